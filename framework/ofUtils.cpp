@@ -1,0 +1,186 @@
+#include "ofUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+#include "utils/Random.h"
+
+namespace {
+
+unsigned systemMillis() {
+    using namespace std::chrono;
+    return static_cast<unsigned>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+unsigned g_elapsedStart = systemMillis();
+bool g_dataPathEnabled = true;
+const char* const kDataRoot = "data/";
+const char* const kDocumentsRoot = "documents/";
+
+std::tm localNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace
+
+void ofSleepMillis(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+unsigned ofGetSystemTime() { return systemMillis(); }
+
+void ofResetElapsedTimeCounter() { g_elapsedStart = systemMillis(); }
+
+int ofGetElapsedTimeMillis() { return static_cast<int>(systemMillis() - g_elapsedStart); }
+
+float ofGetElapsedTimef() { return static_cast<float>(systemMillis() - g_elapsedStart) / 1000.0f; }
+
+int ofGetHours() { return localNow().tm_hour; }
+int ofGetMinutes() { return localNow().tm_min; }
+int ofGetSeconds() { return localNow().tm_sec; }
+
+int portableVsnprintf(char* buffer, std::size_t size, const char* format, va_list args) {
+    if (!format) format = "";
+    if (size == 0) buffer = nullptr;
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(buffer, size, format, copy);
+    va_end(copy);
+    return n;
+}
+
+std::string formatString(const char* format, ...) {
+    if (!format) return std::string();
+    va_list args;
+    va_start(args, format);
+    int n = portableVsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (n <= 0) return std::string();
+    std::string buffer(static_cast<std::size_t>(n) + 1, '\0');
+    va_start(args, format);
+    int written = portableVsnprintf(&buffer[0], buffer.size(), format, args);
+    va_end(args);
+    if (written <= 0) return std::string();
+    buffer.resize(static_cast<std::size_t>(n));
+    return buffer;
+}
+
+std::string ofVAArgsToString(const char* format, va_list args) {
+    if (!format) return std::string();
+    char buffer[9999];
+    portableVsnprintf(buffer, sizeof buffer, format, args);
+    return buffer;
+}
+
+int ofToInt(const std::string& text) {
+    int value = 0;
+    if (std::sscanf(text.c_str(), "%d", &value) != 1) return 0;
+    return value;
+}
+
+float ofToFloat(const std::string& text) {
+    float value = 0;
+    if (std::sscanf(text.c_str(), "%f", &value) != 1) return 0.0f;
+    return value;
+}
+
+std::string ofToString(int value) { return std::to_string(value); }
+
+std::string ofToStringUnsigned(unsigned value) { return std::to_string(value); }
+
+std::string ofToStringPrecision(double value, int precision) {
+    if (precision < 0) precision = 0;
+    if (precision > 64) precision = 64;
+    char buf[512];
+    int n = std::snprintf(buf, sizeof buf, "%.*f", precision, value);
+    if (n >= 0 && n < static_cast<int>(sizeof buf)) return buf;
+    std::string big(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(&big[0], big.size(), "%.*f", precision, value);
+    big.resize(static_cast<std::size_t>(n));
+    return big;
+}
+
+ofPoint ofToPoint(const std::string& text) {
+    ofPoint p;
+    std::sscanf(text.c_str(), "%f %f %f", &p.x, &p.y, &p.z);
+    return p;
+}
+
+std::vector<std::string> ofSplitString(const std::string& text, const std::string& delimiters) {
+    std::vector<std::string> result;
+    std::string::size_type start = text.find_first_not_of(delimiters);
+    std::string::size_type end = text.find_first_of(delimiters, start);
+    while (start != std::string::npos || end != std::string::npos) {
+        if (start == std::string::npos) break;
+        result.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = text.find_first_not_of(delimiters, end);
+        end = text.find_first_of(delimiters, start);
+    }
+    return result;
+}
+
+bool ofFileExists(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool ofFindDataFile(std::string& path) {
+    if (ofFileExists(path)) return true;
+    std::string candidate = kDocumentsRoot + path;
+    if (ofFileExists(candidate)) {
+        path = candidate;
+        return true;
+    }
+    candidate = kDataRoot + path;
+    if (ofFileExists(candidate)) {
+        path = candidate;
+        return true;
+    }
+    return false;
+}
+
+std::string ofToDataPath(std::string path, bool makeAbsolute) {
+    std::string::size_type marker = path.find("{loc}");
+    if (marker != std::string::npos) {
+        // The marker goes together with the character after it (normally "/"); a marker at
+        // the very end has nothing after it and goes alone.
+        std::string::size_type count = 5;
+        if (marker + 5 < path.size()) count = 6;
+        path.erase(marker, count);
+    }
+    if (ofFindDataFile(path)) return path;
+    if (g_dataPathEnabled) {
+        bool relative = path.empty() ||
+                        !(path[0] == '/' || (path.size() > 1 && path[1] == ':') ||
+                          path.compare(0, 5, kDataRoot) == 0);
+        if (relative) path = kDataRoot + path;
+        if (makeAbsolute && (path.empty() || path[0] != '/')) {
+            char cwd[4096];
+            if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
+        }
+    }
+    return path;
+}
+
+void ofDisableDataPath() { g_dataPathEnabled = false; }
+void ofEnableDataPath() { g_dataPathEnabled = true; }
+
+float ofRandom(float low, float high) {
+    if (low == high) return low;
+    if (low > high) std::swap(low, high);
+    return low + static_cast<float>(qzRand()) * (high - low) / 32768.0f;
+}
+
+float ofRandomuf() { return static_cast<float>(qzRand()) / 32768.0f; }
+
+void ofSeedRandom(unsigned seed) { qzSrand(seed); }

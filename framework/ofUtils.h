@@ -1,0 +1,50 @@
+#pragma once
+// Small services of the framework layer: time, formatting, conversions, splitting,
+// data file paths and random numbers.
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ofTypes.h"
+
+// --- time -------------------------------------------------------------------------------
+void ofSleepMillis(int ms);
+unsigned ofGetSystemTime();          // millisecond timer, wraps at 2^32
+void ofResetElapsedTimeCounter();
+int ofGetElapsedTimeMillis();
+float ofGetElapsedTimef();
+int ofGetHours();
+int ofGetMinutes();
+int ofGetSeconds();
+
+// --- formatting ---------------------------------------------------------------------------
+// printf into a buffer: at most size - 1 characters and a terminating zero (nothing when
+// size is 0); returns the length the whole output would have. A null format is empty.
+int portableVsnprintf(char* buffer, std::size_t size, const char* format, va_list args);
+std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string ofVAArgsToString(const char* format, va_list args);
+
+// --- conversions --------------------------------------------------------------------------
+int ofToInt(const std::string& text);
+float ofToFloat(const std::string& text);
+std::string ofToString(int value);
+std::string ofToStringUnsigned(unsigned value);
+std::string ofToStringPrecision(double value, int precision);
+ofPoint ofToPoint(const std::string& text);
+std::vector<std::string> ofSplitString(const std::string& text, const std::string& delimiters);
+
+// --- data paths ---------------------------------------------------------------------------
+bool ofFileExists(const std::string& path);
+bool ofFindDataFile(std::string& path);
+std::string ofToDataPath(std::string path, bool makeAbsolute = false);
+void ofDisableDataPath();
+// Turns data-root prefixing back on (tests only; the program turns it off once at set-up).
+void ofEnableDataPath();
+
+// --- random numbers (the 15-bit generator of utils/Random.h) ------------------------------
+// low + r * (high - low) / 32768; low when both are equal.
+float ofRandom(float low, float high);
+// r / 32768, in [0, 1).
+float ofRandomuf();
+void ofSeedRandom(unsigned seed);

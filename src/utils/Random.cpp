@@ -1,0 +1,19 @@
+#include "utils/Random.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_randLock;
+unsigned g_randState = 1;
+}
+
+int qzRand() {
+    std::lock_guard<std::mutex> lock(g_randLock);
+    g_randState = g_randState * 214013u + 2531011u;
+    return static_cast<int>((g_randState >> 16) & 0x7fffu);
+}
+
+void qzSrand(unsigned seed) {
+    std::lock_guard<std::mutex> lock(g_randLock);
+    g_randState = seed;
+}

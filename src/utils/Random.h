@@ -1,0 +1,12 @@
+#pragma once
+// The one pseudo-random generator of the program. It reproduces the sequence of the
+// Windows C library's rand(): 15-bit values (0..32767), seed 1 by default, so formulas
+// written against that generator (value / 32768, value % n) keep their results.
+// Process-wide and thread-safe; tests seed it.
+
+constexpr int QZ_RAND_MAX = 32767;
+
+// Next value in 0..QZ_RAND_MAX.
+int qzRand();
+// Restarts the sequence; qzSrand(1) gives 41, 18467, 6334, ...
+void qzSrand(unsigned seed);

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+
+#include "TempDir.h"
+#include "ofUtils.h"
+#include "ofxDirList.h"
+
+namespace {
+int callVsnprintf(char* buf, std::size_t size, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    int n = portableVsnprintf(buf, size, fmt, args);
+    va_end(args);
+    return n;
+}
+}  // namespace
+
+TEST(ofUtils, FormatString) {
+    EXPECT_EQ(formatString("%s_%d", "slot", 3), "slot_3");
+    EXPECT_EQ(formatString("%s", ""), "");
+    EXPECT_EQ(formatString("%f, %f", 1.5, 2.0), "1.500000, 2.000000");
+    EXPECT_EQ(formatString("%08x", 0xbeefu), "0000beef");
+}
+
+TEST(ofUtils, PortableVsnprintfTruncates) {
+    char buf[8] = "zzzzzzz";
+    EXPECT_EQ(callVsnprintf(buf, 0, "%s", "abcdef"), 6);
+    EXPECT_EQ(buf[0], 'z');  // size 0 writes nothing
+    EXPECT_EQ(callVsnprintf(buf, 4, "%s", "abcdef"), 6);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(callVsnprintf(buf, sizeof buf, nullptr), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST(ofUtils, Conversions) {
+    EXPECT_EQ(ofToInt("  42abc"), 42);
+    EXPECT_EQ(ofToInt("true"), 0);
+    EXPECT_FLOAT_EQ(ofToFloat("2.5x"), 2.5f);
+    EXPECT_FLOAT_EQ(ofToFloat(""), 0.0f);
+    EXPECT_EQ(ofToStringPrecision(2.0, 3), "2.000");
+    EXPECT_EQ(ofToStringUnsigned(4294967295u), "4294967295");
+    ofPoint p = ofToPoint("1 2");
+    EXPECT_EQ(p, ofPoint(1, 2, 0));
+}
+
+TEST(ofUtils, SplitString) {
+    struct Case { const char* text; const char* delims; std::vector<std::string> tokens; };
+    const Case cases[] = {
+        {",a,,b,", ",", {"a", "b"}},
+        {"", ",", {}},
+        {",,,", ",", {}},
+        {"a b\tc", " \t", {"a", "b", "c"}},
+        {"single", ",", {"single"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ofSplitString(c.text, c.delims), c.tokens) << c.text;
+}
+
+TEST(ofUtils, DataPathLookup) {
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    ofEnableDataPath();
+    // nothing exists: the relative path gets the data root, "{loc}" and its slash go
+    EXPECT_EQ(ofToDataPath("sounds/{loc}/click.wav"), "data/sounds/click.wav");
+    ofDisableDataPath();
+    EXPECT_EQ(ofToDataPath("sounds/{loc}/click.wav"), "sounds/click.wav");
+    dir.write("data/sounds/click.wav", "x");
+    EXPECT_EQ(ofToDataPath("sounds/{loc}/click.wav"), "data/sounds/click.wav");
+    dir.write("documents/sounds/click.wav", "x");
+    EXPECT_EQ(ofToDataPath("sounds/{loc}/click.wav"), "documents/sounds/click.wav");
+    ofEnableDataPath();
+    // the empty path: documents/ is tried before data/
+    EXPECT_EQ(ofToDataPath("", true), "documents/");
+}
+
+TEST(ofxDirList, SkipsDotNamesAndSorts) {
+    TempDir dir;
+    dir.write("list/b.png", "");
+    dir.write("list/B.PNG", "");
+    dir.write("list/a.png", "");
+    dir.write("list/.hidden.png", "");
+    ofxDirList list;
+    EXPECT_EQ(list.listDir(dir.file("list")), 3);
+    EXPECT_EQ(list.names(), (std::vector<std::string>{"B.PNG", "a.png", "b.png"}));
+    EXPECT_EQ(list.getPath(1), dir.file("list/a.png"));
+    EXPECT_EQ(list.getName(5), "");
+    EXPECT_EQ(list.listDir(dir.file("missing")), 0);
+}
+
+TEST(ofUtils, RandomFollowsTheSeededSequence) {
+    ofSeedRandom(1);
+    EXPECT_FLOAT_EQ(ofRandomuf(), 41.0f / 32768.0f);
+    EXPECT_FLOAT_EQ(ofRandom(0, 32768), 18467.0f);
+    EXPECT_FLOAT_EQ(ofRandom(5, 5), 5.0f);
+}
