@@ -81,16 +81,23 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first);
 }
 
-bool readWholeFile(const std::string& path, std::string& out) {
+// unreadable tells a file that exists but could not be read (as opposed to a missing one).
+bool readWholeFile(const std::string& path, std::string& out, bool* unreadable = nullptr) {
     out.clear();
+    if (unreadable) *unreadable = false;
     if (path.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) {
+        if (unreadable) *unreadable = errno != ENOENT && errno != ENOTDIR;
+        return false;
+    }
     char block[4096];
     std::size_t got;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0) out.append(block, got);
     bool ok = !std::ferror(file);
     std::fclose(file);
+    if (!ok) out.clear();
+    if (unreadable) *unreadable = !ok;
     return ok;
 }
 
@@ -277,7 +284,16 @@ void Config::load() {
     if (!resourcePath.empty() && readWholeFile(resourcePath, buffer)) parse(buffer, *this, true);
 
     std::string path = writablePathFunction ? writablePathFunction() : writablePath;
-    if (!readWholeFile(path, buffer)) buffer.clear();
+    bool unreadable = false;
+    if (!readWholeFile(path, buffer, &unreadable)) {
+        buffer.clear();
+        // The player's values must not be replaced by the next save: keep the file aside.
+        if (unreadable) {
+            std::string aside = keepBadFileAside(path);
+            ofLog(OF_ERROR, "Config: could not read %s, kept aside as %s", path.c_str(),
+                  aside.c_str());
+        }
+    }
 
     Config scratch;
     parse(buffer, scratch, true);

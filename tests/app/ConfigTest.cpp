@@ -327,3 +327,17 @@ TEST(Config, RemoteMergeWhileTheMainThreadReads) {
     EXPECT_EQ(dir.read("config.txt"),
               "counter " + std::to_string(reads - 1) + "\nremote_a 199\nremote_b x\n");
 }
+
+TEST(Config, UnreadableWritableFileIsKeptAsideNotOverwritten) {
+    TempDir dir;
+    dir.write("config.txt/inside", "a folder where the file should be cannot be read");
+    Config config;
+    config.setWritablePath(dir.file("config.txt"));
+    config.setDefaultString("k", "d");
+    config.load();
+    EXPECT_EQ(config.getString("k"), "d");
+    EXPECT_EQ(dir.read("config.txt.bad/inside"), "a folder where the file should be cannot be read");
+    config.setString("k", "new");
+    EXPECT_TRUE(config.save());
+    EXPECT_EQ(dir.read("config.txt"), "k new\n");
+}
