@@ -192,7 +192,11 @@ bool parseXmlText(const std::string& text, TiXmlDocument* document) {
         }
     }
     document->Parse(normalized.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    return !document->Error();
+    if (!document->Error()) return true;
+    // TinyXML keeps what it built before the error; drop it so no caller reads half a
+    // document. The error state stays.
+    document->Clear();
+    return false;
 }
 
 bool loadXmlFile(TiXmlDocument* document, const std::string& path) {

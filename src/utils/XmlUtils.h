@@ -62,7 +62,8 @@ TiXmlElement* addXmlChild(const std::string& name, TiXmlNode* parent);
 
 // --- documents -----------------------------------------------------------------------------
 // False for a null document or an empty text; otherwise the document is emptied and the
-// text parsed into it; true when TinyXML reports no error.
+// text parsed into it (CR and CR LF read as LF); true when TinyXML reports no error. After
+// an error the document is left empty, with the error in its TinyXML error state.
 bool parseXmlText(const std::string& text, TiXmlDocument* document);
 // False for a null document or an empty path; otherwise the file is read through the
 // platform device (a failed read gives false and leaves the document as it was) and parsed.
