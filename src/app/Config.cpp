@@ -6,10 +6,13 @@
 #include <cstring>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "app/ConfigCipher.h"
+#include "app/Device.h"
 #include "ofLog.h"
-#include "ofUtils.h"
 #include "utils/AtomicFile.h"
+#include "utils/StringUtils.h"
 
 namespace {
 
@@ -19,85 +22,30 @@ Mutex g_hookLock;
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Reads the digits of a decimal number the way the C library's strtoul/strtol do: leading
-// white space, an optional sign, then digits. Returns false when no digit was found; end is
-// the index after the last digit. magnitude saturates far above the 32-bit range.
-bool scanDecimal(const std::string& text, std::size_t& end, bool& negative, uint64_t& magnitude) {
-    std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) ++i;
-    negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::size_t digitsStart = i;
-    magnitude = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        if (magnitude < (uint64_t(1) << 40)) magnitude = magnitude * 10 + uint64_t(text[i] - '0');
-        ++i;
-    }
-    if (i == digitsStart) return false;
-    end = i;
-    return true;
-}
-
-// strtoul with Windows' 32-bit unsigned long; ok when the whole text was consumed (the
-// empty text counts as consumed, as strtoul leaves the end at the start).
-uint32_t parseUInt32(const std::string& text, bool& ok) {
-    std::size_t end = 0;
-    bool negative = false;
-    uint64_t magnitude = 0;
-    if (!scanDecimal(text, end, negative, magnitude)) {
-        ok = text.empty();
-        return 0;
-    }
-    ok = end == text.size();
-    uint32_t value = magnitude > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(magnitude);
-    if (negative && magnitude <= 0xFFFFFFFFull) value = uint32_t(0u - value);
-    return value;
-}
-
-// strtol with Windows' 32-bit long (out-of-range values clamp).
-int32_t parseInt32(const std::string& text, std::size_t* endOut, bool& ok) {
-    std::size_t end = 0;
-    bool negative = false;
-    uint64_t magnitude = 0;
-    if (!scanDecimal(text, end, negative, magnitude)) {
-        ok = text.empty();
-        if (endOut) *endOut = 0;
-        return 0;
-    }
-    if (endOut) *endOut = end;
-    ok = end == text.size();
-    if (negative) return magnitude >= 0x80000000ull ? INT32_MIN : -int32_t(magnitude);
-    return magnitude > 0x7FFFFFFFull ? INT32_MAX : int32_t(magnitude);
-}
-
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0;
-    while (first < text.size() && isSpace(text[first])) ++first;
-    std::size_t last = text.size();
-    while (last > first && isSpace(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
-// unreadable tells a file that exists but could not be read (as opposed to a missing one).
+// Reads a file through the device when one is published, else directly. unreadable tells
+// a file that exists but could not be read (as opposed to a missing one).
 bool readWholeFile(const std::string& path, std::string& out, bool* unreadable = nullptr) {
     out.clear();
     if (unreadable) *unreadable = false;
     if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        if (unreadable) *unreadable = errno != ENOENT && errno != ENOTDIR;
-        return false;
+    bool ok;
+    if (Device* device = Device::instance()) {
+        ok = device->readFile(path, out);
+    } else {
+        ok = false;
+        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+            char block[4096];
+            std::size_t got;
+            while ((got = std::fread(block, 1, sizeof block, file)) > 0) out.append(block, got);
+            ok = !std::ferror(file);
+            std::fclose(file);
+        }
     }
-    char block[4096];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) out.append(block, got);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (!ok) out.clear();
-    if (unreadable) *unreadable = !ok;
+    if (!ok) {
+        out.clear();
+        struct stat info;
+        if (unreadable) *unreadable = ::stat(path.c_str(), &info) == 0;
+    }
     return ok;
 }
 
@@ -172,45 +120,32 @@ bool Config::hasKey(const std::string& key) const {
 
 uint32_t Config::getUInt(const std::string& key) const {
     bool ok = false;
-    uint32_t value = parseUInt32(getString(key), ok);
+    uint32_t value = parseUnsigned(getString(key), ok);
     return ok ? value : 0;
 }
 
-void Config::setUInt(const std::string& key, uint32_t value) {
-    setString(key, formatString("%lu", static_cast<unsigned long>(value)));
-}
+void Config::setUInt(const std::string& key, uint32_t value) { setString(key, uintToString(value)); }
 
 int32_t Config::getInt(const std::string& key) const {
     bool ok = false;
-    int32_t value = parseInt32(getString(key), nullptr, ok);
+    int32_t value = parseInt(getString(key), ok);
     return ok ? value : 0;
 }
 
-void Config::setInt(const std::string& key, int32_t value) {
-    setString(key, formatString("%ld", static_cast<long>(value)));
-}
+void Config::setInt(const std::string& key, int32_t value) { setString(key, longToString(value)); }
 
 bool Config::getBool(const std::string& key) const {
     bool ok = false;
-    uint32_t value = parseUInt32(getString(key), ok);
-    return ok && value != 0;
+    bool value = parseBool(getString(key), ok);
+    return ok && value;
 }
 
-void Config::setBool(const std::string& key, bool value) { setString(key, value ? "1" : "0"); }
+void Config::setBool(const std::string& key, bool value) { setString(key, boolToString(value)); }
 
 std::pair<int32_t, int32_t> Config::getIntPair(const std::string& key) const {
-    // "%ld %ld": each number skips leading white space; the blank between them matches any
-    // run of white space, including none.
-    std::string text = getString(key);
-    std::size_t end = 0;
     bool ok = false;
-    int32_t first = parseInt32(text, &end, ok);
-    if (end == 0) return {0, 0};
-    std::string rest = text.substr(end);
-    std::size_t secondEnd = 0;
-    int32_t second = parseInt32(rest, &secondEnd, ok);
-    if (secondEnd == 0) return {0, 0};
-    return {first, second};
+    std::pair<int32_t, int32_t> pair = parseLongPair(getString(key), ok);
+    return ok ? pair : std::make_pair(0, 0);
 }
 
 void Config::setDefaultString(const std::string& key, const std::string& value) {
@@ -219,16 +154,15 @@ void Config::setDefaultString(const std::string& key, const std::string& value) 
 }
 
 void Config::setDefaultUInt(const std::string& key, uint32_t value) {
-    setDefaultString(key, formatString("%lu", static_cast<unsigned long>(value)));
+    setDefaultString(key, uintToString(value));
 }
 
 void Config::setDefaultBool(const std::string& key, bool value) {
-    setDefaultString(key, value ? "1" : "0");
+    setDefaultString(key, boolToString(value));
 }
 
 void Config::setDefaultIntPair(const std::string& key, int32_t first, int32_t second) {
-    setDefaultString(key,
-                     formatString("%ld %ld", static_cast<long>(first), static_cast<long>(second)));
+    setDefaultString(key, longPairToString(first, second));
 }
 
 std::string Config::getDecodedString(const std::string& key) const {
@@ -260,7 +194,7 @@ void Config::parseLine(const std::string& rawLine) {
     if (keyEnd == rawLine.size()) return;
     std::string key = rawLine.substr(start, keyEnd - start);
     ScopedLock guard(lock);
-    values[key] = trimmed(rawLine.substr(keyEnd));
+    values[key] = trimString(rawLine.substr(keyEnd));
 }
 
 void Config::parse(const std::string& text, Config& target, bool /*takeLock*/) {
@@ -395,7 +329,7 @@ void collectShopBonusConfigs(const Config& config, std::vector<std::string>& out
     for (const std::string& key : keys) {
         std::string suffix = key.substr(prefix.size());
         bool ok = false;
-        uint32_t number = parseUInt32(suffix, ok);
+        uint32_t number = parseUnsigned(suffix, ok);
         if (!ok || suffix.empty()) continue;
         byNumber.emplace(number, key);  // the first key in key order keeps the number
     }
