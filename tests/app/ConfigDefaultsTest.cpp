@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "app/Config.h"
 #include "app/ConfigDefaults.h"
+#include "utils/json/JsonDocument.h"
 
 namespace {
 
@@ -125,4 +126,45 @@ TEST(ConfigDefaults, StoredRowsDoNotOverrideTheWritableFile) {
     config.load();
     EXPECT_EQ(config.getUInt("session_num"), 17u);
     EXPECT_EQ(config.getString("version"), "3.0.0");
+}
+
+TEST(ConfigDefaults, JsonTextsParseWithTheGamesReader) {
+    Config config;
+    config.setDefaults("1.0", "TesselHalvern");
+    int checked = 0;
+    for (std::size_t i = 0; i < configDefaultRowCount(); ++i) {
+        const ConfigDefaultRow& row = configDefaultRows()[i];
+        std::string value = row.value;
+        if (value.empty() || (value[0] != '{' && value[0] != '[')) continue;
+        if (std::string(row.key) == "config_when_suggest_rate_and_review") continue;  // a list
+        JsonDocument doc(value);
+        EXPECT_EQ(doc.getErrorPosition(), nullptr) << row.key << ": " << value;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 16 + 12 + 13 + 1 + 3);
+
+    JsonDocument bonus(config.getString("shop_bonus_0"));  // "=" in place of ":"
+    EXPECT_EQ(bonus.getMember("class").asString(), "bonus_install");
+    EXPECT_EQ(bonus.getMember("reward").asInt(), 100);
+
+    JsonDocument product(config.getString("inappStarterKit"));
+    EXPECT_EQ(product.getMember("what").asString(), "starterKit");
+    EXPECT_EQ(product.getMember("bonus").asString(), "starterKitBonus");
+    EXPECT_TRUE(JsonDocument(config.getString("inapp1")).getMember("consumable").isAbsent());
+    EXPECT_FALSE(JsonDocument(config.getString("inapp7")).getMember("consumable").asBoolOr(true));
+
+    // The wheel's members repeat their names; the reader walks all 13 in order.
+    JsonDocument slots(config.getString("fortune_wheel_slots"));
+    std::vector<std::string> names;
+    std::vector<int> quantities;
+    for (JsonValue slot = slots.getRoot().firstChild(); !slot.isAbsent(); slot = slot.nextSibling()) {
+        names.push_back(slot.getName());
+        quantities.push_back(slot.getMember("quantity").asIntOr(-1));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"mana", "mana", "mana", "mana", "dotted", "gray",
+                                               "disable_repetitions", "hint1", "hint2", "hint3",
+                                               "_JACKPOT_", "_CHEST_", "_SPIN_"}));
+    EXPECT_EQ(quantities, (std::vector<int>{30, 100, 1000, 10000, 12, 12, -1, 5, 5, 5, -1, -1, -1}));
+    EXPECT_EQ(slots.getMember("_JACKPOT_").getMember("mana3").asInt(), 4800);
+    EXPECT_EQ(slots.getMember("_CHEST_").getMember("bonus_pack").asString(), "action_pack3");
 }
