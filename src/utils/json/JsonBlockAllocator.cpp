@@ -7,7 +7,7 @@
 
 namespace {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
-// No single piece of a document comes near this; larger requests are refused before any
+// No single allocation of a document comes near this; larger requests are refused before any
 // size arithmetic could wrap.
 constexpr std::size_t kMaxRequest = SIZE_MAX / 4;
 }
@@ -22,7 +22,7 @@ std::size_t JsonBlockAllocator::alignUp(std::size_t n) {
 }
 
 void* JsonBlockAllocator::allocate(std::size_t size) {
-    // Every piece starts aligned: nodes follow texts of any length in the same block.
+    // Every allocation starts aligned: nodes follow texts of any length in the same block.
     size = alignUp(size == 0 ? 1 : size);
     const std::size_t header = alignUp(sizeof(Block));
     if (!m_newest || m_newest->size - m_newest->used < size) {

@@ -28,7 +28,7 @@ TEST(JsonBlockAllocator, BumpsInsideABlockAndGrowsByBlocks) {
     EXPECT_NE(alloc.allocate(8), nullptr);
 }
 
-TEST(JsonBlockAllocator, PiecesAreAlignedAndTextsCopied) {
+TEST(JsonBlockAllocator, AllocationsAreAlignedAndTextsCopied) {
     JsonBlockAllocator alloc(1024);
     for (std::size_t size : {1u, 3u, 7u, 13u, 56u}) {
         void* p = alloc.allocate(size);
