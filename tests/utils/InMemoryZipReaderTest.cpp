@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -268,4 +270,25 @@ TEST(MemoryBuffer, FileFunctionsSeekReadAndWrite) {
     EXPECT_EQ(f.zseek_file(nullptr, s, 0, 99), -1);
     EXPECT_EQ(f.ztell_file(nullptr, s), 11);
     memoryBufferUnregister(name);
+}
+
+TEST(InMemoryZipReader, ReadsArchivesMadeByAnotherTool) {
+    // Seeds of the zip fuzz target, written by tools/corpus/make_zip_corpus.py.
+    auto load = [](const char* name) {
+        std::ifstream in(std::string(QZ_SOURCE_DIR "/tests/fuzz/corpus/Zip/") + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::vector<ZipEntry> entries;
+    std::string reason;
+    std::string saves = load("two_saves.zip");
+    ASSERT_TRUE(readZipArchive(saves.data(), saves.size(), ZipLimits(), entries, &reason)) << reason;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "main_save.xml");
+    EXPECT_EQ(entries[1].bytes, "{\"name\":\"player\",\"level\":3}");
+    std::string stored = load("stored.zip");
+    ASSERT_TRUE(readZipArchive(stored.data(), stored.size(), ZipLimits(), entries, &reason)) << reason;
+    EXPECT_EQ(entries.at(0).bytes, "stored, not deflated\n");
+    std::string outside = load("path_entry.zip");
+    EXPECT_FALSE(readZipArchive(outside.data(), outside.size(), ZipLimits(), entries, &reason));
+    EXPECT_TRUE(entries.empty());
 }
