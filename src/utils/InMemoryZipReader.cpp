@@ -1,5 +1,6 @@
 #include "utils/InMemoryZipReader.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -12,7 +13,7 @@
 namespace {
 
 int64_t systemNow() { return static_cast<int64_t>(std::time(nullptr)); }
-int64_t (*g_now)() = systemNow;
+std::atomic<int64_t (*)()> g_now{systemNow};
 
 }  // namespace
 
@@ -74,7 +75,7 @@ bool InMemoryZipReader::addEntry(const std::string& name, const void* bytes, int
     if (closed_ || !zip_ || length < 0 || (!bytes && length > 0)) return false;
     zip_fileinfo info;
     std::memset(&info, 0, sizeof info);
-    std::time_t now = static_cast<std::time_t>(g_now());
+    std::time_t now = static_cast<std::time_t>(g_now.load()());
     std::tm local;
     if (localtime_r(&now, &local)) {
         info.tmz_date.tm_sec = local.tm_sec;
