@@ -7,6 +7,9 @@
 
 namespace {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
+// No single allocation of a document comes near this; larger requests are refused before any
+// size arithmetic could wrap.
+constexpr std::size_t kMaxRequest = SIZE_MAX / 4;
 }
 
 JsonBlockAllocator::JsonBlockAllocator(std::size_t blockSize) : m_blockSize(blockSize) {}
@@ -14,16 +17,15 @@ JsonBlockAllocator::JsonBlockAllocator(std::size_t blockSize) : m_blockSize(bloc
 JsonBlockAllocator::~JsonBlockAllocator() { releaseAll(); }
 
 std::size_t JsonBlockAllocator::alignUp(std::size_t n) {
-    if (n > SIZE_MAX - (kAlign - 1)) throw std::bad_alloc();
+    if (n > kMaxRequest) throw std::bad_alloc();
     return (n + kAlign - 1) & ~(kAlign - 1);
 }
 
 void* JsonBlockAllocator::allocate(std::size_t size) {
-    // Every piece starts aligned: nodes follow texts of any length in the same block.
+    // Every allocation starts aligned: nodes follow texts of any length in the same block.
     size = alignUp(size == 0 ? 1 : size);
     const std::size_t header = alignUp(sizeof(Block));
     if (!m_newest || m_newest->size - m_newest->used < size) {
-        if (size > SIZE_MAX - header) throw std::bad_alloc();
         std::size_t total = size + header;
         if (total < m_blockSize) total = m_blockSize;
         void* memory = std::malloc(total);

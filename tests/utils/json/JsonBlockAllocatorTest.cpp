@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "utils/json/JsonBlockAllocator.h"
 
@@ -27,7 +28,7 @@ TEST(JsonBlockAllocator, BumpsInsideABlockAndGrowsByBlocks) {
     EXPECT_NE(alloc.allocate(8), nullptr);
 }
 
-TEST(JsonBlockAllocator, PiecesAreAlignedAndTextsCopied) {
+TEST(JsonBlockAllocator, AllocationsAreAlignedAndTextsCopied) {
     JsonBlockAllocator alloc(1024);
     for (std::size_t size : {1u, 3u, 7u, 13u, 56u}) {
         void* p = alloc.allocate(size);
@@ -43,5 +44,6 @@ TEST(JsonBlockAllocator, PiecesAreAlignedAndTextsCopied) {
 TEST(JsonBlockAllocator, ImpossibleRequestThrowsInsteadOfOverflowing) {
     JsonBlockAllocator alloc(1024);
     EXPECT_THROW(alloc.allocate(SIZE_MAX - 8), std::bad_alloc);
-    EXPECT_THROW(alloc.allocate(SIZE_MAX - 64), std::bad_alloc);
+    EXPECT_THROW(alloc.allocate(SIZE_MAX / 2), std::bad_alloc);
+    EXPECT_EQ(alloc.blockCount(), 0u);
 }
