@@ -1,9 +1,7 @@
 #include "app/Config.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <set>
 
 #include <sys/stat.h>
