@@ -13,6 +13,16 @@ namespace {
 
 void onClose() { ofAppGlutWindow::closeRequest(); }
 
+// Asks the window manager for every window function except maximising (Motif hints: with
+// the "all" bit set, the other bits name the exceptions).
+void removeMaximise(Display* display, Window window) {
+    const long kFunctionsFlag = 1L << 0, kFunctionAll = 1L << 0, kFunctionMaximise = 1L << 4;
+    long hints[5] = {kFunctionsFlag, kFunctionAll | kFunctionMaximise, 0, 0, 0};
+    Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, window, atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+}
+
 }  // namespace
 
 X11WindowProcedure::~X11WindowProcedure() {
@@ -48,6 +58,7 @@ void X11WindowProcedure::install(ofAppGlutWindow& window) {
         XSetWMNormalHints(display_, xwindow_, hints);
         XFree(hints);
     }
+    removeMaximise(display_, xwindow_);
     XFlush(display_);
 }
 
