@@ -311,11 +311,11 @@ void ofAppGlutWindow::onKeyUp(unsigned char key, int, int) {
 }
 
 void ofAppGlutWindow::onSpecialKeyDown(int key, int, int) {
-    if (g.app) g.app->keyPressed(key | 0x100);
+    if (g.app) g.app->keyPressed(key + 256);
 }
 
 void ofAppGlutWindow::onSpecialKeyUp(int key, int, int) {
-    if (g.app) g.app->keyReleased(key | 0x100);
+    if (g.app) g.app->keyReleased(key + 256);
 }
 
 void ofAppGlutWindow::onMouse(int button, int state, int x, int y) {

@@ -1,5 +1,7 @@
 #include "platform/linux/WindowSizing.h"
 
+#include <cmath>
+
 namespace {
 const double kMinWidth = 640;
 
@@ -45,4 +47,17 @@ SizingEdge inferSizingEdge(int oldW, int oldH, int newW, int newH) {
     if (widthChanged && !heightChanged) return SizingEdge::Right;
     if (heightChanged && !widthChanged) return SizingEdge::Bottom;
     return SizingEdge::BottomRight;
+}
+
+bool correctedWindowSize(int oldW, int oldH, int w, int h, float aspect, int& outW, int& outH) {
+    if ((w == oldW && h == oldH) || aspect <= 0) return false;
+    double a = aspect;
+    bool bigEnough = w >= kMinWidth && h >= kMinWidth / a - 1;
+    // within two pixels of the aspect either way: what truncation leaves of an exact fit
+    bool keepsAspect = std::fabs(w - h * a) < 2 || std::fabs(h - w / a) < 2;
+    if (bigEnough && keepsAspect) return false;
+    SizingRect fixed = aspectLockedRect(SizingRect{0, 0, w, h}, inferSizingEdge(oldW, oldH, w, h), aspect);
+    outW = fixed.width();
+    outH = fixed.height();
+    return outW != w || outH != h;
 }

@@ -20,3 +20,9 @@ SizingRect aspectLockedRect(const SizingRect& proposed, SizingEdge edge, float a
 // The edge a resize from (oldW, oldH) to (newW, newH) most likely dragged, for a window whose
 // top-left corner stays put: the right edge, the bottom edge or the bottom-right corner.
 SizingEdge inferSizingEdge(int oldW, int oldH, int newW, int newH);
+
+// The size a window that was resized from (oldW, oldH) to (w, h) should be given instead, by
+// the rule above applied to the edge inferred from the change; false when the new size keeps
+// the aspect (within two pixels, so truncation never makes a window creep) and the smallest
+// size, or when nothing changed.
+bool correctedWindowSize(int oldW, int oldH, int w, int h, float aspect, int& outW, int& outH);

@@ -82,15 +82,12 @@ void X11WindowProcedure::reshaped(int w, int h) {
     lastH_ = h;
     // the creation size, and full screen, are taken as they come
     if (oldW < 0 || !window_ || window_->getWindowMode() != OF_WINDOW) return;
-    if (w == oldW && h == oldH) return;
 
-    SizingRect proposed{0, 0, w, h};
-    SizingRect fixed = aspectLockedRect(proposed, inferSizingEdge(oldW, oldH, w, h),
-                                        ofAppGlutWindow::getAspect());
-    if (fixed == proposed) return;
+    int fixedW = 0, fixedH = 0;
+    if (!correctedWindowSize(oldW, oldH, w, h, ofAppGlutWindow::getAspect(), fixedW, fixedH)) return;
     // a window manager that insists on its size gets its way after one attempt
     if (w == lastCorrectedW_ && h == lastCorrectedH_) return;
     lastCorrectedW_ = w;
     lastCorrectedH_ = h;
-    glutReshapeWindow(fixed.width(), fixed.height());
+    glutReshapeWindow(fixedW, fixedH);
 }

@@ -66,4 +66,33 @@ TEST(WindowSizing, InfersTheDraggedEdgeFromTheSizeChange) {
     EXPECT_EQ(inferSizingEdge(1024, 768, 900, 600), SizingEdge::BottomRight);
 }
 
+TEST(WindowSizing, ReshapesAreCorrectedOnlyWhenTheyBreakTheAspect) {
+    struct Case {
+        const char* what;
+        int oldW, oldH, w, h;
+        bool corrected;
+        int wantW, wantH;
+    } cases[] = {
+        {"narrower", 1024, 768, 800, 768, true, 800, 599},
+        {"lower", 1024, 768, 1024, 600, true, 800, 600},
+        {"both, too wide", 1024, 768, 1100, 600, true, 800, 600},
+        {"too small", 1024, 768, 300, 200, true, 640, 479},
+        // 1024 / 1.3333334 truncates to 767: a pixel off is kept, or the window would creep
+        {"back from full screen", 1366, 768, 1024, 768, false, 0, 0},
+        {"the rule's own result", 1024, 768, 800, 599, false, 0, 0},
+        {"the smallest size", 1024, 768, 640, 479, false, 0, 0},
+        {"just below the smallest size", 1024, 768, 639, 479, true, 640, 479},
+        {"unchanged", 800, 600, 800, 600, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int w = 0, h = 0;
+        EXPECT_EQ(correctedWindowSize(c.oldW, c.oldH, c.w, c.h, kAspect, w, h), c.corrected);
+        if (c.corrected) {
+            EXPECT_EQ(w, c.wantW);
+            EXPECT_EQ(h, c.wantH);
+        }
+    }
+}
+
 }  // namespace
