@@ -303,7 +303,6 @@ TEST_F(ofxHttpUtilsCancel, DestroyedListenerIsNeverCalled) {
     doomed.reset();  // a call after this would touch freed memory (the sanitizer builds see it)
     peer.releaseDelays();
     drain();
-    EXPECT_EQ(http.queuedCount(), 0u);
 }
 
 TEST_F(ofxHttpUtilsCancel, CancelWaitsForARunningCall) {

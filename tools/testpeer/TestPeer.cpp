@@ -87,7 +87,8 @@ Answer Answer::rawBytes(std::string bytes) {
 }
 
 Answer Answer::garbage() {
-    return rawBytes(std::string("\x16\x03\x01 not http at all \x00\xff\xfe\r\n\r\n", 34));
+    static const char bytes[] = "\x16\x03\x01 not http at all \x00\xff\xfe\r\n\r\n";
+    return rawBytes(std::string(bytes, sizeof bytes - 1));
 }
 
 Answer Answer::truncated(std::size_t sent, std::size_t announced) {
