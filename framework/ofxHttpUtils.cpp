@@ -13,6 +13,7 @@
 #include <Poco/URI.h>
 
 #include "XmlHttpTransport.h"
+#include "utils/StringUtils.h"
 
 // after Poco: libevent's http.h defines macros named like Poco's status constants
 #include <event2/buffer.h>
@@ -20,25 +21,6 @@
 #include <event2/http.h>
 
 namespace {
-
-// The one place where query names and values are encoded: the unreserved characters of
-// RFC 3986 stay, every other byte becomes "%XX".
-std::string encodeQueryText(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 bool hasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
@@ -166,10 +148,10 @@ std::string ofxHttpUtils::buildUrl(const ofxHttpForm& form) {
     for (std::size_t i = 0; i < form.formIds.size(); ++i) {
         if (i > 0)
             url += '&';
-        url += encodeQueryText(form.formIds[i]);
+        url += urlEncode(form.formIds[i]);
         url += '=';
         if (i < form.formValues.size())
-            url += encodeQueryText(form.formValues[i]);
+            url += urlEncode(form.formValues[i]);
     }
     return url;
 }
