@@ -15,6 +15,7 @@
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Net/HTTPServerResponse.h>
+#include <Poco/Net/NetException.h>
 #include <Poco/Net/NetSSL.h>
 #include <Poco/Net/SecureServerSocket.h>
 #include <Poco/Net/ServerSocket.h>
@@ -151,17 +152,22 @@ public:
         Answer answer = peer_.pick(path);
         peer_.delay(answer.delayMs);
 
-        auto& socket = static_cast<Poco::Net::HTTPServerRequestImpl&>(in).socket();
+        auto& requestImpl = static_cast<Poco::Net::HTTPServerRequestImpl&>(in);
         switch (answer.kind) {
-        case Answer::Kind::Reset:
-            socket.setLinger(true, 0);
+        // The socket is taken from the server, so it sends nothing of its own afterwards.
+        case Answer::Kind::Reset: {
+            Poco::Net::StreamSocket socket = requestImpl.detachSocket();
+            socket.setLinger(true, 0);  // the close sends RST
             socket.close();
             return;
-        case Answer::Kind::Raw:
+        }
+        case Answer::Kind::Raw: {
+            Poco::Net::StreamSocket socket = requestImpl.detachSocket();
             socket.sendBytes(answer.raw.data(), static_cast<int>(answer.raw.size()));
             socket.shutdownSend();
             socket.close();
             return;
+        }
         case Answer::Kind::Respond:
             break;
         }
@@ -180,7 +186,7 @@ public:
             std::ostream& stream = out.send();
             stream.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
             stream.flush();
-            socket.shutdown();
+            requestImpl.socket().shutdown();
             return;
         }
         if (answer.chunked) {
