@@ -11,7 +11,13 @@ void ActionScale::resolveMode() {
     const ofPoint current = typedTarget->transform().getScale();
     if (mode.find('f') == std::string::npos) from = current;
     if (mode.find('t') == std::string::npos) to = current;
-    if (mode.find('o') != std::string::npos) to = to + from;
+    if (mode.find('o') != std::string::npos) {
+        if (!offsetKept_) {
+            offset_ = to;
+            offsetKept_ = true;
+        }
+        to = offset_ + from;
+    }
     if (mode.find('x') != std::string::npos) from.y = to.y = current.y;
     if (mode.find('y') != std::string::npos) from.x = to.x = current.x;
 }
@@ -40,5 +46,6 @@ bool ActionScale::load(TiXmlElement* element) {
     from = getXmlAttributePointXY(element, "from", ofPoint(1, 1, 0));
     to = getXmlAttributePointXY(element, "to", ofPoint(1, 1, 0));
     mode = toLower(getXmlAttribute(element, "mode", "ft"));
+    offsetKept_ = false;
     return true;
 }

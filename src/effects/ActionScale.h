@@ -26,4 +26,10 @@ public:
     ofPoint to{0, 0, 0};
     std::string mode = "ft";
     bool resolvePending = true;
+
+private:
+    // With "o" the offset given in `to`, kept from the first resolution (a replay scales by
+    // the same offset again).
+    ofPoint offset_{0, 0, 0};
+    bool offsetKept_ = false;
 };

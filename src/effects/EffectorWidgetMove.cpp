@@ -33,7 +33,13 @@ void EffectorWidgetMove::resolveMode() {
     const ofPoint current = target->getPosition();
     if (mode.find('f') == std::string::npos) from = current;
     if (mode.find('t') == std::string::npos) to = current;
-    if (mode.find('o') != std::string::npos) to = to + from;
+    if (mode.find('o') != std::string::npos) {
+        if (!offsetKept_) {
+            offset_ = to;
+            offsetKept_ = true;
+        }
+        to = offset_ + from;
+    }
     if (mode.find('x') != std::string::npos) from.y = to.y = current.y;
     if (mode.find('y') != std::string::npos) from.x = to.x = current.x;
 }
@@ -59,6 +65,7 @@ bool EffectorWidgetMove::load(TiXmlElement* element) {
     from = getXmlAttributePointXY(element, "from", ofPoint(0, 0, 0));
     to = getXmlAttributePointXY(element, "to", ofPoint(0, 0, 0));
     mode = toLower(getXmlAttribute(element, "mode", "ft"));
+    offsetKept_ = false;
     return true;
 }
 

@@ -4,7 +4,8 @@
 //
 // The mode letters say which ends come from the target at the first apply (and again after a
 // reset), each searched anywhere in the mode: no "f" -> from = the current position; no "t"
-// -> to = the current position; "o" -> to is an offset from from; "x" -> the move runs along x
+// -> to = the current position; "o" -> to is an offset from from (the same offset on every
+// replay); "x" -> the move runs along x
 // only (both y values become the current y); "y" -> along y only. The default "ft" moves
 // between the two given points, "t" from where the widget is to a point, "to" by an offset.
 //
@@ -41,6 +42,12 @@ public:
     ofPoint to{0, 0, 0};
     std::string mode = "ft";
     bool resolvePending = true;
+
+private:
+    // With "o" the offset given in `to`, kept from the first resolution so that a replay
+    // moves by the same offset again rather than by the end reached last time.
+    ofPoint offset_{0, 0, 0};
+    bool offsetKept_ = false;
 };
 
 // Base of the three moves that enter from beyond a screen edge.
