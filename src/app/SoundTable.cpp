@@ -1,0 +1,145 @@
+#include "app/SoundTable.h"
+
+#include <algorithm>
+#include <tinyxml.h>
+
+#include "app/BaseSound.h"
+#include "app/SoundFactory.h"
+#include "app/SoundIo.h"
+#include "app/SoundLoader.h"
+#include "ofUtils.h"
+
+SoundTable::SoundTable() {}
+
+SoundTable::~SoundTable() {
+    // Loaders hold pointers to entries: none may still run when the entries go.
+    waitForLoaders();
+    reapLoaders(true);
+    clear();
+}
+
+void SoundTable::load(const std::string& path) {
+    std::string text;
+    soundio::readResourceFile(path, text);
+    clear();
+    ScopedLock guard(lock);
+    TiXmlDocument doc;
+    doc.Parse(text.c_str());
+    const TiXmlElement* root = doc.FirstChildElement("Sounds");
+    if (!root) return;
+    for (Table table : {SOUNDS, VOICES}) {
+        const char* tag = table == SOUNDS ? "Sound" : "Voice";
+        for (const TiXmlElement* el = root->FirstChildElement(tag); el;
+             el = el->NextSiblingElement(tag)) {
+            std::string name = soundio::attribute(el, "name", "");
+            if (name.empty()) continue;
+            SoundEntry entry;
+            entry.volume = soundio::attributeFloat(el, "volume", 1.0f);
+            std::string file = soundio::text(el, "");
+            entry.loop = soundio::readsAsTrue(soundio::attribute(el, "loop", "0"));
+            entry.preload = !soundio::readsAsZero(soundio::attribute(el, "preload", "0"));
+            if (file.empty()) continue;
+            entry.path = soundio::resolveRelativePath(path, file);
+            if (table == VOICES && !soundio::resourceFileExists(entry.path)) continue;
+            if (entry.preload && soundFactory) {
+                Sound* sound = soundFactory->createSound(entry.path, entry.loop);
+                if (sound) sound->setVolume(entry.volume);
+                entry.sound.store(sound, std::memory_order_release);
+            }
+            tableOf(table)[name].push_back(entry);
+        }
+    }
+}
+
+ofSoundChannel SoundTable::play(const std::string& name, Table table, bool loop) {
+    EntryMap& map = tableOf(table);
+    auto it = map.find(name);
+    if (it == map.end() || it->second.empty()) return 0;
+    std::size_t n = it->second.size();
+    std::size_t pick = static_cast<std::size_t>(ofRandomuf() * static_cast<float>(n));
+    if (pick >= n) pick = n - 1;
+    SoundEntry& entry = *std::next(it->second.begin(), static_cast<long>(pick));
+
+    BaseSound* sound = entry.sound.load(std::memory_order_acquire);
+    if (sound) return static_cast<Sound*>(sound)->playChannel(loop);
+
+    reapLoaders(true);
+    // one loader per entry: a play while the entry is loading adds nothing
+    for (SoundLoader* l : loaders)
+        if (l->getEntry() == &entry && !l->isDone()) return 0;
+    SoundLoader* loader = new SoundLoader(&entry, true);
+    loaders.push_back(loader);
+    loader->startThread();
+    return 0;
+}
+
+ofSoundChannel SoundTable::playIfEnabled(const std::string& name, bool loop) {
+    return soundsEnabled ? play(name, SOUNDS, loop) : 0;
+}
+
+ofSoundChannel SoundTable::playVoiceIfEnabled(const std::string& name) {
+    return voicesEnabled ? play(name, VOICES, false) : 0;
+}
+
+void SoundTable::stop(const std::string& name, Table table, ofSoundChannel& channel) {
+    EntryMap& map = tableOf(table);
+    auto it = map.find(name);
+    if (it == map.end()) return;
+    for (SoundEntry& entry : it->second) {
+        BaseSound* sound = entry.sound.load(std::memory_order_acquire);
+        if (!sound) continue;
+        if (channel != 0)
+            static_cast<Sound*>(sound)->stopChannel(channel);
+        else
+            sound->stop();
+    }
+}
+
+int SoundTable::countVoices() const {
+    int count = 0;
+    for (const auto& [name, list] : voices) count += static_cast<int>(list.size());
+    return count;
+}
+
+void SoundTable::waitForLoaders() {
+    for (SoundLoader* l : loaders) l->waitForThread();
+}
+
+void SoundTable::releaseLazySounds() {
+    ScopedLock guard(lock);
+    waitForLoaders();
+    reapLoaders(false);
+    for (EntryMap* map : {&sounds, &voices})
+        for (auto& [name, list] : *map)
+            for (SoundEntry& entry : list) {
+                if (entry.preload) continue;
+                BaseSound* sound = entry.sound.exchange(nullptr, std::memory_order_acq_rel);
+                delete sound;
+            }
+}
+
+void SoundTable::clear() {
+    ScopedLock guard(lock);
+    // entries are about to go: let loaders that still use them finish first
+    waitForLoaders();
+    reapLoaders(false);
+    for (EntryMap* map : {&sounds, &voices}) {
+        for (auto& [name, list] : *map)
+            for (SoundEntry& entry : list) delete entry.sound.exchange(nullptr);
+        map->clear();
+    }
+}
+
+void SoundTable::reapLoaders(bool takeLock) {
+    ScopedLock guard(takeLock ? &lock : nullptr);
+    auto done = std::stable_partition(loaders.begin(), loaders.end(),
+                                      [](SoundLoader* l) { return !l->isDone(); });
+    for (auto it = done; it != loaders.end(); ++it) delete *it;
+    loaders.erase(done, loaders.end());
+}
+
+const std::list<SoundEntry>* SoundTable::findEntries(const std::string& name, Table table) const {
+    const EntryMap& map = tableOf(table);
+    auto it = map.find(name);
+    return it == map.end() ? nullptr : &it->second;
+}
