@@ -3,6 +3,7 @@
 #include "SoundFakes.h"
 #include "TempDir.h"
 #include "app/MusicManager.h"
+#include "platform/win/WinSoundFactory.h"
 
 namespace {
 const char* kMusicXml = R"(<Musics>
@@ -257,4 +258,26 @@ TEST(MusicManager, MissingFileLeavesItEmpty) {
     EXPECT_FALSE(manager.isMusicPlaying());
     EXPECT_FALSE(manager.canSeekMusic());
     EXPECT_EQ(factory->log.created.load(), 0);
+}
+
+TEST(MusicManager, PlaysTheDemoMusicOnTheNullDevice) {
+    ScopedSoundFactory installed(new WinSoundFactory());
+    MusicManager manager;
+    manager.load(std::string(QZ_SOURCE_DIR) + "/data/sounds/music.xml");
+    ASSERT_NE(manager.findMusic("menu"), nullptr);
+    ASSERT_NE(manager.findPlayList("game"), nullptr);
+    EXPECT_DOUBLE_EQ(manager.getCrossfadeMs(), 1500.0);
+    manager.setAppEnabled(true);
+    manager.setPlayList("menu");
+    EXPECT_TRUE(manager.findMusic("menu")->isPlaying());
+    manager.setPlayList("game");
+    double t = 16;
+    manager.update(t);
+    EXPECT_TRUE(manager.findPlayList("game")->currentMusic()->isPlaying());
+    EXPECT_TRUE(manager.playMusic("menu"));
+    EXPECT_TRUE(manager.isMusicPlaying());
+    manager.setMusicPosition(2000);
+    EXPECT_NEAR(manager.getMusicPosition(), 2000.0, 50.0);
+    manager.stopMusic("menu");
+    EXPECT_FALSE(manager.isMusicPlaying());
 }

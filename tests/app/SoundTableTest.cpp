@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "ToneFile.h"
 #include "app/SoundTable.h"
+#include "ofUtils.h"
 #include "platform/win/WinSoundFactory.h"
 #include "utils/Random.h"
 
@@ -212,4 +213,21 @@ TEST(SoundTable, PlaysRealFilesThroughTheWindowsObjects) {
     EXPECT_NE(table.play("lazy"), 0u);
     ofSoundChannel none = 0;
     table.stop("tick", SoundTable::SOUNDS, none);
+}
+
+TEST(SoundTable, DemoListNamesExistingFiles) {
+    auto* factory = new FakeSoundFactory();
+    ScopedSoundFactory installed(factory);
+    SoundTable table;
+    table.load(std::string(QZ_SOURCE_DIR) + "/data/sounds/sounds.xml");
+    int variants = 0;
+    for (const char* name : {"click", "element_click", "no", "new_element", "hint_recharged"}) {
+        const auto* entries = table.findEntries(name, SoundTable::SOUNDS);
+        ASSERT_NE(entries, nullptr) << name;
+        for (const SoundEntry& e : *entries) {
+            EXPECT_TRUE(ofFileExists(e.path)) << e.path;
+            ++variants;
+        }
+    }
+    EXPECT_EQ(variants, 7);
 }
