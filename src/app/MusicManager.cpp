@@ -5,8 +5,16 @@
 #include <tinyxml.h>
 
 #include "app/SoundFactory.h"
-#include "app/SoundIo.h"
 #include "utils/Random.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+// Whether a play list switch fades the two lists at once (true) or one after the other.
+// The device interface answers this on other platforms; on this one, as on Windows, it is
+// true.
+bool hasMusicCrossfade() { return true; }
+}  // namespace
 
 // --- play lists ------------------------------------------------------------------------------
 
@@ -127,20 +135,18 @@ MusicManager::~MusicManager() {
 
 void MusicManager::load(const std::string& path) {
     ScopedLock guard(lock);
-    std::string text;
-    soundio::readResourceFile(path, text);
     TiXmlDocument doc;
-    doc.Parse(text.c_str());
+    loadXmlFile(&doc, path);
     const TiXmlElement* root = doc.FirstChildElement("Musics");
     if (root) {
         for (const TiXmlElement* el = root->FirstChildElement("Music"); el;
              el = el->NextSiblingElement("Music")) {
-            std::string name = soundio::attribute(el, "name", "");
+            std::string name = getXmlAttribute(el, "name", "");
             if (name.empty()) continue;
-            float volume = soundio::attributeFloat(el, "volume", 1.0f);
-            std::string file = soundio::text(el, "");
+            float volume = getXmlAttributeFloat(el, "volume", 1.0f);
+            std::string file = getXmlText(el, "");
             if (file.empty()) continue;
-            std::string resolved = soundio::resolveRelativePath(path, file);
+            std::string resolved = resolveRelativePath(path, file);
             Music* music = soundFactory ? soundFactory->createMusic(resolved) : nullptr;
             if (!music || resolved.empty()) {
                 delete music;
@@ -159,24 +165,24 @@ void MusicManager::load(const std::string& path) {
         const TiXmlElement* first = doc.FirstChildElement();
         const TiXmlElement* lists = first ? first->FirstChildElement("PlayLists") : nullptr;
         if (lists) {
-            crossfadeMs = soundio::attributeFloat(lists, "crossfade", 0.5f) * 1000.0;
-            if (!soundio::hasMusicCrossfade()) crossfadeMs /= 2;
+            crossfadeMs = getXmlAttributeFloat(lists, "crossfade", 0.5f) * 1000.0;
+            if (!hasMusicCrossfade()) crossfadeMs /= 2;
             for (const TiXmlElement* el = lists->FirstChildElement("List"); el;
                  el = el->NextSiblingElement("List")) {
-                std::string id = soundio::attribute(el, "id", "");
+                std::string id = getXmlAttribute(el, "id", "");
                 if (id.empty() || playLists.count(id)) continue;
                 auto list = std::make_unique<PlayList>(id);
-                std::string type = soundio::attribute(el, "type", "");
+                std::string type = getXmlAttribute(el, "type", "");
                 list->type = strcasecmp(type.c_str(), "SHUFFLE") == 0 ? PlayList::SHUFFLE
                                                                        : PlayList::SEQUENTIAL;
                 for (const TiXmlElement* it = el->FirstChildElement("Item"); it;
                      it = it->NextSiblingElement("Item")) {
-                    auto track = musics.find(soundio::attribute(it, "name", ""));
+                    auto track = musics.find(getXmlAttribute(it, "name", ""));
                     if (track == musics.end()) continue;
                     PlayListItem item;
                     item.entry = &track->second;
-                    item.min = soundio::attributeInt(it, "min", 1);
-                    item.max = soundio::attributeInt(it, "max", 1);
+                    item.min = getXmlAttributeInt(it, "min", 1);
+                    item.max = getXmlAttributeInt(it, "max", 1);
                     list->items.push_back(item);
                     list->fadeDurationMs = crossfadeMs;
                 }
@@ -224,7 +230,7 @@ void MusicManager::setPlayList(const std::string& id) {
     auto it = playLists.find(id);
     if (it == playLists.end() || it->second.get() == currentPlayList) return;
     PlayList* list = it->second.get();
-    if (soundio::hasMusicCrossfade()) {
+    if (hasMusicCrossfade()) {
         if (currentPlayList) {
             currentPlayList->beginFade(FADE_OUT);
             list->beginFade(FADE_IN);

@@ -5,9 +5,30 @@
 
 #include "app/BaseSound.h"
 #include "app/SoundFactory.h"
-#include "app/SoundIo.h"
 #include "app/SoundLoader.h"
 #include "ofUtils.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+// The device's resource check (a plain file check on this platform) until the device
+// interface offers it.
+bool resourceFileExists(const std::string& path) { return ofFileExists(path); }
+
+// "loop": true only when the text reads wholly as a number other than 0.
+bool readLoop(const std::string& text) {
+    bool ok = false;
+    bool value = parseBool(text, ok);
+    return ok && value;
+}
+
+// "preload": false only when the text reads wholly as 0 (the empty text included).
+bool readPreload(const std::string& text) {
+    bool ok = false;
+    bool value = parseBool(text, ok);
+    return !(ok && !value);
+}
+}  // namespace
 
 SoundTable::SoundTable() {}
 
@@ -19,28 +40,26 @@ SoundTable::~SoundTable() {
 }
 
 void SoundTable::load(const std::string& path) {
-    std::string text;
-    soundio::readResourceFile(path, text);
+    TiXmlDocument doc;
+    loadXmlFile(&doc, path);
     clear();
     ScopedLock guard(lock);
-    TiXmlDocument doc;
-    doc.Parse(text.c_str());
     const TiXmlElement* root = doc.FirstChildElement("Sounds");
     if (!root) return;
     for (Table table : {SOUNDS, VOICES}) {
         const char* tag = table == SOUNDS ? "Sound" : "Voice";
         for (const TiXmlElement* el = root->FirstChildElement(tag); el;
              el = el->NextSiblingElement(tag)) {
-            std::string name = soundio::attribute(el, "name", "");
+            std::string name = getXmlAttribute(el, "name", "");
             if (name.empty()) continue;
             SoundEntry entry;
-            entry.volume = soundio::attributeFloat(el, "volume", 1.0f);
-            std::string file = soundio::text(el, "");
-            entry.loop = soundio::readsAsTrue(soundio::attribute(el, "loop", "0"));
-            entry.preload = !soundio::readsAsZero(soundio::attribute(el, "preload", "0"));
+            entry.volume = getXmlAttributeFloat(el, "volume", 1.0f);
+            std::string file = getXmlText(el, "");
+            entry.loop = readLoop(getXmlAttribute(el, "loop", "0"));
+            entry.preload = readPreload(getXmlAttribute(el, "preload", "0"));
             if (file.empty()) continue;
-            entry.path = soundio::resolveRelativePath(path, file);
-            if (table == VOICES && !soundio::resourceFileExists(entry.path)) continue;
+            entry.path = resolveRelativePath(path, file);
+            if (table == VOICES && !resourceFileExists(entry.path)) continue;
             if (entry.preload && soundFactory) {
                 Sound* sound = soundFactory->createSound(entry.path, entry.loop);
                 if (sound) sound->setVolume(entry.volume);
