@@ -524,3 +524,15 @@ SoundSystem::Result SoundSystem::setPosition(ChannelId channel, unsigned ms) {
     }
     return OK;
 }
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) && !defined(__SANITIZE_THREAD__)
+#define __SANITIZE_THREAD__ 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+// OpenAL Soft's mixer thread reads source and buffer state that the library publishes with
+// its own atomics; the library is not instrumented, so the thread checker cannot see that
+// ordering and would report every play. Our side of the calls is guarded by mutex_.
+extern "C" const char* __tsan_default_suppressions() { return "race:libopenal.so\n"; }
+#endif
