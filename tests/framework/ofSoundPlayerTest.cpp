@@ -194,47 +194,53 @@ TEST_F(ofSoundPlayerTest, LoadsOnWorkerThreadsWhilePlaying) {
     EXPECT_LE(SoundSystem::instance().activeChannelCount(), OF_SOUND_MAX_CHANNELS);
 }
 
-// OpenAL reads its driver choice once per process, so this runs the test program again with
-// the wave-file driver; the child plays a tone and the parent checks the written file.
-TEST_F(ofSoundPlayerTest, WaveDriverRecordsAPlayedTone) {
-    if (const char* out = std::getenv("QZ_SOUND_WAVE_CHILD")) {
-        ofSoundPlayer player;
-        player.loadSound(std::string(out) + ".tone.wav");
-        ofSoundChannel ch = player.play();
-        ASSERT_NE(ch, 0u);
-        ASSERT_TRUE(waitUntilEnded(player, ch));
-        player.unloadSound();
-        ofSoundShutdown();
-        return;
-    }
-    std::string wave = dir.file("out.wav");
-    ASSERT_TRUE(writeToneFile(wave + ".tone.wav", 300, 660));
-    std::ofstream(dir.file("alsoft.conf")) << "[wave]\nfile = " << wave << "\n";
-
+// OpenAL reads its driver choice once per process, so these tests run the test program again
+// (only the one test, marked by QZ_SOUND_CHILD) with another driver. Returns the exit status.
+static int runInChild(const std::string& test, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
-        if (s.rfind("ALSOFT_DRIVERS=", 0) != 0 && s.rfind("ALSOFT_CONF=", 0) != 0) env.push_back(s);
+        if (s.rfind("ALSOFT_", 0) != 0 && s.rfind("QZ_SOUND_", 0) != 0) env.push_back(s);
     }
-    env.push_back("ALSOFT_DRIVERS=wave");
-    env.push_back("ALSOFT_CONF=" + dir.file("alsoft.conf"));
-    env.push_back("QZ_SOUND_WAVE_CHILD=" + wave);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    env.push_back("QZ_SOUND_CHILD=1");
     std::vector<char*> envp;
     for (auto& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    char exeBuf[4096];
-    ssize_t n = readlink(self.c_str(), exeBuf, sizeof exeBuf - 1);
-    ASSERT_GT(n, 0);
-    exeBuf[n] = 0;
-    std::string filter = "--gtest_filter=ofSoundPlayerTest.WaveDriverRecordsAPlayedTone";
-    std::vector<char*> argv = {exeBuf, filter.data(), nullptr};
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return -1;
+    exe[n] = 0;
+    std::string filter = "--gtest_filter=ofSoundPlayerTest." + test;
+    std::vector<char*> argv = {exe, filter.data(), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, exeBuf, nullptr, nullptr, argv.data(), envp.data()), 0);
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+static bool inChild() { return std::getenv("QZ_SOUND_CHILD") != nullptr; }
+
+TEST_F(ofSoundPlayerTest, WaveDriverRecordsAPlayedTone) {
+    if (inChild()) {
+        ofSoundPlayer player;
+        player.loadSound(std::getenv("QZ_SOUND_TONE"));
+        ofSoundChannel ch = player.play();
+        ASSERT_NE(ch, 0u);
+        ASSERT_TRUE(SoundSystem::instance().hasDevice());
+        ASSERT_TRUE(waitUntilEnded(player, ch));
+        player.unloadSound();
+        ofSoundShutdown();  // closing the device completes the file
+        return;
+    }
+    std::string wave = dir.file("out.wav");
+    ASSERT_TRUE(writeToneFile(dir.file("tone.wav"), 300, 660));
+    std::ofstream(dir.file("alsoft.conf")) << "[wave]\nfile = " << wave << "\n";
+    ASSERT_EQ(runInChild("WaveDriverRecordsAPlayedTone",
+                         {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + dir.file("alsoft.conf"),
+                          "QZ_SOUND_TONE=" + dir.file("tone.wav")}),
+              0);
 
     SF_INFO info{};
     SNDFILE* file = sf_open(wave.c_str(), SFM_READ, &info);
@@ -246,4 +252,28 @@ TEST_F(ofSoundPlayerTest, WaveDriverRecordsAPlayedTone) {
     for (float s : data) peak = std::max(peak, std::fabs(s));
     EXPECT_GT(info.frames, info.samplerate / 10);
     EXPECT_GT(peak, 0.1f);
+}
+
+TEST_F(ofSoundPlayerTest, RunsSilentlyWithoutADevice) {
+    if (inChild()) {
+        ofSoundPlayer player;
+        player.loadSound(std::getenv("QZ_SOUND_TONE"));
+        ASSERT_TRUE(player.isLoaded());
+        ASSERT_FALSE(SoundSystem::instance().hasDevice());
+        player.setMultiPlay(true);
+        ofSoundChannel a = player.play();
+        ofSoundChannel b = player.play();
+        ASSERT_NE(a, 0u);
+        player.setChannelLoop(b, true);
+        player.setChannelPosition(b, 20);
+        EXPECT_NEAR(player.getChannelPosition(b), 20.0, 5.0);
+        ASSERT_TRUE(waitUntilEnded(player, a));  // timed by the clock
+        EXPECT_TRUE(player.isChannelPlaying(b));
+        ofSoundUpdate();
+        ofSoundShutdown();
+        return;
+    }
+    EXPECT_EQ(runInChild("RunsSilentlyWithoutADevice",
+                         {"ALSOFT_DRIVERS=no-such-driver", "QZ_SOUND_TONE=" + dir.file("click.wav")}),
+              0);
 }
