@@ -39,10 +39,11 @@ void MusicManager::PlayList::next() {
             index = qzRand() % n;
         } while (index == old);
         const PlayListItem& item = items[static_cast<unsigned>(index)];
-        int span = item.max - item.min + 1;
-        // an item whose "min" exceeds its "max" plays "min" times
-        int target = span > 0 ? item.min + qzRand() % span : item.min;
-        repeatTarget = static_cast<unsigned>(std::max(0, target));
+        // in 64 bits: data may give any two ints. An item whose "min" exceeds its "max"
+        // plays "min" times; a count below 0 counts as 0 (the item plays once).
+        long long span = static_cast<long long>(item.max) - item.min + 1;
+        long long target = span > 0 ? item.min + qzRand() % span : item.min;
+        repeatTarget = static_cast<unsigned>(std::max(0LL, target));
         playCount = 1;
     } else {
         index = 0;
