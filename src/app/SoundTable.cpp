@@ -82,7 +82,8 @@ ofSoundChannel SoundTable::play(const std::string& name, Table table, bool loop)
     BaseSound* sound = entry.sound.load(std::memory_order_acquire);
     if (sound) return static_cast<Sound*>(sound)->playChannel(loop);
 
-    reapLoaders(true);
+    ScopedLock guard(lock);
+    reapLoaders(false);
     // one loader per entry: a play while the entry is loading adds nothing
     for (SoundLoader* l : loaders)
         if (l->getEntry() == &entry && !l->isDone()) return 0;

@@ -271,7 +271,8 @@ bool SoundSystem::fillStream(Voice& v, unsigned buffer) {
 }
 
 void SoundSystem::restartStream(Voice& v, std::int64_t frame) {
-    alSourceStop(v.source);
+    // back to the initial state (not stopped), so a paused stream stays paused
+    alSourceRewind(v.source);
     alSourcei(v.source, AL_BUFFER, 0);  // unqueues everything
     v.queued.clear();
     sf_seek(v.file, frame, SEEK_SET);
@@ -319,9 +320,9 @@ bool SoundSystem::advance(Voice& v) {
         alGetSourcei(v.source, AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) {
             if (v.queued.empty() && v.eof) return false;
+            if (v.queued.empty()) return false;
             // starved between two updates: go on where the queue stands
-            if (!v.queued.empty()) alSourcePlay(v.source);
-            else return false;
+            if (!v.paused) alSourcePlay(v.source);
         }
         return true;
     }
