@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/SetupQueue.h"
@@ -114,4 +116,19 @@ TEST_F(SetupQueueTest, DestroyingDiscardsPendingSteps) {
         doomed.addStep(&Owner::b);
     }
     EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(SetupQueueTest, StepsQueuedByAnotherThreadRunOnTheCaller) {
+    // Meant for the ThreadSanitizer build: the loading thread queues while the main one runs.
+    const int total = 500;
+    std::atomic<bool> done(false);
+    std::thread loader([&] {
+        for (int i = 0; i < total; ++i) owner.addStep(&Owner::a);
+        owner.setRunNow(true);  // what the loading thread does when its phase has returned
+        done.store(true);
+    });
+    while (!done.load() || !owner.isEmpty()) owner.runPending(14);
+    loader.join();
+    EXPECT_EQ(owner.ran.size(), static_cast<std::size_t>(total));
+    EXPECT_TRUE(owner.isRunNow());
 }
