@@ -1,37 +1,18 @@
 #include "utils/ConditionExpression.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
+
+#include "utils/StringUtils.h"
 
 namespace {
 
 bool isWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// A whole base-10 integer as strtol reads it (leading white space and a sign allowed, nothing
-// after the digits); the empty text counts as 0. The value saturates at the range of a 32-bit
-// long, as the conversion does on the platform the data was written for.
+// A whole base-10 integer as strtol reads it with a 32-bit long; the empty text counts as 0.
 bool wholeInteger(const std::string& text, long long& value) {
-    if (text.empty()) {
-        value = 0;
-        return true;
-    }
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(begin, &end, 10);
-    if (end == begin || static_cast<std::size_t>(end - begin) != text.size()) return false;
-    if (v > INT32_MAX) v = INT32_MAX;
-    if (v < INT32_MIN) v = INT32_MIN;
-    value = v;
-    return true;
+    bool ok = false;
+    value = parseInt(text, ok);
+    return ok;
 }
 
 int compareValues(const std::string& left, const std::string& right) {
@@ -145,9 +126,9 @@ bool ConditionExpression::operand() {
 
 bool ConditionExpression::comparison() {
     // All three tokens are read (and resolved) before the operator is looked at.
-    std::string left = lowerAscii(resolveToken(readToken()));
+    std::string left = toLower(resolveToken(readToken()));
     std::string op = resolveToken(readToken());
-    std::string right = lowerAscii(resolveToken(readToken()));
+    std::string right = toLower(resolveToken(readToken()));
 
     if (op == "==" || op == "=") return left == right;
     if (op == "!=") return left != right;
