@@ -39,22 +39,21 @@ private:
     }
 };
 
-class SetupQueueTest : public ::testing::Test {
-protected:
-    void SetUp() override { g_now = 1000; }
-    Owner owner;
-};
 
 }  // namespace
 
-TEST_F(SetupQueueTest, BudgetZeroRunsEverything) {
+TEST(SetupQueue, BudgetZeroRunsEverything) {
+    g_now = 1000;
+    Owner owner;
     for (auto step : {&Owner::a, &Owner::b, &Owner::c, &Owner::d, &Owner::e}) owner.addStep(step);
     EXPECT_FALSE(owner.runPending(0));
     EXPECT_EQ(owner.ran, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     EXPECT_TRUE(owner.isEmpty());
 }
 
-TEST_F(SetupQueueTest, BudgetDecidesOnlyWhetherAFurtherStepStarts) {
+TEST(SetupQueue, BudgetDecidesOnlyWhetherAFurtherStepStarts) {
+    g_now = 1000;
+    Owner owner;
     for (auto step : {&Owner::a, &Owner::b, &Owner::c, &Owner::d, &Owner::e}) owner.addStep(step);
     // 14 ms with 10 ms steps: the second starts at 10 ms, the third would start at 20 ms.
     EXPECT_TRUE(owner.runPending(14));
@@ -73,21 +72,27 @@ TEST_F(SetupQueueTest, BudgetDecidesOnlyWhetherAFurtherStepStarts) {
     EXPECT_EQ(owner.ran, (std::vector<std::string>{"a"}));
 }
 
-TEST_F(SetupQueueTest, BudgetSurvivesTheTimerWrapping) {
+TEST(SetupQueue, BudgetSurvivesTheTimerWrapping) {
+    g_now = 1000;
+    Owner owner;
     g_now = 0xFFFFFFFFu - 5;
     for (auto step : {&Owner::a, &Owner::b, &Owner::c}) owner.addStep(step);
     EXPECT_TRUE(owner.runPending(14));
     EXPECT_EQ(owner.ran.size(), 2u);
 }
 
-TEST_F(SetupQueueTest, EmptyQueueRunsNothing) {
+TEST(SetupQueue, EmptyQueueRunsNothing) {
+    g_now = 1000;
+    Owner owner;
     unsigned before = g_now;
     EXPECT_FALSE(owner.runPending(14));
     EXPECT_TRUE(owner.ran.empty());
     EXPECT_EQ(g_now, before);
 }
 
-TEST_F(SetupQueueTest, StepAddedDuringARunGoesBehind) {
+TEST(SetupQueue, StepAddedDuringARunGoesBehind) {
+    g_now = 1000;
+    Owner owner;
     owner.addStep(&Owner::addsLate);
     owner.addStep(&Owner::a);
     owner.addStep(&Owner::b);
@@ -95,7 +100,9 @@ TEST_F(SetupQueueTest, StepAddedDuringARunGoesBehind) {
     EXPECT_EQ(owner.ran, (std::vector<std::string>{"addsLate", "a", "b", "late"}));
 }
 
-TEST_F(SetupQueueTest, RunNowRunsAtOnce) {
+TEST(SetupQueue, RunNowRunsAtOnce) {
+    g_now = 1000;
+    Owner owner;
     owner.setRunNow(true);
     owner.addStep(&Owner::a);
     EXPECT_EQ(owner.ran, (std::vector<std::string>{"a"}));
@@ -107,7 +114,7 @@ TEST_F(SetupQueueTest, RunNowRunsAtOnce) {
     EXPECT_FALSE(owner.isEmpty());
 }
 
-TEST_F(SetupQueueTest, DestroyingDiscardsPendingSteps) {
+TEST(SetupQueue, DestroyingDiscardsPendingSteps) {
     std::vector<std::string> ran;
     {
         Owner doomed;
@@ -118,7 +125,9 @@ TEST_F(SetupQueueTest, DestroyingDiscardsPendingSteps) {
     EXPECT_TRUE(ran.empty());
 }
 
-TEST_F(SetupQueueTest, StepsQueuedByAnotherThreadRunOnTheCaller) {
+TEST(SetupQueue, StepsQueuedByAnotherThreadRunOnTheCaller) {
+    g_now = 1000;
+    Owner owner;
     // Meant for the ThreadSanitizer build: the loading thread queues while the main one runs.
     const int total = 500;
     std::atomic<bool> done(false);

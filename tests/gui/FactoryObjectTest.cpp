@@ -31,7 +31,7 @@ public:
 
 IM_TYPED_CREATE(Shape, createShape)
 
-class FactoryObjectTest : public ::testing::Test {
+class FactoryObject : public ::testing::Test {
 protected:
     void SetUp() override { g_constructed = g_destroyed = 0; }
     im::FactoryObject::Registry registry;
@@ -39,7 +39,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FactoryObjectTest, NamesDifferingInCaseAreOneKeyKeepingTheFirstSpelling) {
+TEST_F(FactoryObject, NamesDifferingInCaseAreOneKeyKeepingTheFirstSpelling) {
     im::FactoryObject::registerCreator(registry, "button") = &im::createInstance<Square>;
     im::FactoryObject::registerCreator(registry, "BUTTON") = &im::createInstance<Circle>;
     ASSERT_EQ(registry.size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(FactoryObjectTest, NamesDifferingInCaseAreOneKeyKeepingTheFirstSpelling) 
     EXPECT_EQ(createShape("butto", registry), nullptr);
 }
 
-TEST_F(FactoryObjectTest, WrongFamilyDestroysTheObjectAndGivesNull) {
+TEST_F(FactoryObject, WrongFamilyDestroysTheObjectAndGivesNull) {
     im::FactoryObject::registerCreator(registry, "mana") = &im::createInstance<Goods>;
     EXPECT_EQ(im::FactoryObject::create<Shape>("mana", registry), nullptr);
     EXPECT_EQ(g_constructed, 1);
@@ -66,7 +66,7 @@ TEST_F(FactoryObjectTest, WrongFamilyDestroysTheObjectAndGivesNull) {
     delete goods;
 }
 
-TEST_F(FactoryObjectTest, LookupNeverInsertsAndUnknownNamesBuildNothing) {
+TEST_F(FactoryObject, LookupNeverInsertsAndUnknownNamesBuildNothing) {
     im::FactoryObject::registerCreator(registry, "Square") = &im::createInstance<Square>;
     for (const char* name : {"", "Circle", "Squares"})
         EXPECT_EQ(im::FactoryObject::create<Shape>(name, registry), nullptr) << name;
@@ -78,7 +78,7 @@ TEST_F(FactoryObjectTest, LookupNeverInsertsAndUnknownNamesBuildNothing) {
     EXPECT_EQ(im::FactoryObject::create<Shape>("pending", registry), nullptr);
 }
 
-TEST_F(FactoryObjectTest, CreateOrDefaultFallsBackToAPlainObject) {
+TEST_F(FactoryObject, CreateOrDefaultFallsBackToAPlainObject) {
     im::FactoryObject::registerCreator(registry, "Square") = &im::createInstance<Square>;
     im::FactoryObject::registerCreator(registry, "mana") = &im::createInstance<Goods>;
 
@@ -94,7 +94,7 @@ TEST_F(FactoryObjectTest, CreateOrDefaultFallsBackToAPlainObject) {
     EXPECT_EQ(g_constructed, g_destroyed);
 }
 
-TEST_F(FactoryObjectTest, KeysOrderIgnoringCase) {
+TEST_F(FactoryObject, KeysOrderIgnoringCase) {
     im::CaseInsensitiveLess less;
     EXPECT_FALSE(less("Button", "button"));
     EXPECT_FALSE(less("button", "Button"));
@@ -110,7 +110,7 @@ void registerTestShapes() {
 }
 }  // namespace
 
-TEST_F(FactoryObjectTest, RegistrationStatementsRunOncePerProcess) {
+TEST_F(FactoryObject, RegistrationStatementsRunOncePerProcess) {
     registerTestShapes();
     im::FactoryObject::registerCreator("TestOnceSquare") = &im::createInstance<Circle>;
     registerTestShapes();  // does not put the Square creator back
