@@ -1,11 +1,11 @@
 #include "app/Device.h"
 
 #include <atomic>
+#include <cstdio>
 #include <unordered_map>
 
 #include "app/SocialHandler.h"
 #include "ofLog.h"
-#include "platform/linux/FileOps.h"
 #include "utils/PlistReader.h"
 
 namespace {
@@ -194,7 +194,14 @@ std::string Device::getLinkByName(const std::string& keyPath) {
 }
 
 bool Device::readFile(const std::string& path, std::string& out) {
-    return linuxfs::readFileAppend(path, out);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char block[512];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.append(block, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 // --- neutral answers of the operations every platform supplies ---------------------------
