@@ -1,0 +1,228 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "graphics/ofTexture.h"
+
+#include <GL/glext.h>
+#include <GL/glx.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "ofLog.h"
+
+#ifndef GL_RGBA32F_ARB
+#define GL_RGBA32F_ARB 0x8814
+#define GL_RGB32F_ARB 0x8815
+#define GL_RGBA16F_ARB 0x881A
+#define GL_LUMINANCE32F_ARB 0x8818
+#endif
+
+namespace {
+
+std::atomic<bool> gPowerOfTwo{false};
+
+// Texture border correction and linear filtering are fixed on in this program.
+const bool kBorderCorrection = true;
+
+bool hasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all) return false;
+    const size_t len = std::strlen(name);
+    for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += len) {
+        const bool startOk = p == all || p[-1] == ' ';
+        const bool endOk = p[len] == ' ' || p[len] == '\0';
+        if (startOk && endOk) return true;
+    }
+    return false;
+}
+
+bool rectangleTexturesSupported() {
+    return hasExtension("GL_ARB_texture_rectangle") || hasExtension("GL_EXT_texture_rectangle") ||
+           hasExtension("GL_NV_texture_rectangle");
+}
+
+void drainGlErrors() {
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+}  // namespace
+
+void ofSetTexturePowerOfTwo(bool usePowerOfTwo) { gPowerOfTwo = usePowerOfTwo; }
+
+bool ofGetTexturePowerOfTwo() { return gPowerOfTwo; }
+
+int ofNextPow2(int n) {
+    int p = 1;
+    while (p < n && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
+bool ofHasCurrentGLContext() { return glXGetCurrentContext() != nullptr; }
+
+ofTexture::~ofTexture() { clear(); }
+
+int ofTexture::allocate(int w, int h, int internalGlDataType) {
+    return allocate(w, h, internalGlDataType, true);
+}
+
+int ofTexture::allocate(int w, int h, int internalGlDataType, bool useRectangle) {
+    // Without a current context GL calls are silently ignored on this platform: answer as GL
+    // would with an invalid operation, and leave the record (and any GL name it holds, which
+    // belongs to the context's thread) alone.
+    if (!ofHasCurrentGLContext()) return OF_TEXTURE_NO_CONTEXT;
+
+    if (useRectangle && rectangleTexturesSupported()) {
+        texData.tex_w = texData.tex_t = static_cast<float>(w);
+        texData.tex_h = texData.tex_u = static_cast<float>(h);
+        texData.textureTarget = GL_TEXTURE_RECTANGLE_ARB;
+    } else {
+        const bool pow2 = ofGetTexturePowerOfTwo();
+        texData.tex_w = static_cast<float>(pow2 ? ofNextPow2(w) : w);
+        texData.tex_h = static_cast<float>(pow2 ? ofNextPow2(h) : h);
+        texData.tex_t = texData.tex_u = 1.0f;
+        texData.textureTarget = GL_TEXTURE_2D;
+    }
+
+    texData.glTypeInternal = static_cast<GLenum>(internalGlDataType);
+    switch (texData.glTypeInternal) {
+    case GL_RGBA32F_ARB:
+    case GL_RGBA16F_ARB:
+        texData.glType = GL_RGBA;
+        texData.pixelType = GL_FLOAT;
+        break;
+    case GL_RGB32F_ARB:
+        texData.glType = GL_RGB;
+        texData.pixelType = GL_FLOAT;
+        break;
+    case GL_LUMINANCE32F_ARB:
+        texData.glType = GL_LUMINANCE;
+        texData.pixelType = GL_FLOAT;
+        break;
+    default:
+        // the upload sets the real format
+        texData.glType = GL_LUMINANCE;
+        texData.pixelType = GL_UNSIGNED_BYTE;
+        break;
+    }
+
+    clear();
+    drainGlErrors();
+    glGenTextures(1, &texData.textureName);
+    if (glGetError() == GL_INVALID_OPERATION || texData.textureName == 0) {
+        clear();
+        return OF_TEXTURE_NO_CONTEXT;
+    }
+
+    const GLenum target = texData.textureTarget;
+    glEnable(target);
+    glBindTexture(target, texData.textureName);
+    glTexImage2D(target, 0, static_cast<GLint>(texData.glTypeInternal),
+                 static_cast<GLsizei>(texData.tex_w), static_cast<GLsizei>(texData.tex_h), 0,
+                 texData.glType, texData.pixelType, nullptr);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(target);
+
+    int status = OF_TEXTURE_OK;
+    for (int i = 0; i < 64; ++i) {
+        const GLenum err = glGetError();
+        if (err == GL_NO_ERROR) break;
+        if (err == GL_OUT_OF_MEMORY) status = OF_TEXTURE_OUT_OF_MEMORY;
+    }
+    if (status == OF_TEXTURE_OUT_OF_MEMORY) {
+        glDeleteTextures(1, &texData.textureName);
+        texData.textureName = 0;
+    }
+
+    texData.width = static_cast<float>(w);
+    texData.height = static_cast<float>(h);
+    texData.bFlipTexture = false;
+    texData.bAllocated = true;
+    return status;
+}
+
+void ofTexture::loadData(const void* data, int w, int h, int glDataType, bool precompressed) {
+    if (w > texData.tex_w || h > texData.tex_h) {
+        ofLog(OF_ERROR, "image data too big for allocated texture. not uploading...");
+        return;
+    }
+    texData.width = static_cast<float>(w);
+    texData.height = static_cast<float>(h);
+    texData.glType = static_cast<GLenum>(glDataType);
+    if (precompressed) texData.compression = OF_COMPRESS_PRECOMPRESSED;
+
+    if (texData.textureTarget == GL_TEXTURE_RECTANGLE_ARB) {
+        texData.tex_t = static_cast<float>(w);
+        texData.tex_u = static_cast<float>(h);
+    } else {
+        texData.tex_t = w / texData.tex_w;
+        texData.tex_u = h / texData.tex_h;
+    }
+
+    GLint savedAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &savedAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    const GLenum target = texData.textureTarget;
+    glEnable(target);
+    glBindTexture(target, texData.textureName);
+    if (texData.compression == OF_COMPRESS_NONE) {
+        glTexSubImage2D(target, 0, 0, 0, w, h, texData.glType, texData.pixelType, data);
+    } else {
+        glCompressedTexSubImage2D(target, 0, 0, 0, w, h, texData.glType,
+                                  texData.compressedSize, data);
+    }
+    glDisable(target);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
+    texData.bFlipTexture = false;
+}
+
+void ofTexture::clear() {
+    if (texData.textureName != 0) glDeleteTextures(1, &texData.textureName);
+    texData.textureName = 0;
+    texData.bAllocated = false;
+}
+
+void ofTexture::forgetTexture() {
+    texData.textureName = 0;
+    texData.bAllocated = false;
+}
+
+bool ofTexture::hasValidTexture() const {
+    return texData.textureName != 0 && glIsTexture(texData.textureName) == GL_TRUE;
+}
+
+ofTextureData& ofTexture::getTextureData() {
+    if (!texData.bAllocated) ofLog(OF_ERROR, "getTextureData() - texture has not been allocated");
+    return texData;
+}
+
+ofPoint ofTexture::getCoordFromPoint(float x, float y) const {
+    if (texData.bAllocated && texData.textureTarget != GL_TEXTURE_RECTANGLE_ARB) {
+        return ofPoint(x / texData.width * texData.tex_t, y / texData.height * texData.tex_u);
+    }
+    return ofPoint(x, y);
+}
+
+float ofTexture::getHeight() { return texData.height; }
+
+float ofTexture::getWidth() { return texData.width; }
+
+void ofTexture::setAnchorPercent(float x, float y) {
+    anchor = ofPoint(x, y);
+    bAnchorIsPct = true;
+}
+
+void ofTexture::setAnchorPoint(float x, float y) {
+    anchor = ofPoint(x, y);
+    bAnchorIsPct = false;
+}
+
+void ofTexture::resetAnchor() {
+    anchor = ofPoint(0, 0);
+    bAnchorIsPct = false;
+}
