@@ -1,0 +1,68 @@
+#include "utils/BackgroundLayer.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include <tinyxml.h>
+
+namespace {
+
+int intAttribute(const TiXmlElement* e, const char* name) {
+    int value = 0;
+    return e->QueryIntAttribute(name, &value) == TIXML_SUCCESS ? value : 0;
+}
+
+double numberAttribute(const TiXmlElement* e, const char* name) {
+    double value = 0;
+    return e->QueryDoubleAttribute(name, &value) == TIXML_SUCCESS ? value : 0;
+}
+
+std::string textAttribute(const TiXmlElement* e, const char* name) {
+    const char* value = e->Attribute(name);
+    return value ? value : "";
+}
+
+// A colour given as hexadecimal digits only; larger numbers saturate as a 32-bit
+// unsigned long would.
+bool parseHexColor(const std::string& text, uint32_t& value) {
+    if (text.empty()) return false;
+    for (unsigned char c : text)
+        if (!std::isxdigit(c)) return false;
+    unsigned long long v = std::strtoull(text.c_str(), nullptr, 16);
+    value = v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+    return true;
+}
+
+// The cell's pixel origin along one axis: the whole part (towards zero) of the cell index
+// times the cell size, computed in double so that no index can overflow.
+float cellOrigin(double index, int size) {
+    return static_cast<float>(std::trunc(index) * size);
+}
+
+}  // namespace
+
+BackgroundLayers readBackgroundLayers(const TiXmlNode& document, LayerColors* colours) {
+    BackgroundLayers result;
+    const TiXmlElement* background = document.FirstChildElement("Background");
+    if (!background) return result;
+    const TiXmlElement* size = background->FirstChildElement("Size");
+    if (!size) return result;
+    const int width = intAttribute(size, "width");
+    const int height = intAttribute(size, "height");
+
+    for (const TiXmlElement* layer = background->FirstChildElement("Layer"); layer;
+         layer = layer->NextSiblingElement("Layer")) {
+        const std::string name = textAttribute(layer, "name");
+        LayerRect cell;
+        cell.rect = ofRectangle(cellOrigin(numberAttribute(layer, "x"), width),
+                                cellOrigin(numberAttribute(layer, "y"), height),
+                                static_cast<float>(width), static_cast<float>(height));
+        cell.addition = textAttribute(layer, "addition");
+        result[textAttribute(layer, "path")][name] = cell;
+
+        uint32_t colour = 0;
+        if (colours && parseHexColor(textAttribute(layer, "bgcolor"), colour)) (*colours)[name] = colour;
+    }
+    return result;
+}

@@ -1,0 +1,78 @@
+#include "utils/Base64.h"
+
+#include <vector>
+
+namespace {
+
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int valueOf(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+std::string base64Encode(const void* bytes, std::size_t length) {
+    const unsigned char* in = static_cast<const unsigned char*>(bytes);
+    std::string out;
+    if (!in || length == 0) return out;
+    out.reserve((length + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= length; i += 3) {
+        unsigned v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    std::size_t rest = length - i;
+    if (rest == 1) {
+        unsigned v = in[i] << 16;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (rest == 2) {
+        unsigned v = (in[i] << 16) | (in[i + 1] << 8);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::size_t base64DecodeBuffer(const std::string& text, unsigned char* output) {
+    std::size_t written = 0;
+    unsigned group = 0;
+    int count = 0;
+    for (unsigned char c : text) {
+        int v = valueOf(c);
+        if (v < 0) break;  // "=", a line break or anything else ends the data
+        group = (group << 6) | static_cast<unsigned>(v);
+        if (++count == 4) {
+            output[written++] = static_cast<unsigned char>(group >> 16);
+            output[written++] = static_cast<unsigned char>(group >> 8);
+            output[written++] = static_cast<unsigned char>(group);
+            group = 0;
+            count = 0;
+        }
+    }
+    if (count == 2) {
+        output[written++] = static_cast<unsigned char>(group >> 4);
+    } else if (count == 3) {
+        output[written++] = static_cast<unsigned char>(group >> 10);
+        output[written++] = static_cast<unsigned char>(group >> 2);
+    }
+    return written;
+}
+
+std::string base64Decode(const std::string& text) {
+    std::vector<unsigned char> buffer(text.size() * 3 / 4 + 1, 0);
+    std::size_t n = base64DecodeBuffer(text, buffer.data());
+    return std::string(reinterpret_cast<const char*>(buffer.data()), n);
+}

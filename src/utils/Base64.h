@@ -1,0 +1,19 @@
+#pragma once
+// Base64 with the standard alphabet and "=" padding (RFC 4648).
+#include <cstddef>
+#include <string>
+
+// Every 3 bytes give 4 characters; a final 1 or 2 bytes give 2 or 3 characters followed by
+// "==" or "=". An empty input gives an empty text.
+std::string base64Encode(const void* bytes, std::size_t length);
+inline std::string base64Encode(const std::string& bytes) {
+    return base64Encode(bytes.data(), bytes.size());
+}
+
+// Decodes text into output, which must hold at least text.size() * 3 / 4 bytes. Decoding
+// stops at the first "=" or at the first character outside the alphabet (so a line break
+// or a blank ends it). Writes only decoded bytes and returns how many.
+std::size_t base64DecodeBuffer(const std::string& text, unsigned char* output);
+
+// The decoded bytes, exactly as many as were decoded (they may contain NUL bytes).
+std::string base64Decode(const std::string& text);

@@ -1,0 +1,102 @@
+#include "utils/Quotes.h"
+
+#include "ofUtils.h"
+#include "utils/CsvParser.h"
+
+namespace {
+
+// Adds every UTF-8 character of text to the set; the length of a character is taken from
+// its lead byte alone.
+void addCharacters(std::set<std::string>& characters, const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        if (lead >= 0xFC && lead <= 0xFD) length = 6;
+        else if ((lead & 0xFC) == 0xF8) length = 5;
+        else if ((lead & 0xF8) == 0xF0) length = 4;
+        else if ((lead & 0xF0) == 0xE0) length = 3;
+        else if ((lead & 0xE0) == 0xC0) length = 2;
+        if (i + length > text.size()) length = text.size() - i;
+        characters.insert(text.substr(i, length));
+        i += length;
+    }
+}
+
+std::string withLineFeeds(std::string text) {
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
+    return text;
+}
+
+// A uniform index in 0..count-1 from the 15-bit generator.
+size_t drawIndex(size_t count) {
+    size_t index = static_cast<size_t>(ofRandom(0.0f, static_cast<float>(count)));
+    return index < count ? index : count - 1;
+}
+
+}  // namespace
+
+namespace Quotes {
+
+void loadKeyTable(const std::string& path, std::set<std::string>& characters, QuoteTable& table,
+                  bool replace) {
+    CSVReader reader(',', '"');
+    reader.parseFile(path);
+    const int rows = reader.getRowCount();
+    if (replace)
+        for (int r = 0; r < rows; ++r)
+            if (reader.getFieldCount(r) >= 2) table[reader.getCell(r, 0)].clear();
+    for (int r = 0; r < rows; ++r) {
+        const int fields = reader.getFieldCount(r);
+        if (fields < 2) continue;
+        QuoteRecord record{reader.getCell(r, 0), withLineFeeds(reader.getCell(r, 1)),
+                           fields >= 3 ? reader.getCell(r, 2) : std::string()};
+        addCharacters(characters, record.text);
+        addCharacters(characters, record.author);
+        table[record.key].push_back(record);
+    }
+}
+
+void loadTable(const std::string& path, std::set<std::string>& characters, QuoteTable& table,
+               bool replace) {
+    CSVReader reader(',', '"');
+    reader.parseFile(path);
+    const int rows = reader.getRowCount();
+    if (replace)
+        for (int r = 0; r < rows; ++r)
+            if (reader.getFieldCount(r) >= 3) {
+                table[reader.getCell(r, 0) + reader.getCell(r, 1)].clear();
+                table[reader.getCell(r, 1) + reader.getCell(r, 0)].clear();
+            }
+    for (int r = 0; r < rows; ++r) {
+        const int fields = reader.getFieldCount(r);
+        if (fields < 3) continue;
+        const std::string first = reader.getCell(r, 0), second = reader.getCell(r, 1);
+        std::string text = withLineFeeds(reader.getCell(r, 2));
+        std::string author = fields >= 4 ? reader.getCell(r, 3) : std::string();
+        addCharacters(characters, text);
+        addCharacters(characters, author);
+        table[first + second].push_back(QuoteRecord{first + second, text, author});
+        table[second + first].push_back(QuoteRecord{second + first, text, author});
+    }
+}
+
+std::vector<QuoteRecord> findRecords(const QuoteTable& table, const std::string& key) {
+    auto it = table.find(key);
+    return it == table.end() ? std::vector<QuoteRecord>() : it->second;
+}
+
+QuoteRecord getRandomRecord(const QuoteTable& table, const std::string& key) {
+    auto it = table.find(key);
+    if (it != table.end() && !it->second.empty()) return it->second[drawIndex(it->second.size())];
+    if (!key.empty()) return getRandomRecord(table, std::string());
+    return QuoteRecord();
+}
+
+}  // namespace Quotes
+
+QuoteRecord pickRandomQuote(const std::vector<std::string>& keys, const QuoteTable& table) {
+    if (keys.empty()) return QuoteRecord();
+    return Quotes::getRandomRecord(table, keys[drawIndex(keys.size())]);
+}

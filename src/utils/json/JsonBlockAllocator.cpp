@@ -1,0 +1,64 @@
+#include "utils/json/JsonBlockAllocator.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+// No single allocation of a document comes near this; larger requests are refused before any
+// size arithmetic could wrap.
+constexpr std::size_t kMaxRequest = SIZE_MAX / 4;
+}
+
+JsonBlockAllocator::JsonBlockAllocator(std::size_t blockSize) : m_blockSize(blockSize) {}
+
+JsonBlockAllocator::~JsonBlockAllocator() { releaseAll(); }
+
+std::size_t JsonBlockAllocator::alignUp(std::size_t n) {
+    if (n > kMaxRequest) throw std::bad_alloc();
+    return (n + kAlign - 1) & ~(kAlign - 1);
+}
+
+void* JsonBlockAllocator::allocate(std::size_t size) {
+    // Every allocation starts aligned: nodes follow texts of any length in the same block.
+    size = alignUp(size == 0 ? 1 : size);
+    const std::size_t header = alignUp(sizeof(Block));
+    if (!m_newest || m_newest->size - m_newest->used < size) {
+        std::size_t total = size + header;
+        if (total < m_blockSize) total = m_blockSize;
+        void* memory = std::malloc(total);
+        if (!memory) throw std::bad_alloc();
+        Block* block = static_cast<Block*>(memory);
+        block->size = total;
+        block->used = header;
+        block->start = static_cast<char*>(memory);
+        block->next = m_newest;
+        m_newest = block;
+    }
+    void* result = m_newest->start + m_newest->used;
+    m_newest->used += size;
+    return result;
+}
+
+char* JsonBlockAllocator::copyText(const char* text) {
+    std::size_t length = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(allocate(length));
+    std::memcpy(copy, text, length);
+    return copy;
+}
+
+void JsonBlockAllocator::releaseAll() {
+    while (m_newest) {
+        Block* older = m_newest->next;
+        std::free(m_newest->start);
+        m_newest = older;
+    }
+}
+
+std::size_t JsonBlockAllocator::blockCount() const {
+    std::size_t n = 0;
+    for (Block* b = m_newest; b; b = b->next) ++n;
+    return n;
+}

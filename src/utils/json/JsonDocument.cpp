@@ -1,0 +1,242 @@
+#include "utils/json/JsonDocument.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "utils/json/JsonError.h"
+#include "utils/json/JsonNumber.h"
+#include "utils/json/JsonWriter.h"
+
+namespace {
+
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Ends a number token.
+inline bool endsNumber(char c) {
+    return isSpace(c) || c == ',' || c == ';' || c == ']' || c == '}';
+}
+
+// Writes the code point as UTF-8 (1 to 3 bytes; surrogates are not combined) and
+// returns the byte after it.
+char* putUtf8(char* out, uint32_t cp) {
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+JsonDocument::JsonDocument(const char* text) : m_allocator(1024) {
+    if (!text) text = "";
+    init(text, std::strlen(text));
+}
+
+JsonDocument::JsonDocument(const std::string& text) : m_allocator(1024) {
+    init(text.c_str(), std::strlen(text.c_str()));
+}
+
+JsonDocument::~JsonDocument() { std::free(m_text); }
+
+void JsonDocument::init(const char* text, std::size_t length) {
+    if (length == 0) {
+        text = "{}";
+        length = 2;
+    }
+    m_text = static_cast<char*>(std::malloc(length + 1));
+    if (!m_text) throw std::bad_alloc();
+    std::memcpy(m_text, text, length);
+    m_text[length] = '\0';
+    parse(length);
+}
+
+void JsonDocument::fail(char* position, const char* description, int line) {
+    m_root = nullptr;
+    m_errorPosition = position;
+    m_errorDescription = description;
+    m_errorLine = line;
+}
+
+void JsonDocument::parse(std::size_t length) {
+    char* it = m_text;
+    char* const end = m_text + length;
+    JsonNode* root = nullptr;
+    JsonNode* top = nullptr;     // innermost open object or array
+    const char* name = nullptr;  // pending member name
+    int line = 1;                // 1 + line feeds skipped so far
+
+    auto newValue = [&](int type) {
+        JsonNode* node = static_cast<JsonNode*>(m_allocator.allocate(sizeof(JsonNode)));
+        node->reset(type);
+        node->name = name;
+        name = nullptr;
+        top->appendChild(node);
+        return node;
+    };
+
+#define JSON_FAIL(pos, text)     \
+    do {                         \
+        fail((pos), (text), line); \
+        return;                  \
+    } while (0)
+
+    while (it < end) {
+        switch (*it) {
+        case '{':
+        case '[': {
+            JsonNode* node = static_cast<JsonNode*>(m_allocator.allocate(sizeof(JsonNode)));
+            node->reset(*it == '{' ? JSON_OBJECT : JSON_ARRAY);
+            node->name = name;
+            name = nullptr;
+            ++it;
+            if (top) top->appendChild(node);
+            else if (!root) root = node;
+            else JSON_FAIL(it, JsonError::SecondRoot);
+            top = node;
+            break;
+        }
+        case '}':
+        case ']':
+            if (!top || top->type != (*it == '}' ? JSON_OBJECT : JSON_ARRAY))
+                JSON_FAIL(it, JsonError::MismatchClosing);
+            ++it;
+            top = top->parent;
+            break;
+        case ':':
+        case '=':
+            if (!top || top->type != JSON_OBJECT) JSON_FAIL(it, JsonError::UnexpectedCharacter);
+            ++it;
+            break;
+        case ',':
+        case ';':
+            if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
+            ++it;
+            break;
+        case '"': {
+            if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
+            ++it;
+            char* first = it;
+            char* last = it;
+            while (it < end) {
+                unsigned char c = static_cast<unsigned char>(*it);
+                if (c < 0x20) JSON_FAIL(first, JsonError::ControlCharacter);
+                if (c == '"') {
+                    ++it;
+                    break;
+                }
+                if (c == '\\') {
+                    char e = it + 1 < end ? it[1] : '\0';
+                    switch (e) {
+                    case '"': *last++ = '"'; break;
+                    case '\\': *last++ = '\\'; break;
+                    case '/': *last++ = '/'; break;
+                    case 'b': *last++ = '\b'; break;
+                    case 'f': *last++ = '\f'; break;
+                    case 'n': *last++ = '\n'; break;
+                    case 'r': *last++ = '\r'; break;
+                    case 't': *last++ = '\t'; break;
+                    case 'u': {
+                        const char* digits = it + 2;
+                        const char* limit = end - digits > 4 ? digits + 4 : end;
+                        uint32_t cp = 0;
+                        if (end - digits < 4 || parseJsonHex(digits, limit, &cp) != digits + 4)
+                            JSON_FAIL(it, JsonError::BadUnicode);
+                        last = putUtf8(last, cp);
+                        it += 4;
+                        break;
+                    }
+                    default:
+                        JSON_FAIL(first, JsonError::UnrecognizedEscape);
+                    }
+                    it += 2;
+                } else {
+                    *last++ = *it++;
+                }
+            }
+            // The closing quote (or, for an unterminated string, the byte where the
+            // decoded text ends) becomes the terminator.
+            *last = '\0';
+            if (!name && top->type == JSON_OBJECT) {
+                name = first;
+            } else {
+                JsonNode* node = newValue(JSON_STRING);
+                node->text = first;
+            }
+            break;
+        }
+        case 'n':
+        case 't':
+        case 'f': {
+            if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
+            std::size_t left = static_cast<std::size_t>(end - it);
+            if (left >= 4 && std::memcmp(it, "null", 4) == 0) {
+                newValue(JSON_NULL);
+                it += 4;
+            } else if (left >= 4 && std::memcmp(it, "true", 4) == 0) {
+                newValue(JSON_BOOL)->boolValue = 1;
+                it += 4;
+            } else if (left >= 5 && std::memcmp(it, "false", 5) == 0) {
+                newValue(JSON_BOOL)->boolValue = 0;
+                it += 5;
+            } else {
+                JSON_FAIL(it, JsonError::UnknownIdentifier);
+            }
+            break;
+        }
+        case '-':
+        case '0': case '1': case '2': case '3': case '4':
+        case '5': case '6': case '7': case '8': case '9': {
+            if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
+            char* first = it;
+            bool isFloat = false;
+            while (it < end && !endsNumber(*it)) {
+                if (*it == '.' || *it == 'e' || *it == 'E') isFloat = true;
+                ++it;
+            }
+            if (isFloat) {
+                float value = 0.0f;
+                if (parseJsonFloat(first, it, &value) != it) JSON_FAIL(first, JsonError::BadFloat);
+                newValue(JSON_FLOAT)->floatValue = value;
+            } else {
+                int32_t value = 0;
+                if (parseJsonInt(first, it, &value) != it) JSON_FAIL(first, JsonError::BadInteger);
+                newValue(JSON_INT)->intValue = value;
+            }
+            break;
+        }
+        default:
+            JSON_FAIL(it, JsonError::UnexpectedCharacter);
+        }
+
+        while (it < end && isSpace(*it)) {
+            if (*it == '\n') ++line;
+            ++it;
+        }
+    }
+
+    if (top) JSON_FAIL(it, JsonError::NotClosed);
+#undef JSON_FAIL
+    m_root = root;
+}
+
+JsonValue JsonDocument::getMember(const char* name) {
+    return JsonValue(m_root, this).getMember(name);
+}
+
+JsonValue JsonDocument::getOrAddMember(const char* name, int type) {
+    return JsonValue(m_root, this).getOrAddMember(name, type);
+}
+
+bool JsonDocument::isEmpty() const { return !m_root || !m_root->firstChild; }
+
+std::string JsonDocument::toJson(const std::string& lineBreak) const {
+    return JsonWriter::toJson(m_root, lineBreak, true);
+}

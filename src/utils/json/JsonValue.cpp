@@ -1,0 +1,117 @@
+#include "utils/json/JsonValue.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "ofUtils.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonWriter.h"
+
+JsonValue::JsonValue(JsonNode* node, JsonDocument* json) : m_node(node), _json(json) {
+    assert(_json != 0);
+}
+
+JsonValue JsonValue::getMember(const char* name) const {
+    if (!m_node) return JsonValue(nullptr, _json);
+    if (!name) name = "";
+    for (JsonNode* child = m_node->firstChild; child; child = child->nextSibling)
+        if (child->name && std::strcmp(child->name, name) == 0) return JsonValue(child, _json);
+    return JsonValue(nullptr, _json);
+}
+
+JsonValue JsonValue::getOrAddMember(const char* name, int type) const {
+    // Adding needs a node to add to and a document to allocate from; without them the
+    // caller gets an absent value instead of a crash.
+    if (!m_node || !_json) return JsonValue(nullptr, _json);
+    if (!name) name = "";
+    if (*name) {
+        JsonValue found = getMember(name);
+        if (found.m_node) return found;
+    }
+    JsonBlockAllocator& allocator = _json->allocator();
+    JsonNode* node = static_cast<JsonNode*>(allocator.allocate(sizeof(JsonNode)));
+    node->reset(type);
+    if (*name) node->name = allocator.copyText(name);
+    m_node->appendChild(node);
+    return JsonValue(node, _json);
+}
+
+JsonValue JsonValue::getElement(int index) const {
+    if (!m_node || m_node->type != JSON_ARRAY) return JsonValue(nullptr, _json);
+    JsonNode* child = m_node->firstChild;
+    for (int i = 0; i < index && child; ++i) child = child->nextSibling;
+    return JsonValue(child, _json);
+}
+
+JsonValue JsonValue::firstChild() const {
+    return JsonValue(m_node ? m_node->firstChild : nullptr, _json);
+}
+
+JsonValue JsonValue::nextSibling() const {
+    return JsonValue(m_node ? m_node->nextSibling : nullptr, _json);
+}
+
+int JsonValue::childCount() const {
+    if (!m_node) return 0;
+    int n = 0;
+    for (JsonNode* child = m_node->firstChild; child; child = child->nextSibling) ++n;
+    return n;
+}
+
+std::string JsonValue::getName() const {
+    return m_node && m_node->name ? std::string(m_node->name) : std::string();
+}
+
+std::string JsonValue::asStringOr(const std::string& defaultValue) const {
+    if (!m_node) return defaultValue;
+    switch (m_node->type) {
+    case JSON_NULL: return "null";
+    case JSON_STRING: return m_node->text ? std::string(m_node->text) : defaultValue;
+    case JSON_INT: return ofToString(m_node->intValue);
+    case JSON_FLOAT: return ofToStringPrecision(m_node->floatValue, 7);
+    case JSON_BOOL: return m_node->boolValue ? "true" : "false";
+    default: return defaultValue;
+    }
+}
+
+namespace {
+// Truncates toward zero; values outside the int range saturate and NaN gives 0, where a
+// plain conversion would be undefined.
+int truncateFloat(float f) {
+    if (std::isnan(f)) return 0;
+    if (f >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (f <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(f);
+}
+}  // namespace
+
+int JsonValue::asIntOr(int defaultValue) const {
+    if (!m_node) return defaultValue;
+    if (m_node->type == JSON_INT) return m_node->intValue;
+    if (m_node->type == JSON_FLOAT) return truncateFloat(m_node->floatValue);
+    return defaultValue;
+}
+
+float JsonValue::asFloatOr(float defaultValue) const {
+    if (!m_node) return defaultValue;
+    if (m_node->type == JSON_FLOAT) return m_node->floatValue;
+    if (m_node->type == JSON_INT) return static_cast<float>(m_node->intValue);
+    return defaultValue;
+}
+
+bool JsonValue::asBoolOr(bool defaultValue) const {
+    if (!m_node || m_node->type != JSON_BOOL) return defaultValue;
+    return m_node->boolValue != 0;
+}
+
+void JsonValue::setString(const char* text) const {
+    if (!m_node || m_node->type != JSON_STRING || !_json) return;
+    if (!text || !*text) m_node->text = nullptr;
+    else m_node->text = _json->allocator().copyText(text);
+}
+
+std::string JsonValue::toJson(const std::string& lineBreak) const {
+    return JsonWriter::toJson(m_node, lineBreak, false);
+}

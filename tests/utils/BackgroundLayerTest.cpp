@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <tinyxml.h>
+
+#include "utils/BackgroundLayer.h"
+
+namespace {
+
+TiXmlDocument parse(const std::string& text) {
+    TiXmlDocument doc;
+    doc.Parse(text.c_str());
+    return doc;
+}
+
+}  // namespace
+
+TEST(BackgroundLayer, ReadsCellRectanglesFromTheFixture) {
+    TiXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(QZ_SOURCE_DIR "/tests/fixtures/utils/background_layers.xml"));
+    LayerColors colours;
+    BackgroundLayers layers = readBackgroundLayers(doc, &colours);
+
+    ASSERT_EQ(layers.size(), 3u);  // "", "sheet_a.png", "sheet_b.png"
+    const auto& a = layers.at("sheet_a.png");
+    const auto& b = layers.at("sheet_b.png");
+    EXPECT_EQ(a.at("sky").rect, ofRectangle(128, 32, 64, 32));
+    EXPECT_EQ(a.at("grass").rect, ofRectangle(64, 0, 64, 32)) << "x 1.9 lies in column 1";
+    EXPECT_EQ(a.at("grass").addition, "sheet_a_glow.png");
+    EXPECT_EQ(a.at("origin").rect, ofRectangle(0, 0, 64, 32));
+    EXPECT_EQ(a.at("origin").addition, "");
+    EXPECT_EQ(b.at("sky").rect, ofRectangle(0, 96, 64, 32)) << "same name in another picture stays";
+    EXPECT_EQ(b.at("twice").rect, ofRectangle(256, 64, 64, 32)) << "the later layer wins";
+    EXPECT_EQ(b.at("").rect, ofRectangle(192, 96, 64, 32));
+    EXPECT_EQ(layers.at("").at("nameless_path").rect, ofRectangle(-64, 0, 64, 32))
+        << "columns are cut towards zero; an unreadable row is 0";
+
+    // 'red' is not hexadecimal; the later "sky" replaces the earlier colour.
+    EXPECT_EQ(colours, (LayerColors{{"sky", 0xFF00FF00u}}));
+}
+
+TEST(BackgroundLayer, MissingPartsGiveAnEmptyDescription) {
+    LayerColors colours{{"keep", 1}};
+    const char* cases[] = {
+        "",
+        "<Other><Size width='1' height='1'/><Layer name='x'/></Other>",
+        "<Background><Layer name='x' bgcolor='ff'/></Background>",  // no Size: no layers
+    };
+    for (const char* text : cases) {
+        TiXmlDocument doc = parse(text);
+        EXPECT_TRUE(readBackgroundLayers(doc, &colours).empty()) << text;
+    }
+    EXPECT_EQ(colours, (LayerColors{{"keep", 1}})) << "the colour map is not touched";
+}
+
+TEST(BackgroundLayer, ColoursAreReadOnlyWhenAskedAndOnlyWhenWhollyHexadecimal) {
+    TiXmlDocument doc = parse(
+        "<Background><Size width='2' height='2'/>"
+        "<Layer name='a' bgcolor='ffcc0000'/><Layer name='b' bgcolor='0x10'/>"
+        "<Layer name='c' bgcolor='12 '/><Layer name='d' bgcolor=''/><Layer name='e' bgcolor='-1'/>"
+        "</Background>");
+    EXPECT_EQ(readBackgroundLayers(doc).at("").size(), 5u);
+    LayerColors colours;
+    readBackgroundLayers(doc, &colours);
+    EXPECT_EQ(colours, (LayerColors{{"a", 0xFFCC0000u}}));
+}

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "utils/Base64.h"
+
+TEST(Base64, Rfc4648Vectors) {
+    const struct {
+        const char* plain;
+        const char* encoded;
+    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64Encode(std::string(c.plain)), c.encoded);
+        std::string decoded = base64Decode(c.encoded);
+        EXPECT_EQ(decoded, c.plain);
+        EXPECT_EQ(decoded.size(), std::string(c.plain).size()) << "no trailing zero bytes";
+    }
+}
+
+TEST(Base64, RoundTripsEveryByteAndTrailingNuls) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    for (size_t tail = 0; tail < 4; ++tail) {
+        std::string data = bytes + std::string(tail, '\0');
+        std::string back = base64Decode(base64Encode(data));
+        EXPECT_EQ(back.size(), data.size());
+        EXPECT_EQ(back, data);
+    }
+}
+
+TEST(Base64, DecodingStopsAtTheFirstCharacterOutsideTheAlphabet) {
+    const struct {
+        const char* text;
+        const char* decoded;
+    } cases[] = {
+        {"Zm9v\nYmFy", "foo"},      // a line break ends the data
+        {"Zm9v YmFy", "foo"},       // so does a blank
+        {"Zm9vYg==Zm9v", "foob"},   // and the padding
+        {"=Zm9v", ""},
+        {"Zm9vY", "foo"},           // a lone final character gives nothing
+        {"Zm9vYm", "foob"},
+        {"-_", ""},                 // the URL-safe alphabet is not this one
+    };
+    for (const auto& c : cases) EXPECT_EQ(base64Decode(c.text), c.decoded) << c.text;
+}
+
+TEST(Base64, BufferDecodingWritesOnlyTheDecodedBytes) {
+    unsigned char buffer[16];
+    std::memset(buffer, 0x5A, sizeof buffer);
+    std::string text = "Zm9vYmE=";
+    size_t n = base64DecodeBuffer(text, buffer);
+    ASSERT_EQ(n, 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), n), "fooba");
+    for (size_t i = n; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 0x5A) << i;
+}

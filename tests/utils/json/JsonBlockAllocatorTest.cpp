@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "utils/json/JsonBlockAllocator.h"
+
+TEST(JsonBlockAllocator, BumpsInsideABlockAndGrowsByBlocks) {
+    JsonBlockAllocator alloc(1024);
+    EXPECT_EQ(alloc.blockCount(), 0u);
+    char* a = static_cast<char*>(alloc.allocate(100));
+    char* b = static_cast<char*>(alloc.allocate(100));
+    EXPECT_EQ(alloc.blockCount(), 1u);
+    EXPECT_GE(b - a, 100);
+    EXPECT_LT(b - a, 200);
+    for (int i = 0; i < 20; ++i) alloc.allocate(100);
+    EXPECT_GT(alloc.blockCount(), 1u);
+
+    // A request larger than the block size gets a block of its own.
+    std::size_t before = alloc.blockCount();
+    char* big = static_cast<char*>(alloc.allocate(10000));
+    std::memset(big, 0xAB, 10000);
+    EXPECT_EQ(alloc.blockCount(), before + 1);
+
+    alloc.releaseAll();
+    EXPECT_EQ(alloc.blockCount(), 0u);
+    EXPECT_NE(alloc.allocate(8), nullptr);
+}
+
+TEST(JsonBlockAllocator, AllocationsAreAlignedAndTextsCopied) {
+    JsonBlockAllocator alloc(1024);
+    for (std::size_t size : {1u, 3u, 7u, 13u, 56u}) {
+        void* p = alloc.allocate(size);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
+    }
+    char original[] = "hello";
+    char* copy = alloc.copyText(original);
+    original[0] = 'j';
+    EXPECT_STREQ(copy, "hello");
+    EXPECT_STREQ(alloc.copyText(""), "");
+}
+
+TEST(JsonBlockAllocator, ImpossibleRequestThrowsInsteadOfOverflowing) {
+    JsonBlockAllocator alloc(1024);
+    EXPECT_THROW(alloc.allocate(SIZE_MAX - 8), std::bad_alloc);
+    EXPECT_THROW(alloc.allocate(SIZE_MAX / 2), std::bad_alloc);
+    EXPECT_EQ(alloc.blockCount(), 0u);
+}

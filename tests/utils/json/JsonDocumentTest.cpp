@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonError.h"
+
+namespace {
+
+struct ErrorCase {
+    const char* text;
+    const char* description;
+    long offset;
+    int line;
+};
+
+}  // namespace
+
+TEST(JsonDocument, ErrorsGiveTextPositionAndLine) {
+    const ErrorCase cases[] = {
+        // The first token must start at the first byte.
+        {" {}", JsonError::UnexpectedCharacter, 0, 1},
+        {" \n ", JsonError::UnexpectedCharacter, 0, 1},
+        {"\xEF\xBB\xBF{}", JsonError::UnexpectedCharacter, 0, 1},
+        // Values, names and separators outside any container.
+        {"1", JsonError::UnexpectedCharacter, 0, 1},
+        {"\"a\"", JsonError::UnexpectedCharacter, 0, 1},
+        {"true", JsonError::UnexpectedCharacter, 0, 1},
+        {",", JsonError::UnexpectedCharacter, 0, 1},
+        {"[1]:", JsonError::UnexpectedCharacter, 3, 1},
+        {"[:]", JsonError::UnexpectedCharacter, 1, 1},
+        {"[=]", JsonError::UnexpectedCharacter, 1, 1},
+        {"[+1]", JsonError::UnexpectedCharacter, 1, 1},
+        {"[nullx]", JsonError::UnexpectedCharacter, 5, 1},
+        {"{'a':1}", JsonError::UnexpectedCharacter, 1, 1},
+        // Roots and brackets.
+        {"{}{}", JsonError::SecondRoot, 3, 1},
+        {"[1]\n\n[", JsonError::SecondRoot, 6, 3},
+        {"[}", JsonError::MismatchClosing, 1, 1},
+        {"{]", JsonError::MismatchClosing, 1, 1},
+        {"]", JsonError::MismatchClosing, 0, 1},
+        {"{\"a\":1\n,\n\"b\":[1,\n2}", JsonError::MismatchClosing, 18, 4},
+        {"[1,", JsonError::NotClosed, 3, 1},
+        {"{\"a\":[{}]\n", JsonError::NotClosed, 10, 2},
+        {"[\"abc", JsonError::NotClosed, 5, 1},
+        // Strings: control bytes and bad escapes point at the string's first content
+        // byte, a bad \u at its backslash.
+        {"[\"a\tb\"]", JsonError::ControlCharacter, 2, 1},
+        {"[\"ab\nc\"]", JsonError::ControlCharacter, 2, 1},
+        {"[\"ab\\x\"]", JsonError::UnrecognizedEscape, 2, 1},
+        {"[\"ab\\", JsonError::UnrecognizedEscape, 2, 1},
+        {"[\"x\\u12\"]", JsonError::BadUnicode, 3, 1},
+        {"[\"\\u12", JsonError::BadUnicode, 2, 1},
+        {"[\"\\uzzzz\"]", JsonError::BadUnicode, 2, 1},
+        // Literals and numbers.
+        {"[tru]", JsonError::UnknownIdentifier, 1, 1},
+        {"[nul", JsonError::UnknownIdentifier, 1, 1},
+        {"{\"a\":fals}", JsonError::UnknownIdentifier, 5, 1},
+        {"[12a]", JsonError::BadInteger, 1, 1},
+        {"[1-2]", JsonError::BadInteger, 1, 1},
+        {"[1:2]", JsonError::BadInteger, 1, 1},
+        {"[1.2.3]", JsonError::BadFloat, 1, 1},
+        {"[1e2x]", JsonError::BadFloat, 1, 1},
+        {"[\n  -1.5f]", JsonError::BadFloat, 4, 2},
+        // A decoded \n escape does not count as a line.
+        {"[\"a\\nb\",\n x]", JsonError::UnexpectedCharacter, 10, 2},
+        {"[\"\\n\\n\\n\"\n\n\"\\q\"]", JsonError::UnrecognizedEscape, 12, 3},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonDocument doc(c.text);
+        ASSERT_NE(doc.getErrorDescription(), nullptr);
+        EXPECT_STREQ(doc.getErrorDescription(), c.description);
+        EXPECT_EQ(doc.getErrorOffset(), c.offset);
+        EXPECT_EQ(doc.getErrorLine(), c.line);
+        EXPECT_EQ(doc.getRootNode(), nullptr);
+        EXPECT_TRUE(doc.isEmpty());
+        EXPECT_TRUE(doc.getMember("a").isAbsent());
+        EXPECT_EQ(doc.getOrAddMember("a", JSON_INT).getNode(), nullptr);
+        EXPECT_EQ(doc.toJson(), "");
+    }
+}
+
+TEST(JsonDocument, ErrorTextsAreExact) {
+    EXPECT_STREQ(JsonError::UnexpectedCharacter, "Unexpected character");
+    EXPECT_STREQ(JsonError::SecondRoot, "Second root. Only one root allowed");
+    EXPECT_STREQ(JsonError::MismatchClosing, "Mismatch closing brace/bracket");
+    EXPECT_STREQ(JsonError::ControlCharacter, "Control characters not allowed in strings");
+    EXPECT_STREQ(JsonError::BadUnicode, "Bad unicode codepoint");
+    EXPECT_STREQ(JsonError::UnrecognizedEscape, "Unrecognized escape sequence");
+    EXPECT_STREQ(JsonError::UnknownIdentifier, "Unknown identifier");
+    EXPECT_STREQ(JsonError::BadInteger, "Bad integer number");
+    EXPECT_STREQ(JsonError::BadFloat, "Bad float number");
+    EXPECT_STREQ(JsonError::NotClosed, "Not all objects/arrays have been properly closed");
+}
+
+TEST(JsonDocument, EmptyTextIsAnEmptyObject) {
+    JsonDocument doc("");
+    EXPECT_EQ(doc.getErrorDescription(), nullptr);
+    EXPECT_EQ(doc.getErrorPosition(), nullptr);
+    EXPECT_EQ(doc.getErrorOffset(), -1);
+    ASSERT_NE(doc.getRootNode(), nullptr);
+    EXPECT_EQ(doc.getRootNode()->type, JSON_OBJECT);
+    EXPECT_TRUE(doc.isEmpty());
+    EXPECT_EQ(doc.toJson(), "{  }");
+
+    JsonDocument fromNull(static_cast<const char*>(nullptr));
+    EXPECT_EQ(fromNull.getErrorDescription(), nullptr);
+    EXPECT_EQ(fromNull.getRoot().getType(), JSON_OBJECT);
+}
+
+TEST(JsonDocument, LenientSeparatorsParseLikeStrictOnes) {
+    const std::string strict = JsonDocument("{\"a\":1,\"b\":[1,2],\"c\":{\"d\":\"x\"}}").toJson();
+    ASSERT_EQ(strict, "{ \"a\" : 1, \"b\" : [ 1, 2 ], \"c\" : { \"d\" : \"x\" } }");
+    const char* lenient[] = {
+        "{\"a\"=1;\"b\"=[1;2];\"c\"={\"d\"=\"x\"}}",
+        "{\"a\" 1 \"b\" [1 2] \"c\" {\"d\" \"x\"}}",
+        "{\"a\"1 \"b\"[1 2]\"c\"{\"d\"\"x\"}}",
+        "{\"a\":1,,\"b\"::[1,,2];\"c\"={\"d\":\"x\",},}",
+        "{\r\n\t\"a\" : 1 ,\r\n\t\"b\" : [ 1 , 2 ] ,\r\n\t\"c\" : { \"d\" : \"x\" }\r\n}\r\n",
+    };
+    for (const char* text : lenient) {
+        SCOPED_TRACE(text);
+        JsonDocument doc(text);
+        EXPECT_EQ(doc.getErrorDescription(), nullptr);
+        EXPECT_EQ(doc.toJson(), strict);
+    }
+}
+
+TEST(JsonDocument, ValuesWithoutPendingNameStayUnnamed) {
+    JsonDocument doc("{1 \"a\" 2 [3]}");
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    JsonValue first = doc.getRoot().firstChild();
+    EXPECT_EQ(first.asInt(), 1);
+    EXPECT_EQ(first.getName(), "");
+    EXPECT_EQ(doc.getMember("a").asInt(), 2);
+    EXPECT_EQ(doc.toJson(), "{ 1, \"a\" : 2, [ 3 ] }");
+}
+
+TEST(JsonDocument, DecodesStringsInPlace) {
+    JsonDocument doc(
+        "{\"e\":\"\\u00e9\",\"euro\":\"\\u20AC\",\"a\":\"\\u0041\",\"esc\":\"\\\"\\\\\\/\\b\\f\\n\\r\\t\","
+        "\"raw\":\"h\xC3\xA9llo\",\"na\\u006de\":1}");
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    EXPECT_EQ(doc.getMember("e").asString(), "\xC3\xA9");
+    EXPECT_EQ(doc.getMember("euro").asString(), "\xE2\x82\xAC");
+    EXPECT_EQ(doc.getMember("a").asString(), "A");
+    EXPECT_EQ(doc.getMember("esc").asString(), "\"\\/\b\f\n\r\t");
+    EXPECT_EQ(doc.getMember("raw").asString(), "h\xC3\xA9llo");
+    EXPECT_EQ(doc.getMember("name").asInt(), 1);
+}
+
+TEST(JsonDocument, ReadsNumbersAndLiterals) {
+    JsonDocument doc("[1e2, -, 0, -7, 2.5, -0.125, 1E+1, 4e-2, true, false, null, truefalse]");
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    JsonValue root = doc.getRoot();
+    struct Expect {
+        int type;
+        float value;
+    } expected[] = {{JSON_FLOAT, 100.0f}, {JSON_INT, 0},      {JSON_INT, 0},
+                    {JSON_INT, -7},       {JSON_FLOAT, 2.5f}, {JSON_FLOAT, -0.125f},
+                    {JSON_FLOAT, 10.0f},  {JSON_FLOAT, 0.04f}, {JSON_BOOL, 1},
+                    {JSON_BOOL, 0},       {JSON_NULL, 0},     {JSON_BOOL, 1},
+                    {JSON_BOOL, 0}};
+    ASSERT_EQ(root.childCount(), static_cast<int>(sizeof expected / sizeof expected[0]));
+    int i = 0;
+    for (JsonValue v = root.firstChild(); !v.isAbsent(); v = v.nextSibling(), ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v.getType(), expected[i].type);
+        if (v.getType() == JSON_BOOL) EXPECT_EQ(v.asBool(), expected[i].value != 0);
+        else EXPECT_FLOAT_EQ(v.asFloat(), expected[i].value);
+    }
+}
+
+TEST(JsonDocument, KeepsRepeatedNamesInOrder) {
+    JsonDocument doc("{\"k\":1,\"k\":2,\"k\":3}");
+    EXPECT_EQ(doc.getMember("k").asInt(), 1);
+    EXPECT_EQ(doc.getRoot().childCount(), 3);
+    EXPECT_EQ(doc.getRoot().firstChild().nextSibling().asInt(), 2);
+}
+
+TEST(JsonDocument, TextEndsAtFirstNul) {
+    JsonDocument doc(std::string("[1]\0[2]", 7));
+    EXPECT_EQ(doc.getErrorDescription(), nullptr);
+    EXPECT_EQ(doc.toJson(), "[ 1 ]");
+}
+
+TEST(JsonDocument, DeepNestingParsesAndWritesWithoutRecursion) {
+    const int depth = 200000;
+    std::string text(depth, '[');
+    text += "7";
+    text.append(depth, ']');
+    JsonDocument doc(text);
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    JsonValue v = doc.getRoot();
+    for (int i = 1; i < depth; ++i) v = v.getElement(0);
+    EXPECT_EQ(v.getElement(0).asInt(), 7);
+    std::string written = doc.toJson();
+    EXPECT_EQ(written.size(), static_cast<std::size_t>(depth) * 4 + 1);
+    EXPECT_EQ(written.substr(depth * 2 - 4, 7), "[ [ 7 ]");
+
+    std::string unclosed(depth, '{');
+    JsonDocument open(unclosed);
+    EXPECT_STREQ(open.getErrorDescription(), JsonError::NotClosed);
+}
+
+TEST(JsonDocument, LargeInputParsesWhole) {
+    std::string text = "{\"items\":[";
+    const int count = 100000;
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ',';
+        text += "{\"id\":" + std::to_string(i) + ",\"name\":\"item\\n" + std::to_string(i) + "\"}";
+    }
+    text += "]}";
+    JsonDocument doc(text);
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    JsonValue items = doc.getMember("items");
+    EXPECT_EQ(items.childCount(), count);
+    EXPECT_EQ(items.getElement(count - 1).getMember("id").asInt(), count - 1);
+    EXPECT_EQ(items.getElement(12345).getMember("name").asString(), "item\n12345");
+}
