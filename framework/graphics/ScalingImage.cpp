@@ -10,6 +10,27 @@ float baseFactor() { return ScreenScale::instance().baseFactor; }
 
 ScalingImage::~ScalingImage() = default;
 
+void ScalingImage::draw(float x, float y, float w, float h) {
+    const float b = baseFactor();
+    ofImage::draw(x * b, y * b, w * b, h * b);
+}
+
+void ScalingImage::draw(float x, float y) { draw(x, y, getWidth(), getHeight()); }
+
+void ScalingImage::drawSubsection(float x, float y, float w, float h, float sx, float sy,
+                                  float sw, float sh) {
+    const float b = baseFactor();
+    const float p = b / scale;
+    ofImage::drawSubsection(x * b, y * b, w * b, h * b, sx * p, sy * p, sw * p, sh * p);
+}
+
+void ScalingImage::drawSubsection(float x, float y, float z, float w, float h, float sx,
+                                  float sy, float sw, float sh) {
+    const float b = baseFactor();
+    const float p = b / scale;
+    ofImage::drawSubsection(x * b, y * b, z, w * b, h * b, sx * p, sy * p, sw * p, sh * p);
+}
+
 float ScalingImage::getWidth() {
     return static_cast<float>(getPixelsRecord().width) * scale / baseFactor();
 }

@@ -17,6 +17,10 @@ public:
     ScalingImage() = default;
     ~ScalingImage() override;
 
+    // (x, y, w, h) logical: drawn at x, y, w, h times the base factor.
+    void draw(float x, float y, float w, float h) override;
+    // At the logical size.
+    void draw(float x, float y) override;
     float getHeight() override;
     float getWidth() override;
 
@@ -24,6 +28,13 @@ public:
     int loadImageFromMemory(std::string name, const std::vector<char>& buffer,
                             bool freeAfterUpload = false) override;
     int reload() override;
+
+    // Target and source logical; the source becomes pixels by base factor / scale. z is
+    // passed unscaled.
+    void drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
+                        float sh);
+    void drawSubsection(float x, float y, float z, float w, float h, float sx, float sy,
+                        float sw, float sh);
 
     // (bits per pixel / 8) x pixel width x pixel height
     static unsigned imageByteSize(const ofImage& image);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "graphics/ofGraphics.h"
+
 ScreenScale& ScreenScale::instance() {
     static ScreenScale* record = new ScreenScale();
     return *record;
@@ -43,4 +45,22 @@ ofRectangle ScreenScale::toWindowRect(const ofRectangle& r) const {
     const float f = fitScale * baseFactor;
     return ofRectangle(static_cast<float>(offsetX) + r.x * f, static_cast<float>(offsetY) + r.y * f,
                        r.width * f, r.height * f);
+}
+
+void ScreenScale::setClipRect(const ofRectangle& logical) const {
+    ofRectangle clip = toWindowRect(logical);
+    ofRectangle current;
+    if (ofGetScissorRect(current)) {
+        const float left = std::max(current.x, clip.x);
+        const float top = std::max(current.y, clip.y);
+        const float right = std::min(current.x + current.width, clip.x + clip.width);
+        const float bottom = std::min(current.y + current.height, clip.y + clip.height);
+        clip = (right >= left && bottom >= top) ? ofRectangle(left, top, right - left, bottom - top)
+                                                 : ofRectangle();
+    }
+    ofSetScissor(static_cast<float>(usableHeight), clip);
+}
+
+void ScreenScale::drawRect(float x, float y, float w, float h) const {
+    ofRect(x * baseFactor, y * baseFactor, w * baseFactor, h * baseFactor);
 }

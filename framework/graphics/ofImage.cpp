@@ -281,6 +281,31 @@ int ofImage::reload() {
     return loadImage(fileName, bFreeAfterUpload);
 }
 
+bool ofImage::textureReady() {
+    if (!bUseTexture) return false;
+    if (tex.hasValidTexture()) return true;
+    reload();
+    return false;
+}
+
+void ofImage::draw(float x, float y, float w, float h) {
+    if (textureReady()) tex.draw(x, y, w, h);
+}
+
+void ofImage::draw(float x, float y) {
+    draw(x, y, static_cast<float>(myPixels.width), static_cast<float>(myPixels.height));
+}
+
+void ofImage::drawSubsection(float x, float y, float z, float w, float h, float sx, float sy,
+                             float sw, float sh) {
+    if (textureReady()) tex.drawSubsection(x, y, z, w, h, sx, sy, sw, sh);
+}
+
+void ofImage::drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
+                             float sh) {
+    drawSubsection(x, y, 0, w, h, sx, sy, sw, sh);
+}
+
 float ofImage::getHeight() { return static_cast<float>(height); }
 
 float ofImage::getWidth() { return static_cast<float>(width); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/ofBaseTypes.h"
 #include "graphics/ofPixels.h"
 #include "graphics/ofTexture.h"
 
@@ -16,18 +17,23 @@ enum {
     OF_IMAGE_NO_CONTEXT = 3          // pixels kept; a later load on the GL thread uploads them
 };
 
-class ofImage {
+class ofImage : public ofBaseImage {
 public:
     ofImage();
-    virtual ~ofImage();
+    ~ofImage() override;
     ofImage(const ofImage&) = delete;
     ofImage& operator=(const ofImage&) = delete;
 
-    virtual float getHeight();
-    virtual float getWidth();
-    virtual void setAnchorPercent(float x, float y);
-    virtual void setAnchorPoint(float x, float y);
-    virtual void resetAnchor();
+    // With a valid texture, draws it; a lost texture makes the image reload from its file
+    // instead (nothing is drawn in that call).
+    void draw(float x, float y, float w, float h) override;
+    // At the pixel record's size.
+    void draw(float x, float y) override;
+    float getHeight() override;
+    float getWidth() override;
+    void setAnchorPercent(float x, float y) override;
+    void setAnchorPoint(float x, float y) override;
+    void resetAnchor() override;
 
     virtual int loadImage(std::string fileName, bool freeAfterUpload = false);
     virtual int loadImageFromMemory(std::string name, const std::vector<char>& buffer,
@@ -35,9 +41,15 @@ public:
     // Forgets the (already lost) texture and loads again from the file.
     virtual int reload();
 
-    virtual ofTexture& getTextureReference();
-    virtual void setUseTexture(bool useTexture);
-    virtual unsigned char* getPixels();
+    ofTexture& getTextureReference() override;
+    void setUseTexture(bool useTexture) override;
+    unsigned char* getPixels() override;
+
+    // The source rectangle (pixels) into (x, y, w, h), as the texture draws it.
+    void drawSubsection(float x, float y, float z, float w, float h, float sx, float sy,
+                        float sw, float sh);
+    void drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
+                        float sh);
 
     int loadImageScaled(std::string fileName, float shrink, bool freeAfterUpload);
     int loadMemoryScaled(std::string name, const std::vector<char>& buffer, float shrink,
@@ -68,6 +80,8 @@ protected:
     // Steps after decoding: texture allocation and upload, then the freeing of the pixels.
     int uploadPixels(bool allowCompressed);
     void update();
+    // True when the texture can be drawn; otherwise starts a reload.
+    bool textureReady();
 
     int bpp = 0;
     int width = 0;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "graphics/ofGraphics.h"
 #include "ofLog.h"
 
 #ifndef GL_RGBA32F_ARB
@@ -225,4 +226,74 @@ void ofTexture::setAnchorPoint(float x, float y) {
 void ofTexture::resetAnchor() {
     anchor = ofPoint(0, 0);
     bAnchorIsPct = false;
+}
+
+void ofTexture::quadCorners(float w, float h, float& px0, float& py0, float& px1,
+                            float& py1) const {
+    px0 = 0, py0 = 0, px1 = w, py1 = h;
+    if (texData.bFlipTexture) {
+        py0 = h;
+        py1 = 0;
+    }
+    if (ofGetRectMode() == OF_RECTMODE_CENTER) {
+        px0 = -w / 2, py0 = -h / 2, px1 = w / 2, py1 = h / 2;
+    }
+    const float ax = bAnchorIsPct ? w * anchor.x : anchor.x;
+    const float ay = bAnchorIsPct ? h * anchor.y : anchor.y;
+    px0 -= ax, px1 -= ax;
+    py0 -= ay, py1 -= ay;
+}
+
+void ofTexture::drawQuad(float x, float y, float z, const float c[4], const float t[4]) {
+    const GLenum target = texData.textureTarget;
+    glEnable(target);
+    glBindTexture(target, texData.textureName);
+
+    const GLfloat vertices[8] = {c[0], c[1], c[2], c[1], c[2], c[3], c[0], c[3]};
+    const GLfloat coords[8] = {t[0], t[1], t[2], t[1], t[2], t[3], t[0], t[3]};
+
+    glPushMatrix();
+    if (x != 0 || y != 0 || z != 0) glTranslatef(x, y, z);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glPopMatrix();
+    glDisable(target);
+}
+
+void ofTexture::draw(float x, float y) { draw(x, y, texData.width, texData.height); }
+
+void ofTexture::draw(float x, float y, float w, float h) {
+    float corners[4];
+    quadCorners(w, h, corners[0], corners[1], corners[2], corners[3]);
+    // sample from one texel inside each edge of a 2D texture
+    float ox = 0, oy = 0;
+    if (kBorderCorrection && texData.textureTarget == GL_TEXTURE_2D) {
+        ox = 1.0f / texData.tex_w;
+        oy = 1.0f / texData.tex_h;
+    }
+    const float coords[4] = {ox, oy, texData.tex_t - ox, texData.tex_u - oy};
+    drawQuad(x, y, 0, corners, coords);
+}
+
+void ofTexture::drawSubsection(float x, float y, float z, float w, float h, float sx, float sy,
+                               float sw, float sh) {
+    glActiveTexture(GL_TEXTURE0);
+    float corners[4];
+    quadCorners(w, h, corners[0], corners[1], corners[2], corners[3]);
+    const ofPoint topLeft = getCoordFromPoint(sx, sy);
+    const ofPoint bottomRight = getCoordFromPoint(sx + sw, sy + sh);
+    float ox = 0, oy = 0;
+    if (kBorderCorrection && texData.textureTarget == GL_TEXTURE_2D) {
+        ox = 1.0f / texData.tex_w;
+        oy = 1.0f / texData.tex_h;
+    }
+    // a mirrored axis keeps the correction inside the sampled area
+    if (bottomRight.x < topLeft.x) ox = -ox;
+    if (bottomRight.y < topLeft.y) oy = -oy;
+    const float coords[4] = {topLeft.x + ox, topLeft.y + oy, bottomRight.x - ox,
+                             bottomRight.y - oy};
+    drawQuad(x, y, z, corners, coords);
 }

@@ -4,6 +4,7 @@
 // GL-context thread only; elsewhere allocation answers 3 and touches no GL state.
 #include <GL/gl.h>
 
+#include "graphics/ofBaseTypes.h"
 #include "ofTypes.h"
 
 #ifndef GL_TEXTURE_RECTANGLE_ARB
@@ -48,10 +49,10 @@ int ofNextPow2(int n);
 // True when a GL context is current on the calling thread.
 bool ofHasCurrentGLContext();
 
-class ofTexture {
+class ofTexture : public ofBaseDraws {
 public:
     ofTexture() = default;
-    virtual ~ofTexture();
+    ~ofTexture() override;
     ofTexture(const ofTexture&) = delete;
     ofTexture& operator=(const ofTexture&) = delete;
 
@@ -75,13 +76,26 @@ public:
     // area; a rectangle texture (or none) takes pixel positions as they are.
     ofPoint getCoordFromPoint(float x, float y) const;
 
-    virtual float getHeight();
-    virtual float getWidth();
-    virtual void setAnchorPercent(float x, float y);
-    virtual void setAnchorPoint(float x, float y);
-    virtual void resetAnchor();
+    // The whole used area at (x, y) in the size w x h; with the anchor subtracted, flipped
+    // vertically when the flip is set, centred in centre rect mode (which ignores the flip).
+    void draw(float x, float y, float w, float h) override;
+    void draw(float x, float y) override;
+    float getHeight() override;
+    float getWidth() override;
+    void setAnchorPercent(float x, float y) override;
+    void setAnchorPoint(float x, float y) override;
+    void resetAnchor() override;
+
+    // The source rectangle (sx, sy, sw, sh) in pixels of the used area into (x, y, w, h) at
+    // depth z. A negative sw or sh mirrors that axis.
+    void drawSubsection(float x, float y, float z, float w, float h, float sx, float sy,
+                        float sw, float sh);
 
 protected:
+    // The anchored quad corners for a drawn size, before translation.
+    void quadCorners(float w, float h, float& px0, float& py0, float& px1, float& py1) const;
+    void drawQuad(float x, float y, float z, const float corners[4], const float coords[4]);
+
     ofTextureData texData;
     ofPoint anchor;
     bool bAnchorIsPct = false;

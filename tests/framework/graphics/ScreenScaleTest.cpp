@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/ofGraphics.h"
+
 namespace {
 
 class ScreenScaleTest : public ::testing::Test {
@@ -104,4 +106,25 @@ TEST_F(ScreenScaleTest, WindowLeftBarGivesNegativeLogicalX) {
     const ScreenScale& s = set(1366, 768, 1024, 768);
     EXPECT_NEAR(s.toLogicalPoint(ofPoint(71, 0)).x, -100, 1e-4);
     EXPECT_NEAR(s.toLogicalPoint(ofPoint(1195, 768)).x, 1024, 1e-3);
+}
+
+TEST_F(ScreenScaleTest, ClipRectIsTheWindowRectInsideTheScissorInForce) {
+    const ScreenScale& s = set(1366, 768, 1024, 768);
+    ofDisableScissor();
+    ofRectangle r;
+    s.setClipRect(ofRectangle(0, 0, 100, 50));
+    ASSERT_TRUE(ofGetScissorRect(r));
+    EXPECT_EQ(r, ofRectangle(171, 0, 100, 50));
+    ofPushScissor();
+    s.setClipRect(ofRectangle(50, 25, 100, 100));
+    ASSERT_TRUE(ofGetScissorRect(r));
+    EXPECT_EQ(r, ofRectangle(221, 25, 50, 25));
+    // no overlap: an empty clip
+    s.setClipRect(ofRectangle(500, 500, 10, 10));
+    ASSERT_TRUE(ofGetScissorRect(r));
+    EXPECT_EQ(r, ofRectangle());
+    ofPopScissor();
+    ASSERT_TRUE(ofGetScissorRect(r));
+    EXPECT_EQ(r, ofRectangle(171, 0, 100, 50));
+    ofDisableScissor();
 }
