@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "graphics/ofGraphics.h"
 #include "ofLog.h"
@@ -60,17 +62,31 @@ int ofNextPow2(int n) {
 
 bool ofHasCurrentGLContext() { return glXGetCurrentContext() != nullptr; }
 
+namespace {
+
+// The GL thread: the first thread that allocates a texture with a current context. Textures
+// are made there only, even if another thread should make a context of its own current.
+bool onGlThread() {
+    if (!ofHasCurrentGLContext()) return false;
+    static std::once_flag once;
+    static std::thread::id glThread;
+    std::call_once(once, [] { glThread = std::this_thread::get_id(); });
+    return std::this_thread::get_id() == glThread;
+}
+
+}  // namespace
+
 ofTexture::~ofTexture() { clear(); }
 
 int ofTexture::allocate(int w, int h, int internalGlDataType) {
-    return allocate(w, h, internalGlDataType, true);
+    return allocate(w, h, internalGlDataType, ofGetUsingArbTex());
 }
 
 int ofTexture::allocate(int w, int h, int internalGlDataType, bool useRectangle) {
     // Without a current context GL calls are silently ignored on this platform: answer as GL
     // would with an invalid operation, and leave the record (and any GL name it holds, which
-    // belongs to the context's thread) alone.
-    if (!ofHasCurrentGLContext()) return OF_TEXTURE_NO_CONTEXT;
+    // belongs to the GL thread) alone.
+    if (!onGlThread()) return OF_TEXTURE_NO_CONTEXT;
 
     if (useRectangle && rectangleTexturesSupported()) {
         texData.tex_w = texData.tex_t = static_cast<float>(w);

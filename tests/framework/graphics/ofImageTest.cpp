@@ -105,7 +105,9 @@ TEST(ofImage, DecodesEveryBitmapDepthInRedGreenBlueOrder) {
     pal[7].rgbRed = 0, pal[7].rgbGreen = 0, pal[7].rgbBlue = 255;
     for (int y = 0; y < 2; ++y) memset(FreeImage_GetScanLine(paletted, y), 7, 3);
     // a 16-bit (5-6-5) bitmap becomes 24-bit
-    FIBITMAP* rgb565 = FreeImage_ConvertTo16Bits565(solidBitmap(3, 2, 24, {255, 0, 0, 255}));
+    FIBITMAP* red24 = solidBitmap(3, 2, 24, {255, 0, 0, 255});
+    FIBITMAP* rgb565 = FreeImage_ConvertTo16Bits565(red24);
+    FreeImage_Unload(red24);
     Case cases[] = {
         {"red24", solidBitmap(3, 2, 24, {255, 0, 0, 255}), 24, GL_RGB, 1, {255, 0, 0, 255}},
         {"rgba32", solidBitmap(3, 2, 32, {255, 0, 0, 128}), 32, GL_RGBA, 2, {255, 0, 0, 128}},
