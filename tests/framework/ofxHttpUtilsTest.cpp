@@ -288,7 +288,8 @@ TEST_F(ofxHttpUtilsCancel, RunningRequestsAreNotDelivered) {
     ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/slow", {}, "", &direct), 0);
     peer.releaseDelays();  // the queued one completes and is dropped; then the direct one runs
     ASSERT_TRUE(peer.waitForRequests(2, std::chrono::seconds(20)));
-    http.cancelRequests(&direct);
+    http.cancelRequests(&direct);  // while the peer still holds its answer back
+    peer.releaseDelays();
     drain();
     EXPECT_TRUE(queued.calls().empty());
     EXPECT_TRUE(direct.calls().empty());
