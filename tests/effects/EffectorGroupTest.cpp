@@ -102,20 +102,20 @@ TEST(EffectorGroup, EraseDropsOneIndexEntry) {
 TEST(EffectorGroup, RemovalDuringTheWalk) {
     int destroyed = 0;
     EffectorGroup group;
-    RecordingEffector* before = new RecordingEffector(1000, &destroyed);
-    RecordingEffector* after = new RecordingEffector(1000, &destroyed);
-    group.addNamed(before, "victim", true);
+    RecordingEffector before(1000), after(1000);
+    group.addNamed(&before, "victim", false);
     group.addNamed(new RemovingEffector(&group, "victim", &destroyed), "remover", true);
-    group.addNamed(after, "victim", true);
-    RemovingEffector* self = new RemovingEffector(&group, "self", &destroyed);
-    group.addNamed(self, "self", true);
+    group.addNamed(&after, "victim", false);
+    group.addNamed(new RecordingEffector(1000, &destroyed), "victim", true);
+    group.addNamed(new RemovingEffector(&group, "self", &destroyed), "self", true);
 
     step(group, 10);
-    EXPECT_EQ(before->applied.size(), 1u);
-    EXPECT_TRUE(after->applied.empty());   // removed before its turn
-    EXPECT_EQ(destroyed, 3);               // both victims and the self-removing member
+    EXPECT_EQ(before.applied.size(), 1u);
+    EXPECT_TRUE(after.applied.empty());   // removed before its turn
+    EXPECT_EQ(destroyed, 2);              // the owned victim and the self-removing member
     EXPECT_EQ(group.size(), 1u);
     EXPECT_EQ(group.findByName("victim"), nullptr);
+    EXPECT_EQ(group.findByName("self"), nullptr);
     EXPECT_EQ(group.entries.size(), 1u);
 }
 
