@@ -1,12 +1,20 @@
-// Updates 10,000 effectors per frame arranged as a screen arranges them: groups of chains,
-// one flat group, and a group whose members finish and are replaced all the time. Each
-// iteration is one frame of 16 ms; items processed are effectors updated.
+// Updates 10,000 effectors per frame arranged as screens arrange them: groups of chains, one
+// flat group, a group whose members finish and are replaced all the time, chains that keep
+// moving to their next member, and the real widget effectors on widgets. Each iteration is
+// one frame of 16 ms; items processed are effectors updated in it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "effects/EffectorChain.h"
 #include "effects/EffectorGroup.h"
+#include "effects/EffectorWidgetAlpha.h"
+#include "effects/EffectorWidgetMove.h"
+#include "effects/EffectorWidgetMoveSin.h"
+#include "effects/EffectorWidgetScale.h"
+#include "gui/Widget.h"
 
 namespace {
 
@@ -99,6 +107,41 @@ void BM_AdvancingChains(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (kEffectors / 10));
 }
 BENCHMARK(BM_AdvancingChains)->Unit(benchmark::kMicrosecond);
+
+// The real widget effectors on 1,000 widgets: per widget a group of a long fade, a long move
+// and a chain of pulses, plus an endless sine swing; 10 effectors per widget, 4 of them
+// running at any time.
+void BM_WidgetEffectors(benchmark::State& state) {
+    std::vector<std::unique_ptr<Widget>> widgets;
+    EffectorGroup top;
+    for (int w = 0; w < kEffectors / 10; ++w) {
+        widgets.emplace_back(new Widget());
+        Widget* widget = widgets.back().get();
+        widget->setFrame(ofRectangle(w % 40 * 30.0f, w / 40 * 30.0f, 25, 25));
+        EffectorGroup* group = new EffectorGroup();
+        group->add(new EffectorWidgetAlpha(widget, 0, 1e4, 0, 1), true);
+        group->add(EffectorWidgetMove::createMoveBy(&easing::fullArc, widget, 0, 1e4,
+                                                    ofPoint(100, 50)),
+                   true);
+        EffectorChain* pulses = new EffectorChain();
+        for (int p = 0; p < 7; ++p) {
+            EffectorWidgetScaleAmp* pulse = new EffectorWidgetScaleAmp();
+            pulse->duration = 1e7;
+            pulse->amp = 0.2f;
+            pulse->setTarget(widget);
+            pulses->add(pulse);
+        }
+        group->add(pulses, true);
+        group->add(new EffectorWidgetMoveSin(widget, ofPoint(1, 0.5f), ofPoint(3, 3), ofPoint(0, 0)), true);
+        top.add(group, true);
+    }
+    for (auto _ : state) {
+        double frame = 16.0;
+        top.update(frame);
+    }
+    state.SetItemsProcessed(state.iterations() * (kEffectors / 10) * 4);
+}
+BENCHMARK(BM_WidgetEffectors)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,3 +31,7 @@ public:
     Widget* target = nullptr;   // not owned
     std::string path;           // "/"-separated, below the root given to bind
 };
+
+// createEffectorWidget(name): a new effector of the class registered under name through the
+// class factory; null for an unknown name or a class that is not an EffectorWidget.
+IM_TYPED_CREATE(EffectorWidget, createEffectorWidget)

@@ -48,5 +48,7 @@ TEST(EffectorClasses, NamesCreateTheirClasses) {
     std::unique_ptr<EffectorWidgetSetVisible> visible(
         im::FactoryObject::create<EffectorWidgetSetVisible>("EfxVisible"));
     EXPECT_TRUE(visible->visible);
-    EXPECT_EQ(im::FactoryObject::create<EffectorWidget>("EfxMoveTop"), nullptr);
+    EXPECT_EQ(createEffectorWidget("EfxMoveTop"), nullptr);
+    std::unique_ptr<EffectorWidget> move(createEffectorWidget("efxmove"));
+    EXPECT_TRUE(dynamic_cast<EffectorWidgetMove*>(move.get()));
 }
