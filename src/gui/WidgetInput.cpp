@@ -3,10 +3,30 @@
 // tests it strictly against its bounds and offers it to its visible children from the top
 // (last in the list) down. The first child that accepts a touch captures it: moves, the
 // release and a cancel then go to that child alone, without an inside test.
+#include <algorithm>
 #include <cmath>
 
 #include "app/Application.h"
 #include "gui/Widget.h"
+
+namespace {
+
+// Offers an event to the visible children from the last to the first until one accepts it;
+// answers that child. Works on a snapshot, so a child may leave the list while it is asked;
+// children no longer in the list are skipped.
+template <class Offer>
+Widget* offerTopDown(const Widget::ChildList& children, Offer offer) {
+    Widget::ChildList snapshot = children;
+    for (Widget::ChildList::reverse_iterator it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        Widget* child = *it;
+        if (std::find(children.begin(), children.end(), child) == children.end()) continue;
+        if (!child->isVisible()) continue;
+        if (offer(child)) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 ofPoint Widget::toLocal(const ofPoint& point) {
     return WidgetTransform::apply(WidgetTransform::inverse(transform_.getMatrix()), point);
@@ -22,15 +42,8 @@ bool Widget::touchDown(const ofPoint& point) {
     captured_ = nullptr;
     ofPoint local = toLocal(point);
     if (!isInside(local)) return false;
-    for (ChildList::reverse_iterator it = children_.rbegin(); it != children_.rend(); ++it) {
-        Widget* child = *it;
-        if (!child->isVisible()) continue;
-        if (child->touchDown(local)) {
-            captured_ = child;
-            return true;
-        }
-    }
-    return false;
+    captured_ = offerTopDown(children_, [&](Widget* child) { return child->touchDown(local); });
+    return captured_ != nullptr;
 }
 
 void Widget::touchMoved(const ofPoint& point) {
@@ -50,24 +63,14 @@ void Widget::touchUp(const ofPoint& point) {
 bool Widget::mouseMoved(const ofPoint& point) {
     ofPoint local = toLocal(point);
     if (!isInside(local)) return false;
-    for (ChildList::reverse_iterator it = children_.rbegin(); it != children_.rend(); ++it) {
-        Widget* child = *it;
-        if (!child->isVisible()) continue;
-        if (child->mouseMoved(local)) return true;
-    }
-    return false;
+    return offerTopDown(children_, [&](Widget* child) { return child->mouseMoved(local); }) != nullptr;
 }
 
 bool Widget::mouseScrolled(const ofPoint& amounts) {
     ofPoint pointer = Application::instance() ? Application::instance()->getLastTouch() : ofPoint();
     ofPoint local = WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), pointer);
     if (!isInside(local)) return false;
-    for (ChildList::reverse_iterator it = children_.rbegin(); it != children_.rend(); ++it) {
-        Widget* child = *it;
-        if (!child->isVisible()) continue;
-        if (child->mouseScrolled(amounts)) return true;
-    }
-    return false;
+    return offerTopDown(children_, [&](Widget* child) { return child->mouseScrolled(amounts); }) != nullptr;
 }
 
 void Widget::touchCancelled(const ofPoint& point) {
@@ -92,15 +95,8 @@ bool Widget::touchesBegan(const TouchMap& touches) {
         if (!isInside(p)) return false;
         local[touch.first] = p;
     }
-    for (ChildList::reverse_iterator it = children_.rbegin(); it != children_.rend(); ++it) {
-        Widget* child = *it;
-        if (!child->isVisible()) continue;
-        if (child->touchesBegan(local)) {
-            captured_ = child;
-            return true;
-        }
-    }
-    return false;
+    captured_ = offerTopDown(children_, [&](Widget* child) { return child->touchesBegan(local); });
+    return captured_ != nullptr;
 }
 
 namespace {
