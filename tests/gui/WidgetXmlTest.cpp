@@ -153,7 +153,7 @@ TEST_F(WidgetXml, ChildrenWithoutZGetOneHundredAndSortStably) {
     EXPECT_NE(dynamic_cast<RectWidget*>(w.findChild("b", false)), nullptr);
     for (Widget* child : w.children()) {
         EXPECT_EQ(child->getParent(), &w);
-        if (child != before) EXPECT_TRUE(child->isOwned());
+        EXPECT_TRUE(child->isOwned());
     }
     EXPECT_EQ(w.findChild("b", false)->getZ(), Widget::kDefaultXmlZ);
 }
