@@ -18,9 +18,8 @@ std::string WidgetXmlSymbolResolver::resolve(const std::string& symbol) {
         name = symbol.substr(dot + 1);
     }
     if (scope == "device") {
-        // SEAM(device): Device::query answers here once the device's query table is in.
-        (void)Device::instance();
-        return std::string();
+        Device* device = Device::instance();
+        return device ? device->query(name) : std::string();
     }
     if (scope == "config") {
         Application* app = Application::instance();

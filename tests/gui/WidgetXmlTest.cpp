@@ -10,6 +10,7 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/Device.h"
 #include "gui/FactoryObject.h"
 #include "gui/RectWidget.h"
 #include "gui/Widget.h"
@@ -322,4 +323,12 @@ TEST_F(WidgetXml, SymbolScopes) {
     EXPECT_EQ(resolver.resolve("$config.level"), "7");
     EXPECT_EQ(resolver.resolve("$config.unset"), "");
     EXPECT_EQ(WidgetXmlSymbolResolver(nullptr).resolve("$property.price"), "");
+
+    Device* previous = Device::instance();
+    Device device;
+    Device::setInstance(&device);
+    EXPECT_EQ(resolver.resolve("$device.hasInApp"), device.query("hasInApp"));
+    EXPECT_FALSE(resolver.resolve("$device.hasInApp").empty());
+    EXPECT_EQ(resolver.resolve("$device.noSuchQuery"), "");
+    Device::setInstance(previous);
 }
