@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/WidgetScreen.h"
+#include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 
 Widget::Widget() = default;
@@ -316,7 +316,7 @@ void Widget::draw() {
 void Widget::pushTransform() {
     if (additiveBlending_) ofEnableAdditiveBlending();
     ofPushMatrix();
-    const float k = WidgetScreen::baseFactor();
+    const float k = ScreenScale::instance().baseFactor;
     const ofPoint& position = transform_.getPosition();
     const ofPoint& pivot = transform_.getPivot();
     const ofPoint& scale = transform_.getScale();
@@ -332,15 +332,19 @@ void Widget::pushTransform() {
 void Widget::applyClip() {
     if (clipMode_ == ClipNone) return;
     ofPushScissor();
+    const ScreenScale& screen = ScreenScale::instance();
     switch (clipMode_) {
         case ClipOff: ofDisableScissor(); break;
         case ClipBounds:
-            WidgetScreen::setClipRect(WidgetTransform::transformRect(getBounds(), globalTransform(this)));
+            screen.setClipRect(WidgetTransform::transformRect(getBounds(), globalTransform(this)));
             break;
         case ClipRect:
-            WidgetScreen::setClipRect(WidgetTransform::transformRect(clipRect_, globalTransform(this)));
+            screen.setClipRect(WidgetTransform::transformRect(clipRect_, globalTransform(this)));
             break;
-        case ClipScreen: WidgetScreen::setClipRect(WidgetScreen::logicalScreen()); break;
+        case ClipScreen:
+            screen.setClipRect(ofRectangle(0, 0, static_cast<float>(screen.logicalWidth),
+                                           static_cast<float>(screen.logicalHeight)));
+            break;
         default: break;
     }
 }

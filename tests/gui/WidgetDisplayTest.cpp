@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/RectWidget.h"
 #include "gui/Widget.h"
@@ -50,6 +51,18 @@ protected:
         ofEnableAlphaBlending();
         ofFill();
         page.setFrame(ofRectangle(0, 0, kW, kH));
+        setScreen(kW, kH, 1.0f);
+    }
+
+    // logical size and base factor; the window is kW x kH
+    static void setScreen(uint32_t logicalW, uint32_t logicalH, float baseFactor) {
+        ScreenScale& screen = ScreenScale::instance();
+        screen.windowWidth = screen.usableWidth = kW;
+        screen.windowHeight = screen.usableHeight = kH;
+        screen.logicalWidth = logicalW;
+        screen.logicalHeight = logicalH;
+        screen.baseFactor = baseFactor;
+        screen.recalculate();
     }
 
     static Pixel at(int x, int y) {
@@ -153,4 +166,25 @@ TEST_F(WidgetDisplay, TintOpacityTransformAndVisibility) {
     expectPixel(550, 150, 0, 255, 0);
     expectPixel(510, 110, 0, 0, 0);    // where the unrotated bar's end would be
     expectPixel(700, 500, 0, 0, 0);
+}
+
+TEST_F(WidgetDisplay, LogicalUnitsScaleByTheBaseFactor) {
+    // a 400 x 300 design drawn with artwork of twice its size: one logical unit is 2 pixels
+    setScreen(400, 300, 2.0f);
+    ASSERT_FLOAT_EQ(ScreenScale::instance().fitScale, 1.0f);
+    page.setFrame(ofRectangle(0, 0, 400, 300));
+    RectWidget* outer = rect(&page, 25, 25, 100, 100, 0xFFFFFFFF);  // pixels 50..250
+    outer->setClipMode(Widget::ClipBounds);
+    rect(outer, 75, 75, 100, 100, 0xFF00FF00);  // pixels 200..400, cut at 250
+    RectWidget* turned = rect(&page, 250, 50, 50, 10, 0xFFFF0000);  // pixels 500..600 x 100..120
+    turned->setRotation(90);  // about its centre (275, 55): pixels 540..560 x 60..160
+
+    page.draw();
+
+    expectPixel(60, 60, 255, 255, 255);
+    expectPixel(225, 225, 0, 255, 0);
+    expectPixel(260, 260, 0, 0, 0);
+    expectPixel(550, 70, 255, 0, 0);
+    expectPixel(550, 140, 255, 0, 0);
+    expectPixel(510, 110, 0, 0, 0);
 }

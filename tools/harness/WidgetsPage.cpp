@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/Widget.h"
 
@@ -51,18 +52,29 @@ void WidgetsPage::update() {
 }
 
 void WidgetsPage::draw(int width, int height) {
+    // the 1024 x 768 design fitted into the window, as the application's frame drawing does
+    ScreenScale& screen = ScreenScale::instance();
+    screen.windowWidth = screen.usableWidth = static_cast<uint32_t>(width);
+    screen.windowHeight = screen.usableHeight = static_cast<uint32_t>(height);
+    screen.logicalWidth = 1024;
+    screen.logicalHeight = 768;
+    screen.recalculate();
+    ofPushMatrix();
+    ofTranslate(static_cast<float>(screen.offsetX), static_cast<float>(screen.offsetY), 0);
+    ofScale(screen.fitScale, screen.fitScale, 1);
     ofFill();
     page_->draw();
+    ofPopMatrix();
 }
 
 void WidgetsPage::mousePressed(int x, int y, int button) {
-    ofPoint p(static_cast<float>(x), static_cast<float>(y));
+    ofPoint p = ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
     if (Application::instance()) Application::instance()->setLastTouch(p);
     page_->touchDown(p);
 }
 
 void WidgetsPage::mouseReleased(int x, int y, int button) {
-    ofPoint p(static_cast<float>(x), static_cast<float>(y));
+    ofPoint p = ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
     if (Application::instance()) Application::instance()->setLastTouch(p);
     page_->touchUp(p);
 }
