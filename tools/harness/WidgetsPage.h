@@ -1,7 +1,7 @@
 #pragma once
 // A page of nested RectWidgets built from the demo layout "harness_widgets.xml": anchored
-// rows, a rotated and scaled square, tint and opacity, and clipped groups. Hovering and
-// clicking go through the widget tree's input routing; the widget under the pointer is logged.
+// rows, a rotated and scaled square, tint and opacity, and clipped groups. Clicks go through
+// the widget tree's input routing; the widget under the pointer is logged.
 #include <memory>
 
 #include "HarnessPage.h"
