@@ -280,16 +280,16 @@ void ofTrueTypeFont::reloadFont() {
 }
 
 void ofTrueTypeFont::freeTextures() {
-    if (loaded_) {
-        if (hasGLContext()) {
-            for (unsigned name : pages_)
-                if (name != 0 && glIsTexture(name)) {
-                    GLuint n = name;
-                    glDeleteTextures(1, &n);
-                }
-        }
-        loaded_ = false;
+    // Every page GL still knows is deleted, also when a reload has already marked the font
+    // unloaded: a page that survived the loss of the others would otherwise leak.
+    if (hasGLContext()) {
+        for (unsigned name : pages_)
+            if (name != 0 && glIsTexture(name)) {
+                GLuint n = name;
+                glDeleteTextures(1, &n);
+            }
     }
+    loaded_ = false;
     pages_.clear();
     pageSides_.clear();
 }

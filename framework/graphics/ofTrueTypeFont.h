@@ -120,7 +120,8 @@ public:
     int getVisibleBorder() const { return visibleBorder_; }
 
 protected:
-    // Deletes the atlas pages that are still textures; loaded becomes false.
+    // Deletes the atlas pages that are still textures (whether or not the font counts as
+    // loaded); loaded becomes false.
     void freeTextures();
     bool pagesValid() const;
 

@@ -167,6 +167,24 @@ TEST_F(ofTrueTypeFontDisplay, LostAtlasTexturesAreRebuiltAtTheNextDraw) {
     EXPECT_EQ(inkEverywhere().count, before);
 }
 
+TEST_F(ofTrueTypeFontDisplay, ReloadDeletesThePagesItReplaces) {
+    auto liveTextures = [] {
+        int n = 0;
+        for (GLuint name = 1; name < 256; ++name) n += glIsTexture(name) ? 1 : 0;
+        return n;
+    };
+    const int before = liveTextures();
+    ASSERT_GE(before, 1);
+    font_->setLineHeight(40);
+    font_->reloadFont();
+    ASSERT_TRUE(font_->isLoaded());
+    EXPECT_EQ(liveTextures(), before);
+    EXPECT_FLOAT_EQ(font_->getLineHeight(), 40);
+    const int pages = static_cast<int>(font_->getPageCount());
+    font_.reset();
+    EXPECT_EQ(liveTextures(), before - pages);
+}
+
 TEST_F(ofTrueTypeFontDisplay, TextTakesTheCurrentDrawingColour) {
     ofSetColor(255, 0, 0, 255);
     font_->drawString("Red", 20, 20);
