@@ -3,6 +3,7 @@
 #include <map>
 
 #include "DemoScenePage.h"
+#include "TexturePage.h"
 
 namespace {
 std::map<std::string, HarnessPageFactory>& registry() {
@@ -29,4 +30,5 @@ std::vector<std::string> harnessPageNames() {
 
 void registerBuiltinHarnessPages() {
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
+    registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
 }
