@@ -1,13 +1,13 @@
 #include "graphics/ofTrueTypeFont.h"
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/ofTexture.h"
 #include "ofLog.h"
 #include "ofUtils.h"
 
@@ -20,38 +20,21 @@ const int kMaxAtlasSide = 1024;
 // Larger sizes cannot put a glyph on a page; refused before FreeType allocates the bitmap.
 const float kMaxRasterSize = 1024.0f;
 
-bool hasGLContext() { return glXGetCurrentContext() != nullptr; }
-
 // The font used when no glyph map has been published: the default character set.
 GlyphIndexMap* defaultGlyphMap() {
     static GlyphIndexMap* map = new GlyphIndexMap();
     return map;
 }
 
-// One atlas page as a texture: clamped, linear, modulated by the current colour. 0 when
-// there is no drawing context on this thread (the font then recreates its pages when it is
-// first drawn).
-unsigned makePageTexture(const std::vector<unsigned char>& pixels, int side) {
-    if (!hasGLContext()) return 0;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    if (name == 0) return 0;
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, side, side, 0, GL_LUMINANCE_ALPHA,
-                 GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    return name;
+// One atlas page as a 2D luminance-alpha texture (clamped, linear, modulated by the current
+// colour). Without a drawing context on this thread the page has no texture, and the font
+// recreates its pages when it is first drawn.
+std::unique_ptr<ofTexture> makePageTexture(const std::vector<unsigned char>& pixels, int side) {
+    std::unique_ptr<ofTexture> page(new ofTexture());
+    if (page->allocate(side, side, GL_LUMINANCE_ALPHA, false) == OF_TEXTURE_OK)
+        page->loadData(pixels.data(), side, side, GL_LUMINANCE_ALPHA);
+    return page;
 }
-
-bool isTexture(unsigned name) { return name != 0 && hasGLContext() && glIsTexture(name); }
 
 uint32_t decodeAt(const char* p, int& length) {
     return GlyphIndexMap::decodeUtf8(p, length);
@@ -281,13 +264,14 @@ void ofTrueTypeFont::reloadFont() {
 
 void ofTrueTypeFont::freeTextures() {
     // Every page GL still knows is deleted, also when a reload has already marked the font
-    // unloaded: a page that survived the loss of the others would otherwise leak.
-    if (hasGLContext()) {
-        for (unsigned name : pages_)
-            if (name != 0 && glIsTexture(name)) {
-                GLuint n = name;
-                glDeleteTextures(1, &n);
-            }
+    // unloaded: a page that survived the loss of the others would otherwise leak. A page
+    // whose texture went with its context is only forgotten (its name may be taken again).
+    const bool context = ofHasCurrentGLContext();
+    for (std::unique_ptr<ofTexture>& page : pages_) {
+        if (context && page->hasValidTexture())
+            page->clear();
+        else
+            page->forgetTexture();
     }
     loaded_ = false;
     pages_.clear();
@@ -295,9 +279,9 @@ void ofTrueTypeFont::freeTextures() {
 }
 
 bool ofTrueTypeFont::pagesValid() const {
-    if (pages_.empty()) return false;
-    for (unsigned name : pages_)
-        if (!isTexture(name)) return false;
+    if (pages_.empty() || !ofHasCurrentGLContext()) return false;
+    for (const std::unique_ptr<ofTexture>& page : pages_)
+        if (!page->hasValidTexture()) return false;
     return true;
 }
 
@@ -400,9 +384,10 @@ void ofTrueTypeFont::drawString(const std::string& text, float x0, float y0) {
     walkString(text, x0, y0, [&](int32_t slot, float x, float y) {
         GlyphQuad q = glyphQuad(slot, x, y);
         if (q.page < 0 || static_cast<std::size_t>(q.page) >= pages_.size()) return;
-        unsigned name = pages_[static_cast<std::size_t>(q.page)];
+        ofTexture& page = *pages_[static_cast<std::size_t>(q.page)];
+        const GLuint name = page.getTextureData().textureName;
         if (static_cast<int32_t>(name) != currentTexture_) {
-            if (!isTexture(name)) return;
+            if (!page.hasValidTexture()) return;
             flushQuads();
             glBindTexture(GL_TEXTURE_2D, name);
             currentTexture_ = static_cast<int32_t>(name);

@@ -11,11 +11,14 @@
 // Loading, reloading and drawing run on the thread that holds the drawing context. A font
 // loaded without a context keeps its metrics and recreates its pages at its first draw.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/GlyphIndexMap.h"
 #include "ofTypes.h"
+
+class ofTexture;
 
 // Metrics and atlas place of one glyph (raster pixels; texture values as fractions of the
 // page side).
@@ -133,7 +136,7 @@ protected:
     float lineHeight_ = 0;       // raster pixels
     float baselineOffset_ = 0;   // drawing units
     std::vector<GlyphInfo> glyphs_;
-    std::vector<unsigned> pages_;
+    std::vector<std::unique_ptr<ofTexture>> pages_;   // atlas pages by page number
     std::vector<int> pageSides_;
     int32_t currentTexture_ = -1;
     float size_ = 0;
