@@ -1,9 +1,11 @@
 #include "gui/ClassRegistrations.h"
 
 #include "gui/FactoryObject.h"
+#include "gui/WidgetClasses.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
+    registerCoreWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();
@@ -28,8 +30,8 @@ void registerGameClasses() {}
 // Pages named by the "class" of the layouts list.
 void registerLayoutClasses() {}
 
-// Effectors and actions named in XML.
-void registerEffectorClasses() {}
+// registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in
+// effects/EffectorClasses.cpp.
 
 // Commodities and the commodity bonus handler.
 void registerCommodityClasses() {}
