@@ -2,17 +2,18 @@
 
 #include <tinyxml.h>
 
+#include "app/Application.h"
 #include "ofLog.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
-FontManager::FontManager(std::string resourceRoot) : resourceRoot_(std::move(resourceRoot)) {}
+FontManager::FontManager() = default;
 
 FontManager::~FontManager() { clearFonts(); }
 
-std::string FontManager::resourcePath(const std::string& path) const {
-    if (!path.empty() && path[0] != '/' && path[0] != '\\') return resourceRoot_ + "/" + path;
-    return resourceRoot_ + path;
+std::string FontManager::resourcePath(const std::string& path) {
+    Application* application = Application::instance();
+    return application ? application->resourcePath(path) : path;
 }
 
 namespace {
@@ -64,7 +65,9 @@ void FontManager::loadConfig(const std::string& path) {
     const TiXmlElement* fonts = doc.FirstChildElement("Fonts");
     if (!fonts) return;
 
-    const std::string configPath = pathBelowRoot(resourceRoot_, path);
+    Application* application = Application::instance();
+    const std::string configPath =
+        application ? pathBelowRoot(application->getResourceRoot(), path) : path;
     FontTable working;
     readFonts(fonts, working, configPath);
     (*config_)["common"] = working;

@@ -11,7 +11,8 @@
 //     </Language>
 //   </Fonts>
 // A path is relative to the folder of the fonts XML, or to the resource root when it begins
-// with "/". A Font without a name, without a path or with size 0 is skipped; a later Font of
+// with "/". Fonts are loaded from the application's resource folder (Application::
+// resourcePath); without a published application the paths are used as they are. A Font without a name, without a path or with size 0 is skipped; a later Font of
 // the same name replaces the earlier one. A language's table holds the common fonts and the
 // fonts of every Language element before it, its own definitions replacing those of the same
 // name. Language names are upper-cased.
@@ -39,8 +40,7 @@ public:
     using FontTable = std::map<std::string, FontDescription>;
     using Configuration = std::map<std::string, FontTable>;
 
-    // resourceRoot: the resource folder the font paths are taken from.
-    explicit FontManager(std::string resourceRoot = "data");
+    FontManager();
     ~FontManager();
     FontManager(const FontManager&) = delete;
     FontManager& operator=(const FontManager&) = delete;
@@ -68,9 +68,8 @@ public:
     const Configuration* getConfiguration() const { return config_.get(); }
     const std::map<std::string, std::unique_ptr<ScalingFont>>& getFonts() const { return fonts_; }
 
-    // The resource root followed by the path, a "/" put between unless the path is empty or
-    // begins with "/" or "\".
-    std::string resourcePath(const std::string& path) const;
+    // Application::resourcePath of the path; the path itself without an application.
+    static std::string resourcePath(const std::string& path);
 
 private:
     void readFonts(const TiXmlElement* parent, FontTable& table, const std::string& configPath);
@@ -78,5 +77,4 @@ private:
     std::unique_ptr<Configuration> config_;
     std::map<std::string, std::unique_ptr<ScalingFont>> fonts_;
     float scale_ = 1.0f;
-    std::string resourceRoot_;
 };

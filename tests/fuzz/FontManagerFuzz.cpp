@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Application.h"
 #include "app/Device.h"
 #include "gui/FontManager.h"
 #include "ofLog.h"
@@ -28,10 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ofSetLogLevel(OF_SILENT);
         MemoryDevice* d = new MemoryDevice();
         Device::setInstance(d);
+        static Application application;
+        application.setResourceRoot("data");
+        Application::setInstance(&application);
         return d;
     }();
     device->content.assign(reinterpret_cast<const char*>(data), size);
-    FontManager manager("data");
+    FontManager manager;
     manager.loadConfig("data/resolution/1024x768/fontconfig.xml");
     const FontManager::Configuration* config = manager.getConfiguration();
     if (!config) std::abort();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "app/Application.h"
 #include "graphics/GlyphIndexMap.h"
 #include "gui/FontManager.h"
 
@@ -23,8 +24,13 @@ protected:
         GlyphIndexMap::setCurrent(map);
         map->release();
         ASSERT_EQ(::symlink(kFontsDir.c_str(), root_.file("fonts").c_str()), 0);
+        app_.setResourceRoot(root_.path());
+        Application::setInstance(&app_);
     }
-    void TearDown() override { GlyphIndexMap::setCurrent(nullptr); }
+    void TearDown() override {
+        Application::setInstance(nullptr);
+        GlyphIndexMap::setCurrent(nullptr);
+    }
 
     // fontconfig.xml under the root (in `folder` when given), with the body between <Fonts>.
     std::string writeConfig(const std::string& body, const std::string& folder = "") {
@@ -39,10 +45,11 @@ protected:
     }
 
     TempDir root_;
+    Application app_;
 };
 
 TEST_F(FontManagerTest, LanguageSectionOverridesTheCommonFontOfItsName) {
-    FontManager manager(root_.path());
+    FontManager manager;
     manager.loadConfig(writeConfig(
         "<Font name=\"title\" path=\"/fonts/a.ttf\" size=\"30\" line_height=\"40\"/>"
         "<Font name=\"body\" path=\"/fonts/b.ttf\" size=\"16\"/>"
@@ -62,7 +69,7 @@ TEST_F(FontManagerTest, LanguageSectionOverridesTheCommonFontOfItsName) {
 }
 
 TEST_F(FontManagerTest, LaterLanguageSectionsInheritTheEarlierOnes) {
-    FontManager manager(root_.path());
+    FontManager manager;
     manager.loadConfig(writeConfig(
         "<Font name=\"body\" path=\"/b.ttf\" size=\"16\"/>"
         "<Language name=\"ru\"><Font name=\"title\" path=\"/ru.ttf\" size=\"26\"/></Language>"
@@ -83,7 +90,7 @@ TEST_F(FontManagerTest, LaterLanguageSectionsInheritTheEarlierOnes) {
 }
 
 TEST_F(FontManagerTest, SkipsIncompleteFontsAndKeepsTheLastOfAName) {
-    FontManager manager(root_.path());
+    FontManager manager;
     manager.loadConfig(writeConfig(
         "<Font name=\"body\" path=\"/first.ttf\" size=\"16\"/>"
         "<Font name=\"body\" path=\"/second.ttf\" size=\"18\" load_all_characters=\"1\"/>"
@@ -108,7 +115,7 @@ TEST_F(FontManagerTest, SkipsIncompleteFontsAndKeepsTheLastOfAName) {
 }
 
 TEST_F(FontManagerTest, MissingFileOrDocumentWithoutFontsGivesNoSections) {
-    FontManager manager(root_.path());
+    FontManager manager;
     EXPECT_EQ(manager.getConfiguration(), nullptr);
     manager.loadConfig(root_.file("absent.xml"));
     ASSERT_NE(manager.getConfiguration(), nullptr);
@@ -121,7 +128,7 @@ TEST_F(FontManagerTest, MissingFileOrDocumentWithoutFontsGivesNoSections) {
 }
 
 TEST_F(FontManagerTest, SetLanguageCreatesTheCommonFontsAndTheLanguagesOwn) {
-    FontManager manager(root_.path());
+    FontManager manager;
     manager.loadConfig(writeConfig(font("title", "DejaVuSerif-Bold.ttf", 30, 36) +
                                    font("body", "DejaVuSans.ttf", 16, 20) +
                                    "<Language name=\"ru\">" +
@@ -146,7 +153,7 @@ TEST_F(FontManagerTest, SetLanguageCreatesTheCommonFontsAndTheLanguagesOwn) {
 }
 
 TEST_F(FontManagerTest, FontsAreRecreatedAtTheManagersScaleOnEveryLanguageChange) {
-    FontManager manager(root_.path());
+    FontManager manager;
     manager.setScale(2);
     manager.loadConfig(writeConfig(font("body", "DejaVuSans.ttf", 16, 20)));
     manager.setLanguage("EN");
@@ -167,7 +174,7 @@ TEST_F(FontManagerTest, FontsAreRecreatedAtTheManagersScaleOnEveryLanguageChange
 }
 
 TEST_F(FontManagerTest, FontThatFailsToLoadIsNotRegistered) {
-    FontManager manager(root_.path());
+    FontManager manager;
     manager.loadConfig(writeConfig(font("body", "DejaVuSans.ttf", 16) +
                                    font("broken", "LICENSE", 16) +
                                    font("absent", "NoSuchFont.ttf", 16)));
@@ -186,16 +193,26 @@ TEST_F(FontManagerTest, FontThatFailsToLoadIsNotRegistered) {
     manager.removeFont("body");   // nothing to remove
 }
 
-TEST_F(FontManagerTest, ResourcePathPutsOneSeparatorAfterTheRoot) {
-    FontManager manager("res");
-    EXPECT_EQ(manager.resourcePath("a/b.ttf"), "res/a/b.ttf");
-    EXPECT_EQ(manager.resourcePath("/a/b.ttf"), "res/a/b.ttf");
-    EXPECT_EQ(manager.resourcePath("\\a"), "res\\a");
-    EXPECT_EQ(manager.resourcePath(""), "res");
+TEST_F(FontManagerTest, WithoutAnApplicationPathsAreTakenFromTheWorkingFolder) {
+    Application::setInstance(nullptr);
+    EXPECT_EQ(FontManager::resourcePath("fonts/a.ttf"), "fonts/a.ttf");
+    FontManager manager;
+    ScopedChdir cd(root_.path());
+    root_.write("data/fontconfig.xml",
+                "<Fonts><Font name=\"body\" path=\"/fonts/DejaVuSans.ttf\" size=\"12\"/>"
+                "<Font name=\"near\" path=\"f/n.ttf\" size=\"12\"/></Fonts>");
+    manager.loadConfig("data/fontconfig.xml");
+    const FontManager::FontTable& common = manager.getConfiguration()->at("common");
+    EXPECT_EQ(common.at("body").path, "fonts/DejaVuSans.ttf");
+    EXPECT_EQ(common.at("near").path, "data/f/n.ttf");
+    manager.setLanguage("EN");
+    ASSERT_NE(manager.getFont("body"), nullptr);
+    EXPECT_EQ(manager.getFont("body")->getPath(), "fonts/DejaVuSans.ttf");
 }
 
 TEST_F(FontManagerTest, DemoConfigurationLoadsEveryFontInEveryLanguage) {
-    FontManager manager(std::string(QZ_SOURCE_DIR) + "/data");
+    app_.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+    FontManager manager;
     manager.loadConfig(std::string(QZ_SOURCE_DIR) + "/data/fontconfig.xml");
     ASSERT_NE(manager.getConfiguration(), nullptr);
     for (const char* language : {"EN", "RU"}) {
