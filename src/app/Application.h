@@ -20,6 +20,7 @@
 
 class Config;
 class ImageManager;
+class MusicManager;
 
 class Application {
 public:
@@ -60,6 +61,10 @@ public:
     Config* getConfig() const { return config.get(); }
     void setConfig(std::unique_ptr<Config> store);
 
+    // The music manager; null until set-up created one. Not owned here yet.
+    MusicManager* getMusicManager() const { return musicManager; }
+    void setMusicManager(MusicManager* manager) { musicManager = manager; }
+
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
     void setLastTouch(const ofPoint& point) { lastTouch = point; }
@@ -67,6 +72,7 @@ public:
 private:
     std::unique_ptr<ImageManager> imageManager;
     std::unique_ptr<Config> config;
+    MusicManager* musicManager = nullptr;
     std::string documentRoot;
     std::string resourceRoot;
     std::string aspectFolder;

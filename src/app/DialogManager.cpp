@@ -1,0 +1,137 @@
+#include "app/DialogManager.h"
+
+#include "app/Application.h"
+#include "gui/Dialog.h"
+#include "gui/DialogDelegate.h"
+#include "gui/DialogLayoutDelegate.h"
+
+DialogManager::DialogManager() = default;
+
+DialogManager::~DialogManager() {
+    for (DialogEntry* entry : {previous, current}) {
+        if (entry && entry->dialog && entry->dialog->getQueue() == this) entry->dialog->setQueue(nullptr);
+    }
+    delete previous;
+    delete current;
+}
+
+void DialogManager::enqueue(Dialog* dialog, DialogLayoutDelegate* host, DialogDelegate* delegate, int32_t tag,
+                            bool priority) {
+    DialogEntry entry;
+    entry.dialog = dialog;
+    entry.delegate = delegate;
+    entry.host = host;
+    entry.tag = tag;
+    ScopedLock guard(lock);
+    (priority ? priorityQueue : queue).push_back(entry);
+}
+
+DialogEntry* DialogManager::takeNext() {
+    ScopedLock guard(lock);
+    std::list<DialogEntry>& from = priorityQueue.empty() ? queue : priorityQueue;
+    if (from.empty()) return nullptr;
+    DialogEntry* entry = new DialogEntry(from.front());
+    from.pop_front();
+    return entry;
+}
+
+void DialogManager::advance() {
+    // a dialog still being taken away is finished first, so no entry is lost
+    if (previous) {
+        DialogEntry* leaving = previous;
+        previous = nullptr;
+        takeAway(leaving);
+    }
+    previous = current;
+    current = takeNext();
+    state = Closing;
+}
+
+Dialog* DialogManager::getCurrentDialog() const { return current ? current->dialog : nullptr; }
+
+std::size_t DialogManager::waitingCount() {
+    ScopedLock guard(lock);
+    return priorityQueue.size() + queue.size();
+}
+
+void DialogManager::forgetDialog(Dialog* dialog) {
+    if (!dialog) return;
+    if (previous && previous->dialog == dialog) previous->dialog = nullptr;
+    if (current && current->dialog == dialog) current->dialog = nullptr;
+    ScopedLock guard(lock);
+    for (std::list<DialogEntry>* list : {&priorityQueue, &queue}) {
+        for (DialogEntry& entry : *list)
+            if (entry.dialog == dialog) entry.dialog = nullptr;
+    }
+}
+
+bool DialogManager::isReady() const {
+    if (readyCheck) return readyCheck();
+    Application* app = Application::instance();
+    return app != nullptr;
+}
+
+void DialogManager::takeAway(DialogEntry* leaving) {
+    if (!leaving) return;
+    if (Dialog* dialog = leaving->dialog) {
+        dialog->unload();
+        if (dialog->getQueue() == this) dialog->setQueue(nullptr);
+    }
+    if (leaving->delegate) leaving->delegate->dialogClosed(leaving->dialog, leaving->tag);
+    if (leaving->host) leaving->host->hideDialog(leaving->dialog, leaving->tag);
+    delete leaving;
+}
+
+void DialogManager::update(double&) {
+    if (!isReady()) return;
+    switch (state) {
+        case Waiting: {
+            if (current) return;
+            DialogEntry* next = takeNext();
+            if (!next) return;
+            previous = current;
+            current = next;
+            state = Closing;
+            // the new entry is taken in this same update
+            [[fallthrough]];
+        }
+        case Closing:
+            if (previous && previous->dialog) previous->dialog->deactivate();
+            state = Switching;
+            return;
+        case Switching: {
+            if (previous && previous->dialog && previous->dialog->isAnimating()) return;
+            state = Opening;
+            // a dismiss from inside the callbacks below finds no previous entry to replace
+            DialogEntry* leaving = previous;
+            previous = nullptr;
+            bool skipped = false;
+            if (current) {
+                if (Dialog* dialog = current->dialog) {
+                    dialog->setQueue(this);
+                    dialog->prepare();
+                    skipped = !dialog->isXmlLoaded();
+                }
+                if (!skipped) {
+                    // the callbacks may dismiss the dialog at once; the entry is read first
+                    DialogEntry shown = *current;
+                    if (shown.delegate) shown.delegate->dialogShown(shown.dialog, shown.tag);
+                    if (shown.host) shown.host->showDialog(shown.dialog, shown.tag);
+                }
+            }
+            takeAway(leaving);
+            if (skipped) advance();
+            return;
+        }
+        case Opening: {
+            Dialog* dialog = getCurrentDialog();
+            if (dialog && dialog->isAnimating() && dialog->getParent()) return;
+            state = Waiting;
+            if (dialog) dialog->activate();
+            return;
+        }
+        default:
+            state = Waiting;
+            return;
+    }
+}

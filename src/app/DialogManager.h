@@ -1,0 +1,91 @@
+#pragma once
+// The queue that shows modal dialogs one at a time. Any thread may queue a dialog; the
+// per-frame update (main thread) runs a small state machine:
+//
+//   Waiting    nothing happens while a dialog is on screen; otherwise the next entry is taken
+//              (entries queued with priority first, then the others, each oldest first) and
+//              Closing runs in the same update
+//   Closing    the previous dialog (the one being taken away) is deactivated
+//   Switching  waits while the previous dialog is still animating; then the new dialog gets
+//              this queue as its back pointer and is prepared. When its layout file did not
+//              load it is skipped (no callback for it now; it is unloaded in the next
+//              Switching step and its delegate hears only dialogClosed); otherwise its
+//              delegate's dialogShown and its host's showDialog run. Then the previous dialog
+//              is unloaded, loses its back pointer, and its delegate's dialogClosed and its
+//              host's hideDialog run.
+//   Opening    waits while the new dialog animates and still has a parent; then activates it
+//
+// A dialog queued while nothing is shown is therefore prepared and handed to its host in the
+// second update and activated in the third (at once without an appear animation). The
+// dialog's dismiss calls advance: the current entry becomes the previous one and the next
+// waiting entry (or none) the current one. The queue waits while its host is not ready (the
+// application has no current page). Null dialogs, delegates and hosts are allowed: their
+// calls are left out. The queue never deletes a dialog.
+#include <cstdint>
+#include <functional>
+#include <list>
+
+#include "gui/IUpdatable.h"
+#include "utils/Mutex.h"
+
+class Dialog;
+class DialogDelegate;
+class DialogLayoutDelegate;
+
+struct DialogEntry {
+    Dialog* dialog = nullptr;             // not owned
+    DialogDelegate* delegate = nullptr;   // not owned
+    DialogLayoutDelegate* host = nullptr; // not owned
+    int32_t tag = 0;                      // handed back in every callback
+};
+
+class DialogManager : public IUpdatable {
+public:
+    enum State { Waiting = 0, Closing = 1, Switching = 2, Opening = 3 };
+    // Answers whether dialogs may be shown now.
+    typedef std::function<bool()> ReadyCheck;
+
+    DialogManager();
+    // Frees the entries; the dialogs it still shows lose their back pointer.
+    ~DialogManager() override;
+
+    DialogManager(const DialogManager&) = delete;
+    DialogManager& operator=(const DialogManager&) = delete;
+
+    // Queues a dialog behind the others of its kind; priority entries are taken before the
+    // ordinary ones. Any thread.
+    void enqueue(Dialog* dialog, DialogLayoutDelegate* host, DialogDelegate* delegate, int32_t tag,
+                 bool priority = false);
+    // One step of the state machine (frame time unused). Main thread.
+    void update(double& elapsed) override;
+    // Removes and returns the next entry (priority first), or null. The caller owns it.
+    DialogEntry* takeNext();
+    // The current entry becomes the previous one, the next waiting entry the current one.
+    void advance();
+    // A dialog being destroyed (one that this queue shows calls it): every entry forgets it.
+    void forgetDialog(Dialog* dialog);
+
+    // The entry on screen or being brought on screen; null when none.
+    const DialogEntry* getCurrent() const { return current; }
+    Dialog* getCurrentDialog() const;
+    const DialogEntry* getPrevious() const { return previous; }
+    int getState() const { return state; }
+    // The number of entries still waiting.
+    std::size_t waitingCount();
+
+    // By default the queue runs while the application has a current page.
+    void setReadyCheck(ReadyCheck check) { readyCheck = std::move(check); }
+
+private:
+    bool isReady() const;
+    // Unloads the entry's dialog, tells its delegate and host, and frees the entry.
+    void takeAway(DialogEntry* leaving);
+
+    Mutex lock;                    // guards the two waiting lists
+    std::list<DialogEntry> priorityQueue;
+    std::list<DialogEntry> queue;
+    DialogEntry* previous = nullptr;  // owned
+    DialogEntry* current = nullptr;   // owned
+    int state = Waiting;
+    ReadyCheck readyCheck;
+};

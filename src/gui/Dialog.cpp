@@ -1,0 +1,115 @@
+#include "gui/Dialog.h"
+
+#include <tinyxml.h>
+
+#include "app/Application.h"
+#include "app/DialogManager.h"
+#include "app/MusicManager.h"
+#include "effects/EffectorWidget.h"
+#include "gui/EventDispatcher.h"
+
+namespace {
+
+MusicManager* musicManager() {
+    Application* app = Application::instance();
+    return app ? app->getMusicManager() : nullptr;
+}
+
+// Stands in for the widget sound helper of the buttons until they land.
+void playPropertySound(Widget*, const char*) {}
+
+}  // namespace
+
+Dialog::Dialog() = default;
+
+Dialog::Dialog(const std::string& name) : Widget(name) {}
+
+Dialog::~Dialog() {
+    // a queue that still shows this dialog must not reach it afterwards
+    if (queue) queue->forgetDialog(this);
+}
+
+void Dialog::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (element) {
+        if (const char* value = element->Attribute("animate")) animate = value;
+        if (const char* value = element->Attribute("play_list")) playList = value;
+    }
+    savedFrame = getFrame();
+}
+
+EffectorWidget* Dialog::makeShowEffector(EasingFunction easing, double durationMs) {
+    if (animate.empty()) return nullptr;
+    EffectorWidget* effector = createEffectorWidget(animate);
+    if (!effector) return nullptr;
+    effector->easing = easing;
+    effector->duration = durationMs;
+    effector->delegate = this;
+    effector->setTarget(this);
+    return effector;
+}
+
+void Dialog::prepare() {
+    Widget::prepare();
+    showEffects.clear();
+    setFrame(savedFrame);
+    if (EffectorWidget* effector = makeShowEffector(&easing::sinDiminish, kAppearMs)) showEffects.add(effector);
+    // the start state is applied before the first drawing
+    double none = 0;
+    showEffects.update(none);
+    dismissing = false;
+    EventDispatcher::instance().post("e_dialog_show", this, nullptr);
+    playPropertySound(this, "sfx_dlg_appear");
+    if (!playList.empty()) {
+        if (MusicManager* music = musicManager()) {
+            previousPlayList = music->getCurrentPlayListName();
+            music->setPlayList(playList);
+        }
+    }
+}
+
+void Dialog::unload() {
+    if (!previousPlayList.empty()) {
+        if (MusicManager* music = musicManager()) music->setPlayList(previousPlayList);
+        previousPlayList.clear();
+    }
+    Widget::unload();
+    EventDispatcher::instance().post("e_dialog_hide", this, nullptr);
+}
+
+bool Dialog::touchDown(const ofPoint& point) {
+    if (isAnimating()) return true;
+    return Widget::touchDown(point);
+}
+
+void Dialog::update(double& elapsed) {
+    showEffects.update(elapsed);
+    Widget::update(elapsed);
+}
+
+bool Dialog::isAnimating() { return !showEffects.isFinished(); }
+
+void Dialog::dismiss() {
+    showEffects.clear();
+    if (EffectorWidget* effector = makeShowEffector(&easing::sinExpand, kDismissMs)) {
+        effector->reverse();
+        showEffects.add(effector);
+    }
+    dismissing = true;
+    if (queue && queue->getCurrentDialog() == this) queue->advance();
+    playPropertySound(this, "sfx_dlg_dismiss");
+}
+
+void Dialog::close() {
+    deactivate();
+    unload();
+}
+
+void Dialog::cancel() {
+    beforeCancel();
+    dismiss();
+}
+
+void Dialog::effectorFinished(Effector*) {
+    if (!dismissing) setFrame(savedFrame);
+}
