@@ -2,11 +2,11 @@
 
 #include <tinyxml.h>
 
-#include "gui/FactoryObject.h"
+#include "effects/EffectorWidget.h"
 
 EffectorWidget* createActionFromXml(TiXmlElement* element) {
     if (!element || !element->Value()) return nullptr;
-    EffectorWidget* effector = im::FactoryObject::create<EffectorWidget>(element->Value());
+    EffectorWidget* effector = createEffectorWidget(element->Value());
     if (!effector) return nullptr;
     if (!effector->load(element)) {
         delete effector;

@@ -62,6 +62,19 @@ TEST(ActionClasses, EveryActionNameCreatesItsClass) {
     EXPECT_FALSE(im::FactoryObject::create<EffectorWidget>("AnimController"));
 }
 
+// Run alone (as ctest runs each case), this sees only what the framework's own registration
+// functions register.
+TEST(ActionClasses, TheFrameworkRegistrationsIncludeThem) {
+    registerEffectorClasses();
+    registerWidgetClasses();
+    for (const char* name : {"ActionRepeat", "ActionChain", "EfxWait", "EfxButtonScaleXY", "EfxMarkedForDelete"}) {
+        std::unique_ptr<EffectorWidget> action(createEffectorWidget(name));
+        EXPECT_TRUE(action) << name;
+    }
+    std::unique_ptr<Widget> controller(createWidget("AnimController"));
+    EXPECT_TRUE(dynamic_cast<AnimationController*>(controller.get()));
+}
+
 TEST(ActionClasses, XmlDefaultsDifferFromTheConstructors) {
     ActionRepeat repeatMade;
     auto repeat = actionFromXml<ActionRepeat>("<ActionRepeat/>");
