@@ -1,11 +1,13 @@
 #include "gui/ClassRegistrations.h"
 
+#include "effects/ActionClasses.h"
 #include "gui/FactoryObject.h"
 #include "gui/WidgetClasses.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
     registerCoreWidgetClasses();
+    registerAnimationWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();
