@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "TempDir.h"
 #include "utils/Random.h"
+#include "ofxDirList.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -372,4 +375,130 @@ TEST(Localization, ReadersIgnoreOtherRootsAndBrokenXml) {
                              &document));
     Localization::readStrings(document, false, "windows", table);
     EXPECT_EQ(table, (Localization::StringTable{{"A", "a"}}));
+}
+
+// --- the game's own language folders -------------------------------------------------------
+
+namespace {
+
+const std::string kDataFolder = std::string(QZ_SOURCE_DIR) + "/data/localization";
+
+std::vector<std::string> sortedByName(std::vector<std::string> keys) {
+    const Localization* localization = Localization::instance();
+    std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+        return compareLocalizedNames(a, b, localization->alphabetOrder());
+    });
+    return keys;
+}
+
+}  // namespace
+
+TEST(Localization, DataFilesAllParse) {
+    std::vector<std::string> files = {"subst.xml"};
+    for (const char* language : {"EN", "RU"}) {
+        ofxDirList listing;
+        ASSERT_GT(listing.listDir(kDataFolder + "/" + language), 0);
+        for (const std::string& name : listing.names()) files.push_back(std::string(language) + "/" + name);
+    }
+    for (const std::string& file : files) {
+        TiXmlDocument document;
+        EXPECT_TRUE(loadXmlFile(&document, kDataFolder + "/" + file)) << file;
+    }
+}
+
+TEST(Localization, DataLanguagesHaveTheSameKeys) {
+    Localization localization(kDataFolder, "EN");
+    std::set<std::string> languages = localization.listLanguages();
+    ASSERT_TRUE(languages.count("EN") && languages.count("RU"));
+    EXPECT_EQ(localization.substitutions().at("BE"), "RU");
+
+    utf8::CharacterSet characters;
+    localization.setLanguage("EN", characters);
+    Localization::StringTable english = localization.strings();
+    Localization::StringTable englishLinks = localization.links();
+    localization.setLanguage("RU", characters);
+    ASSERT_FALSE(english.empty());
+    // Count forms ("1KEY", "x1KEY", "1xKEY") differ between languages; every other key is in both.
+    auto ordinaryKeys = [](const Localization::StringTable& table) {
+        std::set<std::string> keys;
+        for (const auto& entry : table) {
+            const std::string& key = entry.first;
+            bool countForm = std::isdigit(static_cast<unsigned char>(key[0])) ||
+                             (key.size() > 1 && key[0] == 'x' && std::isdigit(static_cast<unsigned char>(key[1])));
+            if (!countForm) keys.insert(key);
+        }
+        return keys;
+    };
+    EXPECT_EQ(ordinaryKeys(localization.strings()), ordinaryKeys(english));
+    for (const auto& entry : english) EXPECT_FALSE(entry.second.empty()) << entry.first;
+    for (const auto& entry : englishLinks) EXPECT_FALSE(localization.getLink(entry.first).empty()) << entry.first;
+
+    for (const char* key : {"BUTTON_OK", "BUTTON_CANCEL", "BUTTON_YES", "BUTTON_NO", "BUTTON_CLOSE",
+                            "BUTTON_BACK", "MESSAGEBOX_TITLE", "MESSAGEBOX_TEXT", "MENU_PLAY",
+                            "MENU_OPTIONS", "MENU_SHOP", "MENU_ACHIEVEMENTS", "MENU_ENCYCLOPEDIA",
+                            "LOADING", "FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES",
+                            "FORMAT_TIME_MINUTES_SECONDS", "FORMAT_TIME_SECONDS",
+                            "FORMAT_TIME_DAYS_HOURS_LEFT", "FORMAT_TIME_HOURS_MINUTES_LEFT",
+                            "FORMAT_TIME_MINUTES_SECONDS_LEFT", "FORMAT_TIME_SECONDS_LEFT"})
+        EXPECT_EQ(english.count(key), 1u) << key;
+
+    // The character set holds both alphabets' letters as used by the texts.
+    EXPECT_EQ(characters.count("\xD0\x96"), 0u);   // no text starts with Ж
+    EXPECT_EQ(characters.count("\xD0\xB0"), 1u);   // а
+    EXPECT_EQ(characters.count("A"), 1u);
+}
+
+TEST(Localization, DataTextsInUse) {
+    Localization localization(kDataFolder, "EN");
+    ScopedInstance published(&localization);
+
+    struct Case {
+        const char* language;
+        const char* durationText;       // 1 day, 1 hour, 1 minute, 1 second
+        const char* secondsLeft;        // 59 s left
+        std::vector<std::string> plurals;   // counts 0, 1, 2, 5, 11, 21, 22
+        std::vector<std::string> menuByName;
+    };
+    const Case cases[] = {
+        {"EN", "1d 1h", "59s left",
+         {"elements", "element", "elements", "elements", "elements", "elements", "elements"},
+         {"MENU_ACHIEVEMENTS", "MENU_ENCYCLOPEDIA", "MENU_OPTIONS", "MENU_PLAY", "MENU_QUIT", "MENU_SHOP"}},
+        {"RU", "1 \xD0\xB4 1 \xD1\x87", "\xD0\xBE\xD1\x81\xD1\x82\xD0\xB0\xD0\xBB\xD0\xBE\xD1\x81\xD1\x8C 59 \xD1\x81",
+         {"\xD1\x8D\xD0\xBB\xD0\xB5\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD0\xBE\xD0\xB2",   // элементов
+          "\xD1\x8D\xD0\xBB\xD0\xB5\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82",                   // элемент
+          "\xD1\x8D\xD0\xBB\xD0\xB5\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD0\xB0",           // элемента
+          "\xD1\x8D\xD0\xBB\xD0\xB5\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD0\xBE\xD0\xB2",
+          "\xD1\x8D\xD0\xBB\xD0\xB5\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD0\xBE\xD0\xB2",
+          "\xD1\x8D\xD0\xBB\xD0\xB5\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82",
+          "\xD1\x8D\xD0\xBB\xD0\xB5\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD0\xB0"},
+         // Выход, Достижения, Играть, Магазин, Настройки, Энциклопедия
+         {"MENU_QUIT", "MENU_ACHIEVEMENTS", "MENU_PLAY", "MENU_SHOP", "MENU_OPTIONS", "MENU_ENCYCLOPEDIA"}},
+    };
+    for (const Case& c : cases) {
+        utf8::CharacterSet characters;
+        localization.setLanguage(c.language, characters);
+        EXPECT_EQ(formatDuration(kStandardTimeFormat, 90061, 0), c.durationText) << c.language;
+        EXPECT_EQ(formatDuration(kTimeLeftFormat, 59, 0), c.secondsLeft) << c.language;
+        const int counts[] = {0, 1, 2, 5, 11, 21, 22};
+        for (std::size_t i = 0; i < c.plurals.size(); ++i)
+            EXPECT_EQ(pluralLocalizedString(counts[i], "ELEMENTS"), c.plurals[i]) << c.language << " " << counts[i];
+        std::vector<std::string> menu = {"MENU_SHOP", "MENU_PLAY", "MENU_QUIT", "MENU_OPTIONS",
+                                         "MENU_ENCYCLOPEDIA", "MENU_ACHIEVEMENTS"};
+        EXPECT_EQ(sortedByName(menu), c.menuByName) << c.language;
+        // The desktop file names "windows" and overrides the general hint.
+        EXPECT_NE(localization.getString("HINT_QUIT").find("Alt+F4"), std::string::npos) << c.language;
+        EXPECT_NE(localization.getString("MESSAGEBOX_QUIT_TEXT").find('\n'), std::string::npos);
+        EXPECT_FALSE(randomLocalizedString("LOADING_TIP_").empty());
+        EXPECT_FALSE(localization.getLink("LINK_HELP").empty());
+    }
+}
+
+TEST(Localization, DataDefaultLanguageFromASubstitutedPreference) {
+    ScopedDeviceAnswers answers("", {"be"});
+    Localization localization(kDataFolder, "EN");
+    EXPECT_EQ(localization.defaultLanguage(), "RU");
+    utf8::CharacterSet characters;
+    localization.setLanguage("BE", characters);
+    EXPECT_EQ(localization.currentLanguage(), "BE");
+    EXPECT_EQ(localization.getString("BUTTON_YES"), "\xD0\x94\xD0\xB0");   // Да
 }
