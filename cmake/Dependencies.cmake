@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(Poco REQUIRED COMPONENTS Foundation Net NetSSL Util XML)
+# OpenSSL itself: the test peer makes its certificates at run time
+find_package(OpenSSL REQUIRED)
 
 pkg_check_modules(QZ_PKG REQUIRED IMPORTED_TARGET
   tinyxml minizip zlib freetype2 libevent libevent_pthreads glut glew glu

@@ -1,0 +1,69 @@
+#pragma once
+// One synchronous HTTP or HTTPS request, reported to an ofxHttpEventListener on the
+// calling thread. Stands in for the server-side XML-HTTP object the game was written
+// against and keeps its outcomes: every HTTP status reaches onResponse; failures reach
+// onError with status -1 and one of the texts below.
+//
+// HTTPS peers are verified against the system's certificate store (host name included);
+// nothing accepts an unverified certificate. Redirects are followed, except from https to
+// plain http.
+#include <map>
+#include <memory>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include <Poco/Net/Context.h>
+#include <Poco/Net/HTTPClientSession.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/URI.h>
+
+#include "ofxHttpTypes.h"
+
+class XmlHttpTransport {
+public:
+    static constexpr const char* kCantCreate = "Can't create XmlRequest";
+    static constexpr const char* kCantOpen = "Can't Connect";
+    static constexpr const char* kCantSend = "Can't connect";
+    static constexpr const char* kCantReceive = "Can't receive data";
+
+    // tls: the context for https requests; null means systemContext(). Tests pass a
+    // context that trusts their own certificate authority.
+    explicit XmlHttpTransport(Poco::Net::Context::Ptr tls = nullptr);
+
+    // Seconds for connecting and for each send or receive (60 and 30 by default).
+    void setTimeouts(int connectSeconds, int receiveSeconds);
+
+    // Performs the request and calls the listener (when not null) exactly once, before
+    // returning. A method code other than 1, 2, 8, 16 throws std::invalid_argument
+    // "Unsupported method".
+    void send(int method, const std::string& url, const std::map<std::string, std::string>& headers,
+              const std::string& body, ofxHttpEventListener* listener);
+
+    // "GET", "POST", "PUT", "DELETE"; throws std::invalid_argument for other codes.
+    static const char* methodName(int method);
+
+    // The shared client context: the system store (Debian's CA bundle), peer and host name
+    // verified. Throws when it cannot be made.
+    static Poco::Net::Context::Ptr systemContext();
+
+    // A session for an http or https URI (https with the given context, or the system one).
+    // Throws Poco exceptions for other schemes or an empty host.
+    static std::unique_ptr<Poco::Net::HTTPClientSession> openSession(const Poco::URI& uri,
+                                                                    Poco::Net::Context::Ptr tls);
+
+    // Reads a response body in chunks of up to 1,024 bytes until the stream ends. Throws
+    // when the stream fails, the body passes kMaxBodyBytes, or the peer closed before the
+    // announced Content-Length.
+    static void readBody(std::istream& in, const Poco::Net::HTTPResponse& response,
+                         std::vector<char>& body);
+
+    // Largest body read before the transfer counts as failed.
+    static constexpr std::size_t kMaxBodyBytes = 64u << 20;
+    static constexpr int kMaxRedirects = 10;
+
+private:
+    Poco::Net::Context::Ptr tls_;
+    int connectSeconds_ = 60;
+    int receiveSeconds_ = 30;
+};

@@ -1,0 +1,224 @@
+#include "ofSoundPlayer.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "ofLog.h"
+#include "ofUtils.h"
+#include "platform/linux/SoundSystem.h"
+#include "utils/Mutex.h"
+
+namespace {
+// Created on first use and never destroyed: players in static objects may outlive it.
+Mutex& soundLock() {
+    static Mutex* lock = new Mutex();
+    return *lock;
+}
+
+std::atomic<bool> g_initialised{false};
+
+SoundSystem& sys() { return SoundSystem::instance(); }
+
+SoundSystem::ChannelId idOf(ofSoundChannel channel) {
+    return static_cast<SoundSystem::ChannelId>(channel);
+}
+}  // namespace
+
+void ofSoundInitialize() {
+    ScopedLock guard(soundLock());
+    if (g_initialised.load()) return;
+    sys().init(OF_SOUND_MAX_CHANNELS);
+    g_initialised.store(true);
+}
+
+void ofSoundUpdate() {
+    if (!g_initialised.load()) return;
+    ScopedLock guard(soundLock());
+    sys().update();
+}
+
+void ofSoundShutdown() {
+    ScopedLock guard(soundLock());
+    if (!g_initialised.load()) return;
+    sys().close();
+    g_initialised.store(false);
+}
+
+ofSoundPlayer::ofSoundPlayer() {}
+
+ofSoundPlayer::~ofSoundPlayer() {
+    ScopedLock guard(soundLock());
+    unloadSound();
+}
+
+void ofSoundPlayer::loadSound(std::string fileName, bool stream) {
+    ScopedLock guard(soundLock());
+    std::string path = ofToDataPath(fileName, false);
+    multiPlay = false;
+    ofSoundInitialize();
+    unloadSound();
+    SoundSystem::Sound* created = nullptr;
+    loadResult = sys().createSound(path, stream, &created);
+    if (loadResult != SoundSystem::OK) {
+        loaded = false;
+        sound = nullptr;
+        ofLog(OF_ERROR, "ofSoundPlayer: Could not load sound file %s", path.c_str());
+        return;
+    }
+    sound = created;
+    loaded = true;
+    length = sys().getLength(created);
+    isStream = stream;
+}
+
+void ofSoundPlayer::unloadSound() {
+    ScopedLock guard(soundLock());
+    if (!loaded) return;
+    stop();
+    // streams are released too: each stream keeps its own decoder only while it plays
+    sys().releaseSound(static_cast<SoundSystem::Sound*>(sound));
+    sound = nullptr;
+    loaded = false;
+}
+
+bool ofSoundPlayer::stillPlaying(ofSoundChannel channel) {
+    if (sys().isPlaying(idOf(channel))) return true;
+    sys().stop(idOf(channel));
+    return false;
+}
+
+void ofSoundPlayer::prune() {
+    channels.erase(std::remove_if(channels.begin(), channels.end(),
+                                  [this](ofSoundChannel c) { return !stillPlaying(c); }),
+                   channels.end());
+}
+
+bool ofSoundPlayer::checkChannel(ofSoundChannel channel) {
+    if (!loaded) return false;
+    auto it = std::find(channels.begin(), channels.end(), channel);
+    if (it == channels.end()) return false;
+    if (stillPlaying(channel)) return true;
+    channels.erase(it);
+    return false;
+}
+
+ofSoundChannel ofSoundPlayer::play() {
+    ScopedLock guard(soundLock());
+    if (!loaded) return 0;
+    if (multiPlay)
+        prune();
+    else
+        stop();
+    SoundSystem::ChannelId id = 0;
+    if (sys().playSound(static_cast<SoundSystem::Sound*>(sound), paused, &id) != SoundSystem::OK)
+        return 0;
+    sys().getFrequency(id, &internalFreq);
+    sys().setVolume(id, volume);
+    sys().setPan(id, pan);
+    sys().setFrequency(id, internalFreq * speed);
+    sys().setLoop(id, loop);
+    ofSoundChannel channel = static_cast<ofSoundChannel>(id);
+    channels.push_back(channel);
+    return channel;
+}
+
+void ofSoundPlayer::stop() {
+    ScopedLock guard(soundLock());
+    for (ofSoundChannel c : channels) sys().stop(idOf(c));
+    channels.clear();
+}
+
+void ofSoundPlayer::stopNewest() {
+    ScopedLock guard(soundLock());
+    for (auto it = channels.rbegin(); it != channels.rend(); ++it) {
+        if (stillPlaying(*it)) {
+            sys().stop(idOf(*it));
+            channels.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+void ofSoundPlayer::stopChannel(ofSoundChannel channel) {
+    ScopedLock guard(soundLock());
+    auto it = std::find(channels.begin(), channels.end(), channel);
+    if (it == channels.end() || !stillPlaying(channel)) return;
+    channels.erase(it);
+    sys().stop(idOf(channel));
+}
+
+bool ofSoundPlayer::getIsPlaying() {
+    ScopedLock guard(soundLock());
+    if (!loaded) return false;
+    prune();
+    return !channels.empty();
+}
+
+bool ofSoundPlayer::getPaused() {
+    ScopedLock guard(soundLock());
+    prune();
+    if (channels.empty()) return false;
+    bool p = false;
+    sys().getPaused(idOf(channels.back()), &p);
+    return p;
+}
+
+void ofSoundPlayer::setPaused(bool value) {
+    ScopedLock guard(soundLock());
+    prune();
+    for (ofSoundChannel c : channels) sys().setPaused(idOf(c), value);
+    paused = value;
+}
+
+void ofSoundPlayer::setVolume(float value) {
+    ScopedLock guard(soundLock());
+    prune();
+    for (ofSoundChannel c : channels) sys().setVolume(idOf(c), value);
+    volume = value;
+}
+
+void ofSoundPlayer::setMultiPlay(bool value) {
+    ScopedLock guard(soundLock());
+    multiPlay = value;
+}
+
+bool ofSoundPlayer::isChannelPlaying(ofSoundChannel channel) {
+    ScopedLock guard(soundLock());
+    return checkChannel(channel);
+}
+
+double ofSoundPlayer::getChannelPosition(ofSoundChannel channel) {
+    ScopedLock guard(soundLock());
+    if (!checkChannel(channel)) return 0;
+    unsigned ms = 0;
+    sys().getPosition(idOf(channel), &ms);
+    return ms;
+}
+
+void ofSoundPlayer::setChannelPosition(ofSoundChannel channel, unsigned ms) {
+    ScopedLock guard(soundLock());
+    if (checkChannel(channel)) sys().setPosition(idOf(channel), ms);
+}
+
+void ofSoundPlayer::setChannelLoop(ofSoundChannel channel, bool value) {
+    ScopedLock guard(soundLock());
+    if (checkChannel(channel)) sys().setLoop(idOf(channel), value);
+}
+
+bool ofSoundPlayer::getChannelPaused(ofSoundChannel channel) {
+    ScopedLock guard(soundLock());
+    if (!checkChannel(channel)) return false;
+    bool p = false;
+    sys().getPaused(idOf(channel), &p);
+    return p;
+}
+
+void ofSoundPlayer::setChannelPaused(ofSoundChannel channel, bool value) {
+    ScopedLock guard(soundLock());
+    if (checkChannel(channel)) sys().setPaused(idOf(channel), value);
+}
+
+void ofSoundPlayer::setChannelVolume(ofSoundChannel channel, float value) {
+    ScopedLock guard(soundLock());
+    if (checkChannel(channel)) sys().setVolume(idOf(channel), value);
+}

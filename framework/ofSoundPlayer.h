@@ -1,0 +1,81 @@
+#pragma once
+// The framework's sound player: one loaded sound, played on as many channels at once as the
+// caller asks for. Sounds are loaded on worker threads and played from the main thread, so
+// every operation that touches the sound system or a player's channel list runs under one
+// process-wide (re-entrant) lock. The sound system starts on the first load, is updated once
+// per frame (ofSoundUpdate) and closed at exit (ofSoundShutdown).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A started play: opaque, 0 for none; never equal to the handle of a later play.
+typedef std::uintptr_t ofSoundChannel;
+
+// The sound system mixes at most this many channels.
+constexpr int OF_SOUND_MAX_CHANNELS = 32;
+
+void ofSoundInitialize();
+void ofSoundUpdate();
+void ofSoundShutdown();
+
+class ofSoundPlayer {
+public:
+    ofSoundPlayer();
+    virtual ~ofSoundPlayer();
+    ofSoundPlayer(const ofSoundPlayer&) = delete;
+    ofSoundPlayer& operator=(const ofSoundPlayer&) = delete;
+
+    // Resolves the name against the data folder, unloads what was held and opens the file
+    // whole into memory or, with stream, as a stream. Turns multi-play off.
+    void loadSound(std::string fileName, bool stream = false);
+    void unloadSound();
+
+    // Starts the sound on a new channel (0 and nothing done when not loaded).
+    ofSoundChannel play();
+    void stop();
+    void stopNewest();
+    void stopChannel(ofSoundChannel channel);
+
+    bool getIsPlaying();
+    bool getPaused();
+    void setPaused(bool paused);
+    void setVolume(float volume);
+    void setMultiPlay(bool multiPlay);
+
+    // Channel operations act only on this player's channels that still play.
+    bool isChannelPlaying(ofSoundChannel channel);
+    double getChannelPosition(ofSoundChannel channel);
+    void setChannelPosition(ofSoundChannel channel, unsigned ms);
+    void setChannelLoop(ofSoundChannel channel, bool loop);
+    bool getChannelPaused(ofSoundChannel channel);
+    void setChannelPaused(ofSoundChannel channel, bool paused);
+    void setChannelVolume(ofSoundChannel channel, float volume);
+
+    bool isLoaded() const { return loaded; }
+    int getLoadResult() const { return loadResult; }
+    unsigned getLength() const { return length; }
+    float getVolume() const { return volume; }
+    float getPan() const { return pan; }
+    bool getMultiPlay() const { return multiPlay; }
+    // Channels in the list, ended ones included until the next walk prunes them.
+    std::size_t getChannelCount() const { return channels.size(); }
+
+private:
+    bool stillPlaying(ofSoundChannel channel);
+    void prune();
+    bool checkChannel(ofSoundChannel channel);
+
+    int loadResult = 0;
+    void* sound = nullptr;
+    std::vector<ofSoundChannel> channels;  // oldest first
+    unsigned length = 0;
+    bool loaded = false;
+    bool isStream = false;
+    bool multiPlay = false;
+    bool loop = false;
+    bool paused = false;
+    float pan = 0.0f;  // centre
+    float volume = 1.0f;
+    float speed = 1.0f;
+    float internalFreq = 44100.0f;
+};

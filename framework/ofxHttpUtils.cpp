@@ -1,0 +1,495 @@
+#include "ofxHttpUtils.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <vector>
+
+#include <Poco/Exception.h>
+#include <Poco/Net/HTMLForm.h>
+#include <Poco/Net/HTTPRequest.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/Timespan.h>
+#include <Poco/URI.h>
+
+#include "XmlHttpTransport.h"
+#include "utils/StringUtils.h"
+
+// after Poco: libevent's http.h defines macros named like Poco's status constants
+#include <event2/buffer.h>
+#include <event2/event.h>
+#include <event2/http.h>
+
+namespace {
+
+bool hasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// Every live client, for cancelling a listener everywhere. Never destroyed: listeners may
+// be destroyed during static destruction.
+struct Registry {
+    Mutex mutex;
+    std::condition_variable_any unpinned;
+    std::vector<ofxHttpUtils*> clients;
+};
+Registry& registry() {
+    static Registry* instance = new Registry;
+    return *instance;
+}
+
+}  // namespace
+
+// --- listener ------------------------------------------------------------------------------
+
+ofxHttpEventListener::~ofxHttpEventListener() {
+    ofxHttpUtils::cancelRequestsEverywhere(this);
+}
+
+void ofxHttpEventListener::cancelHttpRequests() {
+    ofxHttpUtils::cancelRequestsEverywhere(this);
+}
+
+// --- direct requests -----------------------------------------------------------------------
+
+struct ofxHttpUtils::DirectRequest {
+    ofxHttpUtils* owner = nullptr;
+    ofxHttpEventListener* listener = nullptr;  // guarded by owner->mutex_; null once cancelled
+    int method = 0;
+    std::string host;
+    unsigned short port = 80;
+    std::string path;
+    std::map<std::string, std::string> headers;
+    std::string body;
+    evhttp_connection* connection = nullptr;
+    bool done = false;
+    bool tooLarge = false;
+};
+
+// --- client --------------------------------------------------------------------------------
+
+ofxHttpUtils::ofxHttpUtils() {
+    base_ = event_base_new();
+    {
+        ScopedLock lock(registry().mutex);
+        registry().clients.push_back(this);
+    }
+    startThread();
+}
+
+ofxHttpUtils::~ofxHttpUtils() {
+    {
+        std::unique_lock<Mutex> lock(registry().mutex);
+        auto& clients = registry().clients;
+        clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
+        registry().unpinned.wait(lock, [this] { return pins_ == 0; });
+    }
+    {
+        ScopedLock lock(mutex_);
+        stopThread();
+    }
+    changed_.notify_all();
+    waitForThread();
+    for (auto& request : activeDirect_) {
+        request->listener = nullptr;
+        if (request->connection)
+            evhttp_connection_free(request->connection);
+    }
+    activeDirect_.clear();
+    pendingDirect_.clear();
+    queue_.clear();
+    if (base_)
+        event_base_free(base_);
+}
+
+void ofxHttpUtils::addForm(const ofxHttpForm& form) {
+    {
+        ScopedLock lock(mutex_);
+        queue_.push_back(form);
+    }
+    changed_.notify_all();
+    if (!isThreadRunning())
+        startThread();
+}
+
+void ofxHttpUtils::addUrl(std::string url, ofxHttpEventListener* listener) {
+    ofxHttpForm form;
+    form.action = url;
+    form.method = OFX_HTTP_GET;
+    form.name = url;
+    form.listener = listener;
+    addForm(form);
+}
+
+void ofxHttpUtils::setVerbose(bool verbose) {
+    ScopedLock lock(mutex_);
+    verbose_ = verbose;
+}
+
+void ofxHttpUtils::setTlsContext(Poco::Net::Context::Ptr context) {
+    ScopedLock lock(mutex_);
+    tls_ = std::move(context);
+}
+
+std::size_t ofxHttpUtils::queuedCount() {
+    ScopedLock lock(mutex_);
+    return queue_.size();
+}
+
+std::string ofxHttpUtils::buildUrl(const ofxHttpForm& form) {
+    std::string url = form.action;
+    if (form.formIds.empty())
+        return url;
+    std::size_t query = url.find('?');
+    if (query == std::string::npos)
+        url += '?';
+    else if (url.back() != '?' && url.back() != '&')
+        url += '&';
+    for (std::size_t i = 0; i < form.formIds.size(); ++i) {
+        if (i > 0)
+            url += '&';
+        url += urlEncode(form.formIds[i]);
+        url += '=';
+        if (i < form.formValues.size())
+            url += urlEncode(form.formValues[i]);
+    }
+    return url;
+}
+
+// --- worker --------------------------------------------------------------------------------
+
+void ofxHttpUtils::threadedFunction() {
+    while (isThreadRunning()) {
+        runDirectRequests();
+
+        ofxHttpForm form;
+        Poco::Net::Context::Ptr tls;
+        {
+            std::unique_lock<Mutex> lock(mutex_);
+            if (queue_.empty()) {
+                changed_.wait_for(lock, std::chrono::milliseconds(5), [this] {
+                    return !queue_.empty() || !pendingDirect_.empty() || !isThreadRunning();
+                });
+                continue;
+            }
+            form = queue_.front();
+            inFlight_ = true;
+            currentListener_ = form.listener;
+            tls = tls_;
+        }
+
+        if (form.method == OFX_HTTP_POST) {
+            postForm(form);
+        } else {
+            XmlHttpTransport transport(tls);
+            transport.send(OFX_HTTP_GET, buildUrl(form), {}, std::string(), &forwarder_);
+        }
+
+        {
+            ScopedLock lock(mutex_);
+            queue_.pop_front();
+            inFlight_ = false;
+            currentListener_ = nullptr;
+        }
+    }
+}
+
+void ofxHttpUtils::CurrentRequestForwarder::onResponse(ofxHttpResponse& response) {
+    owner_.deliver(&owner_.currentListener_, response, false);
+}
+
+void ofxHttpUtils::CurrentRequestForwarder::onError(ofxHttpResponse& response) {
+    owner_.deliver(&owner_.currentListener_, response, true);
+}
+
+// Calls the listener held in *slot (read under the lock, so a cancel that cleared it wins)
+// and marks it as being called, so a canceller can wait for the call to end.
+void ofxHttpUtils::deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& response, bool error) {
+    ofxHttpEventListener* listener;
+    {
+        ScopedLock lock(mutex_);
+        listener = *slot;
+        if (!listener)
+            return;
+        delivering_ = listener;
+    }
+    try {
+        if (error)
+            listener->onError(response);
+        else
+            listener->onResponse(response);
+    } catch (...) {
+        // a listener's own failure must not end the worker
+    }
+    {
+        ScopedLock lock(mutex_);
+        delivering_ = nullptr;
+    }
+    changed_.notify_all();
+}
+
+void ofxHttpUtils::postForm(const ofxHttpForm& form) {
+    ofxHttpResponse response;
+    Poco::Net::Context::Ptr tls;
+    int timeout;
+    bool verbose;
+    {
+        ScopedLock lock(mutex_);
+        tls = tls_;
+        timeout = timeout_;
+        verbose = verbose_;
+    }
+    try {
+        Poco::URI uri(form.action);
+        std::string path = uri.getPathAndQuery();
+        if (path.empty())
+            path = "/";
+        std::unique_ptr<Poco::Net::HTTPClientSession> session = XmlHttpTransport::openSession(uri, tls);
+        session->setTimeout(Poco::Timespan(timeout, 0));
+
+        Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_POST, path,
+                                       Poco::Net::HTTPMessage::HTTP_1_1);
+        Poco::Net::HTMLForm html(Poco::Net::HTMLForm::ENCODING_URL);
+        for (std::size_t i = 0; i < form.formIds.size(); ++i)
+            html.add(form.formIds[i], i < form.formValues.size() ? form.formValues[i] : std::string());
+        html.prepareSubmit(request);
+        std::ostream& out = session->sendRequest(request);
+        html.write(out);
+
+        Poco::Net::HTTPResponse reply;
+        std::istream& in = session->receiveResponse(reply);
+        response.status = reply.getStatus();
+        response.reasonForStatus = Poco::Net::HTTPResponse::getReasonForStatus(reply.getStatus());
+        response.contentType = reply.getContentType();
+        XmlHttpTransport::readBody(in, reply, response.rawBody);
+        response.responseBody.assign(response.rawBody.begin(), response.rawBody.end());
+        response.url = form.action;
+    } catch (const std::exception& e) {
+        if (verbose) {
+            const auto* poco = dynamic_cast<const Poco::Exception*>(&e);
+            std::cerr << (poco ? poco->displayText() : std::string(e.what())) << std::endl;
+        }
+        ofxHttpResponse failure;
+        failure.status = 400;
+        failure.reasonForStatus = kTimeOut;
+        failure.url = form.action;
+        deliver(&currentListener_, failure, true);
+        return;
+    }
+    deliver(&currentListener_, response, false);
+}
+
+// --- cancelling ----------------------------------------------------------------------------
+
+// Drops what belongs to the listener; true when a call to it is running right now.
+bool ofxHttpUtils::markCancelled(ofxHttpEventListener* listener) {
+    if (!listener)
+        return false;
+    ScopedLock lock(mutex_);
+    auto first = queue_.begin();
+    if (inFlight_ && first != queue_.end())
+        ++first;  // the running request stays until the worker takes it off
+    queue_.erase(std::remove_if(first, queue_.end(),
+                                [listener](const ofxHttpForm& form) { return form.listener == listener; }),
+                 queue_.end());
+    if (currentListener_ == listener)
+        currentListener_ = nullptr;
+    for (auto& request : pendingDirect_) {
+        if (request->listener == listener)
+            request->listener = nullptr;
+    }
+    for (auto& request : activeDirect_) {
+        if (request->listener == listener)
+            request->listener = nullptr;
+    }
+    return delivering_ == listener;
+}
+
+void ofxHttpUtils::waitForDelivery(ofxHttpEventListener* listener) {
+    if (isCurrentThread())
+        return;  // cancelled from inside a callback
+    std::unique_lock<Mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return delivering_ != listener; });
+}
+
+void ofxHttpUtils::cancelRequests(ofxHttpEventListener* listener) {
+    if (markCancelled(listener))
+        waitForDelivery(listener);
+}
+
+void ofxHttpUtils::cancelRequestsEverywhere(ofxHttpEventListener* listener) {
+    std::vector<ofxHttpUtils*> busy;
+    Registry& reg = registry();
+    {
+        ScopedLock lock(reg.mutex);
+        for (ofxHttpUtils* client : reg.clients) {
+            if (client->markCancelled(listener)) {
+                ++client->pins_;
+                busy.push_back(client);
+            }
+        }
+    }
+    for (ofxHttpUtils* client : busy) {
+        client->waitForDelivery(listener);
+        {
+            ScopedLock lock(reg.mutex);
+            --client->pins_;
+        }
+        reg.unpinned.notify_all();
+    }
+}
+
+// --- libevent ------------------------------------------------------------------------------
+
+int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string path,
+                                   std::map<std::string, std::string> headers, std::string body,
+                                   ofxHttpEventListener* listener) {
+    if (!base_ || host.empty() || path.empty())
+        return -1;
+    // one of libevent's request types (a single bit up to PATCH)
+    if (method <= 0 || method > EVHTTP_REQ_PATCH || (method & (method - 1)) != 0)
+        return -1;
+    if (hasLineBreak(host) || hasLineBreak(path))
+        return -1;
+    for (const auto& header : headers) {
+        if (header.first.empty() || hasLineBreak(header.first) || hasLineBreak(header.second))
+            return -1;
+    }
+
+    auto request = std::make_unique<DirectRequest>();
+    request->owner = this;
+    request->listener = listener;
+    request->method = method;
+    request->host = host;
+    std::size_t colon = host.rfind(':');
+    if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
+        std::string digits = host.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return -1;
+        int port = std::stoi(digits);
+        if (port <= 0 || port > 65535)
+            return -1;
+        request->port = static_cast<unsigned short>(port);
+        request->host = host.substr(0, colon);
+        if (request->host.empty())
+            return -1;
+    }
+    // "Host" names the host as the caller gave it (with its port); the caller's own wins
+    if (!headers.count("Host"))
+        headers["Host"] = host;
+    if (!headers.count("Content-Type"))
+        headers["Content-Type"] = "text/plain";
+    request->headers = std::move(headers);
+    request->path = std::move(path);
+    request->body = std::move(body);
+    {
+        ScopedLock lock(mutex_);
+        pendingDirect_.push_back(std::move(request));
+    }
+    changed_.notify_all();
+    return 0;
+}
+
+bool ofxHttpUtils::issueDirect(DirectRequest& request) {
+    request.connection = evhttp_connection_base_new(base_, nullptr, request.host.c_str(), request.port);
+    if (!request.connection)
+        return false;
+    evhttp_connection_set_timeout(request.connection, kDirectTimeoutSeconds);
+    evhttp_connection_set_max_body_size(request.connection, kMaxDirectBodyBytes);
+    evhttp_request* req = evhttp_request_new(&ofxHttpUtils::onDirectDone, &request);
+    if (!req)
+        return false;
+    evhttp_request_set_error_cb(req, [](evhttp_request_error error, void* arg) {
+        if (error == EVREQ_HTTP_DATA_TOO_LONG)
+            static_cast<DirectRequest*>(arg)->tooLarge = true;
+    });
+    evkeyvalq* out = evhttp_request_get_output_headers(req);
+    for (const auto& header : request.headers) {
+        if (evhttp_add_header(out, header.first.c_str(), header.second.c_str()) != 0) {
+            evhttp_request_free(req);
+            return false;
+        }
+    }
+    evbuffer_add(evhttp_request_get_output_buffer(req), request.body.data(), request.body.size());
+    // on failure libevent frees the request itself
+    return evhttp_make_request(request.connection, req, static_cast<evhttp_cmd_type>(request.method),
+                               request.path.c_str()) == 0;
+}
+
+void ofxHttpUtils::runDirectRequests() {
+    for (;;) {
+        std::list<std::unique_ptr<DirectRequest>> fresh;
+        {
+            ScopedLock lock(mutex_);
+            fresh.splice(fresh.end(), pendingDirect_);
+        }
+        while (!fresh.empty()) {
+            std::unique_ptr<DirectRequest> request = std::move(fresh.front());
+            fresh.pop_front();
+            if (!issueDirect(*request)) {
+                if (!request->done)
+                    finishDirect(*request, nullptr);
+                if (request->connection)
+                    evhttp_connection_free(request->connection);
+                continue;
+            }
+            ScopedLock lock(mutex_);
+            activeDirect_.push_back(std::move(request));
+        }
+        if (activeDirect_.empty() || !isThreadRunning())
+            return;
+
+        // runs until a response callback breaks the loop or nothing is pending
+        int result = event_base_dispatch(base_);
+
+        std::list<std::unique_ptr<DirectRequest>> finished;
+        {
+            ScopedLock lock(mutex_);
+            for (auto it = activeDirect_.begin(); it != activeDirect_.end();) {
+                auto next = std::next(it);
+                if ((*it)->done || result != 0)
+                    finished.splice(finished.end(), activeDirect_, it);
+                it = next;
+            }
+        }
+        for (auto& request : finished) {
+            if (!request->done)
+                finishDirect(*request, nullptr);  // the loop ran dry without an answer
+            evhttp_connection_free(request->connection);
+        }
+    }
+}
+
+void ofxHttpUtils::onDirectDone(evhttp_request* reply, void* arg) {
+    auto* request = static_cast<DirectRequest*>(arg);
+    event_base_loopbreak(request->owner->base_);
+    request->owner->finishDirect(*request, reply);
+}
+
+void ofxHttpUtils::finishDirect(DirectRequest& request, evhttp_request* reply) {
+    request.done = true;
+    ofxHttpResponse response;
+    if (!reply || evhttp_request_get_response_code(reply) == 0) {
+        response.status = 418;
+        response.reasonForStatus = kTeapot;
+        response.url = kNoResponseUrl;
+        response.responseBody = request.tooLarge ? kBodyTooLarge : kNoResponse;
+        deliver(&request.listener, response, true);
+        return;
+    }
+    response.status = evhttp_request_get_response_code(reply);
+    const char* line = evhttp_request_get_response_code_line(reply);
+    response.reasonForStatus = line ? line : "";
+    response.url = request.path;
+    evbuffer* input = evhttp_request_get_input_buffer(reply);
+    std::size_t length = evbuffer_get_length(input);
+    response.rawBody.resize(length);
+    if (length > 0)
+        evbuffer_copyout(input, response.rawBody.data(), length);
+    response.responseBody.assign(response.rawBody.begin(), response.rawBody.end());
+    const char* type = evhttp_find_header(evhttp_request_get_input_headers(reply), "Content-Type");
+    if (type)
+        response.contentType = type;
+    deliver(&request.listener, response, response.status < 200 || response.status > 299);
+}

@@ -1,0 +1,336 @@
+#include "app/Config.h"
+
+#include <cctype>
+#include <cstdio>
+#include <set>
+
+#include <sys/stat.h>
+
+#include "app/ConfigCipher.h"
+#include "app/Device.h"
+#include "ofLog.h"
+#include "utils/AtomicFile.h"
+#include "utils/StringUtils.h"
+
+namespace {
+
+Config::OlderReleaseDetector g_olderReleaseDetector = nullptr;
+Config::RemoteConfigRequest g_remoteConfigRequest = nullptr;
+Mutex g_hookLock;
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Reads a file through the device when one is published, else directly. unreadable tells
+// a file that exists but could not be read (as opposed to a missing one).
+bool readWholeFile(const std::string& path, std::string& out, bool* unreadable = nullptr) {
+    out.clear();
+    if (unreadable) *unreadable = false;
+    if (path.empty()) return false;
+    bool ok;
+    if (Device* device = Device::instance()) {
+        ok = device->readFile(path, out);
+    } else {
+        ok = false;
+        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+            char block[4096];
+            std::size_t got;
+            while ((got = std::fread(block, 1, sizeof block, file)) > 0) out.append(block, got);
+            ok = !std::ferror(file);
+            std::fclose(file);
+        }
+    }
+    if (!ok) {
+        out.clear();
+        struct stat info;
+        if (unreadable) *unreadable = ::stat(path.c_str(), &info) == 0;
+    }
+    return ok;
+}
+
+}  // namespace
+
+Config::Config() = default;
+
+Config::~Config() = default;
+
+void Config::setResourcePath(const std::string& path) {
+    ScopedLock guard(lock);
+    resourcePath = path;
+}
+
+std::string Config::getResourcePath() const {
+    ScopedLock guard(lock);
+    return resourcePath;
+}
+
+void Config::setWritablePath(const std::string& path) {
+    ScopedLock guard(lock);
+    writablePath = path;
+}
+
+void Config::setWritablePathFunction(PathFunction function) {
+    ScopedLock guard(lock);
+    writablePathFunction = function;
+}
+
+std::string Config::currentWritablePath() const {
+    ScopedLock guard(lock);
+    return writablePathFunction ? writablePathFunction() : writablePath;
+}
+
+bool Config::findValue(const std::string& key, std::string& out) const {
+    auto stored = values.find(key);
+    if (stored != values.end()) {
+        out = stored->second;
+        return true;
+    }
+    auto fallback = defaults.find(key);
+    if (fallback != defaults.end()) {
+        out = fallback->second;
+        return true;
+    }
+    out.clear();
+    return false;
+}
+
+std::string Config::getString(const std::string& key) const {
+    ScopedLock guard(lock);
+    std::string value;
+    findValue(key, value);
+    return value;
+}
+
+void Config::setString(const std::string& key, const std::string& value) {
+    // Comparison and write under one hold, so a concurrent merge cannot slip between them.
+    ScopedLock guard(lock);
+    std::string current;
+    findValue(key, current);
+    if (current == value) return;
+    values[key] = value;
+    dirty = true;
+}
+
+bool Config::hasKey(const std::string& key) const {
+    if (key.empty()) return false;
+    ScopedLock guard(lock);
+    return values.count(key) != 0 || defaults.count(key) != 0;
+}
+
+uint32_t Config::getUInt(const std::string& key) const {
+    bool ok = false;
+    uint32_t value = parseUnsigned(getString(key), ok);
+    return ok ? value : 0;
+}
+
+void Config::setUInt(const std::string& key, uint32_t value) { setString(key, uintToString(value)); }
+
+int32_t Config::getInt(const std::string& key) const {
+    bool ok = false;
+    int32_t value = parseInt(getString(key), ok);
+    return ok ? value : 0;
+}
+
+void Config::setInt(const std::string& key, int32_t value) { setString(key, longToString(value)); }
+
+bool Config::getBool(const std::string& key) const {
+    bool ok = false;
+    bool value = parseBool(getString(key), ok);
+    return ok && value;
+}
+
+void Config::setBool(const std::string& key, bool value) { setString(key, boolToString(value)); }
+
+std::pair<int32_t, int32_t> Config::getIntPair(const std::string& key) const {
+    bool ok = false;
+    std::pair<int32_t, int32_t> pair = parseLongPair(getString(key), ok);
+    return ok ? pair : std::make_pair(0, 0);
+}
+
+void Config::setDefaultString(const std::string& key, const std::string& value) {
+    ScopedLock guard(lock);
+    defaults[key] = value;
+}
+
+void Config::setDefaultUInt(const std::string& key, uint32_t value) {
+    setDefaultString(key, uintToString(value));
+}
+
+void Config::setDefaultBool(const std::string& key, bool value) {
+    setDefaultString(key, boolToString(value));
+}
+
+void Config::setDefaultIntPair(const std::string& key, int32_t first, int32_t second) {
+    setDefaultString(key, longPairToString(first, second));
+}
+
+std::string Config::getDecodedString(const std::string& key) const {
+    return decipherConfigValue(getString(key));
+}
+
+void Config::collectKeysWithPrefix(const std::string& prefix, std::vector<std::string>& out) const {
+    std::set<std::string> keys;
+    {
+        ScopedLock guard(lock);
+        for (const auto* map : {&values, &defaults}) {
+            for (auto it = map->lower_bound(prefix); it != map->end(); ++it) {
+                if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+                keys.insert(it->first);
+            }
+        }
+    }
+    out.insert(out.end(), keys.begin(), keys.end());
+}
+
+void Config::parseLine(const std::string& rawLine) {
+    std::size_t start = 0;
+    while (start < rawLine.size() && isSpace(rawLine[start])) ++start;
+    std::size_t keyEnd = start;
+    while (keyEnd < rawLine.size() && !isSpace(rawLine[keyEnd])) ++keyEnd;
+    if (keyEnd == start) return;  // nothing but white space
+    // A single word is ignored; a key followed by white space and no value is the empty
+    // value that save writes as "key \n".
+    if (keyEnd == rawLine.size()) return;
+    std::string key = rawLine.substr(start, keyEnd - start);
+    ScopedLock guard(lock);
+    values[key] = trimString(rawLine.substr(keyEnd));
+}
+
+void Config::parse(const std::string& text, Config& target, bool /*takeLock*/) {
+    ScopedLock guard(target.lock);
+    std::string clean;
+    clean.reserve(text.size());
+    for (char c : text)
+        if (c != '\r') clean.push_back(c);
+    std::size_t pos = 0;
+    while (pos <= clean.size()) {
+        std::size_t next = clean.find('\n', pos);
+        if (next == std::string::npos) next = clean.size();
+        if (next > pos) target.parseLine(clean.substr(pos, next - pos));
+        pos = next + 1;
+    }
+}
+
+void Config::load() {
+    ScopedLock guard(lock);
+    std::string buffer;
+    if (!resourcePath.empty() && readWholeFile(resourcePath, buffer)) parse(buffer, *this, true);
+
+    std::string path = writablePathFunction ? writablePathFunction() : writablePath;
+    bool unreadable = false;
+    if (!readWholeFile(path, buffer, &unreadable)) {
+        buffer.clear();
+        // The player's values must not be replaced by the next save: keep the file aside.
+        if (unreadable) {
+            std::string aside = keepBadFileAside(path);
+            ofLog(OF_ERROR, "Config: could not read %s, kept aside as %s", path.c_str(),
+                  aside.c_str());
+        }
+    }
+
+    Config scratch;
+    parse(buffer, scratch, true);
+    OlderReleaseDetector detector;
+    {
+        ScopedLock hookGuard(g_hookLock);
+        detector = g_olderReleaseDetector;
+    }
+    if (!buffer.empty() && detector && detector(scratch)) {
+        pendingConversionText = buffer;
+    } else {
+        parse(buffer, *this, true);
+    }
+    dirty = false;
+}
+
+bool Config::save() const {
+    ScopedLock guard(lock);
+    std::string text;
+    for (const auto& entry : values) {
+        text += entry.first;
+        text += ' ';
+        text += entry.second;
+        text += '\n';
+    }
+    std::string path = writablePathFunction ? writablePathFunction() : writablePath;
+    if (path.empty()) return false;
+    std::string error;
+    if (!writeFileAtomically(path, text, &error)) {
+        ofLog(OF_WARNING, "Config: could not write %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Config::isDirty() const {
+    ScopedLock guard(lock);
+    return dirty;
+}
+
+void Config::clearDirty() {
+    ScopedLock guard(lock);
+    dirty = false;
+}
+
+std::string Config::getPendingConversionText() const {
+    ScopedLock guard(lock);
+    return pendingConversionText;
+}
+
+void Config::clearPendingConversionText() {
+    ScopedLock guard(lock);
+    pendingConversionText.clear();
+}
+
+std::unique_ptr<Config> Config::openPendingConversion() const {
+    std::string text = getPendingConversionText();
+    if (text.empty()) return nullptr;
+    std::unique_ptr<Config> older(new Config);
+    parse(text, *older, true);
+    return older;
+}
+
+void Config::reload() {
+    {
+        ScopedLock guard(lock);
+        values.clear();
+        if (defaultsWritten) setDefaults(defaultsVersion, defaultsGameID);
+        load();
+    }
+    RemoteConfigRequest request;
+    {
+        ScopedLock hookGuard(g_hookLock);
+        request = g_remoteConfigRequest;
+    }
+    if (request) request();
+}
+
+void Config::setOlderReleaseDetector(OlderReleaseDetector detector) {
+    ScopedLock guard(g_hookLock);
+    g_olderReleaseDetector = detector;
+}
+
+void Config::setRemoteConfigRequest(RemoteConfigRequest request) {
+    ScopedLock guard(g_hookLock);
+    g_remoteConfigRequest = request;
+}
+
+std::map<std::string, std::string> Config::storedValues() const {
+    ScopedLock guard(lock);
+    return values;
+}
+
+void collectShopBonusConfigs(const Config& config, std::vector<std::string>& out) {
+    static const std::string prefix = "shop_bonus_";
+    std::vector<std::string> keys;
+    config.collectKeysWithPrefix(prefix, keys);
+    std::map<uint32_t, std::string> byNumber;
+    for (const std::string& key : keys) {
+        std::string suffix = key.substr(prefix.size());
+        bool ok = false;
+        uint32_t number = parseUnsigned(suffix, ok);
+        if (!ok || suffix.empty()) continue;
+        byNumber.emplace(number, key);  // the first key in key order keeps the number
+    }
+    out.clear();
+    for (const auto& entry : byNumber) out.push_back(entry.second);
+}

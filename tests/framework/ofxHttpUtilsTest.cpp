@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <Poco/Net/Context.h>
+
+#include "HttpRecorder.h"
+#include "TestPeer.h"
+#include "XmlHttpTransport.h"
+#include "ofxHttpUtils.h"
+
+using testpeer::Answer;
+using testpeer::TestPeer;
+
+namespace {
+
+ofxHttpForm makeForm(int method, const std::string& action, ofxHttpEventListener* listener,
+                     std::vector<std::pair<std::string, std::string>> fields = {}) {
+    ofxHttpForm form;
+    form.method = method;
+    form.action = action;
+    form.listener = listener;
+    for (auto& f : fields)
+        form.addFormField(f.first, f.second);
+    return form;
+}
+
+std::string closedUrl(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(TestPeer::closedPort()) + path;
+}
+
+}  // namespace
+
+TEST(ofxHttpUtils, DeliversInTheOrderAdded) {
+    TestPeer peer;
+    peer.on("/a", Answer::text(200, "A").after(150));  // the slow first one still comes first
+    peer.on("/b", Answer::text(200, "B"));
+    peer.on("/c", Answer::text(200, "C"));
+    HttpRecorder recorder;
+    ofxHttpUtils http;
+
+    http.addUrl(peer.url("/a"), &recorder);
+    http.addForm(makeForm(OFX_HTTP_POST, peer.url("/b"), &recorder, {{"k", "v"}}));
+    http.addForm(makeForm(OFX_HTTP_GET, peer.url("/c"), &recorder));
+    ASSERT_TRUE(recorder.waitFor(3));
+
+    auto calls = recorder.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].response.responseBody, "A");
+    EXPECT_EQ(calls[1].response.responseBody, "B");
+    EXPECT_EQ(calls[2].response.responseBody, "C");
+    auto log = peer.requests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].path, "/a");
+    EXPECT_EQ(log[1].path, "/b");
+    EXPECT_EQ(log[2].path, "/c");
+}
+
+TEST(ofxHttpUtils, ListenersAreCalledOnTheWorkerThread) {
+    TestPeer peer;
+    peer.on("/t", Answer::text(200, "t"));
+    HttpRecorder recorder;
+    std::promise<std::thread::id> where;
+    recorder.onCall = [&] { where.set_value(std::this_thread::get_id()); };
+    ofxHttpUtils http;
+    http.addUrl(peer.url("/t"), &recorder);
+    auto id = where.get_future();
+    ASSERT_EQ(id.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_NE(id.get(), std::this_thread::get_id());
+}
+
+TEST(ofxHttpUtils, GetIsBuiltFromTheFields) {
+    struct Case {
+        int method;
+        std::string action;
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::string target;
+    } cases[] = {
+        {0, "/q", {{"x", "1"}, {"y", "2"}}, "/q?x=1&y=2"},
+        {3, "/q", {{"x", "1"}, {"y", "2"}}, "/q?x=1&y=2"},
+        {OFX_HTTP_PUT, "/q", {}, "/q"},
+        {OFX_HTTP_GET, "/q", {{"v", "a b&\xC3\xBC"}, {"k=", "-._~"}}, "/q?v=a%20b%26%C3%BC&k%3D=-._~"},
+        {OFX_HTTP_GET, "/q?cmd=start_game&", {{"x", "1"}}, "/q?cmd=start_game&x=1"},
+        {OFX_HTTP_GET, "/q?cmd=get", {{"x", "%41"}}, "/q?cmd=get&x=%2541"},
+    };
+    TestPeer peer;
+    peer.setDefault(Answer::text(200, "ok"));
+    HttpRecorder recorder;
+    ofxHttpUtils http;
+    for (const auto& c : cases)
+        http.addForm(makeForm(c.method, peer.url(c.action), &recorder, c.fields));
+    ASSERT_TRUE(recorder.waitFor(std::size(cases)));
+
+    auto log = peer.requests();
+    ASSERT_EQ(log.size(), std::size(cases));
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].method, "GET") << i;
+        EXPECT_EQ(log[i].target, cases[i].target) << i;
+    }
+    auto calls = recorder.calls();
+    EXPECT_EQ(calls[0].response.url, peer.url("/q?x=1&y=2"));
+}
+
+TEST(ofxHttpUtils, PostAnsweredWith500ReachesOnResponse) {
+    TestPeer peer;
+    peer.on("/stat", Answer::text(500, "boom", "application/json").withReason("Server Exploded"));
+    HttpRecorder recorder;
+    ofxHttpUtils http;
+    http.addForm(makeForm(OFX_HTTP_POST, peer.url("/stat?cmd=stat"), &recorder,
+                          {{"name", "a b&c"}, {"n", "1"}}));
+    ASSERT_TRUE(recorder.waitFor(1));
+
+    auto call = recorder.only();
+    EXPECT_FALSE(call.error);
+    EXPECT_EQ(call.response.status, 500);
+    EXPECT_EQ(call.response.reasonForStatus, "Internal Server Error");  // the standard text
+    EXPECT_EQ(call.response.responseBody, "boom");
+    EXPECT_EQ(call.response.contentType, "application/json");
+    EXPECT_EQ(call.response.url, peer.url("/stat?cmd=stat"));
+
+    auto log = peer.requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_EQ(log[0].target, "/stat?cmd=stat");
+    EXPECT_EQ(log[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(log[0].body, "name=a%20b%26c&n=1");  // encoded once, by the form
+}
+
+TEST(ofxHttpUtils, ClosedPortGivesEachPathsFailure) {
+    HttpRecorder get, post, direct, badUrl;
+    ofxHttpUtils http;
+    http.addUrl(closedUrl("/get"), &get);
+    const std::string postUrl = closedUrl("/post");
+    http.addForm(makeForm(OFX_HTTP_POST, postUrl, &post, {{"a", "1"}}));
+    http.addUrl("gopher://127.0.0.1/x", &badUrl);
+    std::string host = "127.0.0.1:" + std::to_string(TestPeer::closedPort());
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, host, "/direct", {}, "", &direct), 0);
+    ASSERT_TRUE(get.waitFor(1));
+    ASSERT_TRUE(post.waitFor(1));
+    ASSERT_TRUE(badUrl.waitFor(1));
+    ASSERT_TRUE(direct.waitFor(1));
+
+    auto g = get.only();
+    EXPECT_TRUE(g.error);
+    EXPECT_EQ(g.response.status, -1);
+    EXPECT_EQ(g.response.reasonForStatus, "Can't connect");
+
+    EXPECT_EQ(badUrl.only().response.reasonForStatus, "Can't Connect");
+
+    auto p = post.only();
+    EXPECT_TRUE(p.error);
+    EXPECT_EQ(p.response.status, 400);
+    EXPECT_EQ(p.response.reasonForStatus, "time out ");
+    EXPECT_EQ(p.response.url, postUrl);
+
+    auto d = direct.only();
+    EXPECT_TRUE(d.error);
+    EXPECT_EQ(d.response.status, 418);
+    EXPECT_EQ(d.response.reasonForStatus, "I'm a teapot (RFC 2324)");
+    EXPECT_EQ(d.response.url, "127.0.0.1");
+    EXPECT_EQ(d.response.responseBody, "NULL evhttp_request (maybe that's because of no network connection)");
+}
+
+TEST(ofxHttpUtils, DirectRequests) {
+    TestPeer peer;
+    peer.on("/created", Answer::text(204, ""));
+    peer.on("/missing", Answer::text(404, "nope"));
+    HttpRecorder ok, missing;
+    ofxHttpUtils http;
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_PUT, peer.hostAndPort(), "/created?x=1",
+                                    {{"x-ms-version", "1"}, {"Accept", "*/*"}}, "<entry/>", &ok),
+              0);
+    ASSERT_TRUE(ok.waitFor(1));
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/missing", {}, "", &missing), 0);
+    ASSERT_TRUE(missing.waitFor(1));
+
+    auto created = ok.only();
+    EXPECT_FALSE(created.error);
+    EXPECT_EQ(created.response.status, 204);
+    EXPECT_EQ(created.response.url, "/created?x=1");
+    auto notFound = missing.only();
+    EXPECT_TRUE(notFound.error);
+    EXPECT_EQ(notFound.response.status, 404);
+    EXPECT_EQ(notFound.response.reasonForStatus, "Not Found");
+    EXPECT_EQ(notFound.response.responseBody, "nope");
+
+    auto log = peer.requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].method, "PUT");
+    EXPECT_EQ(log[0].body, "<entry/>");
+    EXPECT_EQ(log[0].header("Host"), peer.hostAndPort());
+    EXPECT_EQ(log[0].header("Content-Type"), "text/plain");
+    EXPECT_EQ(log[0].header("x-ms-version"), "1");
+
+    // refused before anything is sent
+    EXPECT_EQ(http.sendEventRequest(3, peer.hostAndPort(), "/x", {}, "", &ok), -1);
+    EXPECT_EQ(http.sendEventRequest(OFX_HTTP_GET, "", "/x", {}, "", &ok), -1);
+    EXPECT_EQ(http.sendEventRequest(OFX_HTTP_GET, "127.0.0.1:99999", "/x", {}, "", &ok), -1);
+    EXPECT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/x", {{"A", "b\r\nC: d"}}, "", &ok), -1);
+}
+
+TEST(ofxHttpUtils, LargeBodiesArriveWholeOnEveryPath) {
+    const std::size_t size = 200 * 1024;
+    TestPeer peer;
+    peer.on("/big", Answer::bytes(size));
+    HttpRecorder get, post, direct;
+    ofxHttpUtils http;
+    http.addUrl(peer.url("/big"), &get);
+    http.addForm(makeForm(OFX_HTTP_POST, peer.url("/big"), &post, {{"a", "1"}}));
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/big", {}, "", &direct), 0);
+    ASSERT_TRUE(get.waitFor(1));
+    ASSERT_TRUE(post.waitFor(1));
+    ASSERT_TRUE(direct.waitFor(1));
+    const std::string expected = testpeer::patternBytes(size);
+    for (HttpRecorder* r : {&get, &post, &direct}) {
+        auto call = r->only();
+        EXPECT_FALSE(call.error);
+        EXPECT_EQ(call.response.responseBody.size(), size);
+        EXPECT_TRUE(call.response.responseBody == expected);
+        EXPECT_EQ(call.response.rawBody.size(), size);
+    }
+}
+
+TEST(ofxHttpUtils, CutBodiesAreFailuresOnEveryPath) {
+    TestPeer peer;
+    peer.on("/cut", Answer::truncated(70 * 1024, 200 * 1024));
+    HttpRecorder get, post, direct;
+    ofxHttpUtils http;
+    http.addUrl(peer.url("/cut"), &get);
+    http.addForm(makeForm(OFX_HTTP_POST, peer.url("/cut"), &post));
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/cut", {}, "", &direct), 0);
+    ASSERT_TRUE(get.waitFor(1));
+    ASSERT_TRUE(post.waitFor(1));
+    ASSERT_TRUE(direct.waitFor(1));
+    EXPECT_EQ(get.only().response.reasonForStatus, "Can't receive data");
+    EXPECT_EQ(post.only().response.reasonForStatus, "time out ");
+    EXPECT_TRUE(direct.only().error);
+    EXPECT_EQ(direct.only().response.status, 418);
+}
+
+// The worker is held on a slow request of `busy` while the test cancels another listener.
+class ofxHttpUtilsCancel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        peer.on("/slow", Answer::text(200, "slow").after(30000));
+        peer.on("/fast", Answer::text(200, "fast"));
+    }
+    // Adds a request of marker after everything queued and waits for it: everything queued
+    // before has had its turn.
+    void drain() {
+        HttpRecorder marker;
+        http.addUrl(peer.url("/fast"), &marker);
+        ASSERT_TRUE(marker.waitFor(1));
+    }
+
+    TestPeer peer;
+    ofxHttpUtils http;
+};
+
+TEST_F(ofxHttpUtilsCancel, QueuedRequestsAreDropped) {
+    HttpRecorder busy, cancelled, kept;
+    http.addUrl(peer.url("/slow"), &busy);
+    ASSERT_TRUE(peer.waitForRequests(1, std::chrono::seconds(20)));
+    http.addUrl(peer.url("/fast?1"), &cancelled);
+    http.addUrl(peer.url("/fast?2"), &kept);
+    http.addForm(makeForm(OFX_HTTP_POST, peer.url("/fast?3"), &cancelled));
+    EXPECT_EQ(http.queuedCount(), 4u);
+
+    http.cancelRequests(&cancelled);
+    EXPECT_EQ(http.queuedCount(), 2u);
+    peer.releaseDelays();
+    drain();
+    EXPECT_TRUE(cancelled.calls().empty());
+    EXPECT_EQ(busy.calls().size(), 1u);
+    EXPECT_EQ(kept.calls().size(), 1u);
+    for (const auto& r : peer.requests())
+        EXPECT_NE(r.target, "/fast?1");
+}
+
+TEST_F(ofxHttpUtilsCancel, RunningRequestsAreNotDelivered) {
+    HttpRecorder queued, direct;
+    http.addUrl(peer.url("/slow"), &queued);
+    ASSERT_TRUE(peer.waitForRequests(1, std::chrono::seconds(20)));
+    http.cancelRequests(&queued);
+
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/slow", {}, "", &direct), 0);
+    peer.releaseDelays();  // the queued one completes and is dropped; then the direct one runs
+    ASSERT_TRUE(peer.waitForRequests(2, std::chrono::seconds(20)));
+    http.cancelRequests(&direct);
+    drain();
+    EXPECT_TRUE(queued.calls().empty());
+    EXPECT_TRUE(direct.calls().empty());
+}
+
+TEST_F(ofxHttpUtilsCancel, DestroyedListenerIsNeverCalled) {
+    auto doomed = std::make_unique<HttpRecorder>();
+    http.addUrl(peer.url("/slow"), doomed.get());
+    http.addUrl(peer.url("/fast"), doomed.get());
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/fast", {}, "", doomed.get()), 0);
+    ASSERT_TRUE(peer.waitForRequests(1, std::chrono::seconds(20)));
+    doomed.reset();  // a call after this would touch freed memory (the sanitizer builds see it)
+    peer.releaseDelays();
+    drain();
+}
+
+TEST_F(ofxHttpUtilsCancel, CancelWaitsForARunningCall) {
+    HttpRecorder listener;
+    std::promise<void> entered, leave;
+    std::shared_future<void> leaveSignal = leave.get_future().share();
+    listener.onCall = [&] {
+        entered.set_value();
+        leaveSignal.wait();
+    };
+    http.addUrl(peer.url("/fast"), &listener);
+    entered.get_future().wait();
+
+    auto cancelled = std::async(std::launch::async, [&] { http.cancelRequests(&listener); });
+    // still inside the callback: the cancel must not return yet
+    EXPECT_EQ(cancelled.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    leave.set_value();
+    cancelled.get();
+    EXPECT_EQ(listener.calls().size(), 1u);
+}
+
+TEST_F(ofxHttpUtilsCancel, ListenerMayCancelItselfInsideItsCallback) {
+    HttpRecorder listener;
+    listener.onCall = [&] { http.cancelRequests(&listener); };
+    http.addUrl(peer.url("/fast?1"), &listener);
+    http.addUrl(peer.url("/fast?2"), &listener);
+    ASSERT_TRUE(listener.waitFor(1));
+    drain();
+    EXPECT_EQ(listener.calls().size(), 1u);
+}
+
+TEST(ofxHttpUtils, HttpsIsVerified) {
+    TestPeer secure(TestPeer::Mode::Https);
+    secure.on("/s", Answer::text(200, "secure"));
+    HttpRecorder refusedGet, refusedPost;
+    {
+        ofxHttpUtils http;
+        http.addUrl(secure.url("/s"), &refusedGet);
+        http.addForm(makeForm(OFX_HTTP_POST, secure.url("/s"), &refusedPost, {{"a", "1"}}));
+        ASSERT_TRUE(refusedGet.waitFor(1));
+        ASSERT_TRUE(refusedPost.waitFor(1));
+    }
+    EXPECT_EQ(refusedGet.only().response.reasonForStatus, "Can't connect");
+    EXPECT_EQ(refusedPost.only().response.reasonForStatus, "time out ");
+    EXPECT_EQ(secure.requestCount(), 0u);
+
+    HttpRecorder get, post;
+    ofxHttpUtils http;
+    XmlHttpTransport::systemContext();
+    http.setTlsContext(new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, secure.caFile(),
+                                              Poco::Net::Context::VERIFY_RELAXED));
+    http.addUrl(secure.url("/s"), &get);
+    http.addForm(makeForm(OFX_HTTP_POST, secure.url("/s"), &post, {{"a", "1"}}));
+    ASSERT_TRUE(get.waitFor(1));
+    ASSERT_TRUE(post.waitFor(1));
+    EXPECT_EQ(get.only().response.responseBody, "secure");
+    EXPECT_EQ(post.only().response.status, 200);
+    EXPECT_EQ(post.only().response.responseBody, "secure");
+}
+
+TEST(ofxHttpUtils, RequestWithoutListenerIsRunAndDropped) {
+    TestPeer peer;
+    peer.on("/x", Answer::text(200, "x"));
+    HttpRecorder after;
+    ofxHttpUtils http;
+    http.addUrl(peer.url("/x"), nullptr);
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/x", {}, "", nullptr), 0);
+    http.addUrl(peer.url("/x"), &after);
+    ASSERT_TRUE(after.waitFor(1));
+    EXPECT_EQ(peer.requestCount(), 3u);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Helpers for end-to-end tests that start a program and watch its output: a child process
+// with its standard output (and error) in a file, polling that file, running a command.
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+class ChildProcess {
+public:
+    // Starts args[0] with the arguments; standard output and error go to logPath.
+    ChildProcess(const std::vector<std::string>& args, const std::string& logPath);
+    // Ends the child with SIGTERM when it is still running.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // The exit code (128 + signal when killed), or -1 when it has not ended in time.
+    int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    bool running();
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+std::string readWholeFile(const std::string& path);
+// Polls the file until it holds the text; false after the timeout.
+bool waitForText(const std::string& path, const std::string& text,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// Runs a shell command and answers its standard output.
+std::string runCommand(const std::string& command);

@@ -1,0 +1,80 @@
+#include "HarnessApp.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Screenshot.h"
+#include "ofAppRunner.h"
+#include "ofUtils.h"
+
+namespace {
+void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+}  // namespace
+
+HarnessApp::HarnessApp(HarnessOptions options, std::unique_ptr<HarnessPage> page)
+    : options_(std::move(options)), page_(std::move(page)) {}
+
+void HarnessApp::setup() {
+    ofSetWindowTitle(options_.title);
+    logLine("harness: data folder %s", ofToDataPath("", true).c_str());
+    logLine("harness: page %s", options_.page.c_str());
+    if (page_) page_->setup();
+}
+
+void HarnessApp::update() {
+    int done = ofGetFrameNum();
+    if (done >= 1 && !firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        logLine("harness: first frame drawn");
+    }
+    if (options_.frames > 0 && done >= options_.frames) {
+        logLine("harness: %d frames drawn", done);
+        std::exit(0);
+    }
+    if (page_) page_->update();
+}
+
+void HarnessApp::draw() {
+    if (page_) page_->draw(ofGetWidth(), ofGetHeight());
+    bool lastFrame = options_.frames > 0 && ofGetFrameNum() == options_.frames - 1;
+    if (lastFrame && !options_.screenshot.empty()) {
+        if (saveBackBufferPng(options_.screenshot, ofGetWidth(), ofGetHeight())) {
+            logLine("harness: screenshot %s", options_.screenshot.c_str());
+        } else {
+            logLine("harness: screenshot failed");
+        }
+    }
+}
+
+void HarnessApp::exit() { logLine("harness: exit"); }
+
+void HarnessApp::windowResized(int w, int h) { logLine("windowResized w=%d h=%d", w, h); }
+
+void HarnessApp::keyPressed(int key) {
+    logLine("keyPressed key=%d", key);
+    if (page_) page_->keyPressed(key);
+}
+
+void HarnessApp::mousePressed(int x, int y, int button) {
+    logLine("mousePressed x=%d y=%d button=%d", x, y, button);
+    if (page_) page_->mousePressed(x, y, button);
+}
+
+void HarnessApp::mouseReleased(int x, int y, int button) {
+    logLine("mouseReleased x=%d y=%d button=%d", x, y, button);
+    if (page_) page_->mouseReleased(x, y, button);
+}
+
+void HarnessApp::mouseWheel(int x, int delta) { logLine("mouseWheel x=%d delta=%d", x, delta); }
+
+void HarnessApp::focusLost() { logLine("focusLost"); }
+void HarnessApp::focusGained() { logLine("focusGained"); }

@@ -1,0 +1,32 @@
+#include "HarnessPage.h"
+
+#include <map>
+
+#include "DemoScenePage.h"
+
+namespace {
+std::map<std::string, HarnessPageFactory>& registry() {
+    static std::map<std::string, HarnessPageFactory> pages;
+    return pages;
+}
+}  // namespace
+
+void registerHarnessPage(const std::string& name, HarnessPageFactory factory) {
+    registry()[name] = std::move(factory);
+}
+
+std::unique_ptr<HarnessPage> createHarnessPage(const std::string& name) {
+    auto it = registry().find(name);
+    if (it == registry().end() || !it->second) return nullptr;
+    return it->second();
+}
+
+std::vector<std::string> harnessPageNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : registry()) names.push_back(entry.first);
+    return names;
+}
+
+void registerBuiltinHarnessPages() {
+    registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
+}
