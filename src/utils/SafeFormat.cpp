@@ -48,19 +48,19 @@ namespace {
 
 const int kMaxField = 512;
 
-// Formats one checked conversion with the C library; the spec holds only flags, digits,
+// Formats one checked conversion with the C library; the conversion text holds only flags, digits,
 // a point and the conversion letter, so it cannot read anything the caller did not pass.
 template <typename T>
-void appendFormatted(std::string& out, const std::string& spec, T value) {
+void appendFormatted(std::string& out, const std::string& conversion, T value) {
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int n = std::snprintf(small, sizeof small, conversion.c_str(), value);
     if (n < 0) return;
     if (n < static_cast<int>(sizeof small)) {
         out.append(small, static_cast<std::size_t>(n));
         return;
     }
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(&big[0], big.size(), spec.c_str(), value);
+    std::snprintf(&big[0], big.size(), conversion.c_str(), value);
     out.append(big.data(), static_cast<std::size_t>(n));
 }
 
@@ -118,28 +118,28 @@ std::string safeFormat(const std::string& format, const std::vector<FormatArg>& 
             continue;
         }
         const FormatArg& arg = args[next++];
-        std::string spec = "%" + flags;
-        if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        std::string conversion = "%" + flags;
+        if (width >= 0) conversion += std::to_string(width);
+        if (precision >= 0) conversion += "." + std::to_string(precision);
         switch (conv) {
             case 'd': case 'i':
                 if (arg.kind() == FormatArg::Text) appendFormatted(out, "%" + flags + (width >= 0 ? std::to_string(width) : "") + "s", arg.asText().c_str());
-                else appendFormatted(out, spec + "lld", arg.asInt());
+                else appendFormatted(out, conversion + "lld", arg.asInt());
                 break;
             case 'u': case 'x': case 'X': case 'o':
                 if (arg.kind() == FormatArg::Text) appendFormatted(out, "%" + flags + (width >= 0 ? std::to_string(width) : "") + "s", arg.asText().c_str());
-                else appendFormatted(out, spec + "ll" + conv, arg.asUInt());
+                else appendFormatted(out, conversion + "ll" + conv, arg.asUInt());
                 break;
             case 'c':
                 if (arg.kind() == FormatArg::Text) out += arg.asText();
-                else appendFormatted(out, spec + "c", static_cast<int>(arg.asInt()));
+                else appendFormatted(out, conversion + "c", static_cast<int>(arg.asInt()));
                 break;
             case 's':
-                appendFormatted(out, spec + "s", arg.asText().c_str());
+                appendFormatted(out, conversion + "s", arg.asText().c_str());
                 break;
             default:  // floating conversions
                 if (arg.kind() == FormatArg::Text) appendFormatted(out, "%" + flags + (width >= 0 ? std::to_string(width) : "") + "s", arg.asText().c_str());
-                else appendFormatted(out, spec + conv, arg.asDouble());
+                else appendFormatted(out, conversion + conv, arg.asDouble());
                 break;
         }
         i = j + 1;

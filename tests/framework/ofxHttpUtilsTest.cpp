@@ -288,7 +288,8 @@ TEST_F(ofxHttpUtilsCancel, RunningRequestsAreNotDelivered) {
     ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/slow", {}, "", &direct), 0);
     peer.releaseDelays();  // the queued one completes and is dropped; then the direct one runs
     ASSERT_TRUE(peer.waitForRequests(2, std::chrono::seconds(20)));
-    http.cancelRequests(&direct);
+    http.cancelRequests(&direct);  // while the peer still holds its answer back
+    peer.releaseDelays();
     drain();
     EXPECT_TRUE(queued.calls().empty());
     EXPECT_TRUE(direct.calls().empty());
@@ -299,7 +300,15 @@ TEST_F(ofxHttpUtilsCancel, DestroyedListenerIsNeverCalled) {
     http.addUrl(peer.url("/slow"), doomed.get());
     http.addUrl(peer.url("/fast"), doomed.get());
     ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/fast", {}, "", doomed.get()), 0);
-    ASSERT_TRUE(peer.waitForRequests(1, std::chrono::seconds(20)));
+    // the direct request may reach the peer before the slow one: wait for the slow one itself
+    auto slowArrived = [&] {
+        for (const auto& r : peer.requests())
+            if (r.path == "/slow") return true;
+        return false;
+    };
+    for (std::size_t n = 1; !slowArrived() && n <= 3; ++n)
+        ASSERT_TRUE(peer.waitForRequests(n, std::chrono::seconds(20)));
+    ASSERT_TRUE(slowArrived());
     doomed.reset();  // a call after this would touch freed memory (the sanitizer builds see it)
     peer.releaseDelays();
     drain();

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "DemoScenePage.h"
+#include "TexturePage.h"
+#include "WidgetsPage.h"
 
 namespace {
 std::map<std::string, HarnessPageFactory>& registry() {
@@ -29,4 +31,6 @@ std::vector<std::string> harnessPageNames() {
 
 void registerBuiltinHarnessPages() {
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
+    registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
+    registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
 }

@@ -107,9 +107,10 @@ public:
 
     void stop();
     Answer pick(const std::string& path);
-    void record(Request request);
-    // false when the peer stopped or delays were released
-    void delay(int ms);
+    // Logs the request; returns the release count its delay is measured against.
+    unsigned record(Request request);
+    // ends early when the peer stops or releaseDelays is called
+    void delay(int ms, unsigned seen);
 
     Mode mode;
     std::unique_ptr<TestCertificates> certificates;
@@ -123,7 +124,7 @@ public:
     std::map<std::string, std::deque<Answer>> once;
     Answer fallback = Answer::text(404, "not found");
     std::vector<Request> log;
-    bool released = false;
+    unsigned releases = 0;  // counts releaseDelays calls
     bool stopped = false;
 };
 
@@ -147,10 +148,10 @@ public:
         Poco::StreamCopier::copyStream(in.stream(), body);
         request.body = body.str();
         std::string path = request.path;
-        peer_.record(std::move(request));
+        const unsigned releasesSeen = peer_.record(std::move(request));
 
         Answer answer = peer_.pick(path);
-        peer_.delay(answer.delayMs);
+        peer_.delay(answer.delayMs, releasesSeen);
 
         auto& requestImpl = static_cast<Poco::Net::HTTPServerRequestImpl&>(in);
         switch (answer.kind) {
@@ -263,19 +264,23 @@ Answer TestPeer::Impl::pick(const std::string& path) {
     return it != standing.end() ? it->second : fallback;
 }
 
-void TestPeer::Impl::record(Request request) {
+unsigned TestPeer::Impl::record(Request request) {
+    unsigned seen;
     {
         std::lock_guard<std::mutex> lock(mutex);
         log.push_back(std::move(request));
+        seen = releases;
     }
     changed.notify_all();
+    return seen;
 }
 
-void TestPeer::Impl::delay(int ms) {
+void TestPeer::Impl::delay(int ms, unsigned seen) {
     if (ms <= 0)
         return;
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped || released; });
+    changed.wait_for(lock, std::chrono::milliseconds(ms),
+                     [this, seen] { return stopped || releases != seen; });
 }
 
 // --- public face ---------------------------------------------------------------------------
@@ -324,7 +329,7 @@ bool TestPeer::waitForRequests(std::size_t count, std::chrono::milliseconds time
 void TestPeer::releaseDelays() {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        impl_->released = true;
+        ++impl_->releases;
     }
     impl_->changed.notify_all();
 }

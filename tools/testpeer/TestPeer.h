@@ -100,7 +100,7 @@ public:
     std::size_t requestCount() const;
     // Waits until at least count requests have arrived; false on time-out.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
-    // Ends every delay now running or to come.
+    // Ends every delay running now; answers that arrive later are delayed as usual.
     void releaseDelays();
 
     // HTTPS mode: the PEM file of the authority that signed the peer's certificate.

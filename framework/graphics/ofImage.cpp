@@ -1,0 +1,344 @@
+#include "graphics/ofImage.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "ofLog.h"
+#include "ofUtils.h"
+
+namespace {
+
+void initialiseLibraryOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_Initialise(); });
+}
+
+unsigned char toByte(float v) {
+    if (!(v > 0.0f)) return 0;  // also NaN
+    if (v >= 1.0f) return 255;
+    return static_cast<unsigned char>(v * 255.0f + 0.5f);
+}
+
+// Floating-point pictures (values 0-1) to a 32-bit bitmap, clamped.
+FIBITMAP* floatTo32Bits(FIBITMAP* src) {
+    const FREE_IMAGE_TYPE t = FreeImage_GetImageType(src);
+    const unsigned w = FreeImage_GetWidth(src), h = FreeImage_GetHeight(src);
+    FIBITMAP* dst = FreeImage_Allocate(static_cast<int>(w), static_cast<int>(h), 32);
+    if (!dst) return nullptr;
+    for (unsigned y = 0; y < h; ++y) {
+        const BYTE* in = FreeImage_GetScanLine(src, static_cast<int>(y));
+        BYTE* out = FreeImage_GetScanLine(dst, static_cast<int>(y));
+        for (unsigned x = 0; x < w; ++x, out += 4) {
+            float r, g, b, a = 1.0f;
+            if (t == FIT_FLOAT) {
+                r = g = b = reinterpret_cast<const float*>(in)[x];
+            } else if (t == FIT_RGBF) {
+                const FIRGBF& p = reinterpret_cast<const FIRGBF*>(in)[x];
+                r = p.red, g = p.green, b = p.blue;
+            } else {
+                const FIRGBAF& p = reinterpret_cast<const FIRGBAF*>(in)[x];
+                r = p.red, g = p.green, b = p.blue, a = p.alpha;
+            }
+            out[FI_RGBA_RED] = toByte(r);
+            out[FI_RGBA_GREEN] = toByte(g);
+            out[FI_RGBA_BLUE] = toByte(b);
+            out[FI_RGBA_ALPHA] = toByte(a);
+        }
+    }
+    return dst;
+}
+
+// Any picture of a non-bitmap type (16 bits per channel, 48/64-bit colour, integer and
+// floating-point samples) as a standard 32-bit bitmap, or null.
+FIBITMAP* nonBitmapTo32Bits(FIBITMAP* src) {
+    switch (FreeImage_GetImageType(src)) {
+    case FIT_RGB16:
+    case FIT_RGBA16:
+        return FreeImage_ConvertTo32Bits(src);
+    case FIT_FLOAT:
+    case FIT_RGBF:
+    case FIT_RGBAF:
+        return floatTo32Bits(src);
+    case FIT_UINT16: {
+        // the high byte of each sample
+        FIBITMAP* grey = FreeImage_ConvertTo8Bits(src);
+        if (!grey) grey = FreeImage_ConvertToStandardType(src, TRUE);
+        if (!grey) return nullptr;
+        FIBITMAP* out = FreeImage_ConvertTo32Bits(grey);
+        FreeImage_Unload(grey);
+        return out;
+    }
+    default: {
+        FIBITMAP* standard = FreeImage_ConvertToStandardType(src, TRUE);
+        if (!standard) return nullptr;
+        FIBITMAP* out = FreeImage_ConvertTo32Bits(standard);
+        FreeImage_Unload(standard);
+        return out;
+    }
+    }
+}
+
+bool sizeAllowed(FIBITMAP* bitmap) {
+    return ofPixels::sizeAllowed(FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap));
+}
+
+// Reads the header first where the decoder can, so that an oversized picture is refused
+// before its pixels are allocated.
+FIBITMAP* decodeFile(const std::string& path) {
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
+    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(path.c_str());
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return nullptr;
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
+        FIBITMAP* header = FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS);
+        if (!header) return nullptr;
+        const bool ok = sizeAllowed(header);
+        FreeImage_Unload(header);
+        if (!ok) {
+            ofLog(OF_WARNING, "image too large, not loaded: %s", path.c_str());
+            return nullptr;
+        }
+    }
+    FIBITMAP* bitmap = FreeImage_Load(fif, path.c_str(), 0);
+    if (bitmap && (!sizeAllowed(bitmap) || !FreeImage_HasPixels(bitmap))) {
+        FreeImage_Unload(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
+FIBITMAP* decodeMemory(FIMEMORY* stream) {
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return nullptr;
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
+        FreeImage_SeekMemory(stream, 0, SEEK_SET);
+        FIBITMAP* header = FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
+        if (!header) return nullptr;
+        const bool ok = sizeAllowed(header);
+        FreeImage_Unload(header);
+        if (!ok) {
+            ofLog(OF_WARNING, "image too large, not loaded from memory");
+            return nullptr;
+        }
+    }
+    FreeImage_SeekMemory(stream, 0, SEEK_SET);
+    FIBITMAP* bitmap = FreeImage_LoadFromMemory(fif, stream, 0);
+    if (bitmap && (!sizeAllowed(bitmap) || !FreeImage_HasPixels(bitmap))) {
+        FreeImage_Unload(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
+// The decoded picture into the pixel record: 8-bit greyscale, 24-bit or 32-bit colour.
+bool fillPixels(FIBITMAP* bitmap, ofPixels& pixels) {
+    FIBITMAP* converted = nullptr;
+    if (FreeImage_GetImageType(bitmap) != FIT_BITMAP) {
+        converted = nonBitmapTo32Bits(bitmap);
+        if (!converted) return false;
+    } else {
+        const unsigned depth = FreeImage_GetBPP(bitmap);
+        const bool grey = depth == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISBLACK;
+        if ((depth == 8 && !grey) || (depth != 8 && depth != 24 && depth != 32)) {
+            converted = FreeImage_ConvertTo24Bits(bitmap);
+            if (!converted) return false;
+        }
+    }
+    const bool ok = pixels.setFromBitmap(converted ? converted : bitmap);
+    if (converted) FreeImage_Unload(converted);
+    return ok;
+}
+
+}  // namespace
+
+ofImage::ofImage() { initialiseLibraryOnce(); }
+
+ofImage::~ofImage() { clear(); }
+
+std::string ofImage::completeFileName(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (name.find('.', start) == std::string::npos) return name + ".png";
+    return name;
+}
+
+int ofImage::shrunkSize(int size, float shrink) {
+    const int quotient = static_cast<int>(size / shrink);
+    return std::fmod(static_cast<float>(size), shrink) > 0.0f ? quotient + 1 : quotient;
+}
+
+int ofImage::loadPixelsFromFile(std::string name) {
+    if (bLoaded) return 0;
+    const std::string path = ofToDataPath(completeFileName(name), false);
+    if (fileName.empty()) fileName = path;
+
+    FIBITMAP* bitmap = decodeFile(path);
+    bLoaded = bitmap != nullptr && fillPixels(bitmap, myPixels);
+    if (bitmap) FreeImage_Unload(bitmap);
+    if (!bLoaded) {
+        width = height = bpp = 0;
+        return 1;
+    }
+    myPixels.bCompressed = false;
+    return 0;
+}
+
+int ofImage::loadPixelsFromMemory(const std::vector<char>& buffer) {
+    if (bLoaded) return 0;
+    // the library reads the buffer in place and does not write to it
+    FIMEMORY* stream = FreeImage_OpenMemory(
+        reinterpret_cast<BYTE*>(const_cast<char*>(buffer.data())),
+        static_cast<DWORD>(buffer.size()));
+    if (!stream) {
+        ofLog(OF_ERROR, "Couldn't create memory handle");
+        return 2;
+    }
+    FIBITMAP* bitmap = buffer.empty() ? nullptr : decodeMemory(stream);
+    bLoaded = bitmap != nullptr && fillPixels(bitmap, myPixels);
+    if (bitmap) FreeImage_Unload(bitmap);
+    FreeImage_CloseMemory(stream);
+    if (!bLoaded) {
+        width = height = bpp = 0;
+        return 1;
+    }
+    return 0;
+}
+
+void ofImage::shrinkPixels(float shrink) {
+    if (shrink == 1.0f || !(shrink > 0.0f) || !std::isfinite(shrink)) return;
+    if (!myPixels.bAllocated) return;
+    myPixels.resize(shrunkSize(myPixels.width, shrink), shrunkSize(myPixels.height, shrink));
+}
+
+int ofImage::loadImageScaled(std::string name, float shrink, bool freeAfterUpload) {
+    fileName = name;
+    bFreeAfterUpload = freeAfterUpload;
+    int status = 0;
+    if (!bLoaded) {
+        status = loadPixelsFromFile(fileName);
+        if (status == 0) shrinkPixels(shrink);
+    }
+    if (!bLoaded) return status;
+    return uploadPixels(true);
+}
+
+int ofImage::loadMemoryScaled(std::string name, const std::vector<char>& buffer, float shrink,
+                              bool freeAfterUpload) {
+    fileName = name;
+    bFreeAfterUpload = freeAfterUpload;
+    int status = 0;
+    if (!bLoaded) {
+        status = loadPixelsFromMemory(buffer);
+        if (status == 0) shrinkPixels(shrink);
+    }
+    if (!bLoaded) return status;
+    return uploadPixels(false);
+}
+
+int ofImage::uploadPixels(bool allowCompressed) {
+    int status = 0;
+    // a texture that is already there (pixels kept after an earlier upload) is not remade
+    const bool needTexture = !tex.isAllocated() || !tex.hasValidTexture();
+    const bool upload = myPixels.bAllocated && bUseTexture && needTexture;
+    if (upload) {
+        if (allowCompressed && myPixels.bCompressed) tex.setCompression(OF_COMPRESS_PRECOMPRESSED);
+        status = tex.allocate(myPixels.width, myPixels.height,
+                              static_cast<int>(myPixels.glDataType));
+        if (status == OF_TEXTURE_NO_CONTEXT) return OF_IMAGE_NO_CONTEXT;
+    }
+    if (upload && tex.hasValidTexture()) {
+        if (myPixels.bCompressed)
+            tex.setCompressedSize(static_cast<int>(myPixels.byteCount()));
+        tex.loadData(myPixels.pixels, myPixels.width, myPixels.height,
+                     static_cast<int>(myPixels.glDataType), myPixels.bCompressed);
+    }
+    update();
+    if (bFreeAfterUpload) myPixels.freeData();
+    return status;
+}
+
+void ofImage::update() {
+    width = myPixels.width;
+    height = myPixels.height;
+    bpp = myPixels.bitsPerPixel;
+    type = myPixels.ofImageType;
+}
+
+int ofImage::loadImage(std::string name, bool freeAfterUpload) {
+    return loadImageScaled(name, 1.0f, freeAfterUpload);
+}
+
+int ofImage::loadImageFromMemory(std::string name, const std::vector<char>& buffer,
+                                 bool freeAfterUpload) {
+    return loadMemoryScaled(name, buffer, 1.0f, freeAfterUpload);
+}
+
+int ofImage::reload() {
+    tex.forgetTexture();
+    bLoaded = false;
+    return loadImage(fileName, bFreeAfterUpload);
+}
+
+bool ofImage::textureReady() {
+    if (!bUseTexture) return false;
+    if (tex.hasValidTexture()) return true;
+    reload();
+    return false;
+}
+
+void ofImage::draw(float x, float y, float w, float h) {
+    if (textureReady()) tex.draw(x, y, w, h);
+}
+
+void ofImage::draw(float x, float y) {
+    draw(x, y, static_cast<float>(myPixels.width), static_cast<float>(myPixels.height));
+}
+
+void ofImage::drawSubsection(float x, float y, float z, float w, float h, float sx, float sy,
+                             float sw, float sh) {
+    if (textureReady()) tex.drawSubsection(x, y, z, w, h, sx, sy, sw, sh);
+}
+
+void ofImage::drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
+                             float sh) {
+    drawSubsection(x, y, 0, w, h, sx, sy, sw, sh);
+}
+
+float ofImage::getHeight() { return static_cast<float>(height); }
+
+float ofImage::getWidth() { return static_cast<float>(width); }
+
+void ofImage::setAnchorPercent(float x, float y) {
+    if (bUseTexture) tex.setAnchorPercent(x, y);
+}
+
+void ofImage::setAnchorPoint(float x, float y) {
+    if (bUseTexture) tex.setAnchorPoint(x, y);
+}
+
+void ofImage::resetAnchor() {
+    if (bUseTexture) tex.resetAnchor();
+}
+
+ofTexture& ofImage::getTextureReference() {
+    if (!tex.isAllocated()) ofLog(OF_WARNING, "ofImage - getTextureReference - texture is not allocated");
+    return tex;
+}
+
+void ofImage::setUseTexture(bool useTexture) { bUseTexture = useTexture; }
+
+unsigned char* ofImage::getPixels() { return myPixels.pixels; }
+
+void ofImage::clear() {
+    myPixels.reset();
+    if (bUseTexture) tex.clear();
+    bpp = 0;
+    width = height = 0;
+    type = OF_IMAGE_UNDEFINED;
+    fileName.clear();
+    bFreeAfterUpload = false;
+    bLoaded = false;
+    bUseTexture = true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The pixel record of an image: decoded rows, top-down, colour bytes in the order red,
+// green, blue (alpha), with the GL format that uploads them. Owns its data.
+#include <GL/gl.h>
+
+#include <cstddef>
+
+struct FIBITMAP;
+
+enum ofImageType {
+    OF_IMAGE_GRAYSCALE = 0,
+    OF_IMAGE_COLOR = 1,
+    OF_IMAGE_COLOR_ALPHA = 2,
+    OF_IMAGE_UNDEFINED = 3
+};
+
+class ofPixels {
+public:
+    // Pictures larger than this on either side, or with more pixels than kMaxPixelCount,
+    // are refused before anything is allocated for them.
+    static const int kMaxSide = 16384;
+    static const long long kMaxPixelCount = 8192LL * 8192LL;
+
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int bytesPerPixel = 0;
+    GLenum glDataType = GL_RGBA;
+    int ofImageType = OF_IMAGE_UNDEFINED;
+    bool bAllocated = false;
+    // the data are raw bits of a non-bitmap picture (uploaded as compressed texture data)
+    bool bCompressed = false;
+
+    ofPixels() = default;
+    ~ofPixels();
+    ofPixels(const ofPixels&) = delete;
+    ofPixels& operator=(const ofPixels&) = delete;
+
+    // Reuses the data when already allocated with the same three values; otherwise frees
+    // the old data and allocates w x h x bpp / 8 bytes (not cleared). 8, 24 and 32 bits set
+    // the GL format and type; other depths keep them. False (nothing allocated) for sizes
+    // out of range.
+    bool allocate(int w, int h, int bpp);
+    // Frees the data and marks the record not allocated; sizes and formats stay.
+    void freeData();
+    // Back to the initial state.
+    void reset();
+
+    // width x height x bpp / 8
+    size_t byteCount() const;
+    // Bytes of one row (rows are packed, no padding).
+    size_t rowBytes() const;
+
+    // Fills the record from a standard bitmap of 8, 24 or 32 bits, swapping the colour
+    // bytes into red-green-blue order where the library keeps them otherwise.
+    bool setFromBitmap(FIBITMAP* bitmap);
+    // A new library bitmap holding a copy of the record (greyscale gets a linear palette);
+    // null when the record is not allocated. The caller unloads it.
+    FIBITMAP* toBitmap() const;
+    // Bicubic rescale to w x h; false (record unchanged) when it cannot be done.
+    bool resize(int w, int h);
+
+    static bool sizeAllowed(long long w, long long h);
+};

@@ -1,0 +1,40 @@
+#include "gui/ClassRegistrations.h"
+
+#include "gui/FactoryObject.h"
+#include "gui/WidgetClasses.h"
+
+// Widgets and keyframe-animation parts used as element tags of layout XML.
+void registerWidgetClasses() {
+    registerCoreWidgetClasses();
+    registerTutorialConditionClasses();
+    registerConditionClasses();
+    registerRemoteNotificationClasses();
+    registerSocialHandlerClasses();
+}
+
+// Tutorial conditions ("Condition" elements of the tutorial data).
+void registerTutorialConditionClasses() {}
+
+// Game conditions of episodes and achievements.
+void registerConditionClasses() {}
+
+// Remote-notification kinds, each under its short and its long name.
+void registerRemoteNotificationClasses() {}
+
+// The social-network handler.
+void registerSocialHandlerClasses() {}
+
+// Game kinds of the game-package list.
+void registerGameClasses() {}
+
+// Pages named by the "class" of the layouts list.
+void registerLayoutClasses() {}
+
+// registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in
+// effects/EffectorClasses.cpp.
+
+// Commodities and the commodity bonus handler.
+void registerCommodityClasses() {}
+
+// Transitions between pages.
+void registerLayoutSwitchAnimations() {}

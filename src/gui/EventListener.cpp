@@ -1,0 +1,7 @@
+#include "gui/EventListener.h"
+
+#include "gui/EventDispatcher.h"
+
+EventListener::~EventListener() {
+    if (EventDispatcher::exists()) EventDispatcher::instance().listenerDestroyed(this);
+}

@@ -1,0 +1,72 @@
+#include "platform/linux/Launcher.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "ofLog.h"
+#include "utils/StringUtils.h"
+
+extern char** environ;
+
+namespace {
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    std::size_t n = std::strlen(prefix);
+    return text.size() >= n && toLower(text.substr(0, n)) == prefix;
+}
+
+}  // namespace
+
+bool Launcher::isAllowedAddress(const std::string& address) {
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7F) return false;
+    if (startsWithNoCase(address, "http://")) return address.size() > 7;
+    if (startsWithNoCase(address, "https://")) return address.size() > 8;
+    if (startsWithNoCase(address, "mailto:")) return true;
+    return false;
+}
+
+bool Launcher::open(const std::string& address) {
+    if (!isAllowedAddress(address)) {
+        std::string::size_type colon = address.find(':');
+        std::string scheme = colon == std::string::npos ? std::string() : address.substr(0, colon);
+        if (scheme.size() > 16) scheme.resize(16);
+        ofLog(OF_WARNING, "Launcher: refused to open an address with the scheme \"%s\"",
+              scheme.c_str());
+        return false;
+    }
+    return launch(address);
+}
+
+bool SystemLauncher::launch(const std::string& address) {
+    std::string program = "xdg-open";
+    std::string argument = address;
+    char* argv[] = {&program[0], &argument[0], nullptr};
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        ofLog(OF_ERROR, "Launcher: could not start xdg-open (%s)", std::strerror(rc));
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+std::vector<std::string> RecordingLauncher::addresses() {
+    ScopedLock guard(lock_);
+    return addresses_;
+}
+
+bool RecordingLauncher::launch(const std::string& address) {
+    ScopedLock guard(lock_);
+    addresses_.push_back(address);
+    return true;
+}
