@@ -2,13 +2,14 @@
 
 #include <tinyxml.h>
 
+#include "app/Localization.h"
 #include "app/Utf8.h"
 #include "utils/XmlUtils.h"
 
 void Alphabet::load(const std::string& path) {
     letters_.clear();
     TiXmlDocument document;
-    if (!loadXmlFile(&document, path)) return;
+    if (!loadLocalizationXml(path, document)) return;
     load(document);
 }
 

@@ -10,7 +10,7 @@
 void AlphabetOrder::load(const std::string& path) {
     sortOrder_.clear();
     TiXmlDocument document;
-    if (!loadXmlFile(&document, path)) return;
+    if (!loadLocalizationXml(path, document)) return;
     load(document);
 }
 

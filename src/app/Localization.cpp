@@ -16,28 +16,26 @@
 namespace {
 
 std::atomic<Localization*> gLocalization{nullptr};
-LocalizationDeviceAnswers gDeviceAnswers;
 
 const char kSubstitutionFile[] = "subst.xml";
 const char kAlphabetFile[] = "alphabet.xml";
 const char kLinksFile[] = "knowledge.xml";
 
-std::string deviceGameId() { return gDeviceAnswers.gameId ? gDeviceAnswers.gameId() : std::string(); }
-
-std::string devicePlatform() {
-    return gDeviceAnswers.platform ? gDeviceAnswers.platform() : std::string("windows");
-}
-
-std::vector<std::string> devicePreferredLanguages() {
-    return gDeviceAnswers.preferredLanguages ? gDeviceAnswers.preferredLanguages()
-                                             : std::vector<std::string>();
-}
-
-// Whole file through the device; before a device is published the plain one reads from disk.
-bool readResource(const std::string& path, std::string& content) {
+// The published device; before one is published the plain device reads files from disk and
+// answers neutrally (no game identifier, no platform, no preferred language).
+Device& currentDevice() {
+    static Device plain;
     Device* device = Device::instance();
-    Device plain;
-    return (device ? device : &plain)->readFile(path, content);
+    return device ? *device : plain;
+}
+
+bool readResourceFile(const std::string& path, std::string& content) {
+    return currentDevice().readResourceFile(path, content);
+}
+
+bool loadResourceXml(const std::string& path, TiXmlDocument& document) {
+    std::string content;
+    return readResourceFile(path, content) && parseXmlText(content, &document);
 }
 
 // Folder and name with one "/" between them; an empty folder gives the name alone.
@@ -65,8 +63,6 @@ void replaceLineFeedMarks(std::string& text) {
 
 }  // namespace
 
-void setLocalizationDeviceAnswers(const LocalizationDeviceAnswers& answers) { gDeviceAnswers = answers; }
-
 Localization::Localization(const std::string& basePath, const std::string& defaultLanguage)
     : basePath_(basePath),
       configuredDefaultLanguage_(toUpper(defaultLanguage)),
@@ -77,12 +73,16 @@ Localization::~Localization() {
     gLocalization.compare_exchange_strong(self, nullptr);
 }
 
+bool loadLocalizationXml(const std::string& path, TiXmlDocument& document) {
+    return loadResourceXml(path, document);
+}
+
 // --- tables --------------------------------------------------------------------------------
 
 void Localization::buildTables() {
     if (substitutions_.empty()) {
         TiXmlDocument document;
-        if (loadXmlFile(&document, folderPath(basePath_, kSubstitutionFile)))
+        if (loadResourceXml(folderPath(basePath_, kSubstitutionFile), document))
             readSubstitutions(document, substitutions_);
     }
     if (languages_.empty()) {
@@ -90,7 +90,7 @@ void Localization::buildTables() {
         for (const std::string& name : listFolder(basePath_)) {
             if (name.find('.') != std::string::npos) continue;
             std::string marker;
-            if (!readResource(folderPath(folderPath(basePath_, name), markerFileName_), marker) ||
+            if (!readResourceFile(folderPath(folderPath(basePath_, name), markerFileName_), marker) ||
                 marker.empty())
                 continue;
             languages_[toUpper(name)] = name;
@@ -115,7 +115,7 @@ std::string Localization::defaultLanguage() {
     if (!defaultLanguageCache_.empty()) return defaultLanguageCache_;
     defaultLanguageCache_ = configuredDefaultLanguage_;
     buildTables();
-    std::vector<std::string> preferred = devicePreferredLanguages();
+    std::vector<std::string> preferred = currentDevice().getPreferredLanguages();
     if (!preferred.empty()) {
         std::string first = toUpper(preferred.front());
         if (languages_.count(first)) {
@@ -177,7 +177,7 @@ void Localization::loadFolder(const std::string& path, StringTable& strings) {
             alphabetOrder_.load(file);
         } else if (name == kLinksFile) {
             TiXmlDocument document;
-            if (loadXmlFile(&document, file)) readLinks(document, links_);
+            if (loadResourceXml(file, document)) readLinks(document, links_);
         } else {
             loadStringsFile(path, name, strings);
         }
@@ -187,11 +187,12 @@ void Localization::loadFolder(const std::string& path, StringTable& strings) {
 void Localization::loadStringsFile(const std::string& folder, const std::string& name,
                                    StringTable& strings) {
     // The name is the part after the last "/"; an empty game identifier names no file.
-    std::string gameId = deviceGameId();
+    Device& device = currentDevice();
+    std::string gameId = device.getGameID();
     bool gameSpecific = !gameId.empty() && name.find(gameId) != std::string::npos;
     TiXmlDocument document;
-    if (!loadXmlFile(&document, folderPath(folder, name))) return;
-    readStrings(document, gameSpecific, devicePlatform(), strings);
+    if (!loadResourceXml(folderPath(folder, name), document)) return;
+    readStrings(document, gameSpecific, device.getPlatform(), strings);
 }
 
 // --- file readers --------------------------------------------------------------------------

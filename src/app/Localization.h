@@ -16,7 +16,6 @@
 // Texts are UTF-8; keys are case-sensitive; language codes are compared upper-cased. The
 // application creates one instance, publishes it with setInstance and switches it only while
 // no other thread reads it; there is no lock.
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -109,17 +108,9 @@ private:
     StringTable substitutions_;
 };
 
-// What the localisation asks of the platform device: its game identifier (a strings file
-// whose name holds it is game-specific), its platform name and the system's preferred
-// languages, most preferred first. Until the device interface answers these questions the
-// answers come from here: no identifier, "windows", no preferred language. Tests replace
-// them; an empty function keeps the default answer.
-struct LocalizationDeviceAnswers {
-    std::function<std::string()> gameId;
-    std::function<std::string()> platform;
-    std::function<std::vector<std::string>()> preferredLanguages;
-};
-void setLocalizationDeviceAnswers(const LocalizationDeviceAnswers& answers);
+// Reads a file of the resource folder through the device (a plain device before one is
+// published) and parses it; false when it cannot be read or does not parse.
+bool loadLocalizationXml(const std::string& path, TiXmlDocument& document);
 
 // The translation of a key drawn by the process-wide store's randomString; empty when no key
 // matches or no store is published.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "app/Device.h"
 #include "utils/Random.h"
 #include "ofxDirList.h"
 #include "utils/XmlUtils.h"
@@ -25,18 +26,22 @@ std::string stringsFile(const Entries& entries, const std::string& platform = "-
     return xml + "</Localization>";
 }
 
-// Replaces the device's answers for one test and restores the defaults afterwards.
-class ScopedDeviceAnswers {
+// A device with the answers the localisation asks for, published while it lives.
+class TestDevice : public Device {
 public:
-    ScopedDeviceAnswers(const std::string& gameId, std::vector<std::string> preferred = {},
-                        const std::string& platform = "windows") {
-        LocalizationDeviceAnswers answers;
-        answers.gameId = [gameId] { return gameId; };
-        answers.platform = [platform] { return platform; };
-        answers.preferredLanguages = [preferred] { return preferred; };
-        setLocalizationDeviceAnswers(answers);
+    explicit TestDevice(std::string gameId, std::vector<std::string> preferred = {},
+                        std::string platform = "windows")
+        : gameId_(std::move(gameId)), platform_(std::move(platform)), preferred_(std::move(preferred)) {
+        Device::setInstance(this);
     }
-    ~ScopedDeviceAnswers() { setLocalizationDeviceAnswers(LocalizationDeviceAnswers()); }
+    std::string getGameID() override { return gameId_; }
+    std::string getPlatform() override { return platform_; }
+    std::vector<std::string> getPreferredLanguages() override { return preferred_; }
+
+private:
+    std::string gameId_;
+    std::string platform_;
+    std::vector<std::string> preferred_;
 };
 
 class ScopedInstance {
@@ -91,7 +96,7 @@ TEST(Localization, FilePrecedence) {
         {"other", "GAME", "base"},
     };
     for (const Case& c : cases) {
-        ScopedDeviceAnswers answers(c.gameId);
+        TestDevice device(c.gameId);
         Localization localization(dir.path(), "EN");
         load(localization, "EN");
         EXPECT_EQ(localization.getString(c.key), c.text) << c.gameId << " " << c.key;
@@ -101,13 +106,44 @@ TEST(Localization, FilePrecedence) {
 TEST(Localization, PlatformFilesFollowTheDevicePlatform) {
     TempDir dir;
     writePrecedenceFixture(dir);
-    ScopedDeviceAnswers answers("", {}, "mac");
+    {
+        // Before a device is published the plain one names no platform.
+        Localization localization(dir.path(), "EN");
+        load(localization, "EN");
+        EXPECT_EQ(localization.getString("WIN"), "base");
+    }
+    TestDevice device("", {}, "mac");
     Localization localization(dir.path(), "EN");
     load(localization, "EN");
     EXPECT_EQ(localization.getString("WIN"), "windows");     // "mac" is named there too
     EXPECT_EQ(localization.getString("OTHER"), "elsewhere");
     EXPECT_EQ(localization.getString("NEW"), "elsewhere");
     EXPECT_EQ(localization.getString("GAME_MAC"), "game");
+}
+
+TEST(Localization, FilesAreReadThroughTheDevice) {
+    // Resource files come from the device: here the language folder's files exist on disk
+    // (for the listing) while the device serves other content and refuses "b.xml".
+    class ResourceDevice : public TestDevice {
+    public:
+        ResourceDevice() : TestDevice("") {}
+        bool readResourceFile(const std::string& path, std::string& out) override {
+            read.push_back(path.substr(path.rfind('/') + 1));
+            if (path.size() >= 5 && path.compare(path.size() - 5, 5, "b.xml") == 0) return false;
+            out += stringsFile({{"FROM", "device"}});
+            return true;
+        }
+        std::vector<std::string> read;
+    };
+    TempDir dir;
+    dir.write("EN/interface.xml", stringsFile({{"FROM", "disk"}}));
+    dir.write("EN/b.xml", stringsFile({{"B", "disk"}}));
+    ResourceDevice device;
+    Localization localization(dir.path(), "EN");
+    load(localization, "EN");
+    EXPECT_EQ(localization.getString("FROM"), "device");
+    EXPECT_EQ(localization.getString("B"), "B");
+    EXPECT_EQ(device.read, (std::vector<std::string>{"subst.xml", "interface.xml", "b.xml", "interface.xml"}));
 }
 
 TEST(Localization, LineFeedsInStringsButNotInLinks) {
@@ -217,7 +253,7 @@ TEST(Localization, DefaultLanguageThroughPreferencesAndSubstitutions) {
         {{"fr", "ru"}, "EN"},   // only the first preference counts
     };
     for (const Case& c : cases) {
-        ScopedDeviceAnswers answers("", c.preferred);
+        TestDevice device("", c.preferred);
         Localization localization(dir.path(), "en");
         EXPECT_EQ(localization.defaultLanguage(), c.expected) << (c.preferred.empty() ? "" : c.preferred[0]);
         EXPECT_EQ(localization.substitutions().size(), 3u);
@@ -229,7 +265,7 @@ TEST(Localization, DefaultLanguageThroughPreferencesAndSubstitutions) {
     // The default is computed once.
     Localization localization(dir.path(), "EN");
     {
-        ScopedDeviceAnswers answers("", {"BE"});
+        TestDevice device("", {"BE"});
         EXPECT_EQ(localization.defaultLanguage(), "RU");
     }
     EXPECT_EQ(localization.defaultLanguage(), "RU");
@@ -449,6 +485,7 @@ TEST(Localization, DataLanguagesHaveTheSameKeys) {
 }
 
 TEST(Localization, DataTextsInUse) {
+    TestDevice device("TesselHalvern");
     Localization localization(kDataFolder, "EN");
     ScopedInstance published(&localization);
 
@@ -494,7 +531,7 @@ TEST(Localization, DataTextsInUse) {
 }
 
 TEST(Localization, DataDefaultLanguageFromASubstitutedPreference) {
-    ScopedDeviceAnswers answers("", {"be"});
+    TestDevice device("", {"be"});
     Localization localization(kDataFolder, "EN");
     EXPECT_EQ(localization.defaultLanguage(), "RU");
     utf8::CharacterSet characters;
