@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/Config.h"
+#include "app/MessageLists.h"
+#include "app/SoundTable.h"
 #include "gui/ClassRegistrations.h"
 #include "utils/StringUtils.h"
 
@@ -15,7 +17,7 @@ std::string withoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-Application::Application() {
+Application::Application() : messageLists(new MessageLists()), soundTable(new SoundTable()) {
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();

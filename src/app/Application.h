@@ -20,6 +20,8 @@
 
 class Config;
 class ImageManager;
+class MessageLists;
+class SoundTable;
 
 class Application {
 public:
@@ -55,6 +57,15 @@ public:
     Config* getConfig() const { return config.get(); }
     void setConfig(std::unique_ptr<Config> store);
 
+    // The image cache; null until one is set.
+    ImageManager* getImageManager() const { return imageManager; }
+
+    // The named lists of JSON texts that screens hand to each other and buttons append to.
+    MessageLists& getMessageLists() { return *messageLists; }
+    // The sound-effect table (empty until the sound list is loaded into it); its
+    // soundsEnabled flag switches the effects of widgets on and off.
+    SoundTable* getSoundTable() const { return soundTable.get(); }
+
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
     void setLastTouch(const ofPoint& point) { lastTouch = point; }
@@ -62,6 +73,8 @@ public:
 private:
     ImageManager* imageManager = nullptr;
     std::unique_ptr<Config> config;
+    std::unique_ptr<MessageLists> messageLists;
+    std::unique_ptr<SoundTable> soundTable;
     std::string documentRoot;
     std::string resourceRoot;
     std::string aspectFolder;
