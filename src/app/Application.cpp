@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
+#include "graphics/ImageManager.h"
 #include "gui/ClassRegistrations.h"
 #include "utils/StringUtils.h"
 
@@ -51,11 +52,16 @@ std::string Application::aspectPath(const std::string& name) const {
 }
 
 std::string Application::imagePath(const std::string& name, int variant) const {
-    // the resolution folders are chosen by the image manager
     if (!imageManager) return std::string();
-    (void)name;
-    (void)variant;
-    return std::string();
+    const std::string folder = imageManager->getVariant(variant).folder;
+    return resourcePath(joinPath(joinPath("resolution", folder), name));
+}
+
+void Application::setImageManager(std::unique_ptr<ImageManager> manager) {
+    imageManager = std::move(manager);
+    if (imageManager)
+        imageManager->setImagePathFunction(
+            [this](const std::string& name, int variant) { return imagePath(name, variant); });
 }
 
 void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }

@@ -57,8 +57,10 @@ public:
     Config* getConfig() const { return config.get(); }
     void setConfig(std::unique_ptr<Config> store);
 
-    // The image cache; null until one is set.
-    ImageManager* getImageManager() const { return imageManager; }
+    // The image cache; null until one is set. The application owns it and points its image
+    // paths at imagePath.
+    ImageManager* getImageManager() const { return imageManager.get(); }
+    void setImageManager(std::unique_ptr<ImageManager> manager);
 
     // The named lists of JSON texts that screens hand to each other and buttons append to.
     MessageLists& getMessageLists() { return *messageLists; }
@@ -71,7 +73,7 @@ public:
     void setLastTouch(const ofPoint& point) { lastTouch = point; }
 
 private:
-    ImageManager* imageManager = nullptr;
+    std::unique_ptr<ImageManager> imageManager;
     std::unique_ptr<Config> config;
     std::unique_ptr<MessageLists> messageLists;
     std::unique_ptr<SoundTable> soundTable;

@@ -15,7 +15,6 @@
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
-#include "utils/StringUtils.h"
 
 namespace {
 
@@ -60,10 +59,10 @@ void JButton::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (!element) return;
 
     if (const char* picture = element->Attribute("image")) {
-        stateImagePaths.emplace(std::string(), resolveRelativePath(basePath, picture));
+        stateImagePaths.emplace(std::string(), resolveImagePath(basePath, picture));
     }
     if (const char* picture = element->Attribute("pressed")) {
-        stateImagePaths.emplace(kPressedState, resolveRelativePath(basePath, picture));
+        stateImagePaths.emplace(kPressedState, resolveImagePath(basePath, picture));
         pressedImageMode = true;
     }
     if (const char* sound = element->Attribute("sound")) clickSound = sound;
@@ -78,7 +77,7 @@ void JButton::loadXml(const std::string& basePath, TiXmlElement* element) {
         const char* name = state->Attribute("name");
         const char* picture = state->Attribute("image");
         if (!name || !*name || !picture) continue;
-        stateImagePaths[name] = resolveRelativePath(basePath, picture);
+        stateImagePaths[name] = resolveImagePath(basePath, picture);
         if (std::string(name) == kPressedState) pressedImageMode = false;
     }
 

@@ -45,6 +45,16 @@ ImageManager* JImage::imageManager() {
     return app ? app->getImageManager() : nullptr;
 }
 
+std::string JImage::resolveImagePath(const std::string& basePath, const std::string& name) {
+    if (name.empty()) return std::string();
+    std::string resolved = resolveRelativePath(basePath, name);
+    if (leavesResourceRoot(resolved)) {
+        ofLog(OF_ERROR, "image path leaves the resource folder: %s", name.c_str());
+        return std::string();
+    }
+    return resolved;
+}
+
 void JImage::readFlipAttributes(TiXmlElement* element) {
     if (const char* x = element->Attribute("flip_x")) flipX = std::atoi(x) != 0;
     if (const char* y = element->Attribute("flip_y")) flipY = std::atoi(y) != 0;
@@ -58,13 +68,8 @@ void JImage::loadXml(const std::string& basePath, TiXmlElement* element) {
     }
     if (!element) return;
     if (const char* name = element->Attribute("image")) {
-        if (*name) {
-            std::string resolved = resolveRelativePath(basePath, name);
-            if (leavesResourceRoot(resolved))
-                ofLog(OF_ERROR, "image path leaves the resource folder: %s", name);
-            else
-                imagePath = resolved;
-        }
+        std::string resolved = resolveImagePath(basePath, name);
+        if (!resolved.empty()) imagePath = resolved;
     }
     if (const char* rect = element->Attribute("tex_rect")) {
         if (!imagePath.empty()) {

@@ -74,6 +74,9 @@ protected:
     void setImageRegion(ScalingImage* picture);
     // Draws `source` of the shown picture into `destination` (logical units) in opaque white.
     void drawPicture(const ofRectangle& destination, const ofRectangle& source);
+    // A picture name of the layout resolved against its folder ("/" = resource root); empty
+    // for an empty name and for one that would leave the resource folder (logged).
+    static std::string resolveImagePath(const std::string& basePath, const std::string& name);
     // Reads "flip_x" and "flip_y" (buttons read only these two).
     void readFlipAttributes(TiXmlElement* element);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "graphics/ImageManager.h"
+
 TEST(Application, PathHelpers) {
     Application app;
     app.setResourceRoot("C:/game/data///");
@@ -25,4 +29,17 @@ TEST(Application, PublishedInstanceDoesNotOutliveTheObject) {
         EXPECT_EQ(Application::instance(), &app);
     }
     EXPECT_EQ(Application::instance(), nullptr);
+}
+
+TEST(Application, ImagePathsGoThroughTheResolutionFolderOfTheVariant) {
+    Application app;
+    app.setResourceRoot("data/");
+    std::unique_ptr<ImageManager> images(new ImageManager());
+    images->setVariant(0, {"1366x768", 1.0f});
+    images->setVariant(1, {"683x384", 2.0f});
+    app.setImageManager(std::move(images));
+    EXPECT_EQ(app.imagePath("ui/a.png", 0), "data/resolution/1366x768/ui/a.png");
+    EXPECT_EQ(app.imagePath("/ui/a.png", 1), "data/resolution/683x384/ui/a.png");
+    // the manager builds its paths through the application
+    EXPECT_EQ(app.getImageManager()->imagePath("ui/a.png", 0), "data/resolution/1366x768/ui/a.png");
 }

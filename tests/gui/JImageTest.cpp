@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <memory>
 #include <string>
 
+#include "app/Application.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ScalingImage.h"
+#include "gui/JButton.h"
 #include "gui/JImage.h"
 #include "gui/JImageScale9.h"
+#include "gui/XmlDocumentCache.h"
 
 namespace {
 
@@ -99,4 +105,83 @@ TEST(JImageScale9, SlicesOnlyFromTwoThirdsOfTheTextureUp) {
     }
 }
 
+// Decodes pictures without making textures, so the cache works without a drawing context.
+class PixelsOnlyLoader : public ImageFileLoader {
+public:
+    int load(ScalingImage& image, const std::string& path, bool) override { return loadPixels(image, path); }
+};
+
+// The demo page of the harness, loaded from the repository's data with a real image cache.
+class JImageDemoPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearXmlDocumentCache();
+        app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+        app.setAspectFolder("1366x768");
+        std::unique_ptr<ImageManager> manager(new ImageManager());
+        manager->setVariant(0, {"1366x768", 1.0f});
+        manager->setFileLoader(new PixelsOnlyLoader());
+        images = manager.get();
+        app.setImageManager(std::move(manager));
+        Application::setInstance(&app);
+    }
+    void TearDown() override {
+        Application::setInstance(nullptr);
+        clearXmlDocumentCache();
+    }
+    int useCount(const std::string& name) {
+        ImageState state = Loading;
+        uint32_t count = 0;
+        if (!images->findEntry(name, false, 0, &state, &count)) return -1;
+        return state == Ready ? static_cast<int>(count) : -2;
+    }
+
+    Application app;
+    ImageManager* images = nullptr;
+};
+
+TEST_F(JImageDemoPage, EveryPictureTakenIsGivenBackWhenThePageGoes) {
+    const struct {
+        const char* name;
+        int uses;
+    } pictures[] = {
+        {"ui/halves.png", 5},         {"ui/panel.png", 1},      {"ui/button_normal.png", 2},
+        {"ui/button_pressed.png", 1}, {"ui/button_disabled.png", 1}, {"ui/tab_normal.png", 3},
+        {"ui/tab_selected.png", 3},
+    };
+    {
+        Widget page("buttons");
+        page.setXmlFile("harness_buttons.xml");
+        page.prepare();
+        page.activate();
+        ASSERT_TRUE(page.isXmlLoaded());
+        for (const auto& p : pictures) EXPECT_EQ(useCount(p.name), p.uses) << p.name << " while shown";
+
+        // the picture sizes the widget without a size in the layout
+        Widget* mirrored = page.findChild("mirrored", false);
+        ASSERT_NE(mirrored, nullptr);
+        EXPECT_EQ(mirrored->getFrame(), ofRectangle(760, 40, 100, 50));
+
+        // a press shows the pressed picture without taking it again
+        JButton* button = dynamic_cast<JButton*>(page.findChild("demo_button", false));
+        ASSERT_NE(button, nullptr);
+        const ofPoint centre(640, 350);
+        ASSERT_TRUE(page.touchDown(centre));
+        ASSERT_NE(button->getPressedOverlay(), nullptr);
+        EXPECT_EQ(button->getPressedOverlay()->getImage(), button->findStateImage("pressed"));
+        page.touchUp(centre);
+        EXPECT_EQ(useCount("ui/button_pressed.png"), 1);
+
+        page.deactivate();
+        page.unload();
+        for (const auto& p : pictures) EXPECT_EQ(useCount(p.name), 0) << p.name << " after unloading";
+        page.prepare();  // shown again: taken again
+        for (const auto& p : pictures) EXPECT_EQ(useCount(p.name), p.uses) << p.name << " shown again";
+        page.deactivate();
+        page.unload();
+    }
+    for (const auto& p : pictures) EXPECT_EQ(useCount(p.name), 0) << p.name << " after the page is gone";
+}
+
 }  // namespace
+

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "ButtonsPage.h"
 #include "DemoScenePage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
@@ -30,6 +31,7 @@ std::vector<std::string> harnessPageNames() {
 }
 
 void registerBuiltinHarnessPages() {
+    registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
