@@ -30,6 +30,7 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
 Application::~Application() {
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
+    imageManager.reset();
 }
 
 Application* Application::instance() { return g_application; }
@@ -52,9 +53,10 @@ std::string Application::aspectPath(const std::string& name) const {
 }
 
 std::string Application::imagePath(const std::string& name, int variant) const {
+    // the resolution folders are chosen by the image manager
     if (!imageManager) return std::string();
-    const std::string folder = imageManager->getVariant(variant).folder;
-    return resourcePath(joinPath(joinPath("resolution", folder), name));
+    const ResolutionVariant folder = imageManager->getVariant(variant);
+    return resourcePath(joinPath(joinPath("resolution", folder.folder), name));
 }
 
 void Application::setImageManager(std::unique_ptr<ImageManager> manager) {

@@ -53,14 +53,14 @@ public:
     std::string imagePath(const std::string& name, int variant) const;
 
     // --- services -----------------------------------------------------------------------
+    // The image cache; null until set-up created it. The application owns it and hands it
+    // imagePath for resolving names inside the chosen resolution folder.
+    ImageManager* getImageManager() const { return imageManager.get(); }
+    void setImageManager(std::unique_ptr<ImageManager> manager);
+
     // The configuration store; null until set-up created it. The application owns it.
     Config* getConfig() const { return config.get(); }
     void setConfig(std::unique_ptr<Config> store);
-
-    // The image cache; null until one is set. The application owns it and points its image
-    // paths at imagePath.
-    ImageManager* getImageManager() const { return imageManager.get(); }
-    void setImageManager(std::unique_ptr<ImageManager> manager);
 
     // The named lists of JSON texts that screens hand to each other and buttons append to.
     MessageLists& getMessageLists() { return *messageLists; }

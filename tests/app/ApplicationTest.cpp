@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "graphics/ImageManager.h"
+
+#include <gtest/gtest.h>
 
 TEST(Application, PathHelpers) {
     Application app;
@@ -31,15 +31,17 @@ TEST(Application, PublishedInstanceDoesNotOutliveTheObject) {
     EXPECT_EQ(Application::instance(), nullptr);
 }
 
-TEST(Application, ImagePathsGoThroughTheResolutionFolderOfTheVariant) {
+TEST(Application, ImagePathsFollowTheManagersResolutionFolders) {
     Application app;
     app.setResourceRoot("data/");
-    std::unique_ptr<ImageManager> images(new ImageManager());
-    images->setVariant(0, {"1366x768", 1.0f});
-    images->setVariant(1, {"683x384", 2.0f});
-    app.setImageManager(std::move(images));
-    EXPECT_EQ(app.imagePath("ui/a.png", 0), "data/resolution/1366x768/ui/a.png");
-    EXPECT_EQ(app.imagePath("/ui/a.png", 1), "data/resolution/683x384/ui/a.png");
-    // the manager builds its paths through the application
-    EXPECT_EQ(app.getImageManager()->imagePath("ui/a.png", 0), "data/resolution/1366x768/ui/a.png");
+    auto manager = std::make_unique<ImageManager>();
+    manager->setVariant(0, ResolutionVariant{"1366x768", 1.0f});
+    manager->setVariant(1, ResolutionVariant{"683x384", 2.0f});
+    ImageManager* raw = manager.get();
+    app.setImageManager(std::move(manager));
+    EXPECT_EQ(app.getImageManager(), raw);
+    EXPECT_EQ(app.imagePath("buttons/ok.png", 0), "data/resolution/1366x768/buttons/ok.png");
+    EXPECT_EQ(app.imagePath("buttons/ok.png", 1), "data/resolution/683x384/buttons/ok.png");
+    // the manager resolves names through the application
+    EXPECT_EQ(raw->imagePath("a.png", 0), "data/resolution/1366x768/a.png");
 }
