@@ -43,10 +43,16 @@ bool near(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
-// A screenshot of the window taken from the X server; null when it cannot be taken.
+// A screenshot of the window taken from the X server, as 24-bit colour; null when it cannot
+// be taken. A window reaching a pixel past the screen's edge loses that row or column in
+// the screenshot; the probes sit well inside their areas.
 FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
-    runCommand("import -window " + id + " " + path + " 2>/dev/null");
-    return FreeImage_Load(FIF_PNG, path.c_str());
+    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
+    if (!loaded) return nullptr;
+    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    return colour;
 }
 
 // Screenshots of the window until the pixel shows the colour (the frame with the change may
