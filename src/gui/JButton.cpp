@@ -88,7 +88,7 @@ void JButton::loadXml(const std::string& basePath, TiXmlElement* element) {
 
     readEventList(element, clickEvents, this);
 
-    if (element->FirstChildElement("Message")) clickMessages.clear();
+    clickMessages.clear();
     for (TiXmlElement* message = element->FirstChildElement("Message"); message;
          message = message->NextSiblingElement("Message")) {
         const char* name = message->Attribute("name");
