@@ -1,5 +1,6 @@
 #include "gui/ClassRegistrations.h"
 
+#include "effects/ActionClasses.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
 #include "gui/JButton.h"
@@ -18,6 +19,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("ImageScale9", JImageScale9);
     IM_REGISTER_CLASS("TabWidget", TabWidget);
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
+    registerAnimationWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();

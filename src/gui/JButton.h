@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "effects/IPressScale.h"
 #include "gui/Command.h"
 #include "gui/JImage.h"
 
@@ -40,7 +41,7 @@ public:
     virtual void buttonClicked(JButton* button) = 0;
 };
 
-class JButton : public JImage {
+class JButton : public JImage, public IPressScale {
 public:
     // flags
     static constexpr uint32_t kHoverTracking = 0x100;
@@ -101,7 +102,7 @@ public:
     bool isHoverable() const { return hoverable; }
     float getHoverLevel() const { return hoverLevel; }
     // Written by the button-scale action of the press effects.
-    void setPressScale(const ofPoint& scale) { pressScale = scale; }
+    void setPressScale(const ofPoint& scale) override { pressScale = scale; }
     const ofPoint& getPressScale() const { return pressScale; }
     void setClickOnPress(bool value) { clickOnPress = value; }
     bool isClickOnPress() const { return clickOnPress; }
