@@ -301,6 +301,35 @@ TEST_F(JButtonTest, EveryButtonGetsTwoPressEffects) {
     EXPECT_EQ(b->findChild("button_down_effect", false), static_cast<Widget*>(b->getDownEffect()));
 }
 
+TEST_F(JButtonTest, PressEffectsScaleTheButtonWhileHeldAndAfterTheRelease) {
+    JButton b;
+    load(b,
+         "<Button x=\"10\" y=\"10\" width=\"100\" height=\"40\">"
+         "  <AnimController name=\"button_down_effect\" autoPlay=\"0\">"
+         "    <EfxButtonScaleXY from_x=\"1\" from_y=\"1\" to_x=\"0.5\" to_y=\"0.8\" duration=\"0.1\"/>"
+         "  </AnimController>"
+         "  <AnimController name=\"button_up_effect\" autoPlay=\"0\">"
+         "    <EfxButtonScaleXY from_x=\"0.5\" from_y=\"0.8\" to_x=\"1\" to_y=\"1\" duration=\"0.1\"/>"
+         "  </AnimController>"
+         "</Button>");
+    b.prepare();
+    b.activate();
+    ASSERT_EQ(b.getDownEffect(), b.findChild("button_down_effect", false));  // its own, not the files'
+    ASSERT_TRUE(b.touchDown(inside));
+    EXPECT_TRUE(b.getDownEffect()->isPlaying());
+    double frame = 150;
+    b.update(frame);
+    EXPECT_FLOAT_EQ(b.getPressScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(b.getPressScale().y, 0.8f);
+    EXPECT_EQ(b.transform().getScale(), ofPoint(1, 1, 0));  // the layout scale is untouched
+    b.touchUp(inside);
+    EXPECT_FALSE(b.getDownEffect()->isPlaying());
+    EXPECT_TRUE(b.getUpEffect()->isPlaying());
+    b.update(frame);
+    EXPECT_FLOAT_EQ(b.getPressScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(b.getPressScale().y, 1.0f);
+}
+
 TEST_F(JButtonTest, HoverLevelRisesAndFallsWithinItsRange) {
     auto b = makeButton();
     EXPECT_TRUE(b->mouseMoved(inside));
