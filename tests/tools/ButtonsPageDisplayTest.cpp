@@ -22,6 +22,8 @@ struct Rgb {
 
 // The picture colours of tools/art/make_ui.py.
 const Rgb kNormal{40, 120, 220}, kPressed{230, 120, 30}, kSelectedTab{60, 180, 90}, kTab{40, 120, 220};
+const Rgb kLeftHalf{220, 60, 60}, kRightHalf{60, 200, 220}, kCorner{200, 40, 60}, kEdge{240, 200, 40},
+    kCentre{30, 60, 110}, kBackground{20, 20, 30};
 
 Rgb pixelAt(FIBITMAP* image, int x, int y) {
     RGBQUAD q{};
@@ -92,6 +94,29 @@ TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
     expectPixel(before, cx, cy, kNormal, "demo button before the press");
     expectPixel(before, 40 + 60, 600 + 20, kSelectedTab, "first tab, selected");
     expectPixel(before, 160 + 60, 600 + 20, kTab, "second tab");
+    // the 100 x 50 picture of two halves, shown in every way (see harness_buttons.xml)
+    const struct {
+        int x, y;
+        Rgb want;
+        const char* what;
+    } probes[] = {
+        {80, 90, kLeftHalf, "stretched, left"},
+        {200, 90, kRightHalf, "stretched, right"},
+        {330, 140, kLeftHalf, "fitted, left"},
+        {430, 140, kRightHalf, "fitted, right"},
+        {380, 60, kBackground, "above the fitted picture"},
+        {560, 140, kLeftHalf, "filled, left"},
+        {690, 140, kRightHalf, "filled, right"},
+        {740, 140, kBackground, "right of the filled frame: clipped"},
+        {780, 65, kRightHalf, "mirrored, left"},
+        {840, 65, kLeftHalf, "mirrored, right"},
+        {785, 165, kLeftHalf, "texture rectangle of the left half"},
+        {50, 310, kCorner, "panel, top-left corner"},
+        {100, 310, kEdge, "panel, top edge beyond the corner's width"},
+        {240, 410, kCentre, "panel, centre"},
+        {430, 510, kCorner, "panel, bottom-right corner"},
+    };
+    for (const auto& p : probes) expectPixel(before, p.x, p.y, p.want, p.what);
     FreeImage_Unload(before);
 
     runCommand("xdotool mousemove --window " + id + " " + at + " mousedown 1");
