@@ -68,9 +68,7 @@ void JButton::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (const char* sound = element->Attribute("sound")) clickSound = sound;
     if (const char* value = element->Attribute("hoverable")) hoverable = std::atoi(value) != 0;
 
-    std::vector<Command> commands;
-    readCommands(element, "Click", commands);
-    clickCommands.insert(clickCommands.end(), commands.begin(), commands.end());
+    readCommands(element, "Click", clickCommands);
 
     for (TiXmlElement* state = element->FirstChildElement("State"); state;
          state = state->NextSiblingElement("State")) {
