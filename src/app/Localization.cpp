@@ -10,6 +10,7 @@
 #include "ofUtils.h"
 #include "ofxDirList.h"
 #include "utils/Random.h"
+#include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
@@ -271,7 +272,20 @@ std::string Localization::randomString(const std::string& prefix) const {
 
 Localization* Localization::instance() { return gLocalization.load(); }
 
-void Localization::setInstance(Localization* localization) { gLocalization.store(localization); }
+namespace {
+// The lower layers look texts up in whichever store is published at the time.
+bool lookUpInPublishedStore(const std::string& key, std::string& out) {
+    Localization* store = Localization::instance();
+    if (!store) return false;
+    out = store->getString(key);
+    return true;
+}
+}  // namespace
+
+void Localization::setInstance(Localization* localization) {
+    gLocalization.store(localization);
+    resource_access::setTextLookup(&lookUpInPublishedStore);
+}
 
 // --- free functions ------------------------------------------------------------------------
 
