@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/Config.h"
+#include "app/MessageLists.h"
+#include "app/SoundTable.h"
 #include "graphics/ImageManager.h"
 #include "gui/ClassRegistrations.h"
 #include "utils/StringUtils.h"
@@ -16,7 +18,7 @@ std::string withoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-Application::Application() {
+Application::Application() : messageLists(new MessageLists()), soundTable(new SoundTable()) {
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();

@@ -21,6 +21,8 @@
 class Config;
 class ImageManager;
 class MusicManager;
+class MessageLists;
+class SoundTable;
 
 class Application {
 public:
@@ -64,6 +66,11 @@ public:
     // The music manager; null until set-up created one. Not owned here yet.
     MusicManager* getMusicManager() const { return musicManager; }
     void setMusicManager(MusicManager* manager) { musicManager = manager; }
+    // The named lists of JSON texts that screens hand to each other and buttons append to.
+    MessageLists& getMessageLists() { return *messageLists; }
+    // The sound-effect table (empty until the sound list is loaded into it); its
+    // soundsEnabled flag switches the effects of widgets on and off.
+    SoundTable* getSoundTable() const { return soundTable.get(); }
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
@@ -73,6 +80,8 @@ private:
     std::unique_ptr<ImageManager> imageManager;
     std::unique_ptr<Config> config;
     MusicManager* musicManager = nullptr;
+    std::unique_ptr<MessageLists> messageLists;
+    std::unique_ptr<SoundTable> soundTable;
     std::string documentRoot;
     std::string resourceRoot;
     std::string aspectFolder;
