@@ -9,6 +9,8 @@
 #include "gui/SelectableButton.h"
 #include "gui/TabWidget.h"
 #include "gui/WidgetClasses.h"
+#include "online/DynamicImage.h"
+#include "playfield/BkgImage.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
@@ -19,6 +21,8 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("ImageScale9", JImageScale9);
     IM_REGISTER_CLASS("TabWidget", TabWidget);
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
+    IM_REGISTER_CLASS("BkgImage", BkgImage);
+    IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     registerAnimationWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();

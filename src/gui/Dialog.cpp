@@ -7,6 +7,7 @@
 #include "app/MusicManager.h"
 #include "effects/EffectorWidget.h"
 #include "gui/EventDispatcher.h"
+#include "gui/JButton.h"
 
 namespace {
 
@@ -14,9 +15,6 @@ MusicManager* musicManager() {
     Application* app = Application::instance();
     return app ? app->getMusicManager() : nullptr;
 }
-
-// Stands in for the widget sound helper of the buttons until they land.
-void playPropertySound(Widget*, const char*) {}
 
 }  // namespace
 
@@ -59,7 +57,7 @@ void Dialog::prepare() {
     showEffects.update(none);
     dismissing = false;
     EventDispatcher::instance().post("e_dialog_show", this, nullptr);
-    playPropertySound(this, "sfx_dlg_appear");
+    JButton::playPropertySound(this, "sfx_dlg_appear");
     if (!playList.empty()) {
         if (MusicManager* music = musicManager()) {
             previousPlayList = music->getCurrentPlayListName();
@@ -97,7 +95,7 @@ void Dialog::dismiss() {
     }
     dismissing = true;
     if (queue && queue->getCurrentDialog() == this) queue->advance();
-    playPropertySound(this, "sfx_dlg_dismiss");
+    JButton::playPropertySound(this, "sfx_dlg_dismiss");
 }
 
 void Dialog::close() {
