@@ -1,9 +1,11 @@
 #include "gui/ClassRegistrations.h"
 
 #include "gui/FactoryObject.h"
+#include "gui/WidgetClasses.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
+    registerCoreWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();

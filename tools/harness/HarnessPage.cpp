@@ -4,6 +4,7 @@
 
 #include "DemoScenePage.h"
 #include "TexturePage.h"
+#include "WidgetsPage.h"
 
 namespace {
 std::map<std::string, HarnessPageFactory>& registry() {
@@ -31,4 +32,5 @@ std::vector<std::string> harnessPageNames() {
 void registerBuiltinHarnessPages() {
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
+    registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
 }

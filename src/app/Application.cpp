@@ -1,0 +1,59 @@
+#include "app/Application.h"
+
+#include "app/Config.h"
+#include "gui/ClassRegistrations.h"
+#include "utils/StringUtils.h"
+
+namespace {
+
+Application* g_application = nullptr;
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+Application::Application() {
+    registerWidgetClasses();
+    registerGameClasses();
+    registerLayoutClasses();
+    registerEffectorClasses();
+    registerCommodityClasses();
+    registerLayoutSwitchAnimations();
+}
+
+Application::~Application() {
+    // a published pointer must not outlive its object
+    if (g_application == this) g_application = nullptr;
+}
+
+Application* Application::instance() { return g_application; }
+
+void Application::setInstance(Application* application) { g_application = application; }
+
+void Application::setDocumentRoot(const std::string& path) { documentRoot = withoutTrailingSlashes(path); }
+
+void Application::setResourceRoot(const std::string& path) { resourceRoot = withoutTrailingSlashes(path); }
+
+std::string Application::resourcePath(const std::string& name) const {
+    if (!name.empty() && name[0] != '/' && name[0] != '\\') return resourceRoot + "/" + name;
+    return resourceRoot + name;
+}
+
+std::string Application::documentPath(const std::string& name) const { return joinPath(documentRoot, name); }
+
+std::string Application::aspectPath(const std::string& name) const {
+    return resourcePath(joinPath(joinPath("aspect", aspectFolder), name));
+}
+
+std::string Application::imagePath(const std::string& name, int variant) const {
+    // the resolution folders are chosen by the image manager
+    if (!imageManager) return std::string();
+    (void)name;
+    (void)variant;
+    return std::string();
+}
+
+void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }

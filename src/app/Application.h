@@ -1,0 +1,69 @@
+#pragma once
+// The one game-application object: owner of the game-wide managers, and the service through
+// which the lower layers reach paths, settings and the last pointer position.
+//
+// Created once on the main thread by the platform application's set-up and published with
+// setInstance; the widget framework reaches it through Application::instance(), which may be
+// null (callers then use neutral answers).
+//
+// Paths (none touches the file system):
+//   resourcePath(name)  resourceRoot + ("/" unless name is empty or starts with "/" or "\")
+//                       + name
+//   documentPath(name)  joinPath(documentRoot, name)
+//   aspectPath(name)    resourcePath("aspect" / aspectFolder / name)
+//   imagePath(name, v)  resourcePath("resolution" / variant folder / name); empty while there
+//                       is no image manager
+#include <memory>
+#include <string>
+
+#include "ofTypes.h"
+
+class Config;
+class ImageManager;
+
+class Application {
+public:
+    // Registers the framework's classes with the class factory (widgets, games, pages,
+    // effectors, commodities, page transitions, in that order).
+    Application();
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The published application; null before set-up published one.
+    static Application* instance();
+    static void setInstance(Application* application);
+
+    // --- paths --------------------------------------------------------------------------
+    // Store the path without its trailing "/" characters.
+    void setDocumentRoot(const std::string& path);
+    void setResourceRoot(const std::string& path);
+    const std::string& getDocumentRoot() const { return documentRoot; }
+    const std::string& getResourceRoot() const { return resourceRoot; }
+    // The folder name of the chosen screen aspect ("1366x768").
+    void setAspectFolder(const std::string& folder) { aspectFolder = folder; }
+    const std::string& getAspectFolder() const { return aspectFolder; }
+
+    std::string resourcePath(const std::string& name) const;
+    std::string documentPath(const std::string& name) const;
+    std::string aspectPath(const std::string& name) const;
+    std::string imagePath(const std::string& name, int variant) const;
+
+    // --- services -----------------------------------------------------------------------
+    // The configuration store; null until set-up created it. The application owns it.
+    Config* getConfig() const { return config.get(); }
+    void setConfig(std::unique_ptr<Config> store);
+
+    // Logical position of the last touch-down, move, touch-up or pointer move.
+    const ofPoint& getLastTouch() const { return lastTouch; }
+    void setLastTouch(const ofPoint& point) { lastTouch = point; }
+
+private:
+    ImageManager* imageManager = nullptr;
+    std::unique_ptr<Config> config;
+    std::string documentRoot;
+    std::string resourceRoot;
+    std::string aspectFolder;
+    ofPoint lastTouch;
+};

@@ -1,0 +1,144 @@
+// Pointer and key routing through the widget tree. Every operation receives its point in the
+// space of the widget's parent; the widget converts it with the inverse of its transform,
+// tests it strictly against its bounds and offers it to its visible children from the top
+// (last in the list) down. The first child that accepts a touch captures it: moves, the
+// release and a cancel then go to that child alone, without an inside test.
+#include <algorithm>
+#include <cmath>
+
+#include "app/Application.h"
+#include "gui/Widget.h"
+
+namespace {
+
+// Offers an event to the visible children from the last to the first until one accepts it;
+// answers that child. Works on a snapshot, so a child may leave the list while it is asked;
+// children no longer in the list are skipped.
+template <class Offer>
+Widget* offerTopDown(const Widget::ChildList& children, Offer offer) {
+    Widget::ChildList snapshot = children;
+    for (Widget::ChildList::reverse_iterator it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        Widget* child = *it;
+        if (std::find(children.begin(), children.end(), child) == children.end()) continue;
+        if (!child->isVisible()) continue;
+        if (offer(child)) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ofPoint Widget::toLocal(const ofPoint& point) {
+    return WidgetTransform::apply(WidgetTransform::inverse(transform_.getMatrix()), point);
+}
+
+bool Widget::isInside(const ofPoint& local) const {
+    ofRectangle r = getBounds();
+    // comparisons with NaN (a singular transform) are false, so such points are outside
+    return r.x < local.x && local.x < r.x + r.width && r.y < local.y && local.y < r.y + r.height;
+}
+
+bool Widget::touchDown(const ofPoint& point) {
+    captured_ = nullptr;
+    ofPoint local = toLocal(point);
+    if (!isInside(local)) return false;
+    captured_ = offerTopDown(children_, [&](Widget* child) { return child->touchDown(local); });
+    return captured_ != nullptr;
+}
+
+void Widget::touchMoved(const ofPoint& point) {
+    if (captured_) captured_->touchMoved(toLocal(point));
+}
+
+void Widget::touchUp(const ofPoint& point) {
+    touchUpHandled_ = false;
+    if (captured_) {
+        Widget* child = captured_;
+        child->touchUp(toLocal(point));
+        touchUpHandled_ = true;
+    }
+    captured_ = nullptr;
+}
+
+bool Widget::mouseMoved(const ofPoint& point) {
+    ofPoint local = toLocal(point);
+    if (!isInside(local)) return false;
+    return offerTopDown(children_, [&](Widget* child) { return child->mouseMoved(local); }) != nullptr;
+}
+
+bool Widget::mouseScrolled(const ofPoint& amounts) {
+    ofPoint pointer = Application::instance() ? Application::instance()->getLastTouch() : ofPoint();
+    ofPoint local = WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), pointer);
+    if (!isInside(local)) return false;
+    return offerTopDown(children_, [&](Widget* child) { return child->mouseScrolled(amounts); }) != nullptr;
+}
+
+void Widget::touchCancelled(const ofPoint& point) {
+    if (captured_) {
+        Widget* child = captured_;
+        captured_ = nullptr;
+        child->touchCancelled(toLocal(point));
+    }
+}
+
+void Widget::cancelTouches() {
+    ChildList copy = children_;
+    for (Widget* child : copy) child->cancelTouches();
+}
+
+bool Widget::touchesBegan(const TouchMap& touches) {
+    if (!parent_) cancelTouches();
+    captured_ = nullptr;
+    TouchMap local;
+    for (const TouchMap::value_type& touch : touches) {
+        ofPoint p = toLocal(touch.second);
+        if (!isInside(p)) return false;
+        local[touch.first] = p;
+    }
+    captured_ = offerTopDown(children_, [&](Widget* child) { return child->touchesBegan(local); });
+    return captured_ != nullptr;
+}
+
+namespace {
+
+Widget::TouchMap convertTouches(const Widget::TouchMap& touches, const WidgetMatrix& inverse) {
+    Widget::TouchMap local;
+    for (const Widget::TouchMap::value_type& touch : touches)
+        local[touch.first] = WidgetTransform::apply(inverse, touch.second);
+    return local;
+}
+
+}  // namespace
+
+void Widget::touchesMoved(const TouchMap& touches) {
+    if (captured_)
+        captured_->touchesMoved(convertTouches(touches, WidgetTransform::inverse(transform_.getMatrix())));
+}
+
+void Widget::touchesEnded(const TouchMap& touches) {
+    touchUpHandled_ = false;
+    if (captured_) {
+        Widget* child = captured_;
+        child->touchesEnded(convertTouches(touches, WidgetTransform::inverse(transform_.getMatrix())));
+        touchUpHandled_ = true;
+    }
+    captured_ = nullptr;
+}
+
+void Widget::touchesCancelled(const TouchMap& touches) {
+    if (captured_) {
+        Widget* child = captured_;
+        captured_ = nullptr;
+        child->touchesCancelled(convertTouches(touches, WidgetTransform::inverse(transform_.getMatrix())));
+    }
+}
+
+void Widget::keyPressed(int key) {
+    ChildList copy = children_;
+    for (Widget* child : copy) child->keyPressed(key);
+}
+
+void Widget::keyReleased(int key) {
+    ChildList copy = children_;
+    for (Widget* child : copy) child->keyReleased(key);
+}

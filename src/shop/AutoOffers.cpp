@@ -1,0 +1,8 @@
+#include "shop/AutoOffers.h"
+
+AutoOffers& AutoOffers::instance() {
+    static AutoOffers* offers = new AutoOffers();
+    return *offers;
+}
+
+bool AutoOffers::hasOffers() const { return false; }
