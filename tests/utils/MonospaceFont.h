@@ -33,17 +33,18 @@ public:
     float charWidth(const char* character, const char* /*previous*/, bool /*last*/,
                     bool /*includeBorder*/) override {
         if (*character == '\n') return 1.0f;
-        return logicalWidth(character) * base_;
+        // the text layout pads its work text, so a whole character can be read here
+        return logicalWidth(character, TextRenderer::characterLength(static_cast<unsigned char>(*character))) * base_;
     }
 
     float stringWidth(const std::string& text, bool /*includeBorder*/) override {
         float widest = 0, line = 0;
-        forEach(text.data(), text.data() + text.size(), [&](const char* c) {
+        forEach(text.data(), text.data() + text.size(), [&](const char* c, int len) {
             if (*c == '\n') {
                 line = 0;
                 return;
             }
-            line += logicalWidth(c);
+            line += logicalWidth(c, len);
             widest = std::max(widest, line);
         });
         return widest * base_;
@@ -59,7 +60,7 @@ public:
                                         : static_cast<float>(static_cast<int>(lineHeight_)) / base_;
         int lines = 0, line = 0;
         bool ink = false;
-        forEach(text.data(), text.data() + text.size(), [&](const char* c) {
+        forEach(text.data(), text.data() + text.size(), [&](const char* c, int) {
             if (*c == '\n') {
                 ++line;
                 return;
@@ -73,7 +74,9 @@ public:
 
     float getTextWidth(const char* begin, const char* end, bool /*includeBorder*/) override {
         float width = 0;
-        forEach(begin, end, [&](const char* c) { width += charWidth(c, nullptr, false, false) / base_; });
+        forEach(begin, end, [&](const char* c, int len) {
+            width += *c == '\n' ? 1.0f / base_ : logicalWidth(c, len);
+        });
         return width;
     }
 
@@ -84,9 +87,8 @@ public:
     std::vector<Drawn> drawn;
 
 private:
-    float logicalWidth(const char* c) const {
+    float logicalWidth(const char* c, int len) const {
         if (!widths_.empty()) {
-            const int len = TextRenderer::characterLength(static_cast<unsigned char>(*c));
             auto it = widths_.find(std::string(c, static_cast<size_t>(len)));
             if (it != widths_.end()) return it->second;
         }
@@ -95,9 +97,10 @@ private:
     template <class Visit>
     static void forEach(const char* p, const char* end, Visit visit) {
         while (p < end) {
-            visit(p);
-            p += std::min<std::ptrdiff_t>(TextRenderer::characterLength(static_cast<unsigned char>(*p)),
-                                          end - p);
+            const int len = static_cast<int>(std::min<std::ptrdiff_t>(
+                TextRenderer::characterLength(static_cast<unsigned char>(*p)), end - p));
+            visit(p, len);
+            p += len;
         }
     }
 
