@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Config.h"
+#include "graphics/ImageManager.h"
 #include "gui/ClassRegistrations.h"
 #include "utils/StringUtils.h"
 
@@ -27,6 +28,7 @@ Application::Application() {
 Application::~Application() {
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
+    imageManager.reset();
 }
 
 Application* Application::instance() { return g_application; }
@@ -51,9 +53,15 @@ std::string Application::aspectPath(const std::string& name) const {
 std::string Application::imagePath(const std::string& name, int variant) const {
     // the resolution folders are chosen by the image manager
     if (!imageManager) return std::string();
-    (void)name;
-    (void)variant;
-    return std::string();
+    const ResolutionVariant folder = imageManager->getVariant(variant);
+    return resourcePath(joinPath(joinPath("resolution", folder.folder), name));
+}
+
+void Application::setImageManager(std::unique_ptr<ImageManager> manager) {
+    imageManager = std::move(manager);
+    if (imageManager)
+        imageManager->setImagePathFunction(
+            [this](const std::string& name, int variant) { return imagePath(name, variant); });
 }
 
 void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }
