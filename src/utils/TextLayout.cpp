@@ -296,8 +296,9 @@ TextRunList layoutText(uint32_t flags, TextFont& font, const ofRectangle& rect,
     std::string plain;
     std::vector<MarkupSpan> spans;
     TextRenderer::parseRichMarkup(text, defaultColor, plain, spans);
-    if (wrap) {
-        // Spans travel with the wrapping so that each stays before the character it preceded.
+    if (wrap && static_cast<int32_t>(rect.width) > 0) {
+        // Spans travel with the wrapping so that each stays before the character it preceded;
+        // without room (width 0 or less) the text stays as it is, as wrapText leaves it.
         plain = wrapPlain(plain, spans, font, static_cast<int32_t>(rect.width), 0, nullptr,
                           nullptr, plain.size());
     }

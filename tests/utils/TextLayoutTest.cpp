@@ -181,6 +181,18 @@ TEST(TextLayout, AlignmentFlagsPlaceTheText) {
     }
 }
 
+TEST(TextLayout, LayoutWrapsToTheRectangleWidthWhenThereIsRoom) {
+    MonospaceFont font;
+    TextRunList runs =
+        layoutText(0x211, font, ofRectangle(0, 0, 50, 100), "aaa bbb", true, 0xFFFFFFFFu, 0);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].text, "bbb");
+    // a rectangle without width wraps nothing
+    runs = layoutText(0x211, font, ofRectangle(0, 0, 0.5f, 100), "aaa bbb", true, 0xFFFFFFFFu, 0);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, "aaa bbb");
+}
+
 TEST(TextLayout, EachLineIsAlignedByItsOwnWidth) {
     MonospaceFont font;
     const TextRunList runs =
