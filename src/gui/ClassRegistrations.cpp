@@ -1,22 +1,15 @@
 #include "gui/ClassRegistrations.h"
 
+#include "effects/ActionClasses.h"
 #include "gui/FactoryObject.h"
-#include "gui/ImageManagerTextSource.h"
-#include "gui/Label.h"
-#include "gui/PropertyLabel.h"
-#include "gui/ReactionPropertyLabel.h"
-#include "gui/VersionWidget.h"
+#include "gui/LabelClasses.h"
 #include "gui/WidgetClasses.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
     registerCoreWidgetClasses();
-    IM_REGISTER_CLASS("Text", Label);
-    IM_REGISTER_CLASS("PropertyText", PropertyLabel);
-    IM_REGISTER_CLASS("ReactionPropertyText", ReactionPropertyLabel);
-    IM_REGISTER_CLASS("VersionWidget", VersionWidget);
-    // texts of widgets show their inline pictures from the application's image manager
-    ImageManagerTextSource::install();
+    registerAnimationWidgetClasses();
+    registerLabelClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();
