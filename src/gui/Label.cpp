@@ -1,6 +1,7 @@
 #include "gui/Label.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tinyxml.h>
 
 #include "app/Application.h"
@@ -110,8 +111,10 @@ void Label::relayout(float width, bool clearRuns) {
     if (noFormat) {
         wrappedText = resolved;
     } else {
-        wrappedText = wrapText(resolved, font, static_cast<int32_t>(width), lineHeight, &widest,
-                               &height);
+        // a width out of the integer range (or NaN from a broken layout) wraps as no room
+        const int32_t whole = width >= 2.0e9f ? INT32_MAX
+                                              : (width > -2.0e9f ? static_cast<int32_t>(width) : 0);
+        wrappedText = wrapText(resolved, font, whole, lineHeight, &widest, &height);
     }
     measuredRect = ofRectangle(0, 0, static_cast<float>(widest), static_cast<float>(height));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "graphics/ScalingImage.h"
@@ -224,6 +225,14 @@ std::string wrapPlain(const std::string& plain, std::vector<MarkupSpan>& spans, 
     return out;
 }
 
+// A width in logical units as a whole number, truncated; out-of-range and NaN widths are
+// clamped (NaN counts as no room).
+int32_t wholeWidth(float width) {
+    if (!(width > -2147483648.0f)) return width != width ? 0 : INT32_MIN;
+    if (width >= 2147483647.0f) return INT32_MAX;
+    return static_cast<int32_t>(width);
+}
+
 void rgbaOf(uint32_t color, int& r, int& g, int& b, int& a) {
     r = static_cast<int>((color >> 16) & 0xFF);
     g = static_cast<int>((color >> 8) & 0xFF);
@@ -296,11 +305,11 @@ TextRunList layoutText(uint32_t flags, TextFont& font, const ofRectangle& rect,
     std::string plain;
     std::vector<MarkupSpan> spans;
     TextRenderer::parseRichMarkup(text, defaultColor, plain, spans);
-    if (wrap && static_cast<int32_t>(rect.width) > 0) {
+    const int32_t width = wholeWidth(rect.width);
+    if (wrap && width > 0) {
         // Spans travel with the wrapping so that each stays before the character it preceded;
         // without room (width 0 or less) the text stays as it is, as wrapText leaves it.
-        plain = wrapPlain(plain, spans, font, static_cast<int32_t>(rect.width), 0, nullptr,
-                          nullptr, plain.size());
+        plain = wrapPlain(plain, spans, font, width, 0, nullptr, nullptr, plain.size());
     }
     const int32_t c = lineHeight != 0 ? static_cast<int32_t>(std::min<uint32_t>(lineHeight, 0x7FFFFFFF))
                                       : font.lineHeightUnits();
