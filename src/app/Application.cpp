@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/Config.h"
+#include "app/MessageLists.h"
+#include "app/SoundTable.h"
 #include "graphics/ImageManager.h"
 #include "gui/FontManager.h"
 #include "gui/ClassRegistrations.h"
@@ -17,7 +19,7 @@ std::string withoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-Application::Application() {
+Application::Application() : messageLists(new MessageLists()), soundTable(new SoundTable()) {
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();

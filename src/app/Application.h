@@ -21,6 +21,8 @@
 class Config;
 class FontManager;
 class ImageManager;
+class MessageLists;
+class SoundTable;
 
 class Application {
 public:
@@ -65,6 +67,12 @@ public:
     Config* getConfig() const { return config.get(); }
     void setConfig(std::unique_ptr<Config> store);
 
+    // The named lists of JSON texts that screens hand to each other and buttons append to.
+    MessageLists& getMessageLists() { return *messageLists; }
+    // The sound-effect table (empty until the sound list is loaded into it); its
+    // soundsEnabled flag switches the effects of widgets on and off.
+    SoundTable* getSoundTable() const { return soundTable.get(); }
+
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
     void setLastTouch(const ofPoint& point) { lastTouch = point; }
@@ -73,6 +81,8 @@ private:
     std::unique_ptr<ImageManager> imageManager;
     std::unique_ptr<FontManager> fontManager;
     std::unique_ptr<Config> config;
+    std::unique_ptr<MessageLists> messageLists;
+    std::unique_ptr<SoundTable> soundTable;
     std::string documentRoot;
     std::string resourceRoot;
     std::string aspectFolder;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "AnimationsPage.h"
+#include "ButtonsPage.h"
 #include "DemoScenePage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
@@ -32,6 +33,7 @@ std::vector<std::string> harnessPageNames() {
 
 void registerBuiltinHarnessPages() {
     registerHarnessPage("animations", [] { return std::make_unique<AnimationsPage>(); });
+    registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
