@@ -19,6 +19,7 @@
 #include "ofTypes.h"
 
 class Config;
+class FontManager;
 class ImageManager;
 class MusicManager;
 class MessageLists;
@@ -59,6 +60,10 @@ public:
     ImageManager* getImageManager() const { return imageManager.get(); }
     void setImageManager(std::unique_ptr<ImageManager> manager);
 
+    // The fonts by name; null until set-up created the manager. The application owns it.
+    FontManager* getFontManager() const { return fontManager.get(); }
+    void setFontManager(std::unique_ptr<FontManager> manager);
+
     // The configuration store; null until set-up created it. The application owns it.
     Config* getConfig() const { return config.get(); }
     void setConfig(std::unique_ptr<Config> store);
@@ -78,6 +83,7 @@ public:
 
 private:
     std::unique_ptr<ImageManager> imageManager;
+    std::unique_ptr<FontManager> fontManager;
     std::unique_ptr<Config> config;
     MusicManager* musicManager = nullptr;
     std::unique_ptr<MessageLists> messageLists;

@@ -6,6 +6,7 @@
 #include "gui/JButton.h"
 #include "gui/JImage.h"
 #include "gui/JImageScale9.h"
+#include "gui/LabelClasses.h"
 #include "gui/SelectableButton.h"
 #include "gui/TabWidget.h"
 #include "gui/WidgetClasses.h"
@@ -24,6 +25,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     registerAnimationWidgetClasses();
+    registerLabelClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();
