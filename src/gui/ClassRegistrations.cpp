@@ -12,6 +12,7 @@
 #include "gui/WidgetClasses.h"
 #include "online/DynamicImage.h"
 #include "playfield/BkgImage.h"
+#include "shop/PriceTag.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
@@ -24,6 +25,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     IM_REGISTER_CLASS("BkgImage", BkgImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
+    IM_REGISTER_CLASS("PriceTag", PriceTag);
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();

@@ -1,0 +1,63 @@
+#pragma once
+// A price: a line of text with a currency icon in front of it (tag "PriceTag"). The text is
+// held by an embedded label named "price" that is not a child (the tag places and draws it);
+// the icon is an embedded image widget named "tag", a child at z 0. The icon is as high as
+// the label's line (the font's line when the label gives none), keeps the picture's
+// proportions and overlaps the text by a fifth of its width.
+//
+// XML (after the common widget attributes): font, color, lineHeight, align, text (a
+// localisation key) as for "Text"; space (extra x offset of the text); price_icon (the icon
+// picture, "shop/lightning.png" by default).
+//
+// The icon is acquired when the widget's textures are loaded and released with them;
+// releasing also forgets a custom icon. A tag is ready to show a price once its icon is
+// loaded.
+#include <string>
+
+#include "gui/JImage.h"
+#include "gui/Label.h"
+#include "gui/Widget.h"
+
+class PriceTag : public Widget {
+public:
+    static const char* const kDefaultIcon;  // "shop/lightning.png"
+
+    PriceTag();
+    ~PriceTag() override;
+
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
+    void drawSelf() override;
+    void loadTextures(bool inBackground) override;
+    void releaseTextures() override;
+    void layoutChildren() override;
+    // The width reaches the end of the text as well as the icon's.
+    bool fitToChildren(bool visibleOnly) override;
+
+    // With localise the text is a localisation key.
+    virtual void setText(bool localise, const std::string& text);
+    // An empty name means the default icon.
+    void setIcon(const std::string& name);
+    // The icon is loaded.
+    bool isReady() const { return imagesLoaded; }
+
+    const std::string& getIcon() const { return iconName; }
+    Label& getLabel() { return label; }
+    JImage& getIconImage() { return tag; }
+    const ofPoint& getTextPosition() const { return textPos; }
+    const ofPoint& getIconPosition() const { return iconPos; }
+
+protected:
+    ofPoint textPos;
+    ofPoint iconPos;
+    float space = 0;
+    std::string iconName;
+    Label label;
+    JImage tag;
+    bool imagesLoaded = false;
+    // The name the shown icon was acquired under.
+    std::string acquiredIcon;
+
+private:
+    void acquireIcon();
+    void releaseIcon();
+};
