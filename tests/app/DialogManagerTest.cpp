@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DialogRecorders.h"
+#include "SoundFakes.h"
+#include "app/MusicManager.h"
 
 namespace {
 
@@ -205,6 +207,39 @@ TEST_F(DialogManagerTest, AShownDialogThatIsDestroyedIsForgotten) {
     manager.advance();
     step();
     EXPECT_EQ(step(), (Journal{"prepare b", "shown b 2", "showDialog b 2", "closed (null) 1", "hideDialog (null) 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dialog, APlayListPlaysWhileTheDialogIsShownAndThePreviousOneComesBack) {
+    FakeSoundFactory* factory = new FakeSoundFactory();
+    ScopedSoundFactory installed{factory};
+    TempDir musicDir;
+    musicDir.write("music.xml",
+                   "<Musics><Music name='a'>a.ogg</Music><Music name='b'>b.ogg</Music>"
+                   "<PlayLists><List id='menu'><Item name='a'/></List><List id='calm'><Item name='b'/></List>"
+                   "</PlayLists></Musics>");
+    MusicManager music;
+    music.load(musicDir.file("music.xml"));
+    music.setPlayList("menu");
+    DialogScene scene;
+    scene.app->setMusicManager(&music);
+    scene.writeLayout("calm.xml", "<Dialog width='10' height='10' play_list='calm'/>");
+    scene.writeLayout("quiet.xml", "<Dialog width='10' height='10'/>");
+
+    Dialog calm, quiet;
+    calm.setXmlFile("calm.xml");
+    quiet.setXmlFile("quiet.xml");
+    calm.prepare();
+    EXPECT_EQ(music.getCurrentPlayListName(), "calm");
+    calm.unload();
+    EXPECT_EQ(music.getCurrentPlayListName(), "menu");
+    quiet.prepare();
+    quiet.unload();
+    EXPECT_EQ(music.getCurrentPlayListName(), "menu") << "without a play list the music is untouched";
+    scene.app->setMusicManager(nullptr);
 }
 
 }  // namespace
