@@ -1,0 +1,13 @@
+#pragma once
+// A host on which dialogs are shown: the page (Layout) or the application. value is the
+// number stored with the dialog's queue entry by whoever queued it; hosts pass it along.
+class Dialog;
+
+class DialogLayoutDelegate {
+public:
+    virtual void showDialog(Dialog* dialog, int value) = 0;
+    virtual void hideDialog(Dialog* dialog, int value) = 0;
+
+protected:
+    ~DialogLayoutDelegate() = default;
+};
