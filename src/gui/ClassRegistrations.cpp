@@ -30,8 +30,8 @@ void registerGameClasses() {}
 // Pages named by the "class" of the layouts list.
 void registerLayoutClasses() {}
 
-// Effectors and actions named in XML.
-void registerEffectorClasses() {}
+// registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in
+// effects/EffectorClasses.cpp.
 
 // Commodities and the commodity bonus handler.
 void registerCommodityClasses() {}

@@ -1,0 +1,32 @@
+#pragma once
+// Actions: the small XML-configured effector widgets that animation controllers run.
+//
+// Action is their common base. ActionTarget<T> keeps, next to the target, the target viewed
+// as a T (a widget, an image widget, a colour interface; null when the widget is not one).
+#include "effects/EffectorWidget.h"
+#include "gui/Widget.h"
+
+class Action : public EffectorWidget {
+public:
+    Action() = default;
+    explicit Action(double durationMs) : EffectorWidget(durationMs) {}
+};
+
+template <class T>
+class ActionTarget : public Action {
+public:
+    ActionTarget() = default;
+    explicit ActionTarget(double durationMs) : Action(durationMs) {}
+
+    void setTarget(Widget* widget) override {
+        target = widget;
+        typedTarget = dynamic_cast<T*>(widget);
+    }
+    Widget* bind(Widget* root, Widget* fallback) override {
+        Widget* result = EffectorWidget::bind(root, fallback);
+        typedTarget = dynamic_cast<T*>(result);
+        return result;
+    }
+
+    T* typedTarget = nullptr;
+};

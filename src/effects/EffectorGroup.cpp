@@ -1,0 +1,118 @@
+#include "effects/EffectorGroup.h"
+
+EffectorGroup::~EffectorGroup() {
+    walking_ = 0;
+    clear();
+}
+
+void EffectorGroup::unindexOne(Effector* effector) {
+    for (NameIndex::iterator it = namedEffectors.begin(); it != namedEffectors.end(); ++it) {
+        if (it->second == effector) {
+            namedEffectors.erase(it);
+            return;
+        }
+    }
+}
+
+void EffectorGroup::drop(EntryList::iterator it) {
+    if (it->removed) return;
+    if (walking_ > 0) {
+        it->removed = true;
+        return;
+    }
+    Effector* effector = it->effector;
+    const bool owned = it->owned;
+    entries.erase(it);
+    if (owned) delete effector;
+}
+
+void EffectorGroup::sweep() {
+    EntryList::iterator it = entries.begin();
+    while (it != entries.end()) {
+        if (!it->removed) {
+            ++it;
+            continue;
+        }
+        Effector* effector = it->effector;
+        const bool owned = it->owned;
+        it = entries.erase(it);
+        if (owned) delete effector;
+    }
+}
+
+void EffectorGroup::update(double& delta) {
+    ++walking_;
+    for (EntryList::iterator it = entries.begin(); it != entries.end(); ++it) {
+        if (it->removed) continue;
+        if (it->effector) {
+            it->effector->update(delta);
+            if (it->removed || !it->effector->isFinished()) continue;
+        }
+        erase(it);
+    }
+    if (--walking_ == 0) sweep();
+}
+
+void EffectorGroup::draw() {
+    for (EffectorEntry& entry : entries)
+        if (!entry.removed && entry.effector) entry.effector->draw();
+}
+
+bool EffectorGroup::isFinished() {
+    for (EffectorEntry& entry : entries)
+        if (!entry.removed && entry.effector && !entry.effector->isFinished()) return false;
+    return true;
+}
+
+void EffectorGroup::add(Effector* effector, bool owned) {
+    entries.push_back(EffectorEntry(effector, owned));
+}
+
+void EffectorGroup::addNamed(Effector* effector, const std::string& name, bool owned) {
+    // multimap::insert places a new key after the equal ones already there
+    if (!name.empty()) namedEffectors.insert(NameIndex::value_type(name, effector));
+    add(effector, owned);
+}
+
+Effector* EffectorGroup::findByName(const std::string& name) const {
+    // find may answer any of several equal keys; the first is wanted
+    NameIndex::const_iterator it = namedEffectors.lower_bound(name);
+    return it == namedEffectors.end() || it->first != name ? nullptr : it->second;
+}
+
+void EffectorGroup::removeByName(const std::string& name) {
+    std::pair<NameIndex::iterator, NameIndex::iterator> range = namedEffectors.equal_range(name);
+    for (NameIndex::iterator index = range.first; index != range.second; ++index) {
+        for (EntryList::iterator it = entries.begin(); it != entries.end(); ++it) {
+            if (!it->removed && it->effector == index->second) {
+                drop(it);
+                break;
+            }
+        }
+    }
+    namedEffectors.erase(name);
+}
+
+void EffectorGroup::erase(EntryList::iterator entry) {
+    if (entry == entries.end() || entry->removed) return;
+    unindexOne(entry->effector);
+    drop(entry);
+}
+
+void EffectorGroup::clear() {
+    for (EntryList::iterator it = entries.begin(); it != entries.end();) {
+        EntryList::iterator next = it;
+        ++next;
+        erase(it);
+        it = next;
+    }
+}
+
+bool EffectorGroup::empty() const { return size() == 0; }
+
+std::size_t EffectorGroup::size() const {
+    std::size_t n = 0;
+    for (const EffectorEntry& entry : entries)
+        if (!entry.removed) ++n;
+    return n;
+}

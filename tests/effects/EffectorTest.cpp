@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include "RecordingEffector.h"
+#include "effects/Effector.h"
+#include "utils/Random.h"
+
+namespace {
+
+void step(Effector& effector, double ms) { effector.update(ms); }
+
+TiXmlElement element(const char* xml) {
+    TiXmlDocument doc;
+    doc.Parse(xml);
+    return *doc.RootElement();
+}
+
+}  // namespace
+
+TEST(Effector, FirstApplyComesWhenTheDelayIsUsedUp) {
+    RecordingEffector effector(1000);
+    effector.delay = 500;
+    step(effector, 400);
+    EXPECT_TRUE(effector.applied.empty());
+    EXPECT_EQ(effector.timeSinceStart(), 0.0);
+    step(effector, 200);
+    ASSERT_EQ(effector.applied.size(), 1u);
+    EXPECT_FLOAT_EQ(effector.applied[0], 0.1f);
+    EXPECT_FALSE(effector.isFinished());
+    step(effector, 900);
+    ASSERT_EQ(effector.applied.size(), 2u);
+    EXPECT_EQ(effector.applied[1], 1.0f);
+    EXPECT_TRUE(effector.isFinished());
+}
+
+TEST(Effector, ZeroDurationAppliesTheEndAtOnce) {
+    RecordingEffector effector(0);
+    effector.delay = 100;
+    effector.easing = &easing::fullArc;
+    step(effector, 99);
+    EXPECT_TRUE(effector.applied.empty());
+    step(effector, 1);
+    ASSERT_EQ(effector.applied.size(), 1u);
+    EXPECT_EQ(effector.applied[0], 1.0f);
+    EXPECT_TRUE(effector.isFinished());
+}
+
+TEST(Effector, ProgressIsClampedUnlessNoClamp) {
+    RecordingEffector clamped(100);
+    step(clamped, 250);
+    EXPECT_EQ(clamped.applied.back(), 1.0f);
+
+    RecordingEffector loose(100);
+    loose.noClamp = true;
+    step(loose, 250);
+    EXPECT_FLOAT_EQ(loose.applied.back(), 2.5f);
+}
+
+TEST(Effector, FinishNotifiesOnceAndLaterUpdatesChangeNothing) {
+    CountingDelegate delegate;
+    RecordingEffector effector(100);
+    effector.delegate = &delegate;
+    step(effector, 150);
+    EXPECT_EQ(delegate.calls, 1);
+    EXPECT_EQ(delegate.last, &effector);
+    EXPECT_EQ(effector.finishHooks, 1);
+    const double elapsed = effector.elapsed;
+    step(effector, 50);
+    EXPECT_EQ(effector.elapsed, elapsed);
+    EXPECT_EQ(effector.applied.size(), 1u);
+    EXPECT_EQ(delegate.calls, 1);
+    EXPECT_EQ(effector.finishHooks, 1);
+}
+
+TEST(Effector, PlainEffectorNeverFinishes) {
+    Effector effector(10);
+    step(effector, 1000);
+    effector.finish();
+    EXPECT_FALSE(effector.isFinished());
+}
+
+TEST(Effector, FinishAppliesTheEndButTimedEffectorsWaitForTheirTime) {
+    CountingDelegate delegate;
+    RecordingEffector effector(1000);
+    effector.delegate = &delegate;
+    effector.easing = &easing::sinDiminish;
+    step(effector, 100);
+    effector.finish();
+    EXPECT_EQ(effector.applied.back(), 1.0f);
+    EXPECT_FALSE(effector.isFinished());
+    EXPECT_EQ(delegate.calls, 0);
+    step(effector, 900);
+    EXPECT_TRUE(effector.isFinished());
+    EXPECT_EQ(delegate.calls, 1);
+    effector.finish();   // already finished: nothing more
+    EXPECT_EQ(effector.applied.size(), 3u);
+    EXPECT_EQ(delegate.calls, 1);
+}
+
+TEST(Effector, ResetPlaysAgain) {
+    RecordingEffector effector(100);
+    step(effector, 100);
+    ASSERT_TRUE(effector.isFinished());
+    effector.reset();
+    EXPECT_FALSE(effector.isFinished());
+    EXPECT_EQ(effector.elapsed, 0.0);
+    step(effector, 50);
+    EXPECT_FLOAT_EQ(effector.applied.back(), 0.5f);
+}
+
+TEST(Effector, LoadReadsSecondsEasingAndName) {
+    TiXmlElement xml = element(
+        "<EfxAlpha delay='0.5' duration='0.3' modifier='BOUNCE' name='fade'/>");
+    Effector effector;
+    EXPECT_TRUE(effector.load(&xml));
+    EXPECT_DOUBLE_EQ(effector.delay, 500.0);
+    EXPECT_DOUBLE_EQ(effector.duration, 300.0);
+    EXPECT_EQ(effector.easing, &easing::bounce);
+    EXPECT_EQ(effector.name, "fade");
+
+    TiXmlElement empty = element("<EfxAlpha modifier='elastic'/>");
+    Effector defaults(250);
+    defaults.load(&empty);
+    EXPECT_EQ(defaults.delay, 0.0);
+    EXPECT_EQ(defaults.duration, 0.0);
+    EXPECT_EQ(defaults.easing, &easing::linear);
+    EXPECT_EQ(defaults.name, "");
+}
+
+TEST(Effector, LoadDrawsARandomDurationFromARange) {
+    for (const char* xml : {"<E duration='1 2'/>", "<E duration='1,2'/>"}) {
+        SCOPED_TRACE(xml);
+        TiXmlElement e = element(xml);
+        Effector effector;
+        effector.load(&e);
+        EXPECT_GE(effector.duration, 1000.0);
+        EXPECT_LT(effector.duration, 2000.0);
+    }
+    // the draw is made once, at load
+    TiXmlElement e = element("<E duration='1 2'/>");
+    qzSrand(7);
+    Effector a;
+    a.load(&e);
+    qzSrand(7);
+    Effector b;
+    b.load(&e);
+    EXPECT_EQ(a.duration, b.duration);
+}
