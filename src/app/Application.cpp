@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
 #include "app/Config.h"
+#include "app/MessageLists.h"
 #include "gui/ClassRegistrations.h"
+#include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -15,18 +17,22 @@ std::string withoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-Application::Application() {
+Application::Application() : messageLists(new MessageLists()) {
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();
     registerEffectorClasses();
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
+    changeWidgetController.setDelegate(this);
 }
 
 Application::~Application() {
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
+    // the pages go first; the controller only names them
+    changeWidgetController.setDelegate(nullptr);
+    layoutManager.reset();
 }
 
 Application* Application::instance() { return g_application; }

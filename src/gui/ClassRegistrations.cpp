@@ -1,6 +1,8 @@
 #include "gui/ClassRegistrations.h"
 
 #include "gui/FactoryObject.h"
+#include "gui/Layout.h"
+#include "gui/LayoutSwitchAnimation.h"
 #include "gui/WidgetClasses.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
@@ -28,7 +30,7 @@ void registerSocialHandlerClasses() {}
 void registerGameClasses() {}
 
 // Pages named by the "class" of the layouts list.
-void registerLayoutClasses() {}
+void registerLayoutClasses() { IM_REGISTER_CLASS("Layout", Layout); }
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in
 // effects/EffectorClasses.cpp.
@@ -37,4 +39,9 @@ void registerLayoutClasses() {}
 void registerCommodityClasses() {}
 
 // Transitions between pages.
-void registerLayoutSwitchAnimations() {}
+void registerLayoutSwitchAnimations() {
+    IM_REGISTER_CLASS("none", LayoutSwitchAnimationInstant);
+    IM_REGISTER_CLASS("crossfade", LayoutSwitchAnimationCrossFade);
+    IM_REGISTER_CLASS("crossfade2", LayoutSwitchAnimationCrossFade2);
+    IM_REGISTER_CLASS("crossfade_revavi", LayoutSwitchAnimationCrossFadeRevavi);
+}
