@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/MessageLists.h"
+#include "graphics/ImageManager.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"
@@ -28,11 +29,12 @@ Application::Application() : messageLists(new MessageLists()) {
 }
 
 Application::~Application() {
-    // a published pointer must not outlive its object
-    if (g_application == this) g_application = nullptr;
-    // the pages go first; the controller only names them
+    // the pages go first (they give their pictures back); the controller only names them
     changeWidgetController.setDelegate(nullptr);
     layoutManager.reset();
+    // a published pointer must not outlive its object
+    if (g_application == this) g_application = nullptr;
+    imageManager.reset();
 }
 
 Application* Application::instance() { return g_application; }
@@ -57,9 +59,15 @@ std::string Application::aspectPath(const std::string& name) const {
 std::string Application::imagePath(const std::string& name, int variant) const {
     // the resolution folders are chosen by the image manager
     if (!imageManager) return std::string();
-    (void)name;
-    (void)variant;
-    return std::string();
+    const ResolutionVariant folder = imageManager->getVariant(variant);
+    return resourcePath(joinPath(joinPath("resolution", folder.folder), name));
+}
+
+void Application::setImageManager(std::unique_ptr<ImageManager> manager) {
+    imageManager = std::move(manager);
+    if (imageManager)
+        imageManager->setImagePathFunction(
+            [this](const std::string& name, int variant) { return imagePath(name, variant); });
 }
 
 void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }

@@ -66,6 +66,11 @@ public:
     std::string imagePath(const std::string& name, int variant) const;
 
     // --- services -----------------------------------------------------------------------
+    // The image cache; null until set-up created it. The application owns it and hands it
+    // imagePath for resolving names inside the chosen resolution folder.
+    ImageManager* getImageManager() const { return imageManager.get(); }
+    void setImageManager(std::unique_ptr<ImageManager> manager);
+
     // The configuration store; null until set-up created it. The application owns it.
     Config* getConfig() const { return config.get(); }
     void setConfig(std::unique_ptr<Config> store);
@@ -134,7 +139,7 @@ private:
 
     std::unique_ptr<LayoutManager> layoutManager;
     ChangeWidgetController changeWidgetController;
-    ImageManager* imageManager = nullptr;
+    std::unique_ptr<ImageManager> imageManager;
     std::unique_ptr<Config> config;
     std::unique_ptr<MessageLists> messageLists;
     std::string documentRoot;

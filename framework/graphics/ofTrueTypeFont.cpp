@@ -1,0 +1,482 @@
+#include "graphics/ofTrueTypeFont.h"
+
+#include <GL/gl.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/ofTexture.h"
+#include "ofLog.h"
+#include "ofUtils.h"
+
+namespace {
+
+const int kMaxQuads = 128;
+const int kBatchLimit = 127;      // a batch is flushed before it would hold more than this
+const int kFloatsPerVertex = 4;   // x, y, u, v
+const int kMaxAtlasSide = 1024;
+// Larger sizes cannot put a glyph on a page; refused before FreeType allocates the bitmap.
+const float kMaxRasterSize = 1024.0f;
+
+// The font used when no glyph map has been published: the default character set.
+GlyphIndexMap* defaultGlyphMap() {
+    static GlyphIndexMap* map = new GlyphIndexMap();
+    return map;
+}
+
+// One atlas page as a 2D luminance-alpha texture (clamped, linear, modulated by the current
+// colour). Without a drawing context on this thread the page has no texture, and the font
+// recreates its pages when it is first drawn.
+std::unique_ptr<ofTexture> makePageTexture(const std::vector<unsigned char>& pixels, int side) {
+    std::unique_ptr<ofTexture> page(new ofTexture());
+    if (page->allocate(side, side, GL_LUMINANCE_ALPHA, false) == OF_TEXTURE_OK)
+        page->loadData(pixels.data(), side, side, GL_LUMINANCE_ALPHA);
+    return page;
+}
+
+uint32_t decodeAt(const char* p, int& length) {
+    return GlyphIndexMap::decodeUtf8(p, length);
+}
+
+}  // namespace
+
+// --- kerning table -------------------------------------------------------------------------
+
+int32_t KerningTable::makeKey(uint32_t left, uint32_t right) {
+    return static_cast<int32_t>(((left & 0xFFFFu) << 16) | (right & 0xFFFFu));
+}
+
+void KerningTable::clear() {
+    entries_.clear();
+    entries_.shrink_to_fit();
+    entries_.reserve(1024);
+}
+
+void KerningTable::add(uint32_t left, uint32_t right, int32_t value) {
+    entries_.push_back({makeKey(left, right), value});
+}
+
+void KerningTable::sort() {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+}
+
+int32_t KerningTable::find(uint32_t left, uint32_t right) const {
+    int32_t key = makeKey(left, right);
+    std::size_t lo = 0, hi = entries_.size();
+    while (lo < hi) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if (entries_[mid].key < key)
+            lo = mid + 1;
+        else if (entries_[mid].key > key)
+            hi = mid;
+        else
+            return entries_[mid].value;
+    }
+    return 0;
+}
+
+// --- font ----------------------------------------------------------------------------------
+
+ofTrueTypeFont::ofTrueTypeFont() {
+    glyphMap_ = GlyphIndexMap::current();
+    if (glyphMap_) glyphMap_->retain();
+}
+
+ofTrueTypeFont::~ofTrueTypeFont() {
+    freeTextures();
+    if (glyphMap_) glyphMap_->release();
+}
+
+void ofTrueTypeFont::setGlyphMap(GlyphIndexMap* map) {
+    if (map) map->retain();
+    if (glyphMap_) glyphMap_->release();
+    glyphMap_ = map;
+}
+
+int ofTrueTypeFont::atlasSide(int characters, int size) {
+    long long need = static_cast<long long>(std::max(characters, 0)) *
+                     (static_cast<long long>(size) * size / 2);
+    long long side = 16;
+    do {
+        side *= 2;
+    } while (side * side <= need && side < kMaxAtlasSide);
+    return static_cast<int>(side);
+}
+
+void ofTrueTypeFont::loadFontScaled(const std::string& path, float size) {
+    loadFont(path, size * scale_);
+    path_ = path;
+}
+
+void ofTrueTypeFont::loadFont(const std::string& path, float size) {
+    path_ = path;
+    size_ = size;
+    kerning_.clear();
+    freeTextures();
+    glyphs_.clear();
+    characterCount_ = 0;
+    std::string resolved = ofToDataPath(path);
+    loaded_ = false;
+
+    FT_Library library;
+    if (FT_Init_FreeType(&library)) {
+        ofLog(OF_ERROR, " PROBLEM WITH FT lib");
+        return;
+    }
+    FT_Face face;
+    if (FT_New_Face(library, resolved.c_str(), 0, &face)) {
+        ofLog(OF_ERROR, "%s: error reading font", "ofTrueTypeFont::loadFont");
+        FT_Done_FreeType(library);
+        return;
+    }
+    FT_F26Dot6 charSize = static_cast<FT_F26Dot6>(size * 64);
+    if (!(size >= 1.0f && size <= kMaxRasterSize) ||
+        FT_Set_Char_Size(face, charSize, charSize, 72, 72)) {
+        ofLog(OF_ERROR, "%s: unusable font size %f", "ofTrueTypeFont::loadFont", size);
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return;
+    }
+    ascender_ = static_cast<int32_t>(face->size->metrics.ascender);
+    descender_ = static_cast<int32_t>(face->size->metrics.descender);
+    // 1.43 x the raster size, in raster pixels whatever the scale
+    setLineHeight(size * 1.43f / scale_);
+
+    if (!glyphMap_) setGlyphMap(defaultGlyphMap());
+    GlyphIndexMap* map = glyphMap_;
+    map->retain();
+    characterCount_ = map->slotCount();
+    glyphs_.assign(static_cast<std::size_t>(characterCount_), GlyphInfo());
+    const bool withKerning = characterCount_ < 500;
+
+    const std::vector<std::pair<uint32_t, int32_t>> entries = map->entries();
+    std::vector<FT_UInt> indices(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        indices[i] = FT_Get_Char_Index(face, entries[i].first);
+    // a face without kerning data answers 0 for every pair
+    const bool collectKerning = withKerning && FT_HAS_KERNING(face);
+
+    int side = atlasSide(characterCount_, static_cast<int>(size));
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(side) * side * 2, 0);
+    int x = 1, y = 1, rowHeight = 0;
+    int32_t page = 0;
+    int remaining = characterCount_;
+    const int border = visibleBorder_;
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const uint32_t code = entries[i].first;
+        const int32_t slot = entries[i].second;
+
+        if (collectKerning) {
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                FT_Vector delta;
+                if (FT_Get_Kerning(face, indices[i], indices[j], FT_KERNING_DEFAULT, &delta))
+                    continue;
+                if (delta.x != 0)
+                    kerning_.add(code, entries[j].first, static_cast<int32_t>(delta.x >> 6));
+            }
+        }
+
+        // the space takes the glyph (and so the advance) of "t"; it is never drawn
+        const uint32_t glyphCode = code == ' ' ? 't' : code;
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, glyphCode), FT_LOAD_DEFAULT))
+            ofLog(OF_ERROR, "error with FT_Load_Glyph %i", slot);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const int bw = static_cast<int>(bitmap.width), bh = static_cast<int>(bitmap.rows);
+
+        const int w = bw + 2 * border, h = bh + 2 * border;
+        if (x + w > side - 2) {
+            x = 1;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        if (y + h > side - 2) {
+            pages_.push_back(makePageTexture(buffer, side));
+            pageSides_.push_back(side);
+            ++page;
+            side = atlasSide(remaining, static_cast<int>(lineHeight_));
+            buffer.assign(static_cast<std::size_t>(side) * side * 2, 0);
+            x = 1;
+            y = 1;
+            rowHeight = 0;
+        }
+
+        GlyphInfo& g = glyphs_[static_cast<std::size_t>(slot)];
+        g.code = static_cast<int32_t>(code);
+        g.top = face->glyph->bitmap_top;
+        g.width = bw;
+        g.advance = static_cast<int32_t>(face->glyph->advance.x >> 6);
+        g.rows = bh;
+        g.left = face->glyph->bitmap_left;
+        g.texWidth = static_cast<float>(w) / side;
+        g.texHeight = static_cast<float>(h) / side;
+        g.texX = static_cast<float>(x) / side;
+        g.texY = static_cast<float>(y) / side;
+        g.page = page;
+
+        // The cell: white, transparent except for the glyph's coverage, drawn inside the
+        // border. Clipped to the page: a glyph larger than the page loses its far side.
+        for (int row = 0; row < h && y + row < side; ++row) {
+            for (int col = 0; col < w && x + col < side; ++col) {
+                unsigned char alpha = 0;
+                int gx = col - border, gy = row - border;
+                if (gx >= 0 && gy >= 0 && gx < bw && gy < bh) {
+                    const unsigned char* line =
+                        bitmap.buffer + static_cast<std::ptrdiff_t>(gy) * bitmap.pitch;
+                    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+                        alpha = (line[gx >> 3] & (0x80 >> (gx & 7))) ? 255 : 0;
+                    else
+                        alpha = line[gx];
+                }
+                std::size_t at = (static_cast<std::size_t>(y + row) * side + (x + col)) * 2;
+                buffer[at] = 255;
+                buffer[at + 1] = alpha;
+            }
+        }
+        x += w;
+        rowHeight = std::max(rowHeight, h);
+        --remaining;
+    }
+    pages_.push_back(makePageTexture(buffer, side));
+    pageSides_.push_back(side);
+    kerning_.sort();
+    map->release();
+
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    loaded_ = true;
+}
+
+void ofTrueTypeFont::reloadFont() {
+    loaded_ = false;
+    float height = getLineHeight();
+    freeTextures();
+    currentTexture_ = -1;
+    ofLog(OF_ERROR, "Reloading font: loading %s of size %f", path_.c_str(), size_);
+    std::string path = path_;
+    loadFont(path, size_);
+    setLineHeight(height);
+}
+
+void ofTrueTypeFont::freeTextures() {
+    // Every page GL still knows is deleted, also when a reload has already marked the font
+    // unloaded: a page that survived the loss of the others would otherwise leak. A page
+    // whose texture went with its context is only forgotten (its name may be taken again).
+    const bool context = ofHasCurrentGLContext();
+    for (std::unique_ptr<ofTexture>& page : pages_) {
+        if (context && page->hasValidTexture())
+            page->clear();
+        else
+            page->forgetTexture();
+    }
+    loaded_ = false;
+    pages_.clear();
+    pageSides_.clear();
+}
+
+bool ofTrueTypeFont::pagesValid() const {
+    if (pages_.empty() || !ofHasCurrentGLContext()) return false;
+    for (const std::unique_ptr<ofTexture>& page : pages_)
+        if (!page->hasValidTexture()) return false;
+    return true;
+}
+
+void ofTrueTypeFont::setLineHeight(float height) {
+    lineHeight_ = height * scale_;
+    baselineOffset_ =
+        std::floor((lineHeight_ * 64 + ascender_ + descender_) / 128 + 0.5f) / scale_;
+}
+
+float ofTrueTypeFont::getLineHeight() const { return lineHeight_ / scale_; }
+
+float ofTrueTypeFont::getKerning(uint32_t left, uint32_t right) const {
+    return kerning_.find(left, right) / scale_;
+}
+
+const GlyphInfo* ofTrueTypeFont::getGlyphInfo(int32_t slot) const {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= glyphs_.size()) return nullptr;
+    return &glyphs_[static_cast<std::size_t>(slot)];
+}
+
+ofRectangle ofTrueTypeFont::getGlyphRect(int32_t slot) const {
+    const GlyphInfo* g = getGlyphInfo(slot);
+    if (!g) return ofRectangle();
+    return ofRectangle(g->left / scale_, baselineOffset_ - g->top / scale_, g->width / scale_,
+                       g->rows / scale_);
+}
+
+GlyphQuad ofTrueTypeFont::glyphQuad(int32_t slot, float x, float y) const {
+    const float pad = 2.0f * visibleBorder_ / scale_;
+    ofRectangle r = getGlyphRect(slot);
+    const GlyphInfo& g = glyphs_[static_cast<std::size_t>(slot)];
+    GlyphQuad q;
+    q.x1 = std::ceil(scale_ * (x + r.x)) / scale_;
+    q.y1 = std::ceil(scale_ * (y + r.y)) / scale_;
+    q.x2 = std::ceil(scale_ * (x + r.x + r.width + pad)) / scale_;
+    q.y2 = std::ceil(scale_ * (y + r.y + r.height + pad)) / scale_;
+    q.u1 = g.texX;
+    q.v1 = g.texY;
+    q.u2 = g.texX + g.texWidth;
+    q.v2 = g.texY + g.texHeight;
+    q.page = g.page;
+    return q;
+}
+
+// Walks the text as drawString places it, calling visit(slot, x, y) for every glyph drawn.
+template <class Visit>
+void ofTrueTypeFont::walkString(const std::string& text, float x0, float y0, Visit visit) const {
+    if (!glyphMap_ || glyphs_.empty()) return;
+    const float startX = x0 - visibleBorder_ / scale_;
+    float x = startX, y = y0;
+    uint32_t previous = 0;
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end) {
+        int n = 1;
+        uint32_t c = GlyphIndexMap::decodeUtf8(p, n, end);
+        if (c == '\n') {
+            y += lineHeight_;   // raster pixels, as the line feed has always moved
+            x = startX;
+        } else {
+            int32_t s = glyphMap_->lookup(c);
+            if (s == 0) {
+                // drawn as one "?" per byte of its encoding
+                c = '?';
+                s = glyphMap_->lookup(c);
+                n = 1;
+            }
+            if (s != 0 && s < characterCount_) {
+                float k = std::trunc(getKerning(previous, c));
+                if (c != ' ') visit(s, x + k, y);
+                x += glyphs_[static_cast<std::size_t>(s)].advance / scale_ + k;
+            }
+        }
+        previous = c;
+        p += n;
+    }
+}
+
+std::vector<GlyphQuad> ofTrueTypeFont::layoutString(const std::string& text, float x,
+                                                     float y) const {
+    std::vector<GlyphQuad> out;
+    walkString(text, x, y,
+               [&](int32_t slot, float gx, float gy) { out.push_back(glyphQuad(slot, gx, gy)); });
+    return out;
+}
+
+void ofTrueTypeFont::drawString(const std::string& text, float x0, float y0) {
+    if (loaded_ && !pagesValid()) reloadFont();
+    if (!loaded_) {
+        ofLog(OF_ERROR, "Error : font not allocated -- line %d in %s", 1642,
+              "..\\graphics\\ofTrueTypeFont");
+        return;
+    }
+    currentTexture_ = -1;
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+
+    walkString(text, x0, y0, [&](int32_t slot, float x, float y) {
+        GlyphQuad q = glyphQuad(slot, x, y);
+        if (q.page < 0 || static_cast<std::size_t>(q.page) >= pages_.size()) return;
+        ofTexture& page = *pages_[static_cast<std::size_t>(q.page)];
+        const GLuint name = page.getTextureData().textureName;
+        if (static_cast<int32_t>(name) != currentTexture_) {
+            if (!page.hasValidTexture()) return;
+            flushQuads();
+            glBindTexture(GL_TEXTURE_2D, name);
+            currentTexture_ = static_cast<int32_t>(name);
+        }
+        addQuad(q);
+    });
+
+    flushQuads();
+    glDisable(GL_TEXTURE_2D);
+    currentTexture_ = -1;
+    glPopAttrib();
+}
+
+void ofTrueTypeFont::addQuad(const GlyphQuad& q) {
+    if (quads_.empty()) quads_.assign(static_cast<std::size_t>(kMaxQuads) * 6 * kFloatsPerVertex, 0);
+    if (quadCount_ >= kBatchLimit) flushQuads();
+    const float v[6][4] = {
+        {q.x2, q.y2, q.u2, q.v2}, {q.x2, q.y1, q.u2, q.v1}, {q.x1, q.y2, q.u1, q.v2},
+        {q.x2, q.y1, q.u2, q.v1}, {q.x1, q.y1, q.u1, q.v1}, {q.x1, q.y2, q.u1, q.v2},
+    };
+    float* out = quads_.data() + static_cast<std::size_t>(quadCount_) * 6 * kFloatsPerVertex;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < kFloatsPerVertex; ++j) *out++ = v[i][j];
+    ++quadCount_;
+}
+
+void ofTrueTypeFont::flushQuads() {
+    if (quadCount_ == 0) return;
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glNormal3f(0, 0, 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, quads_.data() + 2);
+    glVertexPointer(2, GL_FLOAT, stride, quads_.data());
+    glDrawArrays(GL_TRIANGLES, 0, quadCount_ * 6);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    quadCount_ = 0;
+}
+
+ofRectangle ofTrueTypeFont::stringBoundingBox(const std::string& text, float x, float y,
+                                              bool includeBorder, int lineHeight) {
+    int L = lineHeight != 0 ? lineHeight : static_cast<int>(lineHeight_);
+    if (text.empty()) return ofRectangle(x, y, 0, 0);
+    const float pad = includeBorder ? 2.0f * visibleBorder_ / scale_ : 0.0f;
+    float dx = 0, dy = 0;
+    float minX = x, maxX = x, minY = y, maxY = y;
+    uint32_t previous = 0;
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end) {
+        int n = 1;
+        uint32_t c = GlyphIndexMap::decodeUtf8(p, n, end);
+        if (c == '\n') {
+            dy += L;
+            dx = 0;
+        } else {
+            int32_t s = glyphMap_ ? glyphMap_->lookup(c) : 0;
+            if (s != 0 && s < characterCount_) {
+                float k = std::trunc(getKerning(previous, c));
+                ofRectangle r = getGlyphRect(s);
+                float left = x + dx + r.x;
+                float right = left + r.width + pad;
+                float top = y + dy + r.y;
+                float bottom = y + dy + L + pad;
+                dx += glyphs_[static_cast<std::size_t>(s)].advance / scale_ + k;
+                minX = std::min(minX, left);
+                maxX = std::max(maxX, right);
+                minY = std::min(minY, top);
+                maxY = std::max(maxY, bottom);
+            }
+        }
+        previous = c;
+        p += n;
+    }
+    return ofRectangle(minX, minY, maxX - minX, maxY - minY);
+}
+
+float ofTrueTypeFont::stringWidth(const std::string& text, bool includeBorder) {
+    return stringBoundingBox(text, 0, 0, includeBorder, 0).width;
+}
+
+float ofTrueTypeFont::charWidth(const char* character, const char* previous, bool last,
+                                bool includeBorder) {
+    int n = 1;
+    uint32_t c = character ? decodeAt(character, n) : 0;
+    uint32_t prev = previous ? decodeAt(previous, n) : 0;
+    int32_t s = glyphMap_ ? glyphMap_->lookup(c) : 0;
+    if (c == '\n' || s == 0 || s >= characterCount_) return 1.0f;
+    if (!last) return glyphs_[static_cast<std::size_t>(s)].advance / scale_ + std::trunc(getKerning(prev, c));
+    ofRectangle r = getGlyphRect(s);
+    return r.x + r.width + (includeBorder ? 2.0f * visibleBorder_ / scale_ : 0.0f);
+}

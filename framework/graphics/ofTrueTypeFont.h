@@ -1,0 +1,156 @@
+#pragma once
+// A true-type font: FreeType rasterises one glyph for every character of a glyph map at a
+// pixel size; the glyph images are packed into luminance-alpha texture pages; UTF-8 text is
+// drawn as batches of textured quads with kerning, and measured.
+//
+// Units: the scale is the number of raster pixels per drawing unit. A scaled load rasterises
+// at size x scale pixels, and every metric reported (advances, glyph rectangles, kerning,
+// line height, baseline) is the raster value divided by the scale. The y given to drawing
+// and measuring is the top of the text line; the baseline lies at y + baseline offset.
+//
+// Loading, reloading and drawing run on the thread that holds the drawing context. A font
+// loaded without a context keeps its metrics and recreates its pages at its first draw.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/GlyphIndexMap.h"
+#include "ofTypes.h"
+
+class ofTexture;
+
+// Metrics and atlas place of one glyph (raster pixels; texture values as fractions of the
+// page side).
+struct GlyphInfo {
+    int32_t code = 0;   // the character whose glyph was loaded
+    int32_t top = 0;    // bitmap top
+    int32_t width = 0;  // bitmap width
+    int32_t advance = 0;
+    int32_t rows = 0;   // bitmap rows
+    int32_t left = 0;   // bitmap left
+    float texWidth = 0, texHeight = 0, texX = 0, texY = 0;
+    int32_t page = 0;
+};
+
+// Kerning pairs of one load: key = (left & 0xFFFF) << 16 | (right & 0xFFFF), value in whole
+// raster pixels. Sorted by key after the load and searched by bisection.
+class KerningTable {
+public:
+    struct Entry {
+        int32_t key;
+        int32_t value;
+    };
+
+    static int32_t makeKey(uint32_t left, uint32_t right);
+
+    void clear();
+    void add(uint32_t left, uint32_t right, int32_t value);
+    void sort();
+    // 0 for a pair that is not in the table.
+    int32_t find(uint32_t left, uint32_t right) const;
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// One quad the drawing would emit: the screen rectangle and texture corners, and its page.
+struct GlyphQuad {
+    float x1, y1, x2, y2;
+    float u1, v1, u2, v2;
+    int32_t page;
+};
+
+class ofTrueTypeFont {
+public:
+    // Unloaded, scale 1, with the current glyph map (GlyphIndexMap::current).
+    ofTrueTypeFont();
+    virtual ~ofTrueTypeFont();
+    ofTrueTypeFont(const ofTrueTypeFont&) = delete;
+    ofTrueTypeFont& operator=(const ofTrueTypeFont&) = delete;
+
+    // Reloads the font from its path at its size, keeping the line height.
+    virtual void reloadFont();
+
+    // Adds a reference to the new map first, then releases the old one. Takes effect at the
+    // next load.
+    void setGlyphMap(GlyphIndexMap* map);
+    GlyphIndexMap* getGlyphMap() const { return glyphMap_; }
+
+    void setScale(float scale) { scale_ = scale; }
+    float getScale() const { return scale_; }
+
+    // Opens the file (resolved with ofToDataPath) at the pixel size; isLoaded tells success.
+    void loadFont(const std::string& path, float size);
+    // loadFont at size x scale.
+    void loadFontScaled(const std::string& path, float size);
+    bool isLoaded() const { return loaded_; }
+
+    // Line height in drawing units; also sets the baseline offset.
+    void setLineHeight(float height);
+    float getLineHeight() const;
+    float getBaselineOffset() const { return baselineOffset_; }
+
+    void drawString(const std::string& text, float x, float y);
+    // lineHeight 0 means the stored line height (raster pixels, truncated).
+    ofRectangle stringBoundingBox(const std::string& text, float x, float y,
+                                  bool includeBorder = false, int lineHeight = 0);
+    float stringWidth(const std::string& text, bool includeBorder = false);
+    // Width of the UTF-8 character at `character` after the one at `previous` (null for
+    // none): its advance plus kerning, or for the last character its ink extent.
+    float charWidth(const char* character, const char* previous, bool last, bool includeBorder);
+    // Kerning in drawing units.
+    float getKerning(uint32_t left, uint32_t right) const;
+    // In drawing units: x = bitmap left, y = baseline offset - bitmap top, bitmap size.
+    ofRectangle getGlyphRect(int32_t slot) const;
+
+    // The quads drawString would draw for the text, in order (a character without a glyph
+    // gives one "?" per byte; the space gives none).
+    std::vector<GlyphQuad> layoutString(const std::string& text, float x, float y) const;
+
+    // Side of an atlas page for n characters at size s: a power of two from 32 to 1024.
+    static int atlasSide(int characters, int size);
+
+    const std::string& getPath() const { return path_; }
+    float getSize() const { return size_; }
+    int32_t getCharacterCount() const { return characterCount_; }
+    const GlyphInfo* getGlyphInfo(int32_t slot) const;
+    const KerningTable& getKerningTable() const { return kerning_; }
+    std::size_t getPageCount() const { return pages_.size(); }
+    // Side of each page in pixels, in page order.
+    const std::vector<int>& getPageSides() const { return pageSides_; }
+    int getVisibleBorder() const { return visibleBorder_; }
+
+protected:
+    // Deletes the atlas pages that are still textures (whether or not the font counts as
+    // loaded); loaded becomes false.
+    void freeTextures();
+    bool pagesValid() const;
+
+    bool loaded_ = false;
+    int32_t characterCount_ = 0;
+    std::vector<float> quads_;   // room for 128 quads of 6 vertices {x, y, u, v}
+    int32_t quadCount_ = 0;
+    float scale_ = 1.0f;
+    float lineHeight_ = 0;       // raster pixels
+    float baselineOffset_ = 0;   // drawing units
+    std::vector<GlyphInfo> glyphs_;
+    std::vector<std::unique_ptr<ofTexture>> pages_;   // atlas pages by page number
+    std::vector<int> pageSides_;
+    int32_t currentTexture_ = -1;
+    float size_ = 0;
+    int32_t visibleBorder_ = 2;
+    int32_t ascender_ = 0, descender_ = 0;   // 26.6
+    GlyphIndexMap* glyphMap_ = nullptr;
+    KerningTable kerning_;
+    std::string path_;
+
+private:
+    void addQuad(const GlyphQuad& q);
+    void flushQuads();
+    // The quad of a glyph drawn with its line top at (x, y).
+    GlyphQuad glyphQuad(int32_t slot, float x, float y) const;
+    template <class Visit>
+    void walkString(const std::string& text, float x0, float y0, Visit visit) const;
+};

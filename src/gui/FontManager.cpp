@@ -1,0 +1,124 @@
+#include "gui/FontManager.h"
+
+#include <tinyxml.h>
+
+#include "app/Application.h"
+#include "ofLog.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlUtils.h"
+
+FontManager::FontManager() = default;
+
+FontManager::~FontManager() { clearFonts(); }
+
+std::string FontManager::resourcePath(const std::string& path) {
+    Application* application = Application::instance();
+    return application ? application->resourcePath(path) : path;
+}
+
+namespace {
+
+// Font paths are kept relative to the resource root, so that the root is put in front of
+// them exactly once when the fonts are created: the fonts XML's own path loses its root.
+std::string pathBelowRoot(const std::string& root, const std::string& path) {
+    if (root.empty()) return path;
+    std::string prefix = root;
+    if (prefix.back() != '/') prefix += '/';
+    if (path.compare(0, prefix.size(), prefix) == 0) return path.substr(prefix.size());
+    return path;
+}
+
+// A resolved path that climbs out of the resource root, or is absolute, is refused.
+bool staysInsideRoot(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
+    return path != ".." && path.compare(0, 3, "../") != 0;
+}
+
+}  // namespace
+
+void FontManager::readFonts(const TiXmlElement* parent, FontTable& table,
+                            const std::string& configPath) {
+    for (const TiXmlElement* font = parent->FirstChildElement("Font"); font;
+         font = font->NextSiblingElement("Font")) {
+        FontDescription d;
+        d.name = getXmlAttribute(font, "name", "");
+        d.path = getXmlAttribute(font, "path", "");
+        d.size = getXmlAttributeFloat(font, "size", 0);
+        d.lineHeight = getXmlAttributeFloat(font, "line_height", 0);
+        // read for completeness; every font is made for the whole glyph map
+        (void)getXmlAttributeInt(font, "load_all_characters", 0);
+        if (d.name.empty() || d.path.empty() || d.size == 0) continue;
+        d.path = resolveRelativePath(configPath, d.path);
+        if (!staysInsideRoot(d.path)) {
+            ofLog(OF_WARNING, "Font \"%s\": path \"%s\" leaves the resource folder", d.name.c_str(),
+                  d.path.c_str());
+            continue;
+        }
+        table[d.name] = d;
+    }
+}
+
+void FontManager::loadConfig(const std::string& path) {
+    config_.reset(new Configuration());
+    TiXmlDocument doc;
+    if (!loadXmlFile(&doc, path)) return;
+    const TiXmlElement* fonts = doc.FirstChildElement("Fonts");
+    if (!fonts) return;
+
+    Application* application = Application::instance();
+    const std::string configPath =
+        application ? pathBelowRoot(application->getResourceRoot(), path) : path;
+    FontTable working;
+    readFonts(fonts, working, configPath);
+    (*config_)["common"] = working;
+    for (const TiXmlElement* language = fonts->FirstChildElement("Language"); language;
+         language = language->NextSiblingElement("Language")) {
+        const std::string name = toUpper(getXmlAttribute(language, "name", ""));
+        if (name.empty()) continue;
+        readFonts(language, working, configPath);
+        config_->emplace(name, working);   // a language already stored keeps its first table
+    }
+}
+
+void FontManager::setLanguage(const std::string& language) {
+    GlyphIndexMap* map = GlyphIndexMap::current();
+    clearFonts();
+    if (!config_) return;
+    FontTable table;
+    auto common = config_->find("common");
+    if (common != config_->end()) table = common->second;
+    auto own = config_->find(language);
+    if (own != config_->end())
+        for (const auto& entry : own->second) table[entry.first] = entry.second;
+    for (const auto& entry : table) {
+        const FontDescription& d = entry.second;
+        createFont(d.name, resourcePath(d.path), d.size, static_cast<int>(d.lineHeight), map);
+    }
+}
+
+ScalingFont* FontManager::getFont(const std::string& name) const {
+    auto it = fonts_.find(name);
+    return it == fonts_.end() ? nullptr : it->second.get();
+}
+
+ScalingFont* FontManager::createFont(const std::string& name, const std::string& path, float size,
+                                     int lineHeight, GlyphIndexMap* glyphMap) {
+    std::unique_ptr<ScalingFont> font(new ScalingFont());
+    removeFont(name);
+    font->setGlyphMap(glyphMap);
+    font->setScale(scale_);
+    font->loadFontScaled(path, size);
+    if (!font->isLoaded()) {
+        ofLog(OF_FATAL_ERROR, "Font \"%s\" failed to load from file \"%s\"", name.c_str(),
+              path.c_str());
+        return nullptr;
+    }
+    font->setLineHeight(static_cast<float>(lineHeight));
+    ScalingFont* result = font.get();
+    fonts_[name] = std::move(font);
+    return result;
+}
+
+void FontManager::removeFont(const std::string& name) { fonts_.erase(name); }
+
+void FontManager::clearFonts() { fonts_.clear(); }

@@ -1,0 +1,264 @@
+// Loading, packing and measuring without a drawing context: the metrics come from FreeType
+// alone; the atlas pages are made when the font is first drawn (see the display test).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "graphics/GlyphIndexMap.h"
+#include "graphics/ofTrueTypeFont.h"
+
+namespace {
+
+const std::string kSans = std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf";
+const char* const kZhe = "\xD0\x96";   // Cyrillic capital Zhe
+
+// Ten Cyrillic capitals after the default set: 100 characters.
+std::string hundredCharacters() {
+    std::string s = GlyphIndexMap::defaultCharacters();
+    for (uint32_t c = 0x0410; c < 0x041A; ++c) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// A font over its own glyph map, published as the current one while it is constructed.
+class ofTrueTypeFontTest : public ::testing::Test {
+protected:
+    void use(const std::string& characters) {
+        GlyphIndexMap* map = new GlyphIndexMap(characters);
+        GlyphIndexMap::setCurrent(map);
+        map->release();
+        font_.reset(new ofTrueTypeFont());
+        GlyphIndexMap::setCurrent(nullptr);
+    }
+    void TearDown() override { font_.reset(); }
+    int32_t slot(uint32_t code) const { return font_->getGlyphMap()->lookup(code); }
+
+    std::unique_ptr<ofTrueTypeFont> font_;
+};
+
+TEST(ofTrueTypeFontAtlas, SideIsThePowerOfTwoThatHoldsHalfASquarePerCharacter) {
+    struct Case {
+        int characters, size, side;
+    } cases[] = {
+        {100, 20, 256},   // 100 x 200 = 20000 > 128 x 128
+        {101, 20, 256},
+        {81, 20, 128},    // 16200 fits in 128 x 128
+        {90, 12, 128},
+        {0, 20, 32},      // never below 32
+        {1, 1, 32},
+        {1000, 64, 1024},
+        {100000, 200, 1024},   // never above 1024
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ofTrueTypeFont::atlasSide(c.characters, c.size), c.side)
+            << c.characters << " at " << c.size;
+}
+
+TEST_F(ofTrueTypeFontTest, HundredCharacterMapAtSizeTwentyFillsOnePageOf256) {
+    use(hundredCharacters());
+    ASSERT_EQ(font_->getGlyphMap()->characterCount(), 100);
+    font_->loadFont(kSans, 20);
+    ASSERT_TRUE(font_->isLoaded());
+    EXPECT_EQ(font_->getCharacterCount(), 101);
+    ASSERT_EQ(font_->getPageSides().size(), 1u);
+    EXPECT_EQ(font_->getPageSides()[0], 256);
+    EXPECT_EQ(font_->getLineHeight(), 20 * 1.43f);
+}
+
+TEST_F(ofTrueTypeFontTest, LargeGlyphsSpillOntoFurtherPagesInsideTheirBounds) {
+    use("");
+    font_->loadFont(kSans, 200);
+    ASSERT_TRUE(font_->isLoaded());
+    ASSERT_GT(font_->getPageSides().size(), 1u);
+    for (int32_t s = 1; s < font_->getCharacterCount(); ++s) {
+        const GlyphInfo* g = font_->getGlyphInfo(s);
+        ASSERT_NE(g, nullptr);
+        ASSERT_LT(static_cast<std::size_t>(g->page), font_->getPageSides().size());
+        EXPECT_GT(g->texX, 0.0f);
+        EXPECT_GT(g->texY, 0.0f);
+        EXPECT_LE(g->texX + g->texWidth, 1.0f) << "slot " << s;
+        EXPECT_LE(g->texY + g->texHeight, 1.0f) << "slot " << s;
+    }
+    // later pages are sized for the characters still to come, by the line height
+    EXPECT_EQ(font_->getPageSides()[0], 1024);
+}
+
+TEST_F(ofTrueTypeFontTest, SpaceAdvancesLikeTAndDrawsNothing) {
+    use("");
+    font_->loadFont(kSans, 20);
+    ASSERT_TRUE(font_->isLoaded());
+    EXPECT_EQ(font_->getGlyphInfo(slot(' '))->advance, font_->getGlyphInfo(slot('t'))->advance);
+    EXPECT_GT(font_->getGlyphInfo(slot(' '))->advance, 0);
+    EXPECT_TRUE(font_->layoutString(" ", 0, 0).empty());
+    std::vector<GlyphQuad> quads = font_->layoutString("l l", 0, 0);
+    ASSERT_EQ(quads.size(), 2u);
+    const float t = font_->getGlyphInfo(slot('t'))->advance, l = font_->getGlyphInfo(slot('l'))->advance;
+    EXPECT_NEAR(quads[1].x1 - quads[0].x1, l + t, 1.0f);
+}
+
+TEST_F(ofTrueTypeFontTest, MissingCharacterDrawsOneQuestionMarkPerByteButTakesNoWidth) {
+    use("");
+    font_->loadFont(kSans, 20);
+    ASSERT_TRUE(font_->isLoaded());
+    ASSERT_EQ(slot(0x0416), 0);
+    const std::string text = std::string("H") + kZhe + "H";
+
+    std::vector<GlyphQuad> quads = font_->layoutString(text, 0, 0);
+    ASSERT_EQ(quads.size(), 4u);
+    const GlyphInfo* question = font_->getGlyphInfo(slot('?'));
+    for (int i : {1, 2}) {
+        EXPECT_FLOAT_EQ(quads[i].u1, question->texX);
+        EXPECT_FLOAT_EQ(quads[i].v1, question->texY);
+    }
+    EXPECT_GT(quads[2].x1, quads[1].x1);
+
+    EXPECT_FLOAT_EQ(font_->stringWidth(text), font_->stringWidth("HH"));
+    EXPECT_FLOAT_EQ(font_->stringWidth(kZhe), 0.0f);
+}
+
+TEST_F(ofTrueTypeFontTest, BoundingBoxOfEmptyTextIsItsOrigin) {
+    use("");
+    font_->loadFont(kSans, 20);
+    EXPECT_EQ(font_->stringBoundingBox("", 12, 34), ofRectangle(12, 34, 0, 0));
+    EXPECT_EQ(font_->stringBoundingBox("", 12, 34, true, 50), ofRectangle(12, 34, 0, 0));
+    EXPECT_EQ(font_->stringBoundingBox(kZhe, 5, 6), ofRectangle(5, 6, 0, 0));
+}
+
+TEST_F(ofTrueTypeFontTest, BoundingBoxRunsFromTheTallestGlyphTopToTheLineBottom) {
+    use("");
+    font_->loadFont(kSans, 20);
+    const float x = 10, y = 100;
+    // a tight line: the capital rises above the line top and sets the box top
+    font_->setLineHeight(10);
+    ofRectangle h = font_->getGlyphRect(slot('H'));
+    ASSERT_LT(h.y, 0);
+    ofRectangle tight = font_->stringBoundingBox("xH", x, y);
+    EXPECT_FLOAT_EQ(tight.y, y + h.y);
+    EXPECT_FLOAT_EQ(tight.y + tight.height, y + 10);
+
+    // a roomy line: the box starts at the line top
+    font_->setLineHeight(30);
+    ofRectangle hx = font_->stringBoundingBox("xH", x, y);
+    ofRectangle xr = font_->getGlyphRect(slot('x'));
+    ofRectangle hr = font_->getGlyphRect(slot('H'));
+    EXPECT_FLOAT_EQ(hx.y, y);
+    EXPECT_FLOAT_EQ(hx.y + hx.height, y + 30);
+    EXPECT_FLOAT_EQ(hx.x, x + std::min(0.0f, xr.x));
+    const float advanceX = font_->getGlyphInfo(slot('x'))->advance + std::trunc(font_->getKerning('x', 'H'));
+    EXPECT_FLOAT_EQ(hx.x + hx.width, x + advanceX + hr.x + hr.width);
+    // with the border: 2 x 2 pixels more to the right and below
+    ofRectangle b = font_->stringBoundingBox("xH", x, y, true);
+    EXPECT_FLOAT_EQ(b.width, hx.width + 4);
+    EXPECT_FLOAT_EQ(b.height, hx.height + 4);
+    // a second line adds the given line height
+    ofRectangle two = font_->stringBoundingBox("xH\nxH", x, y, false, 40);
+    EXPECT_FLOAT_EQ(two.y + two.height, y + 80);
+    EXPECT_FLOAT_EQ(two.width, hx.width);
+}
+
+TEST_F(ofTrueTypeFontTest, BaselineCentresTheFaceInTheLine) {
+    use("");
+    font_->loadFont(kSans, 20);
+    font_->setLineHeight(30);
+    // DejaVu Sans at 20 px: ascender about 19, descender about -5 -> (30 + 14) / 2 = 22
+    EXPECT_NEAR(font_->getBaselineOffset(), 22, 1);
+    EXPECT_EQ(font_->getBaselineOffset(), std::floor(font_->getBaselineOffset()));
+}
+
+TEST_F(ofTrueTypeFontTest, KerningIsSortedAndLooksUpOnlyTheLowSixteenBits) {
+    use("");
+    font_->loadFont(kSans, 32);
+    ASSERT_TRUE(font_->isLoaded());
+    const KerningTable& table = font_->getKerningTable();
+    ASSERT_FALSE(table.entries().empty()) << "DejaVu Sans has a kerning table";
+    for (std::size_t i = 1; i < table.entries().size(); ++i)
+        ASSERT_LT(table.entries()[i - 1].key, table.entries()[i].key);
+    for (const KerningTable::Entry& e : table.entries()) {
+        uint32_t left = static_cast<uint32_t>(e.key) >> 16, right = e.key & 0xFFFF;
+        ASSERT_EQ(table.find(left, right), e.value);
+        ASSERT_EQ(font_->getKerning(left | 0x10000, right | 0x30000), float(e.value));
+        ASSERT_NE(e.value, 0);
+    }
+    EXPECT_EQ(table.find('H', 'H'), 0);
+}
+
+TEST_F(ofTrueTypeFontTest, NoKerningFromFiveHundredCharactersOn) {
+    std::string chars;
+    for (uint32_t c = 0x0100; chars.size() < 2 * 499; ++c) {   // 499 two-byte characters
+        chars += static_cast<char>(0xC0 | (c >> 6));
+        chars += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    use(chars + "AVTo");
+    ASSERT_GE(font_->getGlyphMap()->slotCount(), 500);
+    font_->loadFont(kSans, 16);
+    ASSERT_TRUE(font_->isLoaded());
+    EXPECT_TRUE(font_->getKerningTable().entries().empty());
+}
+
+TEST_F(ofTrueTypeFontTest, CharWidthIsTheAdvanceOrTheInkOfTheLastCharacter) {
+    use("");
+    font_->loadFont(kSans, 20);
+    const char* text = "To";
+    const GlyphInfo* o = font_->getGlyphInfo(slot('o'));
+    float k = std::trunc(font_->getKerning('T', 'o'));
+    EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, false, false), o->advance + k);
+    ofRectangle r = font_->getGlyphRect(slot('o'));
+    EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, true, false), r.x + r.width);
+    EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, true, true), r.x + r.width + 4);
+    EXPECT_FLOAT_EQ(font_->charWidth("\n", nullptr, false, false), 1.0f);
+    EXPECT_FLOAT_EQ(font_->charWidth(kZhe, nullptr, true, false), 1.0f);
+}
+
+TEST_F(ofTrueTypeFontTest, ScaledLoadReportsDrawingUnits) {
+    use("");
+    ofTrueTypeFont plain;
+    plain.setGlyphMap(font_->getGlyphMap());
+    plain.loadFont(kSans, 40);
+    font_->setScale(2);
+    font_->loadFontScaled(kSans, 20);
+    ASSERT_TRUE(font_->isLoaded());
+    EXPECT_EQ(font_->getSize(), 40);
+    EXPECT_EQ(font_->getPath(), kSans);
+    EXPECT_FLOAT_EQ(font_->getLineHeight(), 20 * 1.43f);
+    EXPECT_FLOAT_EQ(font_->stringWidth("Hello"), plain.stringWidth("Hello") / 2);
+
+    // a line feed moves down by the stored line height in raster pixels
+    font_->setLineHeight(25);
+    std::vector<GlyphQuad> quads = font_->layoutString("H\nH", 0, 0);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[1].y1 - quads[0].y1, 50);
+    EXPECT_FLOAT_EQ(quads[1].x1, quads[0].x1);
+}
+
+TEST_F(ofTrueTypeFontTest, UnreadableFileOrSizeLeavesTheFontUnloaded) {
+    use("");
+    font_->loadFont(kSans, 20);
+    ASSERT_TRUE(font_->isLoaded());
+    font_->loadFont(std::string(QZ_SOURCE_DIR) + "/data/fonts/LICENSE", 20);
+    EXPECT_FALSE(font_->isLoaded());
+    EXPECT_EQ(font_->getPageCount(), 0u);
+    font_->loadFont("/nonexistent/font.ttf", 20);
+    EXPECT_FALSE(font_->isLoaded());
+    font_->loadFont(kSans, 0);
+    EXPECT_FALSE(font_->isLoaded());
+    font_->loadFont(kSans, 100000);
+    EXPECT_FALSE(font_->isLoaded());
+    EXPECT_TRUE(font_->layoutString("abc", 0, 0).empty());
+    EXPECT_EQ(font_->stringBoundingBox("abc", 1, 2), ofRectangle(1, 2, 0, 0));
+    font_->drawString("abc", 0, 0);   // logs, draws nothing
+}
+
+TEST_F(ofTrueTypeFontTest, FontWithoutAGlyphMapUsesTheDefaultSet) {
+    GlyphIndexMap::setCurrent(nullptr);
+    ofTrueTypeFont font;
+    EXPECT_EQ(font.getGlyphMap(), nullptr);
+    font.loadFont(kSans, 12);
+    ASSERT_TRUE(font.isLoaded());
+    EXPECT_EQ(font.getCharacterCount(), 91);
+    EXPECT_GT(font.stringWidth("abc"), 0);
+}
+
+}  // namespace
