@@ -1,4 +1,5 @@
 // The effector names of layout and animation XML, registered with the class factory.
+#include "effects/ActionClasses.h"
 #include "effects/ActionScale.h"
 #include "effects/EffectorWidgetAlpha.h"
 #include "effects/EffectorWidgetMove.h"
@@ -23,4 +24,5 @@ void registerEffectorClasses() {
     IM_REGISTER_CLASS("EfxScaleXY", ActionScale);
     IM_REGISTER_CLASS("EfxAlphaAmp", EffectorWidgetAlphaAmp);
     IM_REGISTER_CLASS("EfxScaleAmp", EffectorWidgetScaleAmp);
+    registerActionClasses();
 }

@@ -1,5 +1,6 @@
 #include "gui/ClassRegistrations.h"
 
+#include "effects/ActionClasses.h"
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 #include "gui/LayoutSwitchAnimation.h"
@@ -8,6 +9,7 @@
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
     registerCoreWidgetClasses();
+    registerAnimationWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();

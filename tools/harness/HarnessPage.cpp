@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "AnimationsPage.h"
 #include "DemoScenePage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
@@ -30,6 +31,7 @@ std::vector<std::string> harnessPageNames() {
 }
 
 void registerBuiltinHarnessPages() {
+    registerHarnessPage("animations", [] { return std::make_unique<AnimationsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });

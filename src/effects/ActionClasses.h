@@ -1,0 +1,12 @@
+#pragma once
+// Class-factory registrations of the XML actions and of the animation controller widget.
+// Each registration happens once per process.
+
+// The action names of animation XML: "ActionRepeat", "ActionGroup", "ActionChain", "EfxWait",
+// "EfxRotate", "EfxRotateBy", "EfxButtonScaleXY", "EfxColor", "EfxAniImg", "EfxMoveSpline",
+// "EfxSendCmd", "EfxSendEvent", "EfxPlaySound", "EfxMarkedForDelete". Run by
+// registerEffectorClasses.
+void registerActionClasses();
+
+// "AnimController" (AnimationController). Run by registerWidgetClasses.
+void registerAnimationWidgetClasses();

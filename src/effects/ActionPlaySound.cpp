@@ -1,0 +1,28 @@
+#include "effects/ActionPlaySound.h"
+
+#include "app/SoundTable.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+SoundTable* g_soundTable = nullptr;
+}
+
+void ActionPlaySound::setSoundTable(SoundTable* table) { g_soundTable = table; }
+
+SoundTable* ActionPlaySound::soundTable() { return g_soundTable; }
+
+void ActionPlaySound::apply(float) {
+    finished = true;
+    if (sound.empty() || !g_soundTable) return;
+    if (voice)
+        g_soundTable->playVoiceIfEnabled(sound);
+    else
+        g_soundTable->playIfEnabled(sound);
+}
+
+bool ActionPlaySound::load(TiXmlElement* element) {
+    Action::load(element);
+    sound = getXmlAttribute(element, "sound", "");
+    voice = getXmlAttributeInt(element, "voice", 0) != 0;
+    return true;
+}

@@ -1,0 +1,91 @@
+// The harness's animations page in the real window: controllers from layout XML turn and
+// recolour their squares (checked by pixel probes of a screenshot), a real click posts the
+// event that starts the third square's tree, whose last action reports back, and the P key
+// pauses the turning square through its handler name.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string kHarness = std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness";
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(FIBITMAP* image, int x, int y) {
+    RGBQUAD q{};
+    FreeImage_GetPixelColor(image, x, FreeImage_GetHeight(image) - 1 - y, &q);
+    return {q.rgbRed, q.rgbGreen, q.rgbBlue};
+}
+
+bool near(Rgb got, Rgb want, int tol) {
+    return std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol;
+}
+
+std::string text(Rgb c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+}  // namespace
+
+TEST(AnimationsPage, TheTreesTurnAndRecolourTheirSquares) {
+    TempDir dir;
+    const std::string shot = dir.file("frame.png");
+    const std::string log = dir.file("harness.log");
+    // 20 frames of 16 ms: the spinner is about half way through its first quarter turn, the
+    // lamp a third of the way from blue to gold
+    ChildProcess child({kHarness, "--page", "animations", "--frames", "20", "--screenshot", shot,
+                        "--size", "1024x768", "--title", "qz_harness_animations_" + std::to_string(getpid())},
+                       log);
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.waitForExit(), 0) << readWholeFile(log);
+
+    FIBITMAP* image = FreeImage_Load(FIF_PNG, shot.c_str());
+    ASSERT_NE(image, nullptr);
+    const Rgb clear{20, 20, 30}, red{208, 64, 64}, blue{32, 64, 192}, gold{224, 192, 32};
+
+    // the spinner (200 x 80 about (200, 340)): its centre stays, its corners have moved
+    EXPECT_TRUE(near(pixelAt(image, 200, 340), red, 3)) << text(pixelAt(image, 200, 340));
+    EXPECT_TRUE(near(pixelAt(image, 104, 376), clear, 3)) << text(pixelAt(image, 104, 376));
+    EXPECT_TRUE(near(pixelAt(image, 296, 304), clear, 3)) << text(pixelAt(image, 296, 304));
+
+    // the lamp is neither of its two colours but between them
+    const Rgb lamp = pixelAt(image, 510, 340);
+    EXPECT_FALSE(near(lamp, blue, 10)) << text(lamp);
+    EXPECT_FALSE(near(lamp, gold, 10)) << text(lamp);
+    EXPECT_GT(lamp.r, blue.r);
+    EXPECT_LT(lamp.r, gold.r);
+    EXPECT_LT(lamp.b, blue.b);
+    EXPECT_GT(lamp.b, gold.b);
+    FreeImage_Unload(image);
+}
+
+TEST(AnimationsPage, AClickStartsThePulseAndPPausesTheSpinner) {
+    TempDir dir;
+    const std::string log = dir.file("harness.log");
+    const std::string title = "qz_harness_pulse_" + std::to_string(getpid());
+    ChildProcess child({kHarness, "--page", "animations", "--size", "1024x768", "--title", title}, log);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
+
+    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
+    id = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(id.empty()) << "no window named " << title;
+    runCommand("xdotool windowraise " + id);
+    runCommand("xdotool windowfocus --sync " + id);
+
+    EXPECT_EQ(readWholeFile(log).find("harness: pulse done"), std::string::npos);
+    runCommand("xdotool mousemove --window " + id + " 500 600 click 1");
+    EXPECT_TRUE(waitForText(log, "harness: pulse done")) << readWholeFile(log);
+
+    runCommand("xdotool key --window " + id + " p");
+    EXPECT_TRUE(waitForText(log, "harness: spinner paused")) << readWholeFile(log);
+}
