@@ -1,7 +1,8 @@
 #include "gui/LayoutSwitchAnimation.h"
 
+#include "effects/AnimationController.h"
 #include "gui/FactoryObject.h"
-#include "gui/Widget.h"
+#include "gui/Layout.h"
 
 namespace {
 
@@ -46,7 +47,14 @@ LayoutSwitchAnimationCrossFadeRevavi::LayoutSwitchAnimationCrossFadeRevavi() : L
 
 void LayoutSwitchAnimationCrossFadeRevavi::apply(float progress) {
     float p = clampUnit(progress);
-    if (!sceneStarted) sceneStarted = true;
+    if (!sceneStarted) {
+        sceneStarted = true;
+        Layout* page = dynamic_cast<Layout*>(incomingWidget);
+        if (page && page->getLayoutName() == "Groups") {
+            AnimationController* scene = dynamic_cast<AnimationController*>(page->findChild("show_scene", true));
+            if (scene) scene->play(true);
+        }
+    }
     if (outgoingWidget) outgoingWidget->setAlpha(1.0f - p);
     if (incomingWidget) incomingWidget->setAlpha(p);
     finishWhenDone();

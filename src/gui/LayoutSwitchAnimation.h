@@ -9,7 +9,9 @@
 //   "crossfade"        LayoutSwitchAnimationCrossFade       500 ms, the new page fades in
 //                                                            over the opaque old one
 //   "crossfade2"       LayoutSwitchAnimationCrossFade2      500 ms, old fades out, new fades in
-//   "crossfade_revavi" LayoutSwitchAnimationCrossFadeRevavi 100 ms, as "crossfade2"
+//   "crossfade_revavi" LayoutSwitchAnimationCrossFadeRevavi 100 ms, as "crossfade2"; entering
+//                                                            the page "Groups" restarts its
+//                                                            "show_scene" animation controller
 //
 // The cross-fades finish once the time since their start reaches the duration, and then set
 // both pages fully opaque again. A frame longer than the duration applies the end at once.
@@ -57,7 +59,9 @@ public:
 class LayoutSwitchAnimationCrossFadeRevavi : public LayoutSwitchAnimation {
 public:
     LayoutSwitchAnimationCrossFadeRevavi();
-    // As LayoutSwitchAnimationCrossFade2; the first apply marks the scene started.
+    // As LayoutSwitchAnimationCrossFade2. The first apply marks the scene started and, when
+    // the incoming page is "Groups", plays its descendant "show_scene" (an
+    // AnimationController) with a forced restart.
     void apply(float progress) override;
     // Both pages opaque again; the scene mark is cleared.
     void onFinished() override;

@@ -6,7 +6,9 @@
 #include <typeinfo>
 
 #include "app/Application.h"
+#include "effects/AnimationController.h"
 #include "effects/EffectorGroup.h"
+#include "gui/Layout.h"
 #include "gui/Widget.h"
 
 namespace {
@@ -120,4 +122,26 @@ TEST_F(LayoutSwitchAnimationTest, AGroupDropsAnInstantTransitionWithoutTouchingT
     EXPECT_TRUE(group.empty());
     EXPECT_EQ(alphaByte(from), 63u);
     EXPECT_EQ(alphaByte(to), 255u);
+}
+
+TEST_F(LayoutSwitchAnimationTest, RevaviStartsTheGroupsSceneOnceAtItsFirstFrame) {
+    for (const char* pageName : {"Groups", "Options"}) {
+        Layout page;
+        page.setLayoutName(pageName);
+        Widget* holder = new Widget("holder");
+        holder->setOwned(true);
+        page.addChild(holder, 0, true);
+        AnimationController* scene = new AnimationController("show_scene");
+        scene->setOwned(true);
+        holder->addChild(scene, 0, true);
+
+        std::unique_ptr<LayoutSwitchAnimation> a = make("crossfade_revavi", &from, &page);
+        advance(*a, 0);
+        EXPECT_EQ(scene->isPlaying(), std::string(pageName) == "Groups") << pageName;
+        scene->stop();
+        advance(*a, 50);
+        EXPECT_FALSE(scene->isPlaying()) << pageName << ": started again";
+        advance(*a, 50);
+        EXPECT_TRUE(a->isFinished());
+    }
 }
