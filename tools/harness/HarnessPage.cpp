@@ -4,6 +4,7 @@
 
 #include "AnimationsPage.h"
 #include "DemoScenePage.h"
+#include "LayoutsPage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
 
@@ -33,6 +34,7 @@ std::vector<std::string> harnessPageNames() {
 void registerBuiltinHarnessPages() {
     registerHarnessPage("animations", [] { return std::make_unique<AnimationsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
+    registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
 }
