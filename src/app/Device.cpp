@@ -7,6 +7,7 @@
 #include "app/SocialHandler.h"
 #include "ofLog.h"
 #include "utils/PlistReader.h"
+#include "utils/ResourceAccess.h"
 
 namespace {
 
@@ -148,7 +149,18 @@ void Device::logShouldNotBeCalled(const char* qualifiedName) {
 // --- global hooks ------------------------------------------------------------------------
 
 Device* Device::instance() { return gDevice.load(); }
-void Device::setInstance(Device* device) { gDevice.store(device); }
+namespace {
+// The lower layers read data files through whichever device is published at the time.
+bool readThroughPublishedDevice(const std::string& path, std::string& out) {
+    Device* device = Device::instance();
+    return device ? device->readFile(path, out) : resource_access::readFileFromDisk(path, out);
+}
+}  // namespace
+
+void Device::setInstance(Device* device) {
+    gDevice.store(device);
+    resource_access::setFileReader(&readThroughPublishedDevice);
+}
 
 void Device::setSocialHandlerCreator(SocialHandlerCreator creator) { gSocialCreator.store(creator); }
 SocialHandler* Device::createSocialHandler(const std::string& name) {

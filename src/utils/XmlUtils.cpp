@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "app/Device.h"
-#include "app/Localization.h"
 #include "ofUtils.h"
+#include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -191,6 +190,9 @@ bool parseXmlText(const std::string& text, TiXmlDocument* document) {
             normalized += text[i];
         }
     }
+    // A few zero bytes after the terminator: TinyXML skips a UTF-8 sequence by its lead
+    // byte's length, which can step over the end of a text cut inside a character.
+    normalized.append(4, '\0');
     document->Parse(normalized.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (!document->Error()) return true;
     // TinyXML keeps what it built before the error; drop it so no caller reads half a
@@ -202,11 +204,8 @@ bool parseXmlText(const std::string& text, TiXmlDocument* document) {
 bool loadXmlFile(TiXmlDocument* document, const std::string& path) {
     if (!document || path.empty()) return false;
     std::string content;
-    Device* device = Device::instance();
-    // Before the platform has published its device (tools, tests) the plain device reads
-    // the file from disk.
-    Device plain;
-    if (!(device ? device : &plain)->readFile(path, content)) return false;
+    // through the published device; from disk before there is one (tools, tests)
+    if (!resource_access::readFile(path, content)) return false;
     return parseXmlText(content, document);
 }
 
@@ -238,8 +237,8 @@ std::string formatDuration(const TimeFormatKeys& keys, int64_t seconds, uint32_t
                              : hours > 0   ? keys.hoursMinutes
                              : minutes > 0 ? keys.minutesSeconds
                                            : keys.seconds;
-    Localization* store = Localization::instance();
-    std::string format = store ? store->getString(key) : key;
+    std::string format;
+    if (!resource_access::lookupText(key, format)) format = key;
 
     std::string result =
         formatPositional(format.c_str(), daysText, hoursText, minutesText, secondsText);
