@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/MessageLists.h"
+#include "app/SoundTable.h"
 #include "graphics/ImageManager.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/LayoutManager.h"
@@ -18,7 +19,7 @@ std::string withoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-Application::Application() : messageLists(new MessageLists()) {
+Application::Application() : messageLists(new MessageLists()), soundTable(new SoundTable()) {
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();

@@ -34,6 +34,7 @@ class ImageManager;
 class Layout;
 class LayoutManager;
 class MessageLists;
+class SoundTable;
 
 class Application : public IUpdatable, public CommandHandler, public ChangeWidgetControllerDelegate {
 public:
@@ -77,6 +78,9 @@ public:
 
     // The named lists of JSON texts that screens hand to each other and buttons append to.
     MessageLists& getMessageLists() { return *messageLists; }
+    // The sound-effect table (empty until the sound list is loaded into it); its
+    // soundsEnabled flag switches the effects of widgets on and off.
+    SoundTable* getSoundTable() const { return soundTable.get(); }
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
@@ -142,6 +146,7 @@ private:
     std::unique_ptr<ImageManager> imageManager;
     std::unique_ptr<Config> config;
     std::unique_ptr<MessageLists> messageLists;
+    std::unique_ptr<SoundTable> soundTable;
     std::string documentRoot;
     std::string resourceRoot;
     std::string aspectFolder;

@@ -1,14 +1,26 @@
 #include "gui/ClassRegistrations.h"
 
 #include "effects/ActionClasses.h"
+#include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
+#include "gui/JButton.h"
+#include "gui/JImage.h"
+#include "gui/JImageScale9.h"
 #include "gui/Layout.h"
 #include "gui/LayoutSwitchAnimation.h"
+#include "gui/SelectableButton.h"
+#include "gui/TabWidget.h"
 #include "gui/WidgetClasses.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
     registerCoreWidgetClasses();
+    IM_REGISTER_CLASS("Button", JButton);
+    IM_REGISTER_CLASS("SelectableButton", SelectableButton);
+    IM_REGISTER_CLASS("Image", JImage);
+    IM_REGISTER_CLASS("ImageScale9", JImageScale9);
+    IM_REGISTER_CLASS("TabWidget", TabWidget);
+    IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     registerAnimationWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "graphics/ScreenScale.h"
 #include "gui/Dialog.h"
+#include "gui/JButton.h"
 
 namespace {
 
@@ -73,8 +74,16 @@ std::string Layout::takeNextLayout() {
 }
 
 void Layout::onBack() {
+    // only the first widget of each name counts, and only when it is a button
+    JButton* button = dynamic_cast<JButton*>(findChild("back_main", true));
+    if (!button) button = dynamic_cast<JButton*>(findChild("back", true));
     Application* app = Application::instance();
-    if (app) app->askExitQuestion();
+    if (!button) {
+        if (app) app->askExitQuestion();
+        return;
+    }
+    if (app && app->getCurrentLayoutName() == "MainMenu") app->askExitQuestion();
+    button->press();
 }
 
 bool Layout::handleCommand(const std::string&, const std::vector<std::string>&) { return false; }

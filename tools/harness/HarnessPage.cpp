@@ -3,6 +3,7 @@
 #include <map>
 
 #include "AnimationsPage.h"
+#include "ButtonsPage.h"
 #include "DemoScenePage.h"
 #include "LayoutsPage.h"
 #include "TexturePage.h"
@@ -33,6 +34,7 @@ std::vector<std::string> harnessPageNames() {
 
 void registerBuiltinHarnessPages() {
     registerHarnessPage("animations", [] { return std::make_unique<AnimationsPage>(); });
+    registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });

@@ -1,0 +1,163 @@
+#pragma once
+// The push button (tag "Button"): an image that shows one picture per named state, gives
+// press feedback (a pressed picture over it, or the two press-effect controllers), glows
+// while the pointer hovers over it and, on a click, runs in this fixed order: the click
+// sound, its commands, its events, its message-list entries, its delegate, and finally the
+// event "e_user_interaction".
+//
+// XML (after the common widget attributes; of the image attributes only flip_x and flip_y):
+//   image="normal.png" pressed="down.png" sound="click" hoverable="1" flip_x flip_y
+//   <Click cmd=".." param=".." handler=".."/>            commands, in order
+//   <State name="disabled" image="grey.png"/>             a picture per state
+//   <Event id="event_name">{"json":1}</Event>             events, in order
+//   <Message name="LIST" value="text"/>                   message-list entries
+//   <AnimController name="button_down_effect" .../>       own press effects (else the files
+//   <AnimController name="button_up_effect" .../>         "interface/button_*_effect.xml")
+// Properties: "sfx_btn_hover" (hover sound), "scalable" (SelectableButton).
+//
+// A touch that leaves the button ends its press for good: coming back does not re-press it,
+// so the release there does not click. With clickOnPress the button clicks when the touch
+// goes down; the release then only ends the press feedback (it does not click again).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "effects/IPressScale.h"
+#include "gui/Command.h"
+#include "gui/JImage.h"
+
+class AnimationController;
+class JButton;
+class JEvent;
+class ScalingImage;
+
+// Whoever wants to hear about a button's presses and clicks.
+class JButtonDelegate {
+public:
+    virtual ~JButtonDelegate() = default;
+    virtual void buttonPressed(JButton* button) {}
+    virtual void buttonClicked(JButton* button) = 0;
+};
+
+class JButton : public JImage, public IPressScale {
+public:
+    // flags
+    static constexpr uint32_t kHoverTracking = 0x100;
+    static constexpr uint32_t kPressEffects = 0x200;
+
+    JButton();
+    explicit JButton(const std::string& name);
+    ~JButton() override;
+
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
+    void prepare() override;
+    void unload() override;
+    void drawSelf() override;
+    bool touchDown(const ofPoint& point) override;
+    void touchMoved(const ofPoint& point) override;
+    void touchUp(const ofPoint& point) override;
+    bool mouseMoved(const ofPoint& point) override;
+    void touchCancelled(const ofPoint& point) override;
+    void childSizeChanged() override;
+    void loadTextures(bool inBackground) override;
+    void releaseTextures() override;
+    void pushTransform() override;
+    void update(double& elapsed) override;
+    // The default state's picture; the button neither acquires nor releases it.
+    void setImage(ScalingImage* image) override;
+    // The default state's picture (null when none).
+    ScalingImage* getImage() override;
+
+    // Tells the delegate of the click (the last but one step of a click).
+    virtual void notifyClick();
+
+    // Switches the shown state: its picture (a state without one keeps the picture shown so
+    // far) and the children named after states.
+    void setState(const std::string& state);
+    const std::string& getState() const { return currentState; }
+    // A press and click without a touch (the back key presses a page's back button so).
+    void press();
+    // The click sequence.
+    void click();
+    void addClickCommand(const std::string& command, const std::string& param,
+                         const std::string& handler);
+    // Sets the press-effects flag and finds or creates both effects.
+    void createPressEffects();
+    ScalingImage* findStateImage(const std::string& state) const;
+
+    // Shows the children named after the state and hides the other state children; an
+    // empty state means "default"; a state without a child changes nothing.
+    void showStateWidgets(const std::string& state);
+
+    // --- plain accessors --------------------------------------------------------------------
+    void setDelegate(JButtonDelegate* value) { delegate = value; }
+    JButtonDelegate* getDelegate() const { return delegate; }
+    void setEnabled(bool value) { enabled = value; }
+    bool isEnabled() const { return enabled; }
+    bool isPressed() const { return pressed; }
+    bool isHovered() const { return hovered; }
+    void setHoverable(bool value) { hoverable = value; }
+    bool isHoverable() const { return hoverable; }
+    float getHoverLevel() const { return hoverLevel; }
+    // Written by the button-scale action of the press effects.
+    void setPressScale(const ofPoint& scale) override { pressScale = scale; }
+    const ofPoint& getPressScale() const { return pressScale; }
+    void setClickOnPress(bool value) { clickOnPress = value; }
+    bool isClickOnPress() const { return clickOnPress; }
+    void setClickSound(const std::string& name) { clickSound = name; }
+    const std::string& getClickSound() const { return clickSound; }
+    void setClickSoundOverride(const std::string& name) { clickSoundOverride = name; }
+    uint32_t getFlags() const { return flags; }
+    void setFlags(uint32_t value) { flags = value; }
+    bool isPressedImageMode() const { return pressedImageMode; }
+    JImage* getPressedOverlay() const { return pressedOverlay; }
+    AnimationController* getDownEffect() const { return downEffect; }
+    AnimationController* getUpEffect() const { return upEffect; }
+    const std::vector<Command>& getClickCommands() const { return clickCommands; }
+    const std::vector<JEvent*>& getClickEvents() const { return clickEvents; }
+    const std::vector<std::pair<std::string, std::string>>& getClickMessages() const {
+        return clickMessages;
+    }
+    const std::map<std::string, std::string>& getStateImagePaths() const { return stateImagePaths; }
+
+    // Plays the sound effect named by the widget's property `key` (nothing for an empty
+    // name, a missing table or sound effects switched off).
+    static void playPropertySound(Widget* widget, const std::string& key);
+
+protected:
+    // Strictly inside the button, for a point in the parent's space.
+    bool containsParentPoint(const ofPoint& point);
+    void endPress();
+    void showCurrentStateImage();
+    AnimationController* findOrCreateEffect(const std::string& name, const std::string& file);
+
+    std::string clickSoundOverride;
+    std::vector<Command> clickCommands;
+    std::string clickSound = "click";
+    bool hoverable = true;
+    bool hovered = false;
+    AnimationController* downEffect = nullptr;
+    AnimationController* upEffect = nullptr;
+    JButtonDelegate* delegate = nullptr;
+    std::map<std::string, Widget*> stateWidgets;
+    std::map<std::string, std::string> stateImagePaths;
+    std::map<std::string, ScalingImage*> stateImages;
+    bool enabled = true;
+    bool pressed = false;
+    float hoverLevel = 0.0f;
+    ofPoint pressScale{1.0f, 1.0f, 0.0f};
+    std::string currentState;
+    uint32_t flags = kHoverTracking | kPressEffects;
+    std::vector<JEvent*> clickEvents;
+    JImage* pressedOverlay = nullptr;
+    std::vector<std::pair<std::string, std::string>> clickMessages;
+    bool pressedImageMode = false;
+    bool clickOnPress = false;
+
+private:
+    // state -> name the picture was acquired under, so each acquire is released once
+    std::map<std::string, std::string> acquiredPaths;
+    bool clickedOnPress = false;
+};

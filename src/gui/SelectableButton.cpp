@@ -1,0 +1,46 @@
+#include "gui/SelectableButton.h"
+
+#include <cstdlib>
+
+#include "effects/AnimationController.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+
+namespace {
+const char* const kButtonHovered = "button_hovered";
+}
+
+SelectableButton::SelectableButton() { subscribe(); }
+
+SelectableButton::SelectableButton(const std::string& name) : JButton(name) { subscribe(); }
+
+SelectableButton::~SelectableButton() {
+    if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
+}
+
+void SelectableButton::subscribe() { EventDispatcher::instance().addListener(kButtonHovered, this); }
+
+bool SelectableButton::mouseMoved(const ofPoint& point) {
+    if (!(flags & kHoverTracking)) return false;
+    const bool scalable = std::atoi(getOr("scalable", std::string()).c_str()) != 0;
+    const bool was = hovered;
+    hovered = containsParentPoint(point);
+    if (hovered && !was && hoverable) {
+        playPropertySound(this, "sfx_btn_hover");
+        if (scalable && downEffect) {
+            downEffect->play(true);
+            EventDispatcher::instance().post(kButtonHovered, this, &name_);
+        }
+    } else if (scalable && !hovered && upEffect) {
+        upEffect->play(true);
+    }
+    return hovered && hoverable;
+}
+
+bool SelectableButton::onEvent(Event* event) {
+    if (!event || event->name() != kButtonHovered) return false;
+    const std::string* hoveredName = static_cast<const std::string*>(event->data());
+    if (Widget* effect = findChild("select_effect", true))
+        effect->setVisible(hoveredName && *hoveredName == name_);
+    return false;
+}

@@ -1,0 +1,27 @@
+#include "gui/TabWidget.h"
+
+void TabWidget::prepare() {
+    Widget::prepare();
+    tabs.clear();
+    for (Widget* child : children_) {
+        if (JButton* button = dynamic_cast<JButton*>(child)) {
+            tabs.push_back(button);
+            button->setDelegate(this);
+        }
+    }
+    if (tabs.empty()) return;
+    JButton* first = tabs.front();
+    const ofRectangle frame = first->getFrame();
+    const ofPoint centre(frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f, 0);
+    first->touchDown(centre);
+    first->touchUp(centre);
+}
+
+void TabWidget::buttonClicked(JButton* button) {
+    if (!button) return;
+    for (JButton* tab : tabs) {
+        const bool selected = tab == button;
+        tab->setEnabled(!selected);
+        tab->setState(selected ? "selected" : "");
+    }
+}

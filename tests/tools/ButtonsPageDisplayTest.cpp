@@ -1,0 +1,142 @@
+// The harness's buttons page in the real window, driven by real X input: the demo button
+// shows its pressed picture while the mouse button is held on it and its normal picture
+// again after the release, which clicks it. Screenshots of the window are probed.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../../tools/harness/ButtonsPage.h"
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string kHarness = std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness";
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The picture colours of tools/art/make_ui.py.
+const Rgb kNormal{40, 120, 220}, kPressed{230, 120, 30}, kSelectedTab{60, 180, 90}, kTab{40, 120, 220};
+const Rgb kLeftHalf{220, 60, 60}, kRightHalf{60, 200, 220}, kCorner{200, 40, 60}, kEdge{240, 200, 40},
+    kCentre{30, 60, 110}, kBackground{20, 20, 30};
+
+Rgb pixelAt(FIBITMAP* image, int x, int y) {
+    RGBQUAD q{};
+    FreeImage_GetPixelColor(image, x, FreeImage_GetHeight(image) - 1 - y, &q);
+    return {q.rgbRed, q.rgbGreen, q.rgbBlue};
+}
+
+bool near(Rgb a, Rgb b);
+
+void expectPixel(FIBITMAP* image, int x, int y, Rgb want, const std::string& what) {
+    const Rgb got = pixelAt(image, x, y);
+    EXPECT_TRUE(near(got, want))
+        << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b
+        << " want " << want.r << "," << want.g << "," << want.b;
+}
+
+bool near(Rgb a, Rgb b) {
+    const int tol = 8;
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// A screenshot of the window taken from the X server, as 24-bit colour; null when it cannot
+// be taken. A window reaching a pixel past the screen's edge loses that row or column in
+// the screenshot; the probes sit well inside their areas.
+FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
+    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
+    if (!loaded) return nullptr;
+    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    return colour;
+}
+
+// Screenshots of the window until the pixel shows the colour (the frame with the change may
+// not have reached the screen yet) or ten seconds have passed; the last screenshot.
+FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FIBITMAP* image = grabWindow(id, path);
+        if (image && near(pixelAt(image, x, y), want)) return image;
+        if (attempt == 99) return image;
+        if (image) FreeImage_Unload(image);
+        usleep(100 * 1000);
+    }
+    return nullptr;
+}
+
+TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
+    TempDir dir;
+    const std::string log = dir.file("harness.log");
+    const std::string title = "qz_harness_buttons_" + std::to_string(getpid());
+    ChildProcess child({kHarness, "--page", "buttons", "--title", title}, log);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
+    EXPECT_TRUE(waitForText(log, "harness: tab tab1 selected")) << readWholeFile(log);
+
+    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
+    id = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(id.empty()) << "no window named " << title;
+    runCommand("xdotool windowraise " + id);
+
+    // the window is 1024 x 768, the design too: window pixels are design units
+    const int cx = ButtonsPage::kButtonX + ButtonsPage::kButtonW / 2;
+    const int cy = ButtonsPage::kButtonY + ButtonsPage::kButtonH / 2;
+    const std::string at = std::to_string(cx) + " " + std::to_string(cy);
+
+    FIBITMAP* before = grabWhenPixel(id, dir.file("before.png"), cx, cy, kNormal);
+    ASSERT_NE(before, nullptr);
+    expectPixel(before, cx, cy, kNormal, "demo button before the press");
+    expectPixel(before, 40 + 60, 600 + 20, kSelectedTab, "first tab, selected");
+    expectPixel(before, 160 + 60, 600 + 20, kTab, "second tab");
+    // the 100 x 50 picture of two halves, shown in every way (see harness_buttons.xml)
+    const struct {
+        int x, y;
+        Rgb want;
+        const char* what;
+    } probes[] = {
+        {80, 90, kLeftHalf, "stretched, left"},
+        {200, 90, kRightHalf, "stretched, right"},
+        {330, 140, kLeftHalf, "fitted, left"},
+        {430, 140, kRightHalf, "fitted, right"},
+        {380, 60, kBackground, "above the fitted picture"},
+        {560, 140, kLeftHalf, "filled, left"},
+        {690, 140, kRightHalf, "filled, right"},
+        {740, 140, kBackground, "right of the filled frame: clipped"},
+        {780, 65, kRightHalf, "mirrored, left"},
+        {840, 65, kLeftHalf, "mirrored, right"},
+        {785, 165, kLeftHalf, "texture rectangle of the left half"},
+        {50, 310, kCorner, "panel, top-left corner"},
+        {100, 310, kEdge, "panel, top edge beyond the corner's width"},
+        {240, 410, kCentre, "panel, centre"},
+        {430, 510, kCorner, "panel, bottom-right corner"},
+    };
+    for (const auto& p : probes) expectPixel(before, p.x, p.y, p.want, p.what);
+    FreeImage_Unload(before);
+
+    runCommand("xdotool mousemove --window " + id + " " + at + " mousedown 1");
+    ASSERT_TRUE(waitForText(log, "harness: demo button pressed")) << readWholeFile(log);
+    FIBITMAP* held = grabWhenPixel(id, dir.file("held.png"), cx, cy, kPressed);
+    ASSERT_NE(held, nullptr);
+    expectPixel(held, cx, cy, kPressed, "demo button while held");
+    FreeImage_Unload(held);
+
+    runCommand("xdotool mouseup 1");
+    ASSERT_TRUE(waitForText(log, "harness: demo button clicked")) << readWholeFile(log);
+    EXPECT_TRUE(waitForText(log, "harness: switch posted e_demo_switched")) << readWholeFile(log);
+    FIBITMAP* after = grabWhenPixel(id, dir.file("after.png"), cx, cy, kNormal);
+    ASSERT_NE(after, nullptr);
+    expectPixel(after, cx, cy, kNormal, "demo button after the release");
+    FreeImage_Unload(after);
+
+    // a click on the second tab moves the selection
+    runCommand("xdotool mousemove --window " + id + " 220 620 click 1");
+    EXPECT_TRUE(waitForText(log, "harness: tab tab2 selected")) << readWholeFile(log);
+}
+
+}  // namespace
