@@ -51,8 +51,24 @@ protected:
                   "<Layouts>"
                   " <Layout name=\"Menu\" xml=\"menu.xml\"/>"
                   " <Layout name=\"Options\" xml=\"plain.xml\"/>"
-                  " <Layout name=\"MainMenu\" xml=\"plain.xml\"/>"
+                  " <Layout name=\"MainMenu\" xml=\"with_back.xml\"/>"
+                  " <Layout name=\"Both\" xml=\"both.xml\"/>"
+                  " <Layout name=\"NotAButton\" xml=\"not_a_button.xml\"/>"
                   "</Layouts>");
+        // back buttons that switch to "Options"
+        dir.write("aspect/test/with_back.xml",
+                  "<Layout><Button name=\"back\" width=\"10\" height=\"10\">"
+                  "<Click cmd=\"layout\" param=\"Options\"/></Button></Layout>");
+        dir.write("aspect/test/both.xml",
+                  "<Layout><Button name=\"back\"><Click cmd=\"layout\" param=\"Menu\"/></Button>"
+                  "<Widget><Button name=\"back_main\"><Click cmd=\"layout\" param=\"Options\"/></Button></Widget>"
+                  "</Layout>");
+        // the first widget named "back" is no button, so the later button does not count
+        dir.write("aspect/test/not_a_button.xml",
+                  "<Layout><RectWidget name=\"back\"/>"
+                  "<Widget><Button name=\"back\"><Click cmd=\"layout\" param=\"Options\"/></Button></Widget>"
+                  "</Layout>");
+        CommandHandler::registerHandler("", &app);
         dir.write("aspect/test/menu.xml",
                   "<Layout><TestTouchCatcher name=\"panel\" x=\"100\" y=\"100\" width=\"200\" height=\"100\"/></Layout>");
         dir.write("aspect/test/plain.xml", "<Layout/>");
@@ -62,6 +78,7 @@ protected:
         app.loadLayouts("layouts.xml");
     }
     void TearDown() override {
+        CommandHandler::unregister("", &app);
         Application::setInstance(nullptr);
         ScreenScale::instance() = saved;
     }
@@ -140,6 +157,37 @@ TEST_F(ApplicationPages, EscapeWithoutABackButtonAsksTheExitQuestionOnce) {
     EXPECT_EQ(app.getCurrentLayoutName(), "Options");
     app.back();  // a second question is not put up while the first is shown
     EXPECT_TRUE(app.isExitQuestionShown());
+}
+
+TEST_F(ApplicationPages, EscapePressesTheBackButton) {
+    struct Case {
+        const char* page;
+        const char* after;      // the page shown once the press has switched
+        bool asksExitQuestion;
+    };
+    const Case cases[] = {
+        {"Both", "Options", false},       // "back_main" before "back"
+        {"MainMenu", "Options", true},    // on the main menu: the question, and the press
+        {"NotAButton", "NotAButton", true},
+    };
+    for (const Case& c : cases) {
+        Application other;
+        other.setResourceRoot(dir.path());
+        other.setAspectFolder("test");
+        Application::setInstance(&other);
+        CommandHandler::registerHandler("", &other);
+        other.loadLayouts("layouts.xml");
+        other.changeLayout(c.page, "");
+        double ms = 16;
+        other.update(ms);
+        ASSERT_EQ(other.getCurrentLayoutName(), c.page);
+        other.back();
+        other.update(ms);
+        EXPECT_EQ(other.getCurrentLayoutName(), c.after) << c.page;
+        EXPECT_EQ(other.isExitQuestionShown(), c.asksExitQuestion) << c.page;
+        CommandHandler::unregister("", &other);
+    }
+    Application::setInstance(&app);
 }
 
 TEST_F(ApplicationPages, EscapeIsIgnoredDuringASwitchAndWithoutAPage) {
