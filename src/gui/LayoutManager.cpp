@@ -6,6 +6,16 @@
 #include "gui/Layout.h"
 #include "utils/XmlUtils.h"
 
+namespace {
+
+// The application's page controller may hold deleted pages, or their children, in its queue
+// of widgets to restore: a purge that deleted any empties that queue.
+void forgetQueuedLoads() {
+    if (Application* app = Application::instance()) app->getChangeWidgetController().clearLoadQueue();
+}
+
+}  // namespace
+
 LayoutManager::~LayoutManager() {
     for (auto& entry : cache) delete entry.second.layout;
     cache.clear();
@@ -70,25 +80,31 @@ void LayoutManager::releaseLayout(const std::string& name) {
 }
 
 void LayoutManager::purgeUnused() {
+    bool deleted = false;
     for (std::map<std::string, CachedLayout>::iterator it = cache.begin(); it != cache.end();) {
         if (it->second.useCount == 0) {
             delete it->second.layout;
             it = cache.erase(it);
+            deleted = true;
         } else {
             ++it;
         }
     }
+    if (deleted) forgetQueuedLoads();
 }
 
 void LayoutManager::purgeAllExcept(Layout* keep) {
+    bool deleted = false;
     for (std::map<std::string, CachedLayout>::iterator it = cache.begin(); it != cache.end();) {
         if (it->second.layout != keep) {
             delete it->second.layout;
             it = cache.erase(it);
+            deleted = true;
         } else {
             ++it;
         }
     }
+    if (deleted) forgetQueuedLoads();
 }
 
 int LayoutManager::useCount(const std::string& name) const {

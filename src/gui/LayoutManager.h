@@ -59,6 +59,8 @@ public:
     void purgeUnused();
     // Deletes every cached page but `keep`, whatever its use count.
     void purgeAllExcept(Layout* keep);
+    // Both purges, when they delete a page, also empty the application's queue of widgets
+    // waiting to be restored, which may hold the deleted pages.
 
     // True when the list's "aspect" is "landscape"; false until a list was read.
     bool isLandscape() const { return landscape; }

@@ -220,3 +220,18 @@ TEST_F(ApplicationPages, InputReachesTheCurrentPageOnlyBetweenSwitches) {
     frame(500);
     EXPECT_TRUE(app.touchDown(ofPoint(150, 150)));
 }
+
+TEST_F(ApplicationPages, PurgingPagesEmptiesTheQueueOfPagesToRestore) {
+    show("Menu");
+    app.getChangeWidgetController().preload("Options");
+    app.getChangeWidgetController().preload("Both");
+    ASSERT_EQ(app.getChangeWidgetController().getLoadQueue().size(), 2u);
+    app.getLayoutManager()->purgeUnused();  // deletes nothing: the queue stays
+    EXPECT_EQ(app.getChangeWidgetController().getLoadQueue().size(), 2u);
+    // the preloaded pages are deleted while queued: the queue forgets them
+    app.getLayoutManager()->purgeAllExcept(app.getCurrentLayout());
+    EXPECT_TRUE(app.getChangeWidgetController().getLoadQueue().empty());
+    frame();
+    show("Options");  // created anew
+    EXPECT_EQ(app.getCurrentLayoutName(), "Options");
+}
