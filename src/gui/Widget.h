@@ -29,6 +29,9 @@
 #include "ofTypes.h"
 
 class TiXmlElement;
+class JButton;
+class JButtonDelegate;
+class JImage;
 
 class Widget : public im::FactoryObject,
                public IUpdatable,
@@ -121,6 +124,16 @@ public:
     // The first direct child with that name; then, when recursive, the first match of each
     // child's subtree in child order.
     virtual Widget* findChild(const std::string& name, bool recursive);
+    // findChild, then the result when it is a JImage (classes derived from it count).
+    static JImage* findImage(Widget* widget, const std::string& name, bool recursive);
+
+    // --- buttons ---------------------------------------------------------------------------
+    // Gives every child that is a JButton this delegate; when recursive, repeats the call on
+    // every child whatever its class.
+    virtual void setButtonDelegate(JButtonDelegate* delegate, bool recursive);
+    // Appends every direct child that is a JButton, in child order; then, when recursive,
+    // repeats on every child. Answers whether the list is non-empty afterwards.
+    bool collectButtons(std::vector<JButton*>& buttons, bool recursive);
 
     // --- colour ----------------------------------------------------------------------------
     // Clamped to [0, 1]; the top byte becomes the truncated alpha * 255.

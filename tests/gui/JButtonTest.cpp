@@ -372,3 +372,42 @@ TEST_F(JButtonTest, SelectableButtonsHighlightOnlyTheLastHovered) {
 }
 
 }  // namespace
+
+TEST(WidgetButtons, CollectAndDelegateFollowChildOrder) {
+    // children: button A, a plain widget holding button B, button C
+    Widget root;
+    JButton a, b, c;
+    Widget middle;
+    a.setName("A");
+    b.setName("B");
+    c.setName("C");
+    root.addChild(&a, 1, true);
+    root.addChild(&middle, 2, true);
+    middle.addChild(&b, 1, true);
+    root.addChild(&c, 3, true);
+
+    std::vector<JButton*> flat;
+    EXPECT_TRUE(root.collectButtons(flat, false));
+    EXPECT_EQ(flat, (std::vector<JButton*>{&a, &c}));
+    std::vector<JButton*> deep;
+    EXPECT_TRUE(root.collectButtons(deep, true));
+    EXPECT_EQ(deep, (std::vector<JButton*>{&a, &c, &b}));
+    Widget empty;
+    std::vector<JButton*> none;
+    EXPECT_FALSE(empty.collectButtons(none, true));
+
+    struct Delegate : JButtonDelegate {
+        void buttonClicked(JButton*) override {}
+    } delegate;
+    root.setButtonDelegate(&delegate, false);
+    EXPECT_EQ(a.getDelegate(), &delegate);
+    EXPECT_EQ(b.getDelegate(), nullptr);
+    root.setButtonDelegate(&delegate, true);
+    EXPECT_EQ(b.getDelegate(), &delegate);
+
+    EXPECT_EQ(Widget::findImage(&root, "B", true), &b);  // a button is an image widget
+    EXPECT_EQ(Widget::findImage(&root, "B", false), nullptr);
+    EXPECT_EQ(Widget::findImage(nullptr, "B", true), nullptr);
+    root.removeAllChildren();
+    middle.removeAllChildren();
+}
