@@ -4,6 +4,7 @@
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
 #include "graphics/ImageManager.h"
+#include "gui/FontManager.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"
@@ -69,6 +70,10 @@ void Application::setImageManager(std::unique_ptr<ImageManager> manager) {
     if (imageManager)
         imageManager->setImagePathFunction(
             [this](const std::string& name, int variant) { return imagePath(name, variant); });
+}
+
+void Application::setFontManager(std::unique_ptr<FontManager> manager) {
+    fontManager = std::move(manager);
 }
 
 void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }

@@ -30,6 +30,7 @@
 #include "ofTypes.h"
 
 class Config;
+class FontManager;
 class ImageManager;
 class Layout;
 class LayoutManager;
@@ -71,6 +72,10 @@ public:
     // imagePath for resolving names inside the chosen resolution folder.
     ImageManager* getImageManager() const { return imageManager.get(); }
     void setImageManager(std::unique_ptr<ImageManager> manager);
+
+    // The fonts by name; null until set-up created the manager. The application owns it.
+    FontManager* getFontManager() const { return fontManager.get(); }
+    void setFontManager(std::unique_ptr<FontManager> manager);
 
     // The configuration store; null until set-up created it. The application owns it.
     Config* getConfig() const { return config.get(); }
@@ -144,6 +149,7 @@ private:
     std::unique_ptr<LayoutManager> layoutManager;
     ChangeWidgetController changeWidgetController;
     std::unique_ptr<ImageManager> imageManager;
+    std::unique_ptr<FontManager> fontManager;
     std::unique_ptr<Config> config;
     std::unique_ptr<MessageLists> messageLists;
     std::unique_ptr<SoundTable> soundTable;

@@ -6,6 +6,7 @@
 #include "gui/JButton.h"
 #include "gui/JImage.h"
 #include "gui/JImageScale9.h"
+#include "gui/LabelClasses.h"
 #include "gui/Layout.h"
 #include "gui/LayoutSwitchAnimation.h"
 #include "gui/SelectableButton.h"
@@ -22,6 +23,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("TabWidget", TabWidget);
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     registerAnimationWidgetClasses();
+    registerLabelClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();

@@ -1,0 +1,6 @@
+#include "game/GameFlow.h"
+
+int32_t GameFlow::sumReactionProperty(const std::string& /*property*/) {
+    // no game is loaded yet: the sum over no games
+    return 0;
+}

@@ -1,0 +1,208 @@
+#include "gui/Label.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <tinyxml.h>
+
+#include "app/Application.h"
+#include "app/Localization.h"
+#include "graphics/ScalingFont.h"
+#include "graphics/ScreenScale.h"
+#include "ofUtils.h"
+#include "gui/FontManager.h"
+#include "gui/WidgetLookup.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+// A colour attribute: only a text that is wholly hexadecimal is taken.
+bool readColor(const TiXmlElement* element, const char* name, uint32_t& color) {
+    const char* value = element->Attribute(name);
+    if (!value || !*value) return false;
+    bool whole = false;
+    const unsigned parsed = parseHex(value, whole);
+    if (!whole) return false;
+    color = parsed;
+    return true;
+}
+
+}  // namespace
+
+Label::Label() = default;
+
+Label::Label(const std::string& name) : Widget(name) {}
+
+Label::~Label() = default;
+
+ScalingFont* Label::getFont() const {
+    Application* app = Application::instance();
+    FontManager* fonts = app ? app->getFontManager() : nullptr;
+    return fonts ? fonts->getFont(fontName) : nullptr;
+}
+
+void Label::setText(bool localizeText, const std::string& value) {
+    if (localizeText == localize && value == text) return;
+    text = value;
+    localize = localizeText;
+    resolvedText.clear();
+    measuredRect = ofRectangle();
+    textRuns.clear();
+    shadowRuns.clear();
+}
+
+void Label::setFont(const std::string& name) {
+    if (name == fontName) return;
+    fontName = name;
+    resolvedText.clear();
+    measuredRect = ofRectangle();
+    layoutDirty_ = true;
+}
+
+uint32_t Label::getTextColor() const { return textColor; }
+
+void Label::setColor(uint32_t color) { textColor = color; }
+
+void Label::setAlign(int32_t flags) {
+    if (flags == align) return;
+    align = flags;
+    layoutDirty_ = true;
+}
+
+void Label::setShadow(const ofPoint& offset, uint32_t color) {
+    shadowEnabled = true;
+    shadowOffset = offset;
+    shadowColor = color;
+    shadowRuns.clear();
+}
+
+uint32_t Label::applyAlpha(uint32_t color) const {
+    const float alpha = getAlpha();
+    if (alpha == 1.0f) return color;
+    const float byte = static_cast<float>(color >> 24);
+    const uint32_t top = static_cast<uint32_t>((byte / 255.0f * alpha) * 255.0f) & 0xFFu;
+    return (color & 0x00FFFFFFu) | (top << 24);
+}
+
+void Label::relayout(float width, bool clearRuns) {
+    if (clearRuns) {
+        textRuns.clear();
+        shadowRuns.clear();
+    }
+    ScalingFont* font = getFont();
+    if (text.empty() || !font) {
+        resolvedText.clear();
+        return;
+    }
+    if (width == 0) {
+        if (frame_.width == 0) {
+            resolvedText.clear();
+            return;
+        }
+        width = frame_.width;
+    }
+    std::string resolved = text;
+    if (localize) {
+        if (Localization* strings = Localization::instance())
+            resolved = strings->getString(text, emptyIfMissing);
+    }
+    resolvedText = resolved;
+    int32_t widest = 0, height = 0;
+    if (noFormat) {
+        wrappedText = resolved;
+    } else {
+        // a width out of the integer range (or NaN from a broken layout) wraps as no room
+        const int32_t whole = width >= 2.0e9f ? INT32_MAX
+                                              : (width > -2.0e9f ? static_cast<int32_t>(width) : 0);
+        wrappedText = wrapText(resolved, font, whole, lineHeight, &widest, &height);
+    }
+    measuredRect = ofRectangle(0, 0, static_cast<float>(widest), static_cast<float>(height));
+}
+
+void Label::prepare() {
+    Widget::prepare();
+    if (bounds_.height != 0)
+        layoutDirty_ = true;
+    else
+        fitToChildren(false);
+}
+
+void Label::layoutChildren() {
+    Widget::layoutChildren();
+    relayout(0, true);
+}
+
+bool Label::fitToChildren(bool /*visibleOnly*/) {
+    if (!getFont()) return true;
+    const float width =
+        frame_.width != 0 ? frame_.width : static_cast<float>(ScreenScale::instance().logicalWidth);
+    if (resolvedText.empty()) relayout(width, true);
+    ofRectangle frame = frame_;
+    frame.height = std::max(frame.height, measuredRect.height);
+    if (frame_.width == 0) frame.width = measuredRect.width;
+    setFrame(frame);
+    return true;
+}
+
+void Label::drawSelf() {
+    ScalingFont* font = getFont();
+    if (!font || text.empty()) return;
+    const ofRectangle bounds = getBounds();
+    const ofRectangle shadowRect(bounds.x + shadowOffset.x, bounds.y + shadowOffset.y,
+                                 bounds.width, bounds.height);
+    const uint32_t flags = static_cast<uint32_t>(align);
+    const uint32_t lines = static_cast<uint32_t>(lineHeight);
+    uint32_t shadow = 0;
+    if (shadowEnabled) {
+        shadow = applyAlpha(shadowColor);
+        if (shadowRuns.empty()) {
+            relayout(0, false);
+            shadowRuns = layoutText(flags, font, shadowRect, resolvedText, false, shadow, lines);
+            removeImageRuns(shadowRuns);
+        }
+        drawTextRuns(lines, font, shadow, shadowRuns);
+    }
+    const uint32_t color = applyAlpha(textColor);
+    if (!textRuns.empty()) {
+        drawTextRuns(lines, font, color, textRuns);
+        return;
+    }
+    // the lines are built anew, and layoutText draws them as it builds them
+    relayout(0, false);
+    textRuns = layoutText(flags, font, bounds, resolvedText, !noFormat, color, lines);
+    if (shadowEnabled) {
+        shadowRuns = layoutText(flags, font, shadowRect, resolvedText, !noFormat, shadow, lines);
+        removeImageRuns(shadowRuns);
+    }
+}
+
+void Label::loadXml(const std::string& basePath, TiXmlElement* element) {
+    if (!element) return;
+    // the common "color" goes through the colour setter; a text that is not wholly
+    // hexadecimal must leave the text colour as it was
+    const uint32_t colorBefore = textColor;
+    Widget::loadXml(basePath, element);
+    textColor = colorBefore;
+
+    noFormat = getXmlAttributeInt(element, "no_format", 0) == 1;
+    const char* font = element->Attribute("font");
+    setFont(font ? font : "");
+    uint32_t color = 0;
+    if (readColor(element, "color", color)) setColor(color);
+    if (const char* value = element->Attribute("lineHeight")) {
+        const int32_t height = ofToInt(value);
+        if (height != lineHeight) {
+            lineHeight = height;
+            layoutDirty_ = true;
+        }
+    }
+    if (const char* value = element->Attribute("align")) setAlign(parseAnchor(value));
+    if (const char* value = element->Attribute("text")) setText(true, value);
+    emptyIfMissing = getXmlAttributeInt(element, "empty", 0) == 1;
+    if (const char* value = element->Attribute("dxShadow")) {
+        shadowOffset.x = ofToFloat(value);
+        shadowEnabled = true;
+    }
+    if (const char* value = element->Attribute("dyShadow")) shadowOffset.y = ofToFloat(value);
+    readColor(element, "colorShadow", shadowColor);
+}

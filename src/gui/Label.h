@@ -1,0 +1,107 @@
+#pragma once
+// The text widget (factory name "Text"): one text in a named font of the font manager,
+// aligned inside the widget's bounds, with an optional drop shadow. Texts from layout files
+// are localisation keys, translated when the label lays itself out. The label measures its
+// wrapped text so that it can size itself, and keeps the laid-out lines (text runs) until its
+// text, font or size changes; the text layout itself (wrapping, alignment, colour markup,
+// inline pictures) is that of utils/TextLayout.h.
+//
+// Text state: set (setText) -> resolved (relayout: translation, wrapping, measuring) -> laid
+// out and drawn (drawSelf builds the runs with layoutText, which draws them in that pass) ->
+// drawn from the kept runs in later passes.
+//
+// Layout attributes of "Text" (after the common ones):
+//   no_format    1: no wrapping and no measuring (any other value: false)
+//   font         font name (an absent attribute empties it)
+//   color        text colour 0xAARRGGBB, only when the whole text is hexadecimal
+//   lineHeight   line height handed to the layout (0: the font's)
+//   align        anchor name ("NW" ... "SE", "CH", "CV"); other names give 0x200
+//   text         localisation key
+//   empty        1: a key without a translation shows nothing
+//   dxShadow     shadow x offset, and the shadow is enabled
+//   dyShadow     shadow y offset (does not enable the shadow)
+//   colorShadow  shadow colour, whole hexadecimal text only
+#include <cstdint>
+#include <string>
+
+#include "gui/Widget.h"
+#include "utils/TextLayout.h"
+
+class ScalingFont;
+
+class Label : public Widget {
+public:
+    Label();
+    explicit Label(const std::string& name);
+    ~Label() override;
+
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
+    // Widget::prepare; then a label with a height lays itself out again at the next layout
+    // pass, and one without sizes itself to its text.
+    void prepare() override;
+    void drawSelf() override;
+    // Grows the frame to the measured text (and takes its width when the frame has none);
+    // always answers true.
+    bool fitToChildren(bool visibleOnly) override;
+    // Widget::layoutChildren, then relayout(0, true).
+    void layoutChildren() override;
+    // The IColor setter sets the text colour; the getter still answers the widget colour.
+    void setColor(uint32_t color) override;
+
+    // Nothing when both equal the current values; otherwise the resolved text, the measure
+    // and the runs are dropped.
+    virtual void setText(bool localize, const std::string& text);
+    virtual uint32_t getTextColor() const;
+    // Resolves the text (translation), wraps it to width (0: the frame width) and measures
+    // it; clearRuns drops the kept runs first.
+    virtual void relayout(float width, bool clearRuns);
+
+    // A different font drops the resolved text and the measure and marks the layout dirty.
+    void setFont(const std::string& name);
+    const std::string& getFontName() const { return fontName; }
+    // The font of the font manager with the label's font name; null when there is none.
+    ScalingFont* getFont() const;
+
+    const std::string& getText() const { return text; }
+    bool isLocalized() const { return localize; }
+    const std::string& getResolvedText() const { return resolvedText; }
+    const std::string& getWrappedText() const { return wrappedText; }
+    const ofRectangle& getMeasuredRect() const { return measuredRect; }
+    const TextRunList& getTextRuns() const { return textRuns; }
+    const TextRunList& getShadowRuns() const { return shadowRuns; }
+
+    int32_t getAlign() const { return align; }
+    void setAlign(int32_t flags);
+    int32_t getLineHeight() const { return lineHeight; }
+    bool isEmptyIfMissing() const { return emptyIfMissing; }
+    void setEmptyIfMissing(bool value) { emptyIfMissing = value; }
+    bool isNoFormat() const { return noFormat; }
+    void setNoFormat(bool value) { noFormat = value; }
+
+    bool isShadowEnabled() const { return shadowEnabled; }
+    const ofPoint& getShadowOffset() const { return shadowOffset; }
+    uint32_t getShadowColor() const { return shadowColor; }
+    // Enables the shadow at the offset in the colour.
+    void setShadow(const ofPoint& offset, uint32_t color);
+
+    // The colour with the widget's alpha applied to its alpha byte (unchanged at alpha 1).
+    uint32_t applyAlpha(uint32_t color) const;
+
+protected:
+    bool shadowEnabled = false;
+    ofPoint shadowOffset;
+    uint32_t shadowColor = 0xFF000000u;
+    TextRunList shadowRuns;
+    std::string fontName;
+    bool localize = false;
+    std::string text;
+    bool emptyIfMissing = false;
+    int32_t align = 512;
+    int32_t lineHeight = 0;
+    uint32_t textColor = 0xFFFFFFFFu;
+    std::string resolvedText;
+    std::string wrappedText;
+    ofRectangle measuredRect;
+    TextRunList textRuns;
+    bool noFormat = false;
+};

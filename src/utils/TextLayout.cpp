@@ -1,0 +1,464 @@
+#include "utils/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "graphics/ScalingImage.h"
+#include "graphics/ofGraphics.h"
+#include "utils/TextImageSource.h"
+
+int TextFont::lineHeightUnits() const {
+    return static_cast<int>(getLineHeight() / baseFactor());
+}
+
+namespace {
+
+// Character classes of the wrapping work area; the class sits on a character's first byte.
+enum : uint8_t {
+    kOrdinary = 0,
+    kBreakSpace = 1,   // " " and "_"
+    kMark = 2,         // "|" and the space added after it
+    kLineEnd = 3,      // line feed, or a break chosen as a line end
+    kForced = 4        // first character of a line cut without a break point
+};
+
+// Zero bytes after the work text: the font decodes characters from pointers into it, and a
+// last character cut short must not lead it past the allocation.
+const size_t kPadding = 8;
+
+struct WrapBuffers {
+    std::vector<char> chars;
+    std::vector<uint8_t> classes;
+    size_t n = 0;
+
+    size_t charLength(size_t i) const {
+        const size_t len =
+            static_cast<size_t>(TextRenderer::characterLength(static_cast<unsigned char>(chars[i])));
+        return std::min(len, n - i);
+    }
+};
+
+// Copies the plain text into the work area with its classes; after every "|" one space of the
+// mark class is added and the spans from there on move one byte later.
+void classify(const std::string& plain, std::vector<MarkupSpan>& spans, WrapBuffers& w) {
+    w.chars.assign(plain.size() * 2 + kPadding, '\0');
+    w.classes.assign(plain.size() * 2 + kPadding, kOrdinary);
+    size_t n = 0;
+    size_t i = 0;
+    while (i < plain.size()) {
+        const unsigned char lead = static_cast<unsigned char>(plain[i]);
+        const size_t len = std::min(static_cast<size_t>(TextRenderer::characterLength(lead)),
+                                    plain.size() - i);
+        std::copy(plain.begin() + static_cast<std::ptrdiff_t>(i),
+                  plain.begin() + static_cast<std::ptrdiff_t>(i + len), w.chars.begin() + n);
+        uint8_t cls = kOrdinary;
+        if (lead == '\n') cls = kLineEnd;
+        else if (lead == ' ' || lead == '_') cls = kBreakSpace;
+        else if (lead == '|') cls = kMark;
+        w.classes[n] = cls;
+        n += len;
+        i += len;
+        if (lead == '|') {
+            w.chars[n] = ' ';
+            w.classes[n] = kMark;
+            for (MarkupSpan& s : spans)
+                if (s.position >= n) ++s.position;
+            ++n;
+        }
+    }
+    w.n = n;
+}
+
+// Breaks the work text into lines of at most maxWidth; returns the number of lines.
+int32_t breakLines(WrapBuffers& w, TextFont& font, int32_t maxWidth, size_t lineLimit) {
+    const float b = font.baseFactor();
+    const size_t n = w.n;
+    size_t lines = 0;
+    size_t start = 0;
+    while (start < n) {
+        int32_t width = 0;
+        const char* previous = nullptr;
+        size_t d = start;
+        bool overflow = false;
+        while (d < n) {
+            const uint8_t cls = w.classes[d];
+            if (cls == kLineEnd) {
+                ++d;
+                break;
+            }
+            if (cls == kMark) {
+                ++d;
+                continue;
+            }
+            width += static_cast<int32_t>(font.charWidth(&w.chars[d], previous, false, false) / b);
+            // The first character of a line stays on it however wide it is: cutting before it
+            // would give the same line again on every pass.
+            if (width > maxWidth && previous) {
+                overflow = true;
+                break;
+            }
+            previous = &w.chars[d];
+            d += w.charLength(d);
+        }
+        size_t next = d;
+        if (overflow) {
+            bool found = false;
+            // Only this line is searched: everything before its start was settled already.
+            const std::ptrdiff_t low = std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(start));
+            for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(d); j >= low; --j) {
+                const uint8_t cls = w.classes[j];
+                if (cls == kLineEnd) break;
+                if (cls == kBreakSpace) {
+                    w.chars[j] = '\n';
+                    w.classes[j] = kLineEnd;
+                    next = static_cast<size_t>(j) + 1;
+                    found = true;
+                    break;
+                }
+                if (cls == kMark && w.chars[j] == ' ' && j - 1 >= static_cast<std::ptrdiff_t>(start) &&
+                    w.classes[j - 1] == kMark && w.chars[j - 1] == '|') {
+                    const size_t k = static_cast<size_t>(j - 1);
+                    w.chars[k] = '-';
+                    const float hyphenated =
+                        font.getTextWidth(&w.chars[start], &w.chars[k + 1], false);
+                    if (static_cast<int32_t>(hyphenated) <= maxWidth) {
+                        w.chars[j] = '\n';
+                        w.classes[j] = kLineEnd;
+                        w.classes[k] = kOrdinary;
+                        next = k + 2;
+                        found = true;
+                        break;
+                    }
+                    w.chars[k] = '|';
+                    j = static_cast<std::ptrdiff_t>(k);   // the loop goes on below the "|"
+                }
+            }
+            if (!found) {
+                w.classes[d] = kForced;
+                next = d;
+            }
+        }
+        ++lines;
+        start = next;
+        if (lines >= lineLimit) {
+            lines = lineLimit;
+            break;
+        }
+    }
+    return static_cast<int32_t>(std::min<size_t>(lines, 0x7FFFFFFF));
+}
+
+// Copies the work text out: line ends become line feeds, forced breaks add one, marks that
+// were not taken disappear with their space. Spans follow the characters they preceded.
+std::string buildOutput(WrapBuffers& w, TextFont& font, std::vector<MarkupSpan>& spans,
+                        int32_t* widest) {
+    const size_t n = w.n;
+    std::string out;
+    out.reserve(n + n / 4 + 1);
+    size_t lineStart = 0;
+    auto measureLine = [&]() {
+        if (!widest) return;
+        const char* base = out.c_str();
+        const float lineWidth = font.getTextWidth(base + lineStart, base + out.size(), true);
+        *widest = std::max(*widest, static_cast<int32_t>(lineWidth));
+    };
+    size_t i = 0;
+    while (i < n) {
+        size_t e = i;
+        while (e < n && w.classes[e] != kMark && w.classes[e] != kLineEnd &&
+               w.classes[e] != kForced)
+            ++e;
+        out.append(&w.chars[i], e - i);
+        if (e >= n) {
+            i = n;
+            break;
+        }
+        const size_t o = out.size();
+        switch (w.classes[e]) {
+        case kLineEnd:
+            measureLine();
+            out += '\n';
+            lineStart = out.size();
+            i = e + 1;
+            break;
+        case kForced:
+            measureLine();
+            for (MarkupSpan& s : spans)
+                if (s.position >= o) ++s.position;
+            out += '\n';
+            lineStart = out.size();
+            w.classes[e] = kOrdinary;
+            i = e;
+            break;
+        default: {   // a run of mark bytes
+            size_t r = 0;
+            while (e + r < n && w.classes[e + r] == kMark) ++r;
+            for (MarkupSpan& s : spans) {
+                if (s.position > o)
+                    s.position = s.position < o + r ? static_cast<uint32_t>(o)
+                                                    : static_cast<uint32_t>(s.position - r);
+            }
+            i = e + r;
+            break;
+        }
+        }
+    }
+    measureLine();
+    return out;
+}
+
+// Wraps a plain text whose spans are given; the spans come back at their places in the
+// wrapped text. lineLimit is the most lines that are broken.
+std::string wrapPlain(const std::string& plain, std::vector<MarkupSpan>& spans, TextFont& font,
+                      int32_t maxWidth, int32_t lineHeight, int32_t* widest, int32_t* height,
+                      size_t lineLimit) {
+    WrapBuffers w;
+    classify(plain, spans, w);
+    const int32_t lines = breakLines(w, font, maxWidth, lineLimit);
+    std::string out = buildOutput(w, font, spans, widest);
+    if (height) {
+        const int32_t l = lineHeight != 0 ? lineHeight : font.lineHeightUnits();
+        *height = static_cast<int32_t>(static_cast<int64_t>(lines) * l);
+    }
+    return out;
+}
+
+// A width in logical units as a whole number, truncated; out-of-range and NaN widths are
+// clamped (NaN counts as no room).
+int32_t wholeWidth(float width) {
+    if (!(width > -2147483648.0f)) return width != width ? 0 : INT32_MIN;
+    if (width >= 2147483647.0f) return INT32_MAX;
+    return static_cast<int32_t>(width);
+}
+
+void rgbaOf(uint32_t color, int& r, int& g, int& b, int& a) {
+    r = static_cast<int>((color >> 16) & 0xFF);
+    g = static_cast<int>((color >> 8) & 0xFF);
+    b = static_cast<int>(color & 0xFF);
+    a = static_cast<int>((color >> 24) & 0xFF);
+}
+
+// The picture of a name with its logical size; released by the destructor.
+class AcquiredPicture {
+public:
+    explicit AcquiredPicture(const std::string& name) : name_(name) {
+        source_ = TextImageSource::current();
+        if (source_) image_ = source_->acquire(name_);
+    }
+    ~AcquiredPicture() {
+        if (image_) source_->release(name_);
+    }
+    AcquiredPicture(const AcquiredPicture&) = delete;
+    AcquiredPicture& operator=(const AcquiredPicture&) = delete;
+    ScalingImage* get() const { return image_; }
+    float width() const { return image_ ? image_->getWidth() : 0.0f; }
+    float height() const { return image_ ? image_->getHeight() : 0.0f; }
+
+private:
+    std::string name_;
+    TextImageSource* source_ = nullptr;
+    ScalingImage* image_ = nullptr;
+};
+
+}  // namespace
+
+std::string wrapText(const std::string& text, TextFont& font, int32_t maxWidth,
+                     int32_t lineHeight, int32_t* widest, int32_t* height) {
+    if (maxWidth <= 0) return text;
+    if (widest) *widest = 0;
+    if (height) *height = 0;
+    std::string plain;
+    std::vector<MarkupSpan> spans;
+    TextRenderer::parseMarkup(text, plain, spans);
+    const std::string out =
+        wrapPlain(plain, spans, font, maxWidth, lineHeight, widest, height, text.size());
+
+    std::string markup;
+    markup.reserve(out.size() + spans.size() * 20);
+    size_t next = 0;
+    int written = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        while (next < spans.size() && spans[next].position <= i) {
+            if (spans[next].position == i) {
+                char tag[32];
+                if (written % 2 == 0)
+                    std::snprintf(tag, sizeof(tag), "{{color=%08lx}}",
+                                  static_cast<unsigned long>(spans[next].color));
+                else
+                    std::snprintf(tag, sizeof(tag), "{{/color}}");
+                markup += tag;
+                ++written;
+            }
+            ++next;
+        }
+        markup += out[i];
+    }
+    return markup;
+}
+
+TextRunList layoutText(uint32_t flags, TextFont& font, const ofRectangle& rect,
+                       const std::string& text, bool wrap, uint32_t defaultColor,
+                       uint32_t lineHeight) {
+    const float b = font.baseFactor();
+    std::string plain;
+    std::vector<MarkupSpan> spans;
+    TextRenderer::parseRichMarkup(text, defaultColor, plain, spans);
+    const int32_t width = wholeWidth(rect.width);
+    if (wrap && width > 0) {
+        // Spans travel with the wrapping so that each stays before the character it preceded;
+        // without room (width 0 or less) the text stays as it is, as wrapText leaves it.
+        plain = wrapPlain(plain, spans, font, width, 0, nullptr, nullptr, plain.size());
+    }
+    const int32_t c = lineHeight != 0 ? static_cast<int32_t>(std::min<uint32_t>(lineHeight, 0x7FFFFFFF))
+                                      : font.lineHeightUnits();
+
+    const ofRectangle box = font.getStringBoundingBox(plain, rect.x, rect.y, false, c);
+    const uint32_t vertical = flags & 0xF0;
+    const uint32_t horizontal = flags & 0x0F;
+    const bool rounding = (flags & 0xF00) == kTextRoundPositions;
+    float y = rect.y;
+    if (vertical == kTextAlignTop) y = rect.y;
+    else if (vertical == kTextAlignCenterY) y = rect.y + (rect.height - box.height) * 0.5f;
+    else y = rect.y + rect.height - box.height;
+    if (rounding) y = std::floor(y);
+
+    const int32_t savedLineHeight = font.lineHeightUnits();
+    font.setLineHeight(b * static_cast<float>(c));
+
+    TextRunList runs;
+    uint32_t color = defaultColor;
+    int32_t extra = 0;
+    size_t lineStart = 0;
+    const size_t size = plain.size();
+    for (;;) {
+        size_t lineEnd = plain.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = size;
+        const std::string line = plain.substr(lineStart, lineEnd - lineStart);
+
+        std::vector<MarkupSpan> v;
+        for (const MarkupSpan& s : spans)
+            if (s.position >= lineStart && s.position <= lineEnd) v.push_back(s);
+
+        const float w = font.stringWidth(line, false) / b;
+        ofRectangle p = measureInlineImages(v);
+
+        bool pictureWrap = false;
+        if (wrap && rect.width < p.width + w && !v.empty() && v.front().position > lineStart) {
+            // The line is cut before its first span; the byte before the span (normally a
+            // space) is shown on neither line.
+            lineEnd = v.front().position - 1;
+            pictureWrap = true;
+            const size_t feed = plain.find('\n', lineEnd);
+            if (feed == std::string::npos || feed == size - 1)
+                extra = static_cast<int32_t>(static_cast<float>(extra) +
+                                             std::max(static_cast<float>(c), p.height));
+            p = ofRectangle();
+            v.clear();
+        }
+        if (!v.empty() && lineStart == lineEnd && extra == 0)
+            extra = static_cast<int32_t>(std::max(static_cast<float>(c), p.height));
+
+        const float h = std::max(static_cast<float>(c), p.height);
+        const float lineWidth = w + p.width;
+        float x;
+        if (horizontal == kTextAlignLeft) x = rect.x;
+        else if (horizontal == kTextAlignCenterX) x = rect.x + (rect.width - lineWidth) * 0.5f;
+        else x = rect.x + rect.width - lineWidth;
+        if (rounding) x = std::floor(x);
+
+        auto addText = [&](size_t from, size_t to) {
+            TextRun run;
+            run.x = x;
+            run.y = y;
+            run.color = color;
+            run.hasColor = color != defaultColor;
+            run.text = plain.substr(from, to - from);
+            x += font.stringWidth(run.text, false) / b;
+            runs.push_back(run);
+        };
+
+        size_t cur = lineStart;
+        for (const MarkupSpan& s : v) {
+            if (s.position > cur) {
+                addText(cur, s.position);
+                cur = s.position;
+            }
+            if (!s.isImage()) {
+                color = s.color;
+                continue;
+            }
+            AcquiredPicture picture(s.imageName);
+            const float k = extra > 0 ? std::trunc(h) : static_cast<float>(c);
+            TextRun run;
+            run.x = x;
+            run.y = y - (picture.height() - k) * 0.5f;
+            run.color = 0;
+            run.hasColor = false;
+            run.imageName = s.imageName;
+            runs.push_back(run);
+            x += picture.width();
+        }
+        if (cur < lineEnd) addText(cur, lineEnd);
+
+        y += std::trunc(h);
+        if (lineEnd < size || pictureWrap) lineStart = lineEnd + 1;
+        else break;
+        if (lineStart > size) break;
+    }
+
+    font.setLineHeight(b * static_cast<float>(savedLineHeight));
+    if (extra > 0 && (flags & 0xF0) == kTextAlignCenterY) {
+        for (TextRun& run : runs) run.y -= static_cast<float>(extra / 2);
+    }
+    drawTextRuns(static_cast<uint32_t>(c), font, defaultColor, runs);
+    return runs;
+}
+
+void drawTextRuns(uint32_t lineHeight, TextFont& font, uint32_t defaultColor,
+                  const TextRunList& runs) {
+    const float b = font.baseFactor();
+    const int32_t l = lineHeight != 0 ? static_cast<int32_t>(std::min<uint32_t>(lineHeight, 0x7FFFFFFF))
+                                      : font.lineHeightUnits();
+    const int32_t saved = font.lineHeightUnits();
+    font.setLineHeight(b * static_cast<float>(l));
+    for (const TextRun& run : runs) {
+        if (run.isImage()) {
+            AcquiredPicture picture(run.imageName);
+            if (picture.get()) picture.get()->draw(run.x, run.y);
+        } else {
+            drawTextRun(run.hasColor ? run.color : defaultColor, font, run.text, run.x, run.y);
+        }
+    }
+    font.setLineHeight(b * static_cast<float>(saved));
+}
+
+void drawTextRun(uint32_t color, TextFont& font, const std::string& text, float x, float y) {
+    int r, g, bl, a;
+    rgbaOf(color, r, g, bl, a);
+    ofSetColor(r, g, bl, a);
+    font.drawString(text, x, y);
+    ofSetHexColor(static_cast<int>(0xFFFFFFFFu));
+}
+
+ofRectangle measureInlineImages(const std::vector<MarkupSpan>& spans) {
+    float total = 0;
+    float tallest = 0;
+    bool any = false;
+    for (const MarkupSpan& s : spans) {
+        if (!s.isImage()) continue;
+        any = true;
+        AcquiredPicture picture(s.imageName);
+        total += picture.width();
+        tallest = std::max(tallest, picture.height());
+    }
+    if (!any) return ofRectangle();
+    return ofRectangle(0, 0, total, 0.8f * tallest);
+}
+
+void removeImageRuns(TextRunList& runs) {
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [](const TextRun& run) { return run.isImage(); }),
+               runs.end());
+}

@@ -1,0 +1,57 @@
+#include "utils/TextRenderer.h"
+
+#include "utils/StringUtils.h"
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+void readMarkup(const std::string& text, bool rich, uint32_t closingColor, std::string& plain,
+                std::vector<MarkupSpan>& spans) {
+    plain = text;
+    spans.clear();
+    std::string::size_type from = 0;
+    for (;;) {
+        const std::string::size_type open = plain.find("{{", from);
+        if (open == std::string::npos) break;
+        const std::string::size_type close = plain.find("}}", open + 2);
+        if (close == std::string::npos) break;
+        const std::string content = plain.substr(open + 2, close - open - 2);
+        plain.erase(open, close + 2 - open);
+        from = open;
+        const uint32_t position = static_cast<uint32_t>(open);
+        if (startsWith(content, "color=")) {
+            bool whole = false;
+            const unsigned value = parseHex(content.substr(6), whole);
+            if (whole) spans.emplace_back(position, value);
+        } else if (startsWith(content, "/color")) {
+            spans.emplace_back(position, closingColor);
+        } else if (rich && startsWith(content, "img=") && content.size() > 4) {
+            spans.emplace_back(position, 0u, content.substr(4));
+        }
+    }
+}
+
+}  // namespace
+
+void TextRenderer::parseMarkup(const std::string& text, std::string& plain,
+                               std::vector<MarkupSpan>& spans) {
+    readMarkup(text, false, 0xFFFFFFFFu, plain, spans);
+}
+
+void TextRenderer::parseRichMarkup(const std::string& text, uint32_t closingColor,
+                                   std::string& plain, std::vector<MarkupSpan>& spans) {
+    readMarkup(text, true, closingColor, plain, spans);
+}
+
+int TextRenderer::characterLength(unsigned char b) {
+    if (b < 0x80) return 1;
+    if ((b & 0xE0) == 0xC0) return 2;
+    if ((b & 0xF0) == 0xE0) return 3;
+    if ((b & 0xF8) == 0xF0) return 4;
+    if ((b & 0xFC) == 0xF8) return 5;
+    if (b == 0xFC) return 6;
+    return 1;
+}
