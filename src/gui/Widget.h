@@ -32,6 +32,7 @@ class TiXmlElement;
 class JButton;
 class JButtonDelegate;
 class JImage;
+class Label;
 
 class Widget : public im::FactoryObject,
                public IUpdatable,
@@ -126,6 +127,8 @@ public:
     virtual Widget* findChild(const std::string& name, bool recursive);
     // findChild, then the result when it is a JImage (classes derived from it count).
     static JImage* findImage(Widget* widget, const std::string& name, bool recursive);
+    // findChild, then the result when it is a Label.
+    static Label* findLabel(Widget* widget, const std::string& name, bool recursive);
 
     // --- buttons ---------------------------------------------------------------------------
     // Gives every child that is a JButton this delegate; when recursive, repeats the call on

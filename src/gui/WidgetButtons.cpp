@@ -1,11 +1,17 @@
-// Widget operations that reach the button and image widgets of the tree.
+// Widget operations that reach the button, image and label widgets of the tree.
 #include "gui/JButton.h"
 #include "gui/JImage.h"
+#include "gui/Label.h"
 #include "gui/Widget.h"
 
 JImage* Widget::findImage(Widget* widget, const std::string& name, bool recursive) {
     if (!widget) return nullptr;
     return dynamic_cast<JImage*>(widget->findChild(name, recursive));
+}
+
+Label* Widget::findLabel(Widget* widget, const std::string& name, bool recursive) {
+    if (!widget) return nullptr;
+    return dynamic_cast<Label*>(widget->findChild(name, recursive));
 }
 
 void Widget::setButtonDelegate(JButtonDelegate* delegate, bool recursive) {

@@ -408,6 +408,7 @@ TEST(WidgetButtons, CollectAndDelegateFollowChildOrder) {
     EXPECT_EQ(Widget::findImage(&root, "B", true), &b);  // a button is an image widget
     EXPECT_EQ(Widget::findImage(&root, "B", false), nullptr);
     EXPECT_EQ(Widget::findImage(nullptr, "B", true), nullptr);
+    EXPECT_EQ(Widget::findLabel(&root, "B", true), nullptr);  // a button is no label
     root.removeAllChildren();
     middle.removeAllChildren();
 }
