@@ -6,6 +6,7 @@
 #include "graphics/ImageManager.h"
 #include "gui/FontManager.h"
 #include "gui/ClassRegistrations.h"
+#include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -26,9 +27,13 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     registerEffectorClasses();
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
+    changeWidgetController.setDelegate(this);
 }
 
 Application::~Application() {
+    // the pages go first (they give their pictures back); the controller only names them
+    changeWidgetController.setDelegate(nullptr);
+    layoutManager.reset();
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
     imageManager.reset();

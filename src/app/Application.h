@@ -13,24 +13,38 @@
 //   aspectPath(name)    resourcePath("aspect" / aspectFolder / name)
 //   imagePath(name, v)  resourcePath("resolution" / variant folder / name); empty while there
 //                       is no image manager
+//
+// Pages: the application owns the LayoutManager (created when the list of pages is read) and
+// switches its top page through its ChangeWidgetController, whose delegate it is; the page
+// named by the controller is the current page, which receives input and the back action.
+// It owns the timer scheduler and is the default command handler, switching pages on
+// "layout", "back_to_layout", "layout_pop_to" and "preload".
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/ChangeWidgetController.h"
+#include "gui/CommandHandler.h"
+#include "gui/IUpdatable.h"
+#include "gui/SchedulerTime.h"
 #include "ofTypes.h"
 
 class Config;
 class FontManager;
 class ImageManager;
 class MusicManager;
+class Layout;
+class LayoutManager;
 class MessageLists;
 class SoundTable;
 
-class Application {
+class Application : public IUpdatable, public CommandHandler, public ChangeWidgetControllerDelegate {
 public:
     // Registers the framework's classes with the class factory (widgets, games, pages,
-    // effectors, commodities, page transitions, in that order).
+    // effectors, commodities, page transitions, in that order) and becomes the delegate of
+    // its page controller.
     Application();
-    ~Application();
+    ~Application() override;
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -81,7 +95,63 @@ public:
     const ofPoint& getLastTouch() const { return lastTouch; }
     void setLastTouch(const ofPoint& point) { lastTouch = point; }
 
+    // --- pages and timers (ApplicationPages.cpp) ----------------------------------------
+    // Creates the layout manager (replacing an earlier one) and reads the list of pages
+    // (a file name below the aspect folder, "layouts.xml" in the game).
+    void loadLayouts(const std::string& listFile);
+    LayoutManager* getLayoutManager() const { return layoutManager.get(); }
+    ChangeWidgetController& getChangeWidgetController() { return changeWidgetController; }
+    SchedulerTime& getScheduler() { return scheduler; }
+    // The page the controller shows (null when there is none).
+    Layout* getCurrentLayout() const;
+    const std::string& getCurrentLayoutName() const { return changeWidgetController.getCurrentName(); }
+
+    // Switches the top page; "back" goes back in the history (ignored while the history is
+    // off). Any thread.
+    void changeLayout(const std::string& name, const std::string& transition);
+    // The back action (Escape): ignored while a switch runs or without a current page, and on
+    // "Revavi" before the intro was shown; otherwise the current page's onBack.
+    virtual void back();
+    // Asks whether to quit: the device's own exit dialog when it has one, else the exit
+    // question box, at most one at a time.
+    void askExitQuestion();
+    bool isExitQuestionShown() const { return exitQuestionShown; }
+
+    // The frame: the page controller, then the timers.
+    void update(double& delta) override;
+    // Draws the pages (the outgoing one under the current one during a switch) inside the
+    // screen transform.
+    void draw();
+
+    // Input in logical units, given to the current page; dropped while page switches are
+    // queued or a transition runs.
+    bool touchDown(const ofPoint& point);
+    void touchMoved(const ofPoint& point);
+    void touchUp(const ofPoint& point);
+    bool mouseMoved(const ofPoint& point);
+    bool mouseScrolled(const ofPoint& amounts);
+
+    // CommandHandler: the page commands.
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+
+    // ChangeWidgetControllerDelegate: pages through the layout manager. widgetWillChange
+    // registers the incoming page as the command handler "cur_layout" and posts
+    // "event_layout_will_change"; widgetDidChange posts "event_layout_did_change" (both with
+    // the application as sender and the page, or null, as data).
+    void widgetWillChange(ChangeWidgetController* controller, const std::string& name) override;
+    void widgetDidChange(ChangeWidgetController* controller, const std::string& name) override;
+    Widget* findWidget(ChangeWidgetController* controller, const std::string& name) override;
+    Widget* createWidget(ChangeWidgetController* controller, const std::string& name) override;
+    int releaseWidget(ChangeWidgetController* controller, const std::string& name) override;
+
 private:
+    // Puts the exit question on screen.
+    void showExitQuestion();
+    // Input may reach the current page: no switch queued or running.
+    bool pageTakesInput();
+
+    std::unique_ptr<LayoutManager> layoutManager;
+    ChangeWidgetController changeWidgetController;
     std::unique_ptr<ImageManager> imageManager;
     std::unique_ptr<FontManager> fontManager;
     std::unique_ptr<Config> config;
@@ -92,4 +162,6 @@ private:
     std::string resourceRoot;
     std::string aspectFolder;
     ofPoint lastTouch;
+    SchedulerTime scheduler;
+    bool exitQuestionShown = false;
 };

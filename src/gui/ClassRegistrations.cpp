@@ -7,6 +7,8 @@
 #include "gui/JImage.h"
 #include "gui/JImageScale9.h"
 #include "gui/LabelClasses.h"
+#include "gui/Layout.h"
+#include "gui/LayoutSwitchAnimation.h"
 #include "gui/SelectableButton.h"
 #include "gui/TabWidget.h"
 #include "gui/WidgetClasses.h"
@@ -50,7 +52,7 @@ void registerSocialHandlerClasses() {}
 void registerGameClasses() {}
 
 // Pages named by the "class" of the layouts list.
-void registerLayoutClasses() {}
+void registerLayoutClasses() { IM_REGISTER_CLASS("Layout", Layout); }
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in
 // effects/EffectorClasses.cpp.
@@ -59,4 +61,9 @@ void registerLayoutClasses() {}
 void registerCommodityClasses() {}
 
 // Transitions between pages.
-void registerLayoutSwitchAnimations() {}
+void registerLayoutSwitchAnimations() {
+    IM_REGISTER_CLASS("none", LayoutSwitchAnimationInstant);
+    IM_REGISTER_CLASS("crossfade", LayoutSwitchAnimationCrossFade);
+    IM_REGISTER_CLASS("crossfade2", LayoutSwitchAnimationCrossFade2);
+    IM_REGISTER_CLASS("crossfade_revavi", LayoutSwitchAnimationCrossFadeRevavi);
+}

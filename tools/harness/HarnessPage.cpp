@@ -5,6 +5,7 @@
 #include "AnimationsPage.h"
 #include "ButtonsPage.h"
 #include "DemoScenePage.h"
+#include "LayoutsPage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
 
@@ -35,6 +36,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("animations", [] { return std::make_unique<AnimationsPage>(); });
     registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
+    registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
 }

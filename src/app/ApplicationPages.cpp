@@ -1,0 +1,184 @@
+// The Application's pages: the layout manager, the page switching controller as its
+// delegate, the back action and the exit question, the page commands, the frame's update and
+// drawing, and input given to the current page.
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "graphics/ScreenScale.h"
+#include "graphics/ofGraphics.h"
+#include "gui/EventDispatcher.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
+#include "ofLog.h"
+#include "utils/StringUtils.h"
+
+namespace {
+
+const char* const kCurrentLayoutHandler = "cur_layout";
+const char* const kLayoutWillChange = "event_layout_will_change";
+const char* const kLayoutDidChange = "event_layout_did_change";
+
+std::vector<std::string> splitNames(const std::string& text) {
+    std::vector<std::string> names;
+    splitString(names, text, ",;", true);
+    return names;
+}
+
+}  // namespace
+
+void Application::loadLayouts(const std::string& listFile) {
+    layoutManager.reset(new LayoutManager());
+    layoutManager->loadLayouts(listFile);
+}
+
+Layout* Application::getCurrentLayout() const {
+    return layoutManager ? layoutManager->findLayout(changeWidgetController.getCurrentName()) : nullptr;
+}
+
+void Application::changeLayout(const std::string& name, const std::string& transition) {
+    std::string target = name;
+    if (target == "back") {
+        if (!changeWidgetController.isHistoryEnabled()) return;
+        target = ChangeWidgetController::kBackMarker;
+    }
+    changeWidgetController.changeWidget(target, transition);
+}
+
+// --- back and the exit question ----------------------------------------------------------------
+
+void Application::back() {
+    if (changeWidgetController.getState() != ChangeWidgetController::Idle) return;
+    Layout* layout = getCurrentLayout();
+    if (!layout) return;
+    if (layout->getLayoutName() == "Revavi" && !(config && config->getBool("showed_intro"))) return;
+    layout->onBack();
+}
+
+void Application::askExitQuestion() {
+    Device* device = Device::instance();
+    if (device && device->hasSystemExitDialog()) {
+        device->showSystemExitDialog();
+        return;
+    }
+    if (exitQuestionShown) return;
+    showExitQuestion();
+    exitQuestionShown = true;
+}
+
+void Application::showExitQuestion() {
+    // the question "MESSAGEBOX_EXIT_GAME" with the buttons "MESSAGEBOX_YES" and "MESSAGEBOX_NO"
+    ofLog(OF_NOTICE, "exit question: MESSAGEBOX_EXIT_GAME");
+}
+
+// --- commands ----------------------------------------------------------------------------------
+
+bool Application::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    if (name == "layout") {
+        if (params.empty()) return false;
+        changeLayout(params[0], params.size() > 1 ? params[1] : std::string());
+        return true;
+    }
+    if (name == "back_to_layout") {
+        if (params.empty()) return false;
+        changeWidgetController.backTo(splitNames(params[0]), params.size() > 1 ? params[1] : std::string());
+        return false;
+    }
+    if (name == "layout_pop_to") {
+        if (!params.empty() && !params[0].empty()) changeWidgetController.popHistoryTo(splitNames(params[0]));
+        return false;
+    }
+    if (name == "preload") {
+        if (!params.empty()) changeWidgetController.preload(params[0]);
+        return false;
+    }
+    return false;
+}
+
+// --- the page controller's delegate ------------------------------------------------------------
+
+void Application::widgetWillChange(ChangeWidgetController*, const std::string& name) {
+    Layout* layout = layoutManager ? layoutManager->findLayout(name) : nullptr;
+    if (layout) {
+        CommandHandler::registerHandler(kCurrentLayoutHandler, layout);
+    } else {
+        CommandHandler::unregister(kCurrentLayoutHandler, nullptr);
+    }
+    EventDispatcher::instance().post(kLayoutWillChange, this, layout);
+}
+
+void Application::widgetDidChange(ChangeWidgetController*, const std::string& name) {
+    Layout* layout = layoutManager ? layoutManager->findLayout(name) : nullptr;
+    EventDispatcher::instance().post(kLayoutDidChange, this, layout);
+}
+
+Widget* Application::findWidget(ChangeWidgetController*, const std::string& name) {
+    return layoutManager ? layoutManager->findLayout(name) : nullptr;
+}
+
+Widget* Application::createWidget(ChangeWidgetController*, const std::string& name) {
+    return layoutManager ? layoutManager->getLayout(name) : nullptr;
+}
+
+int Application::releaseWidget(ChangeWidgetController*, const std::string& name) {
+    if (!layoutManager) return 0;
+    layoutManager->releaseLayout(name);
+    return 1;
+}
+
+// --- frame -------------------------------------------------------------------------------------
+
+void Application::update(double& delta) {
+    changeWidgetController.update(delta);
+    scheduler.update(delta);
+}
+
+void Application::draw() {
+    ofSetColor(255, 255, 255, 255);
+    ofPushMatrix();
+    const ScreenScale& screen = ScreenScale::instance();
+    if (screen.offsetX != 0 || screen.offsetY != 0)
+        ofTranslate(static_cast<float>(screen.offsetX), static_cast<float>(screen.offsetY), 0);
+    if (screen.fitScale != 1.0f) ofScale(screen.fitScale, screen.fitScale, 1);
+    ofEnableAlphaBlending();
+    changeWidgetController.draw();
+    ofPopMatrix();
+}
+
+// --- input -------------------------------------------------------------------------------------
+
+bool Application::pageTakesInput() {
+    ScopedLock guard(changeWidgetController.getLock());
+    return !changeWidgetController.hasPendingChanges() && !changeWidgetController.isTransitionRunning();
+}
+
+bool Application::touchDown(const ofPoint& point) {
+    lastTouch = point;
+    if (!pageTakesInput()) return false;
+    Layout* layout = getCurrentLayout();
+    return layout ? layout->touchDown(point) : false;
+}
+
+void Application::touchMoved(const ofPoint& point) {
+    lastTouch = point;
+    if (!pageTakesInput()) return;
+    if (Layout* layout = getCurrentLayout()) layout->touchMoved(point);
+}
+
+void Application::touchUp(const ofPoint& point) {
+    lastTouch = point;
+    if (!pageTakesInput()) return;
+    if (Layout* layout = getCurrentLayout()) layout->touchUp(point);
+}
+
+bool Application::mouseMoved(const ofPoint& point) {
+    lastTouch = point;
+    if (!pageTakesInput()) return false;
+    Layout* layout = getCurrentLayout();
+    return layout ? layout->mouseMoved(point) : false;
+}
+
+bool Application::mouseScrolled(const ofPoint& amounts) {
+    if (!pageTakesInput()) return false;
+    Layout* layout = getCurrentLayout();
+    return layout ? layout->mouseScrolled(amounts) : false;
+}

@@ -1,0 +1,109 @@
+#include "gui/Layout.h"
+
+#include <algorithm>
+
+#include "app/Application.h"
+#include "graphics/ScreenScale.h"
+#include "gui/Dialog.h"
+#include "gui/JButton.h"
+
+namespace {
+
+ofRectangle screenFrame() {
+    const ScreenScale& screen = ScreenScale::instance();
+    return ofRectangle(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight));
+}
+
+}  // namespace
+
+Layout::Layout() { setFrame(screenFrame()); }
+
+Layout::~Layout() = default;
+
+void Layout::loadXml(const std::string& basePath, TiXmlElement* element) {
+    setFrame(screenFrame());
+    Widget::loadXml(basePath, element);
+}
+
+ofPoint Layout::toTopDialogSpace(const ofPoint& point) const {
+    Widget* parent = shownDialogs.back()->getParent();
+    if (!parent) return point;
+    return WidgetTransform::apply(WidgetTransform::inverse(globalTransform(parent)), point);
+}
+
+bool Layout::touchDown(const ofPoint& point) {
+    if (shownDialogs.empty()) return Widget::touchDown(point);
+    return shownDialogs.back()->touchDown(toTopDialogSpace(point));
+}
+
+void Layout::touchMoved(const ofPoint& point) {
+    if (shownDialogs.empty()) {
+        Widget::touchMoved(point);
+        return;
+    }
+    shownDialogs.back()->touchMoved(toTopDialogSpace(point));
+}
+
+void Layout::touchUp(const ofPoint& point) {
+    if (shownDialogs.empty()) {
+        Widget::touchUp(point);
+        return;
+    }
+    shownDialogs.back()->touchUp(toTopDialogSpace(point));
+    touchUpHandled_ = true;
+}
+
+bool Layout::mouseMoved(const ofPoint& point) {
+    if (shownDialogs.empty()) return Widget::mouseMoved(point);
+    return shownDialogs.back()->mouseMoved(toTopDialogSpace(point));
+}
+
+bool Layout::mouseScrolled(const ofPoint& amounts) {
+    if (shownDialogs.empty()) return Widget::mouseScrolled(amounts);
+    return shownDialogs.back()->mouseScrolled(amounts);
+}
+
+void Layout::update(double& elapsed) { Widget::update(elapsed); }
+
+void Layout::touchUpWithoutDialogs(const ofPoint& point) { Widget::touchUp(point); }
+
+std::string Layout::takeNextLayout() {
+    std::string next;
+    next.swap(nextLayout);
+    return next;
+}
+
+void Layout::onBack() {
+    // only the first widget of each name counts, and only when it is a button
+    JButton* button = dynamic_cast<JButton*>(findChild("back_main", true));
+    if (!button) button = dynamic_cast<JButton*>(findChild("back", true));
+    Application* app = Application::instance();
+    if (!button) {
+        if (app) app->askExitQuestion();
+        return;
+    }
+    if (app && app->getCurrentLayoutName() == "MainMenu") app->askExitQuestion();
+    button->press();
+}
+
+bool Layout::handleCommand(const std::string&, const std::vector<std::string>&) { return false; }
+
+void Layout::showDialog(Dialog* dialog, int) {
+    if (!dialog || getParent()) return;
+    addChild(dialog, kDialogZ, true);
+    shownDialogs.push_back(dialog);
+}
+
+void Layout::hideDialog(Dialog* dialog, int) {
+    if (!dialog) return;
+    std::list<Dialog*>::iterator it = std::find(shownDialogs.begin(), shownDialogs.end(), dialog);
+    if (it == shownDialogs.end()) return;
+    if (Widget* parent = dialog->getParent()) {
+        // the dialog's owner keeps it: the parent must not delete it on removal
+        bool owned = dialog->isOwned();
+        dialog->setOwned(false);
+        parent->removeChild(dialog);
+        dialog->setOwned(owned);
+    }
+    shownDialogs.erase(it);
+}

@@ -1,0 +1,115 @@
+#include "gui/LayoutManager.h"
+
+#include <tinyxml.h>
+
+#include "app/Application.h"
+#include "gui/Layout.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+// The application's page controller may hold deleted pages, or their children, in its queue
+// of widgets to restore: a purge that deleted any empties that queue.
+void forgetQueuedLoads() {
+    if (Application* app = Application::instance()) app->getChangeWidgetController().clearLoadQueue();
+}
+
+}  // namespace
+
+LayoutManager::~LayoutManager() {
+    for (auto& entry : cache) delete entry.second.layout;
+    cache.clear();
+    layoutInfos.clear();
+}
+
+void LayoutManager::loadLayouts(const std::string& fileName) {
+    Application* app = Application::instance();
+    std::string path = app ? app->aspectPath(fileName) : fileName;
+    TiXmlDocument document;
+    if (!loadXmlFile(&document, path)) return;
+    TiXmlElement* root = document.FirstChildElement("Layouts");
+    if (!root) return;
+    landscape = getXmlAttribute(root, "aspect", "landscape") == "landscape";
+    for (TiXmlElement* element = root->FirstChildElement("Layout"); element;
+         element = element->NextSiblingElement("Layout")) {
+        addLayoutInfo(getXmlAttribute(element, "class", "Layout"), getXmlAttribute(element, "name", ""),
+                      getXmlAttribute(element, "xml", ""));
+    }
+}
+
+void LayoutManager::addLayoutInfo(const std::string& className, const std::string& name,
+                                  const std::string& xmlFile) {
+    if (name.empty() || layoutInfos.count(name)) return;
+    layoutInfos[name] = LayoutInfo{className, xmlFile};
+}
+
+Layout* LayoutManager::createLayout(const std::string& name) {
+    std::map<std::string, LayoutInfo>::const_iterator info = layoutInfos.find(name);
+    if (info == layoutInfos.end()) return nullptr;
+    Layout* layout = ::createLayout(info->second.className);
+    if (!layout) layout = new Layout();
+    layout->setLayoutName(name);
+    layout->setName(name);
+    layout->setXmlFile(info->second.xmlFile);
+    return layout;
+}
+
+Layout* LayoutManager::getLayout(const std::string& name) {
+    std::map<std::string, CachedLayout>::iterator it = cache.find(name);
+    if (it != cache.end()) {
+        ++it->second.useCount;
+        return it->second.layout;
+    }
+    Layout* layout = createLayout(name);
+    if (!layout) return nullptr;
+    CachedLayout& entry = cache[name];
+    entry.layout = layout;
+    entry.useCount = 1;
+    return layout;
+}
+
+Layout* LayoutManager::findLayout(const std::string& name) const {
+    std::map<std::string, CachedLayout>::const_iterator it = cache.find(name);
+    if (it == cache.end() || it->second.useCount == 0) return nullptr;
+    return it->second.layout;
+}
+
+void LayoutManager::releaseLayout(const std::string& name) {
+    std::map<std::string, CachedLayout>::iterator it = cache.find(name);
+    if (it != cache.end() && it->second.useCount > 0) --it->second.useCount;
+}
+
+void LayoutManager::purgeUnused() {
+    bool deleted = false;
+    for (std::map<std::string, CachedLayout>::iterator it = cache.begin(); it != cache.end();) {
+        if (it->second.useCount == 0) {
+            delete it->second.layout;
+            it = cache.erase(it);
+            deleted = true;
+        } else {
+            ++it;
+        }
+    }
+    if (deleted) forgetQueuedLoads();
+}
+
+void LayoutManager::purgeAllExcept(Layout* keep) {
+    bool deleted = false;
+    for (std::map<std::string, CachedLayout>::iterator it = cache.begin(); it != cache.end();) {
+        if (it->second.layout != keep) {
+            delete it->second.layout;
+            it = cache.erase(it);
+            deleted = true;
+        } else {
+            ++it;
+        }
+    }
+    if (deleted) forgetQueuedLoads();
+}
+
+int LayoutManager::useCount(const std::string& name) const {
+    std::map<std::string, CachedLayout>::const_iterator it = cache.find(name);
+    return it == cache.end() ? -1 : it->second.useCount;
+}
+
+bool LayoutManager::onEvent(Event*) { return false; }

@@ -1,0 +1,330 @@
+#include "app/ChangeWidgetController.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/MessageLists.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "gui/Widget.h"
+
+namespace {
+
+typedef std::vector<std::string> Log;
+
+// Writes "name:operation" to a shared log for the life-cycle calls and drawing.
+class RecordingWidget : public Widget {
+public:
+    RecordingWidget(const std::string& name, Log* log) : Widget(name), log_(log) {}
+    void prepare() override { note("prepare"); }
+    void activate() override { note("activate"); }
+    void deactivate() override { note("deactivate"); }
+    void unload() override { note("unload"); }
+    void draw() override { note("draw"); }
+    void update(double& ms) override { note("update " + std::to_string(int(ms))); }
+    void loadStep(std::vector<Widget*>& queue, bool inBackground) override { note("load"); }
+    void setIntermediate(bool value) { intermediate_ = value; }
+    void setPreload(const std::vector<std::string>& names) { preload_ = names; }
+
+private:
+    void note(const std::string& what) { log_->push_back(getName() + ":" + what); }
+    Log* log_;
+};
+
+// Widgets by name with use counts, as the application's layout manager keeps pages.
+class FakeOwner : public ChangeWidgetControllerDelegate {
+public:
+    explicit FakeOwner(Log* log) : log_(log) {}
+
+    RecordingWidget* add(const std::string& name) {
+        widgets[name].reset(new RecordingWidget(name, log_));
+        return widgets[name].get();
+    }
+    void widgetWillChange(ChangeWidgetController*, const std::string& name) override {
+        log_->push_back("will " + name);
+    }
+    void widgetDidChange(ChangeWidgetController*, const std::string& name) override {
+        log_->push_back("did " + name);
+    }
+    Widget* findWidget(ChangeWidgetController*, const std::string& name) override {
+        auto it = widgets.find(name);
+        return it != widgets.end() && counts[name] > 0 ? it->second.get() : nullptr;
+    }
+    Widget* createWidget(ChangeWidgetController*, const std::string& name) override {
+        auto it = widgets.find(name);
+        if (it == widgets.end()) return nullptr;
+        ++counts[name];
+        return it->second.get();
+    }
+    int releaseWidget(ChangeWidgetController*, const std::string& name) override {
+        if (counts[name] > 0) --counts[name];
+        return 1;
+    }
+
+    std::map<std::string, std::unique_ptr<RecordingWidget>> widgets;
+    std::map<std::string, int> counts;
+
+private:
+    Log* log_;
+};
+
+class DidChangeRecorder : public EventListener {
+public:
+    DidChangeRecorder() { EventDispatcher::instance().addListener("event_widget_did_change", this); }
+    bool onEvent(Event* event) override {
+        names.push_back(*static_cast<std::string*>(event->data()));
+        return false;
+    }
+    std::vector<std::string> names;
+};
+
+class ChangeWidgetControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::setInstance(&app);
+        for (const char* name : {"A", "B", "C", "D", "Popup"}) owner.add(name);
+        owner.widgets["Popup"]->setIntermediate(true);
+        controller.setDelegate(&owner);
+    }
+    void TearDown() override { Application::setInstance(nullptr); }
+
+    void frame(double ms = 16) { controller.update(ms); }
+    // Switches with no transition and clears the log.
+    void show(const std::string& name) {
+        controller.changeWidget(name, "");
+        frame();
+        log.clear();
+    }
+    std::deque<std::string> history(std::initializer_list<const char*> names) {
+        return std::deque<std::string>(names.begin(), names.end());
+    }
+
+    Application app;  // message lists, registered transitions
+    Log log;
+    FakeOwner owner{&log};
+    ChangeWidgetController controller;
+    DidChangeRecorder events;
+};
+
+}  // namespace
+
+TEST_F(ChangeWidgetControllerTest, UntimedTransitionsFinishInOneUpdate) {
+    for (const char* transition : {"none", "", "no_such_transition"}) {
+        ChangeWidgetController c;
+        c.setDelegate(&owner);
+        c.changeWidget("A", "");
+        double ms = 16;
+        c.update(ms);
+        log.clear();
+        c.changeWidget("B", transition);
+        EXPECT_TRUE(c.hasPendingChanges());
+        c.update(ms);
+        EXPECT_EQ(c.getState(), ChangeWidgetController::Idle) << transition;
+        EXPECT_FALSE(c.hasPendingChanges());
+        EXPECT_EQ(c.getCurrentName(), "B");
+        EXPECT_EQ(c.getPreviousName(), "");
+        // B was queued for loading by the request and is restored in full before the switch
+        EXPECT_EQ(log, (Log{"A:deactivate", "B:load", "B:prepare", "will B", "B:update 0", "B:activate", "A:unload",
+                            "did B"}))
+            << transition;
+        EXPECT_EQ(owner.counts["A"], 0) << "the page left is released";
+        c.switchImmediately("C");
+        owner.counts.clear();
+    }
+}
+
+TEST_F(ChangeWidgetControllerTest, TimedTransitionUpdatesAndDrawsBothPagesOutgoingFirst) {
+    show("A");
+    controller.changeWidget("B", "crossfade2");
+    frame();
+    EXPECT_EQ(controller.getState(), ChangeWidgetController::Transition);
+    EXPECT_TRUE(controller.isTransitionRunning());
+    log.clear();
+    frame(100);
+    EXPECT_EQ(log, (Log{"B:update 100", "A:update 100"}));
+    log.clear();
+    controller.draw();
+    EXPECT_EQ(log, (Log{"A:draw", "B:draw"}));
+    EXPECT_EQ(events.names, (std::vector<std::string>{"A"}));
+
+    frame(400);  // 500 ms: the transition ends and the change completes in this update
+    EXPECT_EQ(controller.getState(), ChangeWidgetController::Idle);
+    EXPECT_EQ(events.names, (std::vector<std::string>{"A", "B"}));
+    log.clear();
+    controller.draw();
+    EXPECT_EQ(log, (Log{"B:draw"}));
+}
+
+TEST_F(ChangeWidgetControllerTest, QueuedRequestsRunOneAfterTheOther) {
+    show("A");
+    controller.changeWidget("B", "");
+    controller.changeWidget("C", "");
+    frame();
+    EXPECT_EQ(controller.getCurrentName(), "B");
+    EXPECT_TRUE(controller.hasPendingChanges());
+    frame();
+    EXPECT_EQ(controller.getCurrentName(), "C");
+    EXPECT_EQ(controller.history, history({"A", "B", "C"}));
+}
+
+TEST_F(ChangeWidgetControllerTest, ChangingToTheCurrentNameQueuesNothingButLoadsIt) {
+    show("A");
+    controller.changeWidget("A", "crossfade");
+    EXPECT_FALSE(controller.hasPendingChanges());
+    ASSERT_EQ(controller.getLoadQueue().size(), 1u);
+    EXPECT_EQ(controller.getLoadQueue()[0], owner.widgets["A"].get());
+    EXPECT_EQ(owner.counts["A"], 1);  // found again, not acquired twice
+
+    controller.changeWidget("Unknown", "");
+    EXPECT_FALSE(controller.hasPendingChanges());
+}
+
+TEST_F(ChangeWidgetControllerTest, HistoryAndBack) {
+    show("A");
+    show("B");
+    show("B");  // a page visited twice in a row is pushed once
+    EXPECT_EQ(controller.history, history({"A", "B"}));
+
+    // an intermediate page never enters the history, and going back from it keeps the top
+    show("Popup");
+    EXPECT_EQ(controller.history, history({"A", "B"}));
+    show(ChangeWidgetController::kBackMarker);
+    EXPECT_EQ(controller.getCurrentName(), "B");
+    EXPECT_EQ(controller.history, history({"A", "B"}));
+
+    show(ChangeWidgetController::kBackMarker);
+    EXPECT_EQ(controller.getCurrentName(), "A");
+    EXPECT_EQ(controller.history, history({"A"}));
+
+    // back with nothing below: the current page is reloaded in place
+    controller.changeWidget(ChangeWidgetController::kBackMarker, "");
+    frame();
+    EXPECT_EQ(controller.getCurrentName(), "A");
+    EXPECT_TRUE(controller.history.empty());
+    EXPECT_EQ(log, (Log{"A:deactivate", "A:unload", "A:prepare", "A:activate"}));
+}
+
+TEST_F(ChangeWidgetControllerTest, IntermediateByMessageList) {
+    MessageLists& lists = app.getMessageLists();
+    show("A");
+    lists.add("intermediate_C", "1");
+    show("C");  // made intermediate by the text, which stays until C is left
+    EXPECT_EQ(controller.history, history({"A"}));
+    EXPECT_TRUE(lists.hasMessages("intermediate_C"));
+    show("D");  // leaving C takes the text
+    EXPECT_FALSE(lists.hasMessages("intermediate_C"));
+    EXPECT_EQ(controller.history, history({"A", "D"}));
+    show("C");  // a normal visit now
+    EXPECT_EQ(controller.history, history({"A", "D", "C"}));
+}
+
+TEST_F(ChangeWidgetControllerTest, BackToAndPopHistoryTo) {
+    struct Case {
+        std::deque<std::string> history;
+        std::vector<std::string> names;
+        std::deque<std::string> afterPop;
+        std::string backDestination;  // empty: nothing queued
+    };
+    const Case cases[] = {
+        {{"A", "B", "C"}, {"A"}, {"A"}, "A"},
+        {{"A", "B", "C"}, {"B", "A"}, {"A", "B"}, "B"},
+        {{"A", "B", "C"}, {"C"}, {"A", "B", "C"}, "C"},
+        {{"A", "B", "C"}, {"X"}, {}, "A"},
+        {{}, {"A"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        controller.history = c.history;
+        controller.popHistoryTo(c.names);
+        EXPECT_EQ(controller.history, c.afterPop);
+    }
+    for (const Case& c : cases) {
+        ChangeWidgetController other;
+        other.setDelegate(&owner);
+        other.changeWidget("D", "");
+        double ms = 16;
+        other.update(ms);
+        other.history = c.history;
+        other.changeWidget("B", "");  // a queued request that backTo drops
+        other.backTo(c.names, "");
+        // the request for B is gone; the destination is queued when there is one
+        EXPECT_EQ(other.hasPendingChanges(), !c.backDestination.empty());
+        other.update(ms);
+        EXPECT_FALSE(other.hasPendingChanges());
+        EXPECT_EQ(other.getCurrentName(), c.backDestination.empty() ? "D" : c.backDestination);
+        other.switchImmediately("A");
+    }
+}
+
+TEST_F(ChangeWidgetControllerTest, BackToEmptiesTheHistoryBeforeTheChangePushesAgain) {
+    show("D");
+    controller.history = history({"A", "B", "C"});
+    controller.backTo({"A"}, "");
+    EXPECT_TRUE(controller.history.empty());
+    frame();
+    EXPECT_EQ(controller.getCurrentName(), "A");
+    EXPECT_EQ(controller.history, history({"A"}));
+}
+
+TEST_F(ChangeWidgetControllerTest, SwitchImmediatelyPostsNoEventAndKeepsTheHistory) {
+    show("A");
+    show("B");
+    events.names.clear();
+    controller.changeWidget("C", "crossfade");
+    controller.switchImmediately("D");
+    EXPECT_EQ(log, (Log{"B:deactivate", "B:unload", "D:prepare", "D:activate"}));
+    EXPECT_FALSE(controller.hasPendingChanges());
+    EXPECT_EQ(controller.getCurrentName(), "D");
+    EXPECT_EQ(controller.getState(), ChangeWidgetController::Idle);
+    EXPECT_EQ(controller.history, history({"A", "B"}));
+    EXPECT_EQ(owner.counts["B"], 0);
+    frame();
+    EXPECT_TRUE(events.names.empty());
+    EXPECT_EQ(controller.getCurrentName(), "D");
+
+    log.clear();
+    controller.switchImmediately("");
+    controller.switchImmediately(ChangeWidgetController::kBackMarker);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ChangeWidgetControllerTest, PreloadNamesAreQueuedAfterActivation) {
+    owner.widgets["B"]->setPreload({"A", "C"});
+    show("A");
+    controller.changeWidget("B", "");
+    controller.clearLoadQueue();
+    frame();
+    // A is the page just left and is skipped; C was acquired and restored within the budget
+    EXPECT_EQ(owner.counts["C"], 1);
+    EXPECT_EQ(owner.counts["A"], 0);
+    EXPECT_NE(std::find(log.begin(), log.end(), "C:load"), log.end());
+    EXPECT_TRUE(controller.getLoadQueue().empty());
+    EXPECT_EQ(controller.preload("Unknown"), nullptr);
+}
+
+TEST_F(ChangeWidgetControllerTest, ResetKeepsCreatedNames) {
+    show("A");
+    controller.reset();
+    EXPECT_EQ(controller.getCurrentName(), "");
+    EXPECT_TRUE(controller.history.empty());
+    EXPECT_EQ(controller.getCreatedNames().count("A"), 1u);
+    controller.changeWidget("A", "");
+    EXPECT_EQ(owner.counts["A"], 1);  // found, not created again
+    frame();
+    EXPECT_EQ(controller.getCurrentName(), "A");
+}
+
+TEST_F(ChangeWidgetControllerTest, WithoutADelegateNothingIsQueued) {
+    ChangeWidgetController lonely;
+    lonely.changeWidget("A", "");
+    EXPECT_FALSE(lonely.hasPendingChanges());
+    lonely.changeWidget(ChangeWidgetController::kBackMarker, "");
+    double ms = 16;
+    lonely.update(ms);
+    EXPECT_EQ(lonely.getState(), ChangeWidgetController::Idle);
+}
