@@ -1,11 +1,14 @@
 #include "app/Application.h"
 
 #include "app/Config.h"
+#include "app/DialogManager.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
 #include "graphics/ImageManager.h"
 #include "gui/FontManager.h"
 #include "gui/ClassRegistrations.h"
+#include "gui/JMessageBoxManager.h"
+#include "gui/Widget.h"
 #include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"
 
@@ -28,11 +31,19 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
     changeWidgetController.setDelegate(this);
+    dialogManager.reset(new DialogManager());
+    messageBoxes.reset(new JMessageBoxManager());
+    overlay.reset(new Widget("overlay"));
 }
 
 Application::~Application() {
     // the pages go first (they give their pictures back); the controller only names them
     changeWidgetController.setDelegate(nullptr);
+    // the queue lets go of its dialogs, the pool deletes the boxes (taking their backdrops off
+    // the pages), then the overlay and the pages go
+    dialogManager.reset();
+    messageBoxes.reset();
+    overlay.reset();
     layoutManager.reset();
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;

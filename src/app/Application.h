@@ -25,11 +25,18 @@
 
 #include "app/ChangeWidgetController.h"
 #include "gui/CommandHandler.h"
+#include "gui/DialogDelegate.h"
+#include "gui/DialogLayoutDelegate.h"
 #include "gui/IUpdatable.h"
 #include "gui/SchedulerTime.h"
 #include "ofTypes.h"
 
 class Config;
+class Dialog;
+class DialogManager;
+class JMessageBox;
+class JMessageBoxManager;
+class Widget;
 class FontManager;
 class ImageManager;
 class MusicManager;
@@ -38,7 +45,11 @@ class LayoutManager;
 class MessageLists;
 class SoundTable;
 
-class Application : public IUpdatable, public CommandHandler, public ChangeWidgetControllerDelegate {
+class Application : public IUpdatable,
+                    public CommandHandler,
+                    public ChangeWidgetControllerDelegate,
+                    public DialogDelegate,
+                    public DialogLayoutDelegate {
 public:
     // Registers the framework's classes with the class factory (widgets, games, pages,
     // effectors, commodities, page transitions, in that order) and becomes the delegate of
@@ -144,6 +155,36 @@ public:
     Widget* createWidget(ChangeWidgetController* controller, const std::string& name) override;
     int releaseWidget(ChangeWidgetController* controller, const std::string& name) override;
 
+    // --- dialogs (ApplicationDialogs.cpp) -------------------------------------------------
+    // The application's own dialog queue, updated every frame once loading has finished;
+    // its dialogs are shown on the overlay widget, which is drawn over the pages and takes
+    // all input while it has children.
+    DialogManager& getDialogManager() { return *dialogManager; }
+    JMessageBoxManager& getMessageBoxManager() { return *messageBoxes; }
+    Widget& getOverlay() { return *overlay; }
+    const std::vector<Dialog*>& getShownDialogs() const { return shownDialogs; }
+    // True once the second start-up phase has finished.
+    bool isLoaded() const { return loaded; }
+    void setLoaded(bool value) { loaded = value; }
+
+    // Fills a box and queues it on the application's queue (host: the application). The
+    // message (when not empty) goes to slot 0; with a second text the box gets a left (first,
+    // result 1) and a right button (second, result 3), otherwise one middle button (first,
+    // result 2). Any thread. Answers the box.
+    JMessageBox* presentMessageBox(JMessageBox* box, DialogDelegate* delegate, int tag, const std::string& first,
+                                   const std::string& second, const std::string& message);
+    // A default box from the pool, its price cleared, presented as above.
+    JMessageBox* showMessageBox(DialogDelegate* delegate, int tag, const std::string& message,
+                                const std::string& first, const std::string& second);
+
+    // DialogLayoutDelegate: the dialog joins the overlay (z 0) and the list of shown dialogs;
+    // hideDialog takes a shown one off the overlay without deleting it.
+    void showDialog(Dialog* dialog, int value) override;
+    void hideDialog(Dialog* dialog, int value) override;
+    // DialogDelegate of the application's own boxes: the exit question (tag 2).
+    void dialogShown(Dialog* dialog, int value) override;
+    void dialogClosed(Dialog* dialog, int value) override;
+
 private:
     // Puts the exit question on screen.
     void showExitQuestion();
@@ -164,4 +205,9 @@ private:
     ofPoint lastTouch;
     SchedulerTime scheduler;
     bool exitQuestionShown = false;
+    std::unique_ptr<DialogManager> dialogManager;
+    std::unique_ptr<JMessageBoxManager> messageBoxes;
+    std::unique_ptr<Widget> overlay;
+    std::vector<Dialog*> shownDialogs;
+    bool loaded = false;
 };

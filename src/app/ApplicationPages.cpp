@@ -4,8 +4,10 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
+#include "app/DialogManager.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
+#include "gui/Dialog.h"
 #include "gui/EventDispatcher.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
@@ -48,9 +50,16 @@ void Application::changeLayout(const std::string& name, const std::string& trans
 
 void Application::back() {
     if (changeWidgetController.getState() != ChangeWidgetController::Idle) return;
+    // a box of the application's own queue closes instead (result 4)
+    if (Dialog* dialog = dialogManager->getCurrentDialog()) {
+        dialog->cancel();
+        return;
+    }
     Layout* layout = getCurrentLayout();
     if (!layout) return;
     if (layout->getLayoutName() == "Revavi" && !(config && config->getBool("showed_intro"))) return;
+    // a box of the page's own queue keeps the page where it is
+    if (layout->getDialogManager().getCurrent()) return;
     layout->onBack();
 }
 
@@ -65,10 +74,6 @@ void Application::askExitQuestion() {
     exitQuestionShown = true;
 }
 
-void Application::showExitQuestion() {
-    // the question "MESSAGEBOX_EXIT_GAME" with the buttons "MESSAGEBOX_YES" and "MESSAGEBOX_NO"
-    ofLog(OF_NOTICE, "exit question: MESSAGEBOX_EXIT_GAME");
-}
 
 // --- commands ----------------------------------------------------------------------------------
 
@@ -129,6 +134,8 @@ int Application::releaseWidget(ChangeWidgetController*, const std::string& name)
 
 void Application::update(double& delta) {
     changeWidgetController.update(delta);
+    overlay->update(delta);
+    if (loaded) dialogManager->update(delta);
     scheduler.update(delta);
 }
 
@@ -141,6 +148,7 @@ void Application::draw() {
     if (screen.fitScale != 1.0f) ofScale(screen.fitScale, screen.fitScale, 1);
     ofEnableAlphaBlending();
     changeWidgetController.draw();
+    overlay->draw();
     ofPopMatrix();
 }
 
@@ -153,6 +161,9 @@ bool Application::pageTakesInput() {
 
 bool Application::touchDown(const ofPoint& point) {
     lastTouch = point;
+    // the overlay is offered every event first and keeps it while it shows something
+    bool taken = overlay->touchDown(point);
+    if (!overlay->children().empty()) return taken;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();
     return layout ? layout->touchDown(point) : false;
@@ -160,24 +171,31 @@ bool Application::touchDown(const ofPoint& point) {
 
 void Application::touchMoved(const ofPoint& point) {
     lastTouch = point;
+    overlay->touchMoved(point);
+    if (!overlay->children().empty()) return;
     if (!pageTakesInput()) return;
     if (Layout* layout = getCurrentLayout()) layout->touchMoved(point);
 }
 
 void Application::touchUp(const ofPoint& point) {
     lastTouch = point;
+    overlay->touchUp(point);
+    if (!overlay->children().empty()) return;
     if (!pageTakesInput()) return;
     if (Layout* layout = getCurrentLayout()) layout->touchUp(point);
 }
 
 bool Application::mouseMoved(const ofPoint& point) {
     lastTouch = point;
+    bool taken = overlay->mouseMoved(point);
+    if (!overlay->children().empty()) return taken;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();
     return layout ? layout->mouseMoved(point) : false;
 }
 
 bool Application::mouseScrolled(const ofPoint& amounts) {
+    if (overlay->mouseScrolled(amounts)) return true;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();
     return layout ? layout->mouseScrolled(amounts) : false;

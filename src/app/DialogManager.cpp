@@ -1,6 +1,7 @@
 #include "app/DialogManager.h"
 
 #include "app/Application.h"
+#include "gui/Layout.h"
 #include "gui/Dialog.h"
 #include "gui/DialogDelegate.h"
 #include "gui/DialogLayoutDelegate.h"
@@ -68,7 +69,7 @@ void DialogManager::forgetDialog(Dialog* dialog) {
 bool DialogManager::isReady() const {
     if (readyCheck) return readyCheck();
     Application* app = Application::instance();
-    return app != nullptr;
+    return app && app->getCurrentLayout() != nullptr;
 }
 
 void DialogManager::takeAway(DialogEntry* leaving) {

@@ -63,7 +63,10 @@ bool Layout::mouseScrolled(const ofPoint& amounts) {
     return shownDialogs.back()->mouseScrolled(amounts);
 }
 
-void Layout::update(double& elapsed) { Widget::update(elapsed); }
+void Layout::update(double& elapsed) {
+    Widget::update(elapsed);
+    dialogManager.update(elapsed);
+}
 
 void Layout::touchUpWithoutDialogs(const ofPoint& point) { Widget::touchUp(point); }
 

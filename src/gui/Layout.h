@@ -17,6 +17,7 @@
 #include <list>
 #include <string>
 
+#include "app/DialogManager.h"
 #include "gui/CommandHandler.h"
 #include "gui/DialogLayoutDelegate.h"
 #include "gui/Widget.h"
@@ -38,7 +39,7 @@ public:
     bool mouseMoved(const ofPoint& point) override;
     bool mouseScrolled(const ofPoint& amounts) override;
 
-    // Updates the page's tree.
+    // Updates the page's tree, then its dialog queue.
     void update(double& elapsed) override;
 
     // Widget's own touchUp on the page's tree, bypassing the dialog routing.
@@ -62,6 +63,8 @@ public:
     void showDialog(Dialog* dialog, int value) override;
     void hideDialog(Dialog* dialog, int value) override;
 
+    // The page's own dialog queue, updated with the page.
+    DialogManager& getDialogManager() { return dialogManager; }
     const std::list<Dialog*>& getShownDialogs() const { return shownDialogs; }
     Dialog* getTopDialog() const { return shownDialogs.empty() ? nullptr : shownDialogs.back(); }
     const std::string& getLayoutName() const { return layoutName; }
@@ -73,6 +76,7 @@ protected:
     ofPoint toTopDialogSpace(const ofPoint& point) const;
 
     std::list<Dialog*> shownDialogs;  // not owned; the last one is on top
+    DialogManager dialogManager;
     std::string nextLayout;
     std::string layoutName;
 };

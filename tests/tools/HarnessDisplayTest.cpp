@@ -42,7 +42,8 @@ TEST(Harness, ScreenshotShowsTheClearColourAndTheTintedScissoredRectangle) {
     TempDir dir;
     std::string shot = dir.file("frame.png");
     std::string log = dir.file("harness.log");
-    ChildProcess child({kHarness, "--frames", "3", "--screenshot", shot, "--title", uniqueTitle("shot")}, log);
+    ChildProcess child({kHarness, "--page", "scene", "--frames", "3", "--screenshot", shot, "--title", uniqueTitle("shot")},
+                       log);
     ASSERT_TRUE(child.started());
     ASSERT_EQ(child.waitForExit(), 0) << readWholeFile(log);
     EXPECT_NE(readWholeFile(log).find("harness: screenshot " + shot), std::string::npos) << readWholeFile(log);

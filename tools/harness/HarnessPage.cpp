@@ -4,6 +4,7 @@
 
 #include "AnimationsPage.h"
 #include "ButtonsPage.h"
+#include "DemoPage.h"
 #include "DemoScenePage.h"
 #include "LayoutsPage.h"
 #include "TexturePage.h"
@@ -35,8 +36,9 @@ std::vector<std::string> harnessPageNames() {
 void registerBuiltinHarnessPages() {
     registerHarnessPage("animations", [] { return std::make_unique<AnimationsPage>(); });
     registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
-    registerHarnessPage("demo", [] { return std::make_unique<DemoScenePage>(); });
+    registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
+    registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
 }

@@ -1,0 +1,121 @@
+#pragma once
+// The dialog through which the game asks questions and gives notices: a message, an optional
+// price, up to three answer buttons and two closing buttons, over a darkened screen. Its look
+// comes from a layout file ("message_box/message_box.xml" by default); its texts are
+// localisation keys.
+//
+// Children it looks for (recursively, by name and class; a missing one is skipped):
+//   "message_field" (any widget) holding "message" (Text) and "price" (PriceTag);
+//   "left_text", "middle_text", "right_text" (Text): captions of the answer buttons;
+//   "left", "middle", "right", "close", "dismiss" (Button);
+//   "black" (any widget): stretched far past the screen on every side.
+//
+// A press records the result (left 1, middle 2, right 3, close 4; "dismiss" leaves it 0) and
+// dismisses the box; a second press while it is dismissing changes nothing. The back key
+// (cancel) gives 4. Whoever queued the box reads the result in its dialogClosed.
+//
+// While shown, the darkening backdrop ("message_box/semiblack.png" over the whole window) is
+// a child of the current page at z 2000, below the box (z 2001); it fades in over 200 ms and
+// out over 100 ms.
+//
+// Main thread only.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "effects/EffectorGroup.h"
+#include "gui/Dialog.h"
+#include "gui/JButton.h"
+#include "playfield/BkgImage.h"
+
+class JMessageBoxManager;
+class Label;
+class PriceTag;
+
+class JMessageBox : public Dialog, public JButtonDelegate {
+public:
+    enum Result { ResultNone = 0, ResultLeft = 1, ResultMiddle = 2, ResultRight = 3, ResultClose = 4 };
+    // Keys of setText.
+    enum TextKey { TextMessage = 0, TextLeft = 1, TextMiddle = 2, TextRight = 3 };
+    // Which answer buttons show (other values leave them as loaded).
+    enum ButtonMode { ButtonsMiddle = 1, ButtonsLeftRight = 2, ButtonsAll = 3 };
+
+    static const char* const kDefaultLayout;   // "message_box/message_box.xml"
+    static const char* const kBackdropImage;   // "message_box/semiblack.png"
+    static constexpr int kBackdropZ = 2000;
+
+    // An empty file gives the default layout; getLayoutFile keeps the name as given.
+    explicit JMessageBox(const std::string& layoutFile = std::string());
+    ~JMessageBox() override;
+
+    // Dialog's prepare; finds the children, becomes their buttons' delegate, puts the backdrop
+    // on the current page and starts its fade-in; the result becomes 0.
+    void prepare() override;
+    // Takes the backdrop away, then Dialog's unload; goes back to its pool once the
+    // application has finished loading.
+    void unload() override;
+    // Places the buttons, texts, price and message (see the class comment).
+    void layoutChildren() override;
+    // Dialog's update, then the backdrop fades.
+    void update(double& elapsed) override;
+    // Nothing while already dismissing; otherwise Dialog's dismiss and the backdrop fade-out.
+    void dismiss() override;
+    // Result 4, then deactivate and unload at once.
+    void close() override;
+    // Result 4.
+    void beforeCancel() override;
+
+    // JButtonDelegate
+    void buttonPressed(JButton* button) override {}
+    void buttonClicked(JButton* button) override { onButtonClick(button); }
+    virtual void onButtonClick(JButton* button);
+
+    // texts[key] = text (a localisation key); the box is laid out again.
+    void setText(int key, const std::string& text);
+    // The price text (empty hides the price); the icon goes back to the default.
+    void setPrice(const std::string& text);
+
+    const std::map<int, std::string>& getTexts() const { return texts; }
+    const std::string& getPriceText() const { return priceText; }
+    const std::string& getLayoutFile() const { return layoutFile; }
+    JMessageBoxManager* getPool() const { return pool; }
+    void setPool(JMessageBoxManager* manager) { pool = manager; }
+    BkgImage& getBackdrop() { return backdrop; }
+    Widget* getMessageField() const { return messageField; }
+    Label* getMessageLabel() const { return messageLabel; }
+    PriceTag* getPriceTag() const { return priceTag; }
+    JButton* getLeftButton() const { return leftButton; }
+    JButton* getMiddleButton() const { return middleButton; }
+    JButton* getRightButton() const { return rightButton; }
+    JButton* getCloseButton() const { return closeButton; }
+    JButton* getDismissButton() const { return dismissButton; }
+
+    // Plain members that creators set or read directly.
+    int32_t result = ResultNone;
+    int32_t buttonMode = 0;
+    std::string priceIcon;
+
+protected:
+    // Acquires the backdrop picture once; unload gives it back.
+    void acquireBackdrop();
+    void releaseBackdrop();
+
+    Widget* messageField = nullptr;
+    Label* messageLabel = nullptr;
+    PriceTag* priceTag = nullptr;
+    Label* leftText = nullptr;
+    Label* rightText = nullptr;
+    Label* middleText = nullptr;
+    JButton* leftButton = nullptr;
+    JButton* middleButton = nullptr;
+    JButton* rightButton = nullptr;
+    JButton* closeButton = nullptr;
+    JButton* dismissButton = nullptr;
+    std::string priceText;
+    std::map<int, std::string> texts;
+    BkgImage backdrop;
+    EffectorGroup fades;
+    JMessageBoxManager* pool = nullptr;
+    std::string layoutFile;
+    bool backdropAcquired = false;
+};

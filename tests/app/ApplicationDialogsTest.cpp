@@ -1,0 +1,142 @@
+// The application's own dialogs: message boxes queued through its helpers, shown on the
+// overlay over the current page with the backdrop on the page, input taken by the overlay,
+// the back action closing a box, and the exit question.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/DialogManager.h"
+#include "graphics/ScreenScale.h"
+#include "gui/JMessageBox.h"
+#include "gui/JMessageBoxManager.h"
+#include "gui/Label.h"
+#include "gui/Layout.h"
+
+namespace {
+
+class Answers : public DialogDelegate {
+public:
+    void dialogShown(Dialog*, int value) override { seen.push_back("shown " + std::to_string(value)); }
+    void dialogClosed(Dialog* dialog, int value) override {
+        JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+        seen.push_back("closed " + std::to_string(value) + " result " + std::to_string(box ? box->result : -1));
+    }
+    std::vector<std::string> seen;
+};
+
+class ApplicationDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScreenScale& screen = ScreenScale::instance();
+        saved = screen;
+        screen.windowWidth = screen.usableWidth = 1366;
+        screen.windowHeight = screen.usableHeight = 768;
+        screen.logicalWidth = 1366;
+        screen.logicalHeight = 768;
+        screen.recalculate();
+        dir.write("aspect/test/layouts.xml", "<Layouts><Layout name=\"Menu\" xml=\"plain.xml\"/></Layouts>");
+        dir.write("aspect/test/plain.xml", "<Layout/>");
+        dir.write("aspect/test/interface/button_down_effect.xml", "<AnimController/>");
+        dir.write("aspect/test/interface/button_up_effect.xml", "<AnimController/>");
+        dir.write("aspect/test/message_box/message_box.xml",
+                  "<Dialog x='383' y='234' width='600' height='300'>"
+                  "  <Widget name='message_field' x='20' y='20' width='560' height='150'>"
+                  "    <Text name='message' width='560'/>"
+                  "  </Widget>"
+                  "  <Button name='left' x='50' y='200' width='150' height='50'><Text name='left_text' width='150' height='50'/></Button>"
+                  "  <Button name='middle' x='225' y='200' width='150' height='50'><Text name='middle_text' width='150' height='50'/></Button>"
+                  "  <Button name='right' x='400' y='200' width='150' height='50'><Text name='right_text' width='150' height='50'/></Button>"
+                  "</Dialog>");
+        app.setResourceRoot(dir.path());
+        app.setAspectFolder("test");
+        Application::setInstance(&app);
+        app.loadLayouts("layouts.xml");
+        app.setLoaded(true);
+        app.changeLayout("Menu", "");
+        frame();
+    }
+    void TearDown() override {
+        Application::setInstance(nullptr);
+        ScreenScale::instance() = saved;
+    }
+    void frame(double ms = 16) { app.update(ms); }
+    // Taps the middle of a widget through the application's input.
+    void tap(Widget* widget) {
+        ofPoint centre = Widget::convertPoint(ofPoint(widget->getFrame().width / 2, widget->getFrame().height / 2),
+                                              widget, nullptr);
+        app.touchDown(centre);
+        app.touchUp(centre);
+    }
+
+    ScreenScale saved;
+    TempDir dir;
+    Application app;
+    Answers answers;
+};
+
+}  // namespace
+
+TEST_F(ApplicationDialogs, TwoCaptionsGiveLeftAndRightAndAClickOnTheLeftAnswersOne) {
+    JMessageBox* box = app.showMessageBox(&answers, 5, "DEMO_BOX_MESSAGE", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->buttonMode, JMessageBox::ButtonsLeftRight);
+    EXPECT_EQ(box->getTexts(), (std::map<int, std::string>{{0, "DEMO_BOX_MESSAGE"}, {1, "MESSAGEBOX_YES"}, {3, "MESSAGEBOX_NO"}}));
+    frame();
+    frame();
+    EXPECT_EQ(answers.seen, std::vector<std::string>{"shown 5"});
+    ASSERT_EQ(box->getParent(), &app.getOverlay());
+    Layout* page = app.getCurrentLayout();
+    ASSERT_EQ(box->getBackdrop().getParent(), page);
+    EXPECT_EQ(box->getBackdrop().getZ(), JMessageBox::kBackdropZ);
+    EXPECT_EQ(box->getBackdrop().getFrame().width, 1366);
+    frame();
+    frame();  // laid out and active
+    EXPECT_TRUE(box->getLeftButton()->isVisible());
+    EXPECT_FALSE(box->getMiddleButton()->isVisible());
+
+    tap(box->getLeftButton());
+    EXPECT_EQ(box->result, JMessageBox::ResultLeft);
+    frame();
+    frame();
+    EXPECT_EQ(answers.seen, (std::vector<std::string>{"shown 5", "closed 5 result 1"}));
+    EXPECT_EQ(box->getParent(), nullptr);
+    EXPECT_EQ(box->getBackdrop().getParent(), nullptr);
+    EXPECT_TRUE(app.getOverlay().children().empty());
+}
+
+TEST_F(ApplicationDialogs, OneCaptionGivesTheMiddleButton) {
+    JMessageBox* box = app.showMessageBox(&answers, 0, "X", "DISMISS", "");
+    EXPECT_EQ(box->buttonMode, JMessageBox::ButtonsMiddle);
+    EXPECT_EQ(box->getTexts().at(2), "DISMISS");
+    EXPECT_EQ(box->getPriceText(), "");
+}
+
+TEST_F(ApplicationDialogs, EscapeClosesTheShownBoxWithResultFourAndTwoBoxesReuseThePool) {
+    JMessageBox* first = app.showMessageBox(&answers, 1, "A", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    for (int i = 0; i < 3; ++i) frame();
+    app.back();
+    EXPECT_EQ(first->result, JMessageBox::ResultClose);
+    EXPECT_EQ(app.getCurrentLayoutName(), "Menu");
+    frame();
+    frame();
+    EXPECT_EQ(answers.seen.back(), "closed 1 result 4");
+    JMessageBox* second = app.showMessageBox(&answers, 2, "B", "DISMISS", "");
+    EXPECT_EQ(second, first) << "the box went back to the pool";
+}
+
+TEST_F(ApplicationDialogs, TheExitQuestionIsAnsweredByTheApplication) {
+    app.askExitQuestion();
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_TRUE(app.isExitQuestionShown());
+    Dialog* shown = app.getDialogManager().getCurrentDialog();
+    JMessageBox* box = dynamic_cast<JMessageBox*>(shown);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTexts().at(0), "MESSAGEBOX_EXIT_GAME");
+    tap(box->getRightButton());
+    frame();
+    frame();
+    EXPECT_FALSE(app.isExitQuestionShown());
+}
