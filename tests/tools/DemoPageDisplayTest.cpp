@@ -1,0 +1,140 @@
+// The milestone run end to end: the harness started as the README's run command starts it
+// (its default page), driven by real X input. A click on the demo button queues a message
+// box; the screenshot shows the box over a darkened page; a click on the box's left button
+// takes it away and the answer 1 is logged; Escape closes the next box with 4.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string kHarness = std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness";
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Colours of tools/art/make_dialog_art.py.
+const Rgb kOpen{230, 150, 30}, kPanel{236, 226, 198}, kYes{60, 170, 90}, kNo{200, 70, 60};
+
+Rgb halved(Rgb c) { return {c.r / 2, c.g / 2, c.b / 2}; }
+
+// Design points of data/aspect/1366x768/harness_demo.xml and message_box/message_box.xml.
+struct Point {
+    int x, y;
+};
+const Point kOpenButton{683, 575};     // centre of "open_box"
+const Point kPanelInside{400, 260};    // inside the box, above the message
+const Point kLeftButton{483, 476};     // on "left", beside its caption
+const Point kRightButton{823, 476};    // on "right", beside its caption
+
+// The 1366 x 768 design fitted into the default 1024 x 768 window, centred vertically.
+Point toWindow(Point p) {
+    const double scale = std::min(1024.0 / 1366.0, 768.0 / 768.0);
+    const double offsetY = (768.0 - 768.0 * scale) / 2.0;
+    return {static_cast<int>(p.x * scale), static_cast<int>(p.y * scale + offsetY)};
+}
+
+Rgb pixelAt(FIBITMAP* image, Point p) {
+    RGBQUAD q{};
+    FreeImage_GetPixelColor(image, p.x, FreeImage_GetHeight(image) - 1 - p.y, &q);
+    return {q.rgbRed, q.rgbGreen, q.rgbBlue};
+}
+
+bool near(Rgb a, Rgb b) {
+    const int tol = 10;
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string describe(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+
+void expectPixel(FIBITMAP* image, Point design, Rgb want, const std::string& what) {
+    Rgb got = pixelAt(image, toWindow(design));
+    EXPECT_TRUE(near(got, want)) << what << ": got " << describe(got) << " want " << describe(want);
+}
+
+FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
+    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
+    if (!loaded) return nullptr;
+    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    return colour;
+}
+
+// Screenshots until the design point shows the colour (animations and the buffer swap may
+// still be on their way) or ten seconds have passed; the last screenshot.
+FIBITMAP* grabWhen(const std::string& id, const std::string& path, Point design, Rgb want) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FIBITMAP* image = grabWindow(id, path);
+        if (image && near(pixelAt(image, toWindow(design)), want)) return image;
+        if (attempt == 99) return image;
+        if (image) FreeImage_Unload(image);
+        usleep(100 * 1000);
+    }
+    return nullptr;
+}
+
+void click(const std::string& id, Point design) {
+    Point w = toWindow(design);
+    runCommand("xdotool mousemove --window " + id + " " + std::to_string(w.x) + " " + std::to_string(w.y) + " click 1");
+}
+
+TEST(DemoPage, TheDemoButtonOpensAMessageBoxWhoseLeftButtonAnswersOne) {
+    TempDir dir;
+    const std::string log = dir.file("harness.log");
+    const std::string title = "qz_harness_demo_" + std::to_string(getpid());
+    ChildProcess child({kHarness, "--title", title}, log);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitForText(log, "harness: page demo")) << readWholeFile(log);
+    ASSERT_TRUE(waitForText(log, "harness: layout Demo")) << readWholeFile(log);
+    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
+
+    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
+    id = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(id.empty()) << "no window named " << title;
+    runCommand("xdotool windowraise " + id);
+
+    FIBITMAP* page = grabWhen(id, dir.file("page.png"), kOpenButton, kOpen);
+    ASSERT_NE(page, nullptr);
+    expectPixel(page, kOpenButton, kOpen, "demo button");
+    const Rgb backgroundBefore = pixelAt(page, toWindow(Point{100, 700}));
+    FreeImage_Unload(page);
+
+    click(id, kOpenButton);
+    ASSERT_TRUE(waitForText(log, "harness: message box shown")) << readWholeFile(log);
+    FIBITMAP* shown = grabWhen(id, dir.file("box.png"), kOpenButton, halved(kOpen));
+    ASSERT_NE(shown, nullptr);
+    expectPixel(shown, kOpenButton, halved(kOpen), "demo button under the darkened backdrop");
+    expectPixel(shown, Point{100, 700}, halved(backgroundBefore), "page background under the backdrop");
+    expectPixel(shown, kPanelInside, kPanel, "the box's face");
+    expectPixel(shown, kLeftButton, kYes, "left button");
+    expectPixel(shown, kRightButton, kNo, "right button");
+    FreeImage_Unload(shown);
+
+    // the backdrop is as dark as it gets: the appear animation, as long as its fade, is over
+    click(id, kLeftButton);
+    ASSERT_TRUE(waitForText(log, "harness: message box result 1")) << readWholeFile(log);
+    FIBITMAP* closed = grabWhen(id, dir.file("closed.png"), kOpenButton, kOpen);
+    ASSERT_NE(closed, nullptr);
+    expectPixel(closed, kOpenButton, kOpen, "demo button, no longer darkened");
+    EXPECT_FALSE(near(pixelAt(closed, toWindow(kPanelInside)), kPanel)) << "the box is gone";
+    FreeImage_Unload(closed);
+
+    // a second box, closed by the back key
+    click(id, kOpenButton);
+    FIBITMAP* again = grabWhen(id, dir.file("again.png"), kPanelInside, kPanel);
+    ASSERT_NE(again, nullptr);
+    FreeImage_Unload(again);
+    runCommand("xdotool key --window " + id + " Escape");
+    EXPECT_TRUE(waitForText(log, "harness: message box result 4")) << readWholeFile(log);
+}
+
+}  // namespace
