@@ -19,6 +19,10 @@
 // named by the controller is the current page, which receives input and the back action.
 // It owns the timer scheduler and is the default command handler, switching pages on
 // "layout", "back_to_layout", "layout_pop_to" and "preload".
+//
+// Dialogs: it owns a dialog queue, the message-box pool and the overlay widget, on which the
+// dialogs of its own queue are shown over the pages. While the overlay has children it takes
+// every touch; the back action closes the box of its queue before anything else.
 #include <memory>
 #include <string>
 #include <vector>

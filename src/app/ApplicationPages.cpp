@@ -11,7 +11,6 @@
 #include "gui/EventDispatcher.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
-#include "ofLog.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -73,7 +72,6 @@ void Application::askExitQuestion() {
     showExitQuestion();
     exitQuestionShown = true;
 }
-
 
 // --- commands ----------------------------------------------------------------------------------
 
