@@ -112,11 +112,7 @@ protected:
     Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
     template <class Test>
     int count(float x0, float y0, float x1, float y1, Test test) const {
-        int n = 0;
-        for (int y = std::max(0, int(y0)); y < std::min(kH, int(y1)); ++y)
-            for (int x = std::max(0, int(x0)); x < std::min(kW, int(x1)); ++x)
-                if (test(at(x, y))) ++n;
-        return n;
+        return gltest::countPixels(pixels, kW, kH, x0, y0, x1, y1, test);
     }
     static bool yellowish(const Rgb& c) { return c.r > 120 && c.g > 120 && c.b < 60; }
     static bool reddish(const Rgb& c) { return c.r > 120 && c.g < 60 && c.b < 60; }

@@ -1,6 +1,7 @@
 #pragma once
 // The one GLUT window of a display-test program and the reading back of what was drawn in it.
 // Positions are counted from the top-left corner of the window.
+#include <algorithm>
 #include <vector>
 
 #include "PixelColour.h"
@@ -23,5 +24,16 @@ Rgb pixelAt(int x, int y, int height);
 void readWindow(int width, int height, std::vector<unsigned char>& pixels);
 // A pixel of such a read.
 Rgb pixelIn(const std::vector<unsigned char>& pixels, int width, int height, int x, int y);
+// The pixels of such a read inside (x0, y0)-(x1, y1), cut to the window, whose colour passes
+// the test.
+template <class Test>
+int countPixels(const std::vector<unsigned char>& pixels, int width, int height, float x0, float y0,
+                float x1, float y1, Test test) {
+    int n = 0;
+    for (int y = std::max(0, int(y0)); y < std::min(height, int(y1)); ++y)
+        for (int x = std::max(0, int(x0)); x < std::min(width, int(x1)); ++x)
+            if (test(pixelIn(pixels, width, height, x, y))) ++n;
+    return n;
+}
 
 }  // namespace gltest

@@ -86,11 +86,7 @@ protected:
     // Pixels inside the box whose colour matches the test.
     template <class Test>
     int count(float x0, float y0, float x1, float y1, Test test) const {
-        int n = 0;
-        for (int y = std::max(0, int(y0)); y < std::min(kH, int(y1)); ++y)
-            for (int x = std::max(0, int(x0)); x < std::min(kW, int(x1)); ++x)
-                if (test(at(x, y))) ++n;
-        return n;
+        return gltest::countPixels(pixels, kW, kH, x0, y0, x1, y1, test);
     }
     static bool reddish(const Rgb& c) { return c.r > 120 && c.g < 60 && c.b < 60; }
     static bool greenish(const Rgb& c) { return c.g > 120 && c.r < 60 && c.b < 60; }
