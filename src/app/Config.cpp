@@ -10,6 +10,7 @@
 #include "app/Device.h"
 #include "ofLog.h"
 #include "utils/AtomicFile.h"
+#include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -30,14 +31,7 @@ bool readWholeFile(const std::string& path, std::string& out, bool* unreadable =
     if (Device* device = Device::instance()) {
         ok = device->readFile(path, out);
     } else {
-        ok = false;
-        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-            char block[4096];
-            std::size_t got;
-            while ((got = std::fread(block, 1, sizeof block, file)) > 0) out.append(block, got);
-            ok = !std::ferror(file);
-            std::fclose(file);
-        }
+        ok = resource_access::readFileFromDisk(path, out);
     }
     if (!ok) {
         out.clear();

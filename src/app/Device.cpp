@@ -206,14 +206,7 @@ std::string Device::getLinkByName(const std::string& keyPath) {
 }
 
 bool Device::readFile(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char block[512];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.append(block, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return resource_access::readFileFromDisk(path, out);
 }
 
 // --- neutral answers of the operations every platform supplies ---------------------------

@@ -2,24 +2,14 @@
 
 #include <utility>
 
+#include "effects/FromToMode.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
 void ActionScale::resolveMode() {
     resolvePending = false;
     if (!typedTarget) return;
-    const ofPoint current = typedTarget->transform().getScale();
-    if (mode.find('f') == std::string::npos) from = current;
-    if (mode.find('t') == std::string::npos) to = current;
-    if (mode.find('o') != std::string::npos) {
-        if (!offsetKept_) {
-            offset_ = to;
-            offsetKept_ = true;
-        }
-        to = offset_ + from;
-    }
-    if (mode.find('x') != std::string::npos) from.y = to.y = current.y;
-    if (mode.find('y') != std::string::npos) from.x = to.x = current.x;
+    resolveFromToMode(mode, typedTarget->transform().getScale(), from, to, offset_, offsetKept_);
 }
 
 void ActionScale::apply(float eased) {

@@ -11,31 +11,9 @@ std::list<EffectorEntry>::iterator EffectorChain::front() {
     return it;
 }
 
-void EffectorChain::drop(std::list<EffectorEntry>::iterator it) {
-    if (it->removed) return;
-    if (walking_ > 0) {
-        it->removed = true;
-        return;
-    }
-    Effector* effector = it->effector;
-    const bool owned = it->owned;
-    entries.erase(it);
-    if (owned) delete effector;
-}
+void EffectorChain::drop(std::list<EffectorEntry>::iterator it) { effector_entries::drop(entries, it, walking_ > 0); }
 
-void EffectorChain::sweep() {
-    std::list<EffectorEntry>::iterator it = entries.begin();
-    while (it != entries.end()) {
-        if (!it->removed) {
-            ++it;
-            continue;
-        }
-        Effector* effector = it->effector;
-        const bool owned = it->owned;
-        it = entries.erase(it);
-        if (owned) delete effector;
-    }
-}
+void EffectorChain::sweep() { effector_entries::sweep(entries); }
 
 void EffectorChain::update(double& delta) {
     if (entries.empty()) return;
@@ -61,11 +39,7 @@ void EffectorChain::draw() {
     if (it != entries.end() && it->effector) it->effector->draw();
 }
 
-bool EffectorChain::isFinished() {
-    for (EffectorEntry& entry : entries)
-        if (!entry.removed && entry.effector && !entry.effector->isFinished()) return false;
-    return true;
-}
+bool EffectorChain::isFinished() { return effector_entries::allFinished(entries); }
 
 void EffectorChain::add(Effector* effector) { entries.push_back(EffectorEntry(effector, true)); }
 
@@ -75,9 +49,4 @@ void EffectorChain::clear() {
 
 bool EffectorChain::empty() const { return size() == 0; }
 
-std::size_t EffectorChain::size() const {
-    std::size_t n = 0;
-    for (const EffectorEntry& entry : entries)
-        if (!entry.removed) ++n;
-    return n;
-}
+std::size_t EffectorChain::size() const { return effector_entries::liveCount(entries); }

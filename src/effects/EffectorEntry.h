@@ -1,5 +1,9 @@
 #pragma once
-// One member of an effector chain or group.
+// One member of an effector chain or group, and the handling of their member lists that the
+// two share.
+#include <cstddef>
+#include <list>
+
 class Effector;
 
 struct EffectorEntry {
@@ -12,3 +16,17 @@ struct EffectorEntry {
     EffectorEntry() = default;
     EffectorEntry(Effector* e, bool own) : effector(e), owned(own) {}
 };
+
+namespace effector_entries {
+
+// Drops a live entry: while the container is walking its members only marks it removed;
+// otherwise unlinks it and deletes its effector when owned.
+void drop(std::list<EffectorEntry>& entries, std::list<EffectorEntry>::iterator it, bool walking);
+// Unlinks the entries marked removed, deleting their owned effectors.
+void sweep(std::list<EffectorEntry>& entries);
+// True when every live member is finished (null members count as finished).
+bool allFinished(const std::list<EffectorEntry>& entries);
+// The live (not removed) entries.
+std::size_t liveCount(const std::list<EffectorEntry>& entries);
+
+}  // namespace effector_entries

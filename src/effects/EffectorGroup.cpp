@@ -14,31 +14,9 @@ void EffectorGroup::unindexOne(Effector* effector) {
     }
 }
 
-void EffectorGroup::drop(EntryList::iterator it) {
-    if (it->removed) return;
-    if (walking_ > 0) {
-        it->removed = true;
-        return;
-    }
-    Effector* effector = it->effector;
-    const bool owned = it->owned;
-    entries.erase(it);
-    if (owned) delete effector;
-}
+void EffectorGroup::drop(EntryList::iterator it) { effector_entries::drop(entries, it, walking_ > 0); }
 
-void EffectorGroup::sweep() {
-    EntryList::iterator it = entries.begin();
-    while (it != entries.end()) {
-        if (!it->removed) {
-            ++it;
-            continue;
-        }
-        Effector* effector = it->effector;
-        const bool owned = it->owned;
-        it = entries.erase(it);
-        if (owned) delete effector;
-    }
-}
+void EffectorGroup::sweep() { effector_entries::sweep(entries); }
 
 void EffectorGroup::update(double& delta) {
     ++walking_;
@@ -58,11 +36,7 @@ void EffectorGroup::draw() {
         if (!entry.removed && entry.effector) entry.effector->draw();
 }
 
-bool EffectorGroup::isFinished() {
-    for (EffectorEntry& entry : entries)
-        if (!entry.removed && entry.effector && !entry.effector->isFinished()) return false;
-    return true;
-}
+bool EffectorGroup::isFinished() { return effector_entries::allFinished(entries); }
 
 void EffectorGroup::add(Effector* effector, bool owned) {
     entries.push_back(EffectorEntry(effector, owned));
@@ -110,9 +84,4 @@ void EffectorGroup::clear() {
 
 bool EffectorGroup::empty() const { return size() == 0; }
 
-std::size_t EffectorGroup::size() const {
-    std::size_t n = 0;
-    for (const EffectorEntry& entry : entries)
-        if (!entry.removed) ++n;
-    return n;
-}
+std::size_t EffectorGroup::size() const { return effector_entries::liveCount(entries); }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "effects/FromToMode.h"
 #include "graphics/ScreenScale.h"
 #include "gui/Widget.h"
 #include "utils/StringUtils.h"
@@ -30,18 +31,7 @@ EffectorWidgetMove* EffectorWidgetMove::createMoveBy(EasingFunction easing, Widg
 void EffectorWidgetMove::resolveMode() {
     resolvePending = false;
     if (!target) return;
-    const ofPoint current = target->getPosition();
-    if (mode.find('f') == std::string::npos) from = current;
-    if (mode.find('t') == std::string::npos) to = current;
-    if (mode.find('o') != std::string::npos) {
-        if (!offsetKept_) {
-            offset_ = to;
-            offsetKept_ = true;
-        }
-        to = offset_ + from;
-    }
-    if (mode.find('x') != std::string::npos) from.y = to.y = current.y;
-    if (mode.find('y') != std::string::npos) from.x = to.x = current.x;
+    resolveFromToMode(mode, target->getPosition(), from, to, offset_, offsetKept_);
 }
 
 void EffectorWidgetMove::apply(float eased) {

@@ -18,7 +18,9 @@ void setTextLookup(TextLookup lookup);
 bool readFile(const std::string& path, std::string& out);
 bool lookupText(const std::string& key, std::string& out);
 
-// The plain file read used while no reader is installed.
+// The plain read of a whole file from disk, appended to out; false when it cannot be opened
+// or a read fails. Used while no reader is installed, and by every layer that reads a file
+// straight from disk.
 bool readFileFromDisk(const std::string& path, std::string& out);
 
 }  // namespace resource_access

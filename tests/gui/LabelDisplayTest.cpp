@@ -2,8 +2,6 @@
 // texts (data/localization) in English and Russian, an inline picture from the application's
 // image manager, and the shadow passes; checked by pixel probes.
 #include <FreeImage.h>
-#include <GL/glew.h>
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GlTestWindow.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Localization.h"
@@ -30,40 +29,15 @@
 
 namespace {
 
-void noDisplay() {}
-
 const int kW = 800, kH = 400;
 const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
 
-struct Rgb {
-    int r, g, b;
-};
-
 class LabelDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool created = false;
-        if (created) return;
-        created = true;
-        char name[] = "LabelDisplayTest";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA);
-        glutInitWindowSize(kW, kH);
-        glutCreateWindow("LabelDisplayTest");
-        glutDisplayFunc(noDisplay);
-        glewInit();
-        glutMainLoopEvent();
-        ofSetupGraphicDefaults();
-    }
+    static void SetUpTestSuite() { gltest::openWindow("LabelDisplayTest", kW, kH); }
 
     void SetUp() override {
-        glViewport(0, 0, kW, kH);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        glDisable(GL_SCISSOR_TEST);
-        ofSetupScreen(kW, kH);
+        gltest::resetFrame(kW, kH);
         clear();
         ofSetColor(255, 255, 255, 255);
         ofEnableAlphaBlending();
@@ -133,26 +107,12 @@ protected:
         return label;
     }
 
-    static void clear() {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    void readScreen() {
-        glFinish();
-        pixels.assign(static_cast<size_t>(kW) * kH * 4, 0);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-    Rgb at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4;
-        return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
+    static void clear() { gltest::clearToBlack(); }
+    void readScreen() { gltest::readWindow(kW, kH, pixels); }
+    Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
     template <class Test>
     int count(float x0, float y0, float x1, float y1, Test test) const {
-        int n = 0;
-        for (int y = std::max(0, int(y0)); y < std::min(kH, int(y1)); ++y)
-            for (int x = std::max(0, int(x0)); x < std::min(kW, int(x1)); ++x)
-                if (test(at(x, y))) ++n;
-        return n;
+        return gltest::countPixels(pixels, kW, kH, x0, y0, x1, y1, test);
     }
     static bool yellowish(const Rgb& c) { return c.r > 120 && c.g > 120 && c.b < 60; }
     static bool reddish(const Rgb& c) { return c.r > 120 && c.g < 60 && c.b < 60; }

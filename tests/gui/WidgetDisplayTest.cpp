@@ -1,11 +1,9 @@
 // Nested RectWidgets drawn into a real GL window: transform, tint, opacity and the clip modes,
 // checked by probing a few pixels.
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "GlTestWindow.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/RectWidget.h"
@@ -13,41 +11,15 @@
 
 namespace {
 
-void noDisplay() {}
-
 const int kW = 800, kH = 600;
-
-struct Pixel {
-    int r, g, b;
-};
 
 class WidgetDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool created = false;
-        if (created) return;
-        created = true;
-        char name[] = "WidgetDisplayTest";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA);
-        glutInitWindowSize(kW, kH);
-        glutCreateWindow("WidgetDisplayTest");
-        glutDisplayFunc(noDisplay);
-        glewInit();
-        glutMainLoopEvent();
-        ofSetupGraphicDefaults();
-    }
+    static void SetUpTestSuite() { gltest::openWindow("WidgetDisplayTest", kW, kH); }
 
     void SetUp() override {
-        glViewport(0, 0, kW, kH);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ofSetupScreen(kW, kH);
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack();
         ofEnableAlphaBlending();
         ofFill();
         page.setFrame(ofRectangle(0, 0, kW, kH));
@@ -65,18 +37,8 @@ protected:
         screen.recalculate();
     }
 
-    static Pixel at(int x, int y) {
-        unsigned char px[4] = {0, 0, 0, 0};
-        glFinish();
-        glReadPixels(x, kH - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        return Pixel{px[0], px[1], px[2]};
-    }
-
     static void expectPixel(int x, int y, int r, int g, int b) {
-        Pixel p = at(x, y);
-        EXPECT_LE(std::abs(p.r - r), 3) << "red at " << x << "," << y;
-        EXPECT_LE(std::abs(p.g - g), 3) << "green at " << x << "," << y;
-        EXPECT_LE(std::abs(p.b - b), 3) << "blue at " << x << "," << y;
+        expectColourNear(gltest::pixelAt(x, y, kH), Rgb{r, g, b}, 3, x, y, "pixel");
     }
 
     // an owned RectWidget added to parent

@@ -10,29 +10,12 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "TempDir.h"
 
 namespace {
 
-const std::string kHarness = std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness";
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb pixelAt(FIBITMAP* image, int x, int y) {
-    RGBQUAD q{};
-    FreeImage_GetPixelColor(image, x, FreeImage_GetHeight(image) - 1 - y, &q);
-    return {q.rgbRed, q.rgbGreen, q.rgbBlue};
-}
-
-bool near(Rgb got, Rgb want, int tol) {
-    return std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol;
-}
-
-std::string text(Rgb c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
+const std::string kHarness = harnessProgram();
 
 }  // namespace
 
@@ -43,7 +26,7 @@ TEST(AnimationsPage, TheTreesTurnAndRecolourTheirSquares) {
     // 20 frames of 16 ms: the spinner is about half way through its first quarter turn, the
     // lamp a third of the way from blue to gold
     ChildProcess child({kHarness, "--page", "animations", "--frames", "20", "--screenshot", shot,
-                        "--size", "1024x768", "--title", "qz_harness_animations_" + std::to_string(getpid())},
+                        "--size", "1024x768", "--title", harnessTitle("animations")},
                        log);
     ASSERT_TRUE(child.started());
     ASSERT_EQ(child.waitForExit(), 0) << readWholeFile(log);
@@ -53,14 +36,14 @@ TEST(AnimationsPage, TheTreesTurnAndRecolourTheirSquares) {
     const Rgb clear{20, 20, 30}, red{208, 64, 64}, blue{32, 64, 192}, gold{224, 192, 32};
 
     // the spinner (200 x 80 about (200, 340)): its centre stays, its corners have moved
-    EXPECT_TRUE(near(pixelAt(image, 200, 340), red, 3)) << text(pixelAt(image, 200, 340));
-    EXPECT_TRUE(near(pixelAt(image, 104, 376), clear, 3)) << text(pixelAt(image, 104, 376));
-    EXPECT_TRUE(near(pixelAt(image, 296, 304), clear, 3)) << text(pixelAt(image, 296, 304));
+    EXPECT_TRUE(nearColour(pixelAt(image, 200, 340), red, 3)) << colourText(pixelAt(image, 200, 340));
+    EXPECT_TRUE(nearColour(pixelAt(image, 104, 376), clear, 3)) << colourText(pixelAt(image, 104, 376));
+    EXPECT_TRUE(nearColour(pixelAt(image, 296, 304), clear, 3)) << colourText(pixelAt(image, 296, 304));
 
     // the lamp is neither of its two colours but between them
     const Rgb lamp = pixelAt(image, 510, 340);
-    EXPECT_FALSE(near(lamp, blue, 10)) << text(lamp);
-    EXPECT_FALSE(near(lamp, gold, 10)) << text(lamp);
+    EXPECT_FALSE(nearColour(lamp, blue, 10)) << colourText(lamp);
+    EXPECT_FALSE(nearColour(lamp, gold, 10)) << colourText(lamp);
     EXPECT_GT(lamp.r, blue.r);
     EXPECT_LT(lamp.r, gold.r);
     EXPECT_LT(lamp.b, blue.b);
@@ -71,15 +54,13 @@ TEST(AnimationsPage, TheTreesTurnAndRecolourTheirSquares) {
 TEST(AnimationsPage, AClickStartsThePulseAndPPausesTheSpinner) {
     TempDir dir;
     const std::string log = dir.file("harness.log");
-    const std::string title = "qz_harness_pulse_" + std::to_string(getpid());
+    const std::string title = harnessTitle("pulse");
     ChildProcess child({kHarness, "--page", "animations", "--size", "1024x768", "--title", title}, log);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
 
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
+    const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowraise " + id);
     runCommand("xdotool windowfocus --sync " + id);
 
     EXPECT_EQ(readWholeFile(log).find("harness: pulse done"), std::string::npos);

@@ -10,39 +10,22 @@
 
 #include "../../tools/harness/ButtonsPage.h"
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "TempDir.h"
 
 namespace {
 
-const std::string kHarness = std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness";
-
-struct Rgb {
-    int r, g, b;
-};
+const std::string kHarness = harnessProgram();
 
 // The picture colours of tools/art/make_ui.py.
 const Rgb kNormal{40, 120, 220}, kPressed{230, 120, 30}, kSelectedTab{60, 180, 90}, kTab{40, 120, 220};
 const Rgb kLeftHalf{220, 60, 60}, kRightHalf{60, 200, 220}, kCorner{200, 40, 60}, kEdge{240, 200, 40},
     kCentre{30, 60, 110}, kBackground{20, 20, 30};
 
-Rgb pixelAt(FIBITMAP* image, int x, int y) {
-    RGBQUAD q{};
-    FreeImage_GetPixelColor(image, x, FreeImage_GetHeight(image) - 1 - y, &q);
-    return {q.rgbRed, q.rgbGreen, q.rgbBlue};
-}
-
-bool near(Rgb a, Rgb b);
+const int kTolerance = 8;
 
 void expectPixel(FIBITMAP* image, int x, int y, Rgb want, const std::string& what) {
-    const Rgb got = pixelAt(image, x, y);
-    EXPECT_TRUE(near(got, want))
-        << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b
-        << " want " << want.r << "," << want.g << "," << want.b;
-}
-
-bool near(Rgb a, Rgb b) {
-    const int tol = 8;
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    expectColourNear(pixelAt(image, x, y), want, kTolerance, x, y, what);
 }
 
 // A screenshot of the window taken from the X server, as 24-bit colour; null when it cannot
@@ -62,7 +45,7 @@ FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
 FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         FIBITMAP* image = grabWindow(id, path);
-        if (image && near(pixelAt(image, x, y), want)) return image;
+        if (image && nearColour(pixelAt(image, x, y), want, kTolerance)) return image;
         if (attempt == 99) return image;
         if (image) FreeImage_Unload(image);
         usleep(100 * 1000);
@@ -73,16 +56,14 @@ FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, i
 TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
     TempDir dir;
     const std::string log = dir.file("harness.log");
-    const std::string title = "qz_harness_buttons_" + std::to_string(getpid());
+    const std::string title = harnessTitle("buttons");
     ChildProcess child({kHarness, "--page", "buttons", "--title", title}, log);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
     EXPECT_TRUE(waitForText(log, "harness: tab tab1 selected")) << readWholeFile(log);
 
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
+    const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowraise " + id);
 
     // the window is 1024 x 768, the design too: window pixels are design units
     const int cx = ButtonsPage::kButtonX + ButtonsPage::kButtonW / 2;

@@ -8,41 +8,22 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "TempDir.h"
 
 namespace {
 
-const std::string kHarness = std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness";
-
-std::string uniqueTitle(const char* what) {
-    return std::string("qz_harness_") + what + "_" + std::to_string(getpid());
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-// A pixel of the screenshot, counted from the top-left corner.
-Rgb pixelAt(FIBITMAP* image, int x, int y) {
-    RGBQUAD q{};
-    FreeImage_GetPixelColor(image, x, FreeImage_GetHeight(image) - 1 - y, &q);
-    return {q.rgbRed, q.rgbGreen, q.rgbBlue};
-}
+const std::string kHarness = harnessProgram();
 
 void expectPixel(FIBITMAP* image, int x, int y, Rgb want, const char* what) {
-    Rgb got = pixelAt(image, x, y);
-    const int tol = 3;
-    EXPECT_TRUE(std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
-                std::abs(got.b - want.b) <= tol)
-        << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b
-        << " want " << want.r << "," << want.g << "," << want.b;
+    expectColourNear(pixelAt(image, x, y), want, 3, x, y, what);
 }
 
 TEST(Harness, ScreenshotShowsTheClearColourAndTheTintedScissoredRectangle) {
     TempDir dir;
     std::string shot = dir.file("frame.png");
     std::string log = dir.file("harness.log");
-    ChildProcess child({kHarness, "--page", "scene", "--frames", "3", "--screenshot", shot, "--title", uniqueTitle("shot")},
+    ChildProcess child({kHarness, "--page", "scene", "--frames", "3", "--screenshot", shot, "--title", harnessTitle("shot")},
                        log);
     ASSERT_TRUE(child.started());
     ASSERT_EQ(child.waitForExit(), 0) << readWholeFile(log);
@@ -71,16 +52,14 @@ TEST(Harness, ScreenshotShowsTheClearColourAndTheTintedScissoredRectangle) {
 TEST(Harness, AClickAfterTheFirstFrameReachesMousePressedAtItsPosition) {
     TempDir dir;
     std::string log = dir.file("harness.log");
-    std::string title = uniqueTitle("click");
+    std::string title = harnessTitle("click");
     ChildProcess child({kHarness, "--title", title}, log);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
 
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
+    const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
 
-    runCommand("xdotool windowraise " + id);
     runCommand("xdotool mousemove --window " + id + " 300 200 click 1");
     EXPECT_TRUE(waitForText(log, "mousePressed x=300 y=200 button=0")) << readWholeFile(log);
     EXPECT_TRUE(waitForText(log, "mouseReleased x=300 y=200 button=0")) << readWholeFile(log);

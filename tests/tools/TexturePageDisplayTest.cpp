@@ -10,28 +10,15 @@
 
 #include "../../tools/harness/TexturePage.h"
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "TempDir.h"
 
 namespace {
 
-const std::string kHarness = std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness";
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb pixelAt(FIBITMAP* image, int x, int y) {
-    RGBQUAD q{};
-    FreeImage_GetPixelColor(image, x, FreeImage_GetHeight(image) - 1 - y, &q);
-    return {q.rgbRed, q.rgbGreen, q.rgbBlue};
-}
+const std::string kHarness = harnessProgram();
 
 void expectPixel(FIBITMAP* image, int x, int y, Rgb want, int tol, const std::string& what) {
-    const Rgb got = pixelAt(image, x, y);
-    EXPECT_TRUE(std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
-                std::abs(got.b - want.b) <= tol)
-        << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b
-        << " want " << want.r << "," << want.g << "," << want.b;
+    expectColourNear(pixelAt(image, x, y), want, tol, x, y, what);
 }
 
 }  // namespace
@@ -41,7 +28,7 @@ TEST(TexturePage, MirroredSubsectionsShowTheirQuadrantsInPlace) {
     const std::string shot = dir.file("frame.png");
     const std::string log = dir.file("harness.log");
     ChildProcess child({kHarness, "--page", "texture", "--frames", "3", "--screenshot", shot,
-                        "--title", "qz_harness_texture_" + std::to_string(getpid())},
+                        "--title", harnessTitle("texture")},
                        log);
     ASSERT_TRUE(child.started());
     ASSERT_EQ(child.waitForExit(), 0) << readWholeFile(log);

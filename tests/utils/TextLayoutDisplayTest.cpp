@@ -2,7 +2,6 @@
 // green words and an inline picture, wrapped and aligned, checked by pixel probes.
 #include <FreeImage.h>
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GlTestWindow.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ScalingFont.h"
 #include "graphics/ScalingImage.h"
@@ -19,8 +19,6 @@
 #include "utils/TextLayout.h"
 
 namespace {
-
-void noDisplay() {}
 
 const int kW = 640, kH = 360;
 const std::string kSans = std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf";
@@ -54,37 +52,13 @@ public:
     int uses = 0;
 };
 
-struct Rgb {
-    int r, g, b;
-};
-
 class TextLayoutDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool created = false;
-        if (created) return;
-        created = true;
-        char name[] = "TextLayoutDisplayTest";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA);
-        glutInitWindowSize(kW, kH);
-        glutCreateWindow("TextLayoutDisplayTest");
-        glutDisplayFunc(noDisplay);
-        glewInit();
-        glutMainLoopEvent();
-        ofSetupGraphicDefaults();
-    }
+    static void SetUpTestSuite() { gltest::openWindow("TextLayoutDisplayTest", kW, kH); }
 
     void SetUp() override {
-        glViewport(0, 0, kW, kH);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        glDisable(GL_SCISSOR_TEST);
-        ofSetupScreen(kW, kH);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack();
         ofSetColor(255, 255, 255, 255);
         ofEnableAlphaBlending();
         ScreenScale::instance().baseFactor = 1.0f;
@@ -107,23 +81,12 @@ protected:
         font.reset();
     }
 
-    void readScreen() {
-        glFinish();
-        pixels.assign(static_cast<size_t>(kW) * kH * 4, 0);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-    Rgb at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4;
-        return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
+    void readScreen() { gltest::readWindow(kW, kH, pixels); }
+    Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
     // Pixels inside the box whose colour matches the test.
     template <class Test>
     int count(float x0, float y0, float x1, float y1, Test test) const {
-        int n = 0;
-        for (int y = std::max(0, int(y0)); y < std::min(kH, int(y1)); ++y)
-            for (int x = std::max(0, int(x0)); x < std::min(kW, int(x1)); ++x)
-                if (test(at(x, y))) ++n;
-        return n;
+        return gltest::countPixels(pixels, kW, kH, x0, y0, x1, y1, test);
     }
     static bool reddish(const Rgb& c) { return c.r > 120 && c.g < 60 && c.b < 60; }
     static bool greenish(const Rgb& c) { return c.g > 120 && c.r < 60 && c.b < 60; }

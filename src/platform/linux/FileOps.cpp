@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "utils/AtomicFile.h"
+#include "utils/ResourceAccess.h"
 
 namespace linuxfs {
 
@@ -18,14 +19,7 @@ bool exists(const std::string& path) {
 }
 
 bool readFileAppend(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char block[512];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.append(block, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return resource_access::readFileFromDisk(path, out);
 }
 
 bool writeFile(const std::string& path, const std::string& content) {

@@ -1,38 +1,17 @@
 // The image cache against a real GL context: the maximum texture size comes from GL, and
 // a picture decoded on the loader thread gets its texture on the main thread when acquired.
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 
+#include "GlTestWindow.h"
 #include "ImageManagerFixture.h"
 #include "graphics/ofGraphics.h"
 #include "graphics/ofTexture.h"
 
 namespace imagemanagertest {
 
-namespace {
-
-void noDisplay() {}
-
-}  // namespace
-
 class ImageManagerDisplay : public ImageManagerFixture {
 protected:
-    static void SetUpTestSuite() {
-        static bool created = false;
-        if (created) return;
-        created = true;
-        char name[] = "ImageManagerDisplayTest";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA);
-        glutInitWindowSize(320, 240);
-        glutCreateWindow("ImageManagerDisplayTest");
-        glutDisplayFunc(noDisplay);
-        glewInit();
-        glutMainLoopEvent();
-        ofSetupGraphicDefaults();
-    }
+    static void SetUpTestSuite() { gltest::openWindow("ImageManagerDisplayTest", 320, 240); }
 };
 
 TEST_F(ImageManagerDisplay, MaximumTextureSizeComesFromGl) {

@@ -1,47 +1,25 @@
 // The drawing state against a real GL context: the screen projection, rectangles, the colour
 // and the scissor box as GL sees them. One hidden-from-the-loop GLUT window for the program.
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "GlTestWindow.h"
 #include "graphics/ofGraphics.h"
 
 namespace {
-
-void noDisplay() {}
 
 const int kW = 1024, kH = 768;
 
 class ofGraphicsDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool created = false;
-        if (created) return;
-        created = true;
-        char name[] = "ofGraphicsDisplayTest";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
-        glutInitWindowSize(kW, kH);
-        glutCreateWindow("ofGraphicsDisplayTest");
-        glutDisplayFunc(noDisplay);
-        glewInit();
-        glutMainLoopEvent();
-        ofSetupGraphicDefaults();
-    }
+    static void SetUpTestSuite() { gltest::openWindow("ofGraphicsDisplayTest", kW, kH, true); }
 
     void SetUp() override {
-        glViewport(0, 0, kW, kH);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ofSetupScreen(kW, kH);
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack(true);
         ofDisableAlphaBlending();
         ofSetRectMode(OF_RECTMODE_CORNER);
         ofFill();
@@ -49,12 +27,7 @@ protected:
     }
 
     // red channel of a pixel counted from the top-left corner
-    static int redAt(int x, int y) {
-        unsigned char px[4] = {0, 0, 0, 0};
-        glFinish();
-        glReadPixels(x, kH - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        return px[0];
-    }
+    static int redAt(int x, int y) { return gltest::pixelAt(x, y, kH).r; }
 
     // where a point of the z = 0 plane lands, in window pixels with a top-left origin
     static void project(double x, double y, double& wx, double& wy) {

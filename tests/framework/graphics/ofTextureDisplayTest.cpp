@@ -1,11 +1,11 @@
 // Textures and images against a real GL context: allocation on and off the GL thread,
 // sizes and coordinates, and what lands in the window (read back with glReadPixels).
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "GlTestWindow.h"
 #include "ImageFixtures.h"
 #include "TempDir.h"
 #include "graphics/ScalingImage.h"
@@ -18,41 +18,15 @@ using namespace imagefixtures;
 
 namespace {
 
-void noDisplay() {}
-
 const int kW = 1024, kH = 768;
-
-struct Rgb {
-    int r, g, b;
-};
 
 class ofTextureDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool created = false;
-        if (created) return;
-        created = true;
-        char name[] = "ofTextureDisplayTest";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
-        glutInitWindowSize(kW, kH);
-        glutCreateWindow("ofTextureDisplayTest");
-        glutDisplayFunc(noDisplay);
-        glewInit();
-        glutMainLoopEvent();
-        ofSetupGraphicDefaults();
-    }
+    static void SetUpTestSuite() { gltest::openWindow("ofTextureDisplayTest", kW, kH, true); }
 
     void SetUp() override {
-        glViewport(0, 0, kW, kH);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ofSetupScreen(kW, kH);
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack(true);
         ofDisableAlphaBlending();
         ofSetRectMode(OF_RECTMODE_CORNER);
         ofSetColor(255, 255, 255, 255);
@@ -66,18 +40,10 @@ protected:
     }
 
     // a pixel counted from the top-left corner of the window
-    static Rgb at(int x, int y) {
-        unsigned char px[4] = {0, 0, 0, 0};
-        glFinish();
-        glReadPixels(x, kH - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        return {px[0], px[1], px[2]};
-    }
+    static Rgb at(int x, int y) { return gltest::pixelAt(x, y, kH); }
 
     static void expectColour(int x, int y, Rgb want, int tolerance = 8) {
-        const Rgb got = at(x, y);
-        EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
-        EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
-        EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
+        expectColourNear(at(x, y), want, tolerance, x, y, "pixel");
     }
 
     // 64 x 64: red top-left, green top-right, blue bottom-left, white bottom-right

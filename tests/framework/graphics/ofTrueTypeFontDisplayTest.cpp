@@ -2,7 +2,6 @@
 // missing characters show as question marks, long texts cross quad batches, and lost atlas
 // textures are rebuilt at the next draw.
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "GlTestWindow.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ofGraphics.h"
 #include "graphics/ofTrueTypeFont.h"
 
 namespace {
-
-void noDisplay() {}
 
 const int kW = 800, kH = 400;
 const std::string kSans = std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf";
@@ -31,29 +29,10 @@ struct Ink {
 
 class ofTrueTypeFontDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool created = false;
-        if (created) return;
-        created = true;
-        char name[] = "ofTrueTypeFontDisplayTest";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA);
-        glutInitWindowSize(kW, kH);
-        glutCreateWindow("ofTrueTypeFontDisplayTest");
-        glutDisplayFunc(noDisplay);
-        glewInit();
-        glutMainLoopEvent();
-        ofSetupGraphicDefaults();
-    }
+    static void SetUpTestSuite() { gltest::openWindow("ofTrueTypeFontDisplayTest", kW, kH); }
 
     void SetUp() override {
-        glViewport(0, 0, kW, kH);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        glDisable(GL_SCISSOR_TEST);
-        ofSetupScreen(kW, kH);
+        gltest::resetFrame(kW, kH);
         clear();
         ofSetColor(255, 255, 255, 255);
 
@@ -68,16 +47,12 @@ protected:
 
     void TearDown() override { font_.reset(); }
 
-    static void clear() {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    static void clear() { gltest::clearToBlack(); }
 
     // pixels whose red channel passes the threshold, inside (x0, y0)-(x1, y1) (top-left origin)
     static Ink inkIn(int x0, int y0, int x1, int y1, int threshold = 100) {
-        std::vector<unsigned char> px(static_cast<std::size_t>(kW) * kH * 4);
-        glFinish();
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        std::vector<unsigned char> px;
+        gltest::readWindow(kW, kH, px);
         Ink ink;
         for (int y = std::max(0, y0); y < std::min(kH, y1); ++y)
             for (int x = std::max(0, x0); x < std::min(kW, x1); ++x) {
