@@ -11,15 +11,13 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "TempDir.h"
 
 namespace {
 
-const std::string kHarness = std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness";
-
-struct Rgb {
-    int r, g, b;
-};
+const std::string kHarness = harnessProgram();
+const int kTolerance = 10;
 
 // Colours of tools/art/make_dialog_art.py.
 const Rgb kOpen{230, 150, 30}, kPanel{236, 226, 198}, kYes{60, 170, 90}, kNo{200, 70, 60};
@@ -42,22 +40,13 @@ Point toWindow(Point p) {
     return {static_cast<int>(p.x * scale), static_cast<int>(p.y * scale + offsetY)};
 }
 
-Rgb pixelAt(FIBITMAP* image, Point p) {
-    RGBQUAD q{};
-    FreeImage_GetPixelColor(image, p.x, FreeImage_GetHeight(image) - 1 - p.y, &q);
-    return {q.rgbRed, q.rgbGreen, q.rgbBlue};
-}
+Rgb pixelAt(FIBITMAP* image, Point p) { return ::pixelAt(image, p.x, p.y); }
 
-bool near(Rgb a, Rgb b) {
-    const int tol = 10;
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
-
-std::string describe(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+bool near(Rgb a, Rgb b) { return nearColour(a, b, kTolerance); }
 
 void expectPixel(FIBITMAP* image, Point design, Rgb want, const std::string& what) {
-    Rgb got = pixelAt(image, toWindow(design));
-    EXPECT_TRUE(near(got, want)) << what << ": got " << describe(got) << " want " << describe(want);
+    Point w = toWindow(design);
+    expectColourNear(pixelAt(image, w), want, kTolerance, w.x, w.y, what);
 }
 
 FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
@@ -90,17 +79,15 @@ void click(const std::string& id, Point design) {
 TEST(DemoPage, TheDemoButtonOpensAMessageBoxWhoseLeftButtonAnswersOne) {
     TempDir dir;
     const std::string log = dir.file("harness.log");
-    const std::string title = "qz_harness_demo_" + std::to_string(getpid());
+    const std::string title = harnessTitle("demo");
     ChildProcess child({kHarness, "--title", title}, log);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(waitForText(log, "harness: page demo")) << readWholeFile(log);
     ASSERT_TRUE(waitForText(log, "harness: layout Demo")) << readWholeFile(log);
     ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
 
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
+    const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowraise " + id);
 
     FIBITMAP* page = grabWhen(id, dir.file("page.png"), kOpenButton, kOpen);
     ASSERT_NE(page, nullptr);
