@@ -1,13 +1,10 @@
 #include "DemoPage.h"
 
-#include <cstdio>
-
+#include "HarnessScreen.h"
 #include "app/Application.h"
 #include "app/Localization.h"
 #include "app/Utf8.h"
 #include "graphics/GlyphIndexMap.h"
-#include "graphics/ImageManager.h"
-#include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
@@ -24,15 +21,6 @@ namespace {
 const int kEscape = 27;
 const int kQuestionTag = 1;
 
-ofPoint logical(int x, int y) {
-    return ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-}
-
-void logLine(const std::string& text) {
-    std::printf("harness: %s\n", text.c_str());
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 DemoPage::DemoPage() = default;
@@ -44,25 +32,10 @@ DemoPage::~DemoPage() {
     if (Localization::instance() == localization_.get()) Localization::setInstance(nullptr);
 }
 
-void DemoPage::fitScreen(int width, int height) {
-    // the 1366 x 768 design fitted into the window
-    ScreenScale& screen = ScreenScale::instance();
-    screen.windowWidth = screen.usableWidth = static_cast<uint32_t>(width);
-    screen.windowHeight = screen.usableHeight = static_cast<uint32_t>(height);
-    screen.logicalWidth = 1366;
-    screen.logicalHeight = 768;
-    screen.recalculate();
-}
-
 void DemoPage::setup() {
     ofBackground(0, 0, 0);
-    fitScreen(ofGetWidth(), ofGetHeight());
-    app_.reset(new Application());
-    app_->setResourceRoot("data");
-    app_->setAspectFolder("1366x768");
-    std::unique_ptr<ImageManager> images(new ImageManager());
-    images->setVariant(0, {"1366x768", 1.0f});
-    app_->setImageManager(std::move(images));
+    fitDesign(ofGetWidth(), ofGetHeight(), 1366, 768);
+    app_ = makeHarnessApplication(true);
     Application::setInstance(app_.get());
 
     // the texts of the default language, and fonts that hold their characters
@@ -99,17 +72,17 @@ void DemoPage::update() {
 }
 
 void DemoPage::draw(int width, int height) {
-    fitScreen(width, height);
+    fitDesign(width, height, 1366, 768);
     ofFill();
     app_->draw();
 }
 
 void DemoPage::mousePressed(int x, int y, int button) {
-    if (button == 0) app_->touchDown(logical(x, y));
+    if (button == 0) app_->touchDown(logicalPoint(x, y));
 }
 
 void DemoPage::mouseReleased(int x, int y, int button) {
-    if (button == 0) app_->touchUp(logical(x, y));
+    if (button == 0) app_->touchUp(logicalPoint(x, y));
 }
 
 void DemoPage::keyPressed(int key) {

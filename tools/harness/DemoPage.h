@@ -38,8 +38,6 @@ public:
     void dialogClosed(Dialog* dialog, int value) override;
 
 private:
-    void fitScreen(int width, int height);
-
     std::unique_ptr<Localization> localization_;
     std::unique_ptr<Application> app_;
     unsigned lastFrameMs_ = 0;

@@ -1,10 +1,7 @@
 #include "LayoutsPage.h"
 
-#include <cstdio>
-
+#include "HarnessScreen.h"
 #include "app/Application.h"
-#include "graphics/ImageManager.h"
-#include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/CommandHandler.h"
 #include "ofUtils.h"
@@ -14,10 +11,6 @@ const char* const LayoutsPage::kStartPage = "MainMenu";
 namespace {
 
 const int kEscape = 27;
-
-ofPoint logical(int x, int y) {
-    return ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-}
 
 }  // namespace
 
@@ -30,13 +23,7 @@ LayoutsPage::~LayoutsPage() {
 
 void LayoutsPage::setup() {
     ofBackground(0, 0, 0);
-    app_.reset(new Application());
-    app_->setResourceRoot("data");
-    app_->setAspectFolder("1366x768");
-    // the demo art is drawn at one picture pixel per design unit
-    std::unique_ptr<ImageManager> images(new ImageManager());
-    images->setVariant(0, {"1366x768", 1.0f});
-    app_->setImageManager(std::move(images));
+    app_ = makeHarnessApplication(true);
     Application::setInstance(app_.get());
     CommandHandler::registerHandler("", app_.get());
     app_->loadLayouts("layouts.xml");
@@ -54,34 +41,26 @@ void LayoutsPage::update() {
     if (app_->getChangeWidgetController().getState() == ChangeWidgetController::Idle &&
         app_->getCurrentLayoutName() != shownName_) {
         shownName_ = app_->getCurrentLayoutName();
-        std::printf("harness: layout %s\n", shownName_.c_str());
-        std::fflush(stdout);
+        logLine("layout " + shownName_);
     }
     if (app_->isExitQuestionShown() && !exitQuestionLogged_) {
         exitQuestionLogged_ = true;
-        std::printf("harness: exit question\n");
-        std::fflush(stdout);
+        logLine("exit question");
     }
 }
 
 void LayoutsPage::draw(int width, int height) {
-    // the 1366 x 768 design fitted into the window
-    ScreenScale& screen = ScreenScale::instance();
-    screen.windowWidth = screen.usableWidth = static_cast<uint32_t>(width);
-    screen.windowHeight = screen.usableHeight = static_cast<uint32_t>(height);
-    screen.logicalWidth = 1366;
-    screen.logicalHeight = 768;
-    screen.recalculate();
+    fitDesign(width, height, 1366, 768);
     ofFill();
     app_->draw();
 }
 
 void LayoutsPage::mousePressed(int x, int y, int button) {
-    if (button == 0) app_->touchDown(logical(x, y));
+    if (button == 0) app_->touchDown(logicalPoint(x, y));
 }
 
 void LayoutsPage::mouseReleased(int x, int y, int button) {
-    if (button == 0) app_->touchUp(logical(x, y));
+    if (button == 0) app_->touchUp(logicalPoint(x, y));
 }
 
 void LayoutsPage::keyPressed(int key) {
