@@ -6,19 +6,16 @@
 #include "app/Utf8.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ofGraphics.h"
-#include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
 #include "gui/FontManager.h"
 #include "gui/JMessageBox.h"
 #include "ofAppRunner.h"
-#include "ofUtils.h"
 
 const char* const DemoPage::kStartPage = "Demo";
 const char* const DemoPage::kOpenEvent = "e_demo_open_box";
 
 namespace {
 
-const int kEscape = 27;
 const int kQuestionTag = 1;
 
 }  // namespace
@@ -27,16 +24,14 @@ DemoPage::DemoPage() = default;
 
 DemoPage::~DemoPage() {
     EventDispatcher::instance().removeListener(this);
-    if (app_) CommandHandler::unregister("", app_.get());
-    app_.reset();
+    releaseApplication();
     if (Localization::instance() == localization_.get()) Localization::setInstance(nullptr);
 }
 
 void DemoPage::setup() {
     ofBackground(0, 0, 0);
     fitDesign(ofGetWidth(), ofGetHeight(), 1366, 768);
-    app_ = makeHarnessApplication(true);
-    Application::setInstance(app_.get());
+    createApplication();
 
     // the texts of the default language, and fonts that hold their characters
     localization_.reset(new Localization(app_->resourcePath("localization"), "EN"));
@@ -51,42 +46,8 @@ void DemoPage::setup() {
     fonts->setLanguage(localization_->currentLanguage());
     app_->setFontManager(std::move(fonts));
 
-    CommandHandler::registerHandler("", app_.get());
     EventDispatcher::instance().addListener(kOpenEvent, this);
-    app_->loadLayouts("layouts.xml");
-    app_->setLoaded(true);
-    app_->changeLayout(kStartPage, "");
-    lastFrameMs_ = ofGetSystemTime();
-}
-
-void DemoPage::update() {
-    unsigned now = ofGetSystemTime();
-    double elapsed = static_cast<double>(now - lastFrameMs_);
-    lastFrameMs_ = now;
-    app_->update(elapsed);
-    if (app_->getChangeWidgetController().getState() == ChangeWidgetController::Idle &&
-        app_->getCurrentLayoutName() != shownName_) {
-        shownName_ = app_->getCurrentLayoutName();
-        logLine("layout " + shownName_);
-    }
-}
-
-void DemoPage::draw(int width, int height) {
-    fitDesign(width, height, 1366, 768);
-    ofFill();
-    app_->draw();
-}
-
-void DemoPage::mousePressed(int x, int y, int button) {
-    if (button == 0) app_->touchDown(logicalPoint(x, y));
-}
-
-void DemoPage::mouseReleased(int x, int y, int button) {
-    if (button == 0) app_->touchUp(logicalPoint(x, y));
-}
-
-void DemoPage::keyPressed(int key) {
-    if (key == kEscape) app_->back();
+    startLayouts(kStartPage, true);
 }
 
 bool DemoPage::onEvent(Event*) {
