@@ -13,7 +13,15 @@ EffectorWidgetPopup::EffectorWidgetPopup()
 
 EffectorWidgetPopup::~EffectorWidgetPopup() { parts.clear(); }
 
-void EffectorWidgetPopup::update(double& delta) { parts.update(delta); }
+void EffectorWidgetPopup::update(double& delta) {
+    if (finished) return;
+    parts.update(delta);
+    // the parts decide the end; the popup then finishes like any other effector
+    if (parts.isFinished()) {
+        finished = true;
+        notifyFinished();
+    }
+}
 
 void EffectorWidgetPopup::reset() {
     EffectorWidget::reset();

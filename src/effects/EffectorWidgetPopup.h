@@ -17,7 +17,8 @@ public:
     EffectorWidgetPopup();
     ~EffectorWidgetPopup() override;
 
-    // Runs the two parts; the popup's own delay and time are not used.
+    // Runs the two parts; the popup's own delay and time are not used. When both parts have
+    // ended the popup is finished: the finish hook and the delegate are told once.
     void update(double& delta) override;
     bool isFinished() override { return parts.isFinished(); }
     // The base reset, and both parts restart.

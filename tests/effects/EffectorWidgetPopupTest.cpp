@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "EffectorTestSupport.h"
+#include "RecordingEffector.h"
+#include "effects/EffectorChain.h"
 #include "effects/EffectorWidgetPopup.h"
 #include "gui/Widget.h"
 
@@ -51,4 +53,54 @@ TEST(EffectorWidgetPopup, AFallbackTargetIsHandedToTheParts) {
     EXPECT_EQ(popup.fade->target, &widget);
     EXPECT_EQ(popup.grow->typedTarget, &widget);
     EXPECT_EQ(popup.grow->duration, 100.0);
+}
+
+TEST(EffectorWidgetPopup, FinishesInAChainAndTellsItsDelegateOnce) {
+    Widget box("box");
+    CountingDelegate delegate;
+    EffectorChain chain;
+    EffectorWidgetPopup* popup = new EffectorWidgetPopup();
+    popup->duration = 100;
+    popup->setTarget(&box);
+    popup->delegate = &delegate;
+    RecordingEffector* next = new RecordingEffector(50);
+    chain.add(popup);
+    chain.add(next);
+
+    step(chain, 60);
+    EXPECT_EQ(delegate.calls, 0);
+    EXPECT_TRUE(next->applied.empty());
+
+    // the popup ends: it is told once and the next member starts in the same frame
+    step(chain, 60);
+    EXPECT_EQ(delegate.calls, 1);
+    ASSERT_EQ(next->applied.size(), 1u);
+    EXPECT_EQ(box.getAlpha(), 1.0f);
+
+    step(chain, 50);
+    EXPECT_TRUE(chain.isFinished());
+    EXPECT_EQ(delegate.calls, 1);
+}
+
+TEST(EffectorWidgetPopup, SetsItsFinishedFlagOnceAndAgainAfterAReset) {
+    Widget box("box");
+    CountingDelegate delegate;
+    EffectorWidgetPopup popup;
+    popup.duration = 100;
+    popup.setTarget(&box);
+    popup.delegate = &delegate;
+
+    step(popup, 100);
+    EXPECT_TRUE(popup.finished);
+    EXPECT_EQ(delegate.calls, 1);
+    EXPECT_EQ(delegate.last, &popup);
+    step(popup, 100);
+    EXPECT_EQ(delegate.calls, 1) << "an update after the end tells nobody again";
+
+    popup.reverse();
+    popup.reset();
+    EXPECT_FALSE(popup.finished);
+    step(popup, 100);
+    EXPECT_EQ(box.getAlpha(), 0.0f);
+    EXPECT_EQ(delegate.calls, 2);
 }

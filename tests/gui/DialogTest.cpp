@@ -63,6 +63,23 @@ TEST(Dialog, AppearAnimationEndsOnTheLoadedFrameAndDismissMarksIt) {
     EXPECT_EQ(dialog.getFrame().width, 1) << "the frame stays as it is after a dismiss";
 }
 
+TEST(Dialog, APopupAppearAlsoEndsOnTheLoadedFrame) {
+    DialogScene scene;
+    scene.writeLayout("d.xml", "<Dialog x='10' y='20' width='300' height='200' animate='EfxPopup'/>");
+    Dialog dialog;
+    dialog.setXmlFile("d.xml");
+    dialog.prepare();
+    ASSERT_TRUE(dialog.isAnimating());
+    double ms = 100;
+    dialog.update(ms);
+    dialog.setFrame(ofRectangle(0, 0, 1, 1));
+    dialog.update(ms);
+    EXPECT_FALSE(dialog.isAnimating());
+    EXPECT_FLOAT_EQ(dialog.getAlpha(), 1.0f);
+    EXPECT_EQ(dialog.getFrame().x, 10);
+    EXPECT_EQ(dialog.getFrame().width, 300);
+}
+
 TEST(Dialog, AnUnknownOrWrongAnimateClassGivesNoAnimationButStillDismisses) {
     DialogScene scene;
     for (const char* name : {"NoSuchEffector", "Widget"}) {

@@ -6,27 +6,21 @@
 // its handler name "harness_spin".
 #include <memory>
 
-#include "HarnessPage.h"
+#include "LayoutFilePage.h"
 #include "gui/EventListener.h"
 
-class Application;
-class Widget;
-
-class AnimationsPage : public HarnessPage, public EventListener {
+class AnimationsPage : public LayoutFilePage, public EventListener {
 public:
     AnimationsPage();
-    ~AnimationsPage() override;
 
     void setup() override;
-    void update() override;
-    void draw(int width, int height) override;
+    // A click pulses the swelling square; the page itself takes no touches.
     void mousePressed(int x, int y, int button) override;
+    void mouseReleased(int x, int y, int button) override {}
     void keyPressed(int key) override;
 
     bool onEvent(Event* event) override;
 
 private:
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<Widget> page_;
     bool spinPaused_ = false;
 };

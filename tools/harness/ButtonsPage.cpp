@@ -1,10 +1,6 @@
 #include "ButtonsPage.h"
 
-#include <cstdio>
-
-#include "app/Application.h"
-#include "graphics/ImageManager.h"
-#include "graphics/ScreenScale.h"
+#include "HarnessScreen.h"
 #include "graphics/ofGraphics.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -12,26 +8,7 @@
 #include "gui/TabWidget.h"
 #include "gui/Widget.h"
 
-namespace {
-
-void logLine(const std::string& text) {
-    std::printf("harness: %s\n", text.c_str());
-    std::fflush(stdout);
-}
-
-// Fits the 1024 x 768 design into the window, as the application's frame drawing does.
-void fitDesign(int width, int height) {
-    ScreenScale& screen = ScreenScale::instance();
-    screen.windowWidth = screen.usableWidth = static_cast<uint32_t>(width);
-    screen.windowHeight = screen.usableHeight = static_cast<uint32_t>(height);
-    screen.logicalWidth = 1024;
-    screen.logicalHeight = 768;
-    screen.recalculate();
-}
-
-}  // namespace
-
-ButtonsPage::ButtonsPage() = default;
+ButtonsPage::ButtonsPage() : LayoutFilePage("buttons", "harness_buttons.xml", true) {}
 
 ButtonsPage::~ButtonsPage() {
     EventDispatcher::instance().removeListener(this);
@@ -39,30 +16,14 @@ ButtonsPage::~ButtonsPage() {
         page_->deactivate();
         page_->unload();
     }
-    page_.reset();
-    app_.reset();
 }
 
 void ButtonsPage::setup() {
-    ofBackground(20, 20, 30);
-    if (!Application::instance()) {
-        app_.reset(new Application());
-        app_->setResourceRoot("data");
-        app_->setAspectFolder("1366x768");
-        // the demo art is drawn at one picture pixel per design unit
-        std::unique_ptr<ImageManager> images(new ImageManager());
-        images->setVariant(0, {"1366x768", 1.0f});
-        app_->setImageManager(std::move(images));
-        Application::setInstance(app_.get());
-    }
-    fitDesign(1024, 768);
+    fitDesign(1024, 768, 1024, 768);
     EventDispatcher& bus = EventDispatcher::instance();
     bus.addListener("e_demo_button", this);
     bus.addListener("e_demo_switched", this);
-    page_.reset(new Widget("buttons"));
-    page_->setXmlFile("harness_buttons.xml");
-    page_->prepare();
-    page_->activate();
+    LayoutFilePage::setup();
     logSelectedTab();
 }
 
@@ -76,34 +37,16 @@ void ButtonsPage::logSelectedTab() {
     }
 }
 
-void ButtonsPage::update() {
-    double elapsed = 16;
-    page_->update(elapsed);
-}
-
-void ButtonsPage::draw(int width, int height) {
-    fitDesign(width, height);
-    ScreenScale& screen = ScreenScale::instance();
-    ofPushMatrix();
-    ofTranslate(static_cast<float>(screen.offsetX), static_cast<float>(screen.offsetY), 0);
-    ofScale(screen.fitScale, screen.fitScale, 1);
-    ofEnableAlphaBlending();
-    page_->draw();
-    ofPopMatrix();
-}
+void ButtonsPage::beginDrawing() { ofEnableAlphaBlending(); }
 
 void ButtonsPage::mousePressed(int x, int y, int button) {
-    ofPoint p = ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-    if (Application::instance()) Application::instance()->setLastTouch(p);
-    page_->touchDown(p);
+    LayoutFilePage::mousePressed(x, y, button);
     JButton* demo = dynamic_cast<JButton*>(page_->findChild("demo_button", false));
     if (demo && demo->isPressed()) logLine("demo button pressed");
 }
 
 void ButtonsPage::mouseReleased(int x, int y, int button) {
-    ofPoint p = ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-    if (Application::instance()) Application::instance()->setLastTouch(p);
-    page_->touchUp(p);
+    LayoutFilePage::mouseReleased(x, y, button);
     logSelectedTab();
 }
 

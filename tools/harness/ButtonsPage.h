@@ -8,13 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "HarnessPage.h"
+#include "LayoutFilePage.h"
 #include "gui/EventListener.h"
 
-class Application;
-class Widget;
-
-class ButtonsPage : public HarnessPage, public EventListener {
+class ButtonsPage : public LayoutFilePage, public EventListener {
 public:
     // The demo button's frame in the 1024 x 768 design.
     static constexpr int kButtonX = 560, kButtonY = 320, kButtonW = 160, kButtonH = 60;
@@ -23,17 +20,17 @@ public:
     ~ButtonsPage() override;
 
     void setup() override;
-    void update() override;
-    void draw(int width, int height) override;
     void mousePressed(int x, int y, int button) override;
     void mouseReleased(int x, int y, int button) override;
     bool onEvent(Event* event) override;
+
+protected:
+    // Blends the art's alpha instead of setting the fill.
+    void beginDrawing() override;
 
 private:
     // Logs the selected tab when it changed.
     void logSelectedTab();
 
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<Widget> page_;
     std::string selectedTab_;
 };

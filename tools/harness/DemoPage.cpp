@@ -1,37 +1,22 @@
 #include "DemoPage.h"
 
-#include <cstdio>
-
+#include "HarnessScreen.h"
 #include "app/Application.h"
 #include "app/Localization.h"
 #include "app/Utf8.h"
 #include "graphics/GlyphIndexMap.h"
-#include "graphics/ImageManager.h"
-#include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
-#include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
 #include "gui/FontManager.h"
 #include "gui/JMessageBox.h"
 #include "ofAppRunner.h"
-#include "ofUtils.h"
 
 const char* const DemoPage::kStartPage = "Demo";
 const char* const DemoPage::kOpenEvent = "e_demo_open_box";
 
 namespace {
 
-const int kEscape = 27;
 const int kQuestionTag = 1;
-
-ofPoint logical(int x, int y) {
-    return ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
-}
-
-void logLine(const std::string& text) {
-    std::printf("harness: %s\n", text.c_str());
-    std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -39,31 +24,14 @@ DemoPage::DemoPage() = default;
 
 DemoPage::~DemoPage() {
     EventDispatcher::instance().removeListener(this);
-    if (app_) CommandHandler::unregister("", app_.get());
-    app_.reset();
+    releaseApplication();
     if (Localization::instance() == localization_.get()) Localization::setInstance(nullptr);
-}
-
-void DemoPage::fitScreen(int width, int height) {
-    // the 1366 x 768 design fitted into the window
-    ScreenScale& screen = ScreenScale::instance();
-    screen.windowWidth = screen.usableWidth = static_cast<uint32_t>(width);
-    screen.windowHeight = screen.usableHeight = static_cast<uint32_t>(height);
-    screen.logicalWidth = 1366;
-    screen.logicalHeight = 768;
-    screen.recalculate();
 }
 
 void DemoPage::setup() {
     ofBackground(0, 0, 0);
-    fitScreen(ofGetWidth(), ofGetHeight());
-    app_.reset(new Application());
-    app_->setResourceRoot("data");
-    app_->setAspectFolder("1366x768");
-    std::unique_ptr<ImageManager> images(new ImageManager());
-    images->setVariant(0, {"1366x768", 1.0f});
-    app_->setImageManager(std::move(images));
-    Application::setInstance(app_.get());
+    fitDesign(ofGetWidth(), ofGetHeight(), 1366, 768);
+    createApplication();
 
     // the texts of the default language, and fonts that hold their characters
     localization_.reset(new Localization(app_->resourcePath("localization"), "EN"));
@@ -78,42 +46,8 @@ void DemoPage::setup() {
     fonts->setLanguage(localization_->currentLanguage());
     app_->setFontManager(std::move(fonts));
 
-    CommandHandler::registerHandler("", app_.get());
     EventDispatcher::instance().addListener(kOpenEvent, this);
-    app_->loadLayouts("layouts.xml");
-    app_->setLoaded(true);
-    app_->changeLayout(kStartPage, "");
-    lastFrameMs_ = ofGetSystemTime();
-}
-
-void DemoPage::update() {
-    unsigned now = ofGetSystemTime();
-    double elapsed = static_cast<double>(now - lastFrameMs_);
-    lastFrameMs_ = now;
-    app_->update(elapsed);
-    if (app_->getChangeWidgetController().getState() == ChangeWidgetController::Idle &&
-        app_->getCurrentLayoutName() != shownName_) {
-        shownName_ = app_->getCurrentLayoutName();
-        logLine("layout " + shownName_);
-    }
-}
-
-void DemoPage::draw(int width, int height) {
-    fitScreen(width, height);
-    ofFill();
-    app_->draw();
-}
-
-void DemoPage::mousePressed(int x, int y, int button) {
-    if (button == 0) app_->touchDown(logical(x, y));
-}
-
-void DemoPage::mouseReleased(int x, int y, int button) {
-    if (button == 0) app_->touchUp(logical(x, y));
-}
-
-void DemoPage::keyPressed(int key) {
-    if (key == kEscape) app_->back();
+    startLayouts(kStartPage, true);
 }
 
 bool DemoPage::onEvent(Event*) {

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "HarnessPage.h"
+#include "LayoutsAppPage.h"
 #include "gui/DialogDelegate.h"
 #include "gui/EventListener.h"
 
 class Application;
 class Localization;
 
-class DemoPage : public HarnessPage, public EventListener, public DialogDelegate {
+class DemoPage : public LayoutsAppPage, public EventListener, public DialogDelegate {
 public:
     static const char* const kStartPage;  // "Demo"
     static const char* const kOpenEvent;  // "e_demo_open_box"
@@ -26,11 +26,6 @@ public:
     ~DemoPage() override;
 
     void setup() override;
-    void update() override;
-    void draw(int width, int height) override;
-    void mousePressed(int x, int y, int button) override;
-    void mouseReleased(int x, int y, int button) override;
-    void keyPressed(int key) override;
 
     // The demo button: queues the question.
     bool onEvent(Event* event) override;
@@ -38,10 +33,5 @@ public:
     void dialogClosed(Dialog* dialog, int value) override;
 
 private:
-    void fitScreen(int width, int height);
-
     std::unique_ptr<Localization> localization_;
-    std::unique_ptr<Application> app_;
-    unsigned lastFrameMs_ = 0;
-    std::string shownName_;
 };

@@ -5,31 +5,16 @@
 // the back action. Each page that comes on screen and each exit question is logged:
 //   harness: layout NAME
 //   harness: exit question
-#include <memory>
-#include <string>
+#include "LayoutsAppPage.h"
 
-#include "HarnessPage.h"
-
-class Application;
-
-class LayoutsPage : public HarnessPage {
+class LayoutsPage : public LayoutsAppPage {
 public:
     // The first page shown.
     static const char* const kStartPage;
 
-    LayoutsPage();
-    ~LayoutsPage() override;
-
     void setup() override;
     void update() override;
-    void draw(int width, int height) override;
-    void mousePressed(int x, int y, int button) override;
-    void mouseReleased(int x, int y, int button) override;
-    void keyPressed(int key) override;
 
 private:
-    std::unique_ptr<Application> app_;
-    unsigned lastFrameMs_ = 0;
-    std::string shownName_;
     bool exitQuestionLogged_ = false;
 };

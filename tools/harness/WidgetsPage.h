@@ -4,23 +4,13 @@
 // the widget tree's input routing; the widget under the pointer is logged.
 #include <memory>
 
-#include "HarnessPage.h"
+#include "LayoutFilePage.h"
 
-class Application;
-class Widget;
-
-class WidgetsPage : public HarnessPage {
+class WidgetsPage : public LayoutFilePage {
 public:
     WidgetsPage();
-    ~WidgetsPage() override;
 
-    void setup() override;
-    void update() override;
-    void draw(int width, int height) override;
-    void mousePressed(int x, int y, int button) override;
-    void mouseReleased(int x, int y, int button) override;
-
-private:
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<Widget> page_;
+protected:
+    // A root that logs the topmost widget under every touch.
+    Widget* makeRoot() override;
 };
