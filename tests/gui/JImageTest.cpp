@@ -13,6 +13,7 @@
 #include "gui/JImage.h"
 #include "gui/JImageScale9.h"
 #include "gui/XmlDocumentCache.h"
+#include "DemoImages.h"
 
 namespace {
 
@@ -105,40 +106,8 @@ TEST(JImageScale9, SlicesOnlyFromTwoThirdsOfTheTextureUp) {
     }
 }
 
-// Decodes pictures without making textures, so the cache works without a drawing context.
-class PixelsOnlyLoader : public ImageFileLoader {
-public:
-    int load(ScalingImage& image, const std::string& path, bool) override { return loadPixels(image, path); }
-};
-
 // The demo page of the harness, loaded from the repository's data with a real image cache.
-class JImageDemoPage : public ::testing::Test {
-protected:
-    void SetUp() override {
-        clearXmlDocumentCache();
-        app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
-        app.setAspectFolder("1366x768");
-        std::unique_ptr<ImageManager> manager(new ImageManager());
-        manager->setVariant(0, {"1366x768", 1.0f});
-        manager->setFileLoader(new PixelsOnlyLoader());
-        images = manager.get();
-        app.setImageManager(std::move(manager));
-        Application::setInstance(&app);
-    }
-    void TearDown() override {
-        Application::setInstance(nullptr);
-        clearXmlDocumentCache();
-    }
-    int useCount(const std::string& name) {
-        ImageState state = Loading;
-        uint32_t count = 0;
-        if (!images->findEntry(name, false, 0, &state, &count)) return -1;
-        return state == Ready ? static_cast<int>(count) : -2;
-    }
-
-    Application app;
-    ImageManager* images = nullptr;
-};
+class JImageDemoPage : public ::testing::Test, protected DemoImages {};
 
 TEST_F(JImageDemoPage, EveryPictureTakenIsGivenBackWhenThePageGoes) {
     const struct {
