@@ -10,9 +10,10 @@ pictures apart by a pixel probe.
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import framed, png  # noqa: E402
 
 # RGBA colours
 BACKDROP = (0, 0, 0, 128)          # half-transparent black: the screen behind a box darkens
@@ -35,32 +36,10 @@ EARTH = (120, 90, 50, 255)
 OPEN = (230, 150, 30, 255)         # the demo page's button that opens a box
 
 
-def png(width, height, pixel):
-    """PNG bytes of a width x height RGBA picture; pixel(x, y) gives the colour."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # filter: none
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
-
 
 def flat(colour):
     return lambda x, y: colour
 
-
-def framed(width, height, fill, border, thickness):
-    def pixel(x, y):
-        edge = x < thickness or y < thickness or x >= width - thickness or y >= height - thickness
-        return border if edge else fill
-    return pixel
 
 
 def darker(colour, factor):

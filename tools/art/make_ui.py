@@ -8,9 +8,10 @@ The default output folder is data/resolution/1366x768/ui below the repository. T
 are chosen so that tests can tell the pictures apart by a pixel probe.
 """
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import framed as framed_rect, png  # noqa: E402
 
 # RGBA colours
 NORMAL = (40, 120, 220, 255)
@@ -25,28 +26,8 @@ LEFT_HALF = (220, 60, 60, 255)
 RIGHT_HALF = (60, 200, 220, 255)
 
 
-def png(width, height, pixel):
-    """PNG bytes of a width x height RGBA picture; pixel(x, y) gives the colour."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # filter: none
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
-
-
 def framed(width, height, fill, border=BORDER, thickness=3):
-    def pixel(x, y):
-        edge = x < thickness or y < thickness or x >= width - thickness or y >= height - thickness
-        return border if edge else fill
-    return pixel
+    return framed_rect(width, height, fill, border, thickness)
 
 
 def nine_slice(size):
