@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedScreen.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/DialogManager.h"
@@ -30,13 +31,6 @@ public:
 class ApplicationDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScreenScale& screen = ScreenScale::instance();
-        saved = screen;
-        screen.windowWidth = screen.usableWidth = 1366;
-        screen.windowHeight = screen.usableHeight = 768;
-        screen.logicalWidth = 1366;
-        screen.logicalHeight = 768;
-        screen.recalculate();
         dir.write("aspect/test/layouts.xml", "<Layouts><Layout name=\"Menu\" xml=\"plain.xml\"/></Layouts>");
         dir.write("aspect/test/plain.xml", "<Layout/>");
         dir.write("aspect/test/interface/button_down_effect.xml", "<AnimController/>");
@@ -60,7 +54,6 @@ protected:
     }
     void TearDown() override {
         Application::setInstance(nullptr);
-        ScreenScale::instance() = saved;
     }
     void frame(double ms = 16) { app.update(ms); }
     // Taps the middle of a widget through the application's input.
@@ -71,7 +64,7 @@ protected:
         app.touchUp(centre);
     }
 
-    ScreenScale saved;
+    ScopedScreen screen{1366, 768};
     TempDir dir;
     Application app;
     Answers answers;

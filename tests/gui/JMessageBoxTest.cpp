@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoImages.h"
+#include "ScopedScreen.h"
 #include "DialogRecorders.h"
 #include "graphics/ScreenScale.h"
 #include "app/DialogManager.h"
@@ -262,13 +263,7 @@ namespace {
 
 TEST(JMessageBoxDemoData, TheDefaultBoxTakesItsPicturesWhenShownAndGivesThemBack) {
     DemoImages demo;
-    ScreenScale& screen = ScreenScale::instance();
-    const ScreenScale saved = screen;
-    screen.windowWidth = screen.usableWidth = 1366;
-    screen.windowHeight = screen.usableHeight = 768;
-    screen.logicalWidth = 1366;
-    screen.logicalHeight = 768;
-    screen.recalculate();
+    ScopedScreen screen(1366, 768);
     demo.app.setLoaded(true);
     const char* pictures[] = {"message_box/semiblack.png", "message_box/panel.png", "message_box/button_yes.png",
                               "message_box/close.png", "shop/lightning.png"};
@@ -303,7 +298,6 @@ TEST(JMessageBoxDemoData, TheDefaultBoxTakesItsPicturesWhenShownAndGivesThemBack
         for (const char* picture : pictures) EXPECT_EQ(demo.useCount(picture), 0) << picture;
         EXPECT_EQ(pool.getFreeBoxes().count(""), 1u);
     }
-    screen = saved;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "DemoImages.h"
+#include "ScopedScreen.h"
 #include "graphics/ScreenScale.h"
 #include "gui/EventDispatcher.h"
 
@@ -11,18 +12,7 @@ namespace {
 
 class BkgImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ScreenScale& screen = ScreenScale::instance();
-        saved = screen;
-        screen.windowWidth = screen.usableWidth = 1366;
-        screen.windowHeight = screen.usableHeight = 768;
-        screen.logicalWidth = 1366;
-        screen.logicalHeight = 768;
-        screen.recalculate();
-    }
-    void TearDown() override { ScreenScale::instance() = saved; }
-
-    ScreenScale saved;
+    ScopedScreen screen{1366, 768};
     DemoImages demo;
 };
 
