@@ -3,7 +3,7 @@
 #include <tinyxml.h>
 
 #include "app/Localization.h"
-#include "app/Utf8.h"
+#include "utils/Utf8.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 

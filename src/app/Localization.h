@@ -23,7 +23,7 @@
 
 #include "app/Alphabet.h"
 #include "app/AlphabetOrder.h"
-#include "app/Utf8.h"
+#include "utils/Utf8.h"
 
 class TiXmlDocument;
 

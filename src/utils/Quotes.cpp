@@ -2,26 +2,9 @@
 
 #include "ofUtils.h"
 #include "utils/CsvParser.h"
+#include "utils/Utf8.h"
 
 namespace {
-
-// Adds every UTF-8 character of text to the set; the length of a character is taken from
-// its lead byte alone.
-void addCharacters(std::set<std::string>& characters, const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t length = 1;
-        if (lead >= 0xFC && lead <= 0xFD) length = 6;
-        else if ((lead & 0xFC) == 0xF8) length = 5;
-        else if ((lead & 0xF8) == 0xF0) length = 4;
-        else if ((lead & 0xF0) == 0xE0) length = 3;
-        else if ((lead & 0xE0) == 0xC0) length = 2;
-        if (i + length > text.size()) length = text.size() - i;
-        characters.insert(text.substr(i, length));
-        i += length;
-    }
-}
 
 std::string withLineFeeds(std::string text) {
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
@@ -52,8 +35,8 @@ void loadKeyTable(const std::string& path, std::set<std::string>& characters, Qu
         if (fields < 2) continue;
         QuoteRecord record{reader.getCell(r, 0), withLineFeeds(reader.getCell(r, 1)),
                            fields >= 3 ? reader.getCell(r, 2) : std::string()};
-        addCharacters(characters, record.text);
-        addCharacters(characters, record.author);
+        utf8::split(characters, record.text);
+        utf8::split(characters, record.author);
         table[record.key].push_back(record);
     }
 }
@@ -75,8 +58,8 @@ void loadTable(const std::string& path, std::set<std::string>& characters, Quote
         const std::string first = reader.getCell(r, 0), second = reader.getCell(r, 1);
         std::string text = withLineFeeds(reader.getCell(r, 2));
         std::string author = fields >= 4 ? reader.getCell(r, 3) : std::string();
-        addCharacters(characters, text);
-        addCharacters(characters, author);
+        utf8::split(characters, text);
+        utf8::split(characters, author);
         table[first + second].push_back(QuoteRecord{first + second, text, author});
         table[second + first].push_back(QuoteRecord{second + first, text, author});
     }

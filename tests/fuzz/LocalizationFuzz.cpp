@@ -10,7 +10,7 @@
 #include "app/Alphabet.h"
 #include "app/AlphabetOrder.h"
 #include "app/Localization.h"
-#include "app/Utf8.h"
+#include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

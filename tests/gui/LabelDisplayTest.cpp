@@ -16,7 +16,7 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Localization.h"
-#include "app/Utf8.h"
+#include "utils/Utf8.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"

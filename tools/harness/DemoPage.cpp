@@ -3,7 +3,7 @@
 #include "HarnessScreen.h"
 #include "app/Application.h"
 #include "app/Localization.h"
-#include "app/Utf8.h"
+#include "utils/Utf8.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ofGraphics.h"
 #include "gui/EventDispatcher.h"
