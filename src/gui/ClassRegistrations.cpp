@@ -1,6 +1,7 @@
 #include "gui/ClassRegistrations.h"
 
 #include "effects/ActionClasses.h"
+#include "game/LogicCondition.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
 #include "gui/JButton.h"
@@ -40,7 +41,7 @@ void registerWidgetClasses() {
 void registerTutorialConditionClasses() {}
 
 // Game conditions of episodes and achievements.
-void registerConditionClasses() {}
+void registerConditionClasses() { IM_REGISTER_CLASS("initial", Conditions::Initial); }
 
 // Remote-notification kinds, each under its short and its long name.
 void registerRemoteNotificationClasses() {}

@@ -26,6 +26,7 @@ public:
     std::vector<std::string> params;
     std::string handler;  // empty: the default handler
     std::string tag;      // "tag" attribute; carried along, unused by the registry
+    bool completed = false;  // the game flow's mark that the command has run
 };
 
 // Appends the command of `element` to `out`; nothing when the element is null or has no "cmd".

@@ -1,0 +1,50 @@
+#pragma once
+// Reading the game-definition files (package list, episodes, elements, reactions) safely.
+//
+// Every file is read whole through the published device (from disk before there is one),
+// refused when it is not a regular file or larger than kMaxFileBytes. XML is pre-scanned for
+// its element nesting before TinyXML's recursive parser sees it; deeper than kMaxXmlDepth is
+// refused. A path written inside a data file is resolved against the file that names it and
+// refused when it holds a ".." step or a back-slash, so data can never reach outside the
+// folders it was given. Every refusal writes one warning line naming the file.
+#include <cstddef>
+#include <string>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+namespace gamedata {
+
+const std::size_t kMaxFileBytes = 32u * 1024u * 1024u;
+const int kMaxXmlDepth = 64;
+
+// The whole file into out (emptied first); false, with a log line, when it cannot be read
+// or is refused.
+bool readDataFile(const std::string& path, std::string& out);
+
+// The deepest element nesting of an XML text (an over-estimate is possible for malformed
+// text, never an under-estimate for text TinyXML accepts); stops counting once past limit.
+int xmlNestingDepth(const std::string& text, int limit);
+
+// Parses text into the document when its nesting is within kMaxXmlDepth; `where` names the
+// source in the log line of a refusal or a parse error.
+bool parseDataXml(const std::string& text, TiXmlDocument& document, const std::string& where);
+// readDataFile, then parseDataXml.
+bool loadDataXml(const std::string& path, TiXmlDocument& document);
+
+// A reference written inside a data file may not climb out of its folder.
+bool isSafeReference(const std::string& reference);
+// resolveRelativePath(referrer, reference) for a safe reference; otherwise the empty text
+// and a log line.
+std::string resolveReference(const std::string& referrer, const std::string& reference);
+
+// An integer attribute read as TinyXML reads one: optional white space and sign, then the
+// leading decimal digits (clamped to the 32-bit range); the default when the attribute is
+// missing or does not begin with a number; the latter also writes a log line naming `where`.
+int readIntAttribute(const TiXmlElement* element, const char* name, int defaultValue,
+                     const std::string& where);
+
+// The element's text, or the default when it has none (TinyXML's GetText).
+std::string elementText(const TiXmlElement* element, const std::string& defaultValue = std::string());
+
+}  // namespace gamedata
