@@ -169,6 +169,9 @@ void readReactionsCsvText(const std::string& text, ReactionSet& set, const std::
         const int line = static_cast<int>(row) + 1;
         LogicReactionInfo reaction;
         if (!reactionFromCsvFields(rows[row], reaction)) {
+            bool blank = true;
+            for (const std::string& field : rows[row]) blank = blank && field.empty();
+            if (blank) continue;  // an empty line
             ofLog(OF_WARNING, "game data: %s: row %d has fewer than three fields; skipped",
                   where.c_str(), line);
             continue;

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Writes the demo game's definition into data/: the package list, three episodes (two of
+the main chain and one quest) with their elements and reactions, and the element, group and
+episode names in English and Russian. Deterministic: the same tables give the same files.
+
+    python3 tools/gamedata/make_demo_game.py [data folder]
+"""
+import os
+import sys
+from xml.sax.saxutils import escape, quoteattr
+
+# name, group, English, Russian, extra attributes
+ELEMENTS = [
+    ("water", "basics", "Water", "Вода", {}),
+    ("fire", "basics", "Fire", "Огонь", {}),
+    ("earth", "basics", "Earth", "Земля", {}),
+    ("air", "basics", "Air", "Воздух", {}),
+    ("steam", "weather", "Steam", "Пар", {}),
+    ("cloud", "weather", "Cloud", "Облако", {}),
+    ("rain", "weather", "Rain", "Дождь", {}),
+    ("storm", "weather", "Storm", "Буря", {}),
+    ("lightning", "weather", "Lightning", "Молния", {}),
+    ("snow", "weather", "Snow", "Снег", {"requiredForWin": "false"}),
+    ("mud", "land", "Mud", "Грязь", {}),
+    ("stone", "land", "Stone", "Камень", {}),
+    ("sand", "land", "Sand", "Песок", {}),
+    ("lava", "land", "Lava", "Лава", {}),
+    ("clay", "land", "Clay", "Глина", {}),
+    ("mountain", "land", "Mountain", "Гора", {}),
+    ("energy", "energy", "Energy", "Энергия", {}),
+    ("heat", "energy", "Heat", "Жар", {}),
+    ("sun", "energy", "Sun", "Солнце", {"remember": "true"}),
+    ("coal", "energy", "Coal", "Уголь", {"consumable": "yes"}),
+    ("light", "energy", "Light", "Свет", {}),
+    ("seed", "plants", "Seed", "Семя", {}),
+    ("grass", "plants", "Grass", "Трава", {}),
+    ("tree", "plants", "Tree", "Дерево", {}),
+    ("flower", "plants", "Flower", "Цветок", {}),
+    ("moss", "plants", "Moss", "Мох", {}),
+    ("worm", "animals", "Worm", "Червь", {}),
+    ("fish", "animals", "Fish", "Рыба", {}),
+    ("bird", "animals", "Bird", "Птица", {}),
+    ("egg", "animals", "Egg", "Яйцо", {}),
+    ("brick", "crafts", "Brick", "Кирпич", {}),
+    ("glass", "crafts", "Glass", "Стекло", {}),
+    ("pottery", "crafts", "Pottery", "Керамика", {}),
+    ("tool", "crafts", "Tool", "Инструмент", {}),
+    ("wine", "tavern", "Wine", "Вино", {"adult": "yes"}),
+    ("beer", "tavern", "Beer", "Пиво", {"adult": "yes"}),
+]
+
+QUEST_ELEMENTS = [
+    ("water", "basics", "Water", "Вода", {}),
+    ("fire", "basics", "Fire", "Огонь", {}),
+    ("earth", "basics", "Earth", "Земля", {}),
+    ("air", "basics", "Air", "Воздух", {}),
+    ("glass", "gear", "Glass", "Стекло", {}),
+    ("lantern", "gear", "Lantern", "Фонарь", {}),
+    ("compass", "gear", "Compass", "Компас", {"quest": "yes"}),
+    ("key", "gear", "Key", "Ключ", {}),
+    ("path", "trail", "Path", "Тропа", {}),
+    ("map", "trail", "Map", "Карта", {"quest": "yes"}),
+    ("door", "trail", "Door", "Дверь", {}),
+    ("treasure", "trail", "Treasure", "Сокровище", {"quest": "yes", "remember": "true"}),
+]
+
+GROUPS = [
+    ("basics", "Basics", "Основы"),
+    ("weather", "Weather", "Погода"),
+    ("land", "Land", "Суша"),
+    ("energy", "Energy", "Энергия"),
+    ("plants", "Plants", "Растения"),
+    ("animals", "Animals", "Животные"),
+    ("crafts", "Crafts", "Ремёсла"),
+    ("tavern", "Tavern", "Таверна"),
+    ("gear", "Gear", "Снаряжение"),
+    ("trail", "Trail", "Тропа"),
+]
+
+# One CSV line each: two sources, results with "(operator argument)" conditions, "$name=+v"
+# properties. Every kind of result condition appears: -+ -- -? -!
+MAIN_1_REACTIONS = [
+    "fire,water,steam,$heat=+5",
+    "air,water,cloud",
+    "cloud,water,rain,snow(-! sun)",
+    "air,cloud,storm",
+    "cloud,energy,lightning",
+    "air,fire,energy,heat(-- energy),$heat=+3",
+    "earth,water,mud",
+    "earth,fire,lava,$heat=+10",
+    "air,lava,stone",
+    "earth,mud,clay(-+ sand)",
+    "air,stone,sand",
+    "earth,stone,mountain",
+    "fire,stone,coal(-? lava)",
+    "coal,fire,heat,light,$heat=+5",
+    "energy,fire,sun",
+    "air,sun,light",
+    "lava,water,stone,steam,$heat=-4",
+    "earth,lightning,energy",
+    "mud,sun,clay",
+    "cloud,mountain,snow(-! sun)",
+    "rain,storm,lightning(-+ energy)",
+    "fire,snow,water,$heat=-2",
+]
+
+MAIN_2_EXTRA = [
+    "earth,rain,seed",
+    "seed,water,grass",
+    "earth,seed,tree",
+    "seed,seed,grass",
+    "grass,sun,flower",
+    "stone,water,moss",
+    "lightning,mud,worm",
+    "water,worm,fish",
+    "sand,worm,egg",
+    "air,egg,bird",
+    "bird,tree,egg",
+    "clay,fire,brick,$heat=+2",
+    "fire,sand,glass,$heat=+2",
+    "clay,heat,pottery",
+    "stone,tree,tool",
+    "fire,tree,coal,$heat=+5",
+    "glass,sun,light",
+    "flower,pottery,wine",
+    "grass,pottery,beer",
+    "moss,tree,mud(-? rain)",
+]
+
+QUEST_REACTIONS = [
+    ("earth", "fire", ["glass"]),
+    ("fire", "glass", ["lantern"]),
+    ("air", "glass", ["compass"]),
+    ("air", "earth", ["path"]),
+    ("compass", "path", ["map"]),
+    ("path", "path", ["map"]),
+    ("earth", "lantern", ["key"]),
+    ("earth", "path", ["door"]),
+    ("door", "key", ["treasure"]),
+    ("map", "water", ["path", "compass"]),
+]
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def elements_xml(rows):
+    out = ['<?xml version="1.0" encoding="utf-8"?>', "<Elements>"]
+    for name, group, _en, _ru, extra in rows:
+        attrs = " ".join("%s=%s" % (k, quoteattr(v)) for k, v in sorted(extra.items()))
+        out.append("    <Element group=%s%s>%s</Element>" % (quoteattr(group), " " + attrs if attrs else "", escape(name)))
+    out.append("</Elements>")
+    return "\n".join(out) + "\n"
+
+
+def episode_xml(version, save, elements, reactions, rtype, start, actions, properties, game_type=None,
+                reset=(), layout=""):
+    out = ['<?xml version="1.0" encoding="utf-8"?>', '<Episode version="%d">' % version]
+    out.append("    <Layout>%s</Layout>" % layout)
+    out.append("    <Elements>%s</Elements>" % elements)
+    out.append('    <Reactions type="%s">%s</Reactions>' % (rtype, reactions))
+    if game_type:
+        out.append("    <GameType>%s</GameType>" % game_type)
+    out.append("    <Save>%s</Save>" % save)
+    out.append("    <Start>")
+    for name, count in start:
+        out.append('        <Element%s>%s</Element>' % (' count="%d"' % count if count else "", name))
+    out.append("    </Start>")
+    if reset:
+        out.append("    <Reset>")
+        for name in reset:
+            out.append("        <Element>%s</Element>" % name)
+        out.append("    </Reset>")
+    out.append("    <Actions>")
+    out.extend("        " + a for a in actions)
+    out.append("    </Actions>")
+    out.append("    <Properties>")
+    for k, v in properties:
+        out.append("        <Property key=%s>%s</Property>" % (quoteattr(k), escape(v)))
+    out.append("    </Properties>")
+    out.append("</Episode>")
+    return "\n".join(out) + "\n"
+
+
+def strings_xml(pairs, comment):
+    out = ['<?xml version="1.0" encoding="utf-8"?>', "<!-- %s -->" % comment, "<Localization>"]
+    for key, text in pairs:
+        out.append("    <String name=%s>%s</String>" % (quoteattr(key), escape(text)))
+    out.append("</Localization>")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data")
+    root = os.path.normpath(root)
+
+    write(os.path.join(root, "tessel_zorvan.xml"), """<?xml version="1.0" encoding="utf-8"?>
+<!-- The games of the demo: the main chain of two episodes and one quest. -->
+<Game>
+    <Package name="main_game_1" file="episodes/main_game_1/episode.xml" next="main_game_2" unlocked="1" main="1"/>
+    <Package name="main_game_2" file="episodes/main_game_2/episode.xml" inherit_progress="main_game_1" main="1"/>
+    <Package name="quest_lost" file="episodes/quest_lost/episode.xml" unlocked="0" unlocked_if="$config.demo_unlock_quests == 1"/>
+</Game>
+""")
+
+    first_groups = {"basics", "weather", "land", "energy"}
+    main1 = [e for e in ELEMENTS if e[1] in first_groups]
+    ep = os.path.join(root, "episodes")
+    write(os.path.join(ep, "main_game_1", "elements.xml"), elements_xml(main1))
+    write(os.path.join(ep, "main_game_1", "reactions.csv"), "\n".join(MAIN_1_REACTIONS) + "\n")
+    write(os.path.join(ep, "main_game_1", "episode.xml"), episode_xml(
+        2, "episode1_save.xml", "elements.xml", "reactions.csv", "csv",
+        [("water", 0), ("fire", 0), ("earth", 0), ("air", 0)],
+        ['<Condition class="initial" id="welcome" cmd="set_status" param="STATUS_WELCOME"/>'],
+        [("gameName", "MAIN_GAME_1_NAME"), ("adult", "0"), ("targetElement", "sun")]))
+
+    # the second episode: everything of the first (its "fire,sand" makes glass instead of heat)
+    main2_reactions = [r for r in MAIN_1_REACTIONS] + MAIN_2_EXTRA
+    write(os.path.join(ep, "main_game_2", "elements.xml"), elements_xml(ELEMENTS))
+    write(os.path.join(ep, "main_game_2", "reactions.csv"), "\n".join(main2_reactions) + "\n")
+    write(os.path.join(ep, "main_game_2", "episode.xml"), episode_xml(
+        2, "episode2_save.xml", "elements.xml", "reactions.csv", "csv",
+        [("water", 0), ("fire", 0), ("earth", 0), ("air", 0), ("coal", 3)],
+        ['<Condition class="initial" id="welcome" cmd="set_status" param="STATUS_WELCOME">',
+         '    <Action cmd="unlock" param="quest_lost" id="unlock_quest"/>',
+         '</Condition>'],
+        [("gameName", "MAIN_GAME_2_NAME"), ("adult", "1"), ("targetElement", "tool")],
+        reset=["coal"]))
+
+    quest_lines = ['<?xml version="1.0" encoding="utf-8"?>', "<Reactions>"]
+    for a, b, results in QUEST_REACTIONS:
+        attrs = ['e0="%s"' % a, 'e1="%s"' % b] + ['r%d="%s"' % (i, r) for i, r in enumerate(results)]
+        quest_lines.append("    <Reaction %s/>" % " ".join(attrs))
+    quest_lines.append("</Reactions>")
+    write(os.path.join(ep, "quest_lost", "elements.xml"), elements_xml(QUEST_ELEMENTS))
+    write(os.path.join(ep, "quest_lost", "reactions.xml"), "\n".join(quest_lines) + "\n")
+    write(os.path.join(ep, "quest_lost", "episode.xml"), episode_xml(
+        1, "quest_lost_save.xml", "elements.xml", "reactions.xml", "xml",
+        [("water", 0), ("fire", 0), ("earth", 0), ("air", 0)],
+        ['<Condition class="initial" id="intro" cmd="set_status" param="QUEST_LOST_INTRO"/>'],
+        [("gameName", "QUEST_LOST_NAME"), ("targetElement", "treasure")], game_type="quest"))
+
+    names = {}
+    for name, _g, en, ru, _x in ELEMENTS + QUEST_ELEMENTS:
+        names[name] = (en, ru)
+    for group, en, ru in GROUPS:
+        names.setdefault(group, (en, ru))
+    texts = [
+        ("MAIN_GAME_1_NAME", "First Sparks", "Первые искры"),
+        ("MAIN_GAME_2_NAME", "Green World", "Зелёный мир"),
+        ("QUEST_LOST_NAME", "The Lost Trail", "Потерянная тропа"),
+        ("STATUS_WELCOME", "Combine two elements to discover a new one.",
+         "Соедините два элемента, чтобы открыть новый."),
+        ("QUEST_LOST_INTRO", "Find the treasure at the end of the trail.",
+         "Найдите сокровище в конце тропы."),
+    ]
+    for lang, col in (("EN", 0), ("RU", 1)):
+        pairs = [(k, names[k][col]) for k in sorted(names)]
+        pairs += [(key, en if col == 0 else ru) for key, en, ru in texts]
+        write(os.path.join(root, "localization", lang, "game_elements.xml"),
+              strings_xml(pairs, "Names of the demo game's elements, groups and episodes."))
+
+
+if __name__ == "__main__":
+    main()
