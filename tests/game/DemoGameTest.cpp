@@ -1,0 +1,182 @@
+// The demo game's definition in data/: its shape, its consistency and its translations, and
+// the JSON the qz_gamedump tool prints for it.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "ChildProcess.h"
+#include "game/PackageList.h"
+#include "gui/ClassRegistrations.h"
+#include "platform/win/SteamDevice.h"
+#include "utils/json/JsonDocument.h"
+
+namespace {
+
+const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
+
+class DemoGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerConditionClasses();
+        packages.readPackages(kData + "/tessel_zorvan.xml");
+    }
+    PackageList packages;
+};
+
+std::set<std::string> translatedKeys(const std::string& language) {
+    TiXmlDocument document;
+    EXPECT_TRUE(document.LoadFile((kData + "/localization/" + language + "/game_elements.xml").c_str()));
+    std::set<std::string> keys;
+    const TiXmlElement* root = document.RootElement();
+    for (const TiXmlElement* s = root ? root->FirstChildElement("String") : nullptr; s;
+         s = s->NextSiblingElement("String")) {
+        if (s->Attribute("name") && s->GetText()) keys.insert(s->Attribute("name"));
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(DemoGame, PackagesAndChains) {
+    EXPECT_EQ(packages.copyNames(), (std::vector<std::string>{"main_game_1", "main_game_2", "quest_lost"}));
+    EXPECT_EQ(packages.getChainOf("main_game_2", true), (std::vector<std::string>{"main_game_1", "main_game_2"}));
+    EXPECT_EQ(packages.getChainOf("quest_lost", true), (std::vector<std::string>{"quest_lost"}));
+    EXPECT_EQ(packages.getFirstGameName(), "main_game_1");
+    EXPECT_TRUE(packages.getEpisode("main_game_1")->unlocked);
+    EXPECT_FALSE(packages.getEpisode("main_game_2")->unlocked);
+    EXPECT_EQ(packages.getEpisode("main_game_2")->inheritProgress, "main_game_1");
+    EXPECT_EQ(packages.getEpisode("quest_lost")->gameType, "quest");
+    EXPECT_EQ(packages.getEpisode("main_game_1")->gameType, "main");
+}
+
+TEST_F(DemoGame, EpisodesAreCompleteAndConsistent) {
+    SteamDevice device;
+    std::set<std::string> operators;
+    bool property = false, consumable = false, adultGroup = false, startCount = false;
+    size_t reactions = 0;
+    for (const std::string& name : packages.copyNames()) {
+        SCOPED_TRACE(name);
+        const LogicEpisode& e = *packages.getEpisode(name);
+        // saves are stored encoded; an empty layout is the default play page
+        EXPECT_TRUE(device.isEncodedFile(e.saveName)) << e.saveName;
+        EXPECT_TRUE(e.layout.empty() || e.layout == "Groups");
+        EXPECT_FALSE(e.startElements.empty());
+        EXPECT_FALSE(e.actions.empty());
+        EXPECT_FALSE(e.getOr("gameName", "").empty());
+        reactions += e.reactions.size();
+        for (const auto& g : e.elements.groups) adultGroup = adultGroup || g.second.adult;
+        for (const auto& el : e.elements.elements) {
+            consumable = consumable || el.second.consumable;
+            startCount = startCount || el.second.count > 1;
+        }
+        // every name of every reaction is defined, and every element can be made from the
+        // start elements
+        std::set<std::string> open(e.startElements.begin(), e.startElements.end());
+        for (const LogicReactionInfo& r : e.reactions) {
+            for (const std::string& n : r.sources.names) EXPECT_NE(e.elements.find(n), nullptr) << n;
+            for (const std::string& n : r.result.names) EXPECT_NE(e.elements.find(n), nullptr) << n;
+            EXPECT_FALSE(r.result.names.empty()) << r.toString();
+            for (const ResultCondition& c : r.result.conditions) {
+                operators.insert(c.op);
+                EXPECT_NE(e.elements.find(c.argument), nullptr) << c.argument;
+            }
+            property = property || !r.properties.empty();
+        }
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const LogicReactionInfo& r : e.reactions) {
+                bool ready = true;
+                for (const std::string& n : r.sources.names) ready = ready && open.count(n);
+                if (!ready) continue;
+                for (const std::string& n : r.result.names) grew = open.insert(n).second || grew;
+            }
+        }
+        for (const auto& el : e.elements.elements) EXPECT_EQ(open.count(el.first), 1u) << el.first << " cannot be made";
+    }
+    EXPECT_EQ(operators, (std::set<std::string>{"-+", "--", "-?", "-!"}));
+    EXPECT_TRUE(property);
+    EXPECT_TRUE(consumable);
+    EXPECT_TRUE(adultGroup);
+    EXPECT_TRUE(startCount);
+    EXPECT_GE(reactions, 40u);
+
+    const LogicEpisode& main2 = *packages.getEpisode("main_game_2");
+    EXPECT_GE(main2.elements.elements.size(), 30u);
+    EXPECT_LE(main2.elements.elements.size(), 40u);
+    EXPECT_GE(main2.elements.groups.size(), 6u);
+    EXPECT_LE(main2.elements.groups.size(), 8u);
+}
+
+TEST_F(DemoGame, EveryNameIsTranslated) {
+    for (const char* language : {"EN", "RU"}) {
+        std::set<std::string> keys = translatedKeys(language);
+        for (const std::string& name : packages.copyNames()) {
+            const LogicEpisode& e = *packages.getEpisode(name);
+            EXPECT_EQ(keys.count(e.getOr("gameName", "")), 1u) << language << " " << name;
+            for (const auto& el : e.elements.elements) EXPECT_EQ(keys.count(el.first), 1u) << language << " " << el.first;
+            for (const auto& g : e.elements.groups) EXPECT_EQ(keys.count(g.first), 1u) << language << " " << g.first;
+            for (const auto& a : e.actions)
+                for (const Command& c : a.second->commands)
+                    if (c.name == "set_status") {
+                        EXPECT_EQ(keys.count(c.params.at(0)), 1u) << c.params.at(0);
+                    }
+        }
+    }
+}
+
+TEST_F(DemoGame, DumpToolPrintsTheDefinitionAsJson) {
+    const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
+    const std::string text = runCommand("'" + tool + "' '" + kData + "' 2>/dev/null");
+    ASSERT_FALSE(text.empty()) << "no output from " << tool;
+    JsonDocument json(text);
+    ASSERT_EQ(json.getErrorLine(), 0) << json.getErrorDescription();
+    EXPECT_EQ(json.getMember("firstGame").asString(), "main_game_1");
+
+    JsonValue chain = json.getMember("chains").firstChild();
+    ASSERT_FALSE(chain.isAbsent());
+    EXPECT_EQ(chain.firstChild().asString(), "main_game_1");
+    EXPECT_EQ(chain.firstChild().nextSibling().asString(), "main_game_2");
+
+    int count = 0;
+    for (JsonValue p = json.getMember("packages").firstChild(); !p.isAbsent(); p = p.nextSibling(), ++count) {
+        const std::string name = p.getMember("name").asString();
+        SCOPED_TRACE(name);
+        const LogicEpisode* e = packages.getEpisode(name);
+        ASSERT_NE(e, nullptr);
+        auto length = [](JsonValue array) {
+            size_t n = 0;
+            for (JsonValue v = array.firstChild(); !v.isAbsent(); v = v.nextSibling()) ++n;
+            return n;
+        };
+        EXPECT_EQ(length(p.getMember("elements")), e->elements.elements.size());
+        EXPECT_EQ(length(p.getMember("groups")), e->elements.groups.size());
+        EXPECT_EQ(length(p.getMember("reactions")), e->reactions.size());
+        EXPECT_EQ(p.getMember("save").asString(), e->saveName);
+        EXPECT_EQ(p.getMember("unlocked").asBool(), e->unlocked);
+        if (name == "main_game_1") {
+            // the first reaction in source order, with its condition and property
+            JsonValue first = p.getMember("reactions").firstChild();
+            EXPECT_EQ(first.getMember("sources").firstChild().asString(), "air");
+            JsonValue heat = p.getMember("no such member");
+            for (JsonValue r = p.getMember("reactions").firstChild(); !r.isAbsent(); r = r.nextSibling())
+                if (!r.getMember("conditions").firstChild().isAbsent() &&
+                    r.getMember("conditions").firstChild().getMember("element").asString() == "heat")
+                    heat = r;
+            ASSERT_FALSE(heat.isAbsent());
+            EXPECT_EQ(heat.getMember("conditions").firstChild().getMember("operator").asString(), "--");
+            EXPECT_EQ(heat.getMember("properties").firstChild().getMember("name").asString(), "heat");
+            EXPECT_EQ(heat.getMember("properties").firstChild().getMember("value").asString(), "3");
+        }
+    }
+    EXPECT_EQ(count, 3);
+}
+
+TEST(GameDumpTool, NoPackagesIsAFailure) {
+    const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
+    const std::string out = runCommand("'" + tool + "' /nonexistent/folder 2>/dev/null; echo \"rc=$?\"");
+    EXPECT_NE(out.find("\"packages\": [\n  ]"), std::string::npos) << out;
+    EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
+}

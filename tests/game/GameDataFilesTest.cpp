@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "TempDir.h"
+#include "game/GameDataFiles.h"
+
+TEST(GameDataFiles, NestingDepthTable) {
+    struct Case {
+        const char* text;
+        int depth;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"<a/>", 0},
+        {"<a></a>", 1},
+        {"<a><b><c/></b></a>", 2},
+        {"<a><b/><b/><b/><b/></a>", 1},
+        {"<?xml version='1.0'?><!-- <x><y><z> --><a><![CDATA[<p><q>]]></a>", 1},
+        {"<a x='/>'><b y=\"/>\"></b></a>", 2},
+        {"<a x='>'><b>", 2},
+        {"<<<<", 1},   // one unclosed tag: TinyXML refuses it anyway
+        {"<a", 1},
+        {"</a></a><b>", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gamedata::xmlNestingDepth(c.text, 100), c.depth) << c.text;
+
+    // the scan stops once past the limit
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    EXPECT_EQ(gamedata::xmlNestingDepth(deep, 10), 11);
+    TiXmlDocument document;
+    EXPECT_FALSE(gamedata::parseDataXml(deep, document, "deep"));
+    std::string fine;
+    for (int i = 0; i < gamedata::kMaxXmlDepth; ++i) fine += "<a>";
+    for (int i = 0; i < gamedata::kMaxXmlDepth; ++i) fine += "</a>";
+    EXPECT_TRUE(gamedata::parseDataXml(fine, document, "fine"));
+}
+
+TEST(GameDataFiles, ReferencesStayInsideTheirFolder) {
+    struct Case {
+        const char* reference;
+        const char* resolved;   // "" when refused
+    };
+    const Case cases[] = {
+        {"elements.xml", "data/episodes/one/elements.xml"},
+        {"sub/reactions.csv", "data/episodes/one/sub/reactions.csv"},
+        {"/shared/elements.xml", "shared/elements.xml"},
+        {"../two/elements.xml", ""},
+        {"sub/../../x.xml", ""},
+        {"..", ""},
+        {"a\\..\\b.xml", ""},
+        {"..hidden/file.xml", "data/episodes/one/..hidden/file.xml"},
+        {"file..xml", "data/episodes/one/file..xml"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gamedata::resolveReference("data/episodes/one/episode.xml", c.reference), c.resolved) << c.reference;
+}
+
+TEST(GameDataFiles, ReadRefusesWhatIsNoFileOrTooLarge) {
+    TempDir dir;
+    dir.write("ok.txt", "abc");
+    std::string text = "old";
+    EXPECT_TRUE(gamedata::readDataFile(dir.file("ok.txt"), text));
+    EXPECT_EQ(text, "abc");
+    EXPECT_FALSE(gamedata::readDataFile(dir.path(), text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(gamedata::readDataFile(dir.file("missing.txt"), text));
+    EXPECT_FALSE(gamedata::readDataFile("", text));
+    EXPECT_FALSE(gamedata::readDataFile("/dev/zero", text));
+    ASSERT_EQ(0, truncate(dir.file("ok.txt").c_str(), static_cast<off_t>(gamedata::kMaxFileBytes) + 1));
+    EXPECT_FALSE(gamedata::readDataFile(dir.file("ok.txt"), text));
+    EXPECT_TRUE(text.empty());
+}
