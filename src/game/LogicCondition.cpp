@@ -117,12 +117,33 @@ void loadConditions(const TiXmlElement* parent, const ConditionMap& map) {
         condition.loadState(saved);
         const TiXmlElement* first = saved->FirstChildElement("Command");
         if (first && first->Attribute("id")) {
-            for (const TiXmlElement* c = first; c; c = c->NextSiblingElement("Command")) {
+            // By id. The n-th saved command of an id is the n-th command of that id, and a
+            // saved command without id is the one at its own position when that one has no
+            // id either (as saveConditions writes them): no completed flag is lost on reload.
+            std::map<std::string, size_t> seen;
+            size_t position = 0;
+            for (const TiXmlElement* c = first; c; c = c->NextSiblingElement("Command"), ++position) {
                 const char* commandId = c->Attribute("id");
                 const char* completed = c->Attribute("completed");
-                if (!commandId || !completed) continue;
-                if (Command* command = condition.findCommand(commandId))
-                    command->completed = completedText(completed);
+                if (!completed) {
+                    if (commandId) ++seen[commandId];
+                    continue;
+                }
+                Command* command = nullptr;
+                if (commandId) {
+                    size_t wanted = seen[commandId]++;
+                    for (Command& candidate : condition.commands) {
+                        if (candidate.id != commandId) continue;
+                        if (wanted == 0) {
+                            command = &candidate;
+                            break;
+                        }
+                        --wanted;
+                    }
+                } else if (position < condition.commands.size() && condition.commands[position].id.empty()) {
+                    command = &condition.commands[position];
+                }
+                if (command) command->completed = completedText(completed);
             }
         } else {
             const TiXmlElement* c = first;

@@ -13,7 +13,8 @@
 // Command state (written into a parent element given by the caller):
 //   <Condition id="start"><Command id="a1" completed="1"/></Condition>
 // Loading matches the saved commands by id when the first saved "Command" has an "id",
-// otherwise by position.
+// otherwise by position. By id, a repeated id matches the commands of that id in order, and a
+// saved command without id matches the command at its position when that one has no id.
 #include <map>
 #include <memory>
 #include <string>

@@ -203,3 +203,24 @@ TEST(LogicConditions, BaseBehaviour) {
     EXPECT_TRUE(initial.check());
     EXPECT_EQ(initial.progressText(), "");
 }
+
+TEST(LogicConditions, SaveAndLoadKeepEveryFlagOfMixedAndRepeatedIds) {
+    // a condition carrying its own command (so the first saved command has the condition's
+    // id) followed by actions without ids, and a condition whose actions repeat an id
+    const char* episode = R"(<Actions>
+        <Condition class="initial" id="own" cmd="first"><Action cmd="second"/><Action cmd="third"/></Condition>
+        <Condition class="initial" id="rep"><Action cmd="a" id="x"/><Action cmd="b" id="x"/><Action cmd="c" id="y"/></Condition>
+    </Actions>)";
+    for (const char* pattern : {"011", "101", "110", "001", "100"}) {
+        ConditionMap map = readFrom(episode);
+        for (auto& entry : map)
+            for (size_t i = 0; i < entry.second->commands.size(); ++i)
+                entry.second->commands[i].completed = pattern[i] == '1';
+        TiXmlElement saved("Actions");
+        saveConditions(map, &saved);
+        ConditionMap again = readFrom(episode);
+        loadConditions(&saved, again);
+        EXPECT_EQ(flags(*again.at("own")), pattern);
+        EXPECT_EQ(flags(*again.at("rep")), pattern);
+    }
+}
