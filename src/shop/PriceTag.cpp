@@ -9,6 +9,7 @@
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingFont.h"
 #include "graphics/ScalingImage.h"
+#include "ofUtils.h"
 
 const char* const PriceTag::kDefaultIcon = "shop/lightning.png";
 
@@ -46,7 +47,7 @@ void PriceTag::loadXml(const std::string& basePath, TiXmlElement* element) {
     }
     text.SetAttribute("name", "price");
     label.loadXml(basePath, &text);
-    if (const char* value = element->Attribute("space")) space = static_cast<float>(std::atof(value));
+    if (const char* value = element->Attribute("space")) space = ofToFloat(value);   // non-finite reads as 0
     if (const char* value = element->Attribute("price_icon")) iconName = value;
     setLayoutDirty(true);
 }

@@ -1,5 +1,7 @@
 #include "utils/TextRenderer.h"
 
+#include "ofLog.h"
+#include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -29,7 +31,13 @@ void readMarkup(const std::string& text, bool rich, uint32_t closingColor, std::
         } else if (startsWith(content, "/color")) {
             spans.emplace_back(position, closingColor);
         } else if (rich && startsWith(content, "img=") && content.size() > 4) {
-            spans.emplace_back(position, 0u, content.substr(4));
+            // the name is a picture path below the resource folder, normalised once here
+            std::string name;
+            if (normalizeResourcePath(content.substr(4), name))
+                spans.emplace_back(position, 0u, name);
+            else
+                ofLog(OF_ERROR, "picture name refused, it leaves the resource folder: %s",
+                      content.c_str() + 4);
         }
     }
 }
