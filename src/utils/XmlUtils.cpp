@@ -222,11 +222,9 @@ int xmlNestingDepth(const std::string& text, int limit) {
                 ++i;
             }
             if (i < n) ++i;   // the ">"
-            if (!empty) {
-                ++depth;
-                if (depth > deepest) deepest = depth;
-                if (deepest > limit) return limit + 1;
-            }
+            if (depth + 1 > deepest) deepest = depth + 1;
+            if (deepest > limit) return limit + 1;
+            if (!empty) ++depth;
         }
     }
     return deepest;
