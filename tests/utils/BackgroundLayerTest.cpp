@@ -79,7 +79,8 @@ TEST(BackgroundLayer, NonFiniteOrHugeCellIndexesPlaceNoCell) {
         "<Background><Size width='64' height='32'/>"
         "<Layer name='nan' x='nan' y='-nan'/><Layer name='inf' x='inf' y='-inf'/>"
         "<Layer name='big' x='1e308' y='2'/></Background>");
-    const auto& layers = readBackgroundLayers(doc).at("");
+    const BackgroundLayers all = readBackgroundLayers(doc);
+    const auto& layers = all.at("");
     EXPECT_EQ(layers.at("nan").rect, ofRectangle(0, 0, 64, 32));
     EXPECT_EQ(layers.at("inf").rect, ofRectangle(0, 0, 64, 32));
     EXPECT_EQ(layers.at("big").rect.y, 64);
