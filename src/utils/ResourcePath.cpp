@@ -58,7 +58,7 @@ bool normalizeResourcePath(const std::string& path, std::string& out) {
 bool resolveResourcePath(const std::string& referrer, const std::string& path, std::string& out) {
     if (path.empty()) return false;
     if (normalizeResourcePath(resolveRelativePath(referrer, path), out)) return true;
-    ofLog(OF_ERROR, "resource path refused, it leaves the resource folder: %s (in %s)",
+    ofLog(OF_ERROR, "resource path refused (leaves the resource folder or is no path): %s (in %s)",
           path.c_str(), referrer.c_str());
     return false;
 }

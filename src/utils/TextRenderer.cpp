@@ -41,7 +41,7 @@ void readMarkup(const std::string& text, bool rich, uint32_t closingColor, std::
             if (normalizeResourcePath(content.substr(4), name))
                 spans.emplace_back(position, 0u, name);
             else
-                ofLog(OF_ERROR, "picture name refused, it leaves the resource folder: %s",
+                ofLog(OF_ERROR, "picture name refused (leaves the resource folder or is no path): %s",
                       content.c_str() + 4);
         }
     }
