@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -82,14 +85,23 @@ std::string ofVAArgsToString(const char* format, va_list args) {
 }
 
 int ofToInt(const std::string& text) {
-    int value = 0;
-    if (std::sscanf(text.c_str(), "%d", &value) != 1) return 0;
-    return value;
+    // "%d" read through strtol: scanf's own overflow is undefined, so out-of-range numbers
+    // are clamped to the ends of int instead.
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const long long value = std::strtoll(begin, &end, 10);
+    if (end == begin) return 0;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 float ofToFloat(const std::string& text) {
     float value = 0;
     if (std::sscanf(text.c_str(), "%f", &value) != 1) return 0.0f;
+    // "nan", "inf" and numbers beyond the float range read as 0: every size, time, angle and
+    // scale of the data goes through here, and none of them may be non-finite.
+    if (!std::isfinite(value)) return 0.0f;
     return value;
 }
 
@@ -178,7 +190,9 @@ void ofEnableDataPath() { g_dataPathEnabled = true; }
 float ofRandom(float low, float high) {
     if (low == high) return low;
     if (low > high) std::swap(low, high);
-    return low + static_cast<float>(qzRand()) * (high - low) / 32768.0f;
+    // in double: the span of two large floats of opposite sign does not fit a float
+    const double span = static_cast<double>(high) - static_cast<double>(low);
+    return static_cast<float>(low + static_cast<double>(qzRand()) * span / 32768.0);
 }
 
 float ofRandomuf() { return static_cast<float>(qzRand()) / 32768.0f; }

@@ -26,6 +26,8 @@ std::string formatString(const char* format, ...) __attribute__((format(printf, 
 std::string ofVAArgsToString(const char* format, va_list args);
 
 // --- conversions --------------------------------------------------------------------------
+// The leading number as "%d" / "%f" read it; 0 when there is none. Integers beyond int are
+// clamped to its ends; "nan", "inf" and numbers beyond the float range read as 0.
 int ofToInt(const std::string& text);
 float ofToFloat(const std::string& text);
 std::string ofToString(int value);

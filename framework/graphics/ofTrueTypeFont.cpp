@@ -182,11 +182,21 @@ void ofTrueTypeFont::loadFont(const std::string& path, float size) {
 
         // the space takes the glyph (and so the advance) of "t"; it is never drawn
         const uint32_t glyphCode = code == ' ' ? 't' : code;
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, glyphCode), FT_LOAD_DEFAULT))
+        bool rendered = true;
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, glyphCode), FT_LOAD_DEFAULT)) {
             ofLog(OF_ERROR, "error with FT_Load_Glyph %i", slot);
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+            rendered = false;
+        }
+        if (rendered && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) rendered = false;
         const FT_Bitmap& bitmap = face->glyph->bitmap;
-        const int bw = static_cast<int>(bitmap.width), bh = static_cast<int>(bitmap.rows);
+        // A glyph that failed to load or render, or whose bitmap is not one byte or one bit
+        // per pixel top-down, is kept as an empty cell: a broken font file may leave a size
+        // without pixels behind.
+        const bool usable = rendered && bitmap.buffer && bitmap.pitch > 0 &&
+                            (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ||
+                             bitmap.pixel_mode == FT_PIXEL_MODE_MONO);
+        const int bw = usable ? static_cast<int>(bitmap.width) : 0;
+        const int bh = usable ? static_cast<int>(bitmap.rows) : 0;
 
         const int w = bw + 2 * border, h = bh + 2 * border;
         if (x + w > side - 2) {

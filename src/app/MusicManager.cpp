@@ -6,6 +6,8 @@
 
 #include "app/SoundFactory.h"
 #include "utils/Random.h"
+#include "app/Application.h"
+#include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
@@ -14,6 +16,8 @@ namespace {
 // The device interface answers this on other platforms; on this one, as on Windows, it is
 // true.
 bool hasMusicCrossfade() { return true; }
+// The longest play list crossfade a music list may ask for.
+const double kMaxCrossfadeMs = 10000.0;
 }  // namespace
 
 // --- play lists ------------------------------------------------------------------------------
@@ -147,7 +151,11 @@ void MusicManager::load(const std::string& path) {
             float volume = getXmlAttributeFloat(el, "volume", 1.0f);
             std::string file = getXmlText(el, "");
             if (file.empty()) continue;
-            std::string resolved = resolveRelativePath(path, file);
+            std::string resolved;
+            const Application* application = Application::instance();
+            if (!resolveResourcePathUnder(application ? application->getResourceRoot() : std::string(),
+                                          path, file, resolved))
+                continue;
             Music* music = soundFactory ? soundFactory->createMusic(resolved) : nullptr;
             if (!music || resolved.empty()) {
                 delete music;
@@ -166,7 +174,9 @@ void MusicManager::load(const std::string& path) {
         const TiXmlElement* first = doc.FirstChildElement();
         const TiXmlElement* lists = first ? first->FirstChildElement("PlayLists") : nullptr;
         if (lists) {
-            crossfadeMs = getXmlAttributeFloat(lists, "crossfade", 0.5f) * 1000.0;
+            // A negative or enormous fade would silence the music for good: 0 to kMaxCrossfadeMs.
+            crossfadeMs = std::clamp(getXmlAttributeFloat(lists, "crossfade", 0.5f) * 1000.0, 0.0,
+                                     kMaxCrossfadeMs);
             if (!hasMusicCrossfade()) crossfadeMs /= 2;
             for (const TiXmlElement* el = lists->FirstChildElement("List"); el;
                  el = el->NextSiblingElement("List")) {

@@ -7,6 +7,8 @@
 #include "app/SoundFactory.h"
 #include "app/SoundLoader.h"
 #include "ofUtils.h"
+#include "app/Application.h"
+#include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
@@ -14,6 +16,14 @@ namespace {
 // The device's resource check (a plain file check on this platform) until the device
 // interface offers it.
 bool resourceFileExists(const std::string& path) { return ofFileExists(path); }
+
+// A sound file named in a list, resolved below the resource root (the list's path carries
+// the root in front, as the file was opened); false for a path that leaves it.
+bool resolveSoundPath(const std::string& list, const std::string& file, std::string& out) {
+    const Application* application = Application::instance();
+    return resolveResourcePathUnder(application ? application->getResourceRoot() : std::string(),
+                                    list, file, out);
+}
 
 // "loop": true only when the text reads wholly as a number other than 0.
 bool readLoop(const std::string& text) {
@@ -58,7 +68,7 @@ void SoundTable::load(const std::string& path) {
             entry.loop = readLoop(getXmlAttribute(el, "loop", "0"));
             entry.preload = readPreload(getXmlAttribute(el, "preload", "0"));
             if (file.empty()) continue;
-            entry.path = resolveRelativePath(path, file);
+            if (!resolveSoundPath(path, file, entry.path)) continue;
             if (table == VOICES && !resourceFileExists(entry.path)) continue;
             if (entry.preload && soundFactory) {
                 Sound* sound = soundFactory->createSound(entry.path, entry.loop);

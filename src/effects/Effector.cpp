@@ -4,17 +4,35 @@
 
 #include "utils/XmlUtils.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Progress handed on by an unclamped effector stays within this, so it fits a float.
+const double kMaxUnclampedProgress = 1e30;
+
+// Seconds from data as milliseconds (in float, as written); a time that is not finite, or
+// whose milliseconds are not, reads as 0.
+double dataMilliseconds(float seconds) {
+    const float ms = seconds * 1000.0f;
+    return std::isfinite(ms) ? ms : 0.0;
+}
+
+}  // namespace
+
 void Effector::update(double& delta) {
     if (finished) return;
     elapsed += delta;
     const double sinceStart = elapsed - delay;
     if (sinceStart >= 0) {
-        float t = duration == 0 ? 1.0f : static_cast<float>(sinceStart / duration);
-        if (!noClamp) {
-            if (t < 0.0f) t = 0.0f;
-            if (t > 1.0f) t = 1.0f;
-        }
-        apply(easing(t));
+        // Progress is worked out in double and stays finite: a NaN would reach every
+        // position the effector sets, and an unclamped effector still gets no infinity.
+        double progress = duration == 0 ? 1.0 : sinceStart / duration;
+        if (!std::isfinite(progress)) progress = progress > 0 ? 1.0 : 0.0;
+        if (!noClamp) progress = std::clamp(progress, 0.0, 1.0);
+        else progress = std::clamp(progress, -kMaxUnclampedProgress, kMaxUnclampedProgress);
+        apply(easing(static_cast<float>(progress)));
     }
     if (finished) notifyFinished();
 }
@@ -36,8 +54,8 @@ void Effector::notifyFinished() {
 }
 
 bool Effector::load(TiXmlElement* element) {
-    delay = getXmlAttributeFloat(element, "delay", 0.0f) * 1000.0f;
-    duration = getXmlAttributeFloatRange(element, "duration", 0.0f) * 1000.0f;
+    delay = dataMilliseconds(getXmlAttributeFloat(element, "delay", 0.0f));
+    duration = dataMilliseconds(getXmlAttributeFloatRange(element, "duration", 0.0f));
     easing = easingByName(getXmlAttribute(element, "modifier", "linear"));
     name = getXmlAttribute(element, "name", "");
     return true;

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "ofLog.h"
+#include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
@@ -28,12 +29,6 @@ std::string pathBelowRoot(const std::string& root, const std::string& path) {
     return path;
 }
 
-// A resolved path that climbs out of the resource root, or is absolute, is refused.
-bool staysInsideRoot(const std::string& path) {
-    if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
-    return path != ".." && path.compare(0, 3, "../") != 0;
-}
-
 }  // namespace
 
 void FontManager::readFonts(const TiXmlElement* parent, FontTable& table,
@@ -48,12 +43,13 @@ void FontManager::readFonts(const TiXmlElement* parent, FontTable& table,
         // read for completeness; every font is made for the whole glyph map
         (void)getXmlAttributeInt(font, "load_all_characters", 0);
         if (d.name.empty() || d.path.empty() || d.size == 0) continue;
-        d.path = resolveRelativePath(configPath, d.path);
-        if (!staysInsideRoot(d.path)) {
+        std::string resolved;
+        if (!resolveResourcePath(configPath, d.path, resolved)) {
             ofLog(OF_WARNING, "Font \"%s\": path \"%s\" leaves the resource folder", d.name.c_str(),
                   d.path.c_str());
             continue;
         }
+        d.path = resolved;
         table[d.name] = d;
     }
 }

@@ -11,6 +11,7 @@
 #include "graphics/ScalingImage.h"
 #include "graphics/ofGraphics.h"
 #include "ofLog.h"
+#include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -21,15 +22,6 @@ ofRectangle parseTexRect(const std::string& text) {
     parseIntList(text, values);
     return ofRectangle(static_cast<float>(values[0]), static_cast<float>(values[1]),
                        static_cast<float>(values[2]), static_cast<float>(values[3]));
-}
-
-// A picture name from layout data must stay below the resource folder.
-bool leavesResourceRoot(const std::string& path) {
-    std::vector<std::string> pieces;
-    splitString(pieces, path, "/\\", true);
-    for (const std::string& piece : pieces)
-        if (piece == "..") return true;
-    return false;
 }
 
 }  // namespace
@@ -47,11 +39,8 @@ ImageManager* JImage::imageManager() {
 
 std::string JImage::resolveImagePath(const std::string& basePath, const std::string& name) {
     if (name.empty()) return std::string();
-    std::string resolved = resolveRelativePath(basePath, name);
-    if (leavesResourceRoot(resolved)) {
-        ofLog(OF_ERROR, "image path leaves the resource folder: %s", name.c_str());
-        return std::string();
-    }
+    std::string resolved;
+    if (!resolveResourcePath(basePath, name, resolved)) return std::string();
     return resolved;
 }
 

@@ -8,8 +8,10 @@
 //
 // Safety limits: a layout file that is already being loaded further up the chain of includes
 // is not loaded again (an include cycle stops at once), includes nest at most
-// kMaxIncludeDepth files deep and elements at most kMaxElementDepth deep; a layout path with a
-// ".." piece is refused, so data cannot reach outside the resource folder.
+// kMaxIncludeDepth files deep and elements at most kMaxElementDepth deep; one load reads at
+// most kMaxFilesPerLoad files and builds at most kMaxElementsPerLoad elements; a layout path
+// that leaves the resource folder is refused (normalizeResourcePath), so data cannot reach
+// outside it.
 #include <tinyxml.h>
 
 #include <string>
@@ -23,6 +25,7 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/ConditionExpression.h"
+#include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
@@ -30,28 +33,11 @@ namespace {
 
 const size_t kMaxIncludeDepth = 16;
 const int kMaxElementDepth = 256;
-
-// Canonical spelling of a layout path for the include-cycle check: no empty or "." pieces.
-std::string canonicalLayoutPath(const std::string& path) {
-    std::vector<std::string> pieces;
-    splitString(pieces, path, "/", true);
-    std::string out;
-    for (const std::string& piece : pieces) {
-        if (piece == ".") continue;
-        if (!out.empty()) out += '/';
-        out += piece;
-    }
-    return out;
-}
-
-bool leavesRoot(const std::string& canonical) {
-    std::vector<std::string> pieces;
-    splitString(pieces, canonical, "/", true);
-    for (const std::string& piece : pieces) {
-        if (piece == "..") return true;
-    }
-    return false;
-}
+// Fan-out bounds of one load (the outermost file with everything it includes): a file that
+// includes the same small file from every one of many elements, nested a few levels deep,
+// would otherwise multiply into millions of widgets.
+const int kMaxFilesPerLoad = 256;
+const int kMaxElementsPerLoad = 20000;
 
 // The layout files being loaded, outermost first.
 std::vector<std::string>& filesInProgress() {
@@ -60,6 +46,16 @@ std::vector<std::string>& filesInProgress() {
 }
 
 int g_elementDepth = 0;
+
+// Counts of the load in progress; reset when an outermost load starts.
+struct LoadCounts {
+    int files = 0;
+    int elements = 0;
+    bool reported = false;
+};
+LoadCounts g_load;
+
+bool outermostLoad() { return g_elementDepth == 0 && filesInProgress().empty(); }
 
 struct ElementDepthGuard {
     ElementDepthGuard() { ++g_elementDepth; }
@@ -79,13 +75,20 @@ bool isTrueWord(const char* text) {
 
 void Widget::loadXmlFile(const std::string& path) {
     if (path.empty()) return;
-    std::string canonical = canonicalLayoutPath(path);
-    if (leavesRoot(canonical)) {
+    // the canonical spelling also serves the include-cycle check
+    std::string canonical;
+    if (!normalizeResourcePath(path, canonical)) {
         ofLog(OF_ERROR, "layout path leaves the resource folder: %s", path.c_str());
         xmlLoaded_ = false;
         return;
     }
     std::vector<std::string>& active = filesInProgress();
+    if (outermostLoad()) g_load = LoadCounts();
+    if (++g_load.files > kMaxFilesPerLoad) {
+        ofLog(OF_ERROR, "layout includes too many files (more than %d), skipped: %s",
+              kMaxFilesPerLoad, path.c_str());
+        return;
+    }
     for (const std::string& file : active) {
         if (file == canonical) {
             ofLog(OF_ERROR, "layout file includes itself: %s", path.c_str());
@@ -113,7 +116,9 @@ void Widget::loadXmlFile(const std::string& path) {
 
 void Widget::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (!element) return;
+    if (outermostLoad()) g_load = LoadCounts();
     ElementDepthGuard depth;
+    ++g_load.elements;
 
     if (const char* include = element->Attribute("xml")) {
         loadXmlFile(resolveRelativePath(basePath, include));
@@ -176,6 +181,13 @@ void Widget::loadXml(const std::string& basePath, TiXmlElement* element) {
 
     for (TiXmlElement* childElement = element->FirstChildElement(); childElement;
          childElement = childElement->NextSiblingElement()) {
+        if (g_load.elements >= kMaxElementsPerLoad) {
+            if (!g_load.reported)
+                ofLog(OF_ERROR, "layout holds too many elements (more than %d), the rest is skipped",
+                      kMaxElementsPerLoad);
+            g_load.reported = true;
+            break;
+        }
         if (const char* createIf = childElement->Attribute("create_if")) {
             WidgetXmlSymbolResolver resolver(this);
             ConditionExpression condition(&resolver);

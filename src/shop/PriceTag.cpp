@@ -9,6 +9,9 @@
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingFont.h"
 #include "graphics/ScalingImage.h"
+#include "ofLog.h"
+#include "ofUtils.h"
+#include "utils/ResourcePath.h"
 
 const char* const PriceTag::kDefaultIcon = "shop/lightning.png";
 
@@ -46,8 +49,14 @@ void PriceTag::loadXml(const std::string& basePath, TiXmlElement* element) {
     }
     text.SetAttribute("name", "price");
     label.loadXml(basePath, &text);
-    if (const char* value = element->Attribute("space")) space = static_cast<float>(std::atof(value));
-    if (const char* value = element->Attribute("price_icon")) iconName = value;
+    if (const char* value = element->Attribute("space")) space = ofToFloat(value);   // non-finite reads as 0
+    if (const char* value = element->Attribute("price_icon")) {
+        // a picture name below the resource folder; one that leaves it shows no icon
+        std::string name;
+        if (*value && !normalizeResourcePath(value, name))
+            ofLog(OF_ERROR, "price icon refused, it leaves the resource folder: %s", value);
+        iconName = name;
+    }
     setLayoutDirty(true);
 }
 

@@ -1,10 +1,11 @@
 #include "utils/BackgroundLayer.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 #include <tinyxml.h>
+
+#include "utils/StringUtils.h"
 
 namespace {
 
@@ -15,7 +16,9 @@ int intAttribute(const TiXmlElement* e, const char* name) {
 
 double numberAttribute(const TiXmlElement* e, const char* name) {
     double value = 0;
-    return e->QueryDoubleAttribute(name, &value) == TIXML_SUCCESS ? value : 0;
+    if (e->QueryDoubleAttribute(name, &value) != TIXML_SUCCESS) return 0;
+    // "nan" and "inf" read as numbers but place no cell
+    return std::isfinite(value) ? value : 0;
 }
 
 std::string textAttribute(const TiXmlElement* e, const char* name) {
@@ -23,15 +26,14 @@ std::string textAttribute(const TiXmlElement* e, const char* name) {
     return value ? value : "";
 }
 
-// A colour given as hexadecimal digits only; larger numbers saturate as a 32-bit
-// unsigned long would.
+// A colour read as strtoul reads base 16 (blanks, a sign and "0x" allowed) on a 32-bit
+// unsigned long, which saturates; only a value read to its end counts.
 bool parseHexColor(const std::string& text, uint32_t& value) {
     if (text.empty()) return false;
-    for (unsigned char c : text)
-        if (!std::isxdigit(c)) return false;
-    unsigned long long v = std::strtoull(text.c_str(), nullptr, 16);
-    value = v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
-    return true;
+    bool whole = false;
+    const unsigned v = parseHex(text, whole);
+    if (whole) value = v;
+    return whole;
 }
 
 // The cell's pixel origin along one axis: the whole part (towards zero) of the cell index

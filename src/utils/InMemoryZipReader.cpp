@@ -43,6 +43,10 @@ std::unique_ptr<InMemoryZipReader> InMemoryZipReader::openFromMemory(const void*
         std::memcpy(z->buffer_->data, bytes, length);
         z->buffer_->capacity = static_cast<int>(length);
     }
+    if (isEmptyZipArchive(bytes, length)) {
+        z->closed_ = true;   // read to its end at once, which is not a failure
+        return z;
+    }
     zlib_filefunc_def functions;
     fillMemoryFileFunctions(&functions);
     z->unzip_ = unzOpen2(z->name_.c_str(), &functions);

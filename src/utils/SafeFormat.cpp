@@ -1,13 +1,29 @@
 #include "utils/SafeFormat.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// A double as the nearest long long: NaN gives 0, values beyond the range its end (a plain
+// cast of those is undefined).
+long long clampToLongLong(double d) {
+    if (std::isnan(d)) return 0;
+    // 2^63 is exactly representable; everything below it converts.
+    if (d >= 9223372036854775808.0) return LLONG_MAX;
+    if (d < -9223372036854775808.0) return LLONG_MIN;
+    return static_cast<long long>(d);
+}
+
+}  // namespace
 
 long long FormatArg::asInt() const {
     switch (kind_) {
         case Int: return i_;
         case UInt: return static_cast<long long>(u_);
-        case Double: return static_cast<long long>(d_);
+        case Double: return clampToLongLong(d_);
         case Text: return 0;
     }
     return 0;
@@ -17,7 +33,7 @@ unsigned long long FormatArg::asUInt() const {
     switch (kind_) {
         case Int: return static_cast<unsigned long long>(i_);
         case UInt: return u_;
-        case Double: return static_cast<unsigned long long>(static_cast<long long>(d_));
+        case Double: return static_cast<unsigned long long>(clampToLongLong(d_));
         case Text: return 0;
     }
     return 0;
@@ -91,8 +107,11 @@ std::string safeFormat(const std::string& format, const std::vector<FormatArg>& 
         bool bad = false;
         if (j < len && format[j] >= '0' && format[j] <= '9') {
             width = 0;
+            // Digits past the limit are still skipped but no longer added up, so a long
+            // run of them cannot overflow.
             while (j < len && format[j] >= '0' && format[j] <= '9') {
-                width = width * 10 + (format[j++] - '0');
+                if (!bad) width = width * 10 + (format[j] - '0');
+                ++j;
                 if (width > kMaxField) bad = true;
             }
         }
@@ -100,7 +119,8 @@ std::string safeFormat(const std::string& format, const std::vector<FormatArg>& 
             ++j;
             precision = 0;
             while (j < len && format[j] >= '0' && format[j] <= '9') {
-                precision = precision * 10 + (format[j++] - '0');
+                if (!bad) precision = precision * 10 + (format[j] - '0');
+                ++j;
                 if (precision > kMaxField) bad = true;
             }
         }
@@ -132,7 +152,7 @@ std::string safeFormat(const std::string& format, const std::vector<FormatArg>& 
                 break;
             case 'c':
                 if (arg.kind() == FormatArg::Text) out += arg.asText();
-                else appendFormatted(out, conversion + "c", static_cast<int>(arg.asInt()));
+                else appendFormatted(out, conversion + "c", static_cast<int>(arg.asInt() & 0xFF));
                 break;
             case 's':
                 appendFormatted(out, conversion + "s", arg.asText().c_str());

@@ -239,16 +239,23 @@ bool parseIntList(const std::string& text, int* values) {
     return true;
 }
 
+// atof as a float; "nan", "inf" and numbers beyond the float range read as 0, as ofToFloat
+// reads them.
+static float finiteAtof(const std::string& token) {
+    const double value = std::atof(token.c_str());
+    if (!std::isfinite(value) || std::fabs(value) > 3.4028234663852886e38) return 0.0f;
+    return static_cast<float>(value);
+}
+
 bool parseFloatPair(const std::string& text, float* values) {
     if (!values) return true;
     std::vector<std::string> tokens = listTokens(text);
-    for (std::size_t i = 0; i < tokens.size() && i < 2; ++i)
-        values[i] = static_cast<float>(std::atof(tokens[i].c_str()));
+    for (std::size_t i = 0; i < tokens.size() && i < 2; ++i) values[i] = finiteAtof(tokens[i]);
     return true;
 }
 
 bool appendFloatList(std::vector<float>& values, const std::string& text) {
-    for (const std::string& t : listTokens(text)) values.push_back(static_cast<float>(std::atof(t.c_str())));
+    for (const std::string& t : listTokens(text)) values.push_back(finiteAtof(t));
     return true;
 }
 

@@ -56,7 +56,8 @@ void splitString(std::vector<std::string>& out, const std::string& text,
 // Tokens split on " ,;" (empty ones skipped); the first up to four go through atoi into the
 // array in order; slots without a token keep their values. A null array does nothing.
 bool parseIntList(const std::string& text, int* values);
-// As parseIntList with atof, up to two values.
+// As parseIntList with atof, up to two values. Non-finite numbers ("nan", "inf", beyond the
+// float range) read as 0, here and in appendFloatList.
 bool parseFloatPair(const std::string& text, float* values);
 // atof of every token (split on " ,;", empty skipped) appended; the vector is not cleared.
 bool appendFloatList(std::vector<float>& values, const std::string& text);

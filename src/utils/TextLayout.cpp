@@ -45,6 +45,11 @@ struct WrapBuffers {
 void classify(const std::string& plain, std::vector<MarkupSpan>& spans, WrapBuffers& w) {
     w.chars.assign(plain.size() * 2 + kPadding, '\0');
     w.classes.assign(plain.size() * 2 + kPadding, kOrdinary);
+    // Spans are in position order, so the ones a mark space moves are always the tail from
+    // some index on: spans before `settled` have their final position; the others are
+    // `shift` positions later than stored. This keeps the work linear in text and spans.
+    size_t settled = 0;
+    uint32_t shift = 0;
     size_t n = 0;
     size_t i = 0;
     while (i < plain.size()) {
@@ -63,11 +68,15 @@ void classify(const std::string& plain, std::vector<MarkupSpan>& spans, WrapBuff
         if (lead == '|') {
             w.chars[n] = ' ';
             w.classes[n] = kMark;
-            for (MarkupSpan& s : spans)
-                if (s.position >= n) ++s.position;
+            while (settled < spans.size() && spans[settled].position + shift < n) {
+                spans[settled].position += shift;
+                ++settled;
+            }
+            ++shift;
             ++n;
         }
     }
+    for (; settled < spans.size(); ++settled) spans[settled].position += shift;
     w.n = n;
 }
 
@@ -158,6 +167,17 @@ std::string buildOutput(WrapBuffers& w, TextFont& font, std::vector<MarkupSpan>&
     std::string out;
     out.reserve(n + n / 4 + 1);
     size_t lineStart = 0;
+    // As in classify: spans before `settled` are final; the others are stored `delta`
+    // positions away from where they stand now (in position order throughout).
+    size_t settled = 0;
+    int64_t delta = 0;
+    auto current = [&](size_t k) { return static_cast<int64_t>(spans[k].position) + delta; };
+    auto settleBelow = [&](int64_t limit) {
+        while (settled < spans.size() && current(settled) < limit) {
+            spans[settled].position = static_cast<uint32_t>(current(settled));
+            ++settled;
+        }
+    };
     auto measureLine = [&]() {
         if (!widest) return;
         const char* base = out.c_str();
@@ -185,8 +205,8 @@ std::string buildOutput(WrapBuffers& w, TextFont& font, std::vector<MarkupSpan>&
             break;
         case kForced:
             measureLine();
-            for (MarkupSpan& s : spans)
-                if (s.position >= o) ++s.position;
+            settleBelow(static_cast<int64_t>(o));   // spans at or after o move one later
+            ++delta;
             out += '\n';
             lineStart = out.size();
             w.classes[e] = kOrdinary;
@@ -195,17 +215,19 @@ std::string buildOutput(WrapBuffers& w, TextFont& font, std::vector<MarkupSpan>&
         default: {   // a run of mark bytes
             size_t r = 0;
             while (e + r < n && w.classes[e + r] == kMark) ++r;
-            for (MarkupSpan& s : spans) {
-                if (s.position > o)
-                    s.position = s.position < o + r ? static_cast<uint32_t>(o)
-                                                    : static_cast<uint32_t>(s.position - r);
-            }
+            // spans after o move back by r, those inside the run to o itself
+            const int64_t at = static_cast<int64_t>(o);
+            settleBelow(at);   // spans at o itself stay open: a forced break at o moves them
+            delta -= static_cast<int64_t>(r);
+            for (size_t k = settled; k < spans.size() && current(k) < at; ++k)
+                spans[k].position = static_cast<uint32_t>(at - delta);
             i = e + r;
             break;
         }
         }
     }
     measureLine();
+    settleBelow(INT64_MAX);
     return out;
 }
 
@@ -261,6 +283,35 @@ private:
     TextImageSource* source_ = nullptr;
     ScalingImage* image_ = nullptr;
 };
+
+// Where a line too wide for its pictures is cut (0 for nowhere). The line is read as
+// pieces, each a picture with the text after it up to the next picture; the cut comes
+// before the first picture after the line's start whose piece reaches past the width.
+// When no piece does (the text before the first picture is too wide by itself), the cut
+// comes before the line's first span after its start.
+size_t pictureWrapPosition(TextFont& font, const std::string& plain, size_t lineStart,
+                           size_t lineEnd, const std::vector<MarkupSpan>& v, float width) {
+    const float b = font.baseFactor();
+    auto textWidth = [&](size_t from, size_t to) {
+        return to > from ? font.stringWidth(plain.substr(from, to - from), false) / b : 0.0f;
+    };
+    std::vector<size_t> images;
+    size_t firstAfterStart = 0;
+    for (size_t k = 0; k < v.size(); ++k) {
+        if (v[k].position > lineStart && firstAfterStart == 0) firstAfterStart = v[k].position;
+        if (v[k].isImage()) images.push_back(k);
+    }
+    if (images.empty()) return firstAfterStart;
+    float x = textWidth(lineStart, v[images[0]].position);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const MarkupSpan& s = v[images[i]];
+        const size_t pieceEnd = i + 1 < images.size() ? v[images[i + 1]].position : lineEnd;
+        AcquiredPicture picture(s.imageName);
+        x += picture.width() + textWidth(s.position, pieceEnd);
+        if (x > width && s.position > lineStart) return s.position;
+    }
+    return firstAfterStart;
+}
 
 }  // namespace
 
@@ -332,30 +383,43 @@ TextRunList layoutText(uint32_t flags, TextFont& font, const ofRectangle& rect,
     int32_t extra = 0;
     size_t lineStart = 0;
     const size_t size = plain.size();
+    // The last line feed before the text's last byte: a picture wrap after it starts the
+    // text's last line.
+    const size_t lastInnerFeed = size >= 2 ? plain.rfind('\n', size - 2) : std::string::npos;
+    // Spans are in position order: those before firstSpan lie before the current line.
+    size_t firstSpan = 0;
     for (;;) {
         size_t lineEnd = plain.find('\n', lineStart);
         if (lineEnd == std::string::npos) lineEnd = size;
         const std::string line = plain.substr(lineStart, lineEnd - lineStart);
 
+        while (firstSpan < spans.size() && spans[firstSpan].position < lineStart) ++firstSpan;
         std::vector<MarkupSpan> v;
-        for (const MarkupSpan& s : spans)
-            if (s.position >= lineStart && s.position <= lineEnd) v.push_back(s);
+        for (size_t k = firstSpan; k < spans.size() && spans[k].position <= lineEnd; ++k)
+            v.push_back(spans[k]);
 
         const float w = font.stringWidth(line, false) / b;
         ofRectangle p = measureInlineImages(v);
 
         bool pictureWrap = false;
-        if (wrap && rect.width < p.width + w && !v.empty() && v.front().position > lineStart) {
-            // The line is cut before its first span; the byte before the span (normally a
-            // space) is shown on neither line.
-            lineEnd = v.front().position - 1;
+        const size_t cut = wrap && rect.width < p.width + w
+                               ? pictureWrapPosition(font, plain, lineStart, lineEnd, v, rect.width)
+                               : 0;
+        if (cut > lineStart) {
+            // The line is cut before the picture that does not fit; the byte before it
+            // (normally a space) is shown on neither line. The next line starts at that
+            // picture, and is cut again at the next picture that does not fit.
+            lineEnd = cut - 1;
             pictureWrap = true;
-            const size_t feed = plain.find('\n', lineEnd);
-            if (feed == std::string::npos || feed == size - 1)
+            if (lastInnerFeed == std::string::npos || lastInnerFeed < lineEnd)
                 extra = static_cast<int32_t>(static_cast<float>(extra) +
                                              std::max(static_cast<float>(c), p.height));
-            p = ofRectangle();
-            v.clear();
+            // the spans before the cut stay on this line, the others are taken up again
+            // by the next one
+            v.erase(std::find_if(v.begin(), v.end(),
+                                 [cut](const MarkupSpan& sp) { return sp.position >= cut; }),
+                    v.end());
+            p = measureInlineImages(v);
         }
         if (!v.empty() && lineStart == lineEnd && extra == 0)
             extra = static_cast<int32_t>(std::max(static_cast<float>(c), p.height));

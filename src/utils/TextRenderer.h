@@ -6,7 +6,8 @@
 //
 //   {{color=AARRGGBB}}   a colour span (the whole rest hexadecimal; an empty rest gives 0)
 //   {{/color...}}        a closing span with the closing colour
-//   {{img=name}}         a picture span (parseRichMarkup only; the name must not be empty)
+//   {{img=name}}         a picture span (parseRichMarkup only; the name must not be empty
+//                        and, normalised as a resource path, must stay below the root)
 //   anything else        cut out without effect
 //
 // Keeps no state; safe from any thread.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
@@ -176,9 +177,67 @@ TiXmlElement* addXmlChild(const std::string& name, TiXmlNode* parent) {
 
 // --- documents -----------------------------------------------------------------------------
 
+int xmlNestingDepth(const std::string& text, int limit) {
+    const std::size_t n = text.size();
+    auto startsAt = [&](std::size_t i, const char* s) {
+        return text.compare(i, std::char_traits<char>::length(s), s) == 0;
+    };
+    // Position just past the first `end` at or after i, or n.
+    auto skipPast = [&](std::size_t i, const char* end) {
+        const std::size_t at = text.find(end, i);
+        return at == std::string::npos ? n : at + std::char_traits<char>::length(end);
+    };
+    int depth = 0;
+    int deepest = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t open = text.find('<', i);
+        if (open == std::string::npos) break;
+        i = open + 1;
+        if (startsAt(open, "<!--")) {
+            i = skipPast(open + 4, "-->");
+        } else if (startsAt(open, "<![CDATA[")) {
+            i = skipPast(open + 9, "]]>");
+        } else if (i < n && (text[i] == '!' || text[i] == '?')) {
+            i = skipPast(i, ">");   // declarations and other unknown tags nest nothing
+        } else if (i < n && text[i] == '/') {
+            i = skipPast(i, ">");
+            if (depth > 0) --depth;
+        } else {
+            // A start tag: up to its ">", skipping values quoted after "=" as TinyXML reads
+            // attributes; "/>" closes it at once.
+            bool empty = false;
+            bool afterEquals = false;
+            while (i < n && text[i] != '>') {
+                const char c = text[i];
+                if (afterEquals && (c == '"' || c == '\'')) {
+                    const std::size_t close = text.find(c, i + 1);
+                    i = close == std::string::npos ? n : close + 1;
+                    afterEquals = false;
+                    continue;
+                }
+                if (c == '=') afterEquals = true;
+                else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') afterEquals = false;
+                empty = c == '/';
+                ++i;
+            }
+            if (i < n) ++i;   // the ">"
+            if (depth + 1 > deepest) deepest = depth + 1;
+            if (deepest > limit) return limit + 1;
+            if (!empty) ++depth;
+        }
+    }
+    return deepest;
+}
+
 bool parseXmlText(const std::string& text, TiXmlDocument* document) {
     if (!document || text.empty()) return false;
     document->Clear();
+    if (xmlNestingDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
+        ofLog(OF_ERROR, "XML document refused: elements nested deeper than %d", kMaxXmlDepth);
+        document->SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
     // Carriage returns and CR LF pairs read as one line feed, as when TinyXML loads a file.
     std::string normalized;
     normalized.reserve(text.size());

@@ -61,9 +61,21 @@ TiXmlNode* addXmlTextRect(TiXmlNode* node, const ofRectangle& rect);    // "%f, 
 TiXmlElement* addXmlChild(const std::string& name, TiXmlNode* parent);
 
 // --- documents -----------------------------------------------------------------------------
+// The deepest element nesting any document may have. TinyXML parses (and frees) elements
+// recursively, so a document of some ten thousand nested elements would overflow the
+// stack; parseXmlText refuses deeper documents before TinyXML sees them.
+const int kMaxXmlDepth = 256;
+
+// The deepest element nesting of an XML text as TinyXML would build it, found by one linear
+// scan (comments, CDATA sections, declarations and quoted attribute values skipped); the
+// scan stops as soon as the depth exceeds `limit` and then returns limit + 1. Text that is
+// not well-formed may be counted deeper than TinyXML would build it, never shallower.
+int xmlNestingDepth(const std::string& text, int limit);
+
 // False for a null document or an empty text; otherwise the document is emptied and the
 // text parsed into it (CR and CR LF read as LF); true when TinyXML reports no error. After
-// an error the document is left empty, with the error in its TinyXML error state.
+// an error the document is left empty, with the error in its TinyXML error state. A text
+// nested deeper than kMaxXmlDepth is refused with a log line, as a parse error.
 bool parseXmlText(const std::string& text, TiXmlDocument* document);
 // False for a null document or an empty path; otherwise the file is read through the
 // platform device (a failed read gives false and leaves the document as it was) and parsed.

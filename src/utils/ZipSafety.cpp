@@ -20,6 +20,10 @@ bool checkDirectory(const void* bytes, std::size_t length, const ZipLimits& limi
                     std::string* reason, int* entryCount) {
     if (!bytes || length == 0) return refuse(reason, "empty archive");
     if (length > static_cast<std::size_t>(INT_MAX)) return refuse(reason, "archive too large");
+    if (isEmptyZipArchive(bytes, length)) {
+        if (entryCount) *entryCount = 0;
+        return true;
+    }
     MemoryBuffer buffer;
     buffer.data = new unsigned char[length];
     std::memcpy(buffer.data, bytes, length);
@@ -77,6 +81,18 @@ bool checkDirectory(const void* bytes, std::size_t length, const ZipLimits& limi
 }
 
 }  // namespace
+
+bool isEmptyZipArchive(const void* bytes, std::size_t length) {
+    const std::size_t kRecord = 22;
+    if (!bytes || length < kRecord) return false;
+    const unsigned char* b = static_cast<const unsigned char*>(bytes);
+    auto le16 = [b](std::size_t at) { return static_cast<unsigned>(b[at] | (b[at + 1] << 8)); };
+    if (std::memcmp(b, "PK\x05\x06", 4) != 0) return false;
+    // disk numbers, entry counts, directory size and offset all zero
+    for (std::size_t i = 4; i < 20; ++i)
+        if (b[i] != 0) return false;
+    return le16(20) == length - kRecord;
+}
 
 bool isSafeZipEntryName(const std::string& name) {
     if (name.empty() || name.size() > 255 || name == ".") return false;

@@ -31,6 +31,11 @@ bool checkZipEntry(const std::string& name, uint64_t declaredSize, uint64_t tota
 bool readZipEntryHeader(void* unzFile, std::string& name, uint64_t& declaredSize,
                         std::string* reason = nullptr);
 
+// An archive with no entries: nothing but the end-of-directory record (and its comment).
+// minizip cannot open such an archive (it never finds a record at offset 0), so the readers
+// here recognise it themselves.
+bool isEmptyZipArchive(const void* bytes, std::size_t length);
+
 // Walks the archive's directory without unpacking anything and checks every entry.
 bool checkZipArchive(const void* bytes, std::size_t length, const ZipLimits& limits,
                      std::string* reason = nullptr);

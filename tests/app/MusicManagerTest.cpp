@@ -245,6 +245,41 @@ TEST_F(MusicManagerTest, SingleTrackModeHoldsThePlayLists) {
     EXPECT_FALSE(manager.isSingleActive());
 }
 
+// A crossfade that is negative, enormous or not a number would keep the music silent.
+TEST(MusicManager, CrossfadeIsClampedToASaneRange) {
+    FakeSoundFactory* factory = new FakeSoundFactory();
+    ScopedSoundFactory installed{factory};
+    TempDir dir;
+    const struct { const char* crossfade; double ms; } cases[] = {
+        {"2", 2000}, {"nan", 0}, {"inf", 0}, {"-5", 0}, {"1e30", 10000}, {"1e39", 0},
+    };
+    for (const auto& c : cases) {
+        dir.write("sounds/music.xml", std::string("<Musics><Music name='a'>a.ogg</Music>"
+                                                  "<PlayLists crossfade='") +
+                                          c.crossfade + "'><List id='l'><Item name='a'/></List>"
+                                                        "</PlayLists></Musics>");
+        MusicManager manager;
+        manager.load(dir.file("sounds/music.xml"));
+        EXPECT_DOUBLE_EQ(manager.getCrossfadeMs(), c.ms) << c.crossfade;
+    }
+}
+
+// Track paths that climb out of the folder of the list are refused.
+TEST(MusicManager, TrackPathsStayInsideTheResourceFolder) {
+    FakeSoundFactory* factory = new FakeSoundFactory();
+    ScopedSoundFactory installed{factory};
+    TempDir dir;
+    dir.write("sounds/music.xml", "<Musics><Music name='out'>../../outside.ogg</Music>"
+                                  "<Music name='root'>/../outside.ogg</Music>"
+                                  "<Music name='in'>music/../a.ogg</Music></Musics>");
+    MusicManager manager;
+    manager.load(dir.file("sounds/music.xml"));
+    EXPECT_EQ(manager.findMusic("out"), nullptr);
+    EXPECT_EQ(manager.findMusic("root"), nullptr);
+    ASSERT_NE(manager.findMusic("in"), nullptr);
+    EXPECT_EQ(static_cast<FakeMusic*>(manager.findMusic("in"))->path, dir.file("sounds/a.ogg"));
+}
+
 TEST(MusicManager, MissingFileLeavesItEmpty) {
     auto* factory = new FakeSoundFactory();
     ScopedSoundFactory installed(factory);

@@ -5,6 +5,7 @@
 #include "SoundFakes.h"
 #include "TempDir.h"
 #include "ToneFile.h"
+#include "app/Application.h"
 #include "app/SoundTable.h"
 #include "ofUtils.h"
 #include "platform/win/WinSoundFactory.h"
@@ -230,4 +231,23 @@ TEST(SoundTable, DemoListNamesExistingFiles) {
         }
     }
     EXPECT_EQ(variants, 7);
+}
+
+// Sound files named by a list stay inside the resource folder; with an application the
+// root is its resource root, which the list's path carries in front.
+TEST_F(SoundTableTest, PathsLeavingTheResourceFolderAreRefused) {
+    Application app;
+    app.setResourceRoot(dir.path());
+    Application::setInstance(&app);
+    load(R"(<Sound name="out" preload="1">../../outside.wav</Sound>
+            <Sound name="root" preload="1">/../outside.wav</Sound>
+            <Sound name="up" preload="1">../ui/up.wav</Sound>
+            <Sound name="in" preload="1">sfx/./a//b.wav</Sound>)");
+    Application::setInstance(nullptr);
+    EXPECT_EQ(table->findEntries("out", SoundTable::SOUNDS), nullptr);
+    EXPECT_EQ(table->findEntries("root", SoundTable::SOUNDS), nullptr);
+    ASSERT_NE(table->findEntries("up", SoundTable::SOUNDS), nullptr);
+    EXPECT_EQ(entry("up").path, dir.file("ui/up.wav")) << "still below the root";
+    EXPECT_EQ(entry("in").path, path("sfx/a/b.wav"));
+    EXPECT_EQ(factory->log.created.load(), 2);
 }

@@ -10,6 +10,16 @@ TEST(ActionWait, LastsItsDelayPlusItsDuration) {
     EXPECT_EQ(framesUntilFinished(*wait, 10), 30);
 }
 
+TEST(ActionWait, NonFiniteTimesAndRangesStillFinish) {
+    for (const char* xml : {"<EfxWait delay=\"nan\" duration=\"inf\"/>",
+                            "<EfxWait range=\"0 inf\"/>", "<EfxWait range=\"nan nan\"/>",
+                            "<EfxWait range=\"0 1e39\" duration=\"1e39\"/>"}) {
+        auto wait = actionFromXml<ActionWait>(xml);
+        ASSERT_TRUE(wait) << xml;
+        EXPECT_EQ(framesUntilFinished(*wait, 10), 1) << xml;
+    }
+}
+
 TEST(ActionWait, ARangeDrawsTheDelayOnceAtLoad) {
     for (int i = 0; i < 50; ++i) {
         auto wait = actionFromXml<ActionWait>("<EfxWait range=\"0 2\" delay=\"9\" duration=\"0.5\"/>");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <tinyxml.h>
 
 #include "RecordingEffector.h"
@@ -126,6 +128,46 @@ TEST(Effector, LoadReadsSecondsEasingAndName) {
     EXPECT_EQ(defaults.duration, 0.0);
     EXPECT_EQ(defaults.easing, &easing::linear);
     EXPECT_EQ(defaults.name, "");
+}
+
+// Times that are not finite, or whose milliseconds overflow, read as 0: such an effector
+// finishes on its first update instead of never, and hands on no NaN.
+TEST(Effector, NonFiniteOrHugeTimesReadAsZero) {
+    const char* cases[] = {
+        "<Efx delay='nan' duration='inf'/>",
+        "<Efx delay='inf' duration='nan'/>",
+        "<Efx delay='1e39' duration='-1e39'/>",
+        "<Efx delay='3e38' duration='3e38'/>",    // finite seconds, infinite milliseconds
+        "<Efx duration='nan inf'/>",
+        "<Efx duration='-3.4e38 3.4e38'/>",       // a range between the float ends
+    };
+    for (const char* text : cases) {
+        TiXmlElement xml = element(text);
+        RecordingEffector effector;
+        effector.load(&xml);
+        EXPECT_TRUE(std::isfinite(effector.delay)) << text;
+        EXPECT_TRUE(std::isfinite(effector.duration)) << text;
+        EXPECT_EQ(effector.delay, 0.0) << text;
+        step(effector, 16);
+        ASSERT_FALSE(effector.applied.empty()) << text;
+        EXPECT_TRUE(std::isfinite(effector.applied.back())) << text;
+    }
+}
+
+TEST(Effector, ProgressStaysFiniteForTinyOrNegativeDurations) {
+    for (double duration : {1e-300, -1e-300, -5.0}) {
+        for (bool noClamp : {false, true}) {
+            RecordingEffector effector(duration);
+            effector.noClamp = noClamp;
+            step(effector, 1e300);
+            ASSERT_FALSE(effector.applied.empty());
+            EXPECT_TRUE(std::isfinite(effector.applied.back())) << duration << " " << noClamp;
+            if (!noClamp) {
+                EXPECT_GE(effector.applied.back(), 0.0f);
+                EXPECT_LE(effector.applied.back(), 1.0f);
+            }
+        }
+    }
 }
 
 TEST(Effector, LoadDrawsARandomDurationFromARange) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdarg>
 
 #include "TempDir.h"
@@ -42,6 +44,23 @@ TEST(ofUtils, Conversions) {
     EXPECT_EQ(ofToStringUnsigned(4294967295u), "4294967295");
     ofPoint p = ofToPoint("1 2");
     EXPECT_EQ(p, ofPoint(1, 2, 0));
+}
+
+// Numbers from data files that a float or an int cannot hold: non-finite floats read as 0,
+// integers are clamped (scanf's own overflow is undefined).
+TEST(ofUtils, HostileNumbersReadSafely) {
+    for (const char* text : {"nan", "-nan", "NAN(1)", "inf", "-Infinity", "1e39", "-1e39", "1e400"})
+        EXPECT_EQ(ofToFloat(text), 0.0f) << text;
+    EXPECT_FLOAT_EQ(ofToFloat("3.4e38"), 3.4e38f);
+    EXPECT_EQ(ofToInt("99999999999"), 2147483647);
+    EXPECT_EQ(ofToInt("-99999999999999999999999"), -2147483647 - 1);
+    EXPECT_EQ(ofToInt(" -12x"), -12);
+    // a range between the two ends of float does not overflow into NaN or infinity
+    ofSeedRandom(1);
+    for (int i = 0; i < 20; ++i) {
+        const float r = ofRandom(-3.4e38f, 3.4e38f);
+        EXPECT_TRUE(std::isfinite(r)) << r;
+    }
 }
 
 TEST(ofUtils, SplitString) {

@@ -114,6 +114,22 @@ TEST_F(FontManagerTest, SkipsIncompleteFontsAndKeepsTheLastOfAName) {
               root_.path() + "/resolution/1024x768/fonts/r.ttf");
 }
 
+// A leading "/" means the resource root; such a path is normalised like any other, so it
+// cannot climb out of the root.
+TEST_F(FontManagerTest, RootPathsAreNormalisedAndCannotLeaveTheRoot) {
+    FontManager manager;
+    manager.loadConfig(writeConfig(
+        "<Font name=\"outside\" path=\"/fonts/../../outside.ttf\" size=\"10\"/>"
+        "<Font name=\"deep\" path=\"/fonts/x/../../../../outside.ttf\" size=\"10\"/>"
+        "<Font name=\"messy\" path=\"//fonts/./a/../b.ttf\" size=\"10\"/>",
+        "resolution/1024x768"));
+    const FontManager::FontTable& common = manager.getConfiguration()->at("common");
+    EXPECT_EQ(common.count("outside"), 0u);
+    EXPECT_EQ(common.count("deep"), 0u);
+    ASSERT_EQ(common.count("messy"), 1u);
+    EXPECT_EQ(common.at("messy").path, "fonts/b.ttf");
+}
+
 TEST_F(FontManagerTest, MissingFileOrDocumentWithoutFontsGivesNoSections) {
     FontManager manager;
     EXPECT_EQ(manager.getConfiguration(), nullptr);

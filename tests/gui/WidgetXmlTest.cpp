@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,36 @@ TEST_F(WidgetXml, PathsOutsideTheResourceFolderAreRefused) {
     Widget v;
     load(v, "<Widget xml='../../../secret.xml'/>");
     EXPECT_TRUE(v.children().empty());
+}
+
+// Each level includes the next from twenty elements: five levels would be 3.2 million
+// includes. One load stops at its file and element bounds, and the next load starts afresh.
+TEST_F(WidgetXml, IncludeFanOutIsBoundedPerLoad) {
+    const int levels = 5;
+    for (int level = 0; level < levels; ++level) {
+        std::string text = "<Widget>";
+        for (int i = 0; i < 20; ++i)
+            text += "<Widget xml='fan" + std::to_string(level + 1) + ".xml'/>";
+        layout("fan" + std::to_string(level) + ".xml", text + "</Widget>");
+    }
+    layout("fan5.xml", "<Widget><Widget/></Widget>");
+    layout("small.xml", "<Widget><Widget name='a'/><Widget name='b'/></Widget>");
+
+    std::function<int(const Widget&)> count = [&](const Widget& w) {
+        int n = 1;
+        for (Widget* child : w.children()) n += count(*child);
+        return n;
+    };
+    Widget w;
+    w.loadXmlFile("fan0.xml");
+    EXPECT_TRUE(w.isXmlLoaded());
+    const int built = count(w);
+    EXPECT_GT(built, 20);
+    EXPECT_LE(built, 20001);
+
+    Widget v;
+    v.loadXmlFile("small.xml");
+    EXPECT_EQ(names(v), (std::vector<std::string>{"a", "b"})) << "counts start again per load";
 }
 
 TEST_F(WidgetXml, MissingFilesAndTheDocumentCache) {

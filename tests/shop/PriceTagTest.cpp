@@ -54,6 +54,22 @@ TEST(PriceTag, TheIconIsAsHighAsTheLineAndOverlapsTheTextByAFifth) {
     tag->releaseTextures();
 }
 
+// Layout data names the icon: a name that climbs out of the resource folder gives no icon,
+// others are normalised once. Non-finite spaces read as 0 (and must not break loading).
+TEST(PriceTag, HostileIconNamesAndSpacesFromLayoutData) {
+    struct Case { const char* xml; const char* icon; };
+    const Case cases[] = {
+        {"<PriceTag price_icon='../../../etc/passwd' space='nan'/>", ""},
+        {"<PriceTag price_icon='/message_box/../message_box/close.png' space='inf'/>",
+         "message_box/close.png"},
+        {"<PriceTag price_icon='' space='1e39'/>", ""},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<PriceTag> tag(loadTag(c.xml));
+        EXPECT_EQ(tag->getIcon(), c.icon) << c.xml;
+    }
+}
+
 TEST(PriceTag, WithoutAnIconOnlyTheTextIsLaidOut) {
     std::unique_ptr<PriceTag> tag(loadTag("<PriceTag width='200' height='40' align='C' text='PRICE'/>"));
     EXPECT_EQ(tag->getLabel().getText(), "PRICE");

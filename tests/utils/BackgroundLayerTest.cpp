@@ -54,14 +54,34 @@ TEST(BackgroundLayer, MissingPartsGiveAnEmptyDescription) {
     EXPECT_EQ(colours, (LayerColors{{"keep", 1}})) << "the colour map is not touched";
 }
 
-TEST(BackgroundLayer, ColoursAreReadOnlyWhenAskedAndOnlyWhenWhollyHexadecimal) {
+// "bgcolor" is read as strtoul reads base 16 on a 32-bit unsigned long: leading blanks, a
+// sign and "0x" are accepted, big values saturate, and only a value read to its end counts.
+TEST(BackgroundLayer, ColoursAreReadOnlyWhenAskedAndOnlyWhenReadToTheirEnd) {
     TiXmlDocument doc = parse(
         "<Background><Size width='2' height='2'/>"
         "<Layer name='a' bgcolor='ffcc0000'/><Layer name='b' bgcolor='0x10'/>"
         "<Layer name='c' bgcolor='12 '/><Layer name='d' bgcolor=''/><Layer name='e' bgcolor='-1'/>"
+        "<Layer name='f' bgcolor='  0XFF00FF00'/><Layer name='g' bgcolor='1ffffffff'/>"
+        "<Layer name='h' bgcolor='red'/><Layer name='i' bgcolor=' '/><Layer name='j' bgcolor='0x'/>"
         "</Background>");
-    EXPECT_EQ(readBackgroundLayers(doc).at("").size(), 5u);
+    EXPECT_EQ(readBackgroundLayers(doc).at("").size(), 10u);
     LayerColors colours;
     readBackgroundLayers(doc, &colours);
-    EXPECT_EQ(colours, (LayerColors{{"a", 0xFFCC0000u}}));
+    EXPECT_EQ(colours, (LayerColors{{"a", 0xFFCC0000u},
+                                    {"b", 0x10u},
+                                    {"e", 0xFFFFFFFFu},
+                                    {"f", 0xFF00FF00u},
+                                    {"g", 0xFFFFFFFFu}}));
+}
+
+TEST(BackgroundLayer, NonFiniteOrHugeCellIndexesPlaceNoCell) {
+    TiXmlDocument doc = parse(
+        "<Background><Size width='64' height='32'/>"
+        "<Layer name='nan' x='nan' y='-nan'/><Layer name='inf' x='inf' y='-inf'/>"
+        "<Layer name='big' x='1e308' y='2'/></Background>");
+    const BackgroundLayers all = readBackgroundLayers(doc);
+    const auto& layers = all.at("");
+    EXPECT_EQ(layers.at("nan").rect, ofRectangle(0, 0, 64, 32));
+    EXPECT_EQ(layers.at("inf").rect, ofRectangle(0, 0, 64, 32));
+    EXPECT_EQ(layers.at("big").rect.y, 64);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,30 @@ TEST(SafeFormat, FillsConversionsFromTypedArguments) {
         {"%ld items", {5}, "5 items"},
         {"end %", {}, "end %"},
         {"%99999d", {1}, "%99999d"},                // oversized width refused
+    };
+    for (const Case& c : cases) EXPECT_EQ(safeFormat(c.format, c.args), c.expected) << c.format;
+}
+
+// Widths and precisions too long for an int, and numbers a "%d" cannot hold, come from
+// translations and data as easily as good ones; the sanitizer build turns either overflow
+// into a failure.
+TEST(SafeFormat, HugeFieldsAndNumbersStayDefined) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { const char* format; std::vector<FormatArg> args; const char* expected; };
+    const Case cases[] = {
+        {"%99999999999d|", {1}, "%99999999999d|"},
+        {"%.99999999999999999999f|", {1.0}, "%.99999999999999999999f|"},
+        {"%5.99999999999d", {1}, "%5.99999999999d"},
+        {"%d", {1e300}, "9223372036854775807"},
+        {"%d", {-1e300}, "-9223372036854775808"},
+        {"%d", {inf}, "9223372036854775807"},
+        {"%d", {nan}, "0"},
+        {"%u", {nan}, "0"},
+        {"%x", {-inf}, "8000000000000000"},
+        {"%c", {1e20}, "\xff"},
+        {"%.1f", {nan}, "nan"},
+        {"%s", {inf}, "inf"},
     };
     for (const Case& c : cases) EXPECT_EQ(safeFormat(c.format, c.args), c.expected) << c.format;
 }

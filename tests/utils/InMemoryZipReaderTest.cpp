@@ -292,3 +292,20 @@ TEST(InMemoryZipReader, ReadsArchivesMadeByAnotherTool) {
     EXPECT_FALSE(readZipArchive(outside.data(), outside.size(), ZipLimits(), entries, &reason));
     EXPECT_TRUE(entries.empty());
 }
+
+// An archive written without entries is still an archive: its end record alone, which reads
+// back as an archive with no entries rather than as damage.
+TEST(InMemoryZipReader, EmptyArchiveRoundTrip) {
+    const std::string archive = makeArchive({});
+    EXPECT_EQ(archive.size(), 22u) << "just the end-of-directory record";
+    bool failed = true;
+    EXPECT_TRUE(readAll(archive, &failed).empty());
+    EXPECT_FALSE(failed);
+
+    std::vector<ZipEntry> entries = {ZipEntry{"stale", "x"}};
+    std::string reason;
+    EXPECT_TRUE(readZipArchive(archive.data(), archive.size(), ZipLimits(), entries, &reason))
+        << reason;
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(checkZipArchive(archive.data(), archive.size(), ZipLimits(), &reason)) << reason;
+}

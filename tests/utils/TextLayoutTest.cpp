@@ -103,6 +103,11 @@ TEST(TextLayout, WrapWritesColourTagsBackAroundTheirText) {
         {"hyphen|{{color=ff00ff00}}ation", 70, "hyphen-\n{{color=ff00ff00}}ation", 0, 0},
         // a forced break inserts a line feed; the tag stays before the second "b"
         {"aaaaaab{{color=ff00ff00}}b", 50, "aaaaa\nab{{color=ff00ff00}}b", 0, 0},
+        // several marks, forced breaks and tags in one text: each tag keeps its character
+        {"a|{{color=ff00ff00}}b|c{{/color}}|d aaaaaaa{{color=ff0000ff}}x|y{{/color}}", 50,
+         "a{{color=ff00ff00}}bc{{/color}}d\naaaaa\naa{{color=ff0000ff}}xy", 0, 0},
+        {"{{color=ff00ff00}}a|b|c|d|e|f|g{{/color}}h", 30,
+         "{{color=ff00ff00}}a-\nb-\nc-\nd-\ne-\nfg{{/color}}h", 0, 0},
     };
     MonospaceFont font;
     for (const WrapCase& c : cases)
@@ -308,6 +313,32 @@ TEST(TextLayout, APictureThatDoesNotFitMovesToTheNextLine) {
     EXPECT_FLOAT_EQ(runs[1].y, 20 - 4);
     EXPECT_EQ(runs[2].text, "d");
     EXPECT_FLOAT_EQ(runs[2].x, 30);
+}
+
+// A line with several pictures is cut again at each picture that does not fit, so no line
+// runs out of its box.
+TEST(TextLayout, SeveralPicturesInALineWrapAtEachPicture) {
+    FakePictures pictures;
+    pictures.add("coin", 30, 40);
+    MonospaceFont font;
+    const TextRunList runs = layoutText(0x211, font, ofRectangle(0, 0, 50, 200),
+                                        "a {{img=coin}}b {{img=coin}}c {{img=coin}}d", true,
+                                        0xFFFFFFFFu, 0);
+    std::vector<std::string> kinds;
+    for (const TextRun& run : runs) {
+        kinds.push_back(run.isImage() ? "[coin]" : run.text);
+        const float width = run.isImage() ? 30.0f : 10.0f * static_cast<float>(run.text.size());
+        EXPECT_LE(run.x + width, 50.0f) << kinds.back() << " runs out of the box";
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"a", "[coin]", "b", "[coin]", "c", "[coin]", "d"}));
+    // one picture and its letter per line after the first
+    ASSERT_EQ(runs.size(), 7u);
+    EXPECT_FLOAT_EQ(runs[1].x, 0);
+    EXPECT_FLOAT_EQ(runs[2].x, 30);
+    EXPECT_FLOAT_EQ(runs[3].x, 0);
+    EXPECT_LT(runs[1].y, runs[3].y);
+    EXPECT_LT(runs[3].y, runs[5].y);
+    EXPECT_EQ(pictures.uses["coin"], 0);
 }
 
 TEST(TextLayout, MeasuresInlinePictures) {

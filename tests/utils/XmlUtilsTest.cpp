@@ -217,6 +217,47 @@ TEST(XmlDocument, ParseXmlTextReplacesContent) {
     EXPECT_FALSE(doc.Error());
 }
 
+// Tens of thousands of nested elements overflowed the stack inside TinyXML; the pre-scan
+// refuses such a document before TinyXML sees it, while documents up to the limit parse.
+TEST(XmlDocument, DocumentsNestedDeeperThanTheLimitAreRefused) {
+    auto nested = [](int depth, const std::string& open, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    TiXmlDocument doc;
+    EXPECT_FALSE(parseXmlText(nested(100000, "<a>", "</a>"), &doc));
+    EXPECT_TRUE(doc.Error());
+    EXPECT_EQ(doc.RootElement(), nullptr);
+    // unclosed: TinyXML would recurse just as deep before it found the error
+    EXPECT_FALSE(parseXmlText(nested(100000, "<a x='1'>", ""), &doc));
+    EXPECT_FALSE(parseXmlText(nested(kMaxXmlDepth + 1, "<a>", "</a>"), &doc));
+    EXPECT_TRUE(parseXmlText(nested(kMaxXmlDepth, "<a>", "</a>"), &doc));
+    EXPECT_FALSE(doc.Error());
+    // wide is not deep
+    EXPECT_TRUE(parseXmlText("<r>" + nested(50000, "<a/>", "") + "</r>", &doc));
+}
+
+TEST(XmlDocument, NestingScanCountsWhatTinyXmlWouldBuild) {
+    struct Case { const char* text; int depth; };
+    const Case cases[] = {
+        {"", 0},
+        {"<a/>", 1},
+        {"<a><b/><c></c></a>", 2},
+        {"<?xml version='1.0'?><!DOCTYPE a><a><b x='>' y=\"<c>\"/></a>", 2},
+        {"<a><!-- <b><c><d> --></a>", 1},
+        {"<a><![CDATA[<b><c>]]></a>", 1},
+        {"<a x = '/'><b/></a>", 2},   // a quoted "/" does not close the tag
+        {"<a x=y/>", 1},              // an unquoted value ends at "/"
+        {"<a><b></b><b><c/></b></a>", 3},
+        {"</x></x><a>", 1},           // stray end tags never count below zero
+        {"<a><b><c><d>", 4},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xmlNestingDepth(c.text, 100), c.depth) << c.text;
+    EXPECT_EQ(xmlNestingDepth("<a><b><c><d>", 2), 3) << "the scan stops past the limit";
+}
+
 TEST(XmlDocument, CarriageReturnsReadAsLineFeeds) {
     TiXmlDocument doc;
     ASSERT_TRUE(parseXmlText("<a>\r\n<t><![CDATA[x\r\ny\rz\n]]></t>\r</a>\r\n", &doc));

@@ -251,6 +251,20 @@ TEST_F(ofTrueTypeFontTest, UnreadableFileOrSizeLeavesTheFontUnloaded) {
     font_->drawString("abc", 0, 0);   // logs, draws nothing
 }
 
+// A damaged font file whose glyphs load but leave a bitmap size without pixels behind (found
+// by fuzzing): those glyphs become empty cells instead of a read through a null pointer.
+TEST_F(ofTrueTypeFontTest, GlyphsThatDoNotRenderBecomeEmptyCells) {
+    use("");
+    font_->loadFont(std::string(QZ_SOURCE_DIR) + "/tests/fuzz/corpus/FontFile/render_fails.ttf", 9);
+    if (font_->isLoaded()) {
+        EXPECT_TRUE(std::isfinite(font_->stringWidth("Fire + water")));
+        EXPECT_GE(font_->stringWidth("Fire + water"), 0.0f);
+    }
+    font_->loadFont(std::string(QZ_SOURCE_DIR) + "/tests/fuzz/corpus/FontFile/tiny.ttf", 9);
+    ASSERT_TRUE(font_->isLoaded()) << "the generated tiny font is a working font";
+    EXPECT_GT(font_->stringWidth("AVa"), 0.0f);
+}
+
 TEST_F(ofTrueTypeFontTest, FontWithoutAGlyphMapUsesTheDefaultSet) {
     GlyphIndexMap::setCurrent(nullptr);
     ofTrueTypeFont font;
