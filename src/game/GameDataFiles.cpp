@@ -45,72 +45,13 @@ bool readDataFile(const std::string& path, std::string& out) {
     return true;
 }
 
-namespace {
-
-// Moves i past the first occurrence of `end` at or after i (to the end of the text when
-// there is none).
-std::size_t skipPast(const std::string& text, std::size_t i, const char* end) {
-    std::size_t at = text.find(end, i);
-    return at == std::string::npos ? text.size() : at + std::char_traits<char>::length(end);
-}
-
-}  // namespace
-
-int xmlNestingDepth(const std::string& text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        if (text[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (text.compare(i, 4, "<!--") == 0) {
-            i = skipPast(text, i + 4, "-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i = skipPast(text, i + 9, "]]>");
-        } else if (i + 1 < n && (text[i + 1] == '!' || text[i + 1] == '?')) {
-            i = skipPast(text, i + 2, ">");
-        } else if (i + 1 < n && text[i + 1] == '/') {
-            if (depth > 0) --depth;
-            i = skipPast(text, i + 2, ">");
-        } else {
-            // an opening tag: up to its ">" outside quotes; "/>" closes it at once
-            char quote = 0;
-            char previous = 0;
-            std::size_t j = i + 1;
-            bool closed = false;
-            for (; j < n; ++j) {
-                const char c = text[j];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    closed = previous == '/';
-                    break;
-                }
-                previous = c;
-            }
-            if (!closed) {
-                ++depth;
-                if (depth > deepest) deepest = depth;
-                if (deepest > limit) return deepest;
-            }
-            i = j < n ? j + 1 : n;
-        }
-    }
-    return deepest;
-}
-
 bool parseDataXml(const std::string& text, TiXmlDocument& document, const std::string& where) {
     document.Clear();
     if (text.empty()) {
         ofLog(OF_WARNING, "game data: %s is empty", where.c_str());
         return false;
     }
-    if (xmlNestingDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
+    if (::xmlNestingDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
         ofLog(OF_WARNING, "game data: %s nests elements deeper than %d; not read", where.c_str(),
               kMaxXmlDepth);
         return false;

@@ -22,10 +22,6 @@ const int kMaxXmlDepth = 64;
 // or is refused.
 bool readDataFile(const std::string& path, std::string& out);
 
-// The deepest element nesting of an XML text (an over-estimate is possible for malformed
-// text, never an under-estimate for text TinyXML accepts); stops counting once past limit.
-int xmlNestingDepth(const std::string& text, int limit);
-
 // Parses text into the document when its nesting is within kMaxXmlDepth; `where` names the
 // source in the log line of a refusal or a parse error.
 bool parseDataXml(const std::string& text, TiXmlDocument& document, const std::string& where);

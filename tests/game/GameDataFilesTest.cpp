@@ -8,30 +8,9 @@
 #include "TempDir.h"
 #include "game/GameDataFiles.h"
 
-TEST(GameDataFiles, NestingDepthTable) {
-    struct Case {
-        const char* text;
-        int depth;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"<a/>", 0},
-        {"<a></a>", 1},
-        {"<a><b><c/></b></a>", 2},
-        {"<a><b/><b/><b/><b/></a>", 1},
-        {"<?xml version='1.0'?><!-- <x><y><z> --><a><![CDATA[<p><q>]]></a>", 1},
-        {"<a x='/>'><b y=\"/>\"></b></a>", 2},
-        {"<a x='>'><b>", 2},
-        {"<<<<", 1},   // one unclosed tag: TinyXML refuses it anyway
-        {"<a", 1},
-        {"</a></a><b>", 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(gamedata::xmlNestingDepth(c.text, 100), c.depth) << c.text;
-
-    // the scan stops once past the limit
+TEST(GameDataFiles, DeepDocumentsAreRefusedBeforeParsing) {
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<a>";
-    EXPECT_EQ(gamedata::xmlNestingDepth(deep, 10), 11);
     TiXmlDocument document;
     EXPECT_FALSE(gamedata::parseDataXml(deep, document, "deep"));
     std::string fine;
