@@ -81,6 +81,10 @@ void OGLVertexBuffer::drawBatch(const BufferVertex* first, uint32_t count, ofBas
     }
     const GLsizei stride = sizeof(BufferVertex);
     const char* base = reinterpret_cast<const char*>(first);
+    // the rest of the drawing layer keeps some client arrays switched on: give back what was on
+    const GLboolean hadCoords = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+    const GLboolean hadVertices = glIsEnabled(GL_VERTEX_ARRAY);
+    const GLboolean hadColours = glIsEnabled(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -88,8 +92,8 @@ void OGLVertexBuffer::drawBatch(const BufferVertex* first, uint32_t count, ofBas
     glVertexPointer(2, GL_FLOAT, stride, base + offsetof(BufferVertex, x));
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(BufferVertex, color));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (!hadColours) glDisableClientState(GL_COLOR_ARRAY);
+    if (!hadVertices) glDisableClientState(GL_VERTEX_ARRAY);
+    if (!hadCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (target != 0) glDisable(target);
 }
