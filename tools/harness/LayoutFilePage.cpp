@@ -68,7 +68,6 @@ void LayoutFilePage::mouseDragged(int x, int y, int button) {
 void LayoutFilePage::mouseMoved(int x, int y) {
     ofPoint p = logicalPoint(x, y);
     if (Application::instance()) Application::instance()->setLastTouch(p);
-    page_->mouseMoved(p);
 }
 
 void LayoutFilePage::mouseWheel(int x, int delta) {

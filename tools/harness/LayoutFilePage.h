@@ -1,8 +1,8 @@
 #pragma once
 // A page that shows one layout file in a root widget: the 1024 x 768 design fitted into the
 // window, frames of 16 ms, and pointer presses and releases handed to the root in design units
-// (also kept as the application's last touch), drags as touch moves, wheel turns as vertical
-// scroll amounts at the last pointer position. Makes an application when none is current.
+// (also kept as the application's last touch), drags as touch moves, pointer moves only as the
+// last touch (no hover), wheel turns as vertical scroll amounts at the last pointer position. Makes an application when none is current.
 #include <memory>
 #include <string>
 
