@@ -432,22 +432,21 @@ void ScrollView::touchMoved(const ofPoint& point) {
 
 void ScrollView::touchUp(const ofPoint& point) {
     const ofPoint local = toLocal(point);
-    if (!dragging) {
-        content->touchUp(local);
-    } else {
-        if (moveSum <= kClickMoveLimit) content->touchUp(local);
-        if (moveInterval > 0) {
-            if (scrollHorizontal && lastDelta.x != 0)
-                velocityX = finiteOr(static_cast<float>(lastDelta.x * 1000.0 / moveInterval), 0);
-            if (scrollVertical && lastDelta.y != 0)
-                velocityY = finiteOr(static_cast<float>(lastDelta.y * 1000.0 / moveInterval), 0);
-        }
+    // a tap, or a drag short enough to still count as one, releases the item under it
+    const bool release = !dragging || moveSum <= kClickMoveLimit;
+    if (dragging && moveInterval > 0) {
+        if (scrollHorizontal && lastDelta.x != 0)
+            velocityX = finiteOr(static_cast<float>(lastDelta.x * 1000.0 / moveInterval), 0);
+        if (scrollVertical && lastDelta.y != 0)
+            velocityY = finiteOr(static_cast<float>(lastDelta.y * 1000.0 / moveInterval), 0);
     }
     moveSum = 0;
     dragging = false;
     childHoldsTouch = false;
     sinceLastMove = 0;
     moveInterval = 0;
+    // last: the item's click may close the page that holds this view
+    if (release) content->touchUp(local);
 }
 
 bool ScrollView::mouseScrolled(const ofPoint& amounts) {
