@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
@@ -15,6 +16,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
+#include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
@@ -51,6 +53,21 @@ bool overlaps(const ofRectangle& a, const ofRectangle& b) {
 ImageManager* images() {
     Application* app = Application::instance();
     return app ? app->getImageManager() : nullptr;
+}
+
+// A picture named by the layout, resolved against its folder; empty (and logged) when it would
+// leave the resource folder.
+std::string picturePath(const std::string& basePath, const char* name) {
+    std::string resolved = resolveRelativePath(basePath, name);
+    std::vector<std::string> pieces;
+    splitString(pieces, resolved, "/\\", true);
+    for (const std::string& piece : pieces) {
+        if (piece == "..") {
+            ofLog(OF_ERROR, "image path leaves the resource folder: %s", name);
+            return std::string();
+        }
+    }
+    return resolved;
 }
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
@@ -112,7 +129,7 @@ void ScrollView::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (!element) return;
 
     const char* slider = element->Attribute("slider");
-    sliderImagePath = slider ? resolveRelativePath(basePath, slider) : kDefaultSlider;
+    sliderImagePath = slider ? picturePath(basePath, slider) : kDefaultSlider;
 
     if (const char* mode = element->Attribute("slider_mode")) {
         std::string m = mode;
@@ -142,9 +159,9 @@ void ScrollView::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (element->Attribute("y_offset")) yOffset = getXmlAttributeInt(element, "y_offset", yOffset);
 
     const char* up = element->Attribute("arrow_image_up");
-    arrowUpPath = up ? resolveRelativePath(basePath, up) : kDefaultArrowUp;
+    arrowUpPath = up ? picturePath(basePath, up) : kDefaultArrowUp;
     const char* down = element->Attribute("arrow_image_down");
-    arrowDownPath = down ? resolveRelativePath(basePath, down) : kDefaultArrowDown;
+    arrowDownPath = down ? picturePath(basePath, down) : kDefaultArrowDown;
 
     if (const char* show = element->Attribute("arrow_vertical_show")) showHint = isOnWord(show);
     if (const char* border = element->Attribute("force_border")) forceBorder = isOnWord(border);

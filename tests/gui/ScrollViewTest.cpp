@@ -134,6 +134,9 @@ TEST(ScrollView, ReadsItsAttributes) {
     EXPECT_EQ(view.getArrowDownPath(), "ui/down.png");
     EXPECT_EQ(view.getVerticalSlider().position.x, 7);
     EXPECT_EQ(view.getSliderMode(), ScrollView::SliderAuto);
+    load(view, "<ScrollView slider=\"../../../etc/x.png\" arrow_image_up=\"../../b.png\"/>");
+    EXPECT_EQ(view.getSliderImagePath(), "") << "pictures stay inside the resource folder";
+    EXPECT_EQ(view.getArrowUpPath(), "");
 }
 
 TEST(ScrollView, XmlChildrenBecomeItemsOfTheContent) {
