@@ -33,6 +33,20 @@ std::string MessageLists::pop(const std::string& name) {
     return text;
 }
 
+bool MessageLists::popFirst(const std::string& name,
+                            const std::function<bool(const std::string&)>& wanted, std::string& out) {
+    auto it = lists_.find(name);
+    if (it == lists_.end()) return false;
+    for (auto text = it->second.begin(); text != it->second.end(); ++text) {
+        if (!wanted(*text)) continue;
+        out = *text;
+        it->second.erase(text);
+        if (it->second.empty()) lists_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void MessageLists::clear(const std::string& name) {
     auto it = lists_.find(name);
     if (it != lists_.end()) it->second.clear();

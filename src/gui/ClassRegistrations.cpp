@@ -10,7 +10,11 @@
 #include "gui/LabelClasses.h"
 #include "gui/Layout.h"
 #include "gui/LayoutSwitchAnimation.h"
+#include "gui/ProgressBarWidget.h"
+#include "gui/RadialProgressBarWidget.h"
+#include "gui/ScrollView.h"
 #include "gui/SelectableButton.h"
+#include "gui/SplashProgressBarWidget.h"
 #include "gui/TabWidget.h"
 #include "gui/WidgetClasses.h"
 #include "online/DynamicImage.h"
@@ -29,6 +33,10 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
+    IM_REGISTER_CLASS("ScrollView", ScrollView);
+    IM_REGISTER_CLASS("ProgressBarWidget", ProgressBarWidget);
+    IM_REGISTER_CLASS("RadialProgressBarWidget", RadialProgressBarWidget);
+    IM_REGISTER_CLASS("SplashProgressBarWidget", SplashProgressBarWidget);
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();

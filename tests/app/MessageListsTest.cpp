@@ -19,6 +19,24 @@ public:
     }
     std::vector<std::string> stats;
 };
+TEST(MessageLists, PopFirstTakesTheFirstAcceptedTextAndKeepsTheOrder) {
+    MessageLists lists;
+    lists.add("q", "a1");
+    lists.add("q", "b1");
+    lists.add("q", "a2");
+    std::string out = "untouched";
+    auto startsWithB = [](const std::string& t) { return t[0] == 'b'; };
+    auto startsWithC = [](const std::string& t) { return t[0] == 'c'; };
+    EXPECT_FALSE(lists.popFirst("q", startsWithC, out));
+    EXPECT_FALSE(lists.popFirst("none", startsWithB, out));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(lists.popFirst("q", startsWithB, out));
+    EXPECT_EQ(out, "b1");
+    EXPECT_EQ(lists.pop("q"), "a1");
+    EXPECT_EQ(lists.pop("q"), "a2");
+    EXPECT_FALSE(lists.hasMessages("q"));
+}
+
 }  // namespace
 
 TEST(MessageLists, ReactionResultHoldsAtMostOneMessage) {

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "app/Application.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JEvent.h"
 #include "gui/Widget.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
@@ -68,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (page.touchDown(p)) page.touchMoved(ofPoint(p.x + 5, p.y + 5));
         page.touchUp(p);
     }
+    page.mouseScrolled(ofPoint(0, 64, 0));
+    // events that widgets of the layout listen to: list re-layout and the loading progress
+    JEvent changed("event_scrollview_content_changed", nullptr, "{}");
+    EventDispatcher::instance().dispatch(&changed);
+    JEvent progress("event_application_progress_loading", nullptr, "{\"val\":0.5}");
+    EventDispatcher::instance().dispatch(&progress);
+    page.update(elapsed);
     page.keyPressed('a');
     page.deactivate();
     page.unload();

@@ -74,7 +74,19 @@ void HarnessApp::mouseReleased(int x, int y, int button) {
     if (page_) page_->mouseReleased(x, y, button);
 }
 
-void HarnessApp::mouseWheel(int x, int delta) { logLine("mouseWheel x=%d delta=%d", x, delta); }
+void HarnessApp::mouseWheel(int x, int delta) {
+    logLine("mouseWheel x=%d delta=%d", x, delta);
+    if (page_) page_->mouseWheel(x, delta);
+}
+
+// movements are not logged: there are too many of them
+void HarnessApp::mouseDragged(int x, int y, int button) {
+    if (page_) page_->mouseDragged(x, y, button);
+}
+
+void HarnessApp::mouseMoved(int x, int y) {
+    if (page_) page_->mouseMoved(x, y);
+}
 
 void HarnessApp::focusLost() { logLine("focusLost"); }
 void HarnessApp::focusGained() { logLine("focusGained"); }

@@ -29,6 +29,8 @@ public:
     void mousePressed(int x, int y, int button) override;
     void mouseReleased(int x, int y, int button) override;
     void mouseWheel(int x, int delta) override;
+    void mouseDragged(int x, int y, int button) override;
+    void mouseMoved(int x, int y) override;
     void focusLost() override;
     void focusGained() override;
 

@@ -7,6 +7,7 @@
 #include "DemoPage.h"
 #include "DemoScenePage.h"
 #include "LayoutsPage.h"
+#include "ScrollPage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
 
@@ -39,6 +40,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
+    registerHarnessPage("scroll", [] { return std::make_unique<ScrollPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
 }

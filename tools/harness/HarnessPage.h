@@ -15,6 +15,11 @@ public:
     virtual void draw(int width, int height) {}
     virtual void mousePressed(int x, int y, int button) {}
     virtual void mouseReleased(int x, int y, int button) {}
+    // pointer movement with a button held, and without one
+    virtual void mouseDragged(int x, int y, int button) {}
+    virtual void mouseMoved(int x, int y) {}
+    // a wheel turn: -64 away from the user, +64 towards; x is the pointer's window x
+    virtual void mouseWheel(int x, int delta) {}
     virtual void keyPressed(int key) {}
 };
 
@@ -27,5 +32,5 @@ std::unique_ptr<HarnessPage> createHarnessPage(const std::string& name);
 // Registered names in ascending order.
 std::vector<std::string> harnessPageNames();
 // Registers the pages built into the harness ("animations", "buttons", "demo", "layouts",
-// "scene", "texture", "widgets"); "demo" is the default.
+// "scene", "scroll", "texture", "widgets"); "demo" is the default.
 void registerBuiltinHarnessPages();

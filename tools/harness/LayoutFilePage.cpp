@@ -58,3 +58,18 @@ void LayoutFilePage::mouseReleased(int x, int y, int button) {
     if (Application::instance()) Application::instance()->setLastTouch(p);
     page_->touchUp(p);
 }
+
+void LayoutFilePage::mouseDragged(int x, int y, int button) {
+    ofPoint p = logicalPoint(x, y);
+    if (Application::instance()) Application::instance()->setLastTouch(p);
+    page_->touchMoved(p);
+}
+
+void LayoutFilePage::mouseMoved(int x, int y) {
+    ofPoint p = logicalPoint(x, y);
+    if (Application::instance()) Application::instance()->setLastTouch(p);
+}
+
+void LayoutFilePage::mouseWheel(int x, int delta) {
+    page_->mouseScrolled(ofPoint(0, static_cast<float>(delta), 0));
+}

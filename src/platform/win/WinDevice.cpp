@@ -14,6 +14,7 @@
 #include "platform/linux/FileOps.h"
 #include "platform/linux/Launcher.h"
 #include "platform/linux/SystemInfo.h"
+#include "platform/win/OGLVertexBuffer.h"
 #include "utils/Md5.h"
 #include "utils/StringUtils.h"
 
@@ -313,8 +314,7 @@ int32_t WinDevice::loadImage(const std::string& name, bool flag, LoadableImage* 
 
 VertexBuffer* WinDevice::createVertexBuffer(uint32_t count) {
     if (count == 0) return nullptr;
-    ofLog(OF_ERROR, "WinDevice::createVertexBuffer: no vertex buffer available");
-    return nullptr;
+    return new OGLVertexBuffer(count);
 }
 
 bool WinDevice::hasMusicCrossfade() { return true; }

@@ -1,0 +1,65 @@
+#include "gui/SplashProgressBarWidget.h"
+
+#include "gui/EventDispatcher.h"
+#include "gui/JEvent.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
+
+const char* const SplashProgressBarWidget::kProgressEvent = "event_application_progress_loading";
+
+SplashProgressBarWidget::SplashProgressBarWidget() = default;
+
+SplashProgressBarWidget::~SplashProgressBarWidget() { EventDispatcher::instance().removeListener(this); }
+
+void SplashProgressBarWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    progress = findChild("progress", false);
+}
+
+void SplashProgressBarWidget::prepare() {
+    Widget::prepare();
+    {
+        ScopedLock lock(pendingLock);
+        hasPending = false;
+    }
+    setValue(0);
+    valueChanged();
+    EventDispatcher::instance().addListener(kProgressEvent, this);
+    setClipMode(ClipBounds);
+}
+
+void SplashProgressBarWidget::deactivate() {
+    Widget::deactivate();
+    EventDispatcher::instance().removeListener(this);
+}
+
+void SplashProgressBarWidget::update(double& elapsed) {
+    bool apply = false;
+    double next = 0;
+    {
+        ScopedLock lock(pendingLock);
+        apply = hasPending;
+        next = pending;
+        hasPending = false;
+    }
+    if (apply) setValue(next);
+    Widget::update(elapsed);
+}
+
+void SplashProgressBarWidget::valueChanged() {
+    if (!progress) return;
+    const float f = static_cast<float>(percent()) / 100.0f;
+    progress->setPosition(-(1.0f - f) * progress->getFrame().width, 0);
+}
+
+bool SplashProgressBarWidget::onEvent(Event* event) {
+    if (!event || event->name() != kProgressEvent) return false;
+    JEvent* json = dynamic_cast<JEvent*>(event);
+    if (!json || !json->document()) return false;
+    JsonValue val = json->document()->getMember("val");
+    if (val.getType() != JSON_INT && val.getType() != JSON_FLOAT) return false;
+    ScopedLock lock(pendingLock);
+    pending = val.asFloat();
+    hasPending = true;
+    return false;
+}
