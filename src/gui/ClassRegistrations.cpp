@@ -1,6 +1,7 @@
 #include "gui/ClassRegistrations.h"
 
 #include "effects/ActionClasses.h"
+#include "effects/ParticleWidget.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
 #include "gui/JButton.h"
@@ -28,6 +29,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
+    IM_REGISTER_CLASS("Particles", ParticleWidget);
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();
