@@ -7,6 +7,7 @@
 #include "DemoPage.h"
 #include "DemoScenePage.h"
 #include "LayoutsPage.h"
+#include "ParticlesPage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
 
@@ -38,6 +39,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
+    registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });

@@ -26,6 +26,6 @@ void registerHarnessPage(const std::string& name, HarnessPageFactory factory);
 std::unique_ptr<HarnessPage> createHarnessPage(const std::string& name);
 // Registered names in ascending order.
 std::vector<std::string> harnessPageNames();
-// Registers the pages built into the harness ("animations", "buttons", "demo", "layouts",
+// Registers the pages built into the harness ("animations", "buttons", "demo", "layouts", "particles",
 // "scene", "texture", "widgets"); "demo" is the default.
 void registerBuiltinHarnessPages();
