@@ -154,11 +154,13 @@ ParticleEmitter* ParticleEmitterLoader::parseEmitter(TiXmlElement* element, Part
         return nullptr;
     }
     std::vector<CollisionPolygon> lines;
+    int pointTotal = 0;
     for (const TiXmlElement* polygon : polygons) {
         const int pointCount = readInt(polygon, "size");
         std::vector<const TiXmlElement*> points;
-        if (pointCount > kMaxPolygonPoints) {
-            ofLog(OF_ERROR, "particle collision polygon with %d points skipped", pointCount);
+        if (pointCount > 0) pointTotal += pointCount > kMaxCollisionPoints ? kMaxCollisionPoints + 1 : pointCount;
+        if (pointTotal > kMaxCollisionPoints) {
+            ofLog(OF_ERROR, "particle emitter with more than %d collision points skipped", kMaxCollisionPoints);
             return nullptr;
         }
         if (pointCount > 0 && !countedElements(polygon, pointCount, points)) {

@@ -16,8 +16,8 @@
 // each with reals "x" and "y".
 //
 // An emitter that breaks these rules (a missing section, text or collision list, a count
-// beyond the elements present, a comment among counted ones, too many polygons, points or
-// emitters) is skipped with a log line; the others are still read.
+// beyond the elements present, a comment among counted ones, too many polygons or collision
+// points); emitters beyond the limit are left out is skipped with a log line; the others are still read.
 //
 // Pictures are named relative to the particle picture folder (see ParticleOFAPI). Main
 // thread only; the cache has no lock.
@@ -33,10 +33,11 @@ public:
     // Limits on what one file may ask for.
     static constexpr size_t kMaxFileBytes = 1u << 20;
     static constexpr int kMaxNesting = 32;
-    static constexpr int kMaxEmitters = 64;
-    static constexpr int kMaxParticlesPerEmitter = 20000;
+    static constexpr int kMaxEmitters = 16;
+    static constexpr int kMaxParticlesPerEmitter = 10000;
     static constexpr int kMaxPolygons = 64;
-    static constexpr int kMaxPolygonPoints = 256;
+    // collision points of all polygons of one emitter together
+    static constexpr int kMaxCollisionPoints = 256;
 
     // A new system (the caller owns it) from the description of path, parsing the file on its
     // first use; null when it cannot be read or parsed (nothing is cached then).
