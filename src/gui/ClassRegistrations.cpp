@@ -1,6 +1,7 @@
 #include "gui/ClassRegistrations.h"
 
 #include "effects/ActionClasses.h"
+#include "effects/ParticleWidget.h"
 #include "game/LogicCondition.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
@@ -37,6 +38,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("ProgressBarWidget", ProgressBarWidget);
     IM_REGISTER_CLASS("RadialProgressBarWidget", RadialProgressBarWidget);
     IM_REGISTER_CLASS("SplashProgressBarWidget", SplashProgressBarWidget);
+    IM_REGISTER_CLASS("Particles", ParticleWidget);
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();

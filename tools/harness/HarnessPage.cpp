@@ -8,6 +8,7 @@
 #include "DemoScenePage.h"
 #include "LayoutsPage.h"
 #include "ScrollPage.h"
+#include "ParticlesPage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
 
@@ -39,6 +40,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
+    registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("scroll", [] { return std::make_unique<ScrollPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });

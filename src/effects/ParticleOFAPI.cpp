@@ -1,0 +1,93 @@
+#include "effects/ParticleOFAPI.h"
+
+#include <cstring>
+
+#include "app/Application.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ScalingImage.h"
+#include "graphics/ScreenScale.h"
+#include "graphics/ofGraphics.h"
+#include "ofLog.h"
+
+namespace {
+
+const char kDataPrefix[] = "data/particles/";
+const char kFolder[] = "particles/";
+
+bool leavesFolder(const std::string& name) {
+    if (name.empty()) return false;
+    if (name[0] == '/' || name[0] == '\\') return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (end - start == 2 && name.compare(start, 2, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- OFImage ---------------------------------------------------------------------------------
+
+ParticleOFAPI::OFImage::OFImage(const std::string& managerName, ImageManager* manager, bool keepPixels)
+    : name(managerName), manager_(manager) {
+    if (manager_ && !name.empty()) image = manager_->getImage(name, keepPixels, false, 0);
+}
+
+ParticleOFAPI::OFImage::~OFImage() {
+    if (!image) return;
+    // give the picture back only to the manager it came from, while that one is still the
+    // application's
+    Application* app = Application::instance();
+    if (app && app->getImageManager() == manager_) manager_->releaseImage(name);
+}
+
+int ParticleOFAPI::OFImage::width() { return image ? static_cast<int>(image->getWidth()) : 1; }
+
+int ParticleOFAPI::OFImage::height() { return image ? static_cast<int>(image->getHeight()) : 1; }
+
+bool ParticleOFAPI::OFImage::copyPixels(PixelCopy& out) {
+    out = PixelCopy();
+    if (!image) return false;
+    const ofPixels& pixels = image->getPixelsRecord();
+    if (!pixels.pixels || !pixels.bAllocated || pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.bitsPerPixel < 8)
+        return false;
+    out.width = pixels.width;
+    out.height = pixels.height;
+    out.bytesPerPixel = pixels.bitsPerPixel / 8;
+    out.bytes.assign(pixels.pixels, pixels.pixels + pixels.byteCount());
+    const float b = ScreenScale::instance().baseFactor;
+    out.unitsPerPixel = b > 0 ? image->scale / b : 1.0f;
+    return true;
+}
+
+int ParticleOFAPI::OFImage::bitsPerPixel() { return image ? image->getPixelsRecord().bitsPerPixel : 0; }
+
+// --- ParticleOFAPI ---------------------------------------------------------------------------
+
+std::string ParticleOFAPI::managerName(const std::string& name) {
+    std::string rest = name;
+    if (rest.compare(0, sizeof kDataPrefix - 1, kDataPrefix) == 0) rest = rest.substr(sizeof kDataPrefix - 1);
+    if (leavesFolder(rest)) return std::string();
+    return kFolder + rest;
+}
+
+ParticleSystemAPI::Image* ParticleOFAPI::loadImage(const std::string& name, bool keepPixels) {
+    const std::string managed = managerName(name);
+    if (managed.empty()) ofLog(OF_ERROR, "particle picture leaves its folder: %s", name.c_str());
+    Application* app = Application::instance();
+    return new OFImage(managed, app ? app->getImageManager() : nullptr, keepPixels);
+}
+
+bool ParticleOFAPI::isImageValid(Image* image) {
+    OFImage* of = dynamic_cast<OFImage*>(image);
+    return of && of->image;
+}
+
+void ParticleOFAPI::drawRect(int x, int y, int width, int height) {
+    ofRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+           static_cast<float>(height));
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Writes the pictures of the demo particle effects: soft round sprites, a strip of four
+spark frames and the star-shaped birth mask of the burst effect. PNG files made with the
+standard library only.
+
+    tools/art/make_particles.py [OUTPUT_FOLDER]
+
+The default output folder is data/resolution/1366x768/particles below the repository (the
+".ps" files next to them name the pictures).
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import png  # noqa: E402
+
+
+def soft_dot(size, colour, hardness=1.0):
+    """A round sprite whose alpha falls from the centre to nothing at the edge."""
+    r = size / 2.0
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r) / r
+        a = max(0.0, 1.0 - d) ** hardness
+        return (*colour, int(round(255 * a)))
+    return pixel
+
+
+def puff(size):
+    """A lumpy grey cloud: three overlapping soft discs."""
+    centres = [(0.40, 0.45, 0.30), (0.62, 0.40, 0.26), (0.52, 0.62, 0.28)]
+
+    def pixel(x, y):
+        a = 0.0
+        for cx, cy, rad in centres:
+            d = math.hypot((x + 0.5) / size - cx, (y + 0.5) / size - cy) / rad
+            a = max(a, max(0.0, 1.0 - d))
+        return (225, 225, 230, int(round(255 * min(1.0, a * 1.3))))
+    return pixel
+
+
+def spark_strip(frame, frames):
+    """frames square frames side by side: a four-pointed spark that turns from frame to frame."""
+    def pixel(x, y):
+        f = x // frame
+        lx, ly = x % frame + 0.5 - frame / 2.0, y + 0.5 - frame / 2.0
+        turn = f * math.pi / (2 * frames)
+        u = lx * math.cos(turn) + ly * math.sin(turn)
+        v = -lx * math.sin(turn) + ly * math.cos(turn)
+        r = frame / 2.0
+        arm = max(0.0, 1.0 - abs(u) / r) * max(0.0, 1.0 - abs(v) / (r * 0.18))
+        arm = max(arm, max(0.0, 1.0 - abs(v) / r) * max(0.0, 1.0 - abs(u) / (r * 0.18)))
+        core = max(0.0, 1.0 - math.hypot(u, v) / (r * 0.45))
+        return (255, 255, 255, int(round(255 * min(1.0, max(arm, core)))))
+    return pixel
+
+
+def star_mask(size, points=5):
+    """An opaque white star on a fully transparent ground: the non-empty pixels are birth points."""
+    outer, inner = size * 0.48, size * 0.2
+
+    def inside(px, py):
+        angle = math.atan2(py, px)
+        dist = math.hypot(px, py)
+        sector = (angle + math.pi / 2) % (2 * math.pi / points) / (2 * math.pi / points)
+        edge = inner + (outer - inner) * abs(1 - 2 * sector)
+        return dist <= edge
+
+    def pixel(x, y):
+        return (255, 255, 255, 255) if inside(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) else (0, 0, 0, 0)
+    return pixel
+
+
+PICTURES = {
+    "spark_dot.png": (16, 16, soft_dot(16, (255, 255, 255), 1.5)),
+    "spark_strip.png": (64, 16, spark_strip(16, 4)),
+    "smoke_puff.png": (32, 32, puff(32)),
+    "star_mask.png": (96, 96, star_mask(96)),
+}
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "resolution", "1366x768", "particles")
+    os.makedirs(out, exist_ok=True)
+    for name, (width, height, pixel) in sorted(PICTURES.items()):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(png(width, height, pixel))
+        print(os.path.join(out, name))
+
+
+if __name__ == "__main__":
+    main()
