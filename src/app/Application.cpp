@@ -2,8 +2,10 @@
 
 #include "app/Config.h"
 #include "app/DialogManager.h"
+#include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
+#include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
 #include "gui/FontManager.h"
 #include "gui/ClassRegistrations.h"
@@ -37,6 +39,8 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
 }
 
 Application::~Application() {
+    // nothing may call back into the managers while they go
+    stopWorkers();
     // the pages go first (they give their pictures back); the controller only names them
     changeWidgetController.setDelegate(nullptr);
     // the queue lets go of its dialogs, the pool deletes the boxes (taking their backdrops off
@@ -48,6 +52,19 @@ Application::~Application() {
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
     imageManager.reset();
+    fontManager.reset();
+    if (localization && Localization::instance() == localization.get()) Localization::setInstance(nullptr);
+    localization.reset();
+}
+
+void Application::stopWorkers() {
+    if (imageManager) {
+        if (ImageLoaderThread* loader = imageManager->getLoaderThread()) {
+            loader->stopThread();
+            loader->waitForThread();
+        }
+    }
+    if (soundTable) soundTable->waitForLoaders();
 }
 
 Application* Application::instance() { return g_application; }
@@ -64,6 +81,10 @@ std::string Application::resourcePath(const std::string& name) const {
 }
 
 std::string Application::documentPath(const std::string& name) const { return joinPath(documentRoot, name); }
+
+std::string Application::altDocumentPath(const std::string& name) const {
+    return altDocumentRoot.empty() ? documentPath(name) : joinPath(altDocumentRoot, name);
+}
 
 std::string Application::aspectPath(const std::string& name) const {
     return resourcePath(joinPath(joinPath("aspect", aspectFolder), name));

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Screenshot.h"
+#include "platform/linux/Screenshot.h"
 #include "ofAppRunner.h"
 #include "ofUtils.h"
 
