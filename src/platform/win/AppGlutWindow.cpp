@@ -54,12 +54,13 @@ void chooseWindowSizeFor(float screenWidth, float screenHeight, float& width, fl
 }
 
 bool primaryScreenSize(int& width, int& height) {
-    Display* display = XOpenDisplay(nullptr);
+    // The connection stays open for the whole run: an X server whose last client leaves
+    // resets itself, and a window opened during that reset cannot connect.
+    static Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     const int screen = DefaultScreen(display);
     width = DisplayWidth(display, screen);
     height = DisplayHeight(display, screen);
-    XCloseDisplay(display);
     return width > 0 && height > 0;
 }
 

@@ -78,6 +78,8 @@ void WinQZApp::setSmokeRun(int frames, const std::string& screenshot) {
 void WinQZApp::setup() {
     // the key switch starts from the mode the window really has
     screenMode = ofGetWindowMode() == 1 ? 1 : 0;
+    logLine("window " + std::to_string(windowWidth) + "x" + std::to_string(windowHeight) +
+            (screenMode == 1 ? " full screen" : " window"));
     ofBackground(0, 0, 0);
 
     Device* previous = Device::instance();
