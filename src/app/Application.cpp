@@ -7,7 +7,10 @@
 #include "app/SoundTable.h"
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
+#include "gui/EventDispatcher.h"
 #include "gui/FontManager.h"
+#include "gui/JEvent.h"
+#include "utils/json/JsonDocument.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Widget.h"
@@ -33,12 +36,17 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
     changeWidgetController.setDelegate(this);
+    EventDispatcher& events = EventDispatcher::instance();
+    for (const char* name : {"system_aspect_changed_event", "system_aspect_changing_event", "event_inapp_buy",
+                             "event_return_to_game_from_reaction"})
+        events.addListener(name, this);
     dialogManager.reset(new DialogManager());
     messageBoxes.reset(new JMessageBoxManager());
     overlay.reset(new Widget("overlay"));
 }
 
 Application::~Application() {
+    EventDispatcher::instance().removeListener(this);
     // nothing may call back into the managers while they go
     stopWorkers();
     // the pages go first (they give their pictures back); the controller only names them
@@ -55,6 +63,18 @@ Application::~Application() {
     fontManager.reset();
     if (localization && Localization::instance() == localization.get()) Localization::setInstance(nullptr);
     localization.reset();
+}
+
+bool Application::onEvent(Event* event) {
+    if (!event || event->name() != "event_inapp_buy") return false;
+    JEvent* bought = dynamic_cast<JEvent*>(event);
+    JsonDocument* data = bought ? bought->document() : nullptr;
+    const std::string id = data ? data->getMember("id").asString() : std::string();
+    if (id == "inappStarterKit" && config) {
+        config->setBool("social_net_starter_kit_bought", true);
+        config->setBool("inapp_made", true);
+    }
+    return false;
 }
 
 void Application::stopWorkers() {

@@ -45,6 +45,7 @@
 #include "gui/CommandHandler.h"
 #include "gui/DialogDelegate.h"
 #include "gui/DialogLayoutDelegate.h"
+#include "gui/EventListener.h"
 #include "gui/IUpdatable.h"
 #include "gui/SchedulerTime.h"
 #include "ofTypes.h"
@@ -69,11 +70,14 @@ class Application : public IUpdatable,
                     public CommandHandler,
                     public ChangeWidgetControllerDelegate,
                     public DialogDelegate,
-                    public DialogLayoutDelegate {
+                    public DialogLayoutDelegate,
+                    public EventListener {
 public:
     // Registers the framework's classes with the class factory (widgets, games, pages,
-    // effectors, commodities, page transitions, in that order) and becomes the delegate of
-    // its page controller.
+    // effectors, commodities, page transitions, in that order), becomes the delegate of its
+    // page controller and subscribes to "system_aspect_changed_event",
+    // "system_aspect_changing_event", "event_inapp_buy" and
+    // "event_return_to_game_from_reaction".
     Application();
     ~Application() override;
 
@@ -244,6 +248,10 @@ public:
     // hideDialog takes a shown one off the overlay without deleting it.
     void showDialog(Dialog* dialog, int value) override;
     void hideDialog(Dialog* dialog, int value) override;
+    // EventListener: consumes nothing. A bought starter kit ("event_inapp_buy" with the JSON
+    // member "id" "inappStarterKit") is noted in the settings.
+    bool onEvent(Event* event) override;
+
     // DialogDelegate of the application's own boxes: the exit question (tag 2).
     void dialogShown(Dialog* dialog, int value) override;
     void dialogClosed(Dialog* dialog, int value) override;

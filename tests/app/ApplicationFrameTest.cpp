@@ -13,6 +13,8 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "gui/CommandHandler.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JEvent.h"
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 #include "gui/TimerListener.h"
@@ -194,4 +196,21 @@ TEST_F(ApplicationFrame, WritablePathsAndTheAlternativeFolder) {
     EXPECT_EQ(app.documentPath("/save.xml"), "temp/save.xml");
     EXPECT_EQ(app.altDocumentPath("feature.xml"), "temp/feature.xml") << "no alternative folder is set";
     EXPECT_EQ(app.documentPath(""), "temp/");
+}
+
+TEST_F(ApplicationFrame, ABoughtStarterKitIsNotedAndNoEventIsConsumed) {
+    std::unique_ptr<Config> store(new Config());
+    store->setWritablePath(dir.file("config.txt"));
+    Config* config = store.get();
+    app.setConfig(std::move(store));
+    JEvent other("event_inapp_buy", nullptr, "{\"id\":\"hints_pack\"}");
+    EXPECT_FALSE(EventDispatcher::instance().dispatch(&other));
+    EXPECT_FALSE(config->getBool("inapp_made"));
+    JEvent kit("event_inapp_buy", nullptr, "{\"id\":\"inappStarterKit\"}");
+    EXPECT_FALSE(EventDispatcher::instance().dispatch(&kit));
+    EXPECT_TRUE(config->getBool("social_net_starter_kit_bought"));
+    EXPECT_TRUE(config->getBool("inapp_made"));
+    // a payload of another kind is ignored
+    Event plain("event_inapp_buy", nullptr, nullptr);
+    EXPECT_FALSE(EventDispatcher::instance().dispatch(&plain));
 }
