@@ -171,7 +171,9 @@ TEST_F(WinQZAppKeys, QSendsInviteUnlessATextFieldHasTheKeyboard) {
 TEST_F(WinQZAppKeys, TheLeftButtonIsATouchAndOtherButtonsATouchMapWithNumberOne) {
     std::vector<std::string> touches;
     app->getOverlay().setFrame(ofRectangle(0, 0, 1366, 768));
-    app->getOverlay().addChild(new TouchRecorder(touches), 0, true);
+    TouchRecorder* recorder = new TouchRecorder(touches);
+    recorder->setOwned(true);  // the overlay deletes it
+    app->getOverlay().addChild(recorder, 0, true);
     qz.mousePressed(10, 20, 0);
     qz.mouseReleased(10, 20, 0);
     qz.mousePressed(30, 40, 2);
