@@ -35,6 +35,7 @@ struct WindowState {
     bool focused = false;
     int focusChanges = 0;
     bool exiting = false;  // the process is exiting: GLUT's tear-down reaches no one
+    bool looping = false;  // inside glutMainLoop
     ofBaseApp* app = nullptr;
 };
 
@@ -135,7 +136,19 @@ void ofAppGlutWindow::runMainLoop(ofBaseApp* app) {
         g.app->setup();
         g.app->update();
     }
+    g.looping = true;
     glutMainLoop();
+    g.looping = false;
+}
+
+bool ofAppGlutWindow::isMainLoopRunning() { return g.looping; }
+
+void ofAppGlutWindow::leaveMainLoop() {
+    if (g.looping) {
+        glutLeaveMainLoop();
+    } else {
+        g_exit(0);
+    }
 }
 
 // --- simple operations --------------------------------------------------------------------

@@ -70,6 +70,10 @@ public:
     static void closeRequest();
     // What closeRequest calls to end the process (std::exit unless replaced).
     static void setExitFunction(void (*exitFunction)(int));
+    // Ends the main loop after the current callback (the process then exits with code 0);
+    // outside the main loop it calls the exit function at once.
+    static void leaveMainLoop();
+    static bool isMainLoopRunning();
     // width / height at creation, as a 32-bit float
     static float getAspect();
     // The application the callbacks reach (runMainLoop attaches it; not owned).

@@ -2,10 +2,15 @@
 
 #include "app/Config.h"
 #include "app/DialogManager.h"
+#include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
+#include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
+#include "gui/EventDispatcher.h"
 #include "gui/FontManager.h"
+#include "gui/JEvent.h"
+#include "utils/json/JsonDocument.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Widget.h"
@@ -31,12 +36,19 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
     changeWidgetController.setDelegate(this);
+    EventDispatcher& events = EventDispatcher::instance();
+    for (const char* name : {"system_aspect_changed_event", "system_aspect_changing_event", "event_inapp_buy",
+                             "event_return_to_game_from_reaction"})
+        events.addListener(name, this);
     dialogManager.reset(new DialogManager());
     messageBoxes.reset(new JMessageBoxManager());
     overlay.reset(new Widget("overlay"));
 }
 
 Application::~Application() {
+    EventDispatcher::instance().removeListener(this);
+    // nothing may call back into the managers while they go
+    stopWorkers();
     // the pages go first (they give their pictures back); the controller only names them
     changeWidgetController.setDelegate(nullptr);
     // the queue lets go of its dialogs, the pool deletes the boxes (taking their backdrops off
@@ -48,6 +60,31 @@ Application::~Application() {
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
     imageManager.reset();
+    fontManager.reset();
+    if (localization && Localization::instance() == localization.get()) Localization::setInstance(nullptr);
+    localization.reset();
+}
+
+bool Application::onEvent(Event* event) {
+    if (!event || event->name() != "event_inapp_buy") return false;
+    JEvent* bought = dynamic_cast<JEvent*>(event);
+    JsonDocument* data = bought ? bought->document() : nullptr;
+    const std::string id = data ? data->getMember("id").asString() : std::string();
+    if (id == "inappStarterKit" && config) {
+        config->setBool("social_net_starter_kit_bought", true);
+        config->setBool("inapp_made", true);
+    }
+    return false;
+}
+
+void Application::stopWorkers() {
+    if (imageManager) {
+        if (ImageLoaderThread* loader = imageManager->getLoaderThread()) {
+            loader->stopThread();
+            loader->waitForThread();
+        }
+    }
+    if (soundTable) soundTable->waitForLoaders();
 }
 
 Application* Application::instance() { return g_application; }
@@ -64,6 +101,10 @@ std::string Application::resourcePath(const std::string& name) const {
 }
 
 std::string Application::documentPath(const std::string& name) const { return joinPath(documentRoot, name); }
+
+std::string Application::altDocumentPath(const std::string& name) const {
+    return altDocumentRoot.empty() ? documentPath(name) : joinPath(altDocumentRoot, name);
+}
 
 std::string Application::aspectPath(const std::string& name) const {
     return resourcePath(joinPath(joinPath("aspect", aspectFolder), name));

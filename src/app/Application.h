@@ -22,15 +22,30 @@
 //
 // Dialogs: it owns a dialog queue, the message-box pool and the overlay widget, on which the
 // dialogs of its own queue are shown over the pages. While the overlay has children it takes
-// every touch; the back action closes the box of its queue before anything else.
+// every touch and key; the back action closes the box of its queue before anything else (a
+// back that comes while the queue's next box is still on its way closes that box once it is
+// shown, so it is not lost between two boxes).
+//
+// The frame (update): the page controller, the overlay and the set-up queue run in every
+// frame; the rest (dialogs, timers, the remote-configuration timer, saving the settings, the
+// music, the play time) only once loading has finished and no set-up step is left.
+//
+// Start-up: setup() and load() (ApplicationStartup.cpp) create the managers. The destructor
+// first stops the worker threads that call back into them (image loader, sound loaders),
+// then deletes pages, dialogs and managers.
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ChangeWidgetController.h"
+#include "app/SetupQueue.h"
 #include "gui/CommandHandler.h"
 #include "gui/DialogDelegate.h"
 #include "gui/DialogLayoutDelegate.h"
+#include "gui/EventListener.h"
 #include "gui/IUpdatable.h"
 #include "gui/SchedulerTime.h"
 #include "ofTypes.h"
@@ -46,18 +61,23 @@ class ImageManager;
 class MusicManager;
 class Layout;
 class LayoutManager;
+class Localization;
 class MessageLists;
 class SoundTable;
 
 class Application : public IUpdatable,
+                    public SetupQueue<Application>,
                     public CommandHandler,
                     public ChangeWidgetControllerDelegate,
                     public DialogDelegate,
-                    public DialogLayoutDelegate {
+                    public DialogLayoutDelegate,
+                    public EventListener {
 public:
     // Registers the framework's classes with the class factory (widgets, games, pages,
-    // effectors, commodities, page transitions, in that order) and becomes the delegate of
-    // its page controller.
+    // effectors, commodities, page transitions, in that order), becomes the delegate of its
+    // page controller and subscribes to "system_aspect_changed_event",
+    // "system_aspect_changing_event", "event_inapp_buy" and
+    // "event_return_to_game_from_reaction".
     Application();
     ~Application() override;
 
@@ -80,6 +100,8 @@ public:
 
     std::string resourcePath(const std::string& name) const;
     std::string documentPath(const std::string& name) const;
+    // documentPath unless an alternative writable folder was set (nothing sets one).
+    std::string altDocumentPath(const std::string& name) const;
     std::string aspectPath(const std::string& name) const;
     std::string imagePath(const std::string& name, int variant) const;
 
@@ -110,6 +132,40 @@ public:
     const ofPoint& getLastTouch() const { return lastTouch; }
     void setLastTouch(const ofPoint& point) { lastTouch = point; }
 
+    // --- start-up (ApplicationStartup.cpp) -----------------------------------------------
+    // First phase, main thread: settings, images, screen aspect, fonts and the list of pages.
+    void setup();
+    // Second phase: texts, the start page; sets the loaded flag at its end.
+    void load();
+    // Stops and joins the worker threads that call back into the managers (image loader,
+    // sound loaders); the destructor runs it first. Safe to call more than once.
+    void stopWorkers();
+
+    // Whether the remote configuration is asked for at start (the platform application's
+    // flag is copied here in its set-up).
+    bool getRequestConfigAtStart() const { return requestConfigAtStart; }
+    void setRequestConfigAtStart(bool value) { requestConfigAtStart = value; }
+    // Asks the game server for the remote configuration again; called by the update every
+    // "config_update_time" seconds. Null: nothing is asked.
+    void setRemoteConfigRequest(std::function<void()> request) { remoteConfigRequest = std::move(request); }
+    // Milliseconds of each frame the set-up queue may use (at least one step always runs).
+    int getSetupBudgetMs() const { return setupBudgetMs; }
+    void setSetupBudgetMs(int ms) { setupBudgetMs = ms; }
+    // Seconds of play, counted by complete updates.
+    float getPlayTimeSeconds() const { return playTimeSeconds; }
+    // The time in seconds taken at the start of the last update.
+    int64_t getNowSeconds() const { return nowSeconds; }
+    // Set at the end of set-up / when focus returns; cleared by the next complete update.
+    bool isLaunched() const { return launched; }
+    bool isResumed() const { return resumed; }
+    // A text field that has the keyboard says so, so that letter keys are not taken as
+    // shortcuts while a player types.
+    void setKeyboardTaken(bool taken) { keyboardTaken = taken; }
+    bool isKeyboardTaken() const { return keyboardTaken; }
+    // Focus changes of the window (main thread).
+    void onFocusLost();
+    void onFocusGained();
+
     // --- pages and timers (ApplicationPages.cpp) ----------------------------------------
     // Creates the layout manager (replacing an earlier one) and reads the list of pages
     // (a file name below the aspect folder, "layouts.xml" in the game).
@@ -132,19 +188,26 @@ public:
     void askExitQuestion();
     bool isExitQuestionShown() const { return exitQuestionShown; }
 
-    // The frame: the page controller, then the timers.
+    // The frame (see the top of this file).
     void update(double& delta) override;
     // Draws the pages (the outgoing one under the current one during a switch) inside the
     // screen transform.
     void draw();
 
-    // Input in logical units, given to the current page; dropped while page switches are
-    // queued or a transition runs.
+    // Input in logical units: offered to the overlay first (which keeps it while it has
+    // children), then given to the current page; dropped while page switches are queued or a
+    // transition runs.
     bool touchDown(const ofPoint& point);
     void touchMoved(const ofPoint& point);
     void touchUp(const ofPoint& point);
     bool mouseMoved(const ofPoint& point);
     bool mouseScrolled(const ofPoint& amounts);
+    // A further button (not the left one) pressed: touch number -> logical point.
+    bool touchesDown(const std::map<int32_t, ofPoint>& touches);
+    // Keys go to the overlay alone while it has children, else to the current page (not
+    // while a switch is queued or runs).
+    void keyPressed(int key);
+    void keyReleased(int key);
 
     // CommandHandler: the page commands.
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
@@ -185,6 +248,10 @@ public:
     // hideDialog takes a shown one off the overlay without deleting it.
     void showDialog(Dialog* dialog, int value) override;
     void hideDialog(Dialog* dialog, int value) override;
+    // EventListener: consumes nothing. A bought starter kit ("event_inapp_buy" with the JSON
+    // member "id" "inappStarterKit") is noted in the settings.
+    bool onEvent(Event* event) override;
+
     // DialogDelegate of the application's own boxes: the exit question (tag 2).
     void dialogShown(Dialog* dialog, int value) override;
     void dialogClosed(Dialog* dialog, int value) override;
@@ -194,6 +261,9 @@ private:
     void showExitQuestion();
     // Input may reach the current page: no switch queued or running.
     bool pageTakesInput();
+    // A back that arrived while the next box of the queue was not yet shown: cancels it once
+    // it is.
+    void applyPendingBack();
 
     std::unique_ptr<LayoutManager> layoutManager;
     ChangeWidgetController changeWidgetController;
@@ -214,4 +284,20 @@ private:
     std::unique_ptr<Widget> overlay;
     std::vector<Dialog*> shownDialogs;
     bool loaded = false;
+    std::string altDocumentRoot;
+    // loading sets 14; the same from the start, so that steps queued earlier are bounded too
+    int setupBudgetMs = 14;
+    int64_t nowSeconds = 0;
+    double previousFrameClockMs = 0, frameClockMs = 0;
+    double configTimerMs = 0;
+    float playTimeSeconds = 0;
+    bool launched = false;
+    bool resumed = false;
+    bool sessionStarted = false;
+    bool requestConfigAtStart = true;
+    bool pendingBack = false;
+    bool keyboardTaken = false;
+    std::function<void()> remoteConfigRequest;
+    // start-up objects (ApplicationStartup.cpp)
+    std::unique_ptr<Localization> localization;
 };

@@ -1,8 +1,12 @@
 // The Application's pages: the layout manager, the page switching controller as its
 // delegate, the back action and the exit question, the page commands, the frame's update and
 // drawing, and input given to the current page.
+#include <algorithm>
+#include <ctime>
+
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/MusicManager.h"
 #include "app/Device.h"
 #include "app/DialogManager.h"
 #include "graphics/ScreenScale.h"
@@ -49,9 +53,14 @@ void Application::changeLayout(const std::string& name, const std::string& trans
 
 void Application::back() {
     if (changeWidgetController.getState() != ChangeWidgetController::Idle) return;
-    // a box of the application's own queue closes instead (result 4)
+    // a box of the application's own queue closes instead (result 4); the queue's next box
+    // that is not shown yet is closed as soon as it is
     if (Dialog* dialog = dialogManager->getCurrentDialog()) {
-        dialog->cancel();
+        if (dialog->getQueue() == dialogManager.get()) {
+            dialog->cancel();
+        } else {
+            pendingBack = true;
+        }
         return;
     }
     Layout* layout = getCurrentLayout();
@@ -60,6 +69,19 @@ void Application::back() {
     // a box of the page's own queue keeps the page where it is
     if (layout->getDialogManager().getCurrent()) return;
     layout->onBack();
+}
+
+void Application::applyPendingBack() {
+    if (!pendingBack) return;
+    Dialog* dialog = dialogManager->getCurrentDialog();
+    if (!dialog) {
+        // the box went without being shown: the back goes with it
+        pendingBack = false;
+        return;
+    }
+    if (dialog->getQueue() != dialogManager.get()) return;
+    pendingBack = false;
+    dialog->cancel();
 }
 
 void Application::askExitQuestion() {
@@ -131,13 +153,45 @@ int Application::releaseWidget(ChangeWidgetController*, const std::string& name)
 // --- frame -------------------------------------------------------------------------------------
 
 void Application::update(double& delta) {
+    nowSeconds = static_cast<int64_t>(std::time(nullptr));
     changeWidgetController.update(delta);
     overlay->update(delta);
-    if (loaded) dialogManager->update(delta);
+    // work queued for the main thread first; nothing else runs while some is left, nor
+    // before loading has finished
+    if (runPending(static_cast<unsigned>(std::max(setupBudgetMs, 0)))) return;
+    if (!loaded) return;
+    dialogManager->update(delta);
+    applyPendingBack();
     scheduler.update(delta);
+    // the remote configuration, every "config_update_time" seconds; 0 (or a value that is no
+    // number) switches it off rather than asking in every frame
+    configTimerMs += delta;
+    if (config) {
+        const uint32_t intervalSeconds = config->getUInt("config_update_time");
+        if (intervalSeconds != 0 && configTimerMs >= 1000.0 * intervalSeconds) {
+            if (remoteConfigRequest) remoteConfigRequest();
+            configTimerMs = 0;
+        }
+        if (config->isDirty()) {
+            config->save();
+            config->clearDirty();
+        }
+    } else {
+        configTimerMs = 0;
+    }
+    if (musicManager) musicManager->update(delta);
+    launched = false;
+    resumed = false;
+    playTimeSeconds += static_cast<float>(delta / 1000.0);
 }
 
+void Application::onFocusLost() { sessionStarted = false; }
+
+void Application::onFocusGained() { resumed = true; }
+
 void Application::draw() {
+    previousFrameClockMs = frameClockMs;
+    frameClockMs = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
     ofSetColor(255, 255, 255, 255);
     ofPushMatrix();
     const ScreenScale& screen = ScreenScale::instance();
@@ -190,6 +244,32 @@ bool Application::mouseMoved(const ofPoint& point) {
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();
     return layout ? layout->mouseMoved(point) : false;
+}
+
+bool Application::touchesDown(const std::map<int32_t, ofPoint>& touches) {
+    bool taken = overlay->touchesBegan(touches);
+    if (!overlay->children().empty()) return taken;
+    if (!pageTakesInput()) return false;
+    Layout* layout = getCurrentLayout();
+    return layout ? layout->touchesBegan(touches) : false;
+}
+
+void Application::keyPressed(int key) {
+    if (!overlay->children().empty()) {
+        overlay->keyPressed(key);
+        return;
+    }
+    if (!pageTakesInput()) return;
+    if (Layout* layout = getCurrentLayout()) layout->keyPressed(key);
+}
+
+void Application::keyReleased(int key) {
+    if (!overlay->children().empty()) {
+        overlay->keyReleased(key);
+        return;
+    }
+    if (!pageTakesInput()) return;
+    if (Layout* layout = getCurrentLayout()) layout->keyReleased(key);
 }
 
 bool Application::mouseScrolled(const ofPoint& amounts) {

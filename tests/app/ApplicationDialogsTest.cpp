@@ -3,12 +3,14 @@
 // the back action closing a box, and the exit question.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ScopedScreen.h"
 #include "TempDir.h"
 #include "app/Application.h"
+#include "app/Device.h"
 #include "app/DialogManager.h"
 #include "graphics/ScreenScale.h"
 #include "gui/JMessageBox.h"
@@ -132,4 +134,68 @@ TEST_F(ApplicationDialogs, TheExitQuestionIsAnsweredByTheApplication) {
     frame();
     frame();
     EXPECT_FALSE(app.isExitQuestionShown());
+}
+
+namespace {
+
+class QuitCountingDevice : public Device {
+public:
+    void quit() override { ++quits; }
+    int quits = 0;
+};
+
+// Publishes the device for one test.
+class PublishedDevice {
+public:
+    explicit PublishedDevice(Device* device) : saved(Device::instance()) { Device::setInstance(device); }
+    ~PublishedDevice() { Device::setInstance(saved); }
+
+private:
+    Device* saved;
+};
+
+}  // namespace
+
+TEST_F(ApplicationDialogs, TheExitQuestionAnsweredYesQuitsThroughTheDeviceAndNoDoesNot) {
+    struct Case {
+        bool yes;
+        int quits;
+    };
+    for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+        QuitCountingDevice device;
+        PublishedDevice published(&device);
+        app.askExitQuestion();
+        for (int i = 0; i < 4; ++i) frame();
+        JMessageBox* box = dynamic_cast<JMessageBox*>(app.getDialogManager().getCurrentDialog());
+        ASSERT_NE(box, nullptr);
+        tap(c.yes ? box->getLeftButton() : box->getRightButton());
+        for (int i = 0; i < 3; ++i) frame();
+        EXPECT_EQ(device.quits, c.quits) << (c.yes ? "yes" : "no");
+        EXPECT_FALSE(app.isExitQuestionShown());
+        EXPECT_TRUE(app.getOverlay().children().empty());
+    }
+}
+
+TEST_F(ApplicationDialogs, EscapeBetweenTwoQueuedBoxesClosesTheSecondOnceItIsShown) {
+    JMessageBox* first = app.showMessageBox(&answers, 1, "A", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    for (int i = 0; i < 4; ++i) frame();
+    ASSERT_EQ(app.getDialogManager().getCurrentDialog(), first);
+    // the second box waits while the first is shown
+    JMessageBox* second = app.showMessageBox(&answers, 2, "B", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+
+    tap(first->getLeftButton());
+    // the queue has moved on to the second box, which is not on screen yet
+    ASSERT_EQ(app.getDialogManager().getCurrentDialog(), second);
+    ASSERT_EQ(second->getParent(), nullptr);
+    app.back();
+    EXPECT_EQ(app.getCurrentLayoutName(), "Menu");
+    EXPECT_FALSE(app.isExitQuestionShown()) << "the back did not fall through to the page";
+
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(second->result, JMessageBox::ResultClose);
+    EXPECT_EQ(answers.seen, (std::vector<std::string>{"shown 1", "shown 2", "closed 1 result 1", "closed 2 result 4"}));
+    EXPECT_EQ(app.getDialogManager().getCurrentDialog(), nullptr);
+    EXPECT_TRUE(app.getOverlay().children().empty()) << "no box is left on screen";
 }

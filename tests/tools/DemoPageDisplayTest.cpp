@@ -124,4 +124,25 @@ TEST(DemoPage, TheDemoButtonOpensAMessageBoxWhoseLeftButtonAnswersOne) {
     EXPECT_TRUE(waitForText(log, "harness: message box result 4")) << readWholeFile(log);
 }
 
+TEST(DemoPage, EscapeWithoutABoxAsksTheExitQuestionAndItsYesEndsTheHarness) {
+    TempDir dir;
+    const std::string log = dir.file("harness.log");
+    const std::string title = harnessTitle("exit");
+    ChildProcess child({kHarness, "--title", title}, log);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitForText(log, "harness: layout Demo")) << readWholeFile(log);
+    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
+    const std::string id = findAndRaiseWindow(title);
+    ASSERT_FALSE(id.empty()) << "no window named " << title;
+
+    // the demo page has no back button: Escape asks whether to quit
+    runCommand("xdotool key --window " + id + " Escape");
+    FIBITMAP* asked = grabWhen(id, dir.file("asked.png"), kLeftButton, kYes);
+    ASSERT_NE(asked, nullptr);
+    FreeImage_Unload(asked);
+    click(id, kLeftButton);
+    EXPECT_EQ(child.waitForExit(), 0) << readWholeFile(log);
+    EXPECT_NE(readWholeFile(log).find("harness: exit"), std::string::npos) << readWholeFile(log);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Screenshot.h"
+#include "app/Device.h"
+#include "platform/linux/Screenshot.h"
+#include "platform/win/WinDevice.h"
 #include "ofAppRunner.h"
 #include "ofUtils.h"
 
@@ -23,7 +25,15 @@ void logLine(const char* format, ...) {
 HarnessApp::HarnessApp(HarnessOptions options, std::unique_ptr<HarnessPage> page)
     : options_(std::move(options)), page_(std::move(page)) {}
 
+HarnessApp::~HarnessApp() {
+    page_.reset();
+    if (device_ && Device::instance() == device_.get()) Device::setInstance(nullptr);
+}
+
 void HarnessApp::setup() {
+    // the device names the window after the game: the harness's title comes after it
+    device_.reset(new WinDevice());
+    Device::setInstance(device_.get());
     ofSetWindowTitle(options_.title);
     logLine("harness: data folder %s", ofToDataPath("", true).c_str());
     logLine("harness: page %s", options_.page.c_str());

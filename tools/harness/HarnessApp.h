@@ -1,6 +1,7 @@
 #pragma once
 // The harness's application object: shows one page, logs the input it gets on standard
 // output (one line each, for tests to read), and ends after a number of frames if asked.
+// It publishes the game's desktop device, so the exit question answered yes ends it.
 #include <memory>
 #include <string>
 
@@ -16,9 +17,12 @@ struct HarnessOptions {
     std::string title = "qz_harness";
 };
 
+class Device;
+
 class HarnessApp : public ofBaseApp, public ofFocusListener {
 public:
     HarnessApp(HarnessOptions options, std::unique_ptr<HarnessPage> page);
+    ~HarnessApp() override;
 
     void setup() override;
     void update() override;
@@ -37,5 +41,7 @@ public:
 private:
     HarnessOptions options_;
     std::unique_ptr<HarnessPage> page_;
+    // the game's desktop device, so that quitting (the exit question) works as in the game
+    std::unique_ptr<Device> device_;
     bool firstFrameLogged_ = false;
 };

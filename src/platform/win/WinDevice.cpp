@@ -68,7 +68,7 @@ std::string WinDevice::configString(const std::string& key) const {
 
 // --- application and identity ------------------------------------------------------------
 
-void WinDevice::quit() { std::exit(0); }
+void WinDevice::quit() { ofAppGlutWindow::leaveMainLoop(); }
 
 std::string WinDevice::generateGuid() { return linuxsys::newGuid(); }
 

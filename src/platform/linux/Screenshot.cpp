@@ -1,4 +1,4 @@
-#include "Screenshot.h"
+#include "platform/linux/Screenshot.h"
 
 #include <GL/glew.h>
 #include <FreeImage.h>

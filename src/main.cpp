@@ -1,0 +1,119 @@
+// The game's program: opens the game's window on the data folder and runs the game.
+//   reagent [--frames N] [--screenshot FILE.png] [--windowed WxH]
+// Without options it starts as the game always does: full screen unless the setting
+// "Windowed" is set, the window size chosen for the primary screen. The options are for
+// smoke runs: quit after N frames (exit code 0), save the last frame, open a window of the
+// given size instead of the chosen mode.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "ofAppRunner.h"
+#include "platform/linux/X11WindowProcedure.h"
+#include "platform/win/AppGlutWindow.h"
+#include "platform/win/WinQZApp.h"
+
+namespace {
+
+struct Options {
+    int frames = 0;
+    std::string screenshot;
+    int windowedWidth = 0, windowedHeight = 0;
+};
+
+void usage() { std::fprintf(stderr, "usage: reagent [--frames N] [--screenshot FILE.png] [--windowed WxH]\n"); }
+
+bool isDirectory(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool parseCount(const char* text, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < 1 || v > 100000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parseSize(const char* text, int& w, int& h) {
+    char tail = 0;
+    if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2) return false;
+    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--frames" && hasValue) {
+            if (!parseCount(argv[++i], options.frames)) return false;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
+            if (options.screenshot.empty()) return false;
+        } else if (arg == "--windowed" && hasValue) {
+            if (!parseSize(argv[++i], options.windowedWidth, options.windowedHeight)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    // the screenshot is of the last frame, so it needs a frame count
+    if (!options.screenshot.empty() && options.frames == 0) options.frames = 2;
+    if (!options.screenshot.empty() && options.screenshot[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) options.screenshot = std::string(cwd) + "/" + options.screenshot;
+    }
+
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::fprintf(stderr, "reagent: no X display (DISPLAY is not set)\n");
+        return 2;
+    }
+
+    // the data folder is found in the working folder, else in the source tree
+    if (!isDirectory("data") && chdir(QZ_SOURCE_DIR) != 0) {
+        std::fprintf(stderr, "reagent: no data folder here and cannot enter %s\n", QZ_SOURCE_DIR);
+        return 2;
+    }
+
+    static AppGlutWindow window;
+    static X11WindowProcedure procedure;
+    ofAppGlutWindow::setWindowProcedure(&procedure);
+
+    int fullscreen = 1;
+    try {
+        fullscreen = readWindowMode();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "reagent: settings not readable (%s); starting full screen\n", error.what());
+    }
+    float width = 1024, height = 768;
+    chooseWindowSize(width, height);
+    if (options.windowedWidth > 0) {
+        fullscreen = 0;
+        width = static_cast<float>(options.windowedWidth);
+        height = static_cast<float>(options.windowedHeight);
+    }
+
+    WinQZApp* app = new WinQZApp();
+    ofSetupOpenGL(&window, static_cast<int>(width), static_cast<int>(height), fullscreen);
+    app->setScreenSize(static_cast<int>(width), static_cast<int>(height));
+    app->setRequestConfigAtStart(true);
+    app->setSmokeRun(options.frames, options.screenshot);
+    ofRunApp(app);
+    return 0;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The program's framework application object: the window calls it for set-up, every frame
+// (update, draw), every key, mouse and resize event and every focus change.
+//
+// Set-up creates and publishes the device, sizes the screen metrics, creates and publishes
+// the Application (resource root: the framework's data folder, writable root "temp"),
+// installs the sound factory and runs the Application's set-up; then it shows the splash
+// page "WinSplash" when the page list has one, otherwise it loads at once.
+//
+// Keys: key presses are ignored while the splash is shown; key releases always reach the
+// Application. Left Alt with F4 quits; right Alt with Enter switches between window and full
+// screen straight through GLUT (not written to "Windowed"; the mode is kept as the setting
+// "ScreenMode" of the game's settings key). Escape is the back action; Q sends the command
+// "invite", except while a text field has the keyboard.
+//
+// Mouse positions are converted to logical units; the left button is a touch, another button
+// a touch map with touch number 1; the wheel passes (x, step) through the same conversion.
+//
+// Smoke runs (program options): after a number of frames the program quits through the
+// device as the exit question would, optionally saving the last frame as a PNG file first.
+//
+// Exit: the destructor stops the worker threads, deletes the Application, then the device,
+// then shuts the sound system down.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ofBaseApp.h"
+
+class Application;
+class Device;
+class Layout;
+
+class WinQZApp : public ofBaseApp, public ofFocusListener {
+public:
+    static const int kKeyEnter = 13;
+    static const int kKeyEscape = 27;
+    static const int kKeyQ = 81;
+    static const int kKeyLowerQ = 113;
+    static const int kKeyF4 = 256 + 4;
+    static const int kKeyLeftAlt = 256 + 116;
+    static const int kKeyRightAlt = 256 + 117;
+
+    // What the window-mode key switch does to the window (tests replace it).
+    struct WindowOps {
+        std::function<void()> fullScreen;
+        std::function<void(int, int)> reshape;
+        std::function<void(int, int)> position;
+    };
+
+    WinQZApp();
+    ~WinQZApp() override;
+    WinQZApp(const WinQZApp&) = delete;
+    WinQZApp& operator=(const WinQZApp&) = delete;
+
+    void setup() override;
+    void update() override;
+    void draw() override;
+    void exit() override {}
+    void windowResized(int w, int h) override;
+    void keyPressed(int key) override;
+    void keyReleased(int key) override;
+    void mouseWheel(int x, int step) override;
+    void mouseMoved(int x, int y) override;
+    void mouseDragged(int x, int y, int button) override;
+    void mousePressed(int x, int y, int button) override;
+    void mouseReleased(int x, int y, int button) override;
+    void focusLost() override;
+    void focusGained() override;
+
+    // Stores the window size in the screen metrics and posts "event_screen_resized" (except
+    // for the metrics' first notification, which only clears their flag).
+    void setScreenSize(int width, int height);
+    // Keeps screenMode as "ScreenMode" among the game's settings.
+    void saveScreenMode();
+
+    void setRequestConfigAtStart(bool value) { requestConfigAtStart = value; }
+    // Smoke run: quit after this many frames (0: never), saving the last one to the file
+    // when a name is given.
+    void setSmokeRun(int frames, const std::string& screenshot);
+
+    Application* getApplication() const { return application.get(); }
+    // Takes an application made elsewhere (tests); set-up is not run for it.
+    void adoptApplication(std::unique_ptr<Application> app);
+    Layout* getSplash() const { return splash; }
+    void setSplash(Layout* layout) { splash = layout; }
+    int getScreenMode() const { return screenMode; }
+    void setScreenMode(int mode) { screenMode = mode; }
+    void setWindowOps(WindowOps ops) { windowOps = std::move(ops); }
+
+private:
+    void switchWindowMode();
+    void quitAfterFrames();
+
+    int windowWidth = 0, windowHeight = 0;
+    double lastUpdateTime = 0;
+    std::unique_ptr<Application> application;
+    Device* device = nullptr;  // owned; published as the process-wide device
+    int screenMode = 0;
+    bool requestConfigAtStart = false;
+    Layout* splash = nullptr;  // borrowed from the layout manager while shown
+    bool leftAltDown = false, rightAltDown = false, enterDown = false;
+    WindowOps windowOps;
+    int smokeFrames = 0;
+    std::string smokeScreenshot;
+    bool quitRequested = false;
+};

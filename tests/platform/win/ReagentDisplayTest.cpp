@@ -1,0 +1,183 @@
+// The game's program end to end under X: started by the README's run command it opens its
+// window, draws the start page and ends with 0 after its frames; the window mode follows the
+// setting "Windowed"; Escape on the start page asks the exit question, whose yes ends the
+// program; closing the window while the game starts ends it cleanly.
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include <FreeImage.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string kProgram = std::string(QZ_BINARY_DIR) + "/reagent";
+const std::string kWindowTitle = "TesselHalvern";
+// MainMenu's background and its first button (data/aspect/1366x768/demo_main_menu.xml)
+const Rgb kBackground{30, 42, 68};
+// the exit question's left button (message_box/message_box.xml), in design units
+const int kYesX = 483, kYesY = 476;
+
+// A working folder with the data and its own settings file: the program writes its
+// settings and configuration there, not into the source tree.
+class GameFolder {
+public:
+    explicit GameFolder(const std::string& windowed) {
+        if (symlink((std::string(QZ_SOURCE_DIR) + "/data").c_str(), dir.file("data").c_str()) != 0) ok = false;
+        const char* old = std::getenv("QZ_REGISTRY_FILE");
+        if (old) oldRegistry = old;
+        hadRegistry = old != nullptr;
+        const std::string registry = dir.file("settings.txt");
+        // the settings file's own format: a key line, then "V", key, name and value
+        if (!windowed.empty())
+            dir.write("settings.txt", "K\tSoftware\\\\Vantrel\\\\qj\nV\tSoftware\\\\Vantrel\\\\qj\tWindowed\t" + windowed + "\n");
+        ::setenv("QZ_REGISTRY_FILE", registry.c_str(), 1);
+    }
+    ~GameFolder() {
+        if (hadRegistry)
+            ::setenv("QZ_REGISTRY_FILE", oldRegistry.c_str(), 1);
+        else
+            ::unsetenv("QZ_REGISTRY_FILE");
+    }
+    // The program started in this folder.
+    std::vector<std::string> command(const std::string& options) const {
+        return {"/bin/sh", "-c", "cd '" + dir.path() + "' && exec '" + kProgram + "' " + options};
+    }
+
+    TempDir dir;
+    bool ok = true;
+
+private:
+    bool hadRegistry = false;
+    std::string oldRegistry;
+};
+
+std::string findWindow() {
+    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + kWindowTitle + "$' 2>/dev/null");
+    return id.substr(0, id.find('\n'));
+}
+
+// "WxH" of the window.
+std::string windowSize(const std::string& id) {
+    std::string out = runCommand("xdotool getwindowgeometry --shell " + id);
+    auto value = [&](const std::string& key) {
+        size_t at = out.find(key + "=");
+        if (at == std::string::npos) return std::string();
+        size_t end = out.find('\n', at);
+        return out.substr(at + key.size() + 1, end - at - key.size() - 1);
+    };
+    return value("WIDTH") + "x" + value("HEIGHT");
+}
+
+void sendCloseRequest(const std::string& id) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    Window window = std::strtoul(id.c_str(), nullptr, 10);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+}  // namespace
+
+TEST(Reagent, TheRunCommandStartsTheGameWhichDrawsItsStartPageAndEndsAfterItsFrames) {
+    GameFolder folder("1");
+    const std::string log = folder.dir.file("run.log");
+    const std::string shot = folder.dir.file("shot.png");
+    ChildProcess child({"/bin/sh", "-c",
+                        "BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec bash '" + QZ_SOURCE_DIR +
+                            "/scripts/run' --frames 20 --screenshot '" + shot + "'"},
+                       log);
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.waitForExit(std::chrono::seconds(300)), 0) << readWholeFile(log);
+    const std::string out = readWholeFile(log);
+    EXPECT_NE(out.find("reagent: first frame drawn"), std::string::npos) << out;
+    EXPECT_NE(out.find("reagent: 20 frames drawn"), std::string::npos) << out;
+
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, shot.c_str());
+    ASSERT_NE(loaded, nullptr) << out;
+    FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    // the chosen window on this 1366 x 768 screen shows the design one to one
+    EXPECT_EQ(FreeImage_GetWidth(image), 1366u);
+    EXPECT_EQ(FreeImage_GetHeight(image), 768u);
+    expectColourNear(pixelAt(image, 100, 700), kBackground, 10, 100, 700, "MainMenu's background");
+    expectColourNear(pixelAt(image, 400, 160), Rgb{60, 90, 150}, 10, 400, 160, "MainMenu's title bar");
+    FreeImage_Unload(image);
+}
+
+TEST(Reagent, FullScreenWithoutTheWindowedSettingAWindowWithItOrWithTheOption) {
+    struct Case {
+        const char* windowed;  // "" : no setting
+        const char* options;
+        const char* logLine;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"", "", "reagent: window 1366x768 full screen", "1366x768"},
+        {"0", "", "reagent: window 1366x768 full screen", "1366x768"},
+        {"1", "", "reagent: window 1366x768 window", "1366x768"},
+        {"", "--windowed 800x600", "reagent: window 800x600 window", "800x600"},
+    };
+    for (const Case& c : cases) {
+        GameFolder folder(c.windowed);
+        ASSERT_TRUE(folder.ok);
+        const std::string log = folder.dir.file("run.log");
+        // many frames, so that the window can be measured before it ends
+        ChildProcess child(folder.command("--frames 300 " + std::string(c.options)), log);
+        ASSERT_TRUE(waitForText(log, "reagent: first frame drawn")) << readWholeFile(log);
+        const std::string id = findWindow();
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(windowSize(id), c.size) << c.options << " Windowed=" << c.windowed;
+        EXPECT_EQ(child.waitForExit(), 0) << readWholeFile(log);
+        EXPECT_NE(readWholeFile(log).find(c.logLine), std::string::npos) << readWholeFile(log);
+    }
+}
+
+TEST(Reagent, EscapeOnTheStartPageAsksTheExitQuestionAndYesEndsTheProgram) {
+    GameFolder folder("1");
+    const std::string log = folder.dir.file("run.log");
+    ChildProcess child(folder.command(""), log);
+    ASSERT_TRUE(waitForText(log, "reagent: first frame drawn")) << readWholeFile(log);
+    const std::string id = findWindow();
+    ASSERT_FALSE(id.empty());
+    runCommand("xdotool windowraise " + id);
+    runCommand("xdotool key --window " + id + " Escape");
+    // the box appears after a few frames; its yes button ends the program
+    int code = -1;
+    for (int attempt = 0; attempt < 40 && code == -1; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        runCommand("xdotool mousemove --window " + id + " " + std::to_string(kYesX) + " " + std::to_string(kYesY) +
+                   " click 1");
+        code = child.waitForExit(std::chrono::milliseconds(250));
+    }
+    EXPECT_EQ(code, 0) << readWholeFile(log);
+}
+
+TEST(Reagent, ClosingTheWindowWhileTheGameStartsEndsItCleanly) {
+    GameFolder folder("1");
+    const std::string log = folder.dir.file("run.log");
+    ChildProcess child(folder.command(""), log);
+    // as soon as the window exists, before or while its first frames are drawn
+    const std::string id = findWindow();
+    ASSERT_FALSE(id.empty()) << readWholeFile(log);
+    sendCloseRequest(id);
+    EXPECT_EQ(child.waitForExit(), 0) << readWholeFile(log);
+}
