@@ -105,7 +105,8 @@ TEST(EventDispatcher, SubscriptionRules) {
 }
 
 TEST(EventDispatcher, EventCarriesSenderAndDataAndCanBeDispatchedAgain) {
-    int sender = 0, payload = 0;
+    int sender = 0;
+    const std::string payload = "p";
     std::vector<const void*> seen;
     Recorder r("r", nullptr);
     r.action = [&](Event* e) {
