@@ -46,13 +46,15 @@ private:
     std::shared_ptr<std::atomic<bool>> flag_;
 };
 
-// A non-owning pointer that turns null once its object began to die. T must offer
-// `Watch watch() const`.
+// A non-owning pointer that turns null once its object began to die. With one argument T
+// must offer `Watch watch() const`; the two-argument form watches another view of the same
+// object (an interface of a widget, through the widget's watch).
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(T* object) : object_(object), watch_(object ? object->watch() : Watch()) {}  // NOLINT
+    Ref(T* object, Watch watch) : object_(object), watch_(object ? std::move(watch) : Watch()) {}
     // The object, or null when it died (or none was given).
     T* get() const { return watch_.alive() ? object_ : nullptr; }
     T* operator->() const { return get(); }
