@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,27 +218,43 @@ TEST(EventDispatcher, PostsFromAThreadWhileTheMainThreadSubscribes) {
 namespace {
 
 // A listener that stops listening first thing in its destructor, as every listener class
-// does, and counts the calls that reach it once its destruction began. Its call touches a
-// member, so a call racing the destruction is also a data race the thread sanitizer reports.
+// does, and counts the calls that reach it once its destruction began. Its calls may run on
+// several threads at once (they guard its text with a lock); a call racing the destruction
+// also touches freed memory, which the sanitizer builds report. On `deleteOn` it deletes
+// itself from inside its own call.
 class GuardedListener : public EventListener {
 public:
-    explicit GuardedListener(std::atomic<int>* late) : late_(late) {}
+    explicit GuardedListener(std::atomic<int>* late, std::string deleteOn = std::string())
+        : late_(late), deleteOn_(std::move(deleteOn)) {}
     ~GuardedListener() override {
         stopListening();
         dying_.store(true);
+        std::lock_guard<std::mutex> guard(lock_);
         text_.clear();
     }
-    bool onEvent(Event*) override {
+    bool onEvent(Event* event) override {
         if (dying_.load()) late_->fetch_add(1);
-        text_ += 'x';
-        if (text_.size() > 32) text_.clear();
-        std::this_thread::yield();
+        if (!deleteOn_.empty() && event->name() == deleteOn_) {
+            delete this;
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            text_ += 'x';
+            if (text_.size() > 32) text_.clear();
+        }
+        // a call takes a little while, so a destruction that does not wait for it begins
+        // in its middle
+        for (int i = 0; i < 3; ++i) std::this_thread::yield();
+        if (dying_.load()) late_->fetch_add(1);
         return false;
     }
 
 private:
     std::atomic<int>* late_;
+    std::string deleteOn_;
     std::atomic<bool> dying_{false};
+    std::mutex lock_;
     std::string text_;
 };
 
@@ -281,7 +298,7 @@ TEST(EventDispatcher, AListenerDestroyedWhileAnotherThreadPostsItsEventIsNeverCa
     bus().removeListener(&witness);
 }
 
-// A listener that destroys itself inside its own call while another thread posts the same
+// A listener that destroys itself inside its own call while another thread posts its other
 // event: its own call is not waited for (no deadlock), the other thread's calls are.
 TEST(EventDispatcher, AListenerMayDestroyItselfInItsCallWhileAnotherThreadPosts) {
     std::atomic<int> late(0);
@@ -290,21 +307,17 @@ TEST(EventDispatcher, AListenerMayDestroyItselfInItsCallWhileAnotherThreadPosts)
         while (!stop.load()) bus().post("t_self_race", nullptr);
     });
     for (int i = 0; i < 60; ++i) {
-        GuardedListener* listener = new GuardedListener(&late);
-        Recorder trigger("trigger", nullptr);
-        trigger.action = [&](Event*) {
-            delete listener;
-            listener = nullptr;
-        };
-        bus().addListener("t_self_destroy", listener);
+        GuardedListener* listener = new GuardedListener(&late, "t_self_destroy");
         bus().addListener("t_self_race", listener);
-        bus().addListener("t_self_destroy", &trigger);
+        bus().addListener("t_self_destroy", listener);
+        std::this_thread::yield();
         bus().post("t_self_destroy", nullptr);
-        EXPECT_EQ(listener, nullptr);
+        EXPECT_EQ(bus().listenerCount("t_self_destroy"), 0u);
     }
     stop.store(true);
     poster.join();
     EXPECT_EQ(late.load(), 0);
+    EXPECT_EQ(bus().listenerCount("t_self_race"), 0u);
 }
 
 // Dispatches nested past the bound are refused; the bus answers normally afterwards.
