@@ -43,7 +43,11 @@ struct Recorder {
             timeline.push_back("message");
         }
         timeline.push_back(what);
-        if (after) after(what);
+        if (after) {
+            // a copy: the callback may clear `after` while it runs
+            const std::function<void(const std::string&)> run = after;
+            run(what);
+        }
     }
 };
 
