@@ -6,7 +6,6 @@
 #include <new>
 
 namespace {
-constexpr std::size_t kAlign = alignof(std::max_align_t);
 // No single allocation of a document comes near this; larger requests are refused before any
 // size arithmetic could wrap.
 constexpr std::size_t kMaxRequest = SIZE_MAX / 4;
@@ -21,7 +20,7 @@ std::size_t JsonBlockAllocator::alignUp(std::size_t n) {
     return (n + kAlign - 1) & ~(kAlign - 1);
 }
 
-void* JsonBlockAllocator::allocate(std::size_t size) {
+void* JsonBlockAllocator::allocateSlow(std::size_t size) {
     // Every allocation starts aligned: nodes follow texts of any length in the same block.
     size = alignUp(size == 0 ? 1 : size);
     const std::size_t header = alignUp(sizeof(Block));

@@ -17,6 +17,17 @@ inline bool endsNumber(char c) {
     return isSpace(c) || c == ',' || c == ';' || c == ']' || c == '}';
 }
 
+// The same bytes as a table, with the text's terminating NUL (the end of the text).
+struct NumberEndTable {
+    bool end[256];
+    constexpr NumberEndTable() : end() {
+        for (char c : {' ', '\t', '\r', '\n', ',', ';', ']', '}', '\0'})
+            end[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr NumberEndTable kNumberEndTable;
+constexpr const bool* kNumberEnd = kNumberEndTable.end;
+
 // Writes the code point as UTF-8 (1 to 3 bytes; surrogates are not combined) and
 // returns the byte after it.
 char* putUtf8(char* out, uint32_t cp) {
@@ -33,14 +44,29 @@ char* putUtf8(char* out, uint32_t cp) {
     return out;
 }
 
+// Bytes that end the plain run of a string: the quote, the backslash and every byte below
+// 0x20 (the text's terminating NUL among them).
+struct StringStopTable {
+    bool stop[256];
+    constexpr StringStopTable() : stop() {
+        for (int c = 0; c < 0x20; ++c) stop[c] = true;
+        stop[static_cast<int>('"')] = true;
+        stop[static_cast<int>('\\')] = true;
+    }
+};
+constexpr StringStopTable kStringStopTable;
+constexpr const bool* kStringStop = kStringStopTable.stop;
+
+constexpr std::size_t kBlockSize = 1024;
+
 }  // namespace
 
-JsonDocument::JsonDocument(const char* text) : m_allocator(1024) {
+JsonDocument::JsonDocument(const char* text) : m_allocator(kBlockSize) {
     if (!text) text = "";
     init(text, std::strlen(text));
 }
 
-JsonDocument::JsonDocument(const std::string& text) : m_allocator(1024) {
+JsonDocument::JsonDocument(const std::string& text) : m_allocator(kBlockSize) {
     init(text.c_str(), std::strlen(text.c_str()));
 }
 
@@ -124,15 +150,22 @@ void JsonDocument::parse(std::size_t length) {
             if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
             ++it;
             char* first = it;
+            // Plain bytes are skipped in place; text is moved only behind the first escape.
+            while (!kStringStop[static_cast<unsigned char>(*it)]) ++it;
             char* last = it;
             while (it < end) {
                 unsigned char c = static_cast<unsigned char>(*it);
+                if (!kStringStop[c]) {
+                    *last++ = *it++;
+                    continue;
+                }
                 if (c < 0x20) JSON_FAIL(first, JsonError::ControlCharacter);
                 if (c == '"') {
                     ++it;
                     break;
                 }
-                if (c == '\\') {
+                // a backslash
+                {
                     char e = it + 1 < end ? it[1] : '\0';
                     switch (e) {
                     case '"': *last++ = '"'; break;
@@ -157,8 +190,6 @@ void JsonDocument::parse(std::size_t length) {
                         JSON_FAIL(first, JsonError::UnrecognizedEscape);
                     }
                     it += 2;
-                } else {
-                    *last++ = *it++;
                 }
             }
             // The closing quote (or, for an unterminated string, the byte where the
@@ -196,6 +227,24 @@ void JsonDocument::parse(std::size_t length) {
         case '5': case '6': case '7': case '8': case '9': {
             if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
             char* first = it;
+            // The common plain integer is read while its token is found.
+            {
+                char* p = it;
+                const bool negative = *p == '-';
+                if (negative) ++p;
+                uint32_t digits = 0;
+                while (static_cast<unsigned>(*p - '0') < 10u) {
+                    digits = digits * 10u + static_cast<uint32_t>(*p - '0');
+                    ++p;
+                }
+                if (kNumberEnd[static_cast<unsigned char>(*p)]) {
+                    newValue(JSON_INT)->intValue =
+                        static_cast<int32_t>(negative ? 0u - digits : digits);
+                    it = p;
+                    break;
+                }
+                it = p;
+            }
             bool isFloat = false;
             while (it < end && !endsNumber(*it)) {
                 if (*it == '.' || *it == 'e' || *it == 'E') isFloat = true;
