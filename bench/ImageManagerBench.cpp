@@ -2,15 +2,21 @@
 // when it loads its textures), and the decode of a 2048 x 2048 PNG on the loader thread
 // beside the same decode on the calling thread. Without a GL context no texture is made,
 // so the loads measure file reading and decoding only.
+// The synchronous acquire is compared with the decoder's own cost: FreeImage loading the
+// same file and converting it to packed top-down rows in a buffer of its own
+// (FreeImage_ConvertToRawBits), which is the least any user of the library does.
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "BenchCompare.h"
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
@@ -117,6 +123,35 @@ void BM_DecodeOnCallingThread(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeOnCallingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The anchor: the library's own load of the same file plus its conversion to packed rows.
+void BM_DecodeFreeImageAnchor(benchmark::State& state) {
+    const std::string path = pictures().path("big.png");
+    for (auto _ : state) {
+        FIBITMAP* bitmap = FreeImage_Load(FIF_PNG, path.c_str(), 0);
+        if (!bitmap) {
+            state.SkipWithError("picture not loaded");
+            break;
+        }
+        const unsigned w = FreeImage_GetWidth(bitmap), h = FreeImage_GetHeight(bitmap);
+        const unsigned bpp = FreeImage_GetBPP(bitmap);
+        const int pitch = static_cast<int>(w * bpp / 8);
+        BYTE* rows = static_cast<BYTE*>(std::malloc(static_cast<size_t>(pitch) * h));
+        FreeImage_ConvertToRawBits(rows, bitmap, pitch, bpp, FI_RGBA_RED_MASK,
+                                   FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+        benchmark::DoNotOptimize(rows);
+        std::free(rows);
+        FreeImage_Unload(bitmap);
+    }
+}
+BENCHMARK(BM_DecodeFreeImageAnchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Comparison decode;
+    decode.label = "Synchronous acquire of a 2048x2048 PNG vs FreeImage load + conversion";
+    decode.ours = "BM_DecodeOnCallingThread";
+    decode.anchor = "BM_DecodeFreeImageAnchor";
+    decode.maxTimeRatio = 1.2;
+    return bench::runComparisons(argc, argv, {decode});
+}

@@ -16,10 +16,13 @@ enum ofImageType {
 
 class ofPixels {
 public:
-    // Pictures larger than this on either side, or with more pixels than kMaxPixelCount,
-    // are refused before anything is allocated for them.
-    static const int kMaxSide = 16384;
-    static const long long kMaxPixelCount = 8192LL * 8192LL;
+    // The largest picture the engine takes. The game's pictures are screens, backgrounds and
+    // atlases of at most 4096 x 4096 (a background at twice 1366 x 768 is 2732 x 1536);
+    // anything longer than kMaxSide on one side or with more than kMaxPixelCount pixels is
+    // refused from its header, before a pixel is decoded, so that a small hostile file
+    // cannot claim gigabytes and seconds of decoding.
+    static const int kMaxSide = 8192;
+    static const long long kMaxPixelCount = 4096LL * 4096LL;
 
     unsigned char* pixels = nullptr;
     int width = 0;

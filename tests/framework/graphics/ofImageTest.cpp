@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "ImageFixtures.h"
 #include "TempDir.h"
@@ -293,4 +295,64 @@ TEST(ofImage, PixelRecordRefusesSizesOutOfRange) {
     EXPECT_TRUE(p.allocate(3, 3, 24));
     EXPECT_EQ(p.pixels, first);  // same size: reused
     EXPECT_EQ(p.byteCount(), 27u);
+}
+
+// A few bytes declaring a huge picture are refused from the header, with a log line naming
+// the size, before anything is allocated or decoded; so is a format that cannot tell its
+// size first. The same bytes from memory are refused the same way.
+TEST(ofImage, OversizedHeadersAreRefusedBeforeDecoding) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"tall.bmp", bmpDeclaring(4096, 16384), "image too large (4096x16384)"},
+        {"square.png", pngDeclaring(8192, 8192), "image too large (8192x8192)"},
+        {"wide.png", pngDeclaring(8193, 1), "image too large (8193x1)"},
+        {"anim.gif", std::string("GIF89a\xff\xff\xff\xff\x00\x00\x00", 13),
+         "image format cannot give its size before decoding"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.write(c.file, c.bytes);
+        ofImage fromFile;
+        fromFile.setUseTexture(false);
+        testing::internal::CaptureStdout();
+        const int fileStatus = fromFile.loadImage(dir.file(c.file));
+        const std::string fileLog = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fileStatus, OF_IMAGE_DECODE_FAILED);
+        EXPECT_FALSE(fromFile.getPixelsRecord().bAllocated);
+        EXPECT_NE(fileLog.find(c.logged), std::string::npos) << fileLog;
+
+        ofImage fromMemory;
+        fromMemory.setUseTexture(false);
+        testing::internal::CaptureStdout();
+        const int memoryStatus =
+            fromMemory.loadImageFromMemory("m", std::vector<char>(c.bytes.begin(), c.bytes.end()));
+        const std::string memoryLog = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(memoryStatus, OF_IMAGE_DECODE_FAILED);
+        EXPECT_NE(memoryLog.find(c.logged), std::string::npos) << memoryLog;
+    }
+}
+
+TEST(ofImage, SizeCapFitsTheGamesPicturesAndHeadersAreReadWithoutDecoding) {
+    struct Case {
+        long long w, h;
+        bool allowed;
+    } cases[] = {{2732, 1536, true}, {4096, 4096, true}, {8192, 2048, true},
+                 {8192, 2049, false}, {8193, 16, false}, {4097, 4096, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ofPixels::sizeAllowed(c.w, c.h), c.allowed) << c.w << "x" << c.h;
+
+    TempDir dir;
+    ASSERT_TRUE(savePng(solidBitmap(30, 12, 24, {9, 9, 9, 255}), dir.file("real.png")));
+    dir.write("huge.png", pngDeclaring(8192, 8192));
+    int w = 0, h = 0;
+    EXPECT_TRUE(ofImage::readImageSize(dir.file("real"), &w, &h));  // name completed to .png
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 12);
+    EXPECT_TRUE(ofImage::readImageSize(dir.file("huge.png"), &w, &h));
+    EXPECT_EQ(w, 8192);
+    EXPECT_FALSE(ofImage::readImageSize(dir.file("missing.png"), &w, &h));
 }
