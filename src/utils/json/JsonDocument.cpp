@@ -243,6 +243,24 @@ void JsonDocument::parse(std::size_t length) {
                     it = p;
                     break;
                 }
+                // digits "." digits, with an optional exponent: the float reader takes
+                // such a token whole, so only its end needs finding
+                if (*p == '.') {
+                    char* q = p + 1;
+                    while (static_cast<unsigned>(*q - '0') < 10u) ++q;
+                    if (*q == 'e' || *q == 'E') {
+                        ++q;
+                        if (*q == '-' || *q == '+') ++q;
+                        while (static_cast<unsigned>(*q - '0') < 10u) ++q;
+                    }
+                    if (kNumberEnd[static_cast<unsigned char>(*q)]) {
+                        float value = 0.0f;
+                        parseJsonFloat(first, q, &value);
+                        newValue(JSON_FLOAT)->floatValue = value;
+                        it = q;
+                        break;
+                    }
+                }
                 it = p;
             }
             bool isFloat = false;
