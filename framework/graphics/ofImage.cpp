@@ -145,7 +145,9 @@ FIBITMAP* decodeMemory(FIMEMORY* stream) {
 }
 
 // The decoded picture into the pixel record: 8-bit greyscale, 24-bit or 32-bit colour.
-bool fillPixels(FIBITMAP* bitmap, ofPixels& pixels) {
+// The record takes the decoded (or converted) bitmap over where it can, instead of a copy;
+// bitmap is set to null when it was taken.
+bool fillPixels(FIBITMAP*& bitmap, ofPixels& pixels) {
     FIBITMAP* converted = nullptr;
     if (FreeImage_GetImageType(bitmap) != FIT_BITMAP) {
         converted = nonBitmapTo32Bits(bitmap);
@@ -158,9 +160,17 @@ bool fillPixels(FIBITMAP* bitmap, ofPixels& pixels) {
             if (!converted) return false;
         }
     }
-    const bool ok = pixels.setFromBitmap(converted ? converted : bitmap);
-    if (converted) FreeImage_Unload(converted);
-    return ok;
+    if (converted) {
+        if (pixels.adoptBitmap(converted)) return true;
+        const bool ok = pixels.setFromBitmap(converted);
+        FreeImage_Unload(converted);
+        return ok;
+    }
+    if (pixels.adoptBitmap(bitmap)) {
+        bitmap = nullptr;
+        return true;
+    }
+    return pixels.setFromBitmap(bitmap);
 }
 
 }  // namespace

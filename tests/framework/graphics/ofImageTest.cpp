@@ -356,3 +356,63 @@ TEST(ofImage, SizeCapFitsTheGamesPicturesAndHeadersAreReadWithoutDecoding) {
     EXPECT_EQ(w, 8192);
     EXPECT_FALSE(ofImage::readImageSize(dir.file("missing.png"), &w, &h));
 }
+
+// Packed rows are turned top-down and into red-green-blue order inside the decoded bitmap;
+// padded rows (a width whose row is not a multiple of four bytes) are copied. Both give the
+// same pixels, for odd and even heights, every depth, from memory and after a resize.
+TEST(ofImage, DecodedInPlaceOrCopiedThePixelsAreTheSame) {
+    for (int bpp : {8, 24, 32}) {
+        for (int w : {4, 5}) {
+            for (int h : {1, 2, 3}) {
+                SCOPED_TRACE(std::to_string(bpp) + " bits " + std::to_string(w) + "x" +
+                             std::to_string(h));
+                FIBITMAP* src = FreeImage_Allocate(w, h, bpp);
+                if (bpp == 8) {
+                    RGBQUAD* pal = FreeImage_GetPalette(src);
+                    for (int i = 0; i < 256; ++i)
+                        pal[i].rgbRed = pal[i].rgbGreen = pal[i].rgbBlue = (BYTE)i;
+                }
+                const int bytes = bpp / 8;
+                // byte k of pixel (x, row-from-top y) holds a value unique to all three
+                auto value = [&](int x, int y, int k) { return (BYTE)(y * 64 + x * 8 + k + 1); };
+                for (int y = 0; y < h; ++y) {
+                    BYTE* line = FreeImage_GetScanLine(src, h - 1 - y);
+                    for (int x = 0; x < w; ++x) {
+                        if (bytes == 1) {
+                            line[x] = value(x, y, 0);
+                            continue;
+                        }
+                        line[x * bytes + FI_RGBA_RED] = value(x, y, 0);
+                        line[x * bytes + FI_RGBA_GREEN] = value(x, y, 1);
+                        line[x * bytes + FI_RGBA_BLUE] = value(x, y, 2);
+                        if (bytes == 4) line[x * bytes + FI_RGBA_ALPHA] = value(x, y, 3);
+                    }
+                }
+                const std::vector<char> png = encode(src);  // unloads src
+                ofImage img;
+                img.setUseTexture(false);
+                ASSERT_EQ(img.loadImageFromMemory("m", png), OF_IMAGE_LOADED);
+                const ofPixels& p = img.getPixelsRecord();
+                ASSERT_EQ(p.bitsPerPixel, bpp);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int k = 0; k < bytes; ++k)
+                            ASSERT_EQ(p.pixels[(size_t)y * p.rowBytes() + x * bytes + k],
+                                      value(x, y, k))
+                                << x << "," << y << " byte " << k;
+            }
+        }
+    }
+    // a resize result is taken over the same way and can be freed and reloaded
+    const std::vector<char> png = encode(solidBitmap(8, 6, 24, {10, 20, 30, 255}));
+    ofImage img;
+    img.setUseTexture(false);
+    ASSERT_EQ(img.loadMemoryScaled("m", png, 2.0f, false), OF_IMAGE_LOADED);
+    EXPECT_EQ(img.getPixelsRecord().width, 4);
+    const Px c = pixelAt(img, 1, 1);
+    EXPECT_NEAR(c.r, 10, 1);
+    EXPECT_NEAR(c.b, 30, 1);
+    img.clear();
+    img.setUseTexture(false);
+    EXPECT_EQ(img.loadImageFromMemory("m", png), OF_IMAGE_LOADED);
+}
