@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "utils/json/JsonError.h"
 #include "utils/json/JsonNumber.h"
 #include "utils/json/JsonWriter.h"
@@ -57,6 +61,32 @@ struct StringStopTable {
 constexpr StringStopTable kStringStopTable;
 constexpr const bool* kStringStop = kStringStopTable.stop;
 
+// The copy of the text is followed by this many zero bytes, so that the string scan may
+// read whole 16-byte groups past the terminating NUL.
+constexpr std::size_t kTextPadding = 16;
+
+// The first byte from p on that ends a plain string run (see kStringStop).
+inline char* skipPlainString(char* p) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    for (;;) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // a byte is below 0x20 exactly when max(byte, 0x1F) is 0x1F
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+            _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#else
+    while (!kStringStop[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+#endif
+}
+
 constexpr std::size_t kBlockSize = 1024;
 
 }  // namespace
@@ -77,10 +107,10 @@ void JsonDocument::init(const char* text, std::size_t length) {
         text = "{}";
         length = 2;
     }
-    m_text = static_cast<char*>(std::malloc(length + 1));
+    m_text = static_cast<char*>(std::malloc(length + 1 + kTextPadding));
     if (!m_text) throw std::bad_alloc();
     std::memcpy(m_text, text, length);
-    m_text[length] = '\0';
+    std::memset(m_text + length, 0, 1 + kTextPadding);
     parse(length);
 }
 
@@ -151,7 +181,7 @@ void JsonDocument::parse(std::size_t length) {
             ++it;
             char* first = it;
             // Plain bytes are skipped in place; text is moved only behind the first escape.
-            while (!kStringStop[static_cast<unsigned char>(*it)]) ++it;
+            it = skipPlainString(it);
             char* last = it;
             while (it < end) {
                 unsigned char c = static_cast<unsigned char>(*it);
