@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ public:
         ofImage libraryUser;  // the first image sets up the decoder library
         write("big.png", 2048);
         write("small.png", 64);
+        writeHostileBmp("hostile.bmp", 4096, 16384);
     }
     ~Pictures() {
         std::error_code ec;
@@ -43,6 +46,20 @@ public:
     std::string folder;
 
 private:
+    // 60 bytes declaring a w x h 24-bit picture
+    void writeHostileBmp(const std::string& name, int32_t w, int32_t h) {
+        unsigned char b[60] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40};
+        for (int i = 0; i < 4; ++i) {
+            b[18 + i] = static_cast<unsigned char>((w >> (8 * i)) & 0xFF);
+            b[22 + i] = static_cast<unsigned char>((h >> (8 * i)) & 0xFF);
+        }
+        b[26] = 1;
+        b[28] = 24;
+        if (FILE* f = std::fopen(path(name).c_str(), "wb")) {
+            std::fwrite(b, 1, sizeof b, f);
+            std::fclose(f);
+        }
+    }
     void write(const std::string& name, int side) {
         FIBITMAP* bmp = FreeImage_Allocate(side, side, 24);
         unsigned seed = 12345;
@@ -122,6 +139,28 @@ void BM_DecodeOnCallingThread(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeOnCallingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 60-byte BMP declaring 4096 x 16384 pixels: refused from its header, in microseconds
+// and without allocating the gigabyte-sized picture it claims.
+void BM_RefuseHostileHeader(benchmark::State& state) {
+    auto manager = makeManager();
+    const int logLevel = ofGetLogLevel();
+    ofSetLogLevel(OF_ERROR);  // one warning per refusal would flood the table
+    for (auto _ : state) {
+        // a raw path, so that the remembered failure of one acquire does not answer the next
+        ScalingImage* image = manager->getImage(pictures().path("hostile.bmp"), false, true);
+        if (image) {
+            state.SkipWithError("hostile picture was loaded");
+            break;
+        }
+        state.PauseTiming();
+        manager.reset();
+        manager = makeManager();
+        state.ResumeTiming();
+    }
+    ofSetLogLevel(logLevel);
+}
+BENCHMARK(BM_RefuseHostileHeader)->Unit(benchmark::kMicrosecond);
 
 // The anchor: the library's own load of the same file plus its conversion to packed rows.
 void BM_DecodeFreeImageAnchor(benchmark::State& state) {
