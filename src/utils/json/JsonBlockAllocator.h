@@ -18,17 +18,10 @@ public:
 
     // Memory for size bytes, aligned for any value; throws std::bad_alloc when the system
     // has none.
-    void* allocate(std::size_t size) {
-        if (size - 1 < kInlineLimit) {  // 1..kInlineLimit: no overflow check needed
-            size = (size + kAlign - 1) & ~(kAlign - 1);
-            if (m_newest && m_newest->size - m_newest->used >= size) {
-                void* result = m_newest->start + m_newest->used;
-                m_newest->used += size;
-                return result;
-            }
-        }
-        return allocateSlow(size);
-    }
+    void* allocate(std::size_t size) { return bump(size, kAlign); }
+    // Memory for size bytes aligned for a JsonNode only: value nodes are packed closer than
+    // the general alignment would allow.
+    void* allocateNode(std::size_t size) { return bump(size, kNodeAlign); }
     // A copy of a NUL-terminated text, NUL included.
     char* copyText(const char* text);
 
@@ -49,7 +42,20 @@ private:
         Block* next;       // next older block
     };
 
-    void* allocateSlow(std::size_t size);
+    static constexpr std::size_t kNodeAlign = alignof(void*);
+
+    void* bump(std::size_t size, std::size_t align) {
+        if (size - 1 < kInlineLimit && m_newest) {  // 1..kInlineLimit: no overflow possible
+            const std::size_t start = (m_newest->used + align - 1) & ~(align - 1);
+            const std::size_t end = start + ((size + align - 1) & ~(align - 1));
+            if (end <= m_newest->size) {
+                m_newest->used = end;
+                return m_newest->start + start;
+            }
+        }
+        return allocateSlow(size, align);
+    }
+    void* allocateSlow(std::size_t size, std::size_t align);
     static std::size_t alignUp(std::size_t n);
 
     Block* m_newest = nullptr;

@@ -88,6 +88,7 @@ inline char* skipPlainString(char* p) {
 }
 
 constexpr std::size_t kBlockSize = 1024;
+static_assert(alignof(JsonNode) <= alignof(void*), "nodes are allocated at pointer alignment");
 
 }  // namespace
 
@@ -130,7 +131,7 @@ void JsonDocument::parse(std::size_t length) {
     int line = 1;                // 1 + line feeds skipped so far
 
     auto newValue = [&](int type) {
-        JsonNode* node = static_cast<JsonNode*>(m_allocator.allocate(sizeof(JsonNode)));
+        JsonNode* node = static_cast<JsonNode*>(m_allocator.allocateNode(sizeof(JsonNode)));
         node->reset(type);
         node->name = name;
         name = nullptr;
@@ -148,7 +149,7 @@ void JsonDocument::parse(std::size_t length) {
         switch (*it) {
         case '{':
         case '[': {
-            JsonNode* node = static_cast<JsonNode*>(m_allocator.allocate(sizeof(JsonNode)));
+            JsonNode* node = static_cast<JsonNode*>(m_allocator.allocateNode(sizeof(JsonNode)));
             node->reset(*it == '{' ? JSON_OBJECT : JSON_ARRAY);
             node->name = name;
             name = nullptr;
