@@ -234,8 +234,8 @@ void Game::buildAvailable() {
             }
         }
         if (kept.names.empty()) continue;
-        LogicReactionInfo entry(reaction.sources, kept, reaction.properties);
-        available.insert(std::move(entry));
+        // the definition's set has the view's order: each entry goes at the end
+        available.emplace_hint(available.end(), reaction.sources, kept, reaction.properties);
     }
 }
 
@@ -251,8 +251,10 @@ void Game::updateElementFlags() {
     }
     available.clear();
     availableBuilt = false;
+    std::vector<ElementInfo*> sources;
     for (const LogicReactionInfo& reaction : getAvailableReactions()) {
         bool allOpened = true;
+        sources.clear();
         for (const std::string& name : reaction.sources.names) {
             auto it = opened.find(name);
             if (it == opened.end()) {
@@ -260,9 +262,10 @@ void Game::updateElementFlags() {
                 continue;
             }
             it->second->isFinal = false;
+            sources.push_back(it->second);
         }
         if (!allOpened) continue;
-        for (const std::string& name : reaction.sources.names) opened[name]->hasPair = true;
+        for (ElementInfo* element : sources) element->hasPair = true;
     }
 }
 
