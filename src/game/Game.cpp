@@ -364,7 +364,7 @@ void Game::reset(int mode) {
     std::string text;
     switch (mode) {
         case 0: {
-            const bool read = readSaveText(text);
+            const bool read = readUsableSave(text);
             if (read) load(text);
             upgradeEpisode();
             const size_t n = opened.size();
@@ -398,7 +398,7 @@ void Game::reset(int mode) {
             break;
         }
         case 2: {
-            if (readSaveText(text)) {
+            if (readUsableSave(text)) {
                 load(text);
             } else if (episode && (unlocked || episode->unlocked)) {
                 for (const std::string& name : episode->startElements) {
@@ -697,19 +697,6 @@ bool Game::hasFreeSlot(const ReactionSource&, const ReactionResult&, int) { retu
 bool Game::hasEnoughElements(const ReactionSource&) { return true; }
 
 bool Game::hasLightForReaction() { return true; }
-
-// --- save ----------------------------------------------------------------------------------
-
-void Game::save() {}
-
-void Game::load(const std::string& /*text*/) {}
-
-bool Game::readSaveText(std::string& /*text*/) { return false; }
-
-int32_t Game::getSaveVersion() {
-    if (saveVersion < 0) saveVersion = 2;
-    return saveVersion;
-}
 
 // --- free helpers --------------------------------------------------------------------------
 

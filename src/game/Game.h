@@ -34,6 +34,7 @@
 
 class Command;
 class Game;
+class TiXmlElement;
 
 // The per-group counters of new elements behind the badges of the group pictures. Memory
 // only.
@@ -68,6 +69,15 @@ public:
     public:
         ElementInfo() = default;
         explicit ElementInfo(const LogicElementInfo& definition) : LogicElementInfo(definition) {}
+
+        // The "Element" entry of the save file and of the opened-elements lists: attributes
+        // "ghost_time" (low 32 bits, signed), "count", "initial", "discovered", "name",
+        // "tags", "jsondata"; children "Final", "HasPair", "Consumable", "RequiredForWin",
+        // "Adult", "Quest", "AsLast", "Group".
+        bool save(TiXmlElement* element) override;
+        // Reads every field of such an entry: numbers default to 0, a negative ghost time
+        // reads as 0, the flag children as in LogicElementInfo (RequiredForWin defaults to 1).
+        bool load(TiXmlElement* element) override;
 
         int64_t ghostTime = 0;   // 0: usable; else seconds since 1970 while it waits as a ghost
         bool isFinal = false;    // no available reaction uses it as a source
@@ -188,11 +198,30 @@ public:
     void openResetElements();
 
     // --- save ---------------------------------------------------------------------------
-    // Writing the save file comes with the save format; until then nothing is written.
+    // The save document (see GameSave.cpp) goes through the published device's file storage
+    // to getSavePath, replacing the old file at once. Nothing is written without a device,
+    // an application (the writable folder) or a usable save name, nor while a save file that
+    // could not be read is still in the way (it is moved aside first; see reset).
     virtual void save();
-    // The stored save version (2 for a game without a readable save).
+    // Fills the element as the "Save" root: attributes "completed", "save_version",
+    // "episode_version", children ElementList, LastReactions, AllReactions, Actions,
+    // Rememeber, Unlocked, CanOpened, Properties.
+    bool serialize(TiXmlElement* element) override;
+    // The whole document as written (tab-indented, no declaration), with the device's
+    // version text as "version".
+    std::string saveText();
+    void loadElement(TiXmlElement* element);
+    // The writable folder joined with the episode's save name; empty without an application
+    // or for a save name that is empty or would leave the folder.
+    std::string getSavePath() const;
+    // The stored save version: 2 without a readable save, else its "save_version" (0 when
+    // missing). The file is read at most once per game.
     int32_t getSaveVersion();
-    void setSaveVersion(int32_t version) { saveVersion = version; }
+    // A negative version is unknown again: the next getSaveVersion reads the file again.
+    void setSaveVersion(int32_t version) {
+        saveVersion = version;
+        saveVersionRead = false;
+    }
     int32_t getEpisodeVersion() const { return episodeVersion; }
     void setEpisodeVersion(int32_t version) { episodeVersion = version; }
     EpisodeConverter* createEpisodeConverter(int32_t version, const std::string& packageName);
@@ -200,6 +229,10 @@ public:
 protected:
     // The save text of this game; false while there is none.
     virtual bool readSaveText(std::string& text);
+    // The save text when it is a readable "Save" document; otherwise false, and a file that
+    // was there but cannot be used is moved aside (with a log line) so that the next save
+    // does not destroy it.
+    bool readUsableSave(std::string& text);
     void dropViews();
     ReactionInfo* findDone(const LogicReactionInfo& reaction);
     LogicReactionInfo pickHint(const std::vector<const LogicReactionInfo*>& candidates);
@@ -218,7 +251,10 @@ protected:
     bool completed = false;
     bool openable = false;
     int32_t saveVersion = -1;
+    bool saveVersionRead = false;
     int32_t episodeVersion = 0;
+    // a save file that could not be read nor moved aside: no write may replace it
+    bool saveBlocked = false;
 
 private:
     void buildVisible();
