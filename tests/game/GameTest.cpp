@@ -19,34 +19,11 @@
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "utils/Random.h"
+#include "GameTestData.h"
+
+using namespace gametest;
 
 namespace {
-
-// Start: a, b, m (consumable, count 3), z (adult). Reactions (CSV):
-const char* const kElements = R"(<Elements>
-    <Element group="basics">a</Element>
-    <Element group="basics">b</Element>
-    <Element group="basics">c</Element>
-    <Element group="basics">d</Element>
-    <Element group="more">e</Element>
-    <Element group="more">f</Element>
-    <Element group="more" requiredForWin="false">w</Element>
-    <Element group="more" remember="true">r</Element>
-    <Element group="tools" consumable="1">k</Element>
-    <Element group="stock" consumable="1">m</Element>
-    <Element group="secret" adult="yes">z</Element>
-    <Element group="secret" adult="yes">y</Element>
-</Elements>)";
-
-const char* const kReactions =
-    "a,b,c,d(-- c)\n"   // D only while C is not opened
-    "b,b,k\n"           // makes the consumable k
-    "a,a,f(-! k)\n"     // only while k was never opened
-    "b,k,e\n"           // uses k up
-    "c,c,w(-? k)\n"     // only once k was opened, also after it is used up
-    "a,m,e\n"           // uses one m
-    "a,z,y\n"           // adult
-    "c,d,r\n";          // the remembered element
 
 class Recorder : public EventListener {
 public:
@@ -69,14 +46,6 @@ public:
     std::vector<std::string> seen;
 };
 
-int64_t fixedClock() { return 1700000000; }
-
-ReactionSource sources(std::initializer_list<const char*> names) {
-    ReactionSource s;
-    for (const char* name : names) s.add(name);
-    return s;
-}
-
 std::vector<std::string> names(const Game::ElementIndex& index) {
     std::vector<std::string> out;
     for (const auto& entry : index) out.push_back(entry.first);
@@ -88,17 +57,6 @@ std::vector<std::string> keys(const Map& map) {
     std::vector<std::string> out;
     for (const auto& entry : map) out.push_back(entry.first);
     return out;
-}
-
-std::unique_ptr<LogicEpisode> makeEpisode(const std::string& name = "fixture") {
-    std::unique_ptr<LogicEpisode> episode(new LogicEpisode(name));
-    readElementsText(kElements, episode->elements, "fixture elements");
-    readReactionsCsvText(kReactions, episode->reactions, "fixture reactions");
-    episode->startElements = {"a", "b", "m", "z"};
-    episode->elements.find("m")->count = 3;
-    episode->version = 2;
-    episode->unlocked = true;
-    return episode;
 }
 
 class GameFixture : public ::testing::Test {
