@@ -13,7 +13,8 @@ GameFlow::GameFlow() = default;
 GameFlow::~GameFlow() {
     GameFlow* self = this;
     published.compare_exchange_strong(self, nullptr);
-    clearGames();
+    openedElements.save();
+    games.clear();
 }
 
 GameFlow* GameFlow::instance() { return published.load(); }
@@ -29,6 +30,7 @@ void GameFlow::init(const std::string& packageListPath) { packages.readPackages(
 
 void GameFlow::createGames() {
     clearGames();
+    openedElements.init();
     for (const std::string& name : packages.copyNames()) {
         LogicEpisode* episode = packages.getEpisode(name);
         if (!episode) continue;
@@ -46,4 +48,12 @@ Game* GameFlow::getGame(const std::string& name) const {
     return it == games.end() ? nullptr : it->second.get();
 }
 
-void GameFlow::clearGames() { games.clear(); }
+void GameFlow::clearGames() {
+    // what changed is written before the lists are emptied, and an emptied list is never
+    // written over the file
+    openedElements.save();
+    games.clear();
+    openedElements.clearMain();
+}
+
+void GameFlow::update() { openedElements.save(); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "game/OpenedElementsManager.h"
 #include "game/PackageList.h"
 
 class Game;
@@ -32,7 +33,8 @@ public:
     // Reads the package list from its fixed place (PackageList::kDefaultPath) or the given
     // path, with every package's episode. Runs on the loading thread at start-up.
     void init(const std::string& packageListPath = PackageList::kDefaultPath);
-    // Builds one game per package, created by the class-factory name of its episode's game
+    // Initialises the opened-elements lists (so that they hear what loading opens), then
+    // builds one game per package, created by the class-factory name of its episode's game
     // type (a plain Game when that yields none), binds it to the episode and loads it
     // (reset mode 0). Earlier games are deleted first.
     void createGames();
@@ -41,8 +43,14 @@ public:
     void clearGames();
 
     const PackageList& getPackageList() const { return packages; }
+    OpenedElementsManager& getOpenedElementsManager() { return openedElements; }
+
+    // The per-frame work that exists so far: the opened-elements lists are written when they
+    // changed.
+    void update();
 
 private:
     PackageList packages;
+    OpenedElementsManager openedElements;
     std::map<std::string, std::unique_ptr<Game>> games;
 };
