@@ -8,11 +8,13 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "TempDir.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/PackageList.h"
 #include "gui/ClassRegistrations.h"
 #include "platform/win/SteamDevice.h"
+#include "utils/Base64.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -245,4 +247,36 @@ TEST_F(DemoGame, RestartOfTheSecondEpisodeInheritsTheFirstOnesProgress) {
         EXPECT_EQ(element->initial, 1) << entry.first;
     }
     GameFlow::setInstance(nullptr);
+}
+
+TEST(GameDumpTool, ASecondRunGoesOnFromTheSavedState) {
+    const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
+    TempDir saves;
+    const std::string common = " --saves '" + saves.path() + "' '" + kData + "' 2>/dev/null";
+    runCommand("'" + tool + "' --play main_game_1 --react fire,water --time 100" + common);
+    // the device keeps the save Base64-encoded
+    const std::string raw = readWholeFile(saves.file("episode1_save.xml"));
+    ASSERT_FALSE(raw.empty());
+    EXPECT_EQ(raw.find("<Save"), std::string::npos);
+    EXPECT_EQ(base64Decode(raw).find("<Save completed=\"0\""), 0u);
+
+    const std::string text = runCommand("'" + tool + "' --play main_game_1 --react air,fire --time 200" + common);
+    JsonDocument json(text);
+    ASSERT_EQ(json.getErrorLine(), 0) << text;
+    std::set<std::string> opened;
+    for (JsonValue e = json.getMember("opened").firstChild(); !e.isAbsent(); e = e.nextSibling())
+        opened.insert(e.getMember("name").asString());
+    EXPECT_EQ(opened.count("steam"), 1u) << text;   // from the first run
+    EXPECT_EQ(opened.count("energy"), 1u);
+    std::vector<int> times;
+    for (JsonValue r = json.getMember("lastReactions").firstChild(); !r.isAbsent(); r = r.nextSibling())
+        times.push_back(r.getMember("time").asInt());
+    EXPECT_EQ(times, (std::vector<int>{100, 200}));
+    int done = 0;
+    for (JsonValue r = json.getMember("reactionsDone").firstChild(); !r.isAbsent(); r = r.nextSibling()) ++done;
+    EXPECT_EQ(done, 2);
+    // the opened-elements list remembers both runs
+    const std::string list = base64Decode(readWholeFile(saves.file("opened_elements_save.xml")));
+    EXPECT_NE(list.find("name=\"steam\""), std::string::npos);
+    EXPECT_NE(list.find("name=\"energy\""), std::string::npos);
 }
