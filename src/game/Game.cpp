@@ -513,7 +513,9 @@ void Game::markReactionDone(const LogicReactionInfo& reaction) {
     reactionsDone.insert(record);
 }
 
-void Game::applyReaction(const ReactionSource& sources) {
+void Game::applyReaction(const ReactionSource& given) {
+    // a copy: the caller's set may live in a view that listeners drop while this runs
+    const ReactionSource sources = given;
     const ReactionSet& view = getAvailableReactions();
     auto found = view.find(LogicReactionInfo::fromSources(sources));
     if (found == view.end() || found->result.names.empty()) return;
