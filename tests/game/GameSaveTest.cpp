@@ -307,3 +307,42 @@ TEST_F(GameSave, ElementEntriesReadEveryField) {
     EXPECT_EQ(back.name, "n");
     EXPECT_EQ(back.count, 4u);
 }
+
+namespace {
+
+// Moves a state made for version 1 of the fixture on to version 2, opening "e" on the way.
+class FixtureConverter : public EpisodeConverter {
+public:
+    void convert(Game& game) override {
+        game.openElement("e", 0, false);
+        game.setEpisodeVersion(2);
+    }
+};
+
+// Leaves the version as it was: the upgrade must not loop for ever.
+class StuckConverter : public EpisodeConverter {
+public:
+    void convert(Game&) override {}
+};
+
+}  // namespace
+
+TEST_F(GameSave, RegisteredEpisodeConvertersAreUsedByPackageAndVersion) {
+    const char* save = "<Save save_version=\"2\" episode_version=\"1\"><ElementList>"
+                       "<Element name=\"a\" count=\"1\" discovered=\"1\" initial=\"1\"/></ElementList></Save>";
+    im::FactoryObject::registerCreator("episode_converter_fixture_1") = &im::createInstance<FixtureConverter>;
+    ASSERT_TRUE(device.writeFile(savePath(), save));
+    auto game = newGame();
+    EXPECT_TRUE(game->isElementAvailable("e"));
+    EXPECT_EQ(game->getEpisodeVersion(), 2);
+    // fewer elements than start elements: the start elements are opened after the upgrade
+    EXPECT_TRUE(game->isElementAvailable("b"));
+    EXPECT_EQ(game->findElement("e")->initial, 0);   // the registered converter does not mark it
+
+    im::FactoryObject::registerCreator("episode_converter_fixture_1") = nullptr;
+    im::FactoryObject::registerCreator("episode_converter_fixture") = &im::createInstance<StuckConverter>;
+    ASSERT_TRUE(device.writeFile(savePath(), save));
+    auto stuck = newGame();
+    EXPECT_EQ(stuck->getEpisodeVersion(), 1);
+    im::FactoryObject::registerCreator("episode_converter_fixture") = nullptr;
+}
