@@ -11,6 +11,7 @@
 #include "app/Config.h"
 #include "app/Localization.h"
 #include "game/GameFlow.h"
+#include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -23,7 +24,12 @@ int64_t wallClock() { return static_cast<int64_t>(std::time(nullptr)); }
 
 Game::Clock gameClock = &wallClock;
 
-void post(const char* name, void* sender, void* data) { EventDispatcher::instance().post(name, sender, data); }
+void post(const char* name, void* sender) { EventDispatcher::instance().post(name, sender); }
+
+template <class T>
+void post(const char* name, void* sender, T* record) {
+    EventDispatcher::instance().post(name, sender, eventRecord(record));
+}
 
 bool sameNames(const ReactionInfoBase& a, const ReactionInfoBase& b) { return a.names == b.names; }
 
@@ -447,7 +453,7 @@ void Game::unlock() {
     const ElementIndex shown = getOpenedElements();
     for (const auto& entry : shown) post("event_element_opened", this, entry.second);
     if (!has("new")) set("new", "1");
-    post("e_game_unlocked", this, nullptr);
+    post("e_game_unlocked", this);
     save();
 }
 
@@ -458,7 +464,7 @@ void Game::setComplete(bool complete) {
     // "openGraphId") joins when the social requests exist
     completed = complete;
     if (complete) {
-        post("event_check_achievement", this, nullptr);
+        post("event_check_achievement", this);
         post("event_game_complete", this, this);
     }
     save();
@@ -570,7 +576,7 @@ void Game::openElement(const std::string& name, uint32_t ghost, bool increment) 
                 if (isVisible(*element) && byGroupBuilt && opened.count(name)) {
                     openedByGroup[group->first][name] = element;
                 }
-                if (isNew) post("e_group_opened", this, const_cast<LogicGroupInfo*>(&group->second));
+                if (isNew) post("e_group_opened", this, &group->second);
             }
         }
         const LogicElementInfo* definition = episode->elements.find(name);

@@ -77,16 +77,16 @@ bool OpenedElementsManager::onEvent(Event* event) {
     if (!event) return false;
     // the games are the only senders of these events
     if (event->name() == "event_element_opened") {
-        addElement(static_cast<Game*>(event->sender()), static_cast<const Game::ElementInfo*>(event->data()));
+        addElement(static_cast<Game*>(event->sender()), event->record<const Game::ElementInfo>());
     } else if (event->name() == "event_element_reaction") {
         Game* game = static_cast<Game*>(event->sender());
-        const auto* reaction = static_cast<const Game::ReactionInfo*>(event->data());
+        const auto* reaction = event->record<const Game::ReactionInfo>();
         if (!game || !reaction) return false;
         int added = 0;
         for (const std::string& name : reaction->result.names) {
             if (addElement(game, game->findElement(name))) ++added;
         }
-        if (added > 0) EventDispatcher::instance().post("event_element_absolutely_new_discovered", this, &added);
+        if (added > 0) EventDispatcher::instance().post("event_element_absolutely_new_discovered", this, int64_t(added));
     }
     return false;
 }

@@ -25,6 +25,13 @@ Event::Event(const std::string& name, void* sender, im::FactoryObject* object)
 Event::Event(const std::string& name, void* sender, int64_t value)
     : name_(name), sender_(sender), kind_(Kind::Integer), integer_(value) {}
 
+Event::Event(const std::string& name, void* sender, const EventRecord& record)
+    : name_(name),
+      sender_(sender),
+      data_(record.data),
+      kind_(record.data && record.type ? Kind::Record : Kind::None),
+      recordType_(record.data ? record.type : nullptr) {}
+
 Event::~Event() = default;
 
 void Event::setJson(JsonDocument* document) {

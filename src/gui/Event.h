@@ -14,12 +14,26 @@
 //   Page        page()         a Layout (page switching)
 //   Integer     integer()      a number carried in the event itself
 //   Object      object()       any other factory object (an action's payload set by code)
+//   Record      record<T>()    a record of a higher layer (a game's element, reaction or
+//                              group), made with eventRecord and read back only as its
+//                              own type
 #include <cstdint>
 #include <cstddef>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class JsonDocument;
+
+// A record's address with its type, so that only a listener expecting that type reads it.
+struct EventRecord {
+    void* data;
+    const std::type_info* type;
+};
+template <class T>
+EventRecord eventRecord(T* record) {
+    return EventRecord{const_cast<void*>(static_cast<const void*>(record)), &typeid(T)};
+}
 class Layout;
 namespace im {
 class FactoryObject;
@@ -27,7 +41,7 @@ class FactoryObject;
 
 class Event {
 public:
-    enum class Kind { None, Text, CText, StringList, Json, Page, Integer, Object };
+    enum class Kind { None, Text, CText, StringList, Json, Page, Integer, Object, Record };
 
     Event(const std::string& name, void* sender);
     Event(const std::string& name, void* sender, std::nullptr_t);
@@ -37,6 +51,7 @@ public:
     Event(const std::string& name, void* sender, Layout* page);
     Event(const std::string& name, void* sender, im::FactoryObject* object);
     Event(const std::string& name, void* sender, int64_t value);
+    Event(const std::string& name, void* sender, const EventRecord& record);
     virtual ~Event();
 
     const std::string& name() const { return name_; }
@@ -53,6 +68,12 @@ public:
     Layout* page() const;
     im::FactoryObject* object() const;
     int64_t integer() const { return kind_ == Kind::Integer ? integer_ : 0; }
+    // The record when it was posted as a T (cv-qualifiers aside), else null.
+    template <class T>
+    T* record() const {
+        return kind_ == Kind::Record && recordType_ && *recordType_ == typeid(T) ? static_cast<T*>(data_)
+                                                                                  : nullptr;
+    }
 
 protected:
     // For JEvent: the document it owns.
@@ -64,4 +85,5 @@ private:
     void* data_ = nullptr;
     Kind kind_ = Kind::None;
     int64_t integer_ = 0;
+    const std::type_info* recordType_ = nullptr;
 };

@@ -190,3 +190,8 @@ bool EventDispatcher::post(const std::string& name, void* sender, int64_t value)
     Event event(name, sender, value);
     return dispatch(&event);
 }
+
+bool EventDispatcher::post(const std::string& name, void* sender, const EventRecord& record) {
+    Event event(name, sender, record);
+    return dispatch(&event);
+}

@@ -33,6 +33,7 @@
 #include "utils/Mutex.h"
 
 class Event;
+struct EventRecord;
 class EventListener;
 class Layout;
 namespace im {
@@ -69,6 +70,7 @@ public:
     bool post(const std::string& name, void* sender, Layout* page);
     bool post(const std::string& name, void* sender, im::FactoryObject* object);
     bool post(const std::string& name, void* sender, int64_t value);
+    bool post(const std::string& name, void* sender, const EventRecord& record);
 
     // EventListener::stopListening: removes the listener from every name and from the
     // snapshots of the running dispatches, then waits until its calls on other threads have

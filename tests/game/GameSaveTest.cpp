@@ -45,7 +45,7 @@ class OpenedRecorder : public EventListener {
 public:
     OpenedRecorder() { EventDispatcher::instance().addListener("event_element_opened", this); }
     bool onEvent(Event* event) override {
-        seen.push_back(static_cast<Game::ElementInfo*>(event->data())->name);
+        seen.push_back(event->record<Game::ElementInfo>()->name);
         return false;
     }
     std::vector<std::string> seen;

@@ -33,10 +33,10 @@ public:
     bool onEvent(Event* event) override {
         std::string entry = event->name();
         if (event->name() == "event_element_opened")
-            entry += ":" + static_cast<Game::ElementInfo*>(event->data())->name;
-        if (event->name() == "e_group_opened") entry += ":" + static_cast<LogicGroupInfo*>(event->data())->name;
+            entry += ":" + event->record<Game::ElementInfo>()->name;
+        if (event->name() == "e_group_opened") entry += ":" + event->record<LogicGroupInfo>()->name;
         if (event->name() == "event_element_reaction") {
-            auto* record = static_cast<Game::ReactionInfo*>(event->data());
+            auto* record = event->record<Game::ReactionInfo>();
             entry += ":" + record->toString() + " x" + std::to_string(record->count);
         }
         seen.push_back(entry);

@@ -35,7 +35,7 @@ class NewCounter : public EventListener {
 public:
     NewCounter() { EventDispatcher::instance().addListener("event_element_absolutely_new_discovered", this); }
     bool onEvent(Event* event) override {
-        counts.push_back(*static_cast<int*>(event->data()));
+        counts.push_back(static_cast<int>(event->integer()));
         return false;
     }
     std::vector<int> counts;
@@ -158,7 +158,7 @@ TEST_F(OpenedElements, AbsolutelyNewCountsResultsNewToThePlayer) {
     reaction.sources = sources({"a", "z"});
     reaction.result.add("y");
     h->openElement("y", 0, false);   // hidden: no opening event
-    EventDispatcher::instance().post("event_element_reaction", h.get(), &reaction);
+    EventDispatcher::instance().post("event_element_reaction", h.get(), eventRecord(&reaction));
     EXPECT_EQ(counter.counts, std::vector<int>{1});
 }
 

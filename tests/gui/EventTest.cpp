@@ -19,7 +19,8 @@ TEST(Event, EachPayloadAnswersOnlyThroughItsOwnKind) {
     JEvent json("e", nullptr, "{\"a\":1}");
     Event none("e", nullptr), null("e", nullptr, nullptr), textEvent("e", nullptr, &text),
         cText("e", nullptr, "c"), listEvent("e", nullptr, &list), pageEvent("e", nullptr, &page),
-        objectEvent("e", nullptr, static_cast<im::FactoryObject*>(&object)), number("e", nullptr, int64_t(42));
+        objectEvent("e", nullptr, static_cast<im::FactoryObject*>(&object)), number("e", nullptr, int64_t(42)),
+        recordEvent("e", nullptr, eventRecord(&list));
 
     struct Row {
         const Event* event;
@@ -29,7 +30,7 @@ TEST(Event, EachPayloadAnswersOnlyThroughItsOwnKind) {
                         {&textEvent, Event::Kind::Text},    {&cText, Event::Kind::CText},
                         {&listEvent, Event::Kind::StringList}, {&pageEvent, Event::Kind::Page},
                         {&objectEvent, Event::Kind::Object}, {&number, Event::Kind::Integer},
-                        {&json, Event::Kind::Json}};
+                        {&json, Event::Kind::Json},          {&recordEvent, Event::Kind::Record}};
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.kind));
         const Event& e = *row.event;
@@ -41,8 +42,24 @@ TEST(Event, EachPayloadAnswersOnlyThroughItsOwnKind) {
         EXPECT_EQ(e.object() != nullptr, row.kind == Event::Kind::Object);
         EXPECT_EQ(e.json() != nullptr, row.kind == Event::Kind::Json);
         EXPECT_EQ(e.integer(), row.kind == Event::Kind::Integer ? 42 : 0);
+        EXPECT_EQ(e.record<std::vector<std::string>>() != nullptr, row.kind == Event::Kind::Record);
     }
     EXPECT_EQ(pageEvent.page(), &page);
     EXPECT_EQ(*listEvent.stringList(), list);
     EXPECT_EQ(json.json(), json.document());
+}
+
+// A record of a higher layer reads back only as the type it was posted as.
+TEST(Event, RecordReadsBackOnlyAsItsOwnType) {
+    struct Element { int id = 7; };
+    struct Reaction { int id = 9; };
+    const Element element;
+    Event event("e", nullptr, eventRecord(&element));
+    ASSERT_NE(event.record<const Element>(), nullptr);
+    EXPECT_EQ(event.record<Element>()->id, 7);
+    EXPECT_EQ(event.record<Reaction>(), nullptr);
+    EXPECT_EQ(event.record<int>(), nullptr);
+    Event none("e", nullptr, eventRecord(static_cast<Element*>(nullptr)));
+    EXPECT_EQ(none.kind(), Event::Kind::None);
+    EXPECT_EQ(none.record<Element>(), nullptr);
 }
