@@ -1,6 +1,8 @@
 #include "HttpRequestControl.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 HttpRequestControl::HttpRequestControl(Clock::duration budget) : deadline_(Clock::now() + budget) {}
 
@@ -28,15 +30,26 @@ std::chrono::milliseconds HttpRequestControl::remaining() const {
     return left.count() < 1 ? std::chrono::milliseconds(1) : left;
 }
 
+HttpRequestControl::~HttpRequestControl() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 void HttpRequestControl::attach(int fd) {
     std::lock_guard<std::mutex> lock(mutex_);
-    fd_ = fd;
+    if (fd_ >= 0)
+        ::close(fd_);
+    // a descriptor of our own for the same socket: whatever the session does with its own
+    // (it may close it on an error), ours cannot be reused for something else meanwhile
+    fd_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (aborted_ && fd_ >= 0)
         ::shutdown(fd_, SHUT_RDWR);
 }
 
 void HttpRequestControl::detach() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ >= 0)
+        ::close(fd_);
     fd_ = -1;
 }
 

@@ -3,7 +3,8 @@
 // may call (cancelling the request's listener, destroying the client). Both end a request
 // that is blocked on its socket at once: the socket in use is registered here while it is
 // open, and aborting shuts it down, which wakes every read, write or connect waiting on it.
-// The descriptor is only shut down, never closed, so it cannot be reused meanwhile.
+// The control shuts down a duplicate descriptor of its own, so a descriptor number the
+// session has closed and the system has reused is never touched.
 //
 //   auto control = std::make_shared<HttpRequestControl>(std::chrono::seconds(90));
 //   HttpDeadlineWatch watch(control);  // aborts the request when the deadline passes
@@ -19,6 +20,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     explicit HttpRequestControl(Clock::duration budget);
+    ~HttpRequestControl();
     HttpRequestControl(const HttpRequestControl&) = delete;
     HttpRequestControl& operator=(const HttpRequestControl&) = delete;
 
@@ -31,7 +33,8 @@ public:
     // Time left before the deadline, at least 1 ms (for socket time-outs).
     std::chrono::milliseconds remaining() const;
 
-    // The socket descriptor the request is using now; detach before it is closed.
+    // The socket descriptor the request is using now (the control keeps a duplicate until
+    // detach or its own end).
     void attach(int fd);
     void detach();
 
