@@ -65,6 +65,7 @@ struct ofxHttpUtils::DirectRequest {
     evhttp_request* request = nullptr;  // valid until done
     std::chrono::steady_clock::time_point deadline;
     bool done = false;
+    bool cancelled = false;  // guarded by owner->mutex_
     bool tooLarge = false;
 };
 
@@ -317,13 +318,13 @@ bool ofxHttpUtils::markCancelled(ofxHttpEventListener* listener) {
         if (running_)
             running_->abort();  // nobody waits for its outcome: free the worker now
     }
-    for (auto& request : pendingDirect_) {
-        if (request->listener == listener)
-            request->listener = nullptr;
-    }
-    for (auto& request : activeDirect_) {
-        if (request->listener == listener)
-            request->listener = nullptr;
+    for (auto* list : {&pendingDirect_, &activeDirect_}) {
+        for (auto& request : *list) {
+            if (request->listener == listener) {
+                request->listener = nullptr;
+                request->cancelled = true;  // the worker ends it at its next look
+            }
+        }
     }
     return delivering_ == listener;
 }
@@ -457,6 +458,11 @@ void ofxHttpUtils::runDirectRequests() {
         while (!fresh.empty()) {
             std::unique_ptr<DirectRequest> request = std::move(fresh.front());
             fresh.pop_front();
+            {
+                ScopedLock lock(mutex_);
+                if (request->cancelled)
+                    continue;  // cancelled before it was sent: nothing to send
+            }
             if (!issueDirect(*request)) {
                 if (!request->done)
                     finishDirect(*request, nullptr);
@@ -484,7 +490,7 @@ void ofxHttpUtils::runDirectRequests() {
             for (auto it = activeDirect_.begin(); it != activeDirect_.end();) {
                 auto next = std::next(it);
                 const DirectRequest& r = **it;
-                if (r.done || result != 0 || stopping || !r.listener || now >= r.deadline)
+                if (r.done || result != 0 || stopping || r.cancelled || now >= r.deadline)
                     finished.splice(finished.end(), activeDirect_, it);
                 it = next;
             }
