@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,16 +160,29 @@ TEST(Config, KilledSavesThroughTheStoreDeviceKeepWholeSettings) {
     TempDir dir;
     const std::string path = dir.file("config.txt");
 
-    auto run = [&](const char* mode) {
+    // Starts the saver; with ready, waits until it has saved once (it says so on its output).
+    auto run = [&](const char* mode, bool waitUntilSaving) {
         char* argv[] = {const_cast<char*>(saver.c_str()), const_cast<char*>(mode),
                         const_cast<char*>(path.c_str()), nullptr};
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return pid_t(-1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (waitUntilSaving)
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        else  // nobody reads its output
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         pid_t pid = -1;
         int rc = posix_spawn(&pid, saver.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
-        return rc == 0 ? pid : -1;
+        ::close(out[1]);
+        if (rc == 0 && waitUntilSaving) {
+            pollfd ready{out[0], POLLIN, 0};
+            char byte = 0;
+            if (::poll(&ready, 1, 30000) != 1 || ::read(out[0], &byte, 1) != 1) ADD_FAILURE() << "saver never saved";
+        }
+        ::close(out[0]);
+        return rc == 0 ? pid : pid_t(-1);
     };
     auto readSettings = [&] {
         SteamDevice device;
@@ -179,31 +193,27 @@ TEST(Config, KilledSavesThroughTheStoreDeviceKeepWholeSettings) {
         return scratch.storedValues();
     };
 
-    int whole = 0;
     for (int round = 0; round < 60; ++round) {
-        pid_t pid = run("save");
+        pid_t pid = run("save", true);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(3000 + (round * 1733) % 20000));
+        std::this_thread::sleep_for(std::chrono::microseconds((round * 1733) % 15000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        if (!std::filesystem::exists(path)) continue;  // killed before its first save
         auto values = readSettings();
         ASSERT_EQ(values.size(), 24u) << "round " << round;
         const char first = values.begin()->second[0];
         for (const auto& entry : values) {
             ASSERT_EQ(entry.second, std::string(1, first) + "-" + entry.first) << "round " << round;
         }
-        ++whole;
     }
-    EXPECT_GT(whole, 0);
     // stored as the device stores it: Base64, not plain text
     EXPECT_EQ(dir.read("config.txt").find("key00"), std::string::npos);
 
     // what a save killed between creating and renaming its file leaves (the kills above hit
     // that moment only now and then, and each new saver cleans up at its start)
     dir.write("config.txt.tmpK1ll3d", "half a save");
-    pid_t start = run("start");
+    pid_t start = run("start", false);
     ASSERT_GT(start, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(start, &status, 0), start);
