@@ -182,6 +182,63 @@ const char* kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 XmlHttpTransport::XmlHttpTransport(Poco::Net::Context::Ptr tls) : tls_(std::move(tls)) {}
 
+void XmlHttpTransport::Response::read(std::istream& in) {
+    constexpr int eof = std::char_traits<char>::eof();
+    constexpr std::size_t kMaxVersion = 8, kMaxReason = 512;
+    auto isSpace = [](int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::string version, status, reason;
+    int c = in.get();
+    if (in.bad())
+        throw Poco::Net::NetException("Error reading HTTP response header");
+    if (c == eof)
+        throw Poco::Net::NoMessageException();
+    while (isSpace(c))
+        c = in.get();
+    if (c == eof)
+        throw Poco::Net::MessageException("No HTTP response header");
+    while (!isSpace(c) && c != eof && version.size() < kMaxVersion) {
+        version += static_cast<char>(c);
+        c = in.get();
+    }
+    if (!isSpace(c))
+        throw Poco::Net::MessageException("Invalid HTTP version string");
+    while (isSpace(c))
+        c = in.get();
+    while (c >= '0' && c <= '9' && status.size() < 3) {
+        status += static_cast<char>(c);
+        c = in.get();
+    }
+    if (status.size() != 3 || status[0] == '0' || !isSpace(c))
+        throw Poco::Net::MessageException("Invalid HTTP status code");
+    while (isSpace(c) && c != '\r' && c != '\n')
+        c = in.get();
+    while (c != '\r' && c != '\n' && c != eof && reason.size() < kMaxReason) {
+        reason += static_cast<char>(c);
+        c = in.get();
+    }
+    if (!isSpace(c))
+        throw Poco::Net::MessageException("HTTP reason string too long");
+    if (c == '\r')
+        c = in.get();
+    if (c != '\n')
+        throw Poco::Net::MessageException("Unterminated HTTP response line");
+    Poco::Net::HTTPMessage::read(in);
+    c = in.get();
+    while (c != '\n' && c != eof)
+        c = in.get();
+    setVersion(version);
+    code_ = std::stoi(status);  // 100 to 999
+    setStatus(code_ <= HTTP_NETWORK_AUTHENTICATION_REQUIRED ? static_cast<HTTPStatus>(code_)
+                                                            : HTTP_INTERNAL_SERVER_ERROR);
+    setReason(reason);
+}
+
+std::string XmlHttpTransport::Response::standardReason() const {
+    if (code_ > HTTP_NETWORK_AUTHENTICATION_REQUIRED)
+        return HTTP_REASON_UNKNOWN;
+    return getReasonForStatus(getStatus());
+}
+
 void XmlHttpTransport::setTimeouts(int connectSeconds, int receiveSeconds) {
     connectSeconds_ = connectSeconds > 0 ? connectSeconds : 1;
     receiveSeconds_ = receiveSeconds > 0 ? receiveSeconds : 1;
@@ -246,9 +303,9 @@ std::unique_ptr<Poco::Net::HTTPClientSession> XmlHttpTransport::openSession(
 }
 
 void XmlHttpTransport::readBody(Poco::Net::HTTPClientSession& session, std::istream& in,
-                                const Poco::Net::HTTPResponse& response, std::vector<char>& body,
+                                const Response& response, std::vector<char>& body,
                                 const HttpRequestControl* control) {
-    const int status = response.getStatus();
+    const int status = response.code();
     const bool hasBody = status >= 200 && status != Poco::Net::HTTPResponse::HTTP_NO_CONTENT &&
                          status != Poco::Net::HTTPResponse::HTTP_NOT_MODIFIED;
     auto* raw = dynamic_cast<RawSessionAccess*>(&session);
@@ -315,7 +372,7 @@ void XmlHttpTransport::sendUnder(const std::shared_ptr<HttpRequestControl>& cont
     std::string requestBody = body;
     bool withContentType = headers.count("Content-Type") != 0;
 
-    Poco::Net::HTTPResponse httpResponse;
+    Response httpResponse;
     std::unique_ptr<Poco::Net::HTTPClientSession> session;
     std::istream* stream = nullptr;
     for (int hop = 0;; ++hop) {
@@ -341,13 +398,13 @@ void XmlHttpTransport::sendUnder(const std::shared_ptr<HttpRequestControl>& cont
             std::ostream& out = session->sendRequest(request);
             out.write(requestBody.data(), static_cast<std::streamsize>(requestBody.size()));
             out.flush();
-            httpResponse = Poco::Net::HTTPResponse();
+            httpResponse = Response();
             stream = &session->receiveResponse(httpResponse);
         } catch (const std::exception&) {
             return fail(listener, kCantSend);
         }
 
-        int status = httpResponse.getStatus();
+        int status = httpResponse.code();
         if (!isRedirect(status) || hop >= kMaxRedirects || !httpResponse.has("Location"))
             break;
         Poco::URI next;
@@ -367,7 +424,7 @@ void XmlHttpTransport::sendUnder(const std::shared_ptr<HttpRequestControl>& cont
         uri = next;
     }
 
-    response.status = httpResponse.getStatus();
+    response.status = httpResponse.code();
     response.reasonForStatus = httpResponse.getReason();
     for (const auto& header : httpResponse) {
         if (header.first == "Content-Type")

@@ -29,6 +29,20 @@
 
 class XmlHttpTransport {
 public:
+    // A response whose status line is read strictly (the status is three digits). The
+    // status as sent is code(); Poco's own status field only holds the values of its type,
+    // so a code above them is kept there as 500 (for Poco's framing decisions alone).
+    class Response : public Poco::Net::HTTPResponse {
+    public:
+        void read(std::istream& in) override;
+        int code() const { return code_; }
+        // The standard text of the code, "???" when it has none.
+        std::string standardReason() const;
+
+    private:
+        int code_ = 200;
+    };
+
     static constexpr const char* kCantCreate = "Can't create XmlRequest";
     static constexpr const char* kCantOpen = "Can't Connect";
     static constexpr const char* kCantSend = "Can't connect";
@@ -76,7 +90,7 @@ public:
     // the body passes kMaxBodyBytes, the peer closed before the announced Content-Length,
     // or the control was aborted or ran out of time while reading.
     static void readBody(Poco::Net::HTTPClientSession& session, std::istream& in,
-                         const Poco::Net::HTTPResponse& response, std::vector<char>& body,
+                         const Response& response, std::vector<char>& body,
                          const HttpRequestControl* control = nullptr);
 
     // Largest body read before the transfer counts as failed.

@@ -277,10 +277,10 @@ void ofxHttpUtils::postForm(const ofxHttpForm& form, const std::shared_ptr<HttpR
         std::ostream& out = session->sendRequest(request);
         html.write(out);
 
-        Poco::Net::HTTPResponse reply;
+        XmlHttpTransport::Response reply;
         std::istream& in = session->receiveResponse(reply);
-        response.status = reply.getStatus();
-        response.reasonForStatus = Poco::Net::HTTPResponse::getReasonForStatus(reply.getStatus());
+        response.status = reply.code();
+        response.reasonForStatus = reply.standardReason();
         response.contentType = reply.getContentType();
         XmlHttpTransport::readBody(*session, in, reply, response.rawBody, control.get());
         response.responseBody.assign(response.rawBody.begin(), response.rawBody.end());

@@ -539,3 +539,31 @@ TEST(ofxHttpUtils, DestroyingTheClientAbortsItsRunningRequests) {
     destroyed.get();
     EXPECT_TRUE(direct.calls().empty());
 }
+
+TEST(ofxHttpUtils, StatusLinesAreReadStrictly) {
+    TestPeer peer;
+    peer.on("/599", Answer::rawBytes("HTTP/1.1 599 Network Timeout\r\nContent-Length: 2\r\n\r\nok"));
+    peer.on("/neg", Answer::rawBytes("HTTP/1.1 -5 Odd\r\nContent-Length: 2\r\n\r\nok"));
+    {
+        HttpRecorder get, post;
+        ofxHttpUtils http;
+        http.addUrl(peer.url("/599"), &get);
+        http.addForm(makeForm(OFX_HTTP_POST, peer.url("/599"), &post));
+        ASSERT_TRUE(get.waitFor(1));
+        ASSERT_TRUE(post.waitFor(1));
+        EXPECT_FALSE(get.only().error);
+        EXPECT_EQ(get.only().response.status, 599);  // a status beyond the known ones, as sent
+        EXPECT_EQ(get.only().response.reasonForStatus, "Network Timeout");
+        EXPECT_EQ(post.only().response.status, 599);
+        EXPECT_EQ(post.only().response.reasonForStatus, "???");
+        EXPECT_EQ(post.only().response.responseBody, "ok");
+    }
+    ThreePaths paths;
+    ofxHttpUtils http;
+    paths.send(http, peer, "/neg");
+    ASSERT_TRUE(paths.waitForAll());
+    EXPECT_TRUE(paths.get.only().error);
+    EXPECT_EQ(paths.get.only().response.reasonForStatus, "Can't connect");
+    EXPECT_EQ(paths.post.only().response.reasonForStatus, "time out ");
+    EXPECT_TRUE(paths.direct.only().error);
+}
