@@ -1,6 +1,7 @@
 // Keyframe animations: the clock's sub-steps, which frame a target applies and with what
 // progress, interpolation between frames of one kind, once-only frames and restarts, targets
-// whose path finds no widget, and the player's XML, activation, trigger event and loop flag.
+// whose path finds no widget, and the player's XML, activation, trigger event and loop flag,
+// and binding to the page the application shows.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+#include "app/Application.h"
 #include "effects/JAniFrame.h"
 #include "effects/JAnim.h"
 #include "effects/JAnimPlayer.h"
@@ -20,6 +23,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "gui/JEvent.h"
+#include "gui/Layout.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 
@@ -345,4 +349,44 @@ TEST_F(KeyframeTest, AListenerMayDeleteThePlayerFromAnEventFrame) {
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(recorder.heard.size(), 1u);
     EXPECT_EQ(box->getPosition(), ofPoint(0, 0, 0));
+}
+
+TEST(JAnimPlayerBinding, TargetsBindToThePageTheApplicationShows) {
+    registerWidgetClasses();
+    TempDir dir;
+    dir.write("aspect/t/layouts.xml", "<Layouts><Layout name=\"Stage\" xml=\"stage.xml\"/></Layouts>");
+    dir.write("aspect/t/stage.xml", "<Layout><Widget name=\"set\"><Widget name=\"actor\"/></Widget></Layout>");
+    Application app;
+    app.setResourceRoot(dir.path());
+    app.setAspectFolder("t");
+    Application::setInstance(&app);
+    app.loadLayouts("layouts.xml");
+    app.changeLayout("Stage", "");
+    double frame = 16;
+    app.update(frame);
+    Layout* stage = app.getCurrentLayout();
+    ASSERT_NE(stage, nullptr);
+
+    // the player stands in a tree of its own that has an "actor" too
+    Widget overlay("overlay");
+    Widget* own = new Widget("actor");
+    own->setOwned(true);
+    overlay.addChild(own, 0, true);
+    TiXmlDocument doc;
+    ASSERT_TRUE(parseXmlText("<AnimPlayer auto=\"a\"><Anim name=\"a\"><Target name=\"set/actor\">"
+                             "<PositionFrame pos=\"4 2\"/></Target></Anim></AnimPlayer>",
+                             &doc));
+    JAnimPlayer* player = new JAnimPlayer();
+    player->loadXml("", doc.RootElement());
+    player->setOwned(true);
+    overlay.addChild(player, 0, true);
+    player->activate();
+    overlay.update(frame);
+    Widget* actor = stage->findChild("actor", true);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(player->getCurrent()->getTargets()[0]->getWidget(), actor);
+    EXPECT_EQ(actor->getPosition(), ofPoint(4, 2, 0));
+    EXPECT_EQ(own->getPosition(), ofPoint(0, 0, 0));
+    overlay.removeAllChildren();
+    Application::setInstance(nullptr);
 }
