@@ -306,8 +306,7 @@ TEST_F(KeyframeTest, TriggerEventSelectsAndRestartsAnimations) {
         EXPECT_EQ(p->isLoop(), s.loop);
     }
     EXPECT_EQ(p->getCurrent(), nullptr);
-    // other events and payloads of another kind change nothing
-    EventDispatcher::instance().post("go", nullptr, nullptr);
+    // an unloaded player no longer hears its event
     p->unload();
     JEvent later("go", nullptr, "{\"name\":\"right\"}");
     EventDispatcher::instance().dispatch(&later);

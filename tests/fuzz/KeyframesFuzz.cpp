@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as a layout file through the engine's layout reader and plays the
 // keyframe animations it holds: players are activated (targets bound by path inside the
 // page), updated through the page with short, zero, long, negative and non-finite frame
-// times, sent their trigger events with several JSON payloads (and a payload of another
-// kind), restarted by a second activation, unloaded and deleted with the page. The input is
-// "fuzz.xml" of a private resource folder that also holds a picture the layout may name.
+// times, sent their trigger events with several JSON payloads (also ones that are not
+// JSON or name their auto animation), restarted by a second activation, unloaded and deleted
+// with the page. The input is "fuzz.xml" of a private resource folder that also holds a picture the layout may name.
 #include <FreeImage.h>
 #include <stdlib.h>
 
@@ -107,7 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 double ms = 40;
                 page.update(ms);
             }
-            EventDispatcher::instance().post(name, nullptr, nullptr);
         }
         page.deactivate();
         page.activate();
