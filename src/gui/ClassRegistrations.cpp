@@ -1,7 +1,9 @@
 #include "gui/ClassRegistrations.h"
 
 #include "effects/ActionClasses.h"
+#include "effects/JAnimPlayer.h"
 #include "effects/ParticleWidget.h"
+#include "effects/SWFAnim.h"
 #include "game/Game.h"
 #include "game/LogicCondition.h"
 #include "gui/EventSwitchWidget.h"
@@ -40,6 +42,8 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("RadialProgressBarWidget", RadialProgressBarWidget);
     IM_REGISTER_CLASS("SplashProgressBarWidget", SplashProgressBarWidget);
     IM_REGISTER_CLASS("Particles", ParticleWidget);
+    IM_REGISTER_CLASS("SWFAnim", SWFAnim);
+    JAnimPlayer::registerClasses();
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();

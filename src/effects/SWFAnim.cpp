@@ -1,0 +1,219 @@
+#include "effects/SWFAnim.h"
+
+#include <tinyxml.h>
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+
+#include "app/Application.h"
+#include "graphics/ImageManager.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JEvent.h"
+#include "gui/JImage.h"
+#include "gui/XmlDocumentCache.h"
+#include "ofLog.h"
+#include "utils/ResourcePath.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+// ARGB written as hexadecimal digits only (up to eight); anything else is opaque white.
+uint32_t readColour(const TiXmlElement* element) {
+    const char* text = element->Attribute("color");
+    if (!text || !*text) return 0xFFFFFFFFu;
+    std::size_t length = 0;
+    for (const char* c = text; *c; ++c, ++length)
+        if (!std::isxdigit(static_cast<unsigned char>(*c)) || length >= 8) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 16));
+}
+
+// Into the float range (positions and scales are never negative here).
+float toFloat(double value) {
+    if (!(value < FLT_MAX)) return FLT_MAX;
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
+void SWFAnim::EventInfo::fire(SWFAnim* sender) {
+    if (once && fired > 0) return;
+    if (fired < INT32_MAX) ++fired;
+    JEvent event(name, sender, data);
+    EventDispatcher::instance().dispatch(&event);
+}
+
+SWFAnim::SWFAnim() : alive_(std::make_shared<bool>(true)) {}
+
+SWFAnim::~SWFAnim() {
+    *alive_ = false;
+    ImageManager* manager = JImage::imageManager();
+    for (auto& entry : pictures)
+        if (manager) manager->releaseImage(entry.first, false);
+    pictures.clear();
+    // the frame widgets (owned children) go with the base; their pictures were not theirs
+}
+
+void SWFAnim::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (!element) return;
+    basePath_ = basePath;
+    std::string file;
+    if (const char* ani = element->Attribute("ani")) {
+        if (!resolveResourcePath(basePath, ani, file)) file.clear();
+    }
+    autoPlay = getXmlAttributeInt(element, "autoPlay", 1) != 0;
+    for (TiXmlElement* child = element->FirstChildElement("Event"); child; child = child->NextSiblingElement("Event")) {
+        std::unique_ptr<EventInfo> info(new EventInfo());
+        info->name = getXmlAttribute(child, "id", "");
+        if (info->name.empty()) continue;
+        const float percent = getXmlAttributeFloat(child, "percent", -1.0f);
+        info->percent = percent < 0 ? 0.0f : percent > 1 ? 1.0f : percent;
+        info->once = getXmlAttributeInt(child, "once", 0) != 0;
+        info->data = getXmlText(child, "");
+        events.push_back(std::move(info));
+    }
+    if (file.empty()) return;
+    Application* app = Application::instance();
+    loadAnimation(app ? app->aspectPath(file) : file);
+}
+
+void SWFAnim::loadAnimation(const std::string& fullPath) {
+    TiXmlDocument* document = cachedXmlDocument(fullPath);
+    TiXmlElement* root = document ? document->RootElement() : nullptr;
+    if (!root) {
+        ofLog(OF_ERROR, "frame animation: %s is empty or there is no such file", fullPath.c_str());
+        return;
+    }
+    if (TiXmlElement* list = root->FirstChildElement("Frames")) {
+        for (TiXmlElement* frame = list->FirstChildElement("Frame"); frame; frame = frame->NextSiblingElement("Frame"))
+            loadFrame(frame);
+    }
+    fps = getXmlTextFloat(root->FirstChildElement("FPS"), 30.0f);
+    // no frame rate or a backwards one plays at 30 frames per second
+    if (!(fps > 0)) fps = 30;
+    duration = static_cast<float>(frames.size()) / fps;
+    currentFrame = 0;
+    if (!frames.empty()) frames[0]->setVisible(true);
+}
+
+void SWFAnim::loadFrame(TiXmlElement* element) {
+    Widget* frame = new Widget(getXmlAttribute(element, "id", ""));
+    frame->setOwned(true);
+    loadNodes(element, frame);
+    frame->setVisible(false);
+    addChild(frame, 0, true);
+    frames.push_back(frame);
+}
+
+void SWFAnim::loadNodes(TiXmlElement* element, Widget* parent) {
+    for (TiXmlElement* node = element->FirstChildElement("Node"); node; node = node->NextSiblingElement("Node")) {
+        if (nodes_ >= kMaxNodes) {
+            if (nodes_ == kMaxNodes)
+                ofLog(OF_ERROR, "frame animation holds more than %d pictures; the rest is skipped", kMaxNodes);
+            nodes_ = kMaxNodes + 1;
+            return;
+        }
+        ++nodes_;
+        JImage* picture = new JImage(getXmlAttribute(node, "name", ""));
+        picture->setOwned(true);
+        picture->setColor(readColour(node));
+        std::string path;
+        const std::string texture = getXmlAttribute(node, "texture", "");
+        if (!texture.empty() && !resolveResourcePath(basePath_, texture, path)) path.clear();
+        if (ScalingImage* image = getTexture(path)) {
+            picture->setImage(image);
+            picture->fitToImage(true);
+        }
+        std::vector<float> numbers;
+        appendFloatList(numbers, getXmlAttribute(node, "matrix", ""));
+        applyMatrix(picture->transform(), numbers);
+        parent->addChild(picture, 0, true);
+        loadNodes(node, picture);
+    }
+}
+
+void SWFAnim::applyMatrix(WidgetTransform& transform, const std::vector<float>& numbers) {
+    float m[6] = {1, 0, 0, 1, 0, 0};
+    if (numbers.size() >= 6)
+        for (int i = 0; i < 6; ++i) m[i] = std::isfinite(numbers[i]) ? numbers[i] : 0.0f;
+    const float a = m[0], b = m[1], c = m[2], d = m[3];
+    transform.setPosition(ofPoint(m[4], m[5], 0));
+    // values beyond a pure rotation's sine are clamped, so the angle is always a number
+    const float sine = c > 1 ? 1.0f : c < -1 ? -1.0f : c;
+    float theta = -std::asin(sine);
+    if (a < 0) theta = static_cast<float>(M_PI) - theta;
+    float degrees = std::fmod(theta * 180.0f / static_cast<float>(M_PI), 360.0f);
+    if (degrees < 0) degrees += 360.0f;
+    if (degrees >= 360.0f) degrees = 0.0f;
+    transform.setRotation(degrees);
+    transform.setScale(ofPoint(toFloat(std::hypot(static_cast<double>(a), static_cast<double>(c))),
+                               toFloat(std::hypot(static_cast<double>(b), static_cast<double>(d))), 0));
+    transform.setPivot(ofPoint(0, 0, 0));
+}
+
+ScalingImage* SWFAnim::getTexture(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto it = pictures.find(path);
+    if (it != pictures.end()) return it->second;
+    ImageManager* manager = JImage::imageManager();
+    ScalingImage* image = manager ? manager->getImage(path, false, false, 0) : nullptr;
+    if (!image) {
+        ofLog(OF_WARNING, "frame animation: picture %s cannot be loaded", path.c_str());
+        return nullptr;
+    }
+    pictures[path] = image;
+    return image;
+}
+
+void SWFAnim::prepare() {
+    Widget::prepare();
+    if (autoPlay) play();
+}
+
+bool SWFAnim::fireEvents(float from, float to) {
+    const std::shared_ptr<bool> alive = alive_;
+    // index loop over the list as loaded: a listener may delete the player
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EventInfo* info = events[i].get();
+        if (info->percent > from && info->percent <= to) {
+            info->fire(this);
+            if (!*alive) return false;
+        }
+    }
+    return true;
+}
+
+void SWFAnim::update(double& elapsed) {
+    const std::shared_ptr<bool> alive = alive_;
+    Widget::update(elapsed);
+    if (!*alive || frames.empty()) return;
+    // a frame time beyond a day counts as a day
+    if (playing && std::isfinite(elapsed) && elapsed > 0) elapsed_ += elapsed < 864e5 ? elapsed : 864e5;
+
+    const double count = static_cast<double>(frames.size());
+    const double frameTime = 1.0 / fps;
+    const double shown = std::floor(elapsed_ / 1000.0 / frameTime);  // frames since the start
+    const double cycle = std::floor(shown / count);
+    const uint32_t index = static_cast<uint32_t>(std::fmod(shown, count));
+    if (index != currentFrame && index < frames.size()) {
+        frames[currentFrame]->setVisible(false);
+        frames[index]->setVisible(true);
+        currentFrame = index;
+    }
+    const float scale = 1.0f / duration;
+    const float position = toFloat(scale * (index * frameTime));
+    if (cycle > cycle_) {
+        // the rest of the cycle left behind, then the new one from its start
+        const float last = toFloat(scale * ((count - 1) * frameTime));
+        cycle_ = cycle;
+        if (last > lastEventPosition && !fireEvents(lastEventPosition, last)) return;
+        lastEventPosition = -1;
+    }
+    if (position > lastEventPosition) {
+        const float from = lastEventPosition;
+        lastEventPosition = position;
+        fireEvents(from, position);
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A page of keyframe and frame animations from the demo layout "harness_keyframes.xml": a box
+// that slides in, changes colour and blinks, a star that turns past a full turn and grows, a
+// windmill and a four-colour signal from exported scene files. The animations' events are
+// logged ("harness: keyframes event NAME {json}"); a click sends "e_keyframes_play" with
+// {"name":"spin","loop":true}, which sets the star spinning for ever.
+#include "LayoutFilePage.h"
+#include "gui/EventListener.h"
+
+class KeyframesPage : public LayoutFilePage, public EventListener {
+public:
+    KeyframesPage();
+
+    void setup() override;
+    void mousePressed(int x, int y, int button) override;
+    void mouseReleased(int x, int y, int button) override {}
+
+    bool onEvent(Event* event) override;
+};
