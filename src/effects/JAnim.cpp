@@ -7,9 +7,9 @@
 #include "effects/JTarget.h"
 #include "utils/XmlUtils.h"
 
-JAnim::JAnim() : alive_(std::make_shared<bool>(true)) {}
+JAnim::JAnim() {}
 
-JAnim::~JAnim() { *alive_ = false; }
+JAnim::~JAnim() { lifetime_.end(); }
 
 void JAnim::load(TiXmlElement* element) {
     if (!element) return;
@@ -54,7 +54,7 @@ void JAnim::update(double elapsed) {
         time += elapsed - longest;
         elapsed = longest;
     }
-    const std::shared_ptr<bool> alive = alive_;
+    const Watch alive = lifetime_.watch();
     while (elapsed > 0) {
         if (elapsed > kStep) {
             time += kStep;
@@ -67,7 +67,7 @@ void JAnim::update(double elapsed) {
         // index loop: a listener of an event frame may restart or delete this animation
         for (std::size_t i = 0; i < targets.size(); ++i) {
             targets[i]->update(now);
-            if (!*alive) return;
+            if (!alive) return;
         }
         if (loop) {
             const double end = getEnd();

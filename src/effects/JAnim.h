@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/FactoryObject.h"
+#include "gui/Lifetime.h"
 
 class JTarget;
 class TiXmlElement;
@@ -55,5 +56,5 @@ private:
     std::string name;
     bool loop = false;
     std::vector<std::unique_ptr<JTarget>> targets;
-    std::shared_ptr<bool> alive_;
+    Lifetime lifetime_;
 };

@@ -44,10 +44,9 @@ void SWFAnim::EventInfo::fire(SWFAnim* sender) {
     EventDispatcher::instance().dispatch(&event);
 }
 
-SWFAnim::SWFAnim() : alive_(std::make_shared<bool>(true)) {}
+SWFAnim::SWFAnim() {}
 
 SWFAnim::~SWFAnim() {
-    *alive_ = false;
     ImageManager* manager = JImage::imageManager();
     for (auto& entry : pictures)
         if (manager) manager->releaseImage(entry.first, false);
@@ -173,22 +172,22 @@ void SWFAnim::prepare() {
 }
 
 bool SWFAnim::fireEvents(float from, float to) {
-    const std::shared_ptr<bool> alive = alive_;
+    const Watch alive = watch();
     // index loop over the list as loaded: a listener may delete the player
     for (std::size_t i = 0; i < events.size(); ++i) {
         EventInfo* info = events[i].get();
         if (info->percent > from && info->percent <= to) {
             info->fire(this);
-            if (!*alive) return false;
+            if (!alive) return false;
         }
     }
     return true;
 }
 
 void SWFAnim::update(double& elapsed) {
-    const std::shared_ptr<bool> alive = alive_;
+    const Watch alive = watch();
     Widget::update(elapsed);
-    if (!*alive || frames.empty()) return;
+    if (!alive || frames.empty()) return;
     // a frame time beyond a day counts as a day
     if (playing && std::isfinite(elapsed) && elapsed > 0) elapsed_ += elapsed < 864e5 ? elapsed : 864e5;
 

@@ -119,5 +119,4 @@ private:
     bool playing = false;
     std::string basePath_;  // the layout file: texture names are relative to its folder
     int nodes_ = 0;
-    std::shared_ptr<bool> alive_;
 };
