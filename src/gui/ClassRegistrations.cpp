@@ -4,9 +4,11 @@
 #include "effects/ParticleWidget.h"
 #include "game/Game.h"
 #include "game/LogicCondition.h"
+#include "gui/EditWidget.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
 #include "gui/JButton.h"
+#include "gui/JCheckButton.h"
 #include "gui/JImage.h"
 #include "gui/JImageScale9.h"
 #include "gui/LabelClasses.h"
@@ -40,6 +42,9 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("RadialProgressBarWidget", RadialProgressBarWidget);
     IM_REGISTER_CLASS("SplashProgressBarWidget", SplashProgressBarWidget);
     IM_REGISTER_CLASS("Particles", ParticleWidget);
+    IM_REGISTER_CLASS("CheckButton", JCheckButton);
+    IM_REGISTER_CLASS("RadioButton", JRadioButton);
+    IM_REGISTER_CLASS("EditWidget", EditWidget);
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();
