@@ -69,7 +69,12 @@ bool JCheckButton::touchDown(const ofPoint& point) {
 void JCheckButton::touchUp(const ofPoint& point) {
     if (readOnly) return;
     if (pressed && enabled) {
-        if (isWaiting()) return;
+        // the wait began while the button was held (its state was set from code): the press
+        // ends without a click
+        if (isWaiting()) {
+            JButton::touchCancelled(point);
+            return;
+        }
         // only a release that clicks starts the wait: a release outside leaves the button
         // as it was, so it can never be left waiting with nobody asked
         if (containsParentPoint(point)) {

@@ -150,6 +150,18 @@ TEST_F(CheckButtonTest, WithoutDelegateItStaysWaitingAndIgnoresTouches) {
     EXPECT_FALSE(b->isPressed());
 }
 
+TEST_F(CheckButtonTest, AWaitBegunWhileHeldEndsThePressWithoutAClick) {
+    auto b = load<JCheckButton>(kCheckXml);
+    Confirmer confirmer;
+    b->setCheckDelegate(&confirmer);
+    ASSERT_TRUE(b->touchDown(ofPoint(50, 20)));
+    b->setToggleState(JCheckButton::kOffWaiting);
+    b->touchUp(ofPoint(50, 20));
+    EXPECT_FALSE(b->isPressed());
+    EXPECT_EQ(confirmer.asked, 0);
+    EXPECT_EQ(b->getToggleState(), JCheckButton::kOffWaiting);
+}
+
 TEST_F(CheckButtonTest, AReleaseOutsideNeitherAsksNorSticks) {
     auto b = load<JCheckButton>(kCheckXml);
     Confirmer confirmer;
