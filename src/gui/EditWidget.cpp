@@ -169,6 +169,14 @@ void EditWidget::unload() {
 }
 
 void EditWidget::setFocused(bool value) {
+    if (!value) {
+        // the release of a key held now goes elsewhere: nothing may go on repeating
+        mover.reset();
+        eraser.reset();
+        printer.reset();
+        buffer.reset();
+        shiftDown = altDown = controlDown = false;
+    }
     focused = value;
     Application* app = Application::instance();
     if (value) {

@@ -222,6 +222,16 @@ TEST_F(EditWidgetTest, HeldCursorKeysRepeatAfterHalfASecondThenEvery150Ms) {
     EXPECT_EQ(e->getText(), "xxabcdefg");
 }
 
+TEST_F(EditWidgetTest, LosingTheFocusStopsAHeldKey) {
+    auto e = field("abcdef");
+    e->keyPressed(EditWidget::kKeyBackspace);
+    EXPECT_EQ(e->getText(), "abcde");
+    EXPECT_FALSE(e->touchDown(ofPoint(400, 30)));  // a touch elsewhere
+    e->keyReleased(EditWidget::kKeyBackspace);  // goes to the children now
+    advance(*e, 5000);
+    EXPECT_EQ(e->getText(), "abcde");
+}
+
 TEST_F(EditWidgetTest, ShiftWithTheCursorKeysSelects) {
     auto e = field("abcdef");
     press(*e, EditWidget::kKeyLeft);  // caret 5
