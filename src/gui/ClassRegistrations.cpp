@@ -6,9 +6,11 @@
 #include "effects/SWFAnim.h"
 #include "game/Game.h"
 #include "game/LogicCondition.h"
+#include "gui/EditWidget.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
 #include "gui/JButton.h"
+#include "gui/JCheckButton.h"
 #include "gui/JImage.h"
 #include "gui/JImageScale9.h"
 #include "gui/LabelClasses.h"
@@ -44,6 +46,9 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("Particles", ParticleWidget);
     IM_REGISTER_CLASS("SWFAnim", SWFAnim);
     JAnimPlayer::registerClasses();
+    IM_REGISTER_CLASS("CheckButton", JCheckButton);
+    IM_REGISTER_CLASS("RadioButton", JRadioButton);
+    IM_REGISTER_CLASS("EditWidget", EditWidget);
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();

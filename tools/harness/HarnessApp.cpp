@@ -74,6 +74,10 @@ void HarnessApp::keyPressed(int key) {
     if (page_) page_->keyPressed(key);
 }
 
+void HarnessApp::keyReleased(int key) {
+    if (page_) page_->keyReleased(key);
+}
+
 void HarnessApp::mousePressed(int x, int y, int button) {
     logLine("mousePressed x=%d y=%d button=%d", x, y, button);
     if (page_) page_->mousePressed(x, y, button);

@@ -30,6 +30,7 @@ public:
     void exit() override;
     void windowResized(int w, int h) override;
     void keyPressed(int key) override;
+    void keyReleased(int key) override;
     void mousePressed(int x, int y, int button) override;
     void mouseReleased(int x, int y, int button) override;
     void mouseWheel(int x, int delta) override;

@@ -11,6 +11,7 @@
 #include "ScrollPage.h"
 #include "ParticlesPage.h"
 #include "TexturePage.h"
+#include "TogglesPage.h"
 #include "WidgetsPage.h"
 
 namespace {
@@ -46,5 +47,6 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("scroll", [] { return std::make_unique<ScrollPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
+    registerHarnessPage("toggles", [] { return std::make_unique<TogglesPage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
 }

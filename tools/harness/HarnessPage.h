@@ -21,6 +21,7 @@ public:
     // a wheel turn: -64 away from the user, +64 towards; x is the pointer's window x
     virtual void mouseWheel(int x, int delta) {}
     virtual void keyPressed(int key) {}
+    virtual void keyReleased(int key) {}
 };
 
 using HarnessPageFactory = std::function<std::unique_ptr<HarnessPage>()>;
@@ -32,5 +33,5 @@ std::unique_ptr<HarnessPage> createHarnessPage(const std::string& name);
 // Registered names in ascending order.
 std::vector<std::string> harnessPageNames();
 // Registers the pages built into the harness ("animations", "buttons", "demo", "layouts",
-// "particles", "scene", "scroll", "texture", "widgets"); "demo" is the default.
+// "particles", "scene", "scroll", "texture", "toggles", "widgets"); "demo" is the default.
 void registerBuiltinHarnessPages();

@@ -1,0 +1,100 @@
+// The harness's toggles page in the real window, driven by real X input: a click into the
+// name field and typed keys show the text in the field (white pixels appear on its dark strip,
+// braces included), and a click on the check button switches it from red to green.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "../../tools/harness/TogglesPage.h"
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string kHarness = harnessProgram();
+const Rgb kOff{192, 64, 64}, kOn{64, 192, 96};
+const int kTolerance = 8;
+
+FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
+    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
+    if (!loaded) return nullptr;
+    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    return colour;
+}
+
+// Near-white pixels inside the field (the text is white, the strip dark, the caret green).
+int whitePixelsInField(FIBITMAP* image) {
+    int count = 0;
+    for (int y = TogglesPage::kFieldY + 2; y < TogglesPage::kFieldY + TogglesPage::kFieldH - 2; ++y) {
+        for (int x = TogglesPage::kFieldX + 2; x < TogglesPage::kFieldX + TogglesPage::kFieldW - 2; ++x) {
+            const Rgb p = pixelAt(image, x, y);
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++count;
+        }
+    }
+    return count;
+}
+
+// Screenshots until `done` holds for one (ten seconds at most); the last one.
+template <class Check>
+FIBITMAP* grabUntil(const std::string& id, const std::string& path, Check done) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FIBITMAP* image = grabWindow(id, path);
+        if ((image && done(image)) || attempt == 99) return image;
+        if (image) FreeImage_Unload(image);
+        usleep(100 * 1000);
+    }
+    return nullptr;
+}
+
+TEST(TogglesPage, TypedKeysShowInTheFieldAndTheCheckButtonToggles) {
+    TempDir dir;
+    const std::string log = dir.file("harness.log");
+    const std::string title = harnessTitle("toggles");
+    ChildProcess child({kHarness, "--page", "toggles", "--title", title}, log);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
+    const std::string id = findAndRaiseWindow(title);
+    ASSERT_FALSE(id.empty()) << "no window named " << title;
+    runCommand("xdotool windowfocus --sync " + id);
+
+    const int checkX = TogglesPage::kCheckX + TogglesPage::kCheckSize / 2;
+    const int checkY = TogglesPage::kCheckY + TogglesPage::kCheckSize / 2;
+    FIBITMAP* before = grabUntil(id, dir.file("before.png"), [&](FIBITMAP* image) {
+        return nearColour(pixelAt(image, checkX, checkY), kOff, kTolerance);
+    });
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(whitePixelsInField(before), 0);
+    expectColourNear(pixelAt(before, checkX, checkY), kOff, kTolerance, checkX, checkY, "check button, off");
+    FreeImage_Unload(before);
+
+    // the window is 1024 x 768, the design too: window pixels are design units
+    const int fieldX = TogglesPage::kFieldX + TogglesPage::kFieldW / 2;
+    const int fieldY = TogglesPage::kFieldY + TogglesPage::kFieldH / 2;
+    runCommand("xdotool mousemove --window " + id + " " + std::to_string(fieldX) + " " +
+               std::to_string(fieldY) + " click 1");
+    runCommand("xdotool type --delay 30 'Ab {{x}}'");
+    ASSERT_TRUE(waitForText(log, "harness: edit text Ab {{x}}")) << readWholeFile(log);
+    FIBITMAP* typed = grabUntil(id, dir.file("typed.png"), [](FIBITMAP* image) {
+        return whitePixelsInField(image) > 100;
+    });
+    ASSERT_NE(typed, nullptr);
+    EXPECT_GT(whitePixelsInField(typed), 100);
+    FreeImage_Unload(typed);
+
+    runCommand("xdotool mousemove --window " + id + " " + std::to_string(checkX) + " " +
+               std::to_string(checkY) + " click 1");
+    ASSERT_TRUE(waitForText(log, "harness: check on")) << readWholeFile(log);
+    FIBITMAP* after = grabUntil(id, dir.file("after.png"), [&](FIBITMAP* image) {
+        return nearColour(pixelAt(image, checkX, checkY), kOn, kTolerance);
+    });
+    ASSERT_NE(after, nullptr);
+    expectColourNear(pixelAt(after, checkX, checkY), kOn, kTolerance, checkX, checkY, "check button, on");
+    FreeImage_Unload(after);
+}
+
+}  // namespace
