@@ -135,7 +135,7 @@ void Application::setup() {
     std::unique_ptr<Config> store(new Config());
     Device* device = Device::instance();
     store->setDefaults(device ? device->getVersion() : std::string(), device ? device->getGameID() : std::string());
-    store->setResourcePath(resourcePath("data/config.txt"));
+    store->setResourcePath(resourcePath("config.txt"));
     store->setWritablePath(documentPath("config.txt"));
     store->load();
     setConfig(std::move(store));

@@ -18,7 +18,8 @@ const char* const WinSplash::kBeginLoading = "e_begin_loading";
 
 namespace {
 
-const char* const kSlideFile = "data/splash.xml";
+// below the resource root, which is the data folder itself
+const char* const kSlideFile = "splash.xml";
 // a slide or the minimum display time longer than an hour is a mistake in the data
 const double kMaxSeconds = 3600.0;
 

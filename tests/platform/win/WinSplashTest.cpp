@@ -65,7 +65,7 @@ protected:
 }  // namespace
 
 TEST_F(WinSplashTest, SlidesKeepTheirTimesThenLoadingRunsAndTheSplashWaitsForItsMinimumTime) {
-    dir.write("data/splash.xml",
+    dir.write("splash.xml",
               "<S><Splash path=\"a.png\" time=\"2\"/><Splash time=\"4\"/><Other path=\"x.png\"/>"
               "<Splash path=\"../../etc/passwd\"/><Splash path=\"b.png\" time=\"3\"/></S>");
     make("<Layout timeout=\"5\"/>");
@@ -144,7 +144,7 @@ TEST_F(WinSplashTest, WithoutSlidesLoadingWaitsForTheEventWhichIsIgnoredOnceLoad
 }
 
 TEST_F(WinSplashTest, APageWithItsOwnRootBypassesTheSlides) {
-    dir.write("data/splash.xml", "<S><Splash path=\"a.png\" time=\"2\"/></S>");
+    dir.write("splash.xml", "<S><Splash path=\"a.png\" time=\"2\"/></S>");
     make("<Layout timeout=\"1.5\"><Widget name=\"root\"/></Layout>");
     EXPECT_EQ(splash->getTimeoutMs(), 1500.0);
     EXPECT_EQ(splash->getSlideCount(), 1u);
