@@ -14,6 +14,8 @@
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "gui/JImage.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
 #include "platform/win/WinSplash.h"
 #include "tinyxml.h"
 
@@ -150,4 +152,39 @@ TEST_F(WinSplashTest, APageWithItsOwnRootBypassesTheSlides) {
     EXPECT_EQ(splash->getSlideCount(), 1u);
     EXPECT_EQ(splash->getPhase(), WinSplash::Loading);
     EXPECT_EQ(splash->getSlidePicture(0)->getParent(), nullptr) << "the slide is not put on the page";
+}
+
+TEST(WinSplashDemo, FramesRunWhileTheDemoDataLoadsAndEndOnTheMainMenu) {
+    // the program's start on the demo data, frames back to back while the loading thread
+    // runs (the case a thread checker looks at)
+    WinSplash::registerClass();
+    TempDir writable;
+    ScopedScreen screen{1366, 768};
+    Application app;
+    app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+    app.setDocumentRoot(writable.path());
+    Application::setInstance(&app);
+    app.setup();
+    ASSERT_NE(app.getLayoutManager(), nullptr);
+    Layout* splash = app.getLayoutManager()->getLayout("WinSplash");
+    ASSERT_NE(splash, nullptr);
+    splash->prepare();
+    bool hidden = false;
+    for (int i = 0; i < 2000000 && !hidden; ++i) {
+        double a = 16, b = 16;
+        splash->update(a);
+        hidden = !splash->isVisible();
+        app.update(b);
+    }
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(app.isLoaded());
+    splash->deactivate();
+    app.getLayoutManager()->releaseLayout("WinSplash");
+    for (int i = 0; i < 5; ++i) {
+        double ms = 16;
+        app.update(ms);
+    }
+    EXPECT_EQ(app.getCurrentLayoutName(), "MainMenu");
+    CommandHandler::unregister("", &app);
+    Application::setInstance(nullptr);
 }
