@@ -327,7 +327,8 @@ void Application::load() {
 
     applyLanguage();
     loadQuotesAndMessages();
-    reloadFonts();
+    // the fonts put their glyphs into textures: the main thread makes them
+    addStep(&Application::reloadFonts);
     postLoadingProgress(0.95f);
 
     setupBudgetMs = 14;
