@@ -42,7 +42,7 @@ bool isInsideName(const std::string& name) {
 
 void WinSplash::registerClass() { IM_REGISTER_CLASS("WinSplash", WinSplash); }
 
-WinSplash::WinSplash() { readSlides(); }
+WinSplash::WinSplash() : application(Application::instance()) { readSlides(); }
 
 WinSplash::~WinSplash() {
     // the loading thread calls into the application: it ends before the splash goes
@@ -56,7 +56,6 @@ WinSplash::~WinSplash() {
 }
 
 void WinSplash::readSlides() {
-    Application* application = Application::instance();
     if (!application) return;
     TiXmlDocument document;
     if (!::loadXmlFile(&document, application->resourcePath(kSlideFile)) || !document.RootElement()) return;
@@ -125,7 +124,6 @@ void WinSplash::update(double& delta) {
             break;
         }
         case Loaded: {
-            Application* application = Application::instance();
             if (timeoutMs <= elapsedMs && (!application || application->isEmpty())) setVisible(false);
             break;
         }
@@ -164,7 +162,6 @@ bool WinSplash::onEvent(Event* event) {
 }
 
 void WinSplash::threadedFunction() {
-    Application* application = Application::instance();
     if (application) {
         application->setRunNow(false);
         application->load();
@@ -174,6 +171,6 @@ void WinSplash::threadedFunction() {
 }
 
 void WinSplash::finishLoading() {
-    if (Application* application = Application::instance()) application->setRunNow(false);
+    if (application) application->setRunNow(false);
     stopThread();
 }

@@ -25,6 +25,7 @@
 #include "gui/Layout.h"
 #include "ofxThread.h"
 
+class Application;
 class JImage;
 
 class WinSplash : public Layout, public ofxThread, public EventListener {
@@ -67,6 +68,8 @@ private:
     void readSlides();
     void advanceSlides();
 
+    // the application that made the splash (its loading thread never looks it up again)
+    Application* application;
     double timeoutMs = 5000;
     double elapsedMs = 0;
     std::atomic<int> phase{StartLoading};

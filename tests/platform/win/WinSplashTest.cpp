@@ -178,6 +178,7 @@ TEST(WinSplashDemo, FramesRunWhileTheDemoDataLoadsAndEndOnTheMainMenu) {
     }
     EXPECT_TRUE(hidden);
     EXPECT_TRUE(app.isLoaded());
+    dynamic_cast<WinSplash*>(splash)->waitForThread();
     splash->deactivate();
     app.getLayoutManager()->releaseLayout("WinSplash");
     for (int i = 0; i < 5; ++i) {
