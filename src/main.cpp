@@ -2,7 +2,7 @@
 //   reagent [--frames N] [--screenshot FILE.png] [--windowed WxH]
 // Without options it starts as the game always does: full screen unless the setting
 // "Windowed" is set, the window size chosen for the primary screen. The options are for
-// smoke runs: quit after N frames (exit code 0), save the last frame, open a window of the
+// smoke runs: quit after N frames drawn once the splash is gone (exit code 0), save the last frame, open a window of the
 // given size instead of the chosen mode.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -4,6 +4,7 @@
 #include "app/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
+#include "app/MusicManager.h"
 #include "app/SoundTable.h"
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"

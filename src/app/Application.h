@@ -30,14 +30,18 @@
 // frame; the rest (dialogs, timers, the remote-configuration timer, saving the settings, the
 // music, the play time) only once loading has finished and no set-up step is left.
 //
-// Start-up: setup() and load() (ApplicationStartup.cpp) create the managers. The destructor
+// Start-up: setup() and load() (ApplicationLoad.cpp) create the managers; focus changes are
+// handled in ApplicationFocus.cpp. The destructor
 // first stops the worker threads that call back into them (image loader, sound loaders),
 // then deletes pages, dialogs and managers.
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ChangeWidgetController.h"
@@ -47,8 +51,11 @@
 #include "gui/DialogLayoutDelegate.h"
 #include "gui/EventListener.h"
 #include "gui/IUpdatable.h"
+#include "game/GameFlow.h"
 #include "gui/SchedulerTime.h"
 #include "ofTypes.h"
+#include "utils/Quotes.h"
+#include "utils/Utf8.h"
 
 class Config;
 class Dialog;
@@ -132,10 +139,13 @@ public:
     const ofPoint& getLastTouch() const { return lastTouch; }
     void setLastTouch(const ofPoint& point) { lastTouch = point; }
 
-    // --- start-up (ApplicationStartup.cpp) -----------------------------------------------
-    // First phase, main thread: settings, images, screen aspect, fonts and the list of pages.
+    // --- start-up (ApplicationLoad.cpp) ---------------------------------------------------
+    // First phase, main thread: settings, screen aspect and image resolution, the shrink list,
+    // fonts and the list of pages.
     void setup();
-    // Second phase: texts, the start page; sets the loaded flag at its end.
+    // Second phase, on the splash's loading thread (or the main thread when there is no
+    // splash): texts, sounds, game data, the start page; posts the loading progress and sets
+    // the loaded flag at its end. The start page is made by a set-up step on the main thread.
     void load();
     // Stops and joins the worker threads that call back into the managers (image loader,
     // sound loaders); the destructor runs it first. Safe to call more than once.
@@ -162,7 +172,14 @@ public:
     // shortcuts while a player types.
     void setKeyboardTaken(bool taken) { keyboardTaken = taken; }
     bool isKeyboardTaken() const { return keyboardTaken; }
-    // Focus changes of the window (main thread).
+    // Focus changes of the window (main thread, ApplicationFocus.cpp): each runs under the
+    // focus lock and does nothing while either runs. Losing focus frees what can be rebuilt
+    // (unused pages and pictures, particle descriptions, pooled boxes, parsed layout files),
+    // stops the music, saves the settings with the time of leaving, posts
+    // "event_application_close" and releases the lazily loaded sounds. Regaining it counts a
+    // new period of play, goes back to the main menu after more than
+    // "initgame_params_reset_to_main_menu_timeout" seconds away (once loaded), restores the
+    // music switch and posts "event_application_return" (not during the start).
     void onFocusLost();
     void onFocusGained();
 
@@ -256,6 +273,47 @@ public:
     void dialogShown(Dialog* dialog, int value) override;
     void dialogClosed(Dialog* dialog, int value) override;
 
+    // --- start-up and focus (ApplicationLoad.cpp, ApplicationFocus.cpp) -----------------
+    // The aspect folder nearest the window's ratio (ties: the wider one for a landscape
+    // window, the narrower one for a portrait one); it sets the design size.
+    void chooseAspect();
+    // The resolution folder of the design aspect with the fewest pixels that still covers the
+    // window (else the largest), then its fallbacks ("fallback.xml"); it sets the base factor.
+    void chooseResolution();
+    // The picture scales of this device ("shrink_images_devices.txt").
+    void readShrinkList();
+    // Posts "event_application_progress_loading" with {"val":x} (seven decimals): at once on
+    // the main thread, otherwise queued for the main thread's next update.
+    void postLoadingProgress(float x);
+    static std::string progressText(float x);
+    // The language of "options_language" (else "EN", else the first one), its quotes and
+    // messages, and the fonts for its characters; also after a change of language.
+    void applyLanguage();
+    void loadQuotesAndMessages();
+    void reloadFonts();
+    // Converts older saves; switches off a kids-safe mode that has no PIN.
+    void convertSaves(bool afterRestore);
+    // Requests "MainMenu" unless it is the current page.
+    void showMainMenu();
+    // Rebuilds the page stack with the main menu on top.
+    void resetToMainMenu();
+    // Counts a new period of play in the settings, once per session.
+    void startSession();
+    GameFlow& getGameFlow() { return gameFlow; }
+    const QuoteTable& getQuotes() const { return quotes; }
+    const utf8::CharacterSet& getFontCharacters() const { return fontCharacters; }
+    // 0 running, 1 regaining focus, 2 losing focus.
+    int getFocusState() const { return focusState; }
+    // Events for listeners on the main thread: dispatched at once on it, otherwise queued
+    // (name and JSON text) and dispatched by the next update, in order.
+    void postForMainThread(const std::string& name, const std::string& json);
+    void dispatchQueuedEvents();
+    bool isMainThread() const;
+    // The wall clock in seconds since 1970 (tests pass a fake one; null: the real one).
+    typedef int64_t (*SecondsClock)();
+    void setSecondsClock(SecondsClock clock);
+    int64_t currentSeconds() const;
+
 private:
     // Puts the exit question on screen.
     void showExitQuestion();
@@ -283,21 +341,34 @@ private:
     std::unique_ptr<JMessageBoxManager> messageBoxes;
     std::unique_ptr<Widget> overlay;
     std::vector<Dialog*> shownDialogs;
-    bool loaded = false;
+    std::atomic<bool> loaded{false};
     std::string altDocumentRoot;
     // loading sets 14; the same from the start, so that steps queued earlier are bounded too
-    int setupBudgetMs = 14;
-    int64_t nowSeconds = 0;
-    double previousFrameClockMs = 0, frameClockMs = 0;
+    std::atomic<int> setupBudgetMs{14};
+    std::atomic<int64_t> nowSeconds{0};
+    std::atomic<double> previousFrameClockMs{0}, frameClockMs{0};
     double configTimerMs = 0;
     float playTimeSeconds = 0;
-    bool launched = false;
+    std::atomic<bool> launched{false};
     bool resumed = false;
     bool sessionStarted = false;
     bool requestConfigAtStart = true;
     bool pendingBack = false;
     bool keyboardTaken = false;
     std::function<void()> remoteConfigRequest;
-    // start-up objects (ApplicationStartup.cpp)
+    // start-up and focus (ApplicationLoad.cpp, ApplicationFocus.cpp); the loading thread
+    // shares loaded, setupBudgetMs, nowSeconds, the frame clocks and launched (atomic) and
+    // hands its events over through queuedEvents
     std::unique_ptr<Localization> localization;
+    GameFlow gameFlow;
+    QuoteTable quotes;
+    utf8::CharacterSet fontCharacters;
+    Mutex focusLock;
+    int focusState = 0;
+    SecondsClock secondsClock = nullptr;
+    std::thread::id mainThread = std::this_thread::get_id();
+    Mutex queuedEventsLock;
+    std::deque<std::pair<std::string, std::string>> queuedEvents;
+    // the music manager loading makes when none was set
+    std::unique_ptr<MusicManager> ownedMusicManager;
 };

@@ -153,12 +153,14 @@ int Application::releaseWidget(ChangeWidgetController*, const std::string& name)
 // --- frame -------------------------------------------------------------------------------------
 
 void Application::update(double& delta) {
-    nowSeconds = static_cast<int64_t>(std::time(nullptr));
+    nowSeconds = currentSeconds();
+    // what the loading thread posted for the main thread's listeners
+    dispatchQueuedEvents();
     changeWidgetController.update(delta);
     overlay->update(delta);
     // work queued for the main thread first; nothing else runs while some is left, nor
     // before loading has finished
-    if (runPending(static_cast<unsigned>(std::max(setupBudgetMs, 0)))) return;
+    if (runPending(static_cast<unsigned>(std::max(setupBudgetMs.load(), 0)))) return;
     if (!loaded) return;
     dialogManager->update(delta);
     applyPendingBack();
@@ -185,13 +187,9 @@ void Application::update(double& delta) {
     playTimeSeconds += static_cast<float>(delta / 1000.0);
 }
 
-void Application::onFocusLost() { sessionStarted = false; }
-
-void Application::onFocusGained() { resumed = true; }
-
 void Application::draw() {
-    previousFrameClockMs = frameClockMs;
-    frameClockMs = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+    previousFrameClockMs.store(frameClockMs.load());
+    frameClockMs.store(static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
     ofSetColor(255, 255, 255, 255);
     ofPushMatrix();
     const ScreenScale& screen = ScreenScale::instance();

@@ -24,6 +24,7 @@
 #include "platform/win/SteamDevice.h"
 #include "platform/win/Win32ExternalCfg.h"
 #include "platform/win/WinDevice.h"
+#include "platform/win/WinSplash.h"
 #include "platform/win/WinSoundFactory.h"
 
 namespace {
@@ -54,7 +55,9 @@ WinQZApp::WindowOps glutWindowOps() {
 WinQZApp::WinQZApp() : windowOps(glutWindowOps()) {}
 
 WinQZApp::~WinQZApp() {
-    // the worker threads end before anything they call back into goes
+    // the worker threads end before anything they call back into goes: the loading thread
+    // of a splash still shown first
+    if (WinSplash* loading = dynamic_cast<WinSplash*>(splash)) loading->waitForThread();
     if (application) application->stopWorkers();
     splash = nullptr;
     application.reset();
@@ -102,10 +105,14 @@ void WinQZApp::setup() {
     application->setup();
     if (WinDevice* desktop = dynamic_cast<WinDevice*>(device)) desktop->setConfig(application->getConfig());
 
+    WinSplash::registerClass();
     LayoutManager* layouts = application->getLayoutManager();
     if (layouts && layouts->getLayoutInfos().count(kSplashLayout)) {
         splash = layouts->getLayout(kSplashLayout);
-        if (splash) splash->prepare();
+        if (splash) {
+            splash->prepare();
+            logLine("splash shown");
+        }
     }
     // without a splash page the game loads at once
     if (!splash) application->load();
@@ -122,6 +129,7 @@ void WinQZApp::update() {
             splash->deactivate();
             if (LayoutManager* layouts = application->getLayoutManager()) layouts->releaseLayout(kSplashLayout);
             splash = nullptr;
+            logLine("splash done");
         }
     }
     if (application) application->update(delta);
@@ -131,9 +139,9 @@ void WinQZApp::update() {
 }
 
 void WinQZApp::quitAfterFrames() {
-    if (smokeFrames <= 0 || quitRequested || ofGetFrameNum() < smokeFrames) return;
+    if (smokeFrames <= 0 || quitRequested || gameFrames < smokeFrames) return;
     quitRequested = true;
-    logLine(std::to_string(ofGetFrameNum()) + " frames drawn");
+    logLine(std::to_string(gameFrames) + " frames drawn");
     if (Device* d = Device::instance()) d->quit();
 }
 
@@ -144,11 +152,14 @@ void WinQZApp::draw() {
         application->draw();
     }
     if (ofGetFrameNum() == 0) logLine("first frame drawn");
-    const bool lastFrame = smokeFrames > 0 && ofGetFrameNum() == smokeFrames - 1;
+    // smoke runs count the frames of the game, not those of the splash
+    if (splash) return;
+    const bool lastFrame = smokeFrames > 0 && gameFrames == smokeFrames - 1;
     if (lastFrame && !smokeScreenshot.empty()) {
         const bool saved = saveBackBufferPng(smokeScreenshot, ofGetWidth(), ofGetHeight());
         logLine(saved ? "screenshot " + smokeScreenshot : std::string("screenshot failed"));
     }
+    ++gameFrames;
 }
 
 void WinQZApp::windowResized(int w, int h) { setScreenSize(w, h); }

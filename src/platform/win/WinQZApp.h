@@ -16,8 +16,9 @@
 // Mouse positions are converted to logical units; the left button is a touch, another button
 // a touch map with touch number 1; the wheel passes (x, step) through the same conversion.
 //
-// Smoke runs (program options): after a number of frames the program quits through the
-// device as the exit question would, optionally saving the last frame as a PNG file first.
+// Smoke runs (program options): after a number of frames drawn once the splash is gone the
+// program quits through the device as the exit question would, optionally saving the last
+// frame as a PNG file first. The log says "splash shown" and "splash done".
 //
 // Exit: the destructor stops the worker threads, deletes the Application, then the device,
 // then shuts the sound system down.
@@ -102,6 +103,7 @@ private:
     bool leftAltDown = false, rightAltDown = false, enterDown = false;
     WindowOps windowOps;
     int smokeFrames = 0;
+    int gameFrames = 0;  // frames drawn without the splash
     std::string smokeScreenshot;
     bool quitRequested = false;
 };

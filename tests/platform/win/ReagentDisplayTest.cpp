@@ -155,7 +155,8 @@ TEST(Reagent, EscapeOnTheStartPageAsksTheExitQuestionAndYesEndsTheProgram) {
     GameFolder folder("1");
     const std::string log = folder.dir.file("run.log");
     ChildProcess child(folder.command(""), log);
-    ASSERT_TRUE(waitForText(log, "reagent: first frame drawn")) << readWholeFile(log);
+    // keys reach the game once the splash is gone
+    ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
     const std::string id = findWindow();
     ASSERT_FALSE(id.empty());
     runCommand("xdotool windowraise " + id);

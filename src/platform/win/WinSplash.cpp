@@ -1,0 +1,176 @@
+#include "platform/win/WinSplash.h"
+
+#include <cmath>
+
+#include "app/Application.h"
+#include "graphics/ScreenScale.h"
+#include "graphics/ofGraphics.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/FactoryObject.h"
+#include "gui/JImage.h"
+#include "ofLog.h"
+#include "tinyxml.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlUtils.h"
+
+const char* const WinSplash::kBeginLoading = "e_begin_loading";
+
+namespace {
+
+// below the resource root, which is the data folder itself
+const char* const kSlideFile = "splash.xml";
+// a slide or the minimum display time longer than an hour is a mistake in the data
+const double kMaxSeconds = 3600.0;
+
+double boundedSeconds(float seconds, double fallback) {
+    if (!std::isfinite(seconds) || seconds < 0) return fallback;
+    return std::min(static_cast<double>(seconds), kMaxSeconds);
+}
+
+// An image name from the slide list must stay inside the resolution folder.
+bool isInsideName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    std::vector<std::string> parts;
+    splitString(parts, name, "/\\", true);
+    for (const std::string& part : parts)
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+void WinSplash::registerClass() { IM_REGISTER_CLASS("WinSplash", WinSplash); }
+
+WinSplash::WinSplash() : application(Application::instance()) { readSlides(); }
+
+WinSplash::~WinSplash() {
+    // the loading thread calls into the application: it ends before the splash goes
+    waitForThread();
+    if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
+    for (Slide& slide : slides) {
+        slide.picture->unload();
+        delete slide.picture;
+    }
+    slides.clear();
+}
+
+void WinSplash::readSlides() {
+    if (!application) return;
+    TiXmlDocument document;
+    if (!::loadXmlFile(&document, application->resourcePath(kSlideFile)) || !document.RootElement()) return;
+    for (TiXmlElement* e = document.RootElement()->FirstChildElement("Splash"); e;
+         e = e->NextSiblingElement("Splash")) {
+        const std::string path = getXmlAttribute(e, "path", "");
+        if (path.empty()) continue;
+        if (!isInsideName(path)) {
+            ofLog(OF_ERROR, "splash: the picture \"%s\" is outside the resource folder; skipped", path.c_str());
+            continue;
+        }
+        JImage* picture = new JImage("splash");
+        picture->setImagePath(path);
+        picture->setAutoSize(false);
+        slides.push_back(Slide{picture, 1000.0 * boundedSeconds(getXmlAttributeFloat(e, "time", 1.0f), 1.0)});
+    }
+}
+
+void WinSplash::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Layout::loadXml(basePath, element);
+    if (element && element->Attribute("timeout"))
+        timeoutMs = 1000.0 * boundedSeconds(getXmlAttributeFloat(element, "timeout", 5.0f), timeoutMs / 1000.0);
+}
+
+void WinSplash::prepare() {
+    Widget::prepare();
+    EventDispatcher::instance().addListener(kBeginLoading, this);
+    if (findChild("root", false) || slides.empty()) {
+        phase = Loading;
+        return;
+    }
+    Widget* root = new Widget("root");
+    root->setOwned(true);
+    const ScreenScale& screen = ScreenScale::instance();
+    const ofRectangle full(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight));
+    root->setFrame(full);
+    for (Slide& slide : slides) {
+        slide.picture->setFrame(full);
+        slide.picture->setVisible(false);
+        root->addChild(slide.picture, 0, false);
+    }
+    root->prepare();
+    root->activate();
+    addChild(root, 0xFFFF, true);
+    phase = Slides;
+    currentSlide = 0;
+    slides[0].picture->setVisible(true);
+}
+
+void WinSplash::update(double& delta) {
+    getDialogManager().update(delta);
+    Widget::update(delta);
+    elapsedMs += delta;
+    switch (phase.load()) {
+        case Slides:
+            advanceSlides();
+            break;
+        case StartLoading: {
+            bool expected = false;
+            if (loadingStarted.compare_exchange_strong(expected, true)) {
+                phase = Loading;
+                startThread();
+            } else {
+                phase = Loading;
+            }
+            break;
+        }
+        case Loaded: {
+            if (timeoutMs <= elapsedMs && (!application || application->isEmpty())) setVisible(false);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WinSplash::advanceSlides() {
+    if (currentSlide >= slides.size()) {
+        phase = StartLoading;
+        return;
+    }
+    if (slides[currentSlide].timeMs > elapsedMs) return;
+    elapsedMs = 0;
+    slides[currentSlide].picture->setVisible(false);
+    ++currentSlide;
+    if (currentSlide < slides.size()) slides[currentSlide].picture->setVisible(true);
+}
+
+void WinSplash::draw() {
+    ofSetColor(255, 255, 255, 255);
+    ofPushMatrix();
+    const ScreenScale& screen = ScreenScale::instance();
+    ofTranslate(static_cast<float>(screen.offsetX), static_cast<float>(screen.offsetY), 0);
+    ofScale(screen.fitScale, screen.fitScale, 1);
+    Widget::draw();
+    ofPopMatrix();
+}
+
+bool WinSplash::onEvent(Event* event) {
+    // loading runs once: the event starts it only while it has not started
+    if (event && event->name() == kBeginLoading && !loadingStarted.load() && phase.load() != Loaded)
+        phase = StartLoading;
+    return false;
+}
+
+void WinSplash::threadedFunction() {
+    if (application) {
+        application->setRunNow(false);
+        application->load();
+    }
+    phase = Loaded;
+    finishLoading();
+}
+
+void WinSplash::finishLoading() {
+    if (application) application->setRunNow(false);
+    stopThread();
+}

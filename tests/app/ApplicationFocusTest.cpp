@@ -1,0 +1,159 @@
+// Focus loss and regain of the game window, with a fake wall clock: the settings keep the
+// time of leaving, the caches are freed, the music stops and its switch comes back, the
+// close and return events, and the return to the main menu after a long absence (only once
+// loaded).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/MusicManager.h"
+#include "effects/ParticleBatchedAPI.h"
+#include "effects/ParticleEmitterLoader.h"
+#include "effects/ParticleSystem.h"
+#include "gui/CommandHandler.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "gui/Event.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
+
+namespace {
+
+int64_t g_now = 0;
+int64_t fakeSeconds() { return g_now; }
+
+class EventNames : public EventListener {
+public:
+    EventNames() {
+        for (const char* name : {"event_application_close", "event_application_return"})
+            EventDispatcher::instance().addListener(name, this);
+    }
+    ~EventNames() override { EventDispatcher::instance().removeListener(this); }
+    bool onEvent(Event* event) override {
+        heard.push_back(event->name());
+        return false;
+    }
+    std::vector<std::string> heard;
+};
+
+class ApplicationFocus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_now = 1000000;
+        dir.write("aspect/test/layouts.xml",
+                  "<Layouts><Layout name=\"MainMenu\" xml=\"page.xml\"/><Layout name=\"Shop\" xml=\"page.xml\"/>"
+                  "<Layout name=\"Spare\" xml=\"page.xml\"/></Layouts>");
+        dir.write("aspect/test/page.xml", "<Layout/>");
+        app.setResourceRoot(dir.path());
+        app.setDocumentRoot(dir.path());
+        app.setAspectFolder("test");
+        app.setSecondsClock(&fakeSeconds);
+        Application::setInstance(&app);
+        CommandHandler::registerHandler("", &app);
+        std::unique_ptr<Config> config(new Config());
+        config->setDefaults("1.0", "test");
+        config->setWritablePath(dir.file("config.txt"));
+        app.setConfig(std::move(config));
+        app.setMusicManager(&music);
+        app.loadLayouts("layouts.xml");
+        app.setLoaded(true);
+        app.changeLayout("Shop", "");
+        frames(3);
+    }
+    void TearDown() override {
+        app.setMusicManager(nullptr);
+        CommandHandler::unregister("", &app);
+        Application::setInstance(nullptr);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            double ms = 16;
+            app.update(ms);
+        }
+    }
+    void leaveFor(int64_t seconds) {
+        app.onFocusLost();
+        g_now += seconds;
+        app.onFocusGained();
+        frames(3);
+    }
+
+    TempDir dir;
+    ScopedScreen screen{1366, 768};
+    MusicManager music;
+    Application app;
+    EventNames events;
+};
+
+}  // namespace
+
+TEST_F(ApplicationFocus, LosingFocusSavesTheTimeOfLeavingFreesCachesStopsMusicAndSaysSo) {
+    ParticleBatchedAPI api;
+    delete ParticleEmitterLoader::load(std::string(QZ_SOURCE_DIR) + "/data/resolution/1366x768/particles/sparks.ps", api);
+    ASSERT_GT(ParticleEmitterLoader::cachedCount(), 0u);
+    app.getLayoutManager()->getLayout("Spare");
+    app.getLayoutManager()->releaseLayout("Spare");
+    music.setAppEnabled(true);
+
+    app.onFocusLost();
+    EXPECT_EQ(app.getConfig()->getString("social_net_session_end"), std::to_string(g_now));
+    EXPECT_EQ(ParticleEmitterLoader::cachedCount(), 0u);
+    EXPECT_EQ(app.getLayoutManager()->useCount("Spare"), -1) << "unused pages are deleted";
+    EXPECT_FALSE(music.appEnableFlag());
+    EXPECT_EQ(events.heard, std::vector<std::string>{"event_application_close"});
+    EXPECT_EQ(app.getFocusState(), 0);
+    // the settings file holds the time as well
+    Config reread;
+    reread.setDefaults("1.0", "test");
+    reread.setWritablePath(dir.file("config.txt"));
+    reread.load();
+    EXPECT_EQ(reread.getString("social_net_session_end"), std::to_string(g_now));
+}
+
+TEST_F(ApplicationFocus, ALongAbsenceLeadsBackToTheMainMenuAShortOneKeepsThePage) {
+    const int64_t timeout = app.getConfig()->getUInt("initgame_params_reset_to_main_menu_timeout");
+    ASSERT_GT(timeout, 0);
+    frames(1);  // the start is over: returns are reported
+    leaveFor(timeout);
+    EXPECT_EQ(app.getCurrentLayoutName(), "Shop");
+    EXPECT_EQ(events.heard, (std::vector<std::string>{"event_application_close", "event_application_return"}));
+    leaveFor(timeout + 1);
+    EXPECT_EQ(app.getCurrentLayoutName(), "MainMenu");
+    // the history starts again from the menu
+    app.changeLayout("back", "");
+    frames(3);
+    EXPECT_EQ(app.getCurrentLayoutName(), "MainMenu");
+}
+
+TEST_F(ApplicationFocus, NoResetBeforeLoadingHasFinishedNorAReturnEventDuringTheStart) {
+    app.setLoaded(false);
+    app.setup();  // marks the start; the settings and pages are made again
+    app.setSecondsClock(&fakeSeconds);
+    app.loadLayouts("layouts.xml");
+    ASSERT_TRUE(app.isLaunched());
+    app.onFocusLost();
+    g_now += 1000000;
+    app.onFocusGained();
+    EXPECT_TRUE(app.isResumed());
+    EXPECT_EQ(events.heard, std::vector<std::string>{"event_application_close"});
+    EXPECT_NE(app.getCurrentLayoutName(), "MainMenu");
+}
+
+TEST_F(ApplicationFocus, RegainingFocusCountsANewPeriodOfPlayAndRestoresTheMusicSwitch) {
+    Config* config = app.getConfig();
+    config->setBool("options_music", true);
+    const uint32_t before = config->getUInt("social_net_session_number");
+    leaveFor(10);
+    EXPECT_EQ(config->getUInt("social_net_session_number"), before + 1);
+    EXPECT_EQ(config->getString("social_net_session_begin"), std::to_string(g_now - 10));
+    EXPECT_TRUE(music.appEnableFlag());
+    // a second regain without a loss in between counts nothing
+    app.onFocusGained();
+    EXPECT_EQ(config->getUInt("social_net_session_number"), before + 1);
+}
