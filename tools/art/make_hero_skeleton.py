@@ -88,8 +88,7 @@ def skeleton():
             "hip": {"translate": [{"time": t, "x": 0, "y": y}
                                   for t, y in [(0, 0), (0.2, -3), (0.4, 0), (0.6, -3), (0.8, 0)]]},
         },
-        "events": [{"time": 0.2, "name": "footstep", "string": "left"},
-                   {"time": 0.6, "name": "footstep", "string": "right"}],
+        "events": [{"time": 0.2, "name": "footstep"}, {"time": 0.6, "name": "footstep"}],
     }
     idle = {
         "bones": {

@@ -8,6 +8,7 @@
 #include "DemoScenePage.h"
 #include "LayoutsPage.h"
 #include "ScrollPage.h"
+#include "SkeletonPage.h"
 #include "ParticlesPage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
@@ -43,6 +44,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("scroll", [] { return std::make_unique<ScrollPage>(); });
+    registerHarnessPage("skeleton", [] { return std::make_unique<SkeletonPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });
 }
