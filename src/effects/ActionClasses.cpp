@@ -13,6 +13,7 @@
 #include "effects/ActionSendEvent.h"
 #include "effects/ActionWait.h"
 #include "effects/AnimationController.h"
+#include "effects/SkeletonWidget.h"
 #include "gui/FactoryObject.h"
 
 void registerActionClasses() {
@@ -32,4 +33,7 @@ void registerActionClasses() {
     IM_REGISTER_CLASS("EfxMarkedForDelete", ActionMarkedForDelete);
 }
 
-void registerAnimationWidgetClasses() { IM_REGISTER_CLASS("AnimController", AnimationController); }
+void registerAnimationWidgetClasses() {
+    IM_REGISTER_CLASS("AnimController", AnimationController);
+    IM_REGISTER_CLASS("SkeletonWidget", SkeletonWidget);
+}

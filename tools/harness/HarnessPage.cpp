@@ -9,6 +9,7 @@
 #include "KeyframesPage.h"
 #include "LayoutsPage.h"
 #include "ScrollPage.h"
+#include "SkeletonPage.h"
 #include "ParticlesPage.h"
 #include "TexturePage.h"
 #include "TogglesPage.h"
@@ -46,6 +47,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("scroll", [] { return std::make_unique<ScrollPage>(); });
+    registerHarnessPage("skeleton", [] { return std::make_unique<SkeletonPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("toggles", [] { return std::make_unique<TogglesPage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });

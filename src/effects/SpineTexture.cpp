@@ -1,0 +1,37 @@
+#include "effects/SpineTexture.h"
+
+#include "app/Application.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ScalingImage.h"
+#include "ofLog.h"
+#include "utils/ResourcePath.h"
+
+std::string SpineTexture::pageName(const std::string& path) {
+    const size_t resolution = path.find("resolution");
+    const size_t first = path.find_first_of("/\\", resolution == std::string::npos ? 0 : resolution);
+    if (first == std::string::npos) return std::string();
+    if (resolution == std::string::npos) return path.substr(first);
+    // the separator after the resolution folder's own name starts the page name
+    const size_t second = path.find_first_of("/\\", first + 1);
+    if (second == std::string::npos) return std::string();
+    return path.substr(second);
+}
+
+SpineTexture::SpineTexture(const std::string& path) : name(pageName(path)) {
+    if (name.empty()) return;
+    std::string normal;
+    if (!normalizeResourcePath(name.substr(1), normal)) {
+        ofLogString(OF_ERROR, "SpineTexture: page \"" + path + "\" leaves the resource folder");
+        return;
+    }
+    Application* app = Application::instance();
+    ImageManager* images = app ? app->getImageManager() : nullptr;
+    if (images) image = images->getImage(name);
+    if (!image) ofLogString(OF_WARNING, "SpineTexture: no picture for page \"" + name + "\"");
+}
+
+SpineTexture::~SpineTexture() {
+    if (!image) return;
+    Application* app = Application::instance();
+    if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(name);
+}
