@@ -13,6 +13,7 @@
 #include "effects/ActionSendEvent.h"
 #include "effects/ActionWait.h"
 #include "effects/AnimationController.h"
+#include "effects/PostProcessAction.h"
 #include "gui/FactoryObject.h"
 
 void registerActionClasses() {
@@ -30,6 +31,7 @@ void registerActionClasses() {
     IM_REGISTER_CLASS("EfxMoveSpline", ActionMoveSpline);
     IM_REGISTER_CLASS("EfxPlaySound", ActionPlaySound);
     IM_REGISTER_CLASS("EfxMarkedForDelete", ActionMarkedForDelete);
+    IM_REGISTER_CLASS("EfxPostProcess", PostProcessAction);
 }
 
 void registerAnimationWidgetClasses() { IM_REGISTER_CLASS("AnimController", AnimationController); }

@@ -9,6 +9,7 @@
 #include "LayoutsPage.h"
 #include "ScrollPage.h"
 #include "ParticlesPage.h"
+#include "PostFxPage.h"
 #include "TexturePage.h"
 #include "WidgetsPage.h"
 
@@ -41,6 +42,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });
+    registerHarnessPage("postfx", [] { return std::make_unique<PostFxPage>(); });
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("scroll", [] { return std::make_unique<ScrollPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });

@@ -32,5 +32,5 @@ std::unique_ptr<HarnessPage> createHarnessPage(const std::string& name);
 // Registered names in ascending order.
 std::vector<std::string> harnessPageNames();
 // Registers the pages built into the harness ("animations", "buttons", "demo", "layouts",
-// "particles", "scene", "scroll", "texture", "widgets"); "demo" is the default.
+// "particles", "postfx", "scene", "scroll", "texture", "widgets"); "demo" is the default.
 void registerBuiltinHarnessPages();
