@@ -8,6 +8,7 @@
 #include "effects/Shader.h"
 #include "effects/ShaderManager.h"
 #include "ofLog.h"
+#include "utils/ResourcePath.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 
@@ -45,8 +46,14 @@ bool PostProcessAction::load(TiXmlElement* element) {
         ofLog(OF_ERROR, "EfxPostProcess \"%s\": no \"shader\" given, the action is left out", name.c_str());
         return false;
     }
+    std::string relative;
+    if (!normalizeResourcePath(shaderName, relative)) {
+        ofLog(OF_ERROR, "EfxPostProcess \"%s\": shader %s lies outside the resource folder, the action is left out",
+              name.c_str(), shaderName.c_str());
+        return false;
+    }
     Application* app = Application::instance();
-    const std::string path = app ? app->resourcePath(shaderName) : shaderName;
+    const std::string path = app ? app->resourcePath(relative) : relative;
     Shader* shader = className.empty() ? manager->getShader(path) : manager->getShader(className, path);
     if (!shader) {
         ofLog(OF_ERROR, "EfxPostProcess \"%s\": no shader of class \"%s\" for %s, the action is left out",

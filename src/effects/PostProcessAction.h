@@ -1,6 +1,7 @@
 #pragma once
 // "EfxPostProcess": runs the frame through a full-screen shader while the action runs.
-//   shader   the shader file below the resource folder, without ".glsl" (required)
+//   shader   the shader file below the resource folder, without ".glsl" (required; a path
+//            that leaves the resource folder is refused)
 //   class    the shader class registered with the class factory (default: the manager's own)
 //   consts   a JSON object of float constants handed to the shader next to "time"
 // plus the effector attributes. Once its delay has passed the action puts its task on the

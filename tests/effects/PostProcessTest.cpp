@@ -269,7 +269,8 @@ TEST_F(PostProcessActionTest, ConstantsThatAreNotAJsonObjectAddNothing) {
 TEST_F(PostProcessActionTest, IsRefusedWithoutShaderWithAnUnknownClassOrWithoutShaderManager) {
     registerAllActionNames();
     for (const char* xml : {R"(<EfxPostProcess duration="1"/>)", R"(<EfxPostProcess shader=""/>)",
-                            R"(<EfxPostProcess shader="shaders/invert" class="NoSuchShaderClass"/>)"}) {
+                            R"(<EfxPostProcess shader="shaders/invert" class="NoSuchShaderClass"/>)",
+                            R"(<EfxPostProcess shader="../../etc/outside"/>)"}) {
         SCOPED_TRACE(xml);
         EXPECT_FALSE(actionFromXml<PostProcessAction>(xml));
     }
@@ -278,6 +279,7 @@ TEST_F(PostProcessActionTest, IsRefusedWithoutShaderWithAnUnknownClassOrWithoutS
         R"(<ActionGroup><EfxPostProcess/><EfxPostProcess shader="shaders/blur"/></ActionGroup>)");
     ASSERT_TRUE(group);
     EXPECT_EQ(group->children.size(), 1u);
+    EXPECT_EQ(manager->shaders.size(), 1u);   // only the blur: refused paths read nothing
 
     ShaderManager::setInstance(nullptr);
     EXPECT_FALSE(actionFromXml<PostProcessAction>(R"(<EfxPostProcess shader="shaders/invert"/>)"));
