@@ -9,6 +9,7 @@
 #include "app/MusicManager.h"
 #include "app/Device.h"
 #include "app/DialogManager.h"
+#include "effects/PostProcess.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/Dialog.h"
@@ -192,6 +193,7 @@ void Application::draw() {
     frameClockMs.store(static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
     ofSetColor(255, 255, 255, 255);
     ofPushMatrix();
+    PostProcess::instance().beginFrame();
     const ScreenScale& screen = ScreenScale::instance();
     if (screen.offsetX != 0 || screen.offsetY != 0)
         ofTranslate(static_cast<float>(screen.offsetX), static_cast<float>(screen.offsetY), 0);
@@ -199,6 +201,7 @@ void Application::draw() {
     ofEnableAlphaBlending();
     changeWidgetController.draw();
     overlay->draw();
+    PostProcess::instance().endFrame();
     ofPopMatrix();
 }
 

@@ -13,6 +13,7 @@
 #include "effects/ActionSendEvent.h"
 #include "effects/ActionWait.h"
 #include "effects/AnimationController.h"
+#include "effects/PostProcessAction.h"
 #include "effects/SkeletonWidget.h"
 #include "gui/FactoryObject.h"
 
@@ -31,6 +32,7 @@ void registerActionClasses() {
     IM_REGISTER_CLASS("EfxMoveSpline", ActionMoveSpline);
     IM_REGISTER_CLASS("EfxPlaySound", ActionPlaySound);
     IM_REGISTER_CLASS("EfxMarkedForDelete", ActionMarkedForDelete);
+    IM_REGISTER_CLASS("EfxPostProcess", PostProcessAction);
 }
 
 void registerAnimationWidgetClasses() {

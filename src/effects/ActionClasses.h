@@ -4,7 +4,7 @@
 
 // The action names of animation XML: "ActionRepeat", "ActionGroup", "ActionChain", "EfxWait",
 // "EfxRotate", "EfxRotateBy", "EfxButtonScaleXY", "EfxColor", "EfxAniImg", "EfxMoveSpline",
-// "EfxSendCmd", "EfxSendEvent", "EfxPlaySound", "EfxMarkedForDelete". Run by
+// "EfxSendCmd", "EfxSendEvent", "EfxPlaySound", "EfxMarkedForDelete", "EfxPostProcess". Run by
 // registerEffectorClasses.
 void registerActionClasses();
 

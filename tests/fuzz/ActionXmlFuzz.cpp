@@ -17,6 +17,7 @@
 #include "effects/ActionClasses.h"
 #include "effects/ActionGroup.h"
 #include "effects/AnimationController.h"
+#include "effects/ShaderManagerOGL.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -35,6 +36,9 @@ struct Setup {
         Application::setInstance(app);
         registerActionClasses();
         registerAnimationWidgetClasses();
+        // post-process actions find their shaders (never compiled here: there is no GL)
+        ShaderManager::setInstance(new ShaderManagerOGL());
+        ShaderManager::instance()->registerShaderClasses();
         ofSetLogLevel(OF_SILENT);
     }
     Application* app;

@@ -11,6 +11,7 @@
 #include "ScrollPage.h"
 #include "SkeletonPage.h"
 #include "ParticlesPage.h"
+#include "PostFxPage.h"
 #include "TexturePage.h"
 #include "TogglesPage.h"
 #include "WidgetsPage.h"
@@ -45,6 +46,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("keyframes", [] { return std::make_unique<KeyframesPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });
+    registerHarnessPage("postfx", [] { return std::make_unique<PostFxPage>(); });
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("scroll", [] { return std::make_unique<ScrollPage>(); });
     registerHarnessPage("skeleton", [] { return std::make_unique<SkeletonPage>(); });

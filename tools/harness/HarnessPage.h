@@ -33,5 +33,7 @@ std::unique_ptr<HarnessPage> createHarnessPage(const std::string& name);
 // Registered names in ascending order.
 std::vector<std::string> harnessPageNames();
 // Registers the pages built into the harness ("animations", "buttons", "demo", "layouts",
-// "particles", "scene", "scroll", "texture", "toggles", "widgets"); "demo" is the default.
+// "keyframes", "particles", "postfx", "scene", "scroll", "skeleton", "texture", "toggles",
+// "widgets"); "demo"
+// is the default.
 void registerBuiltinHarnessPages();

@@ -6,6 +6,7 @@
 
 #include "app/Config.h"
 #include "app/SocialHandler.h"
+#include "effects/PostProcessOGL.h"
 #include "ofAppBaseWindow.h"
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
@@ -40,6 +41,11 @@ const std::vector<std::string>& WinDevice::priceTable() {
 
 WinDevice::WinDevice() : mainThreadId(std::this_thread::get_id()) {
     ofSetWindowTitle(getGameID());
+    // frames go through the OpenGL post-process from now on (it draws nothing until an
+    // action puts a task on it)
+    PostProcessOGL* postProcess = new PostProcessOGL();
+    PostProcess::setInstance(postProcess);
+    postProcess->disabled = false;
 }
 
 WinDevice::~WinDevice() = default;
