@@ -111,11 +111,13 @@ TEST_F(WinSplashTest, TheSplashStaysWhileSetUpStepsAreQueued) {
     make("<Layout timeout=\"0\"/>");
     EXPECT_EQ(splash->getTimeoutMs(), 0.0);
     beginLoading();
-    frame(16);
+    // only the splash runs until loading has finished, so the main menu step stays queued
+    // however fast the loading thread is
+    double ms = 16;
+    splash->update(ms);
     splash->waitForThread();
     ASSERT_EQ(splash->getPhase(), WinSplash::Loaded);
     // the main menu step is still queued: the splash update comes first in the frame
-    double ms = 16;
     splash->update(ms);
     EXPECT_TRUE(splash->isVisible());
     app.update(ms);
