@@ -3,6 +3,7 @@
 #include "effects/ActionClasses.h"
 #include "effects/ParticleWidget.h"
 #include "game/Game.h"
+#include "game/Commodity.h"
 #include "game/LogicCondition.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
@@ -73,7 +74,31 @@ void registerLayoutClasses() { IM_REGISTER_CLASS("Layout", Layout); }
 // effects/EffectorClasses.cpp.
 
 // Commodities and the commodity bonus handler.
-void registerCommodityClasses() {}
+void registerCommodityClasses() {
+    IM_REGISTER_CLASS("mana", CommodityMana);
+    IM_REGISTER_CLASS("hint1", CommodityHint1);
+    IM_REGISTER_CLASS("hint2", CommodityHint2);
+    IM_REGISTER_CLASS("hint3", CommodityHint3);
+    IM_REGISTER_CLASS("key", CommodityKey);
+    IM_REGISTER_CLASS("undo1", CommodityUndo);
+    IM_REGISTER_CLASS("gold", CommodityGold);
+    IM_REGISTER_CLASS("gold200", CommodityGold);
+    IM_REGISTER_CLASS("gold500", CommodityGold);
+    IM_REGISTER_CLASS("gold1000", CommodityGold);
+    IM_REGISTER_CLASS("gold2000", CommodityGold);
+    IM_REGISTER_CLASS("gold5000", CommodityGold);
+    IM_REGISTER_CLASS("dotted", CommodityFrameDotted);
+    IM_REGISTER_CLASS("gray", CommodityFrameGray);
+    IM_REGISTER_CLASS("luck", CommodityLuck);
+    IM_REGISTER_CLASS("disable_repetitions", CommodityDisableRepetitions);
+    IM_REGISTER_CLASS("disable_repetitions_frame", CommodityDisableRepetitionsFrame);
+    IM_REGISTER_CLASS("light1", CommodityLight1);
+    IM_REGISTER_CLASS("light2", CommodityLight2);
+    IM_REGISTER_CLASS("light3", CommodityLight3);
+    IM_REGISTER_CLASS("bonuspack", CommodityBonuspack);
+    IM_REGISTER_CLASS("noads_com", CommodityNoAds);
+    IM_REGISTER_CLASS("pentagram_power", CommodityPentagramPower);
+}
 
 // Transitions between pages.
 void registerLayoutSwitchAnimations() {
