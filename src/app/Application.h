@@ -50,7 +50,10 @@
 #include "gui/SchedulerTime.h"
 #include "ofTypes.h"
 
+class Commodities;
 class Config;
+class GameFlow;
+class NotificationMng;
 class Dialog;
 class DialogManager;
 class JMessageBox;
@@ -127,6 +130,13 @@ public:
     // The sound-effect table (empty until the sound list is loaded into it); its
     // soundsEnabled flag switches the effects of widgets on and off.
     SoundTable* getSoundTable() const { return soundTable.get(); }
+
+    // The game model: the game flow, the commodity registry and the notifications, built
+    // empty and published with the application; loading fills them (GameFlow::init,
+    // Commodities::loadFolder of resourcePath("shop"), NotificationMng::load).
+    GameFlow& getGameFlow() { return *gameFlow; }
+    Commodities& getCommodities() { return *commodities; }
+    NotificationMng& getNotificationMng() { return *notifications; }
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
@@ -298,6 +308,9 @@ private:
     bool pendingBack = false;
     bool keyboardTaken = false;
     std::function<void()> remoteConfigRequest;
+    std::unique_ptr<NotificationMng> notifications;
+    std::unique_ptr<Commodities> commodities;
+    std::unique_ptr<GameFlow> gameFlow;
     // start-up objects (ApplicationStartup.cpp)
     std::unique_ptr<Localization> localization;
 };

@@ -1,7 +1,6 @@
 // Commodities over the configuration store and the registry with its bonus packs.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -285,16 +284,21 @@ TEST_F(CommodityTest, WeightedDrawsFollowTheChances) {
 TEST_F(CommodityTest, RemotePacksWaitForTheMainThread) {
     load(kAll);
     config().setString("bonus_pack_x", R"({"name":"remote","chance":1,"items":[{"name":"gold","amount":2}]})");
-    std::atomic<bool> stop{false};
+    // read on another thread, the pack waits until the main thread's update takes it in
+    std::thread first([&] { registry.loadBonusPacksFromConfig(); });
+    first.join();
+    EXPECT_EQ(registry.getBonusPack("remote"), nullptr);
+    registry.update();
+    ASSERT_NE(registry.getBonusPack("remote"), nullptr);
+    // a worker reloading while the main thread looks packs up, draws and updates
     std::thread worker([&] {
-        for (int i = 0; i < 200 && !stop; ++i) registry.loadBonusPacksFromConfig();
+        for (int i = 0; i < 200; ++i) registry.loadBonusPacksFromConfig();
     });
     for (int i = 0; i < 200; ++i) {
         registry.update();
         if (BonusPack* pack = registry.getBonusPack("remote")) EXPECT_EQ(pack->getAmountOf("gold"), 2);
         registry.chooseRandomBonusPack(5, true);
     }
-    stop = true;
     worker.join();
     registry.update();
     ASSERT_NE(registry.getBonusPack("remote"), nullptr);
