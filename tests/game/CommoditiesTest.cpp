@@ -317,3 +317,19 @@ TEST_F(CommodityTest, BonuspackCommodityGrantsASurpriseChest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommodityTest, DemoShopFolderLoads) {
+    Commodities demo;
+    demo.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
+    ASSERT_NE(demo.get("mana"), nullptr);
+    ASSERT_NE(demo.get("noads_com"), nullptr);
+    ASSERT_NE(demo.getBonusPack("starter"), nullptr);
+    EXPECT_EQ(demo.getBonusPack("starter")->getAmountOf("gold"), 100);
+    std::vector<BonusPack*> chests;
+    EXPECT_TRUE(demo.packsWithPrefix(chests, "surprise_chest"));
+    EXPECT_EQ(chests.size(), 2u);
+}
+
+}  // namespace
