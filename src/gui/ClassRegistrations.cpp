@@ -4,6 +4,7 @@
 #include "effects/ParticleWidget.h"
 #include "game/Game.h"
 #include "game/Commodity.h"
+#include "game/ConditionClasses.h"
 #include "game/LogicCondition.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
@@ -53,7 +54,18 @@ void registerWidgetClasses() {
 void registerTutorialConditionClasses() {}
 
 // Game conditions of episodes and achievements.
-void registerConditionClasses() { IM_REGISTER_CLASS("initial", Conditions::Initial); }
+void registerConditionClasses() {
+    IM_REGISTER_CLASS("initial", Conditions::Initial);
+    IM_REGISTER_CLASS("check_elements", Conditions::CheckElements);
+    IM_REGISTER_CLASS("check_reaction", Conditions::CheckReaction);
+    IM_REGISTER_CLASS("count_elements", Conditions::CountElements);
+    IM_REGISTER_CLASS("all_elements", Conditions::AllElements);
+    IM_REGISTER_CLASS("quest_elements", Conditions::QuestElements);
+    IM_REGISTER_CLASS("any_element", Conditions::AnyElement);
+    IM_REGISTER_CLASS("any_element_reaction", Conditions::AnyElementReaction);
+    IM_REGISTER_CLASS("progress_percents", Conditions::ProgressPercents);
+    IM_REGISTER_CLASS("check_rection_property", Conditions::CheckReactionPropertyValue);
+}
 
 // Remote-notification kinds, each under its short and its long name.
 void registerRemoteNotificationClasses() {}

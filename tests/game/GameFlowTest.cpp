@@ -13,6 +13,9 @@
 #include "app/MessageLists.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
+#include "game/ConditionClasses.h"
+#include "game/LogicReactionInfo.h"
+#include <tinyxml.h>
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
@@ -254,6 +257,64 @@ TEST_F(GameFlowTest, LightIsFullAndItsDivisorsAreGuarded) {
     app.getConfig()->setUInt("lightpower_inc_by_advanced_new", 0);
     EXPECT_EQ(flow->getLightRechargeStep(), 0);
     EXPECT_EQ(flow->getLightRechargeTimeLeft(), 0);
+}
+
+TEST_F(GameFlowTest, ConditionClassesAnswerFromTheCurrentGame) {
+    start("");
+    struct Case {
+        const char* xml;
+        bool before;       // check before any reaction
+        const char* text;  // progress text before
+        bool after;        // check after a+b gave c
+    };
+    const Case cases[] = {
+        {"<Condition class='Check_Elements' elements='a,b,nope'/>", true, "2/2", true},
+        {"<Condition class='check_elements' elements='a,c'/>", false, "1/2", true},
+        {"<Condition class='check_elements'/>", true, "0/0", true},
+        {"<Condition class='check_reaction' elements='b,a'/>", false, "", true},
+        {"<Condition class='count_elements' count='3'/>", false, "2", true},
+        {"<Condition class='count_elements'/>", false, "2", false},
+        {"<Condition class='all_elements'/>", false, "", false},
+        {"<Condition class='any_element' elements='d,c'/>", false, "", true},
+        {"<Condition class='any_element_reaction' elements='a'/>", true, "", true},
+        {"<Condition class='progress_percents' percents='50'/>", true, "50", true},
+        {"<Condition class='progress_percents' percents='70'/>", false, "50", true},
+        {"<Condition class='progress_percents' percents='10' game='nope'/>", false, "00", false},
+        {"<Condition class='check_rection_property' property='p' conditionOperator='&gt;=' value='2'/>", false, "", true},
+        {"<Condition class='check_rection_property' property='p' conditionOperator='==' value='$q'/>", true, "", true},
+        {"<Condition class='check_rection_property' property='p' conditionOperator='=' value='0'/>", false, "", false},
+    };
+    std::vector<std::unique_ptr<LogicCondition>> conditions;
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        document.Parse(c.xml);
+        const TiXmlElement* element = document.RootElement();
+        std::unique_ptr<LogicCondition> condition(im::FactoryObject::create<LogicCondition>(element->Attribute("class")));
+        ASSERT_NE(condition, nullptr) << c.xml;
+        condition->load(element);
+        // the property sums and the chain's progress are over all games and need no current one
+        if (std::string(c.xml).find("rection_property") == std::string::npos &&
+            std::string(c.xml).find("percents='") == std::string::npos)
+            EXPECT_FALSE(condition->check()) << "no current game: " << c.xml;
+        conditions.push_back(std::move(condition));
+    }
+    flow->setCurrentGame("main_a");
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        EXPECT_EQ(conditions[i]->check(), cases[i].before) << cases[i].xml;
+        EXPECT_EQ(conditions[i]->progressText(), cases[i].text) << cases[i].xml;
+    }
+    // the reaction a+b -> c, carrying the properties p +2 and q +1
+    ReactionSource ab;
+    ab.add("a");
+    ab.add("b");
+    LogicReactionInfo reaction = LogicReactionInfo::fromSources(ab);
+    Game* game = flow->getCurrentGame();
+    game->applyReaction(ab);
+    ASSERT_TRUE(game->isReactionDone(reaction));
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        if (std::string(cases[i].xml).find("rection_property") != std::string::npos) continue;
+        EXPECT_EQ(conditions[i]->check(), cases[i].after) << cases[i].xml << " " << conditions[i]->progressText();
+    }
 }
 
 TEST(Notifications, AtMostThreeWaitAndForeignCommandsAreDropped) {
