@@ -14,6 +14,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/ConditionClasses.h"
+#include "game/SaveConverterCommon.h"
 #include "game/LogicReactionInfo.h"
 #include <tinyxml.h>
 #include "game/Game.h"
@@ -315,6 +316,24 @@ TEST_F(GameFlowTest, ConditionClassesAnswerFromTheCurrentGame) {
         if (std::string(cases[i].xml).find("rection_property") != std::string::npos) continue;
         EXPECT_EQ(conditions[i]->check(), cases[i].after) << cases[i].xml << " " << conditions[i]->progressText();
     }
+}
+
+TEST_F(GameFlowTest, CommonConverterLiftsAVersionZeroSaveToTwo) {
+    start("");
+    Game* game = flow->getGame("main_a");
+    game->openElement("c", 0, false);
+    game->setSaveVersion(0);
+    const std::string text = game->saveText();
+    ASSERT_NE(text.find("save_version=\"0\""), std::string::npos);
+    ASSERT_TRUE(device.writeFile(game->getSavePath(), text));
+    game->setSaveVersion(-1);
+    ASSERT_EQ(game->getSaveVersion(), 0);
+    upgradeGameSaves("NoSuchTitle");
+    game->setSaveVersion(-1);
+    EXPECT_EQ(game->getSaveVersion(), 2);
+    game->reset(0);
+    EXPECT_NE(game->getOpenedElements().count("c"), 0u);  // the progress survived the lift
+    EXPECT_EQ(flow->getGame("main_b")->getSaveVersion(), 2);
 }
 
 TEST(Notifications, AtMostThreeWaitAndForeignCommandsAreDropped) {
