@@ -255,6 +255,20 @@ TEST_F(GameFlowTest, LightIsFullAndItsDivisorsAreGuarded) {
     EXPECT_EQ(flow->getLightPercent(), 100);  // 44 of 44
     app.getConfig()->setUInt("lightpower_max_power", 256);
     EXPECT_EQ(flow->getLightPercent(), 0);
+    // a change eases from the previous target, not from the shown value, in about 2.9 s
+    app.getConfig()->setUInt("lightpower_max_power", 100);
+    flow->init(dir.path() + "/list.xml");
+    EXPECT_DOUBLE_EQ(flow->getShownLightPercent(), 100.0);
+    app.getConfig()->setUInt("lightpower_max_power", 256);  // low byte 0: the percentage is 0
+    EventDispatcher::instance().post("pentagram_power_changed", nullptr);
+    flow->update(1000);
+    EXPECT_NEAR(flow->getShownLightPercent(), 65.0, 1e-9);  // 100 * 0.35 per second
+    app.getConfig()->setUInt("lightpower_max_power", 100);
+    EventDispatcher::instance().post("pentagram_power_changed", nullptr);  // from 0 (the target) to 100
+    flow->update(500);
+    EXPECT_NEAR(flow->getShownLightPercent(), 82.5, 1e-9);
+    flow->update(1000);
+    EXPECT_NEAR(flow->getShownLightPercent(), 100.0, 1e-9);
     app.getConfig()->setUInt("lightpower_inc_by_advanced_new", 0);
     EXPECT_EQ(flow->getLightRechargeStep(), 0);
     EXPECT_EQ(flow->getLightRechargeTimeLeft(), 0);
