@@ -1,5 +1,9 @@
 #include "app/Application.h"
 
+#include "game/Commodities.h"
+#include "game/GameFlow.h"
+#include "game/Notifications.h"
+
 #include "app/Config.h"
 #include "app/DialogManager.h"
 #include "app/Localization.h"
@@ -44,6 +48,12 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     dialogManager.reset(new DialogManager());
     messageBoxes.reset(new JMessageBoxManager());
     overlay.reset(new Widget("overlay"));
+    notifications.reset(new NotificationMng());
+    commodities.reset(new Commodities());
+    gameFlow.reset(new GameFlow());
+    NotificationMng::setInstance(notifications.get());
+    Commodities::setInstance(commodities.get());
+    GameFlow::setInstance(gameFlow.get());
 }
 
 Application::~Application() {
@@ -58,6 +68,10 @@ Application::~Application() {
     messageBoxes.reset();
     overlay.reset();
     layoutManager.reset();
+    // the game model goes while the writable folder is still known (its lists are written)
+    gameFlow.reset();
+    commodities.reset();
+    notifications.reset();
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
     imageManager.reset();

@@ -57,7 +57,10 @@
 #include "utils/Quotes.h"
 #include "utils/Utf8.h"
 
+class Commodities;
 class Config;
+class GameFlow;
+class NotificationMng;
 class Dialog;
 class DialogManager;
 class JMessageBox;
@@ -134,6 +137,13 @@ public:
     // The sound-effect table (empty until the sound list is loaded into it); its
     // soundsEnabled flag switches the effects of widgets on and off.
     SoundTable* getSoundTable() const { return soundTable.get(); }
+
+    // The game model: the game flow, the commodity registry and the notifications, built
+    // empty and published with the application; loading fills them (GameFlow::init,
+    // Commodities::loadFolder of resourcePath("shop"), NotificationMng::load).
+    GameFlow& getGameFlow() { return *gameFlow; }
+    Commodities& getCommodities() { return *commodities; }
+    NotificationMng& getNotificationMng() { return *notifications; }
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
@@ -299,7 +309,6 @@ public:
     void resetToMainMenu();
     // Counts a new period of play in the settings, once per session.
     void startSession();
-    GameFlow& getGameFlow() { return gameFlow; }
     const QuoteTable& getQuotes() const { return quotes; }
     const utf8::CharacterSet& getFontCharacters() const { return fontCharacters; }
     // 0 running, 1 regaining focus, 2 losing focus.
@@ -356,11 +365,15 @@ private:
     bool pendingBack = false;
     bool keyboardTaken = false;
     std::function<void()> remoteConfigRequest;
+    // owned game logic, created by the constructor and published; deleted before the
+    // application pointer is cleared so that their files are still written
+    std::unique_ptr<NotificationMng> notifications;
+    std::unique_ptr<Commodities> commodities;
+    std::unique_ptr<GameFlow> gameFlow;
     // start-up and focus (ApplicationLoad.cpp, ApplicationFocus.cpp); the loading thread
     // shares loaded, setupBudgetMs, nowSeconds, the frame clocks and launched (atomic) and
     // hands its events over through queuedEvents
     std::unique_ptr<Localization> localization;
-    GameFlow gameFlow;
     QuoteTable quotes;
     utf8::CharacterSet fontCharacters;
     Mutex focusLock;

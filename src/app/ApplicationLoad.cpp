@@ -13,11 +13,15 @@
 #include <sstream>
 
 #include "app/Application.h"
+
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "app/MusicManager.h"
 #include "app/SoundTable.h"
+#include "game/Commodities.h"
+#include "game/Notifications.h"
+#include "game/SaveConverterCommon.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
@@ -317,7 +321,9 @@ void Application::load() {
     musicManager->load(resourcePath("sounds/music.xml"));
     musicManager->setAppEnabled(config && config->getBool("options_music"));
 
-    gameFlow.init(resourcePath("tessel_zorvan.xml"));
+    notifications->load();
+    commodities->loadFolder(resourcePath("shop"));
+    gameFlow->init(resourcePath("tessel_zorvan.xml"));
     postLoadingProgress(0.3f);
 
     convertSaves(false);
@@ -431,7 +437,10 @@ void Application::reloadFonts() {
 // --- saves ---------------------------------------------------------------------------------------
 
 void Application::convertSaves(bool /*afterRestore*/) {
-    // no older release of this title stored its saves differently: only the settings are mended
+    // every game's save lifted to the current save version (the title's own converter class
+    // when one is registered, else the common one)
+    upgradeGameSaves(Device::instance() ? Device::instance()->getGameID() : std::string());
+    // kids-safe mode without a PIN is switched off
     if (config && config->getInt("options_pin_code") == -1 && config->getBool("options_kids_safe")) {
         config->setBool("options_kids_safe", false);
         config->save();

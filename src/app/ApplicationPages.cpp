@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "app/Application.h"
+
+#include "game/Commodities.h"
 #include "app/Config.h"
 #include "app/MusicManager.h"
 #include "app/Device.h"
@@ -183,6 +185,7 @@ void Application::update(double& delta) {
         configTimerMs = 0;
     }
     if (musicManager) musicManager->update(delta);
+    if (commodities) commodities->update();
     launched = false;
     resumed = false;
     playTimeSeconds += static_cast<float>(delta / 1000.0);

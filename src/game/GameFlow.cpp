@@ -1,18 +1,91 @@
 #include "game/GameFlow.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "app/Localization.h"
+#include "app/MessageLists.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
 #include "game/Game.h"
+#include "game/Notifications.h"
+#include "gui/Command.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JMessageBox.h"
+#include "gui/LayoutManager.h"
+#include "ofLog.h"
+#include "utils/CsvParser.h"
+#include "utils/SafeFormat.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
+#include "utils/json/JsonWriter.h"
 
 namespace {
 std::atomic<GameFlow*> published{nullptr};
+GameFlow::PromotionShower promotionShower;
+
+Config* appConfig() {
+    Application* application = Application::instance();
+    return application ? application->getConfig() : nullptr;
 }
 
-GameFlow::GameFlow() = default;
+uint32_t configUInt(const std::string& key, uint32_t fallback) {
+    Config* config = appConfig();
+    if (!config || !config->hasKey(key)) return fallback;
+    return config->getUInt(key);
+}
+
+std::string translate(const std::string& key) {
+    Localization* localization = Localization::instance();
+    return localization ? localization->getString(key) : key;
+}
+
+// A whole number read from a property text ("1", "0", missing): 0 when not a number.
+long propertyNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
+bool kidsSafeOn() {
+    Config* config = appConfig();
+    return config && config->getBool("options_kids_safe");
+}
+
+void saveGame(Game* game) {
+    if (game) game->save();
+}
+
+// A member of the glow configuration as a whole number: an integer unchanged, a real
+// truncated, anything else 0.
+int64_t glowMember(const JsonValue& value) {
+    const int type = value.getType();
+    return (type == JSON_INT || type == JSON_FLOAT) ? int64_t(value.asInt()) : 0;
+}
+}  // namespace
+
+// --- GotoBankHandler --------------------------------------------------------------------------
+
+void GotoBankHandler::dialogClosed(Dialog* dialog, int /*value*/) {
+    JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+    if (!box || box->result != JMessageBox::ResultLeft) return;
+    if (Application* application = Application::instance()) application->changeLayout("ShopMoney", "");
+}
+
+// --- lifecycle --------------------------------------------------------------------------------
+
+GameFlow::GameFlow() {
+    IReload::registerInstance(this);
+    EventDispatcher::instance().addListener("pentagram_power_changed", this);
+}
 
 GameFlow::~GameFlow() {
+    stopListening();
+    IReload::unregisterInstance(this);
     GameFlow* self = this;
     published.compare_exchange_strong(self, nullptr);
+    pendingCommand = nullptr;
     openedElements.save();
     games.clear();
 }
@@ -21,39 +94,573 @@ GameFlow* GameFlow::instance() { return published.load(); }
 
 void GameFlow::setInstance(GameFlow* flow) { published.store(flow); }
 
-int32_t GameFlow::sumReactionProperty(const std::string& /*property*/) {
-    // the sums over the games' reactions come with the game flow's own work
-    return 0;
+void GameFlow::init(const std::string& packageListPath) {
+    std::string path = packageListPath;
+    if (path.empty()) {
+        Application* application = Application::instance();
+        path = application ? application->resourcePath(PackageList::kDefaultPath) : PackageList::kDefaultPath;
+    }
+    packages.readPackages(path);
+    createGames();
+    applyKidsSafe();
+    runUnlockActions();
+    openedElements.save();
+    resetLightView();
 }
-
-void GameFlow::init(const std::string& packageListPath) { packages.readPackages(packageListPath); }
 
 void GameFlow::createGames() {
-    clearGames();
+    clear();
+    // clear dropped the package list; the games are made from the one just read
     openedElements.init();
-    for (const std::string& name : packages.copyNames()) {
-        LogicEpisode* episode = packages.getEpisode(name);
-        if (!episode) continue;
-        const std::string type = episode->gameType.empty() ? std::string("main") : episode->gameType;
-        std::unique_ptr<Game> game(im::FactoryObject::createOrDefault<Game>(type));
-        game->initFromLogic(*episode);
-        Game* raw = game.get();
-        games[name] = std::move(game);
-        raw->reset(0);
-    }
+    for (const std::string& name : packages.copyNames()) createGame(name);
 }
 
+void GameFlow::createGame(const std::string& name) {
+    if (games.count(name)) return;
+    LogicEpisode* episode = packages.getEpisode(name);
+    if (!episode) return;
+    const std::string type = episode->gameType.empty() ? std::string("main") : episode->gameType;
+    std::unique_ptr<Game> game(im::FactoryObject::createOrDefault<Game>(type));
+    game->initFromLogic(*episode);
+    Game* raw = game.get();
+    games[name] = std::move(game);
+    raw->reset(0);
+    if (raw->getProgress(false, false, false).first > 0) raw->unlock();
+}
+
+void GameFlow::clear() {
+    // what changed is written before the lists are emptied, and an emptied list is never
+    // written over the file
+    openedElements.save();
+    pendingCommand = nullptr;
+    games.clear();
+    openedElements.clearMain();
+    currentGameName.clear();
+    pendingLayout.clear();
+    pendingLayoutParam.clear();
+    currentIsMain = false;
+}
+
+void GameFlow::reload() {
+    if (games.empty()) return;
+    const std::string path = packages.getPath();
+    clear();
+    packages.clear();
+    init(path);
+}
+
+// --- games ------------------------------------------------------------------------------------
+
 Game* GameFlow::getGame(const std::string& name) const {
+    if (name.empty()) return nullptr;
     auto it = games.find(name);
     return it == games.end() ? nullptr : it->second.get();
 }
 
-void GameFlow::clearGames() {
-    // what changed is written before the lists are emptied, and an emptied list is never
-    // written over the file
-    openedElements.save();
-    games.clear();
-    openedElements.clearMain();
+void GameFlow::setCurrentGame(const std::string& name) {
+    Game* game = getGame(name);
+    if (!game) {
+        ofLog(OF_WARNING, "game flow: no game \"%s\" to make current", name.c_str());
+        return;
+    }
+    if (name != currentGameName) {
+        currentGameName = name;
+        currentIsMain = game->getType() == "main";
+        game->reset(0);
+        if (currentIsMain) rememberEpisode(name);
+        openedElements.save();
+    }
+    runActions();
 }
 
-void GameFlow::update() { openedElements.save(); }
+void GameFlow::rememberEpisode(const std::string& name) {
+    Game* main = getGame(packages.getFirstGameName());
+    if (!main) return;
+    main->set("initgame_params_episode_name", name);
+    main->save();
+}
+
+std::string GameFlow::getGameToContinue() {
+    std::string name;
+    if (Game* main = getGame(packages.getFirstGameName())) name = main->getOr("initgame_params_episode_name", "");
+    if (name.empty()) {
+        if (Config* config = appConfig()) name = config->getString("initgame_params_episode_name");
+    }
+    if (!name.empty()) return name;
+    const std::vector<std::string> chain = packages.getChainOf(packages.getFirstGameName(), true);
+    for (const std::string& link : chain) {
+        Game* game = getGame(link);
+        if (!game || !game->isCompleted()) return link;
+    }
+    return chain.empty() ? packages.getFirstGameName() : chain.back();
+}
+
+std::set<std::string> GameFlow::getAvailableGames() const {
+    std::set<std::string> out;
+    for (const auto& entry : games) {
+        LogicEpisode* episode = entry.second->getEpisode();
+        if (entry.second->isUnlocked() || (episode && episode->unlocked)) out.insert(entry.first);
+    }
+    return out;
+}
+
+Game* GameFlow::unlockGame(const std::string& name, bool quiet) {
+    Game* game = getGame(name);
+    if (!game) return nullptr;
+    LogicEpisode* episode = game->getEpisode();
+    if (game->isUnlocked() || (episode && episode->unlocked)) return game;
+    game->unlock();
+    if (propertyNumber(game->getOr("sendUnlockNotification", "0")) == 0) {
+        game->set("sendUnlockNotification", "1");
+        if (!quiet && episode) {
+            const std::string message = episode->getOr("unlockNotificationMsg", "");
+            const std::string gameName = episode->getOr("gameName", "");
+            NotificationMng* notifications = NotificationMng::instance();
+            if (!message.empty() && !gameName.empty() && notifications)
+                notifications->add(new NotificationInfo2(message, episode->getOr("unlockNotificationIcon", ""), gameName));
+        }
+    }
+    openedElements.save();
+    return game;
+}
+
+void GameFlow::runUnlockActions() {
+    const std::string former = currentGameName;
+    for (auto& entry : games) {
+        LogicEpisode* episode = entry.second->getEpisode();
+        if (!episode) continue;
+        currentGameName = entry.first;
+        for (auto& action : episode->actions) {
+            LogicCondition* condition = action.second.get();
+            if (!condition) continue;
+            for (Command& command : condition->commands) {
+                if (command.name != "unlock") continue;
+                if (!condition->check()) break;
+                handleCommand(&command);
+            }
+        }
+    }
+    currentGameName = former;
+}
+
+void GameFlow::resetGame(const std::string& name) {
+    // a ring of packages that reset one another ends at the first game met again
+    std::set<std::string> visited;
+    std::string next = name;
+    while (Game* game = getGame(next)) {
+        if (!visited.insert(next).second) break;
+        game->reset(1);
+        LogicEpisode* episode = game->getEpisode();
+        if (!episode || !episode->resetsNext) break;
+        next = packages.getNextGame(next);
+    }
+}
+
+void GameFlow::inheritProgress(const std::string& from, const std::string& to) {
+    Game* source = getGame(from);
+    Game* target = getGame(to);
+    if (!source || !target || source == target) return;
+    inheritOpenedElements(source, target);
+    target->save();
+}
+
+void GameFlow::clearNewFlag(const std::string& type) {
+    if (type.empty()) return;
+    bool changed = false;
+    for (auto& entry : games) {
+        Game* game = entry.second.get();
+        if (game->getType() != type || propertyNumber(game->getOr("new", "0")) == 0) continue;
+        game->set("new", "0");
+        game->save();
+        changed = true;
+    }
+    if (changed) EventDispatcher::instance().post("e_change_flag_new", this);
+}
+
+bool GameFlow::isAdultHidden(const std::string& name) const {
+    Game* game = getGame(name);
+    if (!game || !game->getEpisode()) return false;
+    const bool adult = propertyNumber(game->getEpisode()->getOr("adult", "0")) != 0;
+    return adult && kidsSafeOn();
+}
+
+void GameFlow::applyKidsSafe() {
+    const bool on = kidsSafeOn();
+    for (auto& entry : games) entry.second->setKidsSafe(on);
+    currentGameName.clear();
+    currentIsMain = false;
+    openedElements.setKidsSafe();
+}
+
+Game* GameFlow::getLocationGame() {
+    Application* application = Application::instance();
+    if (application) application->getMessageLists().clear("showLocation");
+    Game* current = getCurrentGame();
+    if (!current) return nullptr;
+    const std::string& next = packages.getNextGame(currentGameName);
+    if (!next.empty() && application) application->getMessageLists().add("showLocation", next);
+    return current;
+}
+
+void GameFlow::switchToEpisode() {
+    Application* application = Application::instance();
+    if (!application) return;
+    const std::string name = application->getMessageLists().pop("showLocation");
+    Game* current = getCurrentGame();
+    if (!current || name.empty() || name != currentGameName || !current->getEpisode()) return;
+    // the format comes from the translations: filled by the safe formatter, never printf
+    const std::string message = safeFormat(translate("SWITCHED_TO_EPISODE"),
+                                           {FormatArg(translate(current->getEpisode()->getOr("gameName", "")))});
+    application->showMessageBox(nullptr, 0, message, "MESSAGEBOX_CONTINUE", "");
+}
+
+bool GameFlow::unlockGhostElement(const std::string& elementName, uint32_t price) {
+    Commodities* registry = Commodities::instance();
+    Commodity* mana = registry ? registry->get("mana") : nullptr;
+    Game* game = getCurrentGame();
+    if (!mana || !game) return false;
+    bool waiting = false;
+    for (const auto& ghost : game->getGhosts()) waiting = waiting || ghost.second == elementName;
+    Game::ElementInfo* record = game->findElement(elementName);
+    Application* application = Application::instance();
+    if (!waiting || !record) {
+        // the ghost was released meanwhile (its time came, or another purchase): nothing is
+        // charged
+        if (application) application->showMessageBox(nullptr, 0, "ELEMENT_NOT_AVAILABLE", "MESSAGEBOX_CONTINUE", "");
+        return false;
+    }
+    Config* config = appConfig();
+    const bool unlimited = config && config->getBool("mana_unlimited_purchased");
+    if (mana->getAmount() >= price || unlimited) {
+        mana->consume(price);
+        game->releaseGhost(elementName);
+        EventDispatcher::instance().post("event_element_opened", game, eventRecord(record));
+        if (config) config->setUInt("ghost_element_unlocks_count", config->getUInt("ghost_element_unlocks_count") + 1);
+        return true;
+    }
+    if (application) {
+        Device* device = Device::instance();
+        if (device && device->hasInApp())
+            application->showMessageBox(&bankHandler, 0, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL");
+        else
+            application->showMessageBox(&bankHandler, 0, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", "");
+    }
+    return false;
+}
+
+// --- counts -----------------------------------------------------------------------------------
+
+void GameFlow::countInto(const std::string& name, const std::set<std::string>* excluded, bool addOpened,
+                         std::set<std::string>& opened, std::set<std::string>& total) const {
+    Game* game = getGame(name);
+    if (!game) return;
+    LogicEpisode* episode = game->getEpisode();
+    const bool available = game->isUnlocked() || (episode && episode->unlocked);
+    if (available && addOpened) {
+        for (const auto& entry : game->getOpenedElements())
+            if (!excluded || !excluded->count(entry.first)) opened.insert(entry.first);
+    }
+    for (const auto& entry : game->getVisibleElements())
+        if (!excluded || !excluded->count(entry.first)) total.insert(entry.first);
+}
+
+GameFlow::ElementCounts GameFlow::countElementsOverGames(const std::string& stopName, bool includeStartElements) const {
+    std::set<std::string> opened, total;
+    bool stopped = false;
+    for (const std::string& name : packages.getChainOf(packages.getFirstGameName(), true)) {
+        LogicEpisode* episode = packages.getEpisode(name);
+        const std::set<std::string>* excluded = (!includeStartElements && episode) ? &episode->startElements : nullptr;
+        countInto(name, excluded, !stopped, opened, total);
+        if (!stopName.empty() && stopName == name) stopped = true;
+    }
+    return ElementCounts(uint32_t(opened.size()), uint32_t(total.size()));
+}
+
+GameFlow::ElementCounts GameFlow::countOfType(const std::string& type) const {
+    std::set<std::string> opened, total;
+    for (const std::string& name : packages.copyNames()) {
+        LogicEpisode* episode = packages.getEpisode(name);
+        if (episode && episode->gameType == type) countInto(name, nullptr, true, opened, total);
+    }
+    return ElementCounts(uint32_t(opened.size()), uint32_t(total.size()));
+}
+
+GameFlow::ElementCounts GameFlow::countQuestElements() const { return countOfType("quest"); }
+
+GameFlow::ElementCounts GameFlow::countPuzzleElements() const { return countOfType("puzzle"); }
+
+GameFlow::ProgressCounts GameFlow::getProgressCounts() const {
+    ProgressCounts counts;
+    counts.mainOpened = countElementsOverGames("", true).first;
+    counts.questOpened = countQuestElements().first;
+    counts.puzzleOpened = countPuzzleElements().first;
+    return counts;
+}
+
+int32_t GameFlow::sumReactionProperty(const std::string& property) {
+    GameFlow* flow = instance();
+    return flow ? flow->sumReactionPropertyOverGames(property) : 0;
+}
+
+int32_t GameFlow::sumReactionPropertyOverGames(const std::string& property) const {
+    int64_t sum = 0;
+    for (const auto& entry : games) {
+        for (const Game::ReactionInfo& reaction : entry.second->getReactionsDone()) {
+            for (const ReactionProperty& p : reaction.getProperties()) {
+                if (p.name != property) continue;
+                const long value = std::strtol(p.value.c_str(), nullptr, 10);
+                if (p.action == "+") sum += value;
+                else if (p.action == "-") sum -= value;
+            }
+        }
+    }
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return int32_t(sum);
+}
+
+bool GameFlow::isFinalHighlightActive() const {
+    const int64_t now = Commodity::now();
+    return int64_t(configUInt("initgame_params_final", 0)) >= now ||
+           int64_t(configUInt("initgame_params_final_buy", 0)) >= now;
+}
+
+bool GameFlow::isNonPairedHighlightActive() const {
+    const int64_t now = Commodity::now();
+    return int64_t(configUInt("initgame_params_nonpaired", 0)) >= now ||
+           int64_t(configUInt("initgame_params_nonpaired_buy", 0)) >= now;
+}
+
+// --- per reaction and per frame ---------------------------------------------------------------
+
+bool GameFlow::applyReaction(const ReactionSource& reaction, const ReactionResult& /*result*/) {
+    Game* game = getCurrentGame();
+    if (!game) return false;
+    // light type 3: no light is taken for any reaction
+    game->applyReaction(reaction);
+    return false;
+}
+
+void GameFlow::update(double delta) {
+    if (lightEasing) {
+        const double step = std::fabs(lightPercentFrom - lightPercentTo) * 0.35 * (delta / 1000.0);
+        if (lightPercentFrom < lightPercentTo) {
+            shownLightPercent = std::min(std::max(shownLightPercent + step, lightPercentFrom), lightPercentTo);
+        } else {
+            shownLightPercent = std::min(std::max(shownLightPercent - step, lightPercentTo), lightPercentFrom);
+        }
+        if (std::fabs(shownLightPercent - lightPercentTo) <= 0.1) lightEasing = false;
+    }
+    openedElements.save();
+    Game* game = getCurrentGame();
+    if (!game) return;
+    double elapsed = delta;
+    game->update(elapsed);
+    runActions();
+}
+
+// --- commands ---------------------------------------------------------------------------------
+
+void GameFlow::setPendingLayout(const std::string& layout, const std::string& param, Command* command) {
+    pendingLayout = layout;
+    pendingLayoutParam = param;
+    pendingCommand = command;
+}
+
+void GameFlow::confirmPendingCommand() {
+    if (!pendingCommand) return;
+    pendingCommand->completed = true;
+    pendingCommand = nullptr;
+    saveGame(getCurrentGame());
+}
+
+void GameFlow::runActions() {
+    Game* game = getCurrentGame();
+    if (!game || !game->getEpisode()) return;
+    const std::string& layout = game->getEpisode()->layout;
+    setPendingLayout(layout.empty() ? std::string("Groups") : layout, "", nullptr);
+    // each round either completes a command or stops; the bound only guards data whose
+    // conditions change under the commands' own feet
+    for (int guard = 0; guard < 10000; ++guard) {
+        game = getCurrentGame();
+        if (!game) return;
+        Command* command = game->nextActionCommand();
+        if (!command) return;
+        handleCommand(command);
+        if (!command->completed) return;
+    }
+}
+
+bool GameFlow::handleCommand(Command* command) {
+    if (!command) return false;
+    const std::string& name = command->name;
+    const bool hasParam = !command->params.empty();
+    const std::string param = hasParam ? command->params[0] : std::string();
+    Game* current = getCurrentGame();
+    Application* application = Application::instance();
+    Config* config = appConfig();
+
+    if (name == "finish") {
+        setPendingLayout("MainMenu", "", command);
+    } else if (name == "show_teaser") {
+        if (!hasParam) return false;
+        setPendingLayout("Teaser", param, command);
+    } else if (name == "teaser_shown") {
+        command->completed = true;
+        saveGame(current);
+        EventDispatcher::instance().post("event_teaser_shown", nullptr);
+    } else if (name == "open_element") {
+        if (!hasParam || !current) return false;
+        std::string record = "{\"game\":\"";
+        JsonWriter::appendEscaped(currentGameName.c_str(), record);
+        record += "\",\"results\":[{\"name\":\"";
+        JsonWriter::appendEscaped(param.c_str(), record);
+        record += "\",\"new\":true}]}";
+        if (application) application->getMessageLists().add("REACTION_RESULT", record);
+        current->openElement(param, 0, false);
+        setPendingLayout("ReactionResult", "", command);
+    } else if (name == "next_episode") {
+        if (!hasParam) return false;
+        command->completed = true;
+        saveGame(current);
+        if (getAvailableGames().count(param)) {
+            Game* next = getGame(param);
+            next->reset(next->isCompleted() ? 1 : 2);
+            next->save();
+            setCurrentGame(param);
+        }
+        saveGame(getCurrentGame());
+    } else if (name == "unlock") {
+        if (!hasParam) return false;
+        unlockGame(param, false);
+        command->completed = true;
+    } else if (name == "inherit_progress") {
+        if (!hasParam) return false;
+        CSVReader reader(',', '"');
+        reader.parseString(param);
+        if (reader.getRowCount() > 0 && reader.getFieldCount(0) >= 2)
+            inheritProgress(reader.getCell(0, 0), reader.getCell(0, 1));
+        command->completed = true;
+    } else if (name == "set_reaction_background") {
+        if (!hasParam) return false;
+        if (current) current->set("REACTION_BACKGROUND_FILENAME", param);
+        command->completed = true;
+    } else if (name == "complete") {
+        Commodities* registry = Commodities::instance();
+        if (Commodity* mana = registry ? registry->get("mana") : nullptr)
+            mana->add(config ? config->getUInt("initgame_params_new_episode_reward") : 0u, false);
+        command->completed = true;
+        if (current) {
+            current->setComplete(true);
+            if (current->getType() == "quest" && current->isCompleted() && promotionShower) promotionShower();
+        }
+    } else if (name == "failed") {
+        if (application)
+            application->showMessageBox(this, 1, "MESSAGEBOX_QUEST_FAILED", "MESSAGEBOX_QUEST_FAILED_OK", "");
+        command->completed = true;
+    } else if (name == "show_layout") {
+        if (!hasParam) return false;
+        setPendingLayout(param, "", command);
+    } else if (name == "enable_daily_bonus") {
+        if (config) config->setBool("social_net_db_enabled", true);
+        command->completed = true;
+    } else if (name == "set_status") {
+        command->completed = true;
+        if (current) {
+            current->set("game_status", param);
+            EventDispatcher::instance().post("game_status_change", this, eventRecord(current));
+        }
+    } else if (name == "promo_dialog") {
+        if (!hasParam) return false;
+        command->completed = true;
+        saveGame(current);
+        EventDispatcher::instance().post("promote_game", this, param.c_str());
+    } else if (name == "add_element_to_open_list") {
+        command->completed = true;
+        saveGame(current);
+        if (hasParam && current) {
+            if (Game::ElementInfo* record = current->findElement(param)) openedElements.addElement(current, record);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void GameFlow::dialogClosed(Dialog* dialog, int value) {
+    if (value != 1 || !dynamic_cast<JMessageBox*>(dialog)) return;
+    const std::string name = currentGameName;
+    if (!getGame(name)) return;
+    resetGame(name);
+    setCurrentGame(name);
+    if (Application* application = Application::instance()) application->changeLayout("MainGameMenu", "");
+}
+
+void GameFlow::setPromotionShower(PromotionShower shower) { promotionShower = std::move(shower); }
+
+// --- light ------------------------------------------------------------------------------------
+
+uint32_t GameFlow::getLightPower() const { return getMaxLightPower(); }
+
+uint32_t GameFlow::getMaxLightPower() const { return configUInt("lightpower_max_power", 100); }
+
+uint32_t GameFlow::getLightIncrement() const { return configUInt("lightpower_inc_by_advanced_new", 5); }
+
+uint32_t GameFlow::getLightTimer() const { return configUInt("light_timer", 0); }
+
+int GameFlow::getLightPercent() const {
+    const uint32_t maximum = getMaxLightPower() & 0xffu;
+    const uint32_t power = getLightPower() & 0xffu;
+    if (maximum == 0) return 0;
+    const float factor = 100.0f / float(maximum);
+    return int(float(power) * factor);
+}
+
+int64_t GameFlow::getLightRechargeStep() {
+    Config* config = appConfig();
+    JsonDocument glow(config ? config->getString("divine_glow_config") : std::string());
+    const uint32_t increment = getLightIncrement();
+    const uint32_t power = getLightPower();
+    int64_t seconds = 0;
+    if (uint64_t(power) >= 4ull * increment) {
+        seconds = glowMember(glow.getMember("reload_time_after_updatable"));
+        if (seconds == 0) seconds = 3600;
+    } else {
+        const ElementCounts counts = countElementsOverGames("", false);
+        uint32_t reloadTime = 86000, speedStart = 150, speedEnd = 40;
+        JsonValue root = glow.getRoot();
+        if (!root.getMember("reload_time").isAbsent()) reloadTime = uint32_t(glowMember(root.getMember("reload_time")));
+        if (!root.getMember("reload_speed_start").isAbsent())
+            speedStart = uint32_t(glowMember(root.getMember("reload_speed_start")));
+        if (!root.getMember("reload_speed_end").isAbsent())
+            speedEnd = uint32_t(glowMember(root.getMember("reload_speed_end")));
+        const uint32_t opened = counts.first, total = counts.second;
+        const uint32_t divisor = (total - opened) * speedStart + opened * speedEnd;
+        seconds = divisor == 0 ? 0 : int64_t(uint32_t(total * reloadTime / divisor)) * 10;
+    }
+    lightStepCache = increment == 0 ? 0 : seconds / int64_t(increment);
+    return lightStepCache;
+}
+
+int64_t GameFlow::getLightRechargeTimeLeft() {
+    if (lightStepCache < 0) getLightRechargeStep();
+    const int64_t increment = getLightIncrement();
+    if (increment == 0) return 0;
+    const int64_t power = getLightPower();
+    const int64_t now = Commodity::now();
+    const int64_t left = int64_t(getLightTimer()) + (increment - power % increment) * lightStepCache - now;
+    return left >= 0 ? left : left + increment * lightStepCache;
+}
+
+void GameFlow::resetLightView() {
+    shownLightPercent = lightPercentFrom = lightPercentTo = getLightPercent();
+    lightEasing = false;
+}
+
+bool GameFlow::onEvent(Event* event) {
+    if (!event || event->name() != "pentagram_power_changed") return false;
+    lightPercentFrom = lightPercentTo;
+    lightPercentTo = getLightPercent();
+    lightEasing = true;
+    return false;
+}

@@ -1,56 +1,167 @@
 #pragma once
-// The game flow: the games of the game-package list, the game commands and the sums over all
-// games. So far it reads the package list (the game definitions) and keeps one Game per
-// package; the current game, the commands and the sums join later, and every sum is 0 until
-// then.
+// The game flow: the one owner of every game of the game-package list. It keeps one Game per
+// package, knows the current game, runs the commands of the episodes' actions (pending
+// layout, confirmation), keeps the cross-game rules (continue, unlock with one notification,
+// reset chains, inherited progress, kids-safe hiding, "new" marks, counts and sums over the
+// games, the highlight boosters, ghost purchases) and the view of the light power.
 //
-// The application publishes its game flow with setInstance; the games reach the others
-// through instance()->getGame (null while none is published).
+// The application publishes its game flow with setInstance; others reach the games through
+// instance()->getGame (null while none is published). init runs on the loading thread before
+// any screen uses the flow; everything else on the main thread.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "app/IReload.h"
 #include "game/OpenedElementsManager.h"
 #include "game/PackageList.h"
+#include "gui/DialogDelegate.h"
+#include "gui/EventListener.h"
 
+class Command;
 class Game;
+class ReactionSource;
+class ReactionResult;
 
-class GameFlow {
+// The message box that offers the shop when mana is short: its first button opens the page
+// "ShopMoney".
+class GotoBankHandler : public DialogDelegate {
 public:
+    void dialogClosed(Dialog* dialog, int value) override;
+};
+
+class GameFlow : public DialogDelegate, public IReload, public EventListener {
+public:
+    using ElementCounts = std::pair<uint32_t, uint32_t>;  // (opened, total)
+    struct ProgressCounts {
+        uint32_t mainOpened = 0;
+        uint32_t questOpened = 0;
+        uint32_t puzzleOpened = 0;
+    };
+    // The full-screen promotion shown after a quest is completed (owned by the online
+    // services); nothing is shown while none is set.
+    using PromotionShower = std::function<void()>;
+
     GameFlow();
-    ~GameFlow();
+    ~GameFlow() override;
     GameFlow(const GameFlow&) = delete;
     GameFlow& operator=(const GameFlow&) = delete;
 
     static GameFlow* instance();
     static void setInstance(GameFlow* flow);
 
-    // The sum over all games of the named reaction property (values with the action "+"
-    // added, "-" subtracted). 0 while no game is loaded.
+    // The sum over all games of the published flow of the named reaction property (values
+    // with the action "+" added, "-" subtracted, each done reaction once). 0 without a flow.
     static int32_t sumReactionProperty(const std::string& property);
 
-    // Reads the package list from its fixed place (PackageList::kDefaultPath) or the given
-    // path, with every package's episode. Runs on the loading thread at start-up.
-    void init(const std::string& packageListPath = PackageList::kDefaultPath);
-    // Initialises the opened-elements lists (so that they hear what loading opens), then
-    // builds one game per package, created by the class-factory name of its episode's game
-    // type (a plain Game when that yields none), binds it to the episode and loads it
-    // (reset mode 0). Earlier games are deleted first.
+    // --- lifecycle ------------------------------------------------------------------------
+    // Reads the package list (the application's "data/tessel_zorvan.xml" unless a path is
+    // given), creates and loads one game per package, applies kids-safe, runs the unlock
+    // commands whose conditions hold, writes the opened-elements lists and sets the light
+    // view.
+    void init(const std::string& packageListPath = std::string());
+    // Initialises the opened-elements lists, then creates one game per package (earlier games
+    // are deleted first).
     void createGames();
-    // The game of a package; null for an unknown name.
+    void createGame(const std::string& name);
+    // Deletes every game and empties every table.
+    void clear();
+    void clearGames() { clear(); }
+    // IReload: clear and init again when games exist.
+    void reload() override;
+
+    // --- games ----------------------------------------------------------------------------
     Game* getGame(const std::string& name) const;
-    void clearGames();
+    Game* getCurrentGame() const { return getGame(currentGameName); }
+    const std::string& getCurrentGameName() const { return currentGameName; }
+    bool isCurrentMain() const { return currentIsMain; }
+    // Makes the named game current (a name without a game is ignored) and runs its actions.
+    void setCurrentGame(const std::string& name);
+    std::string getGameToContinue();
+    std::set<std::string> getAvailableGames() const;
+    Game* unlockGame(const std::string& name, bool quiet);
+    void runUnlockActions();
+    // Starts the game over and follows the package chain where it says so, each game once.
+    void resetGame(const std::string& name);
+    void inheritProgress(const std::string& from, const std::string& to);
+    void rememberEpisode(const std::string& name);
+    void clearNewFlag(const std::string& type);
+    bool isAdultHidden(const std::string& name) const;
+    void applyKidsSafe();
+    Game* getLocationGame();
+    void switchToEpisode();
+    // Pays mana for an element that currently waits as a ghost of the current game.
+    bool unlockGhostElement(const std::string& elementName, uint32_t price);
+
+    // --- counts ---------------------------------------------------------------------------
+    ElementCounts countElementsOverGames(const std::string& stopName, bool includeStartElements) const;
+    ElementCounts countQuestElements() const;
+    ElementCounts countPuzzleElements() const;
+    ProgressCounts getProgressCounts() const;
+    int32_t sumReactionPropertyOverGames(const std::string& property) const;
+    bool isFinalHighlightActive() const;
+    bool isNonPairedHighlightActive() const;
+
+    // --- per reaction and per frame -------------------------------------------------------
+    // Applies the reaction in the current game; the answer (the light taken) is always false.
+    bool applyReaction(const ReactionSource& reaction, const ReactionResult& result);
+    // delta: milliseconds of the frame.
+    void update(double delta);
+    void update() { update(0.0); }
+
+    // --- commands -------------------------------------------------------------------------
+    bool handleCommand(Command* command);
+    void runActions();
+    void setPendingLayout(const std::string& layout, const std::string& param, Command* command);
+    void confirmPendingCommand();
+    const std::string& getPendingLayout() const { return pendingLayout; }
+    const std::string& getPendingLayoutParam() const { return pendingLayoutParam; }
+    Command* getPendingCommand() const { return pendingCommand; }
+    // DialogDelegate: the quest-failed box (tag 1) closed.
+    void dialogClosed(Dialog* dialog, int value) override;
+    static void setPromotionShower(PromotionShower shower);
+
+    // --- light power: always full; the power is the configured maximum, type 3 ----------
+    uint32_t getLightPower() const;
+    uint32_t getMaxLightPower() const;
+    uint32_t getLightIncrement() const;
+    int getLightType() const { return 3; }
+    // Accepted and ignored: the power stays at the maximum.
+    void setLightPower(uint32_t power) { (void)power; }
+    uint32_t getLightTimer() const;
+    // The power as a percentage of the maximum, from the low bytes of both; 0 for a maximum
+    // whose low byte is 0.
+    int getLightPercent() const;
+    // Seconds per power point (cached); 0 when a divisor is 0.
+    int64_t getLightRechargeStep();
+    int64_t getLightRechargeTimeLeft();
+    double getShownLightPercent() const { return shownLightPercent; }
+    // EventListener: "pentagram_power_changed" starts a new easing; never consumed.
+    bool onEvent(Event* event) override;
 
     const PackageList& getPackageList() const { return packages; }
     OpenedElementsManager& getOpenedElementsManager() { return openedElements; }
 
-    // The per-frame work that exists so far: the opened-elements lists are written when they
-    // changed.
-    void update();
-
 private:
+    void countInto(const std::string& name, const std::set<std::string>* excluded, bool addOpened,
+                   std::set<std::string>& opened, std::set<std::string>& total) const;
+    ElementCounts countOfType(const std::string& type) const;
+    void resetLightView();
+
     PackageList packages;
     OpenedElementsManager openedElements;
     std::map<std::string, std::unique_ptr<Game>> games;
+    std::string currentGameName;
+    bool currentIsMain = false;
+    std::string pendingLayout;
+    std::string pendingLayoutParam;
+    Command* pendingCommand = nullptr;
+    GotoBankHandler bankHandler;
+    double shownLightPercent = 0, lightPercentFrom = 0, lightPercentTo = 0;
+    bool lightEasing = false;
+    int64_t lightStepCache = -1;
 };

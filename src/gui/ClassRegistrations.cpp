@@ -5,6 +5,8 @@
 #include "effects/ParticleWidget.h"
 #include "effects/SWFAnim.h"
 #include "game/Game.h"
+#include "game/Commodity.h"
+#include "game/ConditionClasses.h"
 #include "game/LogicCondition.h"
 #include "gui/EditWidget.h"
 #include "gui/EventSwitchWidget.h"
@@ -61,7 +63,18 @@ void registerWidgetClasses() {
 void registerTutorialConditionClasses() {}
 
 // Game conditions of episodes and achievements.
-void registerConditionClasses() { IM_REGISTER_CLASS("initial", Conditions::Initial); }
+void registerConditionClasses() {
+    IM_REGISTER_CLASS("initial", Conditions::Initial);
+    IM_REGISTER_CLASS("check_elements", Conditions::CheckElements);
+    IM_REGISTER_CLASS("check_reaction", Conditions::CheckReaction);
+    IM_REGISTER_CLASS("count_elements", Conditions::CountElements);
+    IM_REGISTER_CLASS("all_elements", Conditions::AllElements);
+    IM_REGISTER_CLASS("quest_elements", Conditions::QuestElements);
+    IM_REGISTER_CLASS("any_element", Conditions::AnyElement);
+    IM_REGISTER_CLASS("any_element_reaction", Conditions::AnyElementReaction);
+    IM_REGISTER_CLASS("progress_percents", Conditions::ProgressPercents);
+    IM_REGISTER_CLASS("check_rection_property", Conditions::CheckReactionPropertyValue);
+}
 
 // Remote-notification kinds, each under its short and its long name.
 void registerRemoteNotificationClasses() {}
@@ -82,7 +95,31 @@ void registerLayoutClasses() { IM_REGISTER_CLASS("Layout", Layout); }
 // effects/EffectorClasses.cpp.
 
 // Commodities and the commodity bonus handler.
-void registerCommodityClasses() {}
+void registerCommodityClasses() {
+    IM_REGISTER_CLASS("mana", CommodityMana);
+    IM_REGISTER_CLASS("hint1", CommodityHint1);
+    IM_REGISTER_CLASS("hint2", CommodityHint2);
+    IM_REGISTER_CLASS("hint3", CommodityHint3);
+    IM_REGISTER_CLASS("key", CommodityKey);
+    IM_REGISTER_CLASS("undo1", CommodityUndo);
+    IM_REGISTER_CLASS("gold", CommodityGold);
+    IM_REGISTER_CLASS("gold200", CommodityGold);
+    IM_REGISTER_CLASS("gold500", CommodityGold);
+    IM_REGISTER_CLASS("gold1000", CommodityGold);
+    IM_REGISTER_CLASS("gold2000", CommodityGold);
+    IM_REGISTER_CLASS("gold5000", CommodityGold);
+    IM_REGISTER_CLASS("dotted", CommodityFrameDotted);
+    IM_REGISTER_CLASS("gray", CommodityFrameGray);
+    IM_REGISTER_CLASS("luck", CommodityLuck);
+    IM_REGISTER_CLASS("disable_repetitions", CommodityDisableRepetitions);
+    IM_REGISTER_CLASS("disable_repetitions_frame", CommodityDisableRepetitionsFrame);
+    IM_REGISTER_CLASS("light1", CommodityLight1);
+    IM_REGISTER_CLASS("light2", CommodityLight2);
+    IM_REGISTER_CLASS("light3", CommodityLight3);
+    IM_REGISTER_CLASS("bonuspack", CommodityBonuspack);
+    IM_REGISTER_CLASS("noads_com", CommodityNoAds);
+    IM_REGISTER_CLASS("pentagram_power", CommodityPentagramPower);
+}
 
 // Transitions between pages.
 void registerLayoutSwitchAnimations() {

@@ -171,7 +171,6 @@ int main(int argc, char** argv) {
     {
         StdoutToStderr quiet;
         flow->init(joinPath(folder, listName));
-        flow->createGames();
         game = flow->getGame(package);
         if (game) {
             std::vector<PlayStep> steps;

@@ -1,0 +1,335 @@
+// Commodities over the configuration store and the registry with its bonus packs.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/Config.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/Notifications.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "platform/win/SteamDevice.h"
+#include "utils/Random.h"
+
+namespace {
+
+int64_t clockNow = 1700000000;
+int64_t testClock() { return clockNow; }
+
+class Recorder : public EventListener {
+public:
+    explicit Recorder(const std::vector<std::string>& names) {
+        for (const std::string& name : names) EventDispatcher::instance().addListener(name, this);
+    }
+    ~Recorder() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        ++counts[event->name()];
+        if (event->name() == "mana_subtracted") subtracted.push_back(event->integer());
+        return false;
+    }
+    std::map<std::string, int> counts;
+    std::vector<int64_t> subtracted;
+};
+
+class CommodityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerCommodityClasses();
+        clockNow = 1700000000;
+        Commodity::setClock(&testClock);
+        app.setDocumentRoot(dir.path());
+        app.setConfig(std::unique_ptr<Config>(new Config()));
+        Application::setInstance(&app);
+        Device::setInstance(&device);
+        NotificationMng::setInstance(&notifications);
+        Commodities::setInstance(&registry);
+    }
+    void TearDown() override {
+        Commodities::setInstance(nullptr);
+        NotificationMng::setInstance(nullptr);
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+        Commodity::setClock(nullptr);
+    }
+    Config& config() { return *app.getConfig(); }
+    void load(const std::string& xml) { registry.loadText(xml, "test_commodities.xml"); }
+
+    TempDir dir;
+    Application app;
+    SteamDevice device;
+    NotificationMng notifications;
+    Commodities registry;
+};
+
+const char* kAll =
+    "<Commodities>"
+    "<Commodity name='mana' price='price_mana' amount='7'/><Commodity name='mana' amount='99'/>"
+    "<Commodity name='hint1'/><Commodity name='hint3'/><Commodity name='gold'/><Commodity name='gold500' amount='500'/>"
+    "<Commodity name='dotted'/><Commodity name='luck'/><Commodity name='light1'/><Commodity name='light2'/>"
+    "<Commodity name='light3'/><Commodity name='bonus_subscribe'/><Commodity name='nothing_known'/>"
+    "<Commodity name='pentagram_power'/><Commodity name='bonuspack'/>"
+    "<BonusPack name='empty'><Commodity name='mana' amount='0'/><Commodity name='unknown' amount='5'/></BonusPack>"
+    "<BonusPack name='gift' chance='3' day='5'><Commodity name='gold' amount='10' show_amount='0'/>"
+    "<Commodity name='mana' amount='-4'/></BonusPack>"
+    "</Commodities>";
+
+TEST_F(CommodityTest, RegistryReadsDefinitionsFirstWinsAndSkipsOtherClasses) {
+    load(kAll);
+    ASSERT_NE(registry.get("mana"), nullptr);
+    EXPECT_EQ(registry.get("mana")->getDefinition().amount, 7);
+    EXPECT_NE(dynamic_cast<CommodityMana*>(registry.get("mana")), nullptr);
+    EXPECT_EQ(registry.get("bonus_subscribe"), nullptr);
+    EXPECT_EQ(registry.get("nothing_known"), nullptr);
+    config().setUInt("price_mana", 42);
+    EXPECT_EQ(readConfigIntByStoredKey(registry.get("mana")->getDefinition()), 42u);
+    ASSERT_NE(registry.getBonusPack("empty"), nullptr);
+    EXPECT_TRUE(registry.getBonusPack("empty")->items.empty());
+    BonusPack* gift = registry.getBonusPack("gift");
+    ASSERT_NE(gift, nullptr);
+    ASSERT_EQ(gift->items.size(), 1u);  // the negative amount is refused
+    EXPECT_FALSE(gift->items[0].showAmount);
+    EXPECT_EQ(gift->getAmountOf("gold"), 10);
+    // the six gold names share one stored amount
+    const uint32_t before = registry.get("gold")->getAmount();
+    registry.get("gold500")->add(500, true);
+    EXPECT_EQ(registry.get("gold")->getAmount(), before + 500);
+    // a file without the root adds nothing
+    registry.loadText("<Other><Commodity name='key'/></Other>", "other.xml");
+    EXPECT_EQ(registry.get("key"), nullptr);
+}
+
+TEST_F(CommodityTest, ManaConsumesFreeFirstAndHonoursUnlimited) {
+    load(kAll);
+    Commodity* mana = registry.get("mana");
+    struct Case { uint32_t free, bought, take, freeAfter, boughtAfter; };
+    const Case cases[] = {{3, 10, 5, 0, 8}, {3, 10, 13, 0, 0}, {3, 10, 20, 0, 0}, {3, 10, 2, 1, 10}, {3, 10, 0, 3, 10}};
+    for (const Case& c : cases) {
+        config().setUInt("initgame_params_mana", c.free);
+        config().setUInt("initgame_params_mana_buy", c.bought);
+        mana->consume(c.take);
+        EXPECT_EQ(mana->getFreeAmount(), c.freeAfter) << c.take;
+        EXPECT_EQ(mana->getBoughtAmount(), c.boughtAfter) << c.take;
+    }
+    Recorder events({"mana_subtracted", "event_mana_depleted", "commodity_cgf_changed", "blink_mana"});
+    config().setUInt("initgame_params_mana", 30);
+    config().setUInt("initgame_params_mana_buy", 0);
+    config().setString("mana_unlimited_purchased", "1");
+    mana->consume(20);
+    EXPECT_EQ(mana->getAmount(), 30u);
+    ASSERT_EQ(events.subtracted, std::vector<int64_t>{20});
+    EXPECT_EQ(events.counts["event_mana_depleted"], 1);  // 30 is under the threshold 50
+    mana->add(0, false);
+    EXPECT_EQ(events.counts["blink_mana"], 1);
+    EXPECT_EQ(events.counts["commodity_cgf_changed"], 0);
+}
+
+TEST_F(CommodityTest, HintRechargesAfterItsIntervalAndNotifies) {
+    load(kAll);
+    Commodity* hint = registry.get("hint1");
+    config().setUInt("initgame_params_hint1", 0);
+    config().setUInt("initgame_params_hint1_buy", 0);
+    hint->update();
+    EXPECT_EQ(config().getUInt("hint1_timeout"), uint32_t(clockNow + 60));
+    clockNow += 59;
+    hint->update();
+    EXPECT_EQ(hint->getAmount(), 0u);
+    clockNow += 1;
+    hint->update();
+    EXPECT_EQ(hint->getAmount(), 1u);
+    EXPECT_EQ(config().getUInt("hint1_timeout"), 0u);
+    ASSERT_EQ(notifications.getNotifications().size(), 1u);
+    EXPECT_EQ(notifications.getNotifications()[0]->msg, "HINT_RECHARGED");
+    EXPECT_EQ(notifications.getNotifications()[0]->icon, "/hint/hint_1_recharged.png");
+    // buying while the timer counts clears it
+    hint->consume(1);
+    hint->update();
+    EXPECT_NE(config().getUInt("hint1_timeout"), 0u);
+    hint->add(2, true);
+    EXPECT_EQ(config().getUInt("hint1_timeout"), 0u);
+    // hint 3 without reloading never starts a timer
+    config().setUInt("initgame_params_hint3", 0);
+    registry.get("hint3")->update();
+    EXPECT_EQ(config().getUInt("hint3_timeout"), 0u);
+}
+
+TEST_F(CommodityTest, FramesExtendFromTheirEndAndLightsSwap) {
+    load(kAll);
+    Commodity* dotted = registry.get("dotted");
+    const int64_t start = clockNow;
+    dotted->add(24, true);
+    dotted->add(24, true);
+    EXPECT_EQ(config().getUInt("initgame_params_nonpaired_buy"), uint32_t(start + 48 * 3600));
+    EXPECT_EQ(dotted->getAmount(), 1u);
+    clockNow = start + 49 * 3600;
+    EXPECT_EQ(dotted->getAmount(), 0u);
+    dotted->add(24, false);
+    EXPECT_EQ(config().getUInt("initgame_params_nonpaired"), uint32_t(clockNow + 24 * 3600));
+    dotted->consume(1);
+    EXPECT_EQ(dotted->getAmount(), 0u);
+
+    Commodity* light1 = registry.get("light1");
+    Commodity* light2 = registry.get("light2");
+    config().setUInt("initgame_params_light_type", 2);
+    config().setUInt("initgame_params_light_power", 40);
+    EXPECT_EQ(light2->getAmount(), 40u);
+    light1->add(30, false);
+    EXPECT_EQ(light1->getAmount(), 30u);
+    EXPECT_EQ(light2->getAmount(), 0u);
+    float factor = 0;
+    int quantity = 0;
+    config().setUInt("initgame_params_light_power", 95);
+    EXPECT_EQ(light1->getShopState(factor, quantity), kShopBuyable);
+    EXPECT_EQ(quantity, 5);
+    EXPECT_FLOAT_EQ(factor, 0.05f);
+    light1->add(50, false);
+    EXPECT_EQ(light1->getAmount(), 100u);
+    EXPECT_EQ(light1->getShopState(factor, quantity), kShopFull);
+    auto* light3 = dynamic_cast<CommodityLight3*>(registry.get("light3"));
+    ASSERT_NE(light3, nullptr);
+    light3->fill();
+    light3->consume(50);
+    EXPECT_EQ(light3->getAmount(), 100u);
+    light3->consume(100);
+    EXPECT_EQ(config().getUInt("initgame_params_light_type"), 1u);
+    EXPECT_EQ(light1->getAmount(), 0u);
+}
+
+TEST_F(CommodityTest, BlockerConvertsOlderStampsAtConstruction) {
+    registerCommodityClasses();
+    config().setUInt("initgame_params_disable_repetitions_buy", uint32_t(clockNow + 100));
+    std::unique_ptr<Commodity> running(im::FactoryObject::create<Commodity>("disable_repetitions"));
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getAmount(), 1u);
+    config().setUInt("initgame_params_disable_repetitions_buy", uint32_t(clockNow - 100));
+    std::unique_ptr<Commodity> past(im::FactoryObject::create<Commodity>("disable_repetitions"));
+    EXPECT_EQ(past->getAmount(), 0u);
+    past->add(1, false);
+    EXPECT_EQ(past->getAmount(), 1u);
+    past->consume(1);
+    EXPECT_EQ(past->getAmount(), 0u);
+}
+
+TEST_F(CommodityTest, ZeroIncrementsNeverDivide) {
+    load(kAll);
+    config().setUInt("lightpower_inc_by_advanced_new", 0);
+    Commodity* pentagram = registry.get("pentagram_power");
+    EXPECT_EQ(pentagram->getAmount(), 0u);
+    float factor = 0;
+    int quantity = -1;
+    config().setUInt("lightpower_max_power", 50);
+    EXPECT_EQ(pentagram->getShopState(factor, quantity), kShopBuyable);
+    EXPECT_EQ(quantity, 0);
+}
+
+TEST_F(CommodityTest, JsonPacksReadWriteAndCapAmounts) {
+    load(kAll);
+    BonusPack* plain = registry.addBonusPackJson(R"({"name":"p","items":[{"name":"gold","amount":3}]})");
+    EXPECT_TRUE(plain->needApply);
+    EXPECT_TRUE(plain->consumable);
+    BonusPack* remote = registry.addBonusPackJson(
+        R"({"name":"r","needApply":0,"day":2.7,"items":[{"name":"gold","amount":5000000},)"
+        R"({"name":"mana","amount":-10},{"name":"nope","amount":1},{"name":"gold","amount":0}]})");
+    EXPECT_FALSE(remote->needApply);
+    EXPECT_EQ(remote->day, 2);
+    ASSERT_EQ(remote->items.size(), 1u);
+    EXPECT_EQ(remote->items[0].amount, BonusPack::kMaxItemAmount);
+    EXPECT_EQ(remote->toJson(),
+              R"({"name":"r","stat":"","header":"","day":2,"chance":0,"needApply":false,"text":"",)"
+              R"("items":[{"name":"gold","amount":1000000,"showAmount":true}]})");
+    BonusPack* broken = registry.addBonusPackJson("{not json");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(broken->items.empty());
+    registry.removeBonusPack("r");
+    EXPECT_EQ(registry.getBonusPack("r"), nullptr);
+    Commodities none;
+    EXPECT_EQ(none.amountsToJson(), "{}");
+}
+
+TEST_F(CommodityTest, WeightedDrawsFollowTheChances) {
+    registry.addBonusPackJson(R"({"name":"a_three","day":5,"chance":3})");
+    registry.addBonusPackJson(R"({"name":"b_one","day":6,"chance":1})");
+    registry.addBonusPackJson(R"({"name":"c_zero","day":5,"chance":0})");
+    registry.addBonusPackJson(R"({"name":"d_mana","day":5,"chance":50})");
+    registry.addBonusPackJson(R"({"name":"e_later","day":7,"chance":50})");
+    qzSrand(12345);
+    int first = 0, second = 0;
+    const int draws = 10000;
+    // a pack of day 5 is a candidate for day 6 and on; b_one (day 6) is only one for day 6
+    for (int i = 0; i < draws; ++i) {
+        BonusPack* pack = registry.chooseRandomBonusPack(6, true);
+        ASSERT_NE(pack, nullptr);
+        ASSERT_NE(pack->name, "c_zero");
+        ASSERT_NE(pack->name, "d_mana");
+        ASSERT_NE(pack->name, "e_later");
+        (pack->name == "a_three" ? first : second)++;
+    }
+    EXPECT_NEAR(double(first) / draws, 0.75, 0.03);
+    EXPECT_GT(second, 0);
+    // a "bonuspack" name that is registered is that pack, not a draw
+    registry.addBonusPackJson(R"({"name":"bonuspack","day":1})");
+    EXPECT_EQ(registry.getBonusPack("bonuspack")->name, "bonuspack");
+    Commodities empty;
+    EXPECT_EQ(empty.chooseRandomBonusPack(5, true), nullptr);
+}
+
+TEST_F(CommodityTest, RemotePacksWaitForTheMainThread) {
+    load(kAll);
+    config().setString("bonus_pack_x", R"({"name":"remote","chance":1,"items":[{"name":"gold","amount":2}]})");
+    // read on another thread, the pack waits until the main thread's update takes it in
+    std::thread first([&] { registry.loadBonusPacksFromConfig(); });
+    first.join();
+    EXPECT_EQ(registry.getBonusPack("remote"), nullptr);
+    registry.update();
+    ASSERT_NE(registry.getBonusPack("remote"), nullptr);
+    // a worker reloading while the main thread looks packs up, draws and updates
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i) registry.loadBonusPacksFromConfig();
+    });
+    for (int i = 0; i < 200; ++i) {
+        registry.update();
+        if (BonusPack* pack = registry.getBonusPack("remote")) EXPECT_EQ(pack->getAmountOf("gold"), 2);
+        registry.chooseRandomBonusPack(5, true);
+    }
+    worker.join();
+    registry.update();
+    ASSERT_NE(registry.getBonusPack("remote"), nullptr);
+}
+
+TEST_F(CommodityTest, BonuspackCommodityGrantsASurpriseChest) {
+    load(kAll);
+    registry.addBonusPackJson(R"({"name":"surprise_chest_1","chance":1,"items":[{"name":"gold","amount":7}]})");
+    const uint32_t before = registry.get("gold")->getAmount();
+    auto* bonus = dynamic_cast<CommodityBonuspack*>(registry.get("bonuspack"));
+    ASSERT_NE(bonus, nullptr);
+    bonus->add(1, false);
+    ASSERT_NE(bonus->getLastPack(), nullptr);
+    EXPECT_EQ(bonus->getLastPack()->stat, "commodity_random_bonuspack");
+    EXPECT_EQ(registry.get("gold")->getAmount(), before + 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommodityTest, DemoShopFolderLoads) {
+    Commodities demo;
+    demo.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
+    ASSERT_NE(demo.get("mana"), nullptr);
+    ASSERT_NE(demo.get("noads_com"), nullptr);
+    ASSERT_NE(demo.getBonusPack("starter"), nullptr);
+    EXPECT_EQ(demo.getBonusPack("starter")->getAmountOf("gold"), 100);
+    std::vector<BonusPack*> chests;
+    EXPECT_TRUE(demo.packsWithPrefix(chests, "surprise_chest"));
+    EXPECT_EQ(chests.size(), 2u);
+}
+
+}  // namespace
