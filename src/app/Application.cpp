@@ -1,6 +1,12 @@
 #include "app/Application.h"
 
 #include "app/Config.h"
+#if defined(QZ_DEVELOPER)
+#include "developer/DebugCheats.h"
+#endif
+#include "game/GameFlow.h"
+#include "gui/Dialog.h"
+#include "shop/InAppManager.h"
 #include "app/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
@@ -43,6 +49,11 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     dialogManager.reset(new DialogManager());
     messageBoxes.reset(new JMessageBoxManager());
     overlay.reset(new Widget("overlay"));
+    gameFlow.reset(new GameFlow());
+#if defined(QZ_DEVELOPER)
+    debugCheats.reset(new DebugCheats(*this));
+    DebugCheats::setInstance(debugCheats.get());
+#endif
 }
 
 Application::~Application() {
@@ -54,6 +65,13 @@ Application::~Application() {
     // the queue lets go of its dialogs, the pool deletes the boxes (taking their backdrops off
     // the pages), then the overlay and the pages go
     dialogManager.reset();
+    // boxes the application made itself leave the overlay before it goes
+    for (auto& owned : ownedDialogs) owned.second->detachFromParent();
+    for (auto& retired : retiredDialogs) retired->detachFromParent();
+    ownedDialogs.clear();
+    retiredDialogs.clear();
+    ownedDelegates.clear();
+    retiredDelegates.clear();
     messageBoxes.reset();
     overlay.reset();
     layoutManager.reset();
@@ -63,18 +81,6 @@ Application::~Application() {
     fontManager.reset();
     if (localization && Localization::instance() == localization.get()) Localization::setInstance(nullptr);
     localization.reset();
-}
-
-bool Application::onEvent(Event* event) {
-    if (!event || event->name() != "event_inapp_buy") return false;
-    JEvent* bought = dynamic_cast<JEvent*>(event);
-    JsonDocument* data = bought ? bought->document() : nullptr;
-    const std::string id = data ? data->getMember("id").asString() : std::string();
-    if (id == "inappStarterKit" && config) {
-        config->setBool("social_net_starter_kit_bought", true);
-        config->setBool("inapp_made", true);
-    }
-    return false;
 }
 
 void Application::stopWorkers() {
@@ -129,3 +135,5 @@ void Application::setFontManager(std::unique_ptr<FontManager> manager) {
 }
 
 void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }
+
+void Application::setInAppManager(std::unique_ptr<InAppManager> manager) { inAppManager = std::move(manager); }
