@@ -17,8 +17,9 @@
 // Pages: the application owns the LayoutManager (created when the list of pages is read) and
 // switches its top page through its ChangeWidgetController, whose delegate it is; the page
 // named by the controller is the current page, which receives input and the back action.
-// It owns the timer scheduler and is the default command handler, switching pages on
-// "layout", "back_to_layout", "layout_pop_to" and "preload".
+// It owns the timer scheduler and is the default command handler: its command table
+// (ApplicationCommands.cpp) switches pages, opens links, queues boxes, posts events, starts
+// purchases and steers the game flow.
 //
 // Dialogs: it owns a dialog queue, the message-box pool and the overlay widget, on which the
 // dialogs of its own queue are shown over the pages. While the overlay has children it takes
@@ -215,7 +216,7 @@ public:
     void keyPressed(int key);
     void keyReleased(int key);
 
-    // CommandHandler: the page commands.
+    // CommandHandler: the command table (ApplicationCommands.cpp).
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
 
     // ChangeWidgetControllerDelegate: pages through the layout manager. widgetWillChange

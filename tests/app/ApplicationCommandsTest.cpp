@@ -60,6 +60,10 @@ public:
         bought.push_back(product);
         return true;
     }
+    void retrievePurchases(std::vector<std::string>&, std::vector<std::string>&, PurchasesCallback done) override {
+        ++retrievals;
+        if (done) done(true);
+    }
     void trackPurchase(const std::string& product, const std::string& price, const std::string& currency,
                        const std::string& transaction) override {
         tracked.push_back(product + "|" + price + "|" + transaction);
@@ -68,7 +72,7 @@ public:
     std::vector<std::string> opened, mails, readPaths, bought, tracked;
     std::string resourceText;
     bool htmlMail = false;
-    int quits = 0, ratings = 0;
+    int quits = 0, ratings = 0, retrievals = 0;
 };
 
 // Records events whose data is a text.
@@ -592,4 +596,55 @@ TEST_F(ApplicationCommands, MsgBoxCommodityQueuesItsOwnBoxAndDeletesItAfterwards
     frames(2);
     EXPECT_EQ(app.retiredDialogCount(), 0u);
     EXPECT_TRUE(app.getOverlay().children().empty());
+}
+
+TEST(MessageBoxFrameProgressData, TheGamesLayoutHasEveryChildTheBoxUses) {
+    ScopedScreen screen{1366, 768};
+    Application app;
+    app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+    app.setAspectFolder("1366x768");
+    std::unique_ptr<Config> config(new Config());
+    config->setDefaults("1.0", "test");
+    app.setConfig(std::move(config));
+    Application::setInstance(&app);
+    for (const char* feature : {"gray", "dotted", "disable_repetitions"}) {
+        MessageBoxFrameProgress box(feature);
+        box.prepare();
+        Widget* progress = box.findChild("in_progress", true);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->isVisible()) << feature;
+        ASSERT_NE(box.getProgressBar(), nullptr) << feature;
+        EXPECT_EQ(box.getProgressBar()->getValue(), 0.0);
+        Label* label = Widget::findLabel(&box, "pr_label", true);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getText().substr(0, 2), "0/") << feature;
+        box.unload();
+    }
+    Application::setInstance(nullptr);
+}
+
+TEST_F(ApplicationCommands, RestoringPurchasesAsksFirstUnlessTheQuestionIsSwitchedOff) {
+    app.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
+    // asked: "cancel" retrieves nothing, "restore" retrieves
+    for (bool restore : {false, true}) {
+        run("restore_inapps");
+        frames(4);
+        ASSERT_NE(shownBox(), nullptr);
+        click(restore ? shownBox()->getLeftButton() : shownBox()->getRightButton());
+        frames(4);
+        EXPECT_EQ(device.retrievals, restore ? 1 : 0);
+    }
+    config().setBool("disable_query_retrive_purchases", true);
+    run("restore_inapps");
+    EXPECT_EQ(device.retrievals, 2);
+    EXPECT_EQ(app.getInAppManager()->getRetrievals(), 2);
+    frames(4);
+    EXPECT_EQ(shownBox(), nullptr);
+}
+
+TEST_F(ApplicationCommands, RatingTheGameStopsSuggestingIt) {
+    config().setBool("config_should_suggest_rate_and_review", true);
+    EXPECT_FALSE(run("rate_game"));
+    EXPECT_EQ(device.ratings, 1);
+    EXPECT_FALSE(config().getBool("config_should_suggest_rate_and_review"));
 }
