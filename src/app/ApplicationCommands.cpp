@@ -336,7 +336,7 @@ void Application::commandRestoreInapps() {
         if (inAppManager && device) {
             InAppManager* manager = inAppManager.get();
             device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(),
-                                      [manager](bool success) { manager->onPurchasesRetrieved(success); });
+                                      manager->completionCallback());
         }
         return;
     }

@@ -89,7 +89,7 @@ void Application::dialogClosed(Dialog* dialog, int value) {
         if (Device* device = Device::instance()) {
             InAppManager* manager = inAppManager.get();
             device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(),
-                                      [manager](bool success) { manager->onPurchasesRetrieved(success); });
+                                      manager->completionCallback());
         }
     }
     if (value == kRateQuestionTag && box->result != JMessageBox::ResultClose) {

@@ -2,9 +2,13 @@
 // The purchase manager as the application uses it: its products (id -> price text), the two
 // product lists handed to the device when purchases are restored, its completion callback,
 // and buying a product. Purchases go through the device; a product with a pending purchase
-// is refused.
+// is refused. The device may answer a purchase later and on another thread: the pending set
+// has its own lock, and an answer that comes after the manager is gone is dropped.
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,18 +27,23 @@ public:
     // Starts the purchase through the device; false when refused (unknown to the device,
     // already pending).
     bool buy(const std::string& id);
-    bool isPending(const std::string& id) const { return pending.count(id) != 0; }
+    bool isPending(const std::string& id) const;
 
     std::vector<std::string>& getProductList() { return productList; }
     std::vector<std::string>& getPurchaseList() { return purchaseList; }
-    // Called by the device when restored purchases have been retrieved.
-    void onPurchasesRetrieved(bool success) { ++retrievals; }
-    int getRetrievals() const { return retrievals; }
+    // The callback handed to the device with the two lists when purchases are restored; it
+    // counts the retrievals and does nothing once the manager is gone.
+    std::function<void(bool)> completionCallback();
+    int getRetrievals() const { return pending->retrievals; }
 
 private:
+    struct PendingSet {
+        std::mutex lock;
+        std::set<std::string> ids;
+        std::atomic<int> retrievals{0};
+    };
     std::map<std::string, Product> products;
-    std::set<std::string> pending;
+    std::shared_ptr<PendingSet> pending = std::make_shared<PendingSet>();
     std::vector<std::string> productList;
     std::vector<std::string> purchaseList;
-    int retrievals = 0;
 };
