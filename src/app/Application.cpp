@@ -5,6 +5,11 @@
 #include "game/Notifications.h"
 
 #include "app/Config.h"
+#if defined(QZ_DEVELOPER)
+#include "developer/DebugCheats.h"
+#endif
+#include "gui/Dialog.h"
+#include "shop/InAppManager.h"
 #include "app/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
@@ -54,6 +59,10 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     NotificationMng::setInstance(notifications.get());
     Commodities::setInstance(commodities.get());
     GameFlow::setInstance(gameFlow.get());
+#if defined(QZ_DEVELOPER)
+    debugCheats.reset(new DebugCheats(*this));
+    DebugCheats::setInstance(debugCheats.get());
+#endif
 }
 
 Application::~Application() {
@@ -65,6 +74,13 @@ Application::~Application() {
     // the queue lets go of its dialogs, the pool deletes the boxes (taking their backdrops off
     // the pages), then the overlay and the pages go
     dialogManager.reset();
+    // boxes the application made itself leave the overlay before it goes
+    for (auto& owned : ownedDialogs) owned.second->detachFromParent();
+    for (auto& retired : retiredDialogs) retired->detachFromParent();
+    ownedDialogs.clear();
+    retiredDialogs.clear();
+    ownedDelegates.clear();
+    retiredDelegates.clear();
     messageBoxes.reset();
     overlay.reset();
     layoutManager.reset();
@@ -78,18 +94,6 @@ Application::~Application() {
     fontManager.reset();
     if (localization && Localization::instance() == localization.get()) Localization::setInstance(nullptr);
     localization.reset();
-}
-
-bool Application::onEvent(Event* event) {
-    if (!event || event->name() != "event_inapp_buy") return false;
-    JEvent* bought = dynamic_cast<JEvent*>(event);
-    JsonDocument* data = bought ? bought->document() : nullptr;
-    const std::string id = data ? data->getMember("id").asString() : std::string();
-    if (id == "inappStarterKit" && config) {
-        config->setBool("social_net_starter_kit_bought", true);
-        config->setBool("inapp_made", true);
-    }
-    return false;
 }
 
 void Application::stopWorkers() {
@@ -144,3 +148,5 @@ void Application::setFontManager(std::unique_ptr<FontManager> manager) {
 }
 
 void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }
+
+void Application::setInAppManager(std::unique_ptr<InAppManager> manager) { inAppManager = std::move(manager); }

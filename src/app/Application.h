@@ -17,8 +17,9 @@
 // Pages: the application owns the LayoutManager (created when the list of pages is read) and
 // switches its top page through its ChangeWidgetController, whose delegate it is; the page
 // named by the controller is the current page, which receives input and the back action.
-// It owns the timer scheduler and is the default command handler, switching pages on
-// "layout", "back_to_layout", "layout_pop_to" and "preload".
+// It owns the timer scheduler and is the default command handler: its command table
+// (ApplicationCommands.cpp) switches pages, opens links, queues boxes, posts events, starts
+// purchases and steers the game flow.
 //
 // Dialogs: it owns a dialog queue, the message-box pool and the overlay widget, on which the
 // dialogs of its own queue are shown over the pages. While the overlay has children it takes
@@ -53,15 +54,19 @@
 #include "gui/IUpdatable.h"
 #include "game/GameFlow.h"
 #include "gui/SchedulerTime.h"
+#include "gui/TimerListener.h"
 #include "ofTypes.h"
+#include "utils/Mutex.h"
 #include "utils/Quotes.h"
 #include "utils/Utf8.h"
 
 class Commodities;
 class Config;
-class GameFlow;
+class DebugCheats;
 class NotificationMng;
 class Dialog;
+class GameFlow;
+class InAppManager;
 class DialogManager;
 class JMessageBox;
 class JMessageBoxManager;
@@ -81,7 +86,8 @@ class Application : public IUpdatable,
                     public ChangeWidgetControllerDelegate,
                     public DialogDelegate,
                     public DialogLayoutDelegate,
-                    public EventListener {
+                    public EventListener,
+                    public TimerListener {
 public:
     // Registers the framework's classes with the class factory (widgets, games, pages,
     // effectors, commodities, page transitions, in that order), becomes the delegate of its
@@ -236,7 +242,7 @@ public:
     void keyPressed(int key);
     void keyReleased(int key);
 
-    // CommandHandler: the page commands.
+    // CommandHandler: the command table (ApplicationCommands.cpp).
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
 
     // ChangeWidgetControllerDelegate: pages through the layout manager. widgetWillChange
@@ -323,7 +329,85 @@ public:
     void setSecondsClock(SecondsClock clock);
     int64_t currentSeconds() const;
 
+    // --- commands and services to screens (ApplicationCommands.cpp, ApplicationServices.cpp)
+    // The purchase manager; null until loading created one. Owned here.
+    InAppManager* getInAppManager() const { return inAppManager.get(); }
+    void setInAppManager(std::unique_ptr<InAppManager> manager);
+    // Asks the game server for the remote configuration (nothing without a request set).
+    void requestRemoteConfig();
+    // Asks the game server for the reward (the reward timer's onTimer); nothing without one.
+    void setRewardRequest(std::function<void()> request) { rewardRequest = std::move(request); }
+
+    // Message boxes: as showMessageBox with a box of the named layout file; the plain box is
+    // the default one.
+    JMessageBox* showNamedMessageBox(const std::string& file, const std::string& message, DialogDelegate* delegate,
+                                     int tag, const std::string& first, const std::string& second);
+    JMessageBox* showPlainMessageBox(const std::string& message, DialogDelegate* delegate, int tag,
+                                     const std::string& first, const std::string& second);
+    // Queues a box the application owns together with its delegate (either may be null, the
+    // delegate may be the box); both are deleted once the queue has let the box go.
+    void presentOwnedDialog(JMessageBox* box, bool ownBox, DialogDelegate* delegate, int tag,
+                            const std::string& first, const std::string& second, const std::string& message);
+    // Owned boxes and delegates that the queue has let go and that wait to be deleted.
+    std::size_t retiredDialogCount() const { return retiredDialogs.size() + retiredDelegates.size(); }
+
+    // Remote configuration and banners, called by the game-server client on its worker
+    // thread with the answer's body (empty: the request failed). Both hand the text to the
+    // main thread, which applies it in its next update. verifiedHttps: the answer came over
+    // HTTPS with a verified certificate (only such an answer may reset the PIN).
+    void onNetworkResponse(const std::string& text, bool verifiedHttps = false);
+    void onBannersReceived(const std::string& text);
+    // Main thread: merges a remote configuration text (keys of the player's own state are
+    // refused), saves, clears the PIN when the server asks and posts
+    // "event_config_file_update". An empty text changes nothing and posts nothing.
+    void applyRemoteConfig(const std::string& text, bool verifiedHttps);
+    // Whether the game server may set this configuration key.
+    static bool isRemotelySettableKey(const std::string& key);
+    // A server PIN-reset counter above the local one clears the kids-mode PIN once.
+    void applyPinReset();
+
+    // "game_file" and "element_images_file"; the empty text for any other name.
+    std::string getConfigurationValue(const std::string& name) const;
+    // Opens the encyclopedia link of a key and posts "event_wikipedia_click".
+    void openWikipediaLink(const std::string& key);
+    // The current page; null without a layout manager.
+    Layout* currentLayout() const { return getCurrentLayout(); }
+    bool isSessionStarted() const { return sessionStarted; }
+
+    // Remote-notification payloads: {"tessel": {"id": .., "number"|"n": .., "params"|"p": {..}}}.
+    static bool parseNotificationPayload(const std::string& payload, std::string& id, uint32_t& number,
+                                         std::string& params);
+    void handleNotificationPayload(const std::string& payload);
+    int32_t getLaunchSource() const { return launchSource; }
+    const std::string& getPendingNotification() const { return pendingNotification; }
+    // Marks the first showing of the mini game when the named game's description asks for it.
+    void markFirstShowRevavi(const std::string& gameName);
+
+    // Cloud saves: the named save files (".xml", ".json"; ".txt" only with textFiles) packed
+    // into a zip archive held in memory; empty when no archive could be made.
+    std::string packSaveFiles(const std::vector<std::string>& names, bool textFiles);
+    // Writes the archive's files into the writable folder: only bare save names, sizes
+    // capped, each file replaced atomically; an archive with any bad entry writes nothing.
+    // True when every file was written.
+    bool unpackSaveFiles(const void* bytes, std::size_t size);
+
+    // TimerListener: the reward timer.
+    void onTimer(double& elapsed) override;
+
 private:
+    // Runs the queued remote-configuration and banner answers (a set-up step).
+    void applyNetworkAnswers();
+    // Deletes the owned boxes and delegates the queue has let go.
+    void deleteRetiredDialogs();
+    // Commands (ApplicationCommands.cpp) that take several steps.
+    bool commandUrl(const std::vector<std::string>& params);
+    bool commandMessageBox(const std::vector<std::string>& params);
+    bool commandGameLayout(const std::vector<std::string>& params);
+    void commandBuyEnergy(const std::vector<std::string>& params);
+    void commandRestoreInapps();
+    void commandInvite();
+    void commandRateGame();
+    void continueGame();
     // Puts the exit question on screen.
     void showExitQuestion();
     // Input may reach the current page: no switch queued or running.
@@ -384,4 +468,26 @@ private:
     std::deque<std::pair<std::string, std::string>> queuedEvents;
     // the music manager loading makes when none was set
     std::unique_ptr<MusicManager> ownedMusicManager;
+
+    // commands and services (ApplicationCommands.cpp, ApplicationServices.cpp)
+    std::unique_ptr<InAppManager> inAppManager;
+    std::function<void()> rewardRequest;
+    int32_t launchSource = 0;
+    std::string pendingNotification;
+    struct RemoteConfigAnswer {
+        std::string text;
+        bool verifiedHttps;
+    };
+    Mutex networkAnswersLock;
+    std::vector<RemoteConfigAnswer> pendingRemoteConfigs;  // guarded by networkAnswersLock
+    std::vector<std::string> pendingBanners;         // guarded by networkAnswersLock
+    bool networkStepQueued = false;                  // guarded by networkAnswersLock
+    // boxes and delegates the application owns while the queue shows them
+    std::map<Dialog*, std::unique_ptr<Dialog>> ownedDialogs;
+    std::map<Dialog*, std::unique_ptr<DialogDelegate>> ownedDelegates;
+    std::vector<std::unique_ptr<Dialog>> retiredDialogs;
+    std::vector<std::unique_ptr<DialogDelegate>> retiredDelegates;
+#if defined(QZ_DEVELOPER)
+    std::unique_ptr<DebugCheats> debugCheats;
+#endif
 };

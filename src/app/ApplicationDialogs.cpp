@@ -10,10 +10,13 @@
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Widget.h"
+#include "shop/InAppManager.h"
 
 namespace {
-// Tag of the exit question.
+// Tags of the application's own questions.
+const int kRestoreInappsTag = 1;
 const int kExitQuestionTag = 2;
+const int kRateQuestionTag = 3;
 }  // namespace
 
 JMessageBox* Application::presentMessageBox(JMessageBox* box, DialogDelegate* delegate, int tag,
@@ -51,6 +54,17 @@ void Application::showDialog(Dialog* dialog, int) {
 }
 
 void Application::hideDialog(Dialog* dialog, int) {
+    // a box or delegate the application made for this showing is deleted at the next update
+    std::map<Dialog*, std::unique_ptr<DialogDelegate>>::iterator delegate = ownedDelegates.find(dialog);
+    if (delegate != ownedDelegates.end()) {
+        retiredDelegates.push_back(std::move(delegate->second));
+        ownedDelegates.erase(delegate);
+    }
+    std::map<Dialog*, std::unique_ptr<Dialog>>::iterator owned = ownedDialogs.find(dialog);
+    if (owned != ownedDialogs.end()) {
+        retiredDialogs.push_back(std::move(owned->second));
+        ownedDialogs.erase(owned);
+    }
     std::vector<Dialog*>::iterator it = std::find(shownDialogs.begin(), shownDialogs.end(), dialog);
     if (it == shownDialogs.end()) return;
     // the dialog's owner keeps it: the overlay only lets it go
@@ -70,6 +84,16 @@ void Application::dialogClosed(Dialog* dialog, int value) {
             if (Device* device = Device::instance()) device->quit();
         }
         exitQuestionShown = false;
+    }
+    if (value == kRestoreInappsTag && box->result == JMessageBox::ResultLeft && inAppManager) {
+        if (Device* device = Device::instance()) {
+            InAppManager* manager = inAppManager.get();
+            device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(),
+                                      manager->completionCallback());
+        }
+    }
+    if (value == kRateQuestionTag && box->result != JMessageBox::ResultClose) {
+        if (Device* device = Device::instance()) device->rateGame();
     }
 }
 

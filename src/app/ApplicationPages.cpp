@@ -26,12 +26,6 @@ const char* const kCurrentLayoutHandler = "cur_layout";
 const char* const kLayoutWillChange = "event_layout_will_change";
 const char* const kLayoutDidChange = "event_layout_did_change";
 
-std::vector<std::string> splitNames(const std::string& text) {
-    std::vector<std::string> names;
-    splitString(names, text, ",;", true);
-    return names;
-}
-
 }  // namespace
 
 void Application::loadLayouts(const std::string& listFile) {
@@ -100,28 +94,6 @@ void Application::askExitQuestion() {
 
 // --- commands ----------------------------------------------------------------------------------
 
-bool Application::handleCommand(const std::string& name, const std::vector<std::string>& params) {
-    if (name == "layout") {
-        if (params.empty()) return false;
-        changeLayout(params[0], params.size() > 1 ? params[1] : std::string());
-        return true;
-    }
-    if (name == "back_to_layout") {
-        if (params.empty()) return false;
-        changeWidgetController.backTo(splitNames(params[0]), params.size() > 1 ? params[1] : std::string());
-        return false;
-    }
-    if (name == "layout_pop_to") {
-        if (!params.empty() && !params[0].empty()) changeWidgetController.popHistoryTo(splitNames(params[0]));
-        return false;
-    }
-    if (name == "preload") {
-        if (!params.empty()) changeWidgetController.preload(params[0]);
-        return false;
-    }
-    return false;
-}
-
 // --- the page controller's delegate ------------------------------------------------------------
 
 void Application::widgetWillChange(ChangeWidgetController*, const std::string& name) {
@@ -157,6 +129,7 @@ int Application::releaseWidget(ChangeWidgetController*, const std::string& name)
 
 void Application::update(double& delta) {
     nowSeconds = currentSeconds();
+    deleteRetiredDialogs();
     // what the loading thread posted for the main thread's listeners
     dispatchQueuedEvents();
     changeWidgetController.update(delta);

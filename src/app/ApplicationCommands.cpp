@@ -1,0 +1,381 @@
+// The application's command table: the commands that buttons, actions and game code send
+// without naming a handler. Names are compared exactly, in the order below; the result is
+// true only where a command says so. A command that needs a parameter (or a current game)
+// and has none does nothing and answers false.
+#include <memory>
+#include <set>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "app/DialogManager.h"
+#include "app/Localization.h"
+#include "app/MessageBoxFrameProgress.h"
+#include "app/MessageLists.h"
+#include "app/MusicManager.h"
+#include "game/GameFlow.h"
+#include "gui/CommandHandler.h"
+#include "gui/Dialog.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JMessageBox.h"
+#include "gui/JMessageBoxManager.h"
+#include "gui/WidgetXmlSymbolResolver.h"
+#include "ofLog.h"
+#include "screens/MessageBoxPentagram.h"
+#include "shop/BuyInAppMessageBox.h"
+#include "shop/InAppManager.h"
+#include "utils/StringUtils.h"
+#include "utils/json/JsonDocument.h"
+
+namespace {
+
+// Tag of the restore-purchases question.
+const int kRestoreInappsTag = 1;
+
+std::vector<std::string> splitNames(const std::string& text) {
+    std::vector<std::string> names;
+    splitString(names, text, ",;", true);
+    return names;
+}
+
+std::string paramOrEmpty(const std::vector<std::string>& params, std::size_t index) {
+    return params.size() > index ? params[index] : std::string();
+}
+
+// Events whose data is a text: the one place that hands a text to the bus.
+void postText(const char* name, void* sender, const std::string& text) {
+    EventDispatcher::instance().post(name, sender, const_cast<std::string*>(&text));
+}
+
+// The symbols an invitation text may name; anything else becomes the empty text, so that a
+// damaged or planted file cannot copy settings or identifiers into an outgoing mail.
+const std::set<std::string>& inviteSymbols() {
+    static const std::set<std::string> symbols{
+        "$device.getMarketLink",  "$device.getFullMarketLink", "$device.getGiftLink",
+        "$device.getInviteImageUrl", "$device.getAllGamesLink", "$device.getReviewLink",
+        "$device.getVersion",     "$device.getPlatform",
+    };
+    return symbols;
+}
+
+// Resets the named games once the player confirms (left button), then opens the play menu.
+class ResetDelegate : public DialogDelegate {
+public:
+    ResetDelegate(Application& app, std::vector<std::string> games) : app(app), games(std::move(games)) {}
+    void dialogClosed(Dialog* dialog, int) override {
+        JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+        if (!box || box->result != JMessageBox::ResultLeft) return;
+        for (const std::string& game : games) app.getGameFlow().resetGame(game);
+        app.handleCommand("main_menu_play", {"PlayMenu"});
+    }
+
+private:
+    Application& app;
+    std::vector<std::string> games;
+};
+
+}  // namespace
+
+// The invitation text with every "{symbol}" replaced, left to right; the search goes on
+// after the inserted text, so an inserted value is never expanded again.
+std::string expandInviteText(const std::string& text, const std::string& path) {
+    WidgetXmlSymbolResolver resolver;
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = text.find('{', from);
+        if (open == std::string::npos) break;
+        const std::size_t close = text.find('}', open + 1);
+        if (close == std::string::npos) {
+            ofLog(OF_ERROR, "error parsing file %s", path.c_str());
+            break;
+        }
+        out.append(text, from, open - from);
+        const std::string symbol = text.substr(open + 1, close - open - 1);
+        if (inviteSymbols().count(symbol)) out += resolver.resolve(symbol);
+        from = close + 1;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+bool Application::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    Device* device = Device::instance();
+    if (name == "layout") {
+        if (params.empty()) return false;
+        changeLayout(params[0], paramOrEmpty(params, 1));
+        return true;
+    }
+    if (name == "back_to_layout") {
+        if (params.empty()) return false;
+        changeWidgetController.backTo(splitNames(params[0]), paramOrEmpty(params, 1));
+        return false;
+    }
+    if (name == "layout_pop_to") {
+        if (!params.empty() && !params[0].empty()) changeWidgetController.popHistoryTo(splitNames(params[0]));
+        return false;
+    }
+    if (name == "preload") {
+        if (!params.empty()) changeWidgetController.preload(params[0]);
+        return false;
+    }
+    if (name == "url") return commandUrl(params);
+    if (name == "msg_box_commodity") {
+        if (!params.empty()) {
+            MessageBoxFrameProgress* box = new MessageBoxFrameProgress(params[0]);
+            presentOwnedDialog(box, true, box, 0, "DISMISS", std::string(), std::string());
+        }
+        return false;
+    }
+    if (name == "use_hint") {
+        if (!params.empty()) postText("event_artifact_use_hint", this, params[0]);
+        return false;
+    }
+    if (name == "msg_box") return commandMessageBox(params);
+    if (name == "play_episode") {
+        if (params.empty()) return false;
+        postText("event_play_episode", this, params[0]);
+        handleCommand("select_episode", params);
+        // the game announces its opened elements once (unlocking it)
+        if (Game* game = gameFlow->getGame(gameFlow->getCurrentGameName())) game->unlock();
+        return handleCommand("game_layout", params);
+    }
+    if (name == "select_episode") {
+        if (params.empty()) return false;
+        gameFlow->setCurrentGame(params[0] == "main_game" ? gameFlow->getGameToContinue() : params[0]);
+        return true;
+    }
+    if (name == "game_layout") return commandGameLayout(params);
+    if (name == "exit") {
+        askExitQuestion();
+        return true;
+    }
+    if (name == "force_exit") {
+        if (device) device->quit();
+        return true;
+    }
+    if (name == "add_message") {
+        const std::string list = paramOrEmpty(params, 0);
+        if (!list.empty()) messageLists->add(list, paramOrEmpty(params, 1));
+        return false;
+    }
+    if (name == "clear_message") {
+        const std::string list = paramOrEmpty(params, 0);
+        if (!list.empty()) messageLists->clear(list);
+        return false;
+    }
+    if (name == "buy_energy") {
+        commandBuyEnergy(params);
+        return false;
+    }
+    if (name == "restore_inapps") {
+        commandRestoreInapps();
+        return false;
+    }
+    if (name == "send_banner_stat") {
+        if (!params.empty()) postText("event_banner_click", nullptr, params[0]);
+        return false;
+    }
+    if (name == "send_univers_banner_stat") {
+        if (!params.empty()) postText("event_universe_banner_click", nullptr, params[0]);
+        return false;
+    }
+    if (name == "music_set_pl") {
+        if (!params.empty() && musicManager) musicManager->setPlayList(params[0]);
+        return true;
+    }
+    if (name == "show_bank") {
+        if (device && device->hasBank())
+            device->showBank();
+        else
+            changeLayout("ShopMoney", paramOrEmpty(params, 0));
+        return false;
+    }
+    if (name == "social_connect") {
+        // the social request queue is not part of this build; nothing connects
+        if (!params.empty()) ofLog(OF_NOTICE, "social_connect %s: no social services", params[0].c_str());
+        return false;
+    }
+    if (name == "show_game_progress") {
+        Game* game = gameFlow->getGame(gameFlow->getCurrentGameName());
+        if (!game) return false;
+        const std::pair<int32_t, int32_t> progress = game->getProgress(true, true, false);
+        const uint32_t opened = progress.first > 0 ? static_cast<uint32_t>(progress.first) : 0u;
+        const uint32_t total = progress.second > 0 ? static_cast<uint32_t>(progress.second) : 0u;
+        const uint32_t percent = total ? opened * 100u / total : 0u;
+        game->set("last_viewed_progress", std::to_string(percent));
+        handleCommand("layout", params);
+        return false;
+    }
+    if (name == "invite") {
+        commandInvite();
+        return false;
+    }
+    if (name == "setup_remote_notifications") {
+        // answered by the remote-notification manager once there is one; none exists here
+        return false;
+    }
+    if (name == "rate_game") {
+        commandRateGame();
+        return false;
+    }
+    if (name == "intro_showed") {
+        if (config) config->setBool("showed_intro", true);
+        return false;
+    }
+    if (name == "pixel_play") {
+        if (config && config->getBool("showed_intro"))
+            CommandHandler::dispatch(Command("layout", {"MainGameMenu"}, std::string()));
+        else
+            continueGame();
+        return false;
+    }
+    if (name == "main_menu_play") {
+        if (config && config->getBool("showed_intro")) {
+            CommandHandler::dispatch(Command("layout", {"PlayMenu", "crossfade", "1"}, std::string()));
+        } else {
+            for (const std::string& entry : params) changeWidgetController.history.push_back(entry);
+            continueGame();
+        }
+        return false;
+    }
+    if (name == "goto_layout") {
+        if (params.size() >= 2) {
+            changeWidgetController.history.assign(params.begin() + 1, params.end());
+        }
+        handleCommand("layout", params);
+        return false;
+    }
+    if (name == "reset_episode") {
+        JMessageBox* box = messageBoxes->acquire(std::string());
+        box->setPrice(std::string());
+        presentOwnedDialog(box, false, new ResetDelegate(*this, params), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
+                           "RESET_CONFIRM");
+        return false;
+    }
+    if (name == "buy_energy2") {
+        if (params.empty()) return false;
+        JMessageBox* box = messageBoxes->acquire(JMessageBox::kDefaultLayout);
+        presentOwnedDialog(box, false, new BuyInAppMessageBox(params[0]), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
+                           "BUY_THIS_INAPP");
+        return false;
+    }
+    if (name == "goto_AllVantrelGames") {
+        const std::string link = device ? device->getAllVantrelGamesLink() : std::string();
+        if (!link.empty()) device->openURL(link);
+        return false;
+    }
+    return false;
+}
+
+bool Application::commandUrl(const std::vector<std::string>& params) {
+    if (params.empty()) return false;
+    Device* device = Device::instance();
+    std::string text = params[0];
+    if (device) {
+        typedef std::string (Device::*LinkGetter)();
+        static const std::pair<const char*, LinkGetter> kLinks[] = {
+            {"qzFreeLink", &Device::getQZFreeLink}, {"qxFreeLink", &Device::getQXFreeLink},
+            {"qjFreeLink", &Device::getQJFreeLink}, {"qkFreeLink", &Device::getQKFreeLink},
+            {"qeFreeLink", &Device::getQEFreeLink}, {"qzLink", &Device::getQZLink},
+            {"qxLink", &Device::getQXLink},         {"qjLink", &Device::getQJLink},
+            {"qkLink", &Device::getQKLink},         {"qeLink", &Device::getQELink},
+        };
+        for (const std::pair<const char*, LinkGetter>& link : kLinks) {
+            if (text == link.first) {
+                text = (device->*link.second)();
+                break;
+            }
+        }
+        // the device opens only addresses its launcher allows (web and mail)
+        device->openURL(text);
+    }
+    if (text == "review") postText("event_check_achievement", this, "Reviewer");
+    return true;
+}
+
+bool Application::commandMessageBox(const std::vector<std::string>& params) {
+    if (params.empty()) return false;
+    if (params[0] == "no_enough_light") {
+        MessageBoxPentagram* box = new MessageBoxPentagram();
+        presentOwnedDialog(box, true, box, 0, std::string(), std::string(), std::string());
+    } else {
+        showMessageBox(nullptr, 0, params[0], "DISMISS", std::string());
+    }
+    return true;
+}
+
+bool Application::commandGameLayout(const std::vector<std::string>& params) {
+    double noTime = 0;
+    gameFlow->update(noTime);
+    Game* game = gameFlow->getGame(gameFlow->getCurrentGameName());
+    if (!game) return false;
+    if (game->isCompleted() || game->isUnlocked()) {
+        changeLayout(gameFlow->getPendingLayout(), paramOrEmpty(params, 1));
+        gameFlow->confirmPendingCommand();
+        if (!params.empty() && game->getType() == "quest") postText("event_quest_open", this, params[0]);
+    } else {
+        if (!changeWidgetController.history.empty()) changeWidgetController.history.pop_back();
+        changeLayout("MainGameMenu", std::string());
+    }
+    return true;
+}
+
+void Application::commandBuyEnergy(const std::vector<std::string>& params) {
+    if (params.empty()) return;
+    std::string product;
+    if (config) {
+        JsonDocument value(config->getString(params[0]));
+        product = value.getMember("id").asString();
+    }
+    if (product.empty()) product = params[0];
+    postText("event_inapp_click", this, product);
+    if (inAppManager) inAppManager->buy(product);
+}
+
+void Application::commandRestoreInapps() {
+    if (config && config->getBool("disable_query_retrive_purchases")) {
+        Device* device = Device::instance();
+        if (inAppManager && device) {
+            InAppManager* manager = inAppManager.get();
+            device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(),
+                                      manager->completionCallback());
+        }
+        return;
+    }
+    showPlainMessageBox("MESSAGEBOX_RESTORE_INAPPS", this, kRestoreInappsTag, "MESSAGEBOX_RESTORE_INAPPS_OK",
+                        "MESSAGEBOX_RESTORE_INAPPS_CANCEL");
+}
+
+void Application::commandInvite() {
+    Device* device = Device::instance();
+    if (!device) return;
+    if (!device->canSendHTMLMail()) {
+        device->openURL("invite");
+        return;
+    }
+    Localization* texts = Localization::instance();
+    const std::string subject =
+        texts ? texts->getString("W8_SHARE_INVITE_DESCRIPTION") : std::string("W8_SHARE_INVITE_DESCRIPTION");
+    const std::string path = (texts ? texts->currentLanguageFolder() : std::string()) + "/invite.html";
+    std::string body;
+    device->readResourceFile(path, body);
+    device->sendMail(std::string(), subject, expandInviteText(body, path));
+}
+
+void Application::commandRateGame() {
+    if (Device* device = Device::instance()) device->rateGame();
+    Dialog* shown = dialogManager->getCurrentDialog();
+    if (shown && shown->getName() == "RateAndReviewDialog") {
+        // closed without a button
+        if (JMessageBox* box = dynamic_cast<JMessageBox*>(shown)) box->result = JMessageBox::ResultClose;
+        shown->dismiss();
+    }
+    if (config) config->setBool("config_should_suggest_rate_and_review", false);
+}
+
+void Application::continueGame() {
+    const std::string name = gameFlow->getGameToContinue();
+    Game* game = gameFlow->getGame(name);
+    if (game && game->isUnlocked()) handleCommand("play_episode", {name, "crossfade", "1"});
+}

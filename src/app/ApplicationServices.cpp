@@ -1,0 +1,339 @@
+// The application's services to screens: message-box helpers, the answers of the game
+// server (remote configuration, banners), configuration questions, links, play sessions,
+// notification payloads, cloud-save packing and the purchase event.
+#include <algorithm>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "app/DialogManager.h"
+#include "app/Localization.h"
+#include "app/MessageLists.h"
+#include "game/GameFlow.h"
+#include "graphics/ImageManager.h"
+#include "gui/Dialog.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JEvent.h"
+#include "gui/JMessageBox.h"
+#include "gui/JMessageBoxManager.h"
+#include "ofLog.h"
+#include "ofUtils.h"
+#include "shop/InAppManager.h"
+#include "tinyxml.h"
+#include "utils/AtomicFile.h"
+#include "utils/Base64.h"
+#include "utils/InMemoryZipReader.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlUtils.h"
+#include "utils/ZipSafety.h"
+#include "utils/json/JsonDocument.h"
+
+namespace {
+
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// What a save archive may hold: the kinds of file packSaveFiles puts in.
+bool isSaveFileName(const std::string& name, bool textFiles) {
+    if (name.size() < 5) return false;
+    return endsWith(name, ".xml") || endsWith(name, ".json") || (textFiles && endsWith(name, ".txt"));
+}
+
+// The key of a configuration line as Config reads it: the first word after leading blanks.
+std::string lineKey(const std::string& line) {
+    std::size_t start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t' || line[start] == '\v' ||
+                                   line[start] == '\f'))
+        ++start;
+    std::size_t end = start;
+    while (end < line.size() && !(line[end] == ' ' || line[end] == '\t' || line[end] == '\v' || line[end] == '\f'))
+        ++end;
+    return line.substr(start, end - start);
+}
+
+}  // namespace
+
+// --- message boxes -----------------------------------------------------------------------------
+
+JMessageBox* Application::showNamedMessageBox(const std::string& file, const std::string& message,
+                                              DialogDelegate* delegate, int tag, const std::string& first,
+                                              const std::string& second) {
+    JMessageBox* box = messageBoxes->acquire(file);
+    box->setPrice(std::string());
+    return presentMessageBox(box, delegate, tag, first, second, message);
+}
+
+JMessageBox* Application::showPlainMessageBox(const std::string& message, DialogDelegate* delegate, int tag,
+                                              const std::string& first, const std::string& second) {
+    return showMessageBox(delegate, tag, message, first, second);
+}
+
+void Application::presentOwnedDialog(JMessageBox* box, bool ownBox, DialogDelegate* delegate, int tag,
+                                     const std::string& first, const std::string& second,
+                                     const std::string& message) {
+    if (!box) return;
+    if (ownBox) ownedDialogs[box].reset(box);
+    DialogDelegate* boxAsDelegate = dynamic_cast<DialogDelegate*>(static_cast<Dialog*>(box));
+    if (delegate && delegate != boxAsDelegate && delegate != static_cast<DialogDelegate*>(this))
+        ownedDelegates[box].reset(delegate);
+    presentMessageBox(box, delegate, tag, first, second, message);
+}
+
+void Application::deleteRetiredDialogs() {
+    // moved out first: a destructor may queue or retire further dialogs
+    std::vector<std::unique_ptr<DialogDelegate>> delegates;
+    delegates.swap(retiredDelegates);
+    std::vector<std::unique_ptr<Dialog>> dialogs;
+    dialogs.swap(retiredDialogs);
+    delegates.clear();
+    for (std::unique_ptr<Dialog>& dialog : dialogs) {
+        dialog->detachFromParent();
+    }
+    dialogs.clear();
+}
+
+// --- game-server answers -------------------------------------------------------------------------
+
+void Application::onNetworkResponse(const std::string& text, bool verifiedHttps) {
+    ScopedLock guard(networkAnswersLock);
+    pendingRemoteConfigs.push_back(RemoteConfigAnswer{text, verifiedHttps});
+    if (!networkStepQueued) {
+        networkStepQueued = true;
+        addStep(&Application::applyNetworkAnswers);
+    }
+}
+
+void Application::onBannersReceived(const std::string& text) {
+    ScopedLock guard(networkAnswersLock);
+    pendingBanners.push_back(text);
+    if (!networkStepQueued) {
+        networkStepQueued = true;
+        addStep(&Application::applyNetworkAnswers);
+    }
+}
+
+void Application::applyNetworkAnswers() {
+    std::vector<RemoteConfigAnswer> configs;
+    std::vector<std::string> banners;
+    {
+        ScopedLock guard(networkAnswersLock);
+        configs.swap(pendingRemoteConfigs);
+        banners.swap(pendingBanners);
+        networkStepQueued = false;
+    }
+    for (const RemoteConfigAnswer& answer : configs) applyRemoteConfig(answer.text, answer.verifiedHttps);
+    for (const std::string& text : banners) {
+        // the banner list is kept for the featured-banner screen; a text that is not XML is
+        // dropped and the saved list stays as it was
+        TiXmlDocument document;
+        if (text.empty() || !parseXmlText(text, &document)) {
+            ofLog(OF_WARNING, "banner list ignored: not an XML document");
+            continue;
+        }
+        std::string error;
+        if (!writeFileAtomically(altDocumentPath("feature.xml"), text, &error))
+            ofLog(OF_ERROR, "feature.xml not saved: %s", error.c_str());
+    }
+}
+
+bool Application::isRemotelySettableKey(const std::string& key) {
+    if (key.empty()) return false;
+    // the kids mode and its PIN, and the player's purchases and play sessions
+    static const char* const kPlayerKeys[] = {
+        "options_kids_safe", "options_pin_code", "local_pincode_reset", "inapp_made",
+        "social_net_starter_kit_bought", "social_net_session_number", "social_net_session_begin",
+        "social_net_cloud_account",
+    };
+    for (const char* own : kPlayerKeys)
+        if (key == own) return false;
+    // commodity balances ("initgame_params_<commodity>" and "..._buy"); the few parameters
+    // under that prefix stay the server's
+    static const char* const kServerParams[] = {
+        "initgame_params_reset_to_main_menu_timeout", "initgame_params_new_episode_reward",
+        "initgame_params_new_group_reward",
+    };
+    if (key.compare(0, 16, "initgame_params_") == 0) {
+        for (const char* param : kServerParams)
+            if (key == param) return true;
+        return false;
+    }
+    std::string lower = key;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    // time stamps of the player's own state, tokens and credentials
+    static const char* const kFragments[] = {"last_", "token", "password", "passwd", "secret", "credential",
+                                             "_sas_", "udid", "auth"};
+    for (const char* fragment : kFragments)
+        if (lower.find(fragment) != std::string::npos) return false;
+    return true;
+}
+
+void Application::applyRemoteConfig(const std::string& text, bool verifiedHttps) {
+    // a failed request (empty answer) changes nothing
+    if (text.empty() || !config) return;
+    std::string accepted;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t next = text.find('\n', pos);
+        if (next == std::string::npos) next = text.size();
+        std::string line = text.substr(pos, next - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string key = lineKey(line);
+        if (!key.empty()) {
+            if (isRemotelySettableKey(key)) {
+                accepted += line;
+                accepted += '\n';
+            } else {
+                ofLog(OF_WARNING, "remote configuration may not set %s", key.c_str());
+            }
+        }
+        pos = next + 1;
+    }
+    Config::parse(accepted, *config, true);
+    config->save();
+    if (verifiedHttps) applyPinReset();
+    EventDispatcher::instance().post("event_config_file_update", this, nullptr);
+}
+
+void Application::applyPinReset() {
+    if (!config) return;
+    const uint32_t server = config->getUInt("server_pincode_reset");
+    const uint32_t local = config->getUInt("local_pincode_reset");
+    if (server <= local) return;
+    config->setInt("options_pin_code", -1);
+    config->setUInt("local_pincode_reset", server);
+    config->save();
+}
+
+void Application::requestRemoteConfig() {
+    if (remoteConfigRequest) remoteConfigRequest();
+}
+
+void Application::onTimer(double&) {
+    if (rewardRequest) rewardRequest();
+}
+
+// --- questions, links, sessions --------------------------------------------------------------------
+
+std::string Application::getConfigurationValue(const std::string& name) const {
+    if (name == "game_file") return resourcePath("data/tessel_zorvan.xml");
+    if (name == "element_images_file") {
+        if (!imageManager) return std::string();
+        return resourcePath(imageManager->getVariant(0).folder + "/" + "elements/elements.xml");
+    }
+    return std::string();
+}
+
+void Application::openWikipediaLink(const std::string& key) {
+    Localization* texts = Localization::instance();
+    const std::string link = texts ? texts->getLink(key) : std::string();
+    if (link.empty()) return;
+    if (Device* device = Device::instance()) device->openWebPage(link);
+    EventDispatcher::instance().post("event_wikipedia_click", nullptr, const_cast<std::string*>(&link));
+}
+
+// --- notification payloads ---------------------------------------------------------------------
+
+bool Application::parseNotificationPayload(const std::string& payload, std::string& id, uint32_t& number,
+                                           std::string& params) {
+    JsonDocument document(payload);
+    JsonValue tessel = document.getMember("tessel");
+    if (tessel.isAbsent()) return false;
+    JsonValue idValue = tessel.getMember("id");
+    if (idValue.isAbsent()) return false;
+    id = idValue.asString();
+    JsonValue numberValue = tessel.getMember("number");
+    if (numberValue.isAbsent()) numberValue = tessel.getMember("n");
+    bool ok = false;
+    number = !numberValue.isAbsent() ? parseUnsigned(numberValue.asString(), ok) : 0;
+    if (!ok) number = 0;
+    JsonValue paramsValue = tessel.getMember("params");
+    if (paramsValue.isAbsent()) paramsValue = tessel.getMember("p");
+    params = !paramsValue.isAbsent() ? paramsValue.toJson() : std::string();
+    return true;
+}
+
+void Application::handleNotificationPayload(const std::string& payload) {
+    launchSource = 1;
+    // no remote-notification manager in this build: the payload waits for one
+    pendingNotification = payload;
+}
+
+void Application::markFirstShowRevavi(const std::string& gameName) {
+    Game* game = gameFlow->getGame(gameName);
+    if (!game || !game->getEpisode() || !game->getEpisode()->has("firstShowRevavi")) return;
+    messageLists->clear("firstShowRevavi");
+    messageLists->add("firstShowRevavi", "1");
+}
+
+// --- cloud saves ---------------------------------------------------------------------------------
+
+std::string Application::packSaveFiles(const std::vector<std::string>& names, bool textFiles) {
+    std::unique_ptr<InMemoryZipReader> archive = InMemoryZipReader::openForWriting();
+    if (!archive || archive->isClosed()) return std::string();
+    Device* device = Device::instance();
+    for (const std::string& name : names) {
+        if (!isSaveFileName(name, textFiles) || !isSafeZipEntryName(name)) continue;
+        std::string bytes;
+        const bool read = device ? device->readFile(documentPath(name), bytes) : false;
+        if (!read) continue;
+        archive->addEntry(name, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    int length = 0;
+    unsigned char* bytes = archive->takeArchive(&length);
+    std::string out;
+    if (bytes && length > 0) out.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    delete[] bytes;
+    return out;
+}
+
+bool Application::unpackSaveFiles(const void* bytes, std::size_t size) {
+    if (!bytes || size == 0) return false;
+    std::vector<ZipEntry> entries;
+    std::string reason;
+    if (!readZipArchive(bytes, size, ZipLimits(), entries, &reason)) {
+        ofLog(OF_ERROR, "cloud save refused: %s", reason.c_str());
+        return false;
+    }
+    // every entry is checked before the first file is written
+    for (const ZipEntry& entry : entries) {
+        if (!isSaveFileName(entry.name, true)) {
+            ofLog(OF_ERROR, "cloud save refused: %s is no save file", entry.name.c_str());
+            return false;
+        }
+    }
+    bool all = true;
+    for (const ZipEntry& entry : entries) {
+        std::string error;
+        if (!writeFileAtomically(documentPath(entry.name), entry.bytes, &error)) {
+            ofLog(OF_ERROR, "cloud save: %s not written: %s", entry.name.c_str(), error.c_str());
+            all = false;
+        }
+    }
+    return all;
+}
+
+// --- the purchase event --------------------------------------------------------------------------
+
+bool Application::onEvent(Event* event) {
+    if (!event || event->name() != "event_inapp_buy") return false;
+    JEvent* bought = dynamic_cast<JEvent*>(event);
+    JsonDocument* data = bought ? bought->document() : nullptr;
+    const std::string id = data ? data->getMember("id").asString() : std::string();
+    if (id == "inappStarterKit" && config) {
+        config->setBool("social_net_starter_kit_bought", true);
+        config->setBool("inapp_made", true);
+    }
+    const InAppManager::Product* product = (!id.empty() && inAppManager) ? inAppManager->findProduct(id) : nullptr;
+    if (product) {
+        const std::string ticket = data ? base64Decode(data->getMember("ticket").asString()) : std::string();
+        std::string digits;
+        for (char c : product->price)
+            if ((c >= '0' && c <= '9') || c == '.') digits.push_back(c);
+        const float price = ofToFloat(digits);
+        if (Device* device = Device::instance())
+            device->trackPurchase(product->id, floatToString(price), std::string(), ticket);
+    }
+    return false;
+}

@@ -1,0 +1,83 @@
+#include "app/MessageBoxFrameProgress.h"
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "game/GameFlow.h"
+#include "gui/Label.h"
+#include "gui/ProgressBar.h"
+
+const char* const MessageBoxFrameProgress::kLayoutFile = "message_box/message_box_unlock_frame_progress.xml";
+
+namespace {
+
+struct Feature {
+    const char* name;
+    const char* descriptionKey;
+    const char* thresholdKey;
+};
+
+const Feature kFeatures[] = {
+    {"gray", "STEAM_GRAY_DESC", "steam_show_final_enable_after"},
+    {"dotted", "STEAM_DOTTED_DESC", "steam_dotted_enable_after"},
+    {"disable_repetitions", "STEAM_NO_REPEAT_DESC", "steam_disable_repetition_enable_after"},
+};
+
+}  // namespace
+
+MessageBoxFrameProgress::MessageBoxFrameProgress(const std::string& featureName)
+    : JMessageBox(kLayoutFile), featureName(featureName) {}
+
+bool MessageBoxFrameProgress::featureKeys(const std::string& feature, std::string& descriptionKey,
+                                          std::string& thresholdKey) {
+    for (const Feature& entry : kFeatures) {
+        if (feature == entry.name) {
+            descriptionKey = entry.descriptionKey;
+            thresholdKey = entry.thresholdKey;
+            return true;
+        }
+    }
+    descriptionKey.clear();
+    thresholdKey.clear();
+    return false;
+}
+
+void MessageBoxFrameProgress::prepare() {
+    JMessageBox::prepare();
+    Label* message = Widget::findLabel(this, "msg", true);
+
+    Application* app = Application::instance();
+    const float opened = app ? static_cast<float>(app->getGameFlow().countElementsOverGames(std::string(), true).first) : 0.0f;
+
+    std::string descriptionKey, thresholdKey;
+    uint32_t threshold = 0;
+    if (featureKeys(featureName, descriptionKey, thresholdKey) && app && app->getConfig())
+        threshold = app->getConfig()->getUInt(thresholdKey);
+
+    if (message) {
+        message->setNoFormat(true);
+        message->setText(true, descriptionKey);
+    }
+
+    Widget* container = nullptr;
+    progressBar = nullptr;
+    if (static_cast<float>(threshold) <= opened) {
+        container = findChild("finish", true);
+    } else {
+        container = findChild("in_progress", true);
+        if (container) progressBar = dynamic_cast<ProgressBar*>(container->findChild("pentagram_progress", true));
+        if (progressBar) progressBar->setValue(opened / static_cast<float>(threshold));
+        if (Label* label = Widget::findLabel(this, "pr_label", true)) {
+            label->setNoFormat(false);
+            label->setText(false, std::to_string(static_cast<uint32_t>(opened)) + "/" + std::to_string(threshold));
+        }
+    }
+    if (container) {
+        container->setVisible(true);
+        if (Widget* own = container->findChild(featureName, true)) own->setVisible(true);
+    }
+}
+
+void MessageBoxFrameProgress::unload() {
+    progressBar = nullptr;
+    JMessageBox::unload();
+}

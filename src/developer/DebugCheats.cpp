@@ -1,0 +1,98 @@
+#include "developer/DebugCheats.h"
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JMessageBox.h"
+#include "gui/JMessageBoxManager.h"
+#include "ofLog.h"
+
+namespace {
+
+DebugCheats* g_table = nullptr;
+
+const int kMana = 10000;
+
+}  // namespace
+
+DebugCheats::DebugCheats(Application& app) : app(app) {
+    add(makeCode(cheatValues(GrantMana)), [this] {
+        // the free amount of the commodity "mana" lives in the settings
+        if (Config* config = this->app.getConfig()) {
+            const int32_t amount = config->getInt("initgame_params_mana");
+            config->setInt("initgame_params_mana", amount > INT32_MAX - kMana ? INT32_MAX : amount + kMana);
+        }
+        this->app.showMessageBox(nullptr, 0, "+10000", "DISMISS", std::string());
+    });
+    add(makeCode(cheatValues(ReloadPromotions)), [] {
+        // the promotion manager does not exist in this build of the game
+        ofLogString(OF_NOTICE, "DebugCheats: no promotion manager to reload");
+    });
+    add(makeCode(cheatValues(FullscreenPromotion)), [] {
+        ofLogString(OF_NOTICE, "DebugCheats: no full-screen promotion to show");
+    });
+    add(makeCode(cheatValues(GameOverScreen)), [this] {
+        this->app.handleCommand("layout", {"GameOver", "crossfade"});
+    });
+    add(makeCode(cheatValues(AdvancedConfiguration)), [this] {
+        Config* config = this->app.getConfig();
+        if (!config) return;
+        const bool enabled = !config->getBool("internal_advanced_configuration");
+        config->setBool("internal_advanced_configuration", enabled);
+        this->app.showMessageBox(nullptr, 0, enabled ? "enabled" : "disabled", "DISMISS", std::string());
+        this->app.requestRemoteConfig();
+    });
+    add(makeCode(cheatValues(AdDebugEvent)),
+        [] { EventDispatcher::instance().post("event_ad_show_debug", nullptr, nullptr); });
+    add(makeCode(cheatValues(DebugMessageBox)), [this] {
+        JMessageBox* box = this->app.getMessageBoxManager().acquire("message_box/message_box_debug_cheat.xml");
+        this->app.presentMessageBox(box, nullptr, 0, std::string(), std::string(), std::string());
+    });
+}
+
+DebugCheats::~DebugCheats() {
+    if (g_table == this) g_table = nullptr;
+}
+
+DebugCheats* DebugCheats::instance() { return g_table; }
+
+void DebugCheats::setInstance(DebugCheats* table) { g_table = table; }
+
+void DebugCheats::add(uint32_t code, Action action) {
+    if (code == 0 || !action || actions.count(code)) return;
+    actions.emplace(code, std::move(action));
+}
+
+uint32_t DebugCheats::makeCode(const std::vector<int>& values) {
+    if (values.size() < 4) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(values[i] + 1) & 0xFFu; };
+    return byte(0) << 24 | byte(3) << 16 | byte(2) << 8 | byte(1);
+}
+
+const std::vector<int>& DebugCheats::confirmationValues() {
+    static const std::vector<int> values{7, 3, 1, 9};
+    return values;
+}
+
+const std::vector<int>& DebugCheats::cheatValues(Cheat cheat) {
+    static const std::vector<int> values[CheatCount] = {
+        {1, 2, 3, 4}, {2, 2, 2, 2}, {3, 1, 4, 1}, {0, 9, 0, 9}, {5, 5, 0, 5}, {8, 0, 8, 0}, {6, 1, 6, 1},
+    };
+    return values[cheat < CheatCount ? cheat : 0];
+}
+
+bool DebugCheats::run(const std::vector<int>& entry, const std::vector<int>& confirmation) {
+    const uint32_t code = makeCode(entry);
+    const uint32_t confirm = makeCode(confirmation);
+    if (code == 0 || code == confirm || confirm != makeCode(confirmationValues())) return false;
+    std::map<uint32_t, Action>::iterator it = actions.find(code);
+    if (it == actions.end()) return false;
+    // a copy: the action may lead to the table's owner going away
+    Action action = it->second;
+    action();
+    return true;
+}
+
+void DebugCheats::tryCode(const std::vector<int>& entry, const std::vector<int>& confirmation) {
+    if (g_table) g_table->run(entry, confirmation);
+}

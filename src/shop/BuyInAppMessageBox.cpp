@@ -1,0 +1,12 @@
+#include "shop/BuyInAppMessageBox.h"
+
+#include "app/Application.h"
+#include "gui/JMessageBox.h"
+#include "shop/InAppManager.h"
+
+void BuyInAppMessageBox::dialogClosed(Dialog* dialog, int) {
+    JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+    if (!box || box->result != JMessageBox::ResultLeft) return;
+    Application* app = Application::instance();
+    if (InAppManager* manager = app ? app->getInAppManager() : nullptr) manager->buy(productId);
+}

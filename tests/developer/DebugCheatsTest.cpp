@@ -1,0 +1,112 @@
+// The developer code panel: how entered values become a code, when an entry runs its action,
+// and what the actions do to the application.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/DialogManager.h"
+#include "developer/DebugCheats.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "gui/JMessageBox.h"
+
+namespace {
+
+class EventCount : public EventListener {
+public:
+    explicit EventCount(const char* name) { EventDispatcher::instance().addListener(name, this); }
+    bool onEvent(Event*) override {
+        ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+class DebugCheatsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::unique_ptr<Config> config(new Config());
+        config->setDefaults("1.0", "test");
+        app.setConfig(std::move(config));
+        app.setRemoteConfigRequest([this] { ++remoteRequests; });
+        DebugCheats::setInstance(&cheats);
+    }
+    void TearDown() override { DebugCheats::setInstance(nullptr); }
+
+    const std::vector<int>& confirm() { return DebugCheats::confirmationValues(); }
+
+    ScopedScreen screen{1366, 768};
+    Application app;
+    DebugCheats cheats{app};
+    int remoteRequests = 0;
+};
+
+}  // namespace
+
+TEST(DebugCheatsCode, PacksFirstFourthThirdSecondAsValuesPlusOne) {
+    EXPECT_EQ(DebugCheats::makeCode({1, 2, 3, 4}), 0x02050403u);
+    EXPECT_EQ(DebugCheats::makeCode({0, 0, 0, 0}), 0x01010101u);
+    EXPECT_EQ(DebugCheats::makeCode({9, 9, 9, 9, 5}), 0x0A0A0A0Au) << "values after the fourth are ignored";
+    EXPECT_EQ(DebugCheats::makeCode({1, 2, 3}), 0u);
+    EXPECT_EQ(DebugCheats::makeCode({}), 0u);
+}
+
+TEST_F(DebugCheatsTest, HoldsSevenDistinctCodesAndIgnoresBadRegistrations) {
+    EXPECT_EQ(cheats.size(), 7u);
+    cheats.add(0, [] {});
+    cheats.add(DebugCheats::makeCode(DebugCheats::cheatValues(DebugCheats::GrantMana)), [] {});
+    cheats.add(12345, nullptr);
+    EXPECT_EQ(cheats.size(), 7u);
+}
+
+TEST_F(DebugCheatsTest, OnlyAKnownEntryWithTheConfirmationCodeRuns) {
+    EventCount events("event_ad_show_debug");
+    const std::vector<int> ad = DebugCheats::cheatValues(DebugCheats::AdDebugEvent);
+    struct Case {
+        std::vector<int> entry;
+        std::vector<int> confirmation;
+        bool runs;
+    };
+    const Case cases[] = {
+        {ad, confirm(), true},
+        {ad, {1, 1, 1, 1}, false},      // wrong confirmation
+        {ad, {7, 3, 1}, false},         // confirmation too short
+        {{4, 4, 4, 4}, confirm(), false},  // no such code
+        {confirm(), confirm(), false},  // entry equal to the confirmation
+        {{8, 0, 8}, confirm(), false},  // entry too short
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(cheats.run(c.entry, c.confirmation), c.runs);
+        DebugCheats::tryCode(c.entry, c.confirmation);
+        expected += c.runs ? 2 : 0;
+        EXPECT_EQ(events.count, expected);
+    }
+    EXPECT_EQ(app.getDialogManager().waitingCount(), 0u) << "nothing is shown for a wrong code";
+}
+
+TEST_F(DebugCheatsTest, AdvancedConfigurationSwitchesBackAfterTwoEntries) {
+    const std::vector<int> code = DebugCheats::cheatValues(DebugCheats::AdvancedConfiguration);
+    Config& config = *app.getConfig();
+    const bool before = config.getBool("internal_advanced_configuration");
+    ASSERT_TRUE(cheats.run(code, confirm()));
+    EXPECT_NE(config.getBool("internal_advanced_configuration"), before);
+    ASSERT_TRUE(cheats.run(code, confirm()));
+    EXPECT_EQ(config.getBool("internal_advanced_configuration"), before);
+    EXPECT_EQ(remoteRequests, 2);
+    EXPECT_EQ(app.getDialogManager().waitingCount(), 2u) << "each switch says its new state";
+}
+
+TEST_F(DebugCheatsTest, GrantManaAddsToTheFreeAmountAndSaysSo) {
+    Config& config = *app.getConfig();
+    config.setInt("initgame_params_mana", 7);
+    ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::GrantMana), confirm()));
+    EXPECT_EQ(config.getInt("initgame_params_mana"), 10007);
+    EXPECT_EQ(app.getDialogManager().waitingCount(), 1u);
+}

@@ -1,0 +1,22 @@
+# Checks the symbols of built files for the developer code panel: EXPECT "absent" (release
+# build) fails when any file names DebugCheats; "present" (developer build) fails when none
+# of them does.
+set(found "")
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${file}")
+  endif()
+  string(REGEX MATCHALL "[^\n]*DebugCheats[^\n]*" lines "${symbols}")
+  if(lines)
+    list(GET lines 0 first)
+    list(APPEND found "${file}: ${first}")
+  endif()
+endforeach()
+if(EXPECT STREQUAL "absent" AND found)
+  message(FATAL_ERROR "release build holds developer code: ${found}")
+endif()
+if(EXPECT STREQUAL "present" AND NOT found)
+  message(FATAL_ERROR "developer build holds no DebugCheats symbol")
+endif()
+message(STATUS "DebugCheats symbols ${EXPECT} as expected")
