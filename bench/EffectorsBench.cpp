@@ -2,12 +2,15 @@
 // flat group, a group whose members finish and are replaced all the time, chains that keep
 // moving to their next member, and the real widget effectors on widgets. Each iteration is
 // one frame of 16 ms; items processed are effectors updated in it.
+// The flat group is compared with its floor: the same effectors in a plain vector, each
+// updated by a virtual call and asked whether it finished, with nothing else around it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "effects/EffectorChain.h"
 #include "effects/EffectorGroup.h"
 #include "effects/EffectorWidgetAlpha.h"
@@ -63,6 +66,24 @@ void BM_FlatGroup(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEffectors);
 }
 BENCHMARK(BM_FlatGroup)->Unit(benchmark::kMicrosecond);
+
+// The floor of the flat group: the same 10,000 effectors and the same calls per frame
+// (update, then isFinished) from a plain vector.
+void BM_FlatVectorFloor(benchmark::State& state) {
+    std::vector<std::unique_ptr<Effector>> effectors;
+    for (int i = 0; i < kEffectors; ++i) effectors.emplace_back(new Tween(1e7));
+    std::size_t finished = 0;
+    for (auto _ : state) {
+        double frame = 16.0;
+        for (const std::unique_ptr<Effector>& e : effectors) {
+            e->update(frame);
+            finished += e->isFinished();
+        }
+    }
+    benchmark::DoNotOptimize(finished);
+    state.SetItemsProcessed(state.iterations() * kEffectors);
+}
+BENCHMARK(BM_FlatVectorFloor)->Unit(benchmark::kMicrosecond);
 
 // 10,000 short tweens (100 ms to 1 s) in one group; each frame the finished ones are
 // erased and as many new ones are added, so allocation and removal are part of the cost.
@@ -145,4 +166,11 @@ BENCHMARK(BM_WidgetEffectors)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Comparison flat;
+    flat.label = "Flat group of 10,000 effectors vs plain vector of virtual calls";
+    flat.ours = "BM_FlatGroup";
+    flat.anchor = "BM_FlatVectorFloor";
+    flat.maxTimeRatio = 2.0;
+    return bench::runComparisons(argc, argv, {flat});
+}

@@ -2,18 +2,26 @@
 // when it loads its textures), and the decode of a 2048 x 2048 PNG on the loader thread
 // beside the same decode on the calling thread. Without a GL context no texture is made,
 // so the loads measure file reading and decoding only.
+// The synchronous acquire is compared with the decoder's own cost: FreeImage loading the
+// same file and converting it to packed top-down rows in a buffer of its own
+// (FreeImage_ConvertToRawBits), which is the least any user of the library does.
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "BenchCompare.h"
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -27,6 +35,7 @@ public:
         ofImage libraryUser;  // the first image sets up the decoder library
         write("big.png", 2048);
         write("small.png", 64);
+        writeHostileBmp("hostile.bmp", 4096, 16384);
     }
     ~Pictures() {
         std::error_code ec;
@@ -37,6 +46,20 @@ public:
     std::string folder;
 
 private:
+    // 60 bytes declaring a w x h 24-bit picture
+    void writeHostileBmp(const std::string& name, int32_t w, int32_t h) {
+        unsigned char b[60] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40};
+        for (int i = 0; i < 4; ++i) {
+            b[18 + i] = static_cast<unsigned char>((w >> (8 * i)) & 0xFF);
+            b[22 + i] = static_cast<unsigned char>((h >> (8 * i)) & 0xFF);
+        }
+        b[26] = 1;
+        b[28] = 24;
+        if (FILE* f = std::fopen(path(name).c_str(), "wb")) {
+            std::fwrite(b, 1, sizeof b, f);
+            std::fclose(f);
+        }
+    }
     void write(const std::string& name, int side) {
         FIBITMAP* bmp = FreeImage_Allocate(side, side, 24);
         unsigned seed = 12345;
@@ -117,6 +140,57 @@ void BM_DecodeOnCallingThread(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeOnCallingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A 60-byte BMP declaring 4096 x 16384 pixels: refused from its header, in microseconds
+// and without allocating the gigabyte-sized picture it claims.
+void BM_RefuseHostileHeader(benchmark::State& state) {
+    auto manager = makeManager();
+    const int logLevel = ofGetLogLevel();
+    ofSetLogLevel(OF_ERROR);  // one warning per refusal would flood the table
+    for (auto _ : state) {
+        // a raw path, so that the remembered failure of one acquire does not answer the next
+        ScalingImage* image = manager->getImage(pictures().path("hostile.bmp"), false, true);
+        if (image) {
+            state.SkipWithError("hostile picture was loaded");
+            break;
+        }
+        state.PauseTiming();
+        manager.reset();
+        manager = makeManager();
+        state.ResumeTiming();
+    }
+    ofSetLogLevel(logLevel);
+}
+BENCHMARK(BM_RefuseHostileHeader)->Unit(benchmark::kMicrosecond);
+
+// The anchor: the library's own load of the same file plus its conversion to packed rows.
+void BM_DecodeFreeImageAnchor(benchmark::State& state) {
+    const std::string path = pictures().path("big.png");
+    for (auto _ : state) {
+        FIBITMAP* bitmap = FreeImage_Load(FIF_PNG, path.c_str(), 0);
+        if (!bitmap) {
+            state.SkipWithError("picture not loaded");
+            break;
+        }
+        const unsigned w = FreeImage_GetWidth(bitmap), h = FreeImage_GetHeight(bitmap);
+        const unsigned bpp = FreeImage_GetBPP(bitmap);
+        const int pitch = static_cast<int>(w * bpp / 8);
+        BYTE* rows = static_cast<BYTE*>(std::malloc(static_cast<size_t>(pitch) * h));
+        FreeImage_ConvertToRawBits(rows, bitmap, pitch, bpp, FI_RGBA_RED_MASK,
+                                   FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+        benchmark::DoNotOptimize(rows);
+        std::free(rows);
+        FreeImage_Unload(bitmap);
+    }
+}
+BENCHMARK(BM_DecodeFreeImageAnchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Comparison decode;
+    decode.label = "Synchronous acquire of a 2048x2048 PNG vs FreeImage load + conversion";
+    decode.ours = "BM_DecodeOnCallingThread";
+    decode.anchor = "BM_DecodeFreeImageAnchor";
+    decode.maxTimeRatio = 1.2;
+    return bench::runComparisons(argc, argv, {decode});
+}

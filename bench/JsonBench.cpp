@@ -1,25 +1,32 @@
-// Parses the same ~1 MB JSON text with our document and with RapidJSON's in-situ parser
-// and reports both throughputs and their ratio. Both sides copy the text once per parse:
-// our document copies it by design, RapidJSON needs a writable copy for in-situ parsing.
+// Our JSON document against RapidJSON, side by side in one run, on three documents of about
+// 1 MB each: data-file records (objects, arrays, escaped strings, numbers, literals), a
+// number-heavy one and a string-heavy one.
+// - Parse: our document against RapidJSON's in-situ parser. Both copy the text once per
+//   parse: our document copies it by design, RapidJSON needs a writable copy to parse in situ.
+// - Write: our writer (compact and line-break forms) against RapidJSON's Writer and
+//   PrettyWriter (indent 2) writing the same document from their own parsed trees. RapidJSON
+//   keeps its output in its string buffer; ours returns a std::string.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include "BenchCompare.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
 
-// A data-file-like document: an array of records with objects, arrays, escaped strings,
-// ints, floats and literals.
-std::string makeDocument(std::size_t targetBytes) {
+const std::size_t kTargetBytes = 1u << 20;
+
+std::string makeRecords() {
     std::string text = "{\"version\":3,\"records\":[";
-    for (int i = 0; text.size() < targetBytes; ++i) {
+    for (int i = 0; text.size() < kTargetBytes; ++i) {
         if (i) text += ',';
         const std::string n = std::to_string(i);
         text += "{\"id\":" + n + ",\"name\":\"element \\\"" + n +
@@ -33,13 +40,67 @@ std::string makeDocument(std::size_t targetBytes) {
     return text;
 }
 
-const std::string& documentText() {
-    static const std::string text = makeDocument(1u << 20);
+// Rows of coordinates, scores and factors: ints of every length and floats with and
+// without exponents.
+std::string makeNumbers() {
+    std::string text = "{\"rows\":[";
+    unsigned seed = 2024;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    for (int i = 0; text.size() < kTargetBytes; ++i) {
+        if (i) text += ',';
+        text += '[';
+        text += std::to_string(static_cast<int>(next()) - 8000000) + ',';
+        text += std::to_string(next() % 1000) + ',';
+        text += std::to_string(next() % 100) + '.' + std::to_string(next() % 1000) + ',';
+        text += '-' + std::to_string(next() % 10) + '.' + std::to_string(next() % 100000) + ',';
+        text += std::to_string(next() % 10) + '.' + std::to_string(next() % 100) + "e-" +
+                std::to_string(next() % 5) + ',';
+        text += std::to_string(next() % 2);
+        text += ']';
+    }
+    text += "]}";
     return text;
 }
 
+// Texts as localisation and news files hold them: long runs of plain text, now and then
+// an escaped quote, line break or non-ASCII character.
+std::string makeStrings() {
+    static const char* words[] = {"fire",   "water", "earth",  "air",     "steam", "lava",
+                                  "stone",  "cloud", "rain",   "element", "reaction",
+                                  "discover", "new", "combine", "the",    "of"};
+    std::string text = "{\"texts\":[";
+    unsigned seed = 7;
+    for (int i = 0; text.size() < kTargetBytes; ++i) {
+        if (i) text += ',';
+        text += "{\"key\":\"text_" + std::to_string(i) + "\",\"value\":\"";
+        for (int w = 0; w < 40; ++w) {
+            seed = seed * 1103515245u + 12345u;
+            if (w) text += ' ';
+            text += words[(seed >> 16) % 16];
+            if ((seed >> 8) % 97 == 0) text += "\\\"";
+            if ((seed >> 8) % 89 == 0) text += "\\n";
+            if ((seed >> 8) % 83 == 0) text += "\xC3\xA9";
+        }
+        text += "\"}";
+    }
+    text += "]}";
+    return text;
+}
+
+const std::string& documentText(int which) {
+    static const std::string texts[] = {makeRecords(), makeNumbers(), makeStrings()};
+    return texts[which];
+}
+
+void setBytes(benchmark::State& state, std::size_t bytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
 void BM_ParseOurs(benchmark::State& state) {
-    const std::string& text = documentText();
+    const std::string& text = documentText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         JsonDocument doc(text);
         if (doc.getErrorDescription()) {
@@ -48,14 +109,11 @@ void BM_ParseOurs(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(doc.getRootNode());
     }
-    state.counters["MB/s"] = benchmark::Counter(
-        static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / 1e6,
-        benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+    setBytes(state, text.size());
 }
 
 void BM_ParseRapidJsonInsitu(benchmark::State& state) {
-    const std::string& text = documentText();
+    const std::string& text = documentText(static_cast<int>(state.range(0)));
     std::vector<char> buffer(text.size() + 1);
     for (auto _ : state) {
         std::memcpy(buffer.data(), text.c_str(), text.size() + 1);
@@ -67,52 +125,76 @@ void BM_ParseRapidJsonInsitu(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(&doc);
     }
-    state.counters["MB/s"] = benchmark::Counter(
-        static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / 1e6,
-        benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+    setBytes(state, text.size());
 }
 
-BENCHMARK(BM_ParseOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseRapidJsonInsitu)->Unit(benchmark::kMillisecond);
+// Write benchmarks: range(0) the document, range(1) 0 compact, 1 with line breaks.
+void BM_WriteOurs(benchmark::State& state) {
+    JsonDocument doc(documentText(static_cast<int>(state.range(0))));
+    const std::string lineBreak = state.range(1) ? "\n" : "";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = doc.toJson(lineBreak);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, bytes);
+}
 
-// Console output plus a closing summary line with both throughputs and their ratio.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            auto it = run.counters.find("MB/s");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
+void BM_WriteRapidJson(benchmark::State& state) {
+    rapidjson::Document doc;
+    doc.Parse(documentText(static_cast<int>(state.range(0))).c_str());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        rapidjson::StringBuffer buffer;
+        if (state.range(1)) {
+            rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+            writer.SetIndent(' ', 2);
+            doc.Accept(writer);
+        } else {
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            doc.Accept(writer);
         }
+        bytes = buffer.GetSize();
+        benchmark::DoNotOptimize(buffer.GetString());
     }
+    setBytes(state, bytes);
+}
 
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double ours = rate("BM_ParseOurs"), rapid = rate("BM_ParseRapidJsonInsitu");
-        if (ours > 0 && rapid > 0)
-            std::printf("JSON parse of %.2f MB: ours %.1f MB/s, RapidJSON in-situ %.1f MB/s, "
-                        "ratio ours/RapidJSON %.2f\n",
-                        documentText().size() / 1e6, ours, rapid, ours / rapid);
-    }
+const char* kDocNames[] = {"records", "numbers", "strings"};
 
-private:
-    double rate(const std::string& prefix) const {
-        for (const auto& entry : m_rates)
-            if (entry.first.compare(0, prefix.size(), prefix) == 0) return entry.second;
-        return 0.0;
-    }
-    std::map<std::string, double> m_rates;
-};
+BENCHMARK(BM_ParseOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseRapidJsonInsitu)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOurs)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRapidJson)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    std::vector<bench::Comparison> comparisons;
+    for (int d = 0; d < 3; ++d) {
+        const std::string doc = std::to_string(d);
+        bench::Comparison parse;
+        parse.label = std::string("JSON parse, ") + kDocNames[d] + " (" +
+                      std::to_string(documentText(d).size() / 1024) + " KB) vs RapidJSON in situ";
+        parse.ours = "BM_ParseOurs/" + doc;
+        parse.anchor = "BM_ParseRapidJsonInsitu/" + doc;
+        parse.maxTimeRatio = 1.0;
+        parse.asSpeed = true;
+        comparisons.push_back(parse);
+    }
+    for (int form = 0; form < 2; ++form) {
+        for (int d = 0; d < 3; ++d) {
+            const std::string args = std::to_string(d) + "/" + std::to_string(form);
+            bench::Comparison write;
+            write.label = std::string("JSON write ") + (form ? "line-break" : "compact") + ", " +
+                          kDocNames[d] + " vs RapidJSON " + (form ? "PrettyWriter" : "Writer");
+            write.ours = "BM_WriteOurs/" + args;
+            write.anchor = "BM_WriteRapidJson/" + args;
+            write.maxTimeRatio = 1.0 / 0.8;
+            write.asSpeed = true;
+            comparisons.push_back(write);
+        }
+    }
+    return bench::runComparisons(argc, argv, comparisons);
 }

@@ -7,6 +7,12 @@
 // HTTPS peers are verified against the system's certificate store (host name included);
 // nothing accepts an unverified certificate. Redirects are followed, except from https to
 // plain http.
+//
+// Every request has an overall deadline (kDefaultDeadlineSeconds unless a control is
+// given): a peer that answers slowly, byte by byte, cannot hold the caller longer. A body
+// that ends before its announced length or its final chunk is a failure, never a short
+// success.
+#include <chrono>
 #include <map>
 #include <memory>
 #include <istream>
@@ -18,10 +24,25 @@
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/URI.h>
 
+#include "HttpRequestControl.h"
 #include "ofxHttpTypes.h"
 
 class XmlHttpTransport {
 public:
+    // A response whose status line is read strictly (the status is three digits). The
+    // status as sent is code(); Poco's own status field only holds the values of its type,
+    // so a code above them is kept there as 500 (for Poco's framing decisions alone).
+    class Response : public Poco::Net::HTTPResponse {
+    public:
+        void read(std::istream& in) override;
+        int code() const { return code_; }
+        // The standard text of the code, "???" when it has none.
+        std::string standardReason() const;
+
+    private:
+        int code_ = 200;
+    };
+
     static constexpr const char* kCantCreate = "Can't create XmlRequest";
     static constexpr const char* kCantOpen = "Can't Connect";
     static constexpr const char* kCantSend = "Can't connect";
@@ -31,8 +52,14 @@ public:
     // context that trusts their own certificate authority.
     explicit XmlHttpTransport(Poco::Net::Context::Ptr tls = nullptr);
 
-    // Seconds for connecting and for each send or receive (60 and 30 by default).
+    // Seconds for connecting and for each send or receive (60 and 30 by default); both are
+    // cut to what is left of the overall deadline.
     void setTimeouts(int connectSeconds, int receiveSeconds);
+    // The overall deadline of each request (kDefaultDeadlineSeconds by default).
+    void setDeadline(std::chrono::milliseconds deadline);
+    // Runs the next requests under this control (its deadline, and an abort from another
+    // thread); null returns to a control of its own per request.
+    void setControl(std::shared_ptr<HttpRequestControl> control);
 
     // Performs the request and calls the listener (when not null) exactly once, before
     // returning. A method code other than 1, 2, 8, 16 throws std::invalid_argument
@@ -47,23 +74,38 @@ public:
     // verified. Throws when it cannot be made.
     static Poco::Net::Context::Ptr systemContext();
 
-    // A session for an http or https URI (https with the given context, or the system one).
-    // Throws Poco exceptions for other schemes or an empty host.
-    static std::unique_ptr<Poco::Net::HTTPClientSession> openSession(const Poco::URI& uri,
-                                                                    Poco::Net::Context::Ptr tls);
+    // A session for an http or https URI (https with the given context, or the system one)
+    // whose socket is registered with the control while it is open, so that an abort or
+    // the deadline ends a blocked connect, send or receive. Connect, send and receive
+    // time-outs are those given, cut to the control's remaining time. Throws Poco
+    // exceptions for other schemes or an empty host.
+    static std::unique_ptr<Poco::Net::HTTPClientSession> openSession(
+        const Poco::URI& uri, Poco::Net::Context::Ptr tls,
+        std::shared_ptr<HttpRequestControl> control = nullptr, int connectSeconds = 60,
+        int receiveSeconds = 30);
 
-    // Reads a response body in chunks of up to 1,024 bytes until the stream ends. Throws
-    // when the stream fails, the body passes kMaxBodyBytes, or the peer closed before the
-    // announced Content-Length.
-    static void readBody(std::istream& in, const Poco::Net::HTTPResponse& response,
-                         std::vector<char>& body);
+    // Reads the body of a response received on a session made by openSession, in chunks of
+    // up to 1,024 bytes. A chunked body is decoded here, strictly: a missing final chunk, a
+    // cut chunk, a malformed or absurd chunk size throw. Throws too when the stream fails,
+    // the body passes kMaxBodyBytes, the peer closed before the announced Content-Length,
+    // or the control was aborted or ran out of time while reading.
+    static void readBody(Poco::Net::HTTPClientSession& session, std::istream& in,
+                         const Response& response, std::vector<char>& body,
+                         const HttpRequestControl* control = nullptr);
 
     // Largest body read before the transfer counts as failed.
     static constexpr std::size_t kMaxBodyBytes = 64u << 20;
     static constexpr int kMaxRedirects = 10;
+    static constexpr int kDefaultDeadlineSeconds = 90;
 
 private:
+    void sendUnder(const std::shared_ptr<HttpRequestControl>& control, int method,
+                   const std::string& url, const std::map<std::string, std::string>& headers,
+                   const std::string& body, ofxHttpEventListener* listener);
+
     Poco::Net::Context::Ptr tls_;
     int connectSeconds_ = 60;
     int receiveSeconds_ = 30;
+    std::chrono::milliseconds deadline_{std::chrono::seconds(kDefaultDeadlineSeconds)};
+    std::shared_ptr<HttpRequestControl> control_;
 };

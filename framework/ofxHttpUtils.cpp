@@ -62,7 +62,10 @@ struct ofxHttpUtils::DirectRequest {
     std::map<std::string, std::string> headers;
     std::string body;
     evhttp_connection* connection = nullptr;
+    evhttp_request* request = nullptr;  // valid until done
+    std::chrono::steady_clock::time_point deadline;
     bool done = false;
+    bool cancelled = false;  // guarded by owner->mutex_
     bool tooLarge = false;
 };
 
@@ -86,12 +89,17 @@ ofxHttpUtils::~ofxHttpUtils() {
     }
     {
         ScopedLock lock(mutex_);
+        stopping_ = true;
         stopThread();
+        if (running_)
+            running_->abort();
     }
     changed_.notify_all();
     waitForThread();
     for (auto& request : activeDirect_) {
         request->listener = nullptr;
+        if (request->request && !request->done)
+            evhttp_cancel_request(request->request);
         if (request->connection)
             evhttp_connection_free(request->connection);
     }
@@ -124,6 +132,11 @@ void ofxHttpUtils::addUrl(std::string url, ofxHttpEventListener* listener) {
 void ofxHttpUtils::setVerbose(bool verbose) {
     ScopedLock lock(mutex_);
     verbose_ = verbose;
+}
+
+void ofxHttpUtils::setRequestDeadline(std::chrono::milliseconds deadline) {
+    ScopedLock lock(mutex_);
+    deadline_ = deadline.count() > 0 ? deadline : std::chrono::milliseconds(1);
 }
 
 void ofxHttpUtils::setTlsContext(Poco::Net::Context::Ptr context) {
@@ -164,6 +177,7 @@ void ofxHttpUtils::threadedFunction() {
 
         ofxHttpForm form;
         Poco::Net::Context::Ptr tls;
+        std::shared_ptr<HttpRequestControl> control;
         {
             std::unique_lock<Mutex> lock(mutex_);
             if (queue_.empty()) {
@@ -176,13 +190,19 @@ void ofxHttpUtils::threadedFunction() {
             inFlight_ = true;
             currentListener_ = form.listener;
             tls = tls_;
+            control = std::make_shared<HttpRequestControl>(deadline_);
+            running_ = control;
         }
 
-        if (form.method == OFX_HTTP_POST) {
-            postForm(form);
-        } else {
-            XmlHttpTransport transport(tls);
-            transport.send(OFX_HTTP_GET, buildUrl(form), {}, std::string(), &forwarder_);
+        {
+            HttpDeadlineWatch watch(control);
+            if (form.method == OFX_HTTP_POST) {
+                postForm(form, control);
+            } else {
+                XmlHttpTransport transport(tls);
+                transport.setControl(control);
+                transport.send(OFX_HTTP_GET, buildUrl(form), {}, std::string(), &forwarder_);
+            }
         }
 
         {
@@ -190,6 +210,7 @@ void ofxHttpUtils::threadedFunction() {
             queue_.pop_front();
             inFlight_ = false;
             currentListener_ = nullptr;
+            running_.reset();
         }
     }
 }
@@ -209,7 +230,7 @@ void ofxHttpUtils::deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& r
     {
         ScopedLock lock(mutex_);
         listener = *slot;
-        if (!listener)
+        if (!listener || stopping_)
             return;
         delivering_ = listener;
     }
@@ -228,7 +249,7 @@ void ofxHttpUtils::deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& r
     changed_.notify_all();
 }
 
-void ofxHttpUtils::postForm(const ofxHttpForm& form) {
+void ofxHttpUtils::postForm(const ofxHttpForm& form, const std::shared_ptr<HttpRequestControl>& control) {
     ofxHttpResponse response;
     Poco::Net::Context::Ptr tls;
     int timeout;
@@ -244,8 +265,8 @@ void ofxHttpUtils::postForm(const ofxHttpForm& form) {
         std::string path = uri.getPathAndQuery();
         if (path.empty())
             path = "/";
-        std::unique_ptr<Poco::Net::HTTPClientSession> session = XmlHttpTransport::openSession(uri, tls);
-        session->setTimeout(Poco::Timespan(timeout, 0));
+        std::unique_ptr<Poco::Net::HTTPClientSession> session =
+            XmlHttpTransport::openSession(uri, tls, control, timeout, timeout);
 
         Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_POST, path,
                                        Poco::Net::HTTPMessage::HTTP_1_1);
@@ -256,12 +277,12 @@ void ofxHttpUtils::postForm(const ofxHttpForm& form) {
         std::ostream& out = session->sendRequest(request);
         html.write(out);
 
-        Poco::Net::HTTPResponse reply;
+        XmlHttpTransport::Response reply;
         std::istream& in = session->receiveResponse(reply);
-        response.status = reply.getStatus();
-        response.reasonForStatus = Poco::Net::HTTPResponse::getReasonForStatus(reply.getStatus());
+        response.status = reply.code();
+        response.reasonForStatus = reply.standardReason();
         response.contentType = reply.getContentType();
-        XmlHttpTransport::readBody(in, reply, response.rawBody);
+        XmlHttpTransport::readBody(*session, in, reply, response.rawBody, control.get());
         response.responseBody.assign(response.rawBody.begin(), response.rawBody.end());
         response.url = form.action;
     } catch (const std::exception& e) {
@@ -292,15 +313,18 @@ bool ofxHttpUtils::markCancelled(ofxHttpEventListener* listener) {
     queue_.erase(std::remove_if(first, queue_.end(),
                                 [listener](const ofxHttpForm& form) { return form.listener == listener; }),
                  queue_.end());
-    if (currentListener_ == listener)
+    if (currentListener_ == listener) {
         currentListener_ = nullptr;
-    for (auto& request : pendingDirect_) {
-        if (request->listener == listener)
-            request->listener = nullptr;
+        if (running_)
+            running_->abort();  // nobody waits for its outcome: free the worker now
     }
-    for (auto& request : activeDirect_) {
-        if (request->listener == listener)
-            request->listener = nullptr;
+    for (auto* list : {&pendingDirect_, &activeDirect_}) {
+        for (auto& request : *list) {
+            if (request->listener == listener) {
+                request->listener = nullptr;
+                request->cancelled = true;  // the worker ends it at its next look
+            }
+        }
     }
     return delivering_ == listener;
 }
@@ -385,6 +409,10 @@ int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string pat
     request->body = std::move(body);
     {
         ScopedLock lock(mutex_);
+        request->deadline = std::chrono::steady_clock::now() + deadline_;
+    }
+    {
+        ScopedLock lock(mutex_);
         pendingDirect_.push_back(std::move(request));
     }
     changed_.notify_all();
@@ -413,8 +441,11 @@ bool ofxHttpUtils::issueDirect(DirectRequest& request) {
     }
     evbuffer_add(evhttp_request_get_output_buffer(req), request.body.data(), request.body.size());
     // on failure libevent frees the request itself
-    return evhttp_make_request(request.connection, req, static_cast<evhttp_cmd_type>(request.method),
-                               request.path.c_str()) == 0;
+    if (evhttp_make_request(request.connection, req, static_cast<evhttp_cmd_type>(request.method),
+                            request.path.c_str()) != 0)
+        return false;
+    request.request = req;
+    return true;
 }
 
 void ofxHttpUtils::runDirectRequests() {
@@ -427,6 +458,11 @@ void ofxHttpUtils::runDirectRequests() {
         while (!fresh.empty()) {
             std::unique_ptr<DirectRequest> request = std::move(fresh.front());
             fresh.pop_front();
+            {
+                ScopedLock lock(mutex_);
+                if (request->cancelled)
+                    continue;  // cancelled before it was sent: nothing to send
+            }
             if (!issueDirect(*request)) {
                 if (!request->done)
                     finishDirect(*request, nullptr);
@@ -440,22 +476,33 @@ void ofxHttpUtils::runDirectRequests() {
         if (activeDirect_.empty() || !isThreadRunning())
             return;
 
-        // runs until a response callback breaks the loop or nothing is pending
+        // runs until a response callback breaks the loop, nothing is pending, or a short
+        // slice has passed (so cancelled, overdue and shut-down requests end promptly)
+        timeval slice{0, kDirectSliceMicroseconds};
+        event_base_loopexit(base_, &slice);
         int result = event_base_dispatch(base_);
 
+        const auto now = std::chrono::steady_clock::now();
+        const bool stopping = !isThreadRunning();
         std::list<std::unique_ptr<DirectRequest>> finished;
         {
             ScopedLock lock(mutex_);
             for (auto it = activeDirect_.begin(); it != activeDirect_.end();) {
                 auto next = std::next(it);
-                if ((*it)->done || result != 0)
+                const DirectRequest& r = **it;
+                if (r.done || result != 0 || stopping || r.cancelled || now >= r.deadline)
                     finished.splice(finished.end(), activeDirect_, it);
                 it = next;
             }
         }
         for (auto& request : finished) {
-            if (!request->done)
-                finishDirect(*request, nullptr);  // the loop ran dry without an answer
+            if (!request->done) {
+                // cut short: no answer in time, cancelled, or the client is going away
+                if (request->request)
+                    evhttp_cancel_request(request->request);
+                request->request = nullptr;
+                finishDirect(*request, nullptr);
+            }
             evhttp_connection_free(request->connection);
         }
     }

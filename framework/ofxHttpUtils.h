@@ -7,6 +7,13 @@
 //
 // A request leaves the queue only after its outcome was delivered. cancelRequests drops a
 // listener's queued and running requests; a destroyed listener is never called.
+//
+// Every request, queued or direct, runs under an overall deadline (setRequestDeadline, 90 s
+// by default): a peer that drips its answer cannot hold the worker longer, and the request
+// then fails with its path's failure outcome. Cancelling the listener of a running request
+// and destroying the client abort that request at once instead of waiting for the peer;
+// a request cut short by the destructor is not reported.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -16,6 +23,7 @@
 
 #include <Poco/Net/Context.h>
 
+#include "HttpRequestControl.h"
 #include "ofxHttpTypes.h"
 #include "ofxThread.h"
 #include "utils/Mutex.h"
@@ -35,6 +43,8 @@ public:
     // Largest direct response body accepted whole; a larger one is reported to onError.
     static constexpr std::size_t kMaxDirectBodyBytes = 32u << 20;
     static constexpr int kDirectTimeoutSeconds = 5;
+    // How long the worker's event loop runs before it looks for cut-short direct requests.
+    static constexpr long kDirectSliceMicroseconds = 20000;
 
     ofxHttpUtils();
     ~ofxHttpUtils() override;
@@ -53,6 +63,8 @@ public:
                          ofxHttpEventListener* listener);
 
     void setVerbose(bool verbose);
+    // The overall deadline of each request started from now on.
+    void setRequestDeadline(std::chrono::milliseconds deadline);
 
     // Drops the listener's queued requests and the outcomes of its running ones. When a call
     // to it is running on the worker, waits for that call to return (unless called from the
@@ -86,7 +98,7 @@ private:
         ofxHttpUtils& owner_;
     };
 
-    void postForm(const ofxHttpForm& form);
+    void postForm(const ofxHttpForm& form, const std::shared_ptr<HttpRequestControl>& control);
     void deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& response, bool error);
     bool markCancelled(ofxHttpEventListener* listener);
     void waitForDelivery(ofxHttpEventListener* listener);
@@ -106,7 +118,10 @@ private:
     std::list<std::unique_ptr<DirectRequest>> activeDirect_;
     Poco::Net::Context::Ptr tls_;
     bool verbose_ = false;
-    int timeout_ = 90;
+    int timeout_ = 90;  // seconds for connecting and for each send or receive of a form post
+    std::chrono::milliseconds deadline_{std::chrono::seconds(90)};
+    std::shared_ptr<HttpRequestControl> running_;  // the running queued request's control
+    bool stopping_ = false;                        // the destructor runs: nothing is delivered
     int pins_ = 0;  // cancellers waiting on this client; guarded by the registry lock
 
     event_base* base_ = nullptr;  // touched by the worker thread only

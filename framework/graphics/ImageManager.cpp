@@ -235,6 +235,19 @@ ImageManager::Loaded ImageManager::loadNow(const std::string& path, const std::s
         return loadScaledFile(path, keepPixels, rawPath, factor, 1.0f);
     }
 
+    // The header tells whether the picture is too large for a texture before anything is
+    // decoded, so such a picture is decoded once, reduced, instead of whole and then again.
+    int headerW = 0, headerH = 0;
+    if (!rawPath && !name.empty() && maxTextureSize > 0 &&
+        ofImage::readImageSize(path, &headerW, &headerH)) {
+        const int side = std::max(headerW, headerH);
+        if (side > maxTextureSize && ofPixels::sizeAllowed(headerW, headerH)) {
+            const float shrink = static_cast<float>(side) / static_cast<float>(maxTextureSize);
+            setShrinkFactor(name, shrink);
+            return loadScaledFile(path, keepPixels, rawPath, shrink, 1.0f);
+        }
+    }
+
     Loaded loaded = loadScaledFile(path, keepPixels, rawPath, 1.0f, 1.0f);
     if (!loaded.image) return loaded;
     const ofPixels& pixels = loaded.image->getPixelsRecord();

@@ -85,19 +85,26 @@ bool sizeAllowed(FIBITMAP* bitmap) {
     return ofPixels::sizeAllowed(FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap));
 }
 
-// Reads the header first where the decoder can, so that an oversized picture is refused
-// before its pixels are allocated.
+// Reads the header first, so that an oversized picture is refused before its pixels are
+// allocated. Formats whose size the library cannot read without decoding (GIF, DDS and a
+// few rare ones) are refused: their header could claim any size.
 FIBITMAP* decodeFile(const std::string& path) {
     FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
     if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(path.c_str());
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return nullptr;
-    if (FreeImage_FIFSupportsNoPixels(fif)) {
+    if (!FreeImage_FIFSupportsNoPixels(fif)) {
+        ofLog(OF_WARNING, "image format cannot give its size before decoding, not loaded: %s",
+              path.c_str());
+        return nullptr;
+    }
+    {
         FIBITMAP* header = FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS);
         if (!header) return nullptr;
         const bool ok = sizeAllowed(header);
+        const unsigned w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
         FreeImage_Unload(header);
         if (!ok) {
-            ofLog(OF_WARNING, "image too large, not loaded: %s", path.c_str());
+            ofLog(OF_WARNING, "image too large (%ux%u), not loaded: %s", w, h, path.c_str());
             return nullptr;
         }
     }
@@ -112,14 +119,19 @@ FIBITMAP* decodeFile(const std::string& path) {
 FIBITMAP* decodeMemory(FIMEMORY* stream) {
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return nullptr;
-    if (FreeImage_FIFSupportsNoPixels(fif)) {
+    if (!FreeImage_FIFSupportsNoPixels(fif)) {
+        ofLog(OF_WARNING, "image format cannot give its size before decoding, not loaded from memory");
+        return nullptr;
+    }
+    {
         FreeImage_SeekMemory(stream, 0, SEEK_SET);
         FIBITMAP* header = FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
         if (!header) return nullptr;
         const bool ok = sizeAllowed(header);
+        const unsigned w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
         FreeImage_Unload(header);
         if (!ok) {
-            ofLog(OF_WARNING, "image too large, not loaded from memory");
+            ofLog(OF_WARNING, "image too large (%ux%u), not loaded from memory", w, h);
             return nullptr;
         }
     }
@@ -133,7 +145,9 @@ FIBITMAP* decodeMemory(FIMEMORY* stream) {
 }
 
 // The decoded picture into the pixel record: 8-bit greyscale, 24-bit or 32-bit colour.
-bool fillPixels(FIBITMAP* bitmap, ofPixels& pixels) {
+// The record takes the decoded (or converted) bitmap over where it can, instead of a copy;
+// bitmap is set to null when it was taken.
+bool fillPixels(FIBITMAP*& bitmap, ofPixels& pixels) {
     FIBITMAP* converted = nullptr;
     if (FreeImage_GetImageType(bitmap) != FIT_BITMAP) {
         converted = nonBitmapTo32Bits(bitmap);
@@ -146,9 +160,17 @@ bool fillPixels(FIBITMAP* bitmap, ofPixels& pixels) {
             if (!converted) return false;
         }
     }
-    const bool ok = pixels.setFromBitmap(converted ? converted : bitmap);
-    if (converted) FreeImage_Unload(converted);
-    return ok;
+    if (converted) {
+        if (pixels.adoptBitmap(converted)) return true;
+        const bool ok = pixels.setFromBitmap(converted);
+        FreeImage_Unload(converted);
+        return ok;
+    }
+    if (pixels.adoptBitmap(bitmap)) {
+        bitmap = nullptr;
+        return true;
+    }
+    return pixels.setFromBitmap(bitmap);
 }
 
 }  // namespace
@@ -162,6 +184,24 @@ std::string ofImage::completeFileName(const std::string& name) {
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
     if (name.find('.', start) == std::string::npos) return name + ".png";
     return name;
+}
+
+bool ofImage::readImageSize(const std::string& name, int* width, int* height) {
+    initialiseLibraryOnce();
+    const std::string path = ofToDataPath(completeFileName(name), false);
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
+    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(path.c_str());
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) ||
+        !FreeImage_FIFSupportsNoPixels(fif))
+        return false;
+    FIBITMAP* header = FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS);
+    if (!header) return false;
+    const unsigned w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
+    FreeImage_Unload(header);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+    if (width) *width = static_cast<int>(w);
+    if (height) *height = static_cast<int>(h);
+    return true;
 }
 
 int ofImage::shrunkSize(int size, float shrink) {

@@ -71,6 +71,9 @@ public:
 
     // 'ui/button' -> 'ui/button.png': ".png" is added when the last path part has no point.
     static std::string completeFileName(const std::string& name);
+    // The size a picture file declares in its header, read without decoding (the name is
+    // completed and resolved as loadImage does). False when the file cannot be read that way.
+    static bool readImageSize(const std::string& name, int* width, int* height);
     // ceil(size / shrink), as the truncated quotient plus one when the remainder is above 0.
     static int shrunkSize(int size, float shrink);
 

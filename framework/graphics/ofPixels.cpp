@@ -29,9 +29,7 @@ bool ofPixels::sizeAllowed(long long w, long long h) {
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixelCount;
 }
 
-bool ofPixels::allocate(int w, int h, int bpp) {
-    if (bAllocated && w == width && h == height && bpp == bitsPerPixel) return true;
-    freeData();
+bool ofPixels::describe(int w, int h, int bpp) {
     if (!sizeAllowed(w, h) || bpp <= 0 || bpp > 128) return false;
     width = w;
     height = h;
@@ -53,13 +51,22 @@ bool ofPixels::allocate(int w, int h, int bpp) {
     default:
         break;
     }
+    return true;
+}
+
+bool ofPixels::allocate(int w, int h, int bpp) {
+    if (bAllocated && !m_bitmap && w == width && h == height && bpp == bitsPerPixel) return true;
+    freeData();
+    if (!describe(w, h, bpp)) return false;
     pixels = static_cast<unsigned char*>(std::malloc(byteCount() ? byteCount() : 1));
     bAllocated = pixels != nullptr;
     return bAllocated;
 }
 
 void ofPixels::freeData() {
-    std::free(pixels);
+    if (m_bitmap) FreeImage_Unload(m_bitmap);
+    else std::free(pixels);
+    m_bitmap = nullptr;
     pixels = nullptr;
     bAllocated = false;
 }
@@ -95,6 +102,61 @@ bool ofPixels::setFromBitmap(FIBITMAP* bitmap) {
     return true;
 }
 
+namespace {
+
+// Rows a and b exchanged, each pixel's first and third byte exchanged on the way (a == b
+// swaps the colour bytes of one row).
+void exchangeRowsSwappingRedBlue(unsigned char* a, unsigned char* b, int width, int bytesPerPixel) {
+#if FREEIMAGE_COLORORDER == FREEIMAGE_COLORORDER_BGR
+    const bool swapColours = bytesPerPixel >= 3;
+#else
+    const bool swapColours = false;
+#endif
+    const size_t row = static_cast<size_t>(width) * bytesPerPixel;
+    if (!swapColours) {
+        if (a != b) std::swap_ranges(a, a + row, b);
+        return;
+    }
+    if (a == b) {
+        for (size_t i = 0; i < row; i += bytesPerPixel) std::swap(a[i], a[i + 2]);
+        return;
+    }
+    for (size_t i = 0; i < row; i += bytesPerPixel) {
+        const unsigned char a0 = a[i], a2 = a[i + 2];
+        a[i] = b[i + 2];
+        a[i + 2] = b[i];
+        b[i] = a2;
+        b[i + 2] = a0;
+        std::swap(a[i + 1], b[i + 1]);
+        if (bytesPerPixel == 4) std::swap(a[i + 3], b[i + 3]);
+    }
+}
+
+}  // namespace
+
+bool ofPixels::adoptBitmap(FIBITMAP* bitmap) {
+    if (!bitmap || FreeImage_GetImageType(bitmap) != FIT_BITMAP || !FreeImage_HasPixels(bitmap))
+        return false;
+    const int w = static_cast<int>(FreeImage_GetWidth(bitmap));
+    const int h = static_cast<int>(FreeImage_GetHeight(bitmap));
+    const int bpp = static_cast<int>(FreeImage_GetBPP(bitmap));
+    if (bpp != 8 && bpp != 24 && bpp != 32) return false;
+    if (!sizeAllowed(w, h)) return false;
+    const size_t row = static_cast<size_t>(w) * static_cast<size_t>(bpp / 8);
+    if (FreeImage_GetPitch(bitmap) != row) return false;  // rows padded: copy instead
+    freeData();
+    if (!describe(w, h, bpp)) return false;
+    unsigned char* bits = FreeImage_GetBits(bitmap);
+    // the library's rows are bottom-up
+    for (int y = 0; y < (h + 1) / 2; ++y)
+        exchangeRowsSwappingRedBlue(bits + static_cast<size_t>(y) * row,
+                                    bits + static_cast<size_t>(h - 1 - y) * row, w, bytesPerPixel);
+    pixels = bits;
+    m_bitmap = bitmap;
+    bAllocated = true;
+    return true;
+}
+
 FIBITMAP* ofPixels::toBitmap() const {
     if (!bAllocated || !pixels) return nullptr;
     if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
@@ -127,8 +189,11 @@ bool ofPixels::resize(int w, int h) {
     if (!scaled) return false;
     // a rescaled greyscale picture keeps its linear palette, so it stays 8 bits
     const bool compressed = bCompressed;
-    const bool ok = setFromBitmap(scaled);
+    bool ok = adoptBitmap(scaled);
+    if (!ok) {
+        ok = setFromBitmap(scaled);
+        FreeImage_Unload(scaled);
+    }
     bCompressed = compressed;
-    FreeImage_Unload(scaled);
     return ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The pixel record of an image: decoded rows, top-down, colour bytes in the order red,
-// green, blue (alpha), with the GL format that uploads them. Owns its data.
+// green, blue (alpha), with the GL format that uploads them. Owns its data: memory of its
+// own, or a decoded library bitmap whose rows it has put in that order in place.
 #include <GL/gl.h>
 
 #include <cstddef>
@@ -16,10 +17,13 @@ enum ofImageType {
 
 class ofPixels {
 public:
-    // Pictures larger than this on either side, or with more pixels than kMaxPixelCount,
-    // are refused before anything is allocated for them.
-    static const int kMaxSide = 16384;
-    static const long long kMaxPixelCount = 8192LL * 8192LL;
+    // The largest picture the engine takes. The game's pictures are screens, backgrounds and
+    // atlases of at most 4096 x 4096 (a background at twice 1366 x 768 is 2732 x 1536);
+    // anything longer than kMaxSide on one side or with more than kMaxPixelCount pixels is
+    // refused from its header, before a pixel is decoded, so that a small hostile file
+    // cannot claim gigabytes and seconds of decoding.
+    static const int kMaxSide = 8192;
+    static const long long kMaxPixelCount = 4096LL * 4096LL;
 
     unsigned char* pixels = nullptr;
     int width = 0;
@@ -55,6 +59,11 @@ public:
     // Fills the record from a standard bitmap of 8, 24 or 32 bits, swapping the colour
     // bytes into red-green-blue order where the library keeps them otherwise.
     bool setFromBitmap(FIBITMAP* bitmap);
+    // As setFromBitmap, but without a copy: when the bitmap's rows are packed, they are
+    // turned top-down and into red-green-blue order in place and the record takes the
+    // bitmap over (it unloads it when freed); the answer is then true and the caller must
+    // forget the bitmap. False leaves both unchanged.
+    bool adoptBitmap(FIBITMAP* bitmap);
     // A new library bitmap holding a copy of the record (greyscale gets a linear palette);
     // null when the record is not allocated. The caller unloads it.
     FIBITMAP* toBitmap() const;
@@ -62,4 +71,10 @@ public:
     bool resize(int w, int h);
 
     static bool sizeAllowed(long long w, long long h);
+
+private:
+    // the adopted library bitmap that holds the data, or null when the data are malloc'ed
+    FIBITMAP* m_bitmap = nullptr;
+    // Sets sizes and formats for w x h x bpp (no data); false for sizes out of range.
+    bool describe(int w, int h, int bpp);
 };

@@ -85,7 +85,7 @@ void ChangeWidgetController::switchImmediately(const std::string& name) {
         current->unload();
     }
     releaseOwnWidget(currentName);
-    transitions.clear();
+    endTransitions();
     previousName.clear();
     setState(Idle);
     currentName = name;
@@ -122,9 +122,19 @@ void ChangeWidgetController::backTo(const std::vector<std::string>& names, const
     changeWidget(destination, transition);
 }
 
+void ChangeWidgetController::endTransitions() {
+    // a transition cut short leaves its pages as a finished one does: fully opaque
+    for (const EffectorEntry& entry : transitions.entries) {
+        if (entry.removed) continue;
+        if (LayoutSwitchAnimation* animation = dynamic_cast<LayoutSwitchAnimation*>(entry.effector))
+            animation->finishNow();
+    }
+    transitions.clear();
+}
+
 void ChangeWidgetController::reset() {
     historyEnabled = true;
-    transitions.clear();
+    endTransitions();
     previousName.clear();
     currentName.clear();
     setState(Idle);
@@ -140,9 +150,12 @@ bool ChangeWidgetController::runLoadQueue(unsigned budgetMs) {
     unsigned start = ofGetSystemTime();
     while (!loadQueue.empty()) {
         if (budgetMs != 0 && ofGetSystemTime() - start >= budgetMs) break;
-        Widget* widget = loadQueue.back();
+        Widget* widget = loadQueue.back().get();
         loadQueue.pop_back();
-        widget->loadStep(loadQueue, budgetMs != 0);
+        if (!widget) continue;  // deleted while it waited
+        std::vector<Widget*> more;
+        widget->loadStep(more, budgetMs != 0);
+        for (Widget* next : more) loadQueue.emplace_back(next);
     }
     return loadQueue.empty();
 }

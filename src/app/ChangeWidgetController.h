@@ -20,7 +20,11 @@
 // "intermediate_" + name) never enter the history, and going back from one keeps the top.
 //
 // Load queue: widgets waiting to be restored after an unload, taken last in first out; each
-// update spends about 5 ms on it, and a switch finishes it first.
+// update spends about 5 ms on it, and a switch finishes it first. Widgets deleted while they
+// wait (a purge of the page cache) are skipped.
+//
+// Widgets are always found again by name through the delegate, never kept across a call out;
+// a transition holds its pages through their liveness tokens.
 //
 // The lock guards the request queue only; everything else is main-thread state.
 #include <deque>
@@ -31,6 +35,7 @@
 
 #include "effects/EffectorGroup.h"
 #include "gui/IUpdatable.h"
+#include "gui/Lifetime.h"
 #include "utils/Mutex.h"
 
 class ChangeWidgetController;
@@ -103,7 +108,7 @@ public:
     // acquired or is already current. Any thread.
     void changeWidget(const std::string& name, const std::string& transition);
     // Replaces the current widget at once: no transition, history, delegate call or event;
-    // queued requests are dropped.
+    // queued requests are dropped. A running transition is ended first (both pages opaque).
     void switchImmediately(const std::string& name);
     // Acquires the widget and queues it for loading; null when there is none.
     Widget* preload(const std::string& name);
@@ -113,7 +118,7 @@ public:
     // the queued requests and asks for a change to the last name taken off.
     void backTo(const std::vector<std::string>& names, const std::string& transition);
     // History on, no current or previous widget, transition, history, load queue or request;
-    // the created names are kept.
+    // the created names are kept. A running transition is ended first (both pages opaque).
     void reset();
     void clearLoadQueue() { loadQueue.clear(); }
 
@@ -125,7 +130,7 @@ public:
     // Names visited, top last. Owners edit it directly.
     std::deque<std::string> history;
 
-    const std::vector<Widget*>& getLoadQueue() const { return loadQueue; }
+    const std::vector<Ref<Widget>>& getLoadQueue() const { return loadQueue; }
     const std::set<std::string>& getCreatedNames() const { return createdNames; }
 
 protected:
@@ -137,6 +142,8 @@ protected:
     // Restores queued widgets until the budget (ms, 0: none) is used; true when empty after.
     bool runLoadQueue(unsigned budgetMs);
     bool runStateHandler(double frameTime);
+    // Finishes the running transitions at once (pages opaque) and drops them.
+    void endTransitions();
     void setState(State next) { state = next; }
 
     bool onIdle(double frameTime);
@@ -152,7 +159,7 @@ protected:
     bool historyEnabled = true;
     std::string previousName;
     std::string currentName;
-    std::vector<Widget*> loadQueue;  // not owned; taken from the back
+    std::vector<Ref<Widget>> loadQueue;  // not owned; taken from the back; deleted ones skipped
     Mutex lock;
     std::deque<Request> requests;
     std::set<std::string> createdNames;

@@ -94,7 +94,21 @@ std::string Config::getString(const std::string& key) const {
     return value;
 }
 
+bool Config::isStorable(const std::string& key, const std::string& value) {
+    if (key.empty()) return false;
+    for (char c : key)
+        if (isSpace(c)) return false;
+    if (value.find_first_of("\r\n") != std::string::npos) return false;
+    return value.empty() || (!isSpace(value.front()) && !isSpace(value.back()));
+}
+
 void Config::setString(const std::string& key, const std::string& value) {
+    if (!isStorable(key, value)) {
+        // the value itself may be a secret: only its length is logged
+        ofLog(OF_ERROR, "Config: refused a value of %zu bytes for the key \"%s\": the settings file cannot hold it",
+              value.size(), key.size() <= 64 && key.find_first_of("\r\n") == std::string::npos ? key.c_str() : "(unprintable)");
+        return;
+    }
     // Comparison and write under one hold, so a concurrent merge cannot slip between them.
     ScopedLock guard(lock);
     std::string current;
@@ -210,14 +224,21 @@ void Config::load() {
     if (!resourcePath.empty() && readWholeFile(resourcePath, buffer)) parse(buffer, *this, true);
 
     std::string path = writablePathFunction ? writablePathFunction() : writablePath;
+    if (!path.empty()) removeStaleTemporaryFilesOnce(folderOfPath(path));
+    unsavablePath.clear();
     bool unreadable = false;
     if (!readWholeFile(path, buffer, &unreadable)) {
         buffer.clear();
-        // The player's values must not be replaced by the next save: keep the file aside.
+        // The player's values must not be replaced by the next save: keep a copy first.
         if (unreadable) {
             std::string aside = keepBadFileAside(path);
-            ofLog(OF_ERROR, "Config: could not read %s, kept aside as %s", path.c_str(),
-                  aside.c_str());
+            if (aside.empty()) {
+                unsavablePath = path;
+                ofLog(OF_ERROR, "Config: could not read %s and could not keep a copy; it will not be overwritten",
+                      path.c_str());
+            } else {
+                ofLog(OF_ERROR, "Config: could not read %s, kept a copy as %s", path.c_str(), aside.c_str());
+            }
         }
     }
 
@@ -236,7 +257,7 @@ void Config::load() {
     dirty = false;
 }
 
-bool Config::save() const {
+std::string Config::text() const {
     ScopedLock guard(lock);
     std::string text;
     for (const auto& entry : values) {
@@ -245,10 +266,27 @@ bool Config::save() const {
         text += entry.second;
         text += '\n';
     }
+    return text;
+}
+
+bool Config::save() const {
+    ScopedLock guard(lock);
     std::string path = writablePathFunction ? writablePathFunction() : writablePath;
     if (path.empty()) return false;
+    if (path == unsavablePath) {
+        ofLog(OF_WARNING, "Config: not writing %s: it could not be read and no copy was kept", path.c_str());
+        return false;
+    }
+    // the device may encode the file (the store device keeps it in Base64); it writes atomically
+    if (Device* device = Device::instance()) {
+        if (!device->writeFile(path, text())) {
+            ofLog(OF_WARNING, "Config: the device could not write %s", path.c_str());
+            return false;
+        }
+        return true;
+    }
     std::string error;
-    if (!writeFileAtomically(path, text, &error)) {
+    if (!writeFileAtomically(path, text(), &error)) {
         ofLog(OF_WARNING, "Config: could not write %s: %s", path.c_str(), error.c_str());
         return false;
     }

@@ -9,7 +9,13 @@
 // line is trimmed; the key is the part before the first white space and the value the rest,
 // trimmed. A line of one word is ignored, except that a key followed by white space and no
 // value stores the empty value (that is how save writes an empty value). "#" is an ordinary
-// key. Saving writes "key value\n" for every stored value in byte order of the keys.
+// key. Saving writes "key value\n" for every stored value in byte order of the keys, through
+// the published device (which may encode the file and writes it atomically), else straight
+// to disk through the atomic-replace helper.
+//
+// What the format cannot hold is refused by setString with a log line, so a reload always
+// gives back what was set: an empty key or one with white space, a value with a line break
+// or with white space at either end.
 //
 // Thread safety: the HTTP worker merges remote values while the main thread reads, so every
 // operation holds the store's (re-entrant) lock for its whole run.
@@ -51,8 +57,10 @@ public:
     // --- lookup ----------------------------------------------------------------------
     std::string getString(const std::string& key) const;
     // Stores the value only when it differs from what getString answers now, and then
-    // marks the store dirty.
+    // marks the store dirty. Refuses (keeping the old value) what the file cannot hold.
     void setString(const std::string& key, const std::string& value);
+    // Whether the file format holds the key and value as they are.
+    static bool isStorable(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
 
     // Windows 32-bit strtoul rules, base 10; 0 unless the whole text is the number
@@ -95,8 +103,11 @@ public:
     static void parse(const std::string& text, Config& target, bool takeLock);
     void parseLine(const std::string& line);
     // Writes every stored value to the writable file, replacing it atomically. Returns
-    // whether the file was written.
+    // whether the file was written. A writable file that could not be read, and of which no
+    // copy could be kept, is never overwritten.
     bool save() const;
+    // The text save writes.
+    std::string text() const;
 
     bool isDirty() const;
     void clearDirty();
@@ -132,6 +143,7 @@ private:
     std::map<std::string, std::string> values;
     mutable Mutex lock;
     std::string pendingConversionText;
+    std::string unsavablePath;  // unreadable, and no copy kept: save must not replace it
     std::string defaultsVersion;
     std::string defaultsGameID;
     bool defaultsWritten = false;

@@ -55,17 +55,6 @@ std::size_t DialogManager::waitingCount() {
     return priorityQueue.size() + queue.size();
 }
 
-void DialogManager::forgetDialog(Dialog* dialog) {
-    if (!dialog) return;
-    if (previous && previous->dialog == dialog) previous->dialog = nullptr;
-    if (current && current->dialog == dialog) current->dialog = nullptr;
-    ScopedLock guard(lock);
-    for (std::list<DialogEntry>* list : {&priorityQueue, &queue}) {
-        for (DialogEntry& entry : *list)
-            if (entry.dialog == dialog) entry.dialog = nullptr;
-    }
-}
-
 bool DialogManager::isReady() const {
     if (readyCheck) return readyCheck();
     Application* app = Application::instance();
@@ -78,21 +67,32 @@ void DialogManager::takeAway(DialogEntry* leaving) {
         dialog->unload();
         if (dialog->getQueue() == this) dialog->setQueue(nullptr);
     }
-    if (leaving->delegate) leaving->delegate->dialogClosed(leaving->dialog, leaving->tag);
-    if (leaving->host) leaving->host->hideDialog(leaving->dialog, leaving->tag);
+    // the dialog's unload calls out and may destroy the dialog: read it again for each call
+    const int32_t tag = leaving->tag;
+    DialogDelegate* delegate = leaving->delegate;
+    DialogLayoutDelegate* host = leaving->host;
+    const Ref<Dialog> dialog = leaving->dialog;
     delete leaving;
+    if (delegate) delegate->dialogClosed(dialog.get(), tag);
+    if (host) host->hideDialog(dialog.get(), tag);
 }
 
 void DialogManager::update(double&) {
     if (!isReady()) return;
     switch (state) {
         case Waiting: {
-            if (current) return;
-            DialogEntry* next = takeNext();
-            if (!next) return;
-            previous = current;
-            current = next;
-            state = Closing;
+            if (current) {
+                // a shown dialog waits for the player, unless it was destroyed: then it is
+                // taken away as if dismissed
+                if (!current->dialog.died()) return;
+                advance();
+            } else {
+                DialogEntry* next = takeNext();
+                if (!next) return;
+                previous = current;
+                current = next;
+                state = Closing;
+            }
             // the new entry is taken in this same update
             [[fallthrough]];
         }
@@ -107,11 +107,15 @@ void DialogManager::update(double&) {
             DialogEntry* leaving = previous;
             previous = nullptr;
             bool skipped = false;
+            DialogEntry* entry = current;
             if (current) {
+                // a dialog destroyed before it was shown is passed over like one that failed
+                skipped = current->dialog.died();
                 if (Dialog* dialog = current->dialog) {
+                    const Watch alive = dialog->watch();
                     dialog->setQueue(this);
                     dialog->prepare();
-                    skipped = !dialog->isXmlLoaded();
+                    skipped = !alive || !dialog->isXmlLoaded();
                 }
                 if (!skipped) {
                     // the callbacks may dismiss the dialog at once; the entry is read first
@@ -121,7 +125,7 @@ void DialogManager::update(double&) {
                 }
             }
             takeAway(leaving);
-            if (skipped) advance();
+            if (skipped && entry == current) advance();
             return;
         }
         case Opening: {

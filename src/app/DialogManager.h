@@ -21,11 +21,19 @@
 // waiting entry (or none) the current one. The queue waits while its host is not ready (the
 // application has no current page). Null dialogs, delegates and hosts are allowed: their
 // calls are left out. The queue never deletes a dialog.
+//
+// Entries hold their dialog through its liveness token. A dialog destroyed while it waits, after
+// it was taken but before it was shown, while shown or while being taken away is dropped: no
+// call reaches it any more; one not yet shown is passed over as a dialog whose layout failed
+// (its delegate hears dialogClosed with a null dialog), and a shown one as if it had been
+// dismissed (delegate and host hear dialogClosed and hideDialog with a null dialog). The queue
+// then moves on by itself.
 #include <cstdint>
 #include <functional>
 #include <list>
 
 #include "gui/IUpdatable.h"
+#include "gui/Lifetime.h"
 #include "utils/Mutex.h"
 
 class Dialog;
@@ -33,7 +41,7 @@ class DialogDelegate;
 class DialogLayoutDelegate;
 
 struct DialogEntry {
-    Dialog* dialog = nullptr;             // not owned
+    Ref<Dialog> dialog;                   // not owned; null once the dialog died
     DialogDelegate* delegate = nullptr;   // not owned
     DialogLayoutDelegate* host = nullptr; // not owned
     int32_t tag = 0;                      // handed back in every callback
@@ -62,8 +70,6 @@ public:
     DialogEntry* takeNext();
     // The current entry becomes the previous one, the next waiting entry the current one.
     void advance();
-    // A dialog being destroyed (one that this queue shows calls it): every entry forgets it.
-    void forgetDialog(Dialog* dialog);
 
     // The entry on screen or being brought on screen; null when none.
     const DialogEntry* getCurrent() const { return current; }

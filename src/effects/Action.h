@@ -2,7 +2,8 @@
 // Actions: the small XML-configured effector widgets that animation controllers run.
 //
 // Action is their common base. ActionTarget<T> keeps, next to the target, the target viewed
-// as a T (a widget, an image widget, a colour interface; null when the widget is not one).
+// as a T (a widget, an image widget, a colour interface; null when the widget is not one, and
+// once the widget was deleted).
 #include "effects/EffectorWidget.h"
 #include "gui/Widget.h"
 
@@ -20,13 +21,16 @@ public:
 
     void setTarget(Widget* widget) override {
         target = widget;
-        typedTarget = dynamic_cast<T*>(widget);
+        typedTarget = view(widget);
     }
     Widget* bind(Widget* root, Widget* fallback) override {
         Widget* result = EffectorWidget::bind(root, fallback);
-        typedTarget = dynamic_cast<T*>(result);
+        typedTarget = view(result);
         return result;
     }
 
-    T* typedTarget = nullptr;
+    Ref<T> typedTarget;
+
+private:
+    static Ref<T> view(Widget* widget) { return Ref<T>(dynamic_cast<T*>(widget), widget ? widget->watch() : Watch()); }
 };

@@ -1,10 +1,9 @@
 #pragma once
 // Posts one event on the bus ("EfxSendEvent") as soon as its delay has passed, with itself as
 // sender, then is finished at once; it posts again after each reset. The event carries, in
-// this order of preference: `data` when code set it (an Event whose data points at that
-// object, as an im::FactoryObject); the JSON text of the element (a JEvent); else the
-// parameter list (an Event whose data points at a std::vector<std::string>, lent for the
-// dispatch). Without an event name nothing is posted. XML: "event", the element's text,
+// this order of preference: `data` when code set it (an Event of kind Object pointing at that
+// object); the JSON text of the element (a JEvent, kind Json); else the parameter list (an
+// Event of kind StringList pointing at a std::vector<std::string>, lent for the dispatch). Without an event name nothing is posted. XML: "event", the element's text,
 // "param" split at "," and ";".
 #include <memory>
 #include <string>

@@ -19,14 +19,24 @@ AnimationController::AnimationController() = default;
 AnimationController::AnimationController(const std::string& name) : Widget(name) {}
 
 AnimationController::~AnimationController() {
-    delete action;
-    if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
+    stopListening();
+    // a tree whose update is running is freed by that update when it returns
+    if (action != updating_) delete action;
 }
 
 void AnimationController::setAction(EffectorWidget* root) {
     if (root == action) return;
-    delete action;
+    EffectorWidget* old = action;
     action = root;
+    if (old != updating_) delete old;
+}
+
+void AnimationController::resetTree() {
+    if (!action) return;
+    if (updating_ && updating_ == action)
+        resetPending_ = true;
+    else
+        action->reset();
 }
 
 void AnimationController::loadXml(const std::string& basePath, TiXmlElement* element) {
@@ -46,7 +56,7 @@ void AnimationController::loadXml(const std::string& basePath, TiXmlElement* ele
 }
 
 void AnimationController::play(bool force) {
-    if (action && (force || state == Stopped)) action->reset();
+    if (action && (force || state == Stopped)) resetTree();
     if (!startIf.empty()) {
         WidgetXmlSymbolResolver resolver(this);
         if (!evaluateCondition(startIf, &resolver)) return;
@@ -55,7 +65,7 @@ void AnimationController::play(bool force) {
 }
 
 void AnimationController::stop() {
-    if (action) action->reset();
+    resetTree();
     state = Stopped;
 }
 
@@ -79,9 +89,7 @@ bool AnimationController::handleCommand(const std::string& name, const std::vect
 
 bool AnimationController::onEvent(Event* event) {
     if (!enabled || !event) return false;
-    if (JEvent* jevent = dynamic_cast<JEvent*>(event)) {
-        JsonDocument* document = jevent->document();
-        if (!document) return false;
+    if (JsonDocument* document = event->json()) {
         const std::string name = document->getMember("cmd").asString();
         const bool force = document->getMember("force").asBoolOr(false);
         runCommand(name, force);
@@ -89,7 +97,10 @@ bool AnimationController::onEvent(Event* event) {
     }
     std::string command = "play";
     std::vector<std::string> params;
-    if (event->data()) params = *static_cast<const std::vector<std::string>*>(event->data());
+    if (const std::vector<std::string>* list = event->stringList())
+        params = *list;
+    else if (event->kind() != Event::Kind::None)
+        return false;  // a payload of a kind this controller does not read
     if (!params.empty() && !params.front().empty()) {
         command = params.front();
         params.erase(params.begin());
@@ -99,8 +110,26 @@ bool AnimationController::onEvent(Event* event) {
 }
 
 void AnimationController::update(double& delta) {
-    if (!action || state != Playing) return;
-    action->update(delta);
+    if (!action || state != Playing || updating_) return;
+    // the tree may restart, stop, replace or delete this controller while it runs
+    const Watch self = watch();
+    EffectorWidget* running = action;
+    updating_ = running;
+    running->update(delta);
+    if (!self) {
+        delete running;  // left to this update by the destructor
+        return;
+    }
+    updating_ = nullptr;
+    if (running != action) {
+        delete running;  // replaced meanwhile
+        return;
+    }
+    if (resetPending_) {
+        resetPending_ = false;
+        action->reset();
+        return;
+    }
     if (action->isFinished()) state = Stopped;
 }
 
@@ -124,7 +153,7 @@ void AnimationController::deactivate() {
 void AnimationController::unload() {
     Widget::unload();
     if (resetOnUnload) {
-        if (action) action->reset();
+        resetTree();
         state = Stopped;
     }
 }

@@ -10,9 +10,15 @@
 //
 // Commands "play", "stop", "pause" (a first parameter "force" forces the play). Events, while
 // "enabled": a JEvent gives the command in its member "cmd" and the force in "force": true;
-// any other event carries no data or a std::vector<std::string> whose first non-empty text
-// is the command ("play" otherwise) and whose remaining texts are the parameters. Events are
-// never consumed.
+// an event without data, or with a text list whose first non-empty text is the command
+// ("play" otherwise) and whose remaining texts are the parameters, plays; an event carrying
+// any other kind of payload (a page, a number, ...) is ignored. Events are never consumed.
+//
+// The tree may restart, stop, replace or delete its own controller while it runs (an action
+// sending a command or an event to it): a restart or stop asked during the update resets the
+// tree once its update returned, so the next frame starts from the beginning; a tree replaced
+// or a controller deleted during the update is freed by that update when the tree returns,
+// and nothing of the controller is touched after its death.
 //
 // Paths of the tree are resolved from the controller (".." is its parent, "../name" a
 // sibling); actions without a path act on the parent. The controller draws nothing and does
@@ -69,4 +75,11 @@ public:
     bool enabled = true;                // false: events are ignored, commands still work
     bool resetOnUnload = true;          // code only: false keeps the state across unloading
     std::string startIf;
+
+private:
+    // Resets the tree now, or once the running update returned.
+    void resetTree();
+
+    EffectorWidget* updating_ = nullptr;  // the tree whose update is running
+    bool resetPending_ = false;
 };

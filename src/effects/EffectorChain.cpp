@@ -11,9 +11,16 @@ std::list<EffectorEntry>::iterator EffectorChain::front() {
     return it;
 }
 
-void EffectorChain::drop(std::list<EffectorEntry>::iterator it) { effector_entries::drop(entries, it, walking_ > 0); }
+void EffectorChain::drop(std::list<EffectorEntry>::iterator it) {
+    if (effector_entries::drop(entries, it, walking_ > 0)) ++pendingSweep_;
+}
 
-void EffectorChain::sweep() { effector_entries::sweep(entries); }
+void EffectorChain::sweep() {
+    // only entries dropped during a walk wait here; most updates drop none
+    if (pendingSweep_ == 0) return;
+    pendingSweep_ = 0;
+    effector_entries::sweep(entries);
+}
 
 void EffectorChain::update(double& delta) {
     if (entries.empty()) return;

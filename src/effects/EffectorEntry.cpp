@@ -4,16 +4,17 @@
 
 namespace effector_entries {
 
-void drop(std::list<EffectorEntry>& entries, std::list<EffectorEntry>::iterator it, bool walking) {
-    if (it->removed) return;
+bool drop(std::list<EffectorEntry>& entries, std::list<EffectorEntry>::iterator it, bool walking) {
+    if (it->removed) return false;
     if (walking) {
         it->removed = true;
-        return;
+        return true;
     }
     Effector* effector = it->effector;
     const bool owned = it->owned;
     entries.erase(it);
     if (owned) delete effector;
+    return false;
 }
 
 void sweep(std::list<EffectorEntry>& entries) {

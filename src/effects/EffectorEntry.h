@@ -19,9 +19,9 @@ struct EffectorEntry {
 
 namespace effector_entries {
 
-// Drops a live entry: while the container is walking its members only marks it removed;
-// otherwise unlinks it and deletes its effector when owned.
-void drop(std::list<EffectorEntry>& entries, std::list<EffectorEntry>::iterator it, bool walking);
+// Drops a live entry: while the container is walking its members only marks it removed
+// (and answers true: a sweep is due); otherwise unlinks it and deletes its effector when owned.
+bool drop(std::list<EffectorEntry>& entries, std::list<EffectorEntry>::iterator it, bool walking);
 // Unlinks the entries marked removed, deleting their owned effectors.
 void sweep(std::list<EffectorEntry>& entries);
 // True when every live member is finished (null members count as finished).

@@ -14,9 +14,16 @@ void EffectorGroup::unindexOne(Effector* effector) {
     }
 }
 
-void EffectorGroup::drop(EntryList::iterator it) { effector_entries::drop(entries, it, walking_ > 0); }
+void EffectorGroup::drop(EntryList::iterator it) {
+    if (effector_entries::drop(entries, it, walking_ > 0)) ++pendingSweep_;
+}
 
-void EffectorGroup::sweep() { effector_entries::sweep(entries); }
+void EffectorGroup::sweep() {
+    // only entries dropped during a walk wait here; most updates drop none
+    if (pendingSweep_ == 0) return;
+    pendingSweep_ = 0;
+    effector_entries::sweep(entries);
+}
 
 void EffectorGroup::update(double& delta) {
     ++walking_;

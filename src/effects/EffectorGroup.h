@@ -53,4 +53,6 @@ private:
     void sweep();
 
     int walking_ = 0;
+    // entries marked removed during walks and not yet unlinked
+    int pendingSweep_ = 0;
 };

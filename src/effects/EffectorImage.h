@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "effects/Effector.h"
+#include "gui/Widget.h"
 #include "ofTypes.h"
 
 class Widget;
@@ -22,7 +23,7 @@ public:
     void update(double& delta) override;
 
     float speed;
-    Widget* target;
+    Ref<Widget> target;  // null once deleted
 };
 
 // Rocks its visible target about the rotation it had at the first update:
@@ -38,7 +39,7 @@ public:
     float amp;
     ofPoint pivot;
     std::unique_ptr<float> baseRotation;   // null until captured
-    Widget* target;
+    Ref<Widget> target;  // null once deleted
 };
 
 // Moves its target by velocity logical units per second.
@@ -48,7 +49,7 @@ public:
         : target(widget), velocity(velocityPerSecond) {}
     void update(double& delta) override;
 
-    Widget* target;
+    Ref<Widget> target;  // null once deleted
     ofPoint velocity;
 };
 
@@ -60,7 +61,7 @@ public:
     EffectorImageScaleSpeed(Widget* imageWidget, float growth);
     void update(double& delta) override;
 
-    Widget* target;
+    Ref<Widget> target;  // null once deleted
     float rate;
 };
 
@@ -71,7 +72,7 @@ public:
         : target(widget), speed(speedValue), amp(amplitude) {}
     void update(double& delta) override;
 
-    Widget* target;
+    Ref<Widget> target;  // null once deleted
     float speed;
     float amp;
 };

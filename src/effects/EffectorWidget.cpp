@@ -4,6 +4,8 @@
 #include "gui/WidgetLookup.h"
 #include "utils/XmlUtils.h"
 
+void EffectorWidget::setTarget(Widget* widget) { target = widget; }
+
 Widget* EffectorWidget::bind(Widget* root, Widget* fallback) {
     if (root && !path.empty()) setTarget(findWidgetByPath(splitWidgetPath(path), root));
     if (target) return target;

@@ -5,10 +5,13 @@
 //
 // Unless a subclass says otherwise it finishes on time: once the time since its start
 // reaches the duration it sets its end value (when it has a target) and is finished. Without
-// a target nothing on screen changes, and the effector still finishes by its rule.
+// a target nothing on screen changes, and the effector still finishes by its rule. The target
+// is held through its liveness token: a target deleted while the effector runs (by a command
+// or an event of the same tree) reads as no target.
 #include <string>
 
 #include "effects/Effector.h"
+#include "gui/Lifetime.h"
 
 class Widget;
 
@@ -17,7 +20,7 @@ public:
     EffectorWidget() = default;
     explicit EffectorWidget(double durationMs) : Effector(durationMs) {}
 
-    virtual void setTarget(Widget* widget) { target = widget; }
+    virtual void setTarget(Widget* widget);
     // Swaps the start and end values; nothing in the base.
     virtual void reverse() {}
     // With a root and a path, the widget the path leads to from root (even null) is given to
@@ -28,7 +31,7 @@ public:
     // The effector attributes, then "path".
     bool load(TiXmlElement* element) override;
 
-    Widget* target = nullptr;   // not owned
+    Ref<Widget> target;         // not owned; null once the widget was deleted
     std::string path;           // "/"-separated, below the root given to bind
 };
 

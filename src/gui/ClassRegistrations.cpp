@@ -2,6 +2,7 @@
 
 #include "effects/ActionClasses.h"
 #include "effects/ParticleWidget.h"
+#include "game/Game.h"
 #include "game/LogicCondition.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
@@ -60,7 +61,10 @@ void registerRemoteNotificationClasses() {}
 void registerSocialHandlerClasses() {}
 
 // Game kinds of the game-package list.
-void registerGameClasses() {}
+void registerGameClasses() {
+    IM_REGISTER_CLASS("Game", Game);
+    IM_REGISTER_CLASS("main", Game);
+}
 
 // Pages named by the "class" of the layouts list.
 void registerLayoutClasses() { IM_REGISTER_CLASS("Layout", Layout); }

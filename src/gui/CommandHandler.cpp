@@ -1,8 +1,22 @@
 #include "gui/CommandHandler.h"
 
+#include "ofLog.h"
+
 namespace {
 CommandHandler::Registry* g_registry = nullptr;
-}
+// Command dispatches running on this thread, and whether a too-deep one cut the chain (every
+// further nested command is refused until the outermost returns).
+thread_local int t_depth = 0;
+thread_local bool t_loopCut = false;
+
+class DepthGuard {
+public:
+    DepthGuard() { ++t_depth; }
+    ~DepthGuard() {
+        if (--t_depth == 0) t_loopCut = false;
+    }
+};
+}  // namespace
 
 CommandHandler::~CommandHandler() {
     if (!g_registry) return;  // never creates the registry
@@ -33,8 +47,16 @@ void CommandHandler::unregister(const std::string& name, CommandHandler* handler
 }
 
 bool CommandHandler::dispatch(const Command& command) {
+    if (t_loopCut && t_depth > 0) return false;
+    if (t_depth >= kMaxDepth) {
+        ofLog(OF_ERROR, "commands: \"%s\" not sent: %d commands are already nested (a command loop?)",
+              command.name.c_str(), t_depth);
+        t_loopCut = true;
+        return false;
+    }
     Registry& handlers = registry();
     auto it = handlers.find(command.handler);
     if (it == handlers.end() || !it->second) return false;
+    DepthGuard nested;
     return it->second->handleCommand(command.name, command.params);
 }

@@ -12,6 +12,9 @@
 class CommandHandler {
 public:
     typedef std::map<std::string, CommandHandler*> Registry;
+    // Commands sent from inside this many running commands of the same thread are refused
+    // with a log line (a loop), and so is every further one nested in the same outermost call.
+    static constexpr int kMaxDepth = 32;
 
     // Leaves the registry: a handler destroyed while still registered is taken out of every
     // entry that maps to it, so no command reaches it afterwards.

@@ -22,10 +22,9 @@ Dialog::Dialog() = default;
 
 Dialog::Dialog(const std::string& name) : Widget(name) {}
 
-Dialog::~Dialog() {
-    // a queue that still shows this dialog must not reach it afterwards
-    if (queue) queue->forgetDialog(this);
-}
+// The queues hold their dialogs through the liveness token: one destroyed while queued or
+// shown is dropped there.
+Dialog::~Dialog() = default;
 
 void Dialog::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
@@ -48,7 +47,10 @@ EffectorWidget* Dialog::makeShowEffector(EasingFunction easing, double durationM
 }
 
 void Dialog::prepare() {
+    // the children's preparation and the show event call out and may delete this dialog
+    const Watch self = watch();
     Widget::prepare();
+    if (!self) return;
     showEffects.clear();
     setFrame(savedFrame);
     if (EffectorWidget* effector = makeShowEffector(&easing::sinDiminish, kAppearMs)) showEffects.add(effector);
@@ -57,6 +59,7 @@ void Dialog::prepare() {
     showEffects.update(none);
     dismissing = false;
     EventDispatcher::instance().post("e_dialog_show", this, nullptr);
+    if (!self) return;
     JButton::playPropertySound(this, "sfx_dlg_appear");
     if (!playList.empty()) {
         if (MusicManager* music = musicManager()) {
@@ -71,8 +74,9 @@ void Dialog::unload() {
         if (MusicManager* music = musicManager()) music->setPlayList(previousPlayList);
         previousPlayList.clear();
     }
+    const Watch self = watch();
     Widget::unload();
-    EventDispatcher::instance().post("e_dialog_hide", this, nullptr);
+    if (self) EventDispatcher::instance().post("e_dialog_hide", this, nullptr);
 }
 
 bool Dialog::touchDown(const ofPoint& point) {
@@ -81,8 +85,9 @@ bool Dialog::touchDown(const ofPoint& point) {
 }
 
 void Dialog::update(double& elapsed) {
+    const Watch self = watch();
     showEffects.update(elapsed);
-    Widget::update(elapsed);
+    if (self) Widget::update(elapsed);
 }
 
 bool Dialog::isAnimating() { return !showEffects.isFinished(); }
@@ -94,18 +99,22 @@ void Dialog::dismiss() {
         showEffects.add(effector);
     }
     dismissing = true;
+    // moving the queue takes the previous dialog away, which calls out and may delete this one
+    const Watch self = watch();
     if (queue && queue->getCurrentDialog() == this) queue->advance();
-    JButton::playPropertySound(this, "sfx_dlg_dismiss");
+    if (self) JButton::playPropertySound(this, "sfx_dlg_dismiss");
 }
 
 void Dialog::close() {
+    const Watch self = watch();
     deactivate();
-    unload();
+    if (self) unload();
 }
 
 void Dialog::cancel() {
+    const Watch self = watch();
     beforeCancel();
-    dismiss();
+    if (self) dismiss();
 }
 
 void Dialog::effectorFinished(Effector*) {

@@ -2,6 +2,8 @@
 
 #include "gui/EventDispatcher.h"
 
-EventListener::~EventListener() {
+EventListener::~EventListener() { stopListening(); }
+
+void EventListener::stopListening() {
     if (EventDispatcher::exists()) EventDispatcher::instance().listenerDestroyed(this);
 }

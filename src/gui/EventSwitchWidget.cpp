@@ -11,14 +11,8 @@
 #include "utils/json/JsonValue.h"
 
 EventSwitchWidget::~EventSwitchWidget() {
-    if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
-    for (auto& group : groups) deleteEvents(group.second);
+    stopListening();
     groups.clear();
-}
-
-void EventSwitchWidget::deleteEvents(std::vector<JEvent*>& events) {
-    for (JEvent* event : events) delete event;
-    events.clear();
 }
 
 void EventSwitchWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
@@ -35,9 +29,9 @@ void EventSwitchWidget::loadXml(const std::string& basePath, TiXmlElement* eleme
         if (!id || !*id) continue;
         std::vector<JEvent*> events;
         readEventList(g, events, this);
-        std::vector<JEvent*>& slot = groups[id];
-        deleteEvents(slot);
-        slot.swap(events);
+        EventGroup group;
+        for (JEvent* event : events) group.emplace_back(event);
+        groups[id].swap(group);
     }
     if (const char* event = element->Attribute("event")) controlEvent = event;
     if (const char* enable = element->Attribute("enable")) enabled = std::atoi(enable) != 0;
@@ -62,9 +56,14 @@ bool EventSwitchWidget::onEvent(Event* event) {
         if (entry != cases.end()) {
             auto group = groups.find(entry->second);
             if (group != groups.end()) {
-                // walk a copy of the list: a listener may add to the groups meanwhile
-                const std::vector<JEvent*> events = group->second;
-                for (JEvent* posted : events) EventDispatcher::instance().dispatch(posted);
+                // a copy keeps the events alive: a listener may reload the groups or delete
+                // this switch meanwhile
+                const Watch self = watch();
+                const EventGroup events = group->second;
+                for (const std::shared_ptr<JEvent>& posted : events) {
+                    EventDispatcher::instance().dispatch(posted.get());
+                    if (!self) return false;
+                }
             }
         }
     }

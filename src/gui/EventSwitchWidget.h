@@ -10,7 +10,12 @@
 //
 // It listens only between prepare and deactivate. A later Case or Group with the same id
 // replaces the earlier one, also on a reload.
+//
+// A posted event may delete the switch or reload its groups: the group being posted is kept
+// alive until its last dispatch returns, and posting stops once the switch died. A group that
+// posts its own case (or two switches posting each other's) is cut by the bus's nesting bound.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,13 +40,12 @@ public:
     bool isEnabled() const { return enabled; }
     const std::string& getControlEvent() const { return controlEvent; }
     const std::map<std::string, std::string>& getCases() const { return cases; }
-    const std::map<std::string, std::vector<JEvent*>>& getGroups() const { return groups; }
+    typedef std::vector<std::shared_ptr<JEvent>> EventGroup;
+    const std::map<std::string, EventGroup>& getGroups() const { return groups; }
 
 private:
-    static void deleteEvents(std::vector<JEvent*>& events);
-
     std::map<std::string, std::string> cases;
-    std::map<std::string, std::vector<JEvent*>> groups;
+    std::map<std::string, EventGroup> groups;  // shared with the dispatches running
     std::string controlEvent;
     bool enabled = false;
 };

@@ -41,7 +41,6 @@ JButton::JButton() = default;
 JButton::JButton(const std::string& name) : JImage(name) {}
 
 JButton::~JButton() {
-    for (JEvent* event : clickEvents) delete event;
     clickEvents.clear();
     // the overlay is a referenced child while present; deleting it detaches it
     delete pressedOverlay;
@@ -85,7 +84,9 @@ void JButton::loadXml(const std::string& basePath, TiXmlElement* element) {
 
     readFlipAttributes(element);
 
-    readEventList(element, clickEvents, this);
+    std::vector<JEvent*> events;
+    readEventList(element, events, this);
+    for (JEvent* event : events) clickEvents.emplace_back(event);
 
     clickMessages.clear();
     for (TiXmlElement* message = element->FirstChildElement("Message"); message;
@@ -236,9 +237,12 @@ bool JButton::touchDown(const ofPoint& point) {
 
     clickedOnPress = false;
     if (clickOnPress) {
+        const Watch self = watch();
         if (delegate) delegate->buttonPressed(this);
+        if (!self) return true;
         clickedOnPress = true;
         click();
+        if (!self) return true;
     }
 
     if (pressedImageMode && !pressedOverlay) {
@@ -291,7 +295,11 @@ void JButton::touchUp(const ofPoint& point) {
     }
     pressed = false;
     // a button that clicked when the touch went down does not click again on release
-    if (containsParentPoint(point) && !clickedOnPress) click();
+    if (containsParentPoint(point) && !clickedOnPress) {
+        const Watch self = watch();
+        click();
+        if (!self) return;
+    }
     clickedOnPress = false;
     endPress();
 }
@@ -332,14 +340,28 @@ void JButton::click() {
     if (SoundTable* sounds = soundTable()) {
         if (sounds->soundsEnabled) sounds->play(clickSound);
     }
-    // copies: a command or listener may change or delete the button's lists
+    // every step may delete the button (or its page): the click ends at the first step after
+    // which the button is gone. Copies: a step may also change the button's lists.
+    const Watch self = watch();
     const std::vector<Command> commands = clickCommands;
-    for (const Command& command : commands) CommandHandler::dispatch(command);
-    for (JEvent* event : clickEvents) EventDispatcher::instance().dispatch(event);
+    for (const Command& command : commands) {
+        CommandHandler::dispatch(command);
+        if (!self) return;
+    }
+    const std::vector<std::shared_ptr<JEvent>> events = clickEvents;
+    for (const std::shared_ptr<JEvent>& event : events) {
+        EventDispatcher::instance().dispatch(event.get());
+        if (!self) return;
+    }
     if (Application* app = Application::instance()) {
-        for (const auto& message : clickMessages) app->getMessageLists().add(message.first, message.second);
+        const std::vector<std::pair<std::string, std::string>> messages = clickMessages;
+        for (const auto& message : messages) {
+            app->getMessageLists().add(message.first, message.second);
+            if (!self) return;
+        }
     }
     notifyClick();
+    if (!self) return;
     JEvent interaction("e_user_interaction", this, "{}");
     EventDispatcher::instance().dispatch(&interaction);
 }

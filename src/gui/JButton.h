@@ -15,11 +15,17 @@
 //   <AnimController name="button_up_effect" .../>         "interface/button_*_effect.xml")
 // Properties: "sfx_btn_hover" (hover sound), "scalable" (SelectableButton).
 //
+// A click may remove or delete the button, its page or its delegate (a command, a listener of
+// its events, the delegate itself): each step checks the button's liveness token and the
+// click ends, touching nothing of the button, once it died. The events being posted are kept
+// alive until their dispatch returns.
+//
 // A touch that leaves the button ends its press for good: coming back does not re-press it,
 // so the release there does not click. With clickOnPress the button clicks when the touch
 // goes down; the release then only ends the press feedback (it does not click again).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,10 +119,10 @@ public:
     void setFlags(uint32_t value) { flags = value; }
     bool isPressedImageMode() const { return pressedImageMode; }
     JImage* getPressedOverlay() const { return pressedOverlay; }
-    AnimationController* getDownEffect() const { return downEffect; }
-    AnimationController* getUpEffect() const { return upEffect; }
+    AnimationController* getDownEffect() const { return downEffect.get(); }
+    AnimationController* getUpEffect() const { return upEffect.get(); }
     const std::vector<Command>& getClickCommands() const { return clickCommands; }
-    const std::vector<JEvent*>& getClickEvents() const { return clickEvents; }
+    const std::vector<std::shared_ptr<JEvent>>& getClickEvents() const { return clickEvents; }
     const std::vector<std::pair<std::string, std::string>>& getClickMessages() const {
         return clickMessages;
     }
@@ -138,8 +144,8 @@ protected:
     std::string clickSound = "click";
     bool hoverable = true;
     bool hovered = false;
-    AnimationController* downEffect = nullptr;
-    AnimationController* upEffect = nullptr;
+    Ref<AnimationController> downEffect;  // children: null once removed
+    Ref<AnimationController> upEffect;
     JButtonDelegate* delegate = nullptr;
     std::map<std::string, Widget*> stateWidgets;
     std::map<std::string, std::string> stateImagePaths;
@@ -150,7 +156,7 @@ protected:
     ofPoint pressScale{1.0f, 1.0f, 0.0f};
     std::string currentState;
     uint32_t flags = kHoverTracking | kPressEffects;
-    std::vector<JEvent*> clickEvents;
+    std::vector<std::shared_ptr<JEvent>> clickEvents;  // shared with the dispatches running
     JImage* pressedOverlay = nullptr;
     std::vector<std::pair<std::string, std::string>> clickMessages;
     bool pressedImageMode = false;

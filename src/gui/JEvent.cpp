@@ -7,8 +7,8 @@
 #include "utils/json/JsonDocument.h"
 
 JEvent::JEvent(const std::string& name, void* sender, const std::string& text)
-    : Event(name, sender, nullptr), document_(new JsonDocument(text.empty() ? std::string("{}") : text)) {
-    setData(document_);
+    : Event(name, sender), document_(new JsonDocument(text.empty() ? std::string("{}") : text)) {
+    setJson(document_);
 }
 
 JEvent::~JEvent() { delete document_; }

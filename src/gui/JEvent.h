@@ -1,6 +1,6 @@
 #pragma once
-// An event whose payload is a JSON text, parsed once into a document that the event owns and
-// that data() points at (an empty text gives the document of "{}"). A text that does not
+// An event whose payload is a JSON text (kind Json), parsed once into a document that the
+// event owns and that json() and data() point at (an empty text gives the document of "{}"). A text that does not
 // parse still gives a document, which keeps its own error; data() is never null.
 #include <string>
 #include <vector>

@@ -93,13 +93,17 @@ void JMessageBox::unload() {
     releaseBackdrop();
     // the backdrop is a member: its parent only lets it go
     backdrop.detachFromParent();
+    const Watch self = watch();
     Dialog::unload();
+    if (!self) return;
     Application* app = Application::instance();
     if (app && app->isLoaded() && pool) pool->giveBack(this);
 }
 
 void JMessageBox::update(double& elapsed) {
+    const Watch self = watch();
     Dialog::update(elapsed);
+    if (!self) return;
     double fadeTime = elapsed;
     fades.update(fadeTime);
 }
@@ -205,14 +209,16 @@ void JMessageBox::onButtonClick(JButton* button) {
 
 void JMessageBox::dismiss() {
     if (dismissing) return;
+    const Watch self = watch();
     Dialog::dismiss();
-    fades.add(new EffectorWidgetAlpha(&backdrop, 0.0f, 0.1f, 1.0f, 0.0f), true);
+    if (self) fades.add(new EffectorWidgetAlpha(&backdrop, 0.0f, 0.1f, 1.0f, 0.0f), true);
 }
 
 void JMessageBox::close() {
     result = ResultClose;
+    const Watch self = watch();
     deactivate();
-    unload();
+    if (self) unload();
 }
 
 void JMessageBox::beforeCancel() { result = ResultClose; }

@@ -100,17 +100,18 @@ protected:
     void acquireBackdrop();
     void releaseBackdrop();
 
-    Widget* messageField = nullptr;
-    Label* messageLabel = nullptr;
-    PriceTag* priceTag = nullptr;
-    Label* leftText = nullptr;
-    Label* rightText = nullptr;
-    Label* middleText = nullptr;
-    JButton* leftButton = nullptr;
-    JButton* middleButton = nullptr;
-    JButton* rightButton = nullptr;
-    JButton* closeButton = nullptr;
-    JButton* dismissButton = nullptr;
+    // children found at prepare, through their liveness tokens
+    Ref<Widget> messageField;
+    Ref<Label> messageLabel;
+    Ref<PriceTag> priceTag;
+    Ref<Label> leftText;
+    Ref<Label> rightText;
+    Ref<Label> middleText;
+    Ref<JButton> leftButton;
+    Ref<JButton> middleButton;
+    Ref<JButton> rightButton;
+    Ref<JButton> closeButton;
+    Ref<JButton> dismissButton;
     std::string priceText;
     std::map<int, std::string> texts;
     BkgImage backdrop;

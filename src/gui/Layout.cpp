@@ -49,8 +49,10 @@ void Layout::touchUp(const ofPoint& point) {
         Widget::touchUp(point);
         return;
     }
+    // the release may click a button of the dialog, and the click may delete this page
+    const Watch self = watch();
     shownDialogs.back()->touchUp(toTopDialogSpace(point));
-    touchUpHandled_ = true;
+    if (self) touchUpHandled_ = true;
 }
 
 bool Layout::mouseMoved(const ofPoint& point) {
@@ -64,8 +66,15 @@ bool Layout::mouseScrolled(const ofPoint& amounts) {
 }
 
 void Layout::update(double& elapsed) {
+    const Watch self = watch();
     Widget::update(elapsed);
-    dialogManager.update(elapsed);
+    if (self) dialogManager.update(elapsed);
+}
+
+void Layout::removeChild(Widget* child) {
+    if (child && child->getParent() == this)
+        shownDialogs.remove_if([child](Dialog* dialog) { return static_cast<Widget*>(dialog) == child; });
+    Widget::removeChild(child);
 }
 
 void Layout::touchUpWithoutDialogs(const ofPoint& point) { Widget::touchUp(point); }
@@ -101,6 +110,7 @@ void Layout::hideDialog(Dialog* dialog, int) {
     if (!dialog) return;
     std::list<Dialog*>::iterator it = std::find(shownDialogs.begin(), shownDialogs.end(), dialog);
     if (it == shownDialogs.end()) return;
+    shownDialogs.erase(it);
     if (Widget* parent = dialog->getParent()) {
         // the dialog's owner keeps it: the parent must not delete it on removal
         bool owned = dialog->isOwned();
@@ -108,5 +118,4 @@ void Layout::hideDialog(Dialog* dialog, int) {
         parent->removeChild(dialog);
         dialog->setOwned(owned);
     }
-    shownDialogs.erase(it);
 }

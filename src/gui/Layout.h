@@ -12,6 +12,8 @@
 // (touchDown, touchMoved, touchUp, mouseMoved, mouseScrolled) go to the top dialog only, their
 // points converted from screen space into the dialog's parent space; the page's own children
 // get none of them. Touch cancelling, the multi-touch operations and the keys are not routed.
+// A shown dialog that leaves the page in any other way (removed, destroyed) leaves the list of
+// shown dialogs too; a touch whose dialog deletes the page ends there.
 //
 // Main thread only.
 #include <list>
@@ -41,6 +43,8 @@ public:
 
     // Updates the page's tree, then its dialog queue.
     void update(double& elapsed) override;
+    // Widget's removal; a shown dialog also leaves the shown list.
+    void removeChild(Widget* child) override;
 
     // Widget's own touchUp on the page's tree, bypassing the dialog routing.
     virtual void touchUpWithoutDialogs(const ofPoint& point);

@@ -17,6 +17,13 @@ void LayoutSwitchAnimation::finishWhenDone() {
     if (timeSinceStart() >= duration) finished = true;
 }
 
+void LayoutSwitchAnimation::finishNow() {
+    if (finished) return;
+    apply(easing(1.0f));
+    finished = true;
+    notifyFinished();
+}
+
 void LayoutSwitchAnimation::restoreAlphas() {
     if (outgoingWidget) outgoingWidget->setAlpha(1.0f);
     if (incomingWidget) incomingWidget->setAlpha(1.0f);
@@ -49,12 +56,13 @@ void LayoutSwitchAnimationCrossFadeRevavi::apply(float progress) {
     float p = clampUnit(progress);
     if (!sceneStarted) {
         sceneStarted = true;
-        Layout* page = dynamic_cast<Layout*>(incomingWidget);
+        Layout* page = dynamic_cast<Layout*>(incomingWidget.get());
         if (page && page->getLayoutName() == "Groups") {
             AnimationController* scene = dynamic_cast<AnimationController*>(page->findChild("show_scene", true));
             if (scene) scene->play(true);
         }
     }
+    // the restarted scene may have deleted a page: the pages are read again
     if (outgoingWidget) outgoingWidget->setAlpha(1.0f - p);
     if (incomingWidget) incomingWidget->setAlpha(p);
     finishWhenDone();

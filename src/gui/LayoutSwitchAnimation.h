@@ -15,7 +15,12 @@
 //
 // The cross-fades finish once the time since their start reaches the duration, and then set
 // both pages fully opaque again. A frame longer than the duration applies the end at once.
+//
+// The pages are held through their liveness tokens: a page deleted while the transition runs
+// (a purge of the page cache) is no longer touched. finishNow ends a transition cut short
+// (an immediate switch, a reset) as if it had run to its end.
 #include "effects/Effector.h"
+#include "gui/Lifetime.h"
 
 class Widget;
 
@@ -23,8 +28,11 @@ class LayoutSwitchAnimation : public Effector {
 public:
     explicit LayoutSwitchAnimation(double durationMs) : Effector(durationMs) {}
 
-    Widget* outgoingWidget = nullptr;  // not owned
-    Widget* incomingWidget = nullptr;  // not owned
+    // Applies the end and finishes at once (pages fully opaque); nothing once finished.
+    void finishNow();
+
+    Ref<Widget> outgoingWidget;  // not owned; null once deleted
+    Ref<Widget> incomingWidget;  // not owned; null once deleted
 
 protected:
     // Sets the finished flag once the time since the start reached the duration.

@@ -14,9 +14,7 @@ SelectableButton::SelectableButton() { subscribe(); }
 
 SelectableButton::SelectableButton(const std::string& name) : JButton(name) { subscribe(); }
 
-SelectableButton::~SelectableButton() {
-    if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
-}
+SelectableButton::~SelectableButton() { stopListening(); }
 
 void SelectableButton::subscribe() { EventDispatcher::instance().addListener(kButtonHovered, this); }
 
@@ -29,7 +27,9 @@ bool SelectableButton::mouseMoved(const ofPoint& point) {
         playPropertySound(this, "sfx_btn_hover");
         if (scalable && downEffect) {
             downEffect->play(true);
+            const Watch self = watch();
             EventDispatcher::instance().post(kButtonHovered, this, &name_);
+            if (!self) return true;
         }
     } else if (scalable && !hovered && upEffect) {
         upEffect->play(true);
@@ -39,7 +39,7 @@ bool SelectableButton::mouseMoved(const ofPoint& point) {
 
 bool SelectableButton::onEvent(Event* event) {
     if (!event || event->name() != kButtonHovered) return false;
-    const std::string* hoveredName = static_cast<const std::string*>(event->data());
+    const std::string* hoveredName = event->text();
     if (Widget* effect = findChild("select_effect", true))
         effect->setVisible(hoveredName && *hoveredName == name_);
     return false;

@@ -13,13 +13,16 @@ void TabWidget::prepare() {
     JButton* first = tabs.front();
     const ofRectangle frame = first->getFrame();
     const ofPoint centre(frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f, 0);
+    // the first tab's click may remove the tab (or this widget)
+    const Watch tab = first->watch();
     first->touchDown(centre);
-    first->touchUp(centre);
+    if (tab) first->touchUp(centre);
 }
 
 void TabWidget::buttonClicked(JButton* button) {
     if (!button) return;
     for (JButton* tab : tabs) {
+        if (!tab) continue;
         const bool selected = tab == button;
         tab->setEnabled(!selected);
         tab->setState(selected ? "selected" : "");

@@ -11,6 +11,7 @@ Widget::Widget() = default;
 Widget::Widget(const std::string& name) : name_(name) {}
 
 Widget::~Widget() {
+    lifetime_.end();
     if (parent_) {
         bool wasOwned = owned_;
         owned_ = false;
@@ -41,18 +42,25 @@ void Widget::removeChild(Widget* child) {
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
     if (captured_ == child) captured_ = nullptr;
-    if (child->owned_ || child->removeLater_) {
-        child->deactivate();
-        child->unload();
-        delete child;
-    }
     layoutDirty_ = true;
+    if (child->owned_ || child->removeLater_) {
+        // deactivate and unload may call out (events, sounds), and what they call may delete
+        // the child or this widget
+        const Watch kid = child->watch();
+        child->deactivate();
+        if (kid) child->unload();
+        if (kid) delete child;
+    }
 }
 
 void Widget::removeMarkedChildren() {
+    // deleting a child runs its deactivate and unload, which may remove further children
+    const Watch self = watch();
     ChildList copy = children_;
     for (Widget* child : copy) {
+        if (std::find(children_.begin(), children_.end(), child) == children_.end()) continue;
         if (child->removeLater_) removeChild(child);
+        if (!self) return;
     }
 }
 
@@ -65,8 +73,14 @@ void Widget::detachFromParent() {
 }
 
 void Widget::removeAllChildren() {
+    // also runs in the destructor, when the token is already dead
+    const Watch self = watch();
+    const bool wasAlive = self.alive();
     ChildList copy = children_;
-    for (Widget* child : copy) removeChild(child);
+    for (Widget* child : copy) {
+        if (std::find(children_.begin(), children_.end(), child) != children_.end()) removeChild(child);
+        if (wasAlive && !self) return;
+    }
 }
 
 Widget* Widget::findChild(const std::string& name, bool recursive) {
@@ -88,11 +102,13 @@ Widget* Widget::getRoot() {
 }
 
 void Widget::update(double& elapsed) {
-    // a child may remove itself from the list during its update
+    // a child may remove itself, a sibling or this widget (with its page) during its update
+    const Watch self = watch();
     ChildList copy = children_;
     for (Widget* child : copy) {
         if (std::find(children_.begin(), children_.end(), child) != children_.end())
             child->update(elapsed);
+        if (!self) return;
     }
     removeMarkedChildren();
     if (layoutDirty_) {
@@ -109,8 +125,7 @@ void Widget::prepare() {
         loadTextures(false);
         texturesReleased_ = false;
     }
-    ChildList copy = children_;
-    for (Widget* child : copy) child->prepare();
+    if (!forEachChild([](Widget* child) { child->prepare(); })) return;
     captured_ = nullptr;
     if (!showIf_.empty()) setConditionVisible(evaluateShowIf());
     if (frame_.width == 0 && frame_.height == 0) fitToChildren(false);
@@ -127,18 +142,15 @@ void Widget::loadStep(std::vector<Widget*>& workList, bool inBackground) {
 }
 
 void Widget::activate() {
-    ChildList copy = children_;
-    for (Widget* child : copy) child->activate();
+    forEachChild([](Widget* child) { child->activate(); });
 }
 
 void Widget::deactivate() {
-    ChildList copy = children_;
-    for (Widget* child : copy) child->deactivate();
+    forEachChild([](Widget* child) { child->deactivate(); });
 }
 
 void Widget::unload() {
-    ChildList copy = children_;
-    for (Widget* child : copy) child->unload();
+    if (!forEachChild([](Widget* child) { child->unload(); })) return;
     if (!texturesReleased_) {
         texturesReleased_ = true;
         releaseTextures();
@@ -424,6 +436,7 @@ void Widget::activateSelection() {
     // page switching of the application; until then the widget is tapped directly.
     ofPoint centre(bounds_.x + bounds_.width * 0.5f, bounds_.y + bounds_.height * 0.5f, 0);
     ofPoint point = WidgetTransform::apply(transform_.getMatrix(), centre);
+    const Watch self = watch();
     touchDown(point);
-    touchUp(point);
+    if (self) touchUp(point);
 }

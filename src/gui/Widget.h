@@ -14,6 +14,11 @@
 // Life cycle: construction, loadXml (or setXmlFile), optional load steps, prepare, activate,
 // update and draw every frame, deactivate, unload; later prepare again or deletion.
 //
+// Lifetimes: any callback a widget starts (a click, an event, a command, an update of its
+// children) may remove or delete the widget or its page. Every widget carries a liveness
+// token; code that calls out takes watch() first and touches the widget afterwards only while
+// the watch answers true (docs/lifetimes.md).
+//
 // Logic needs no GL context; only draw() touches the drawing state. Main thread only.
 #include <cstdint>
 #include <map>
@@ -23,6 +28,7 @@
 #include "gui/FactoryObject.h"
 #include "gui/IColor.h"
 #include "gui/IUpdatable.h"
+#include "gui/Lifetime.h"
 #include "gui/Selector.h"
 #include "gui/StringStringProperty.h"
 #include "gui/WidgetTransform.h"
@@ -210,6 +216,10 @@ public:
     // Names from the root down, each followed by ".".
     static std::string fullPath(Widget* widget);
 
+    // --- liveness -------------------------------------------------------------------------
+    // A token that answers false once the widget's destruction has begun.
+    Watch watch() const { return lifetime_.watch(); }
+
     // --- plain accessors ------------------------------------------------------------------
     const std::string& getName() const { return name_; }
     Widget* getParent() const { return parent_; }
@@ -241,6 +251,27 @@ public:
     const std::vector<std::string>& getPreload() const { return preload_; }
 
 protected:
+    // Calls fn on a snapshot of the children, skipping those that left the list meanwhile;
+    // stops when a call destroyed this widget. Answers whether this widget still lives.
+    template <class Fn>
+    bool forEachChild(Fn fn) {
+        const Watch self = watch();
+        const bool wasAlive = self.alive();  // false while the destructor runs
+        const ChildList copy = children_;
+        for (Widget* child : copy) {
+            if (wasAlive && !self) return false;
+            bool present = false;
+            for (Widget* c : children_) {
+                if (c == child) {
+                    present = true;
+                    break;
+                }
+            }
+            if (present) fn(child);
+        }
+        return !wasAlive || self.alive();
+    }
+
     // Converts a point of the parent's space into local space (inverse transform).
     ofPoint toLocal(const ofPoint& point);
     // Strictly inside the bounds: points on the border are outside.
@@ -279,6 +310,8 @@ protected:
 
 private:
     void applyClip();
+
+    Lifetime lifetime_;
 };
 
 // createWidget(name): a new widget of the class registered under name through the class

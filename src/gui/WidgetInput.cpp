@@ -11,19 +11,32 @@
 
 namespace {
 
-// Offers an event to the visible children from the last to the first until one accepts it;
-// answers that child. Works on a snapshot, so a child may leave the list while it is asked;
-// children no longer in the list are skipped.
+// Offers an event to the visible children from the last to the first until one accepts it.
+// Works on a snapshot, so a child may leave the list while it is asked; children no longer in
+// the list are skipped. An offer may delete the asking widget (`self`): the walk then stops.
+struct Offered {
+    bool taken = false;        // a child accepted
+    Widget* child = nullptr;   // that child while it lives
+};
+
 template <class Offer>
-Widget* offerTopDown(const Widget::ChildList& children, Offer offer) {
+Offered offerTopDown(const Watch& self, const Widget::ChildList& children, Offer offer) {
+    Offered result;
     Widget::ChildList snapshot = children;
     for (Widget::ChildList::reverse_iterator it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
         Widget* child = *it;
         if (std::find(children.begin(), children.end(), child) == children.end()) continue;
         if (!child->isVisible()) continue;
-        if (offer(child)) return child;
+        const Watch kid = child->watch();
+        const bool taken = offer(child);
+        if (taken) {
+            result.taken = true;
+            if (kid && self) result.child = child;
+            return result;
+        }
+        if (!self) return result;
     }
-    return nullptr;
+    return result;
 }
 
 }  // namespace
@@ -42,8 +55,11 @@ bool Widget::touchDown(const ofPoint& point) {
     captured_ = nullptr;
     ofPoint local = toLocal(point);
     if (!isInside(local)) return false;
-    captured_ = offerTopDown(children_, [&](Widget* child) { return child->touchDown(local); });
-    return captured_ != nullptr;
+    const Watch self = watch();
+    Offered offered = offerTopDown(self, children_, [&](Widget* child) { return child->touchDown(local); });
+    if (!self) return true;  // what took the touch removed this widget
+    captured_ = offered.child;
+    return offered.taken;
 }
 
 void Widget::touchMoved(const ofPoint& point) {
@@ -54,7 +70,11 @@ void Widget::touchUp(const ofPoint& point) {
     touchUpHandled_ = false;
     if (captured_) {
         Widget* child = captured_;
+        captured_ = nullptr;
+        // the release may click, and the click may delete this widget or its page
+        const Watch self = watch();
         child->touchUp(toLocal(point));
+        if (!self) return;
         touchUpHandled_ = true;
     }
     captured_ = nullptr;
@@ -63,14 +83,14 @@ void Widget::touchUp(const ofPoint& point) {
 bool Widget::mouseMoved(const ofPoint& point) {
     ofPoint local = toLocal(point);
     if (!isInside(local)) return false;
-    return offerTopDown(children_, [&](Widget* child) { return child->mouseMoved(local); }) != nullptr;
+    return offerTopDown(watch(), children_, [&](Widget* child) { return child->mouseMoved(local); }).taken;
 }
 
 bool Widget::mouseScrolled(const ofPoint& amounts) {
     ofPoint pointer = Application::instance() ? Application::instance()->getLastTouch() : ofPoint();
     ofPoint local = WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), pointer);
     if (!isInside(local)) return false;
-    return offerTopDown(children_, [&](Widget* child) { return child->mouseScrolled(amounts); }) != nullptr;
+    return offerTopDown(watch(), children_, [&](Widget* child) { return child->mouseScrolled(amounts); }).taken;
 }
 
 void Widget::touchCancelled(const ofPoint& point) {
@@ -82,8 +102,12 @@ void Widget::touchCancelled(const ofPoint& point) {
 }
 
 void Widget::cancelTouches() {
+    const Watch self = watch();
     ChildList copy = children_;
-    for (Widget* child : copy) child->cancelTouches();
+    for (Widget* child : copy) {
+        if (std::find(children_.begin(), children_.end(), child) != children_.end()) child->cancelTouches();
+        if (!self) return;
+    }
 }
 
 bool Widget::touchesBegan(const TouchMap& touches) {
@@ -95,8 +119,11 @@ bool Widget::touchesBegan(const TouchMap& touches) {
         if (!isInside(p)) return false;
         local[touch.first] = p;
     }
-    captured_ = offerTopDown(children_, [&](Widget* child) { return child->touchesBegan(local); });
-    return captured_ != nullptr;
+    const Watch self = watch();
+    Offered offered = offerTopDown(self, children_, [&](Widget* child) { return child->touchesBegan(local); });
+    if (!self) return true;
+    captured_ = offered.child;
+    return offered.taken;
 }
 
 namespace {
@@ -119,7 +146,10 @@ void Widget::touchesEnded(const TouchMap& touches) {
     touchUpHandled_ = false;
     if (captured_) {
         Widget* child = captured_;
+        captured_ = nullptr;
+        const Watch self = watch();
         child->touchesEnded(convertTouches(touches, WidgetTransform::inverse(transform_.getMatrix())));
+        if (!self) return;
         touchUpHandled_ = true;
     }
     captured_ = nullptr;
@@ -134,11 +164,19 @@ void Widget::touchesCancelled(const TouchMap& touches) {
 }
 
 void Widget::keyPressed(int key) {
+    const Watch self = watch();
     ChildList copy = children_;
-    for (Widget* child : copy) child->keyPressed(key);
+    for (Widget* child : copy) {
+        if (std::find(children_.begin(), children_.end(), child) != children_.end()) child->keyPressed(key);
+        if (!self) return;
+    }
 }
 
 void Widget::keyReleased(int key) {
+    const Watch self = watch();
     ChildList copy = children_;
-    for (Widget* child : copy) child->keyReleased(key);
+    for (Widget* child : copy) {
+        if (std::find(children_.begin(), children_.end(), child) != children_.end()) child->keyReleased(key);
+        if (!self) return;
+    }
 }

@@ -12,7 +12,7 @@ const char* const kScreenResized = "event_screen_resized";
 
 BkgImage::BkgImage() = default;
 
-BkgImage::~BkgImage() = default;
+BkgImage::~BkgImage() { stopListening(); }
 
 void BkgImage::prepare() {
     DynamicImage::prepare();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
 #include "gui/Widget.h"
 
 namespace {
@@ -327,4 +330,118 @@ TEST_F(ChangeWidgetControllerTest, WithoutADelegateNothingIsQueued) {
     double ms = 16;
     lonely.update(ms);
     EXPECT_EQ(lonely.getState(), ChangeWidgetController::Idle);
+}
+
+namespace {
+
+// Pages from a real layout manager, found and released as the application does.
+class PageOwner : public ChangeWidgetControllerDelegate {
+public:
+    PageOwner() {
+        for (const char* name : {"A", "B", "C"}) pages.addLayoutInfo("Layout", name, "");
+    }
+    void widgetWillChange(ChangeWidgetController*, const std::string&) override {}
+    void widgetDidChange(ChangeWidgetController*, const std::string&) override {}
+    Widget* findWidget(ChangeWidgetController*, const std::string& name) override { return pages.findLayout(name); }
+    Widget* createWidget(ChangeWidgetController*, const std::string& name) override { return pages.getLayout(name); }
+    int releaseWidget(ChangeWidgetController*, const std::string& name) override {
+        pages.releaseLayout(name);
+        return 1;
+    }
+    Layout* cached(const std::string& name) const {
+        auto it = pages.getCache().find(name);
+        return it == pages.getCache().end() ? nullptr : it->second.layout;
+    }
+
+    LayoutManager pages;
+};
+
+}  // namespace
+
+// The page cache is purged in the middle of a cross-fade: the transition and the controller
+// never touch a deleted page (the address sanitizer build checks it), the change completes
+// and the page that is left is fully opaque.
+TEST(ChangeWidgetController, APurgeDuringATransitionLeavesTheDeletedPagesAlone) {
+    Application app;
+    Application::setInstance(&app);
+    struct Case {
+        const char* purge;
+        std::function<void(PageOwner&)> run;
+        bool incomingKept;
+    };
+    const Case cases[] = {
+        {"purgeAllExcept the incoming page", [](PageOwner& o) { o.pages.purgeAllExcept(o.cached("B")); }, true},
+        {"purgeUnused after the outgoing page was released",
+         [](PageOwner& o) {
+             o.pages.releaseLayout("A");
+             o.pages.purgeUnused();
+         },
+         true},
+        {"purgeAllExcept nothing", [](PageOwner& o) { o.pages.purgeAllExcept(nullptr); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.purge);
+        PageOwner owner;
+        ChangeWidgetController controller;
+        controller.setDelegate(&owner);
+        double ms = 16;
+        controller.changeWidget("A", "");
+        controller.update(ms);
+        controller.changeWidget("B", "crossfade2");
+        controller.update(ms);
+        ms = 100;
+        controller.update(ms);
+        ASSERT_TRUE(controller.isTransitionRunning());
+        const Watch outgoing = owner.cached("A")->watch();
+
+        c.run(owner);
+        EXPECT_FALSE(outgoing);
+        for (int i = 0; i < 6; ++i) {
+            ms = 100;
+            controller.update(ms);
+            controller.draw();
+        }
+        EXPECT_FALSE(controller.isTransitionRunning());
+        EXPECT_EQ(controller.getState(), ChangeWidgetController::Idle);
+        EXPECT_EQ(controller.getCurrentName(), "B");
+        Layout* incoming = owner.cached("B");
+        EXPECT_EQ(incoming != nullptr, c.incomingKept);
+        if (incoming) EXPECT_EQ(incoming->getAlpha(), 1.0f);
+    }
+    Application::setInstance(nullptr);
+}
+
+// An immediate switch or a reset in the middle of a cross-fade leaves both pages fully
+// opaque, as a finished transition does.
+TEST_F(ChangeWidgetControllerTest, ASwitchOrResetDuringACrossFadeLeavesBothPagesOpaque) {
+    struct Case {
+        const char* what;
+        std::function<void(ChangeWidgetController&)> cut;
+    };
+    const Case cases[] = {
+        {"switchImmediately", [](ChangeWidgetController& c) { c.switchImmediately("C"); }},
+        {"reset", [](ChangeWidgetController& c) { c.reset(); }},
+    };
+    for (const char* transition : {"crossfade", "crossfade2", "crossfade_revavi"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " during " + transition);
+            ChangeWidgetController cwc;
+            cwc.setDelegate(&owner);
+            double ms = 16;
+            cwc.changeWidget("A", "");
+            cwc.update(ms);
+            cwc.changeWidget("B", transition);
+            cwc.update(ms);
+            ms = 30;
+            cwc.update(ms);
+            ASSERT_TRUE(cwc.isTransitionRunning());
+            ASSERT_LT(owner.widgets["B"]->getAlpha(), 1.0f);
+
+            c.cut(cwc);
+            EXPECT_FALSE(cwc.isTransitionRunning());
+            EXPECT_EQ(owner.widgets["A"]->getAlpha(), 1.0f);
+            EXPECT_EQ(owner.widgets["B"]->getAlpha(), 1.0f);
+            owner.counts.clear();
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "DialogRecorders.h"
 #include "SoundFakes.h"
 #include "app/MusicManager.h"
+#include "gui/Layout.h"
 
 namespace {
 
@@ -197,16 +198,67 @@ TEST_F(DialogManagerTest, ADismissFromTheShownCallbackStillTakesBothDialogsAwayI
     EXPECT_EQ(step(), (Journal{"unload b", "hideDialog b 2"}));
 }
 
-TEST_F(DialogManagerTest, AShownDialogThatIsDestroyedIsForgotten) {
+// A dialog destroyed by its owner at any point of its way through the queue is dropped, and
+// the queue moves on to the next dialog by itself: nothing here advances it by hand. The
+// delegate and host hear the end of the entry with a null dialog, as for a skipped one.
+TEST_F(DialogManagerTest, ADialogDestroyedAnywhereInTheQueueIsDroppedAndTheNextOneFollows) {
+    struct Case {
+        const char* when;
+        int stepsBefore;   // queue updates before the destruction
+        bool dismissed;    // dismissed just before it is destroyed
+    };
+    const Case cases[] = {
+        {"while waiting", 0, false},
+        {"taken but not shown", 1, false},
+        {"shown", 3, false},
+        {"dismissed, not yet taken away", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        DialogManager queue;
+        queue.setReadyCheck([] { return true; });
+        std::unique_ptr<RecordingDialog> a = makeDialog("a"), b = makeDialog("b");
+        queue.enqueue(a.get(), &host, &delegate, 1);
+        queue.enqueue(b.get(), &host, &delegate, 2);
+        double ms = 16;
+        for (int i = 0; i < c.stepsBefore; ++i) queue.update(ms);
+        if (c.dismissed) a->dismiss();
+        a.reset();
+
+        journal.clear();
+        for (int i = 0; i < 8; ++i) queue.update(ms);
+        EXPECT_EQ(journal, (Journal{"prepare b", "shown b 2", "showDialog b 2", "closed (null) 1",
+                                    "hideDialog (null) 1", "activate b"}));
+        EXPECT_EQ(queue.getCurrentDialog(), b.get());
+        EXPECT_EQ(queue.getState(), DialogManager::Waiting);
+
+        // and it goes on: b leaves as usual
+        b->dismiss();
+        journal.clear();
+        for (int i = 0; i < 4; ++i) queue.update(ms);
+        EXPECT_EQ(journal, (Journal{"deactivate b", "unload b", "closed b 2", "hideDialog b 2"}));
+        EXPECT_EQ(queue.getCurrent(), nullptr);
+    }
+}
+
+// A box destroyed while a page shows it leaves the page's list of shown dialogs: the page's
+// touches and its queue go on without it.
+TEST_F(DialogManagerTest, ADialogDestroyedWhileItsHostPageShowsItLeavesThePage) {
+    Layout page;
     std::unique_ptr<RecordingDialog> a = makeDialog("a"), b = makeDialog("b");
-    manager.enqueue(a.get(), &host, &delegate, 1);
-    manager.enqueue(b.get(), &host, &delegate, 2);
-    step();
-    step();
-    a.reset();  // the shown dialog goes away without a dismiss
-    manager.advance();
-    step();
-    EXPECT_EQ(step(), (Journal{"prepare b", "shown b 2", "showDialog b 2", "closed (null) 1", "hideDialog (null) 1"}));
+    page.getDialogManager().setReadyCheck([] { return true; });
+    page.getDialogManager().enqueue(a.get(), &page, &delegate, 1);
+    page.getDialogManager().enqueue(b.get(), &page, &delegate, 2);
+    double ms = 16;
+    for (int i = 0; i < 3; ++i) page.update(ms);
+    ASSERT_EQ(page.getTopDialog(), a.get());
+    a.reset();
+    EXPECT_TRUE(page.getShownDialogs().empty()) << "the destroyed dialog left the page";
+    page.touchDown(ofPoint(10, 10));
+    page.touchUp(ofPoint(10, 10));
+    for (int i = 0; i < 3; ++i) page.update(ms);
+    EXPECT_EQ(page.getTopDialog(), b.get());
+    page.hideDialog(b.get(), 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "app/Application.h"
 #include "TempDir.h"
 #include "effects/ActionColor.h"
+#include "effects/ActionGroup.h"
 #include "gui/CommandHandler.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
+#include "gui/Layout.h"
 
 namespace {
 
@@ -276,4 +279,109 @@ TEST_F(AnimationControllerTest, ThePressEffectsOfTheDemoDataLoadAndPlay) {
         EXPECT_FLOAT_EQ(button.pressScales.back().y, 1.0f) << aspect;
     }
     Application::setInstance(previous);
+}
+
+namespace {
+
+// A command receiver that runs what a test gives it.
+class ActingHandler : public CommandHandler {
+public:
+    bool handleCommand(const std::string&, const std::vector<std::string>&) override {
+        if (action) action();
+        return true;
+    }
+    std::function<void()> action;
+};
+
+}  // namespace
+
+// The tree restarts its own controller (a forced play) from its middle, once through a
+// command and once through an event: either way the next frames run the tree from its start.
+TEST_F(AnimationControllerTest, ARestartFromInsideItsOwnTreeStartsFromTheBeginning) {
+    const char* senders[] = {
+        "<EfxSendCmd handler=\"ac_self\" cmd=\"play\" param=\"force\"/>",
+        "<EfxSendEvent event=\"ac_self_event\" param=\"play,force\"/>",
+    };
+    for (const char* sender : senders) {
+        SCOPED_TRACE(sender);
+        AnimationController* controller =
+            make("handler=\"ac_self\" events=\"ac_self_event\"",
+                 std::string("<ActionChain><EfxColor from=\"FF000000\" to=\"FFFFFFFF\" duration=\"0.1\"/>") + sender +
+                     "<EfxWait duration=\"10\"/></ActionChain>");
+        controller->prepare();
+        frame(controller, 100);  // the colour ends
+        EXPECT_EQ(parent.getColor(), 0xFFFFFFFFu);
+        frame(controller, 16);   // the restart is sent
+        ActionChain* chain = dynamic_cast<ActionChain*>(controller->action);
+        ASSERT_TRUE(chain);
+        EXPECT_EQ(chain->current, 0u);
+        EXPECT_TRUE(controller->isPlaying());
+        frame(controller, 50);   // half of the colour again
+        EXPECT_EQ(parent.getColor(), 0xFF7F7F7Fu);
+        parent.removeChild(controller);
+    }
+}
+
+// A command sent by the tree makes its receiver delete the controller (through the parent's
+// removeChild) or the whole page that holds it, in the middle of the update the page drives.
+// The rest of that update touches neither the controller nor the deleted widgets (the
+// address sanitizer build checks it).
+TEST_F(AnimationControllerTest, ACommandThatDeletesItsControllerDuringItsUpdateTouchesItNoMore) {
+    for (bool wholePage : {false, true}) {
+        SCOPED_TRACE(wholePage ? "the page is deleted" : "the controller is removed");
+        Widget* page = new Widget("page");
+        Widget* holder = new Widget("holder");
+        holder->setOwned(true);
+        page->addChild(holder, 0, true);
+        TiXmlDocument document;
+        document.Parse(
+            "<AnimController handler=\"ac_doomed\"><ActionGroup>"
+            "<EfxSendCmd handler=\"ac_killer\" cmd=\"go\"/>"
+            "<EfxColor from=\"FF000000\" to=\"FFFFFFFF\" duration=\"1\"/>"
+            "</ActionGroup></AnimController>");
+        AnimationController* controller = new AnimationController("anim");
+        controller->loadXml("", document.RootElement());
+        controller->setOwned(true);
+        holder->addChild(controller, 0, true);
+        page->prepare();
+        ASSERT_TRUE(controller->isPlaying());
+
+        ActingHandler killer;
+        CommandHandler::registerHandler("ac_killer", &killer);
+        const Watch pageAlive = page->watch(), controllerAlive = controller->watch();
+        killer.action = [&] {
+            if (wholePage)
+                delete page;
+            else
+                holder->removeChild(controller);
+        };
+        double ms = 16;
+        page->update(ms);
+        EXPECT_FALSE(controllerAlive);
+        EXPECT_EQ(static_cast<bool>(pageAlive), !wholePage);
+        EXPECT_FALSE(CommandHandler::dispatch(Command("play", {}, "ac_doomed"))) << "its handler name is gone";
+        if (pageAlive) {
+            EXPECT_TRUE(holder->children().empty());
+            page->update(ms);
+            delete page;
+        }
+        CommandHandler::unregister("ac_killer", &killer);
+    }
+}
+
+// Layout data may subscribe a controller to any event, also to one whose payload is not a
+// list of texts: such an event is ignored instead of being read as one.
+TEST_F(AnimationControllerTest, AnEventWithAPayloadOfAnotherKindIsIgnored) {
+    AnimationController* controller = make("autoPlay=\"0\" events=\"event_layout_will_change\"");
+    controller->prepare();
+    Layout page;
+    const std::string text = "play";
+    EventDispatcher& bus = EventDispatcher::instance();
+    bus.post("event_layout_will_change", nullptr, &page);
+    bus.post("event_layout_will_change", nullptr, &text);
+    bus.post("event_layout_will_change", nullptr, int64_t(7));
+    bus.post("event_layout_will_change", nullptr, "play");
+    EXPECT_EQ(controller->state, AnimationController::Stopped);
+    bus.post("event_layout_will_change", nullptr);   // no data: plays
+    EXPECT_EQ(controller->state, AnimationController::Playing);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include <Poco/Net/Context.h>
 
@@ -212,4 +213,36 @@ TEST(XmlHttpTransport, HttpsNeedsATrustedCertificate) {
     auto downgrade = sendOnce(trustingTheTestCa, OFX_HTTP_GET, secure.url("/down"));
     EXPECT_EQ(downgrade.response.status, 302);
     EXPECT_EQ(plain.requestCount(), 0u);
+}
+
+TEST(XmlHttpTransport, EveryRequestEndsAtItsDeadline) {
+    // one byte a second, over plain HTTP and inside a TLS session
+    TestPeer plain;
+    plain.on("/drip", Answer::drip("HTTP/1.1 200 OK\r\nContent-Length: 300\r\n\r\n", std::string(300, 'x'), 1000));
+    XmlHttpTransport transport;
+    transport.setDeadline(std::chrono::milliseconds(500));
+    auto body = sendOnce(transport, OFX_HTTP_GET, plain.url("/drip"));
+    EXPECT_TRUE(body.error);
+    EXPECT_EQ(body.response.reasonForStatus, "Can't receive data");
+
+    TestPeer secure(TestPeer::Mode::Https);
+    secure.on("/slow", Answer::text(200, "late").after(60000));
+    XmlHttpTransport tls(trusting(secure.caFile()));
+    tls.setDeadline(std::chrono::milliseconds(500));
+    auto head = sendOnce(tls, OFX_HTTP_GET, secure.url("/slow"));
+    EXPECT_TRUE(head.error);
+    EXPECT_EQ(head.response.reasonForStatus, "Can't connect");
+
+    // an abort from another thread ends a request at once, whatever its own deadline
+    auto control = std::make_shared<HttpRequestControl>(std::chrono::minutes(10));
+    XmlHttpTransport aborted;
+    aborted.setControl(control);
+    std::thread canceller([&] {
+        plain.waitForRequests(2, std::chrono::seconds(20));
+        control->abort();
+    });
+    auto cut = sendOnce(aborted, OFX_HTTP_GET, plain.url("/drip"));
+    canceller.join();
+    EXPECT_TRUE(cut.error);
+    EXPECT_EQ(cut.response.status, -1);  // cut in the head or in the body, as the abort falls
 }

@@ -383,3 +383,187 @@ TEST(ofxHttpUtils, RequestWithoutListenerIsRunAndDropped) {
     ASSERT_TRUE(after.waitFor(1));
     EXPECT_EQ(peer.requestCount(), 3u);
 }
+
+namespace {
+
+const char* kChunkedHead = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+// One request on each path of the client (queued GET, form post, direct), all to path.
+struct ThreePaths {
+    HttpRecorder get, post, direct;
+
+    void send(ofxHttpUtils& http, TestPeer& peer, const std::string& path) {
+        http.addUrl(peer.url(path), &get);
+        http.addForm(makeForm(OFX_HTTP_POST, peer.url(path), &post, {{"a", "1"}}));
+        ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), path, {}, "", &direct), 0);
+    }
+    bool waitForAll(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        return get.waitFor(1, timeout) && post.waitFor(1, timeout) && direct.waitFor(1, timeout);
+    }
+    // Each path's own failure outcome, and nothing else.
+    void expectFailures(const std::string& what) {
+        EXPECT_EQ(get.calls().size(), 1u) << what;
+        EXPECT_TRUE(get.only().error) << what;
+        EXPECT_EQ(get.only().response.status, -1) << what;
+        EXPECT_TRUE(get.only().response.reasonForStatus == "Can't receive data" ||
+                    get.only().response.reasonForStatus == "Can't connect")
+            << what << ": " << get.only().response.reasonForStatus;
+        EXPECT_TRUE(post.only().error) << what;
+        EXPECT_EQ(post.only().response.status, 400) << what;
+        EXPECT_EQ(post.only().response.reasonForStatus, "time out ") << what;
+        EXPECT_TRUE(direct.only().error) << what;
+        EXPECT_EQ(direct.only().response.status, 418) << what;
+    }
+};
+
+}  // namespace
+
+TEST(ofxHttpUtils, CutChunkedBodiesAreFailuresOnEveryPath) {
+    const std::string head = kChunkedHead;
+    const struct {
+        const char* what;
+        std::string raw;
+    } cases[] = {
+        {"missing final chunk", head + "5\r\nhello\r\n"},
+        {"cut chunk", head + "a\r\nhel"},
+        {"cut after a chunk's data", head + "5\r\nhello"},
+        {"absurd chunk size", head + "ffffffffffffffff\r\nhello\r\n0\r\n\r\n"},
+        {"chunk size that is no number", head + "zz\r\nhello\r\n0\r\n\r\n"},
+        {"chunk longer than its size", head + "2\r\nhello\r\n0\r\n\r\n"},
+        {"nothing after the head", head},
+    };
+    for (const auto& c : cases) {
+        TestPeer peer;
+        peer.on("/c", Answer::rawBytes(c.raw));
+        ThreePaths paths;
+        ofxHttpUtils http;
+        paths.send(http, peer, "/c");
+        ASSERT_TRUE(paths.waitForAll()) << c.what;
+        EXPECT_EQ(paths.get.only().response.reasonForStatus, "Can't receive data") << c.what;
+        paths.expectFailures(c.what);
+    }
+}
+
+TEST(ofxHttpUtils, WholeChunkedBodiesWithExtensionsAndTrailersArrive) {
+    TestPeer peer;
+    peer.on("/c", Answer::rawBytes(std::string(kChunkedHead) +
+                                   "5\r\nhello\r\n1 \r\n,\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n"));
+    ThreePaths paths;
+    ofxHttpUtils http;
+    paths.send(http, peer, "/c");
+    ASSERT_TRUE(paths.waitForAll());
+    for (HttpRecorder* r : {&paths.get, &paths.post, &paths.direct}) {
+        EXPECT_FALSE(r->only().error) << r->only().response.reasonForStatus;
+        EXPECT_EQ(r->only().response.responseBody, "hello, world");
+    }
+}
+
+TEST(ofxHttpUtils, ADrippingPeerIsCutAtTheDeadlineOnEveryPath) {
+    // one byte a second: the whole answer would take minutes
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n";
+    const std::string body(200, 'x');
+    const struct {
+        const char* what;
+        Answer answer;
+    } cases[] = {
+        {"dripping head", Answer::drip("", head + body, 1000)},
+        {"dripping body", Answer::drip(head, body, 1000)},
+        {"dripping chunks", Answer::drip(kChunkedHead, "1\r\nx\r\n" + body, 1000)},
+    };
+    for (const auto& c : cases) {
+        TestPeer peer;
+        peer.on("/drip", c.answer);
+        ThreePaths paths;
+        ofxHttpUtils http;
+        http.setRequestDeadline(std::chrono::milliseconds(700));
+        paths.send(http, peer, "/drip");
+        ASSERT_TRUE(paths.waitForAll(std::chrono::seconds(60))) << c.what;
+        paths.expectFailures(c.what);
+    }
+}
+
+// A request the peer holds for minutes: cancelling its listener, or destroying the client,
+// frees the worker at once, and the listener hears nothing.
+TEST(ofxHttpUtils, CancellingARunningRequestAbortsItOnEveryPath) {
+    TestPeer peer;
+    peer.on("/held", Answer::drip("", "HTTP/1.1 200 OK\r\n\r\n" + std::string(300, 'x'), 1000));
+    peer.on("/fast", Answer::text(200, "fast"));
+    for (int path = 0; path < 3; ++path) {
+        HttpRecorder held, next;
+        ofxHttpUtils http;
+        const std::size_t before = peer.requestCount();
+        if (path == 0)
+            http.addUrl(peer.url("/held"), &held);
+        else if (path == 1)
+            http.addForm(makeForm(OFX_HTTP_POST, peer.url("/held"), &held, {{"a", "1"}}));
+        else
+            ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/held", {}, "", &held), 0);
+        ASSERT_TRUE(peer.waitForRequests(before + 1, std::chrono::seconds(20)));
+        http.cancelRequests(&held);
+        http.addUrl(peer.url("/fast"), &next);
+        // the held answer would need five minutes; a bound far below that shows the abort
+        ASSERT_TRUE(next.waitFor(1, std::chrono::seconds(60))) << path;
+        EXPECT_FALSE(next.only().error) << path;
+        EXPECT_TRUE(held.calls().empty()) << path;
+    }
+}
+
+TEST(ofxHttpUtils, DestroyingTheClientAbortsItsRunningRequests) {
+    TestPeer peer;
+    peer.on("/held", Answer::drip("", "HTTP/1.1 200 OK\r\n\r\n" + std::string(300, 'x'), 1000));
+    for (int path = 0; path < 2; ++path) {
+        HttpRecorder held, direct;
+        auto http = std::make_unique<ofxHttpUtils>();
+        const std::size_t before = peer.requestCount();
+        if (path == 0)
+            http->addUrl(peer.url("/held"), &held);
+        else
+            http->addForm(makeForm(OFX_HTTP_POST, peer.url("/held"), &held, {{"a", "1"}}));
+        ASSERT_TRUE(peer.waitForRequests(before + 1, std::chrono::seconds(20)));
+        // a direct request waits behind the running one
+        ASSERT_EQ(http->sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/held", {}, "", &direct), 0);
+        auto destroyed = std::async(std::launch::async, [&] { http.reset(); });
+        ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(60)), std::future_status::ready) << path;
+        destroyed.get();
+        EXPECT_TRUE(held.calls().empty()) << path;
+        EXPECT_TRUE(direct.calls().empty()) << path;
+    }
+    // a running direct request too
+    HttpRecorder direct;
+    auto http = std::make_unique<ofxHttpUtils>();
+    const std::size_t before = peer.requestCount();
+    ASSERT_EQ(http->sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/held", {}, "", &direct), 0);
+    ASSERT_TRUE(peer.waitForRequests(before + 1, std::chrono::seconds(20)));
+    auto destroyed = std::async(std::launch::async, [&] { http.reset(); });
+    ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    destroyed.get();
+    EXPECT_TRUE(direct.calls().empty());
+}
+
+TEST(ofxHttpUtils, StatusLinesAreReadStrictly) {
+    TestPeer peer;
+    peer.on("/599", Answer::rawBytes("HTTP/1.1 599 Network Timeout\r\nContent-Length: 2\r\n\r\nok"));
+    peer.on("/neg", Answer::rawBytes("HTTP/1.1 -5 Odd\r\nContent-Length: 2\r\n\r\nok"));
+    {
+        HttpRecorder get, post;
+        ofxHttpUtils http;
+        http.addUrl(peer.url("/599"), &get);
+        http.addForm(makeForm(OFX_HTTP_POST, peer.url("/599"), &post));
+        ASSERT_TRUE(get.waitFor(1));
+        ASSERT_TRUE(post.waitFor(1));
+        EXPECT_FALSE(get.only().error);
+        EXPECT_EQ(get.only().response.status, 599);  // a status beyond the known ones, as sent
+        EXPECT_EQ(get.only().response.reasonForStatus, "Network Timeout");
+        EXPECT_EQ(post.only().response.status, 599);
+        EXPECT_EQ(post.only().response.reasonForStatus, "???");
+        EXPECT_EQ(post.only().response.responseBody, "ok");
+    }
+    ThreePaths paths;
+    ofxHttpUtils http;
+    paths.send(http, peer, "/neg");
+    ASSERT_TRUE(paths.waitForAll());
+    EXPECT_TRUE(paths.get.only().error);
+    EXPECT_EQ(paths.get.only().response.reasonForStatus, "Can't connect");
+    EXPECT_EQ(paths.post.only().response.reasonForStatus, "time out ");
+    EXPECT_TRUE(paths.direct.only().error);
+}

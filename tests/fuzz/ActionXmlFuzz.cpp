@@ -1,11 +1,14 @@
-// Loads arbitrary bytes as the XML of an animation controller under a small page, with every
-// effector, action and widget name registered, then prepares it and drives the tree through
-// frames, commands and events, and tears it down. The root element is also loaded on its own
-// as an action and run.
+// Reads arbitrary bytes through the engine's XML reader as the XML of an animation controller
+// under a small page, with every effector, action and widget name registered, then prepares it
+// and drives the tree through frames of the page, commands and events, and tears it down. The
+// tree's commands to "fuzz_remove" remove the controller through its parent in the middle of
+// its update; widgets its actions mark are removed by their parent's update. The root
+// element is also loaded on its own as an action and run.
 #include <tinyxml.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
+#include "utils/XmlUtils.h"
 #include "ofLog.h"
 
 namespace {
@@ -43,13 +47,23 @@ void frames(Effector& effector, int count, double ms) {
     }
 }
 
+// Runs its action on every command it receives.
+class Remover : public CommandHandler {
+public:
+    bool handleCommand(const std::string&, const std::vector<std::string>&) override {
+        if (action) action();
+        return true;
+    }
+    std::function<void()> action;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    if (!parseXmlText(text, &document)) return 0;
     TiXmlElement* root = document.RootElement();
     if (!root) return 0;
 
@@ -79,27 +93,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     controller->loadXml("fuzz.xml", root);
     controller->setOwned(true);
     a->addChild(controller, 1, true);
+    const Watch alive = controller->watch();
+    Remover remover;
+    remover.action = [&] {
+        if (alive) a->removeChild(controller);
+    };
+    CommandHandler::registerHandler("fuzz_remove", &remover);
     controller->prepare();
-    controller->activate();
-    for (int i = 0; i < 30; ++i) {
+    if (alive) controller->activate();
+    for (int i = 0; i < 30 && alive; ++i) {
         double d = i % 7 == 0 ? 250 : 16;
-        controller->update(d);
+        page.update(d);
     }
     const char* commands[][2] = {{"pause", ""}, {"play", ""}, {"play", "force"}, {"stop", ""}, {"play", "force"}};
     for (const auto& c : commands) {
+        if (!alive) break;
         std::vector<std::string> params;
         if (*c[1]) params.push_back(c[1]);
         controller->handleCommand(c[0], params);
         double d = 40;
-        controller->update(d);
+        page.update(d);
     }
-    for (const std::string& name : controller->events) {
+    const std::vector<std::string> names = alive ? controller->events : std::vector<std::string>();
+    for (const std::string& name : names) {
         std::vector<std::string> params{"play", "force"};
         Event plain(name, nullptr, &params);
         EventDispatcher::instance().dispatch(&plain);
         JEvent json(name, nullptr, "{\"cmd\":\"pause\"}");
         EventDispatcher::instance().dispatch(&json);
+        EventDispatcher::instance().post(name, nullptr, &page);
+        EventDispatcher::instance().post(name, nullptr, int64_t(3));
+        double d = 16;
+        page.update(d);
     }
+    CommandHandler::unregister("fuzz_remove", &remover);
+    if (!alive) return 0;
     if (controller->action) controller->action->finish();
     controller->deactivate();
     controller->unload();

@@ -1,5 +1,6 @@
 // Configuration text: parsing never fails, every stored key is one word, values are
-// trimmed, and what save would write parses back to the same values. The value text also
+// trimmed, and what save would write parses back to the same values. A key and value set
+// from the input are refused when the file cannot hold them, never injected. The value text also
 // goes through the enciphered-value decoder and the typed getters.
 #include <cctype>
 #include <cstddef>
@@ -36,6 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Config again;
     Config::parse(saved, again, true);
     if (again.storedValues() != config.storedValues()) std::abort();
+
+    // A key and a value taken from the input: the store takes them only when its file can
+    // hold them, and then what it would save reads back to the same values.
+    const std::size_t split = text.find('=');
+    const std::string key = text.substr(0, split);
+    const std::string value = split == std::string::npos ? std::string() : text.substr(split + 1);
+    Config set;
+    set.setString("before", "1");
+    set.setString(key, value);
+    if (Config::isStorable(key, value)) {
+        if (set.getString(key) != value) std::abort();
+    } else if (set.storedValues().size() != 1) {
+        std::abort();
+    }
+    Config reread;
+    Config::parse(set.text(), reread, true);
+    if (reread.storedValues() != set.storedValues()) std::abort();
 
     (void)decipherConfigValueWithKey(text, "fuzz-key-16chars");
     return 0;

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as the list of pages ("layouts.xml") of a private resource folder,
 // then switches through every page it names with the application's page controller (each
-// page's own layout file is missing or is the list itself), and purges the pages.
+// page's own layout file is missing or is the list itself), and purges the pages, also in
+// the middle of transitions.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -61,11 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         app.touchDown(ofPoint(10, 10));
         app.touchUp(ofPoint(10, 10));
         app.back();
+        if (turn % 3 == 0) manager->purgeUnused();
         if (turn > 64) break;
     }
     for (int i = 0; i < 8; ++i) app.update(frame);
     app.changeLayout("back", "crossfade2");
     app.update(frame);
+    for (const auto& info : manager->getLayoutInfos()) {
+        app.changeLayout(info.first, "crossfade");
+        double small = 16;
+        app.update(small);
+        app.update(small);
+        manager->purgeAllExcept(nullptr);  // every page goes while the cross-fade runs
+        app.update(frame);
+        if (++turn > 80) break;
+    }
     manager->purgeUnused();
     manager->purgeAllExcept(app.getCurrentLayout());
     Application::setInstance(nullptr);

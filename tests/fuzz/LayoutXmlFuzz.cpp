@@ -1,7 +1,10 @@
-// Loads arbitrary bytes as a layout file into a widget, with the class factory's real widget
-// classes registered, then runs the widget life cycle, alignment and input over the tree.
-// The input is the file "fuzz.xml" of a private resource folder, so it may include itself
-// ("xml" attributes) or name paths outside the folder.
+// Loads arbitrary bytes as a layout file into a page, with the class factory's real widget
+// classes registered, then runs the widget life cycle, alignment and input over the tree,
+// posts every event the document names (with payloads of every kind) and sends its
+// controllers their commands, while a listener removes the widgets that post, through their
+// parent, and deletes the page on "fuzz_delete_page"; marked widgets are removed through the
+// parent's update. The input is the file "fuzz.xml" of a private resource folder, so it may
+// include itself ("xml" attributes) or name paths outside the folder.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +15,18 @@
 #include <filesystem>
 #include <string>
 
+#include <set>
+#include <vector>
+
 #include "app/Application.h"
+#include "effects/AnimationController.h"
+#include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "gui/EventSwitchWidget.h"
+#include "gui/JButton.h"
 #include "gui/JEvent.h"
+#include "gui/Layout.h"
 #include "gui/Widget.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
@@ -45,6 +57,61 @@ struct Setup {
     Application* app;
 };
 
+// What the document names: events, command handlers, and every widget of the tree.
+struct Names {
+    std::set<std::string> events;
+    std::set<std::string> handlers;
+    std::vector<Ref<Widget>> widgets;
+};
+
+void collect(Widget* widget, Names& names, int depth) {
+    if (!widget || depth > 64 || names.widgets.size() > 4096) return;
+    names.widgets.emplace_back(widget);
+    if (auto* sw = dynamic_cast<EventSwitchWidget*>(widget)) {
+        for (const auto& entry : sw->getCases()) names.events.insert(entry.first);
+        for (const auto& group : sw->getGroups())
+            for (const auto& event : group.second) names.events.insert(event->name());
+        names.events.insert(sw->getControlEvent());
+    }
+    if (auto* controller = dynamic_cast<AnimationController*>(widget)) {
+        names.events.insert(controller->events.begin(), controller->events.end());
+        names.handlers.insert(controller->handlerName);
+    }
+    if (auto* button = dynamic_cast<JButton*>(widget)) {
+        for (const auto& event : button->getClickEvents()) names.events.insert(event->name());
+    }
+    for (Widget* child : widget->children()) collect(child, names, depth + 1);
+}
+
+// Hears every named event: removes the widget that posted it through its parent, and deletes
+// the page on "fuzz_delete_page".
+class Remover : public EventListener {
+public:
+    Remover(Names& names, Widget*& page) : names_(names), page_(page) {}
+    ~Remover() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        if (++calls_ > 256) return false;
+        if (event->name() == "fuzz_delete_page" && page_) {
+            Widget* page = page_;
+            page_ = nullptr;
+            delete page;
+            return false;
+        }
+        for (const Ref<Widget>& ref : names_.widgets) {
+            Widget* widget = ref.get();
+            if (!widget || widget != event->sender() || widget == page_) continue;
+            if (Widget* parent = widget->getParent()) parent->removeChild(widget);
+            break;
+        }
+        return false;
+    }
+
+private:
+    Names& names_;
+    Widget*& page_;
+    int calls_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,29 +123,75 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     clearXmlDocumentCache();
 
-    Widget page("page");
-    page.setFrame(ofRectangle(0, 0, 800, 600));
-    page.setXmlFile("fuzz.xml");
-    page.prepare();
-    page.activate();
+    Widget* page = new Layout();
+    const Watch pageAlive = page->watch();
+    page->setFrame(ofRectangle(0, 0, 800, 600));
+    page->setXmlFile("fuzz.xml");
+    page->prepare();
+    if (pageAlive) page->activate();
     double elapsed = 16;
-    page.update(elapsed);
-    page.update(elapsed);
+    for (int i = 0; i < 2 && pageAlive; ++i) page->update(elapsed);
     const ofPoint points[] = {{400, 300}, {1, 1}, {799, 599}, {123.5f, 456.25f}};
     for (const ofPoint& p : points) {
-        page.mouseMoved(p);
-        if (page.touchDown(p)) page.touchMoved(ofPoint(p.x + 5, p.y + 5));
-        page.touchUp(p);
+        if (!pageAlive) break;
+        page->mouseMoved(p);
+        if (page->touchDown(p) && pageAlive) page->touchMoved(ofPoint(p.x + 5, p.y + 5));
+        if (pageAlive) page->touchUp(p);
     }
-    page.mouseScrolled(ofPoint(0, 64, 0));
+    if (pageAlive) page->keyPressed('a');
+    if (pageAlive) page->mouseScrolled(ofPoint(0, 64, 0));
     // events that widgets of the layout listen to: list re-layout and the loading progress
-    JEvent changed("event_scrollview_content_changed", nullptr, "{}");
-    EventDispatcher::instance().dispatch(&changed);
-    JEvent progress("event_application_progress_loading", nullptr, "{\"val\":0.5}");
-    EventDispatcher::instance().dispatch(&progress);
-    page.update(elapsed);
-    page.keyPressed('a');
-    page.deactivate();
-    page.unload();
+    if (pageAlive) {
+        JEvent changed("event_scrollview_content_changed", nullptr, "{}");
+        EventDispatcher::instance().dispatch(&changed);
+    }
+    if (pageAlive) {
+        JEvent progress("event_application_progress_loading", nullptr, "{\"val\":0.5}");
+        EventDispatcher::instance().dispatch(&progress);
+    }
+    if (pageAlive) page->update(elapsed);
+
+    Names names;
+    if (pageAlive) collect(page, names, 0);
+    names.events.erase(std::string());
+    names.events.insert("fuzz_delete_page");
+    {
+        Remover remover(names, page);
+        EventDispatcher& bus = EventDispatcher::instance();
+        for (const std::string& name : names.events) bus.addListener(name, &remover);
+        Layout payloadPage;
+        const std::vector<std::string> list{"play", "force"};
+        const std::string text = "text";
+        for (const std::string& name : names.events) {
+            if (name == "fuzz_delete_page") continue;
+            JEvent json(name, nullptr, "{\"cmd\":\"play\",\"force\":true,\"enable\":true}");
+            bus.dispatch(&json);
+            bus.post(name, nullptr, &list);
+            bus.post(name, nullptr, &payloadPage);
+            bus.post(name, nullptr, &text);
+            bus.post(name, nullptr, int64_t(1));
+            bus.post(name, nullptr);
+            if (pageAlive) page->update(elapsed);
+        }
+        for (const std::string& handler : names.handlers) {
+            for (const char* command : {"play", "pause", "stop", "play"}) {
+                CommandHandler::dispatch(Command(command, std::vector<std::string>(1, "force"), handler));
+                if (pageAlive) page->update(elapsed);
+            }
+        }
+        // every third widget is marked and removed by its parent's update
+        size_t index = 0;
+        for (const Ref<Widget>& ref : names.widgets) {
+            Widget* widget = ref.get();
+            if (widget && widget != page && index++ % 3 == 1) widget->setRemoveLater(true);
+        }
+        for (int i = 0; i < 3 && pageAlive; ++i) page->update(elapsed);
+        if (pageAlive) bus.post("fuzz_delete_page", nullptr);
+    }
+    if (pageAlive) {
+        page->deactivate();
+        if (pageAlive) page->unload();
+        delete page;
+    }
     return 0;
 }

@@ -46,13 +46,21 @@ public:
     Music* createMusic(const std::string& path) override { return new QuietMusic(path); }
 };
 
-std::string listFile(const uint8_t* data, size_t size) {
-    static std::string path = [] {
+// The one scratch file of the run, removed when the run ends.
+struct ScratchFile {
+    ScratchFile() {
         char name[] = "/tmp/qzfuzz-soundlist-XXXXXX";
         int fd = mkstemp(name);
         if (fd >= 0) close(fd);
-        return std::string(name);
-    }();
+        path = name;
+    }
+    ~ScratchFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+std::string listFile(const uint8_t* data, size_t size) {
+    static ScratchFile scratch;
+    const std::string& path = scratch.path;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

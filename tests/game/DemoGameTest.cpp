@@ -8,9 +8,13 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "TempDir.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
 #include "game/PackageList.h"
 #include "gui/ClassRegistrations.h"
 #include "platform/win/SteamDevice.h"
+#include "utils/Base64.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -179,4 +183,100 @@ TEST(GameDumpTool, NoPackagesIsAFailure) {
     const std::string out = runCommand("'" + tool + "' /nonexistent/folder 2>/dev/null; echo \"rc=$?\"");
     EXPECT_NE(out.find("\"packages\": [\n  ]"), std::string::npos) << out;
     EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
+}
+
+TEST(GameDumpTool, PlaysAScriptOfReactionsOnADemoGame) {
+    const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
+    const std::string text = runCommand("printf '# two demo elements\\nfire, water\\n\\nstone,stone\\nair,fire\\n' | '" +
+                                        tool + "' --play main_game_1 --script - --time 1234 '" + kData +
+                                        "' 2>/dev/null");
+    JsonDocument json(text);
+    ASSERT_EQ(json.getErrorLine(), 0) << json.getErrorDescription() << "\n" << text;
+    EXPECT_EQ(json.getMember("package").asString(), "main_game_1");
+
+    JsonValue step = json.getMember("steps").firstChild();
+    EXPECT_TRUE(step.getMember("applied").asBool());
+    JsonValue steam = step.getMember("results").firstChild();
+    EXPECT_EQ(steam.getMember("name").asString(), "steam");
+    EXPECT_TRUE(steam.getMember("new").asBool());
+    EXPECT_EQ(steam.getMember("count").asInt(), 1);
+    step = step.nextSibling();   // stone is not opened: nothing happens
+    EXPECT_FALSE(step.getMember("applied").asBool());
+    step = step.nextSibling();   // air + fire: energy, and heat while energy was not opened
+    std::set<std::string> results;
+    for (JsonValue r = step.getMember("results").firstChild(); !r.isAbsent(); r = r.nextSibling()) {
+        EXPECT_TRUE(r.getMember("new").asBool());
+        results.insert(r.getMember("name").asString());
+    }
+    EXPECT_EQ(results, (std::set<std::string>{"energy", "heat"}));
+
+    std::set<std::string> opened;
+    for (JsonValue e = json.getMember("opened").firstChild(); !e.isAbsent(); e = e.nextSibling())
+        opened.insert(e.getMember("name").asString());
+    EXPECT_EQ(opened, (std::set<std::string>{"air", "earth", "energy", "fire", "heat", "steam", "water"}));
+    EXPECT_EQ(json.getMember("lastReactions").firstChild().getMember("time").asInt(), 1234);
+
+    const std::string missing = runCommand("'" + tool + "' --play no_such_game '" + kData + "' 2>/dev/null; echo rc=$?");
+    EXPECT_NE(missing.find("rc=1"), std::string::npos) << missing;
+    const std::string bad = runCommand("'" + tool + "' --react a,b 2>/dev/null; echo rc=$?");
+    EXPECT_NE(bad.find("rc=2"), std::string::npos) << bad;
+}
+
+TEST_F(DemoGame, RestartOfTheSecondEpisodeInheritsTheFirstOnesProgress) {
+    registerGameClasses();
+    GameFlow flow;
+    GameFlow::setInstance(&flow);
+    flow.init(kData + "/tessel_zorvan.xml");
+    flow.createGames();
+    Game* first = flow.getGame("main_game_1");
+    Game* second = flow.getGame("main_game_2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(flow.getGame("quest_lost")->getType(), "quest");
+    ReactionSource fireWater;
+    fireWater.add("fire");
+    fireWater.add("water");
+    first->applyReaction(fireWater);
+    ASSERT_TRUE(first->isElementAvailable("steam"));
+
+    second->reset(1);
+    for (const auto& entry : first->getOpenedElements()) {
+        const Game::ElementInfo* element = second->findElement(entry.first);
+        if (!element) continue;   // the second episode does not know every element
+        EXPECT_TRUE(second->getOpenedElements().count(entry.first)) << entry.first;
+        EXPECT_EQ(element->initial, 1) << entry.first;
+    }
+    GameFlow::setInstance(nullptr);
+}
+
+TEST(GameDumpTool, ASecondRunGoesOnFromTheSavedState) {
+    const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
+    TempDir saves;
+    const std::string common = " --saves '" + saves.path() + "' '" + kData + "' 2>/dev/null";
+    runCommand("'" + tool + "' --play main_game_1 --react fire,water --time 100" + common);
+    // the device keeps the save Base64-encoded
+    const std::string raw = readWholeFile(saves.file("episode1_save.xml"));
+    ASSERT_FALSE(raw.empty());
+    EXPECT_EQ(raw.find("<Save"), std::string::npos);
+    EXPECT_EQ(base64Decode(raw).find("<Save completed=\"0\""), 0u);
+
+    const std::string text = runCommand("'" + tool + "' --play main_game_1 --react air,fire --time 200" + common);
+    JsonDocument json(text);
+    ASSERT_EQ(json.getErrorLine(), 0) << text;
+    std::set<std::string> opened;
+    for (JsonValue e = json.getMember("opened").firstChild(); !e.isAbsent(); e = e.nextSibling())
+        opened.insert(e.getMember("name").asString());
+    EXPECT_EQ(opened.count("steam"), 1u) << text;   // from the first run
+    EXPECT_EQ(opened.count("energy"), 1u);
+    std::vector<int> times;
+    for (JsonValue r = json.getMember("lastReactions").firstChild(); !r.isAbsent(); r = r.nextSibling())
+        times.push_back(r.getMember("time").asInt());
+    EXPECT_EQ(times, (std::vector<int>{100, 200}));
+    int done = 0;
+    for (JsonValue r = json.getMember("reactionsDone").firstChild(); !r.isAbsent(); r = r.nextSibling()) ++done;
+    EXPECT_EQ(done, 2);
+    // the opened-elements list remembers both runs
+    const std::string list = base64Decode(readWholeFile(saves.file("opened_elements_save.xml")));
+    EXPECT_NE(list.find("name=\"steam\""), std::string::npos);
+    EXPECT_NE(list.find("name=\"energy\""), std::string::npos);
 }

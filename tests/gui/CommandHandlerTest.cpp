@@ -115,3 +115,33 @@ TEST(CommandHandler, DestroyedHandlerLeavesTheRegistry) {
     EXPECT_EQ(CommandHandler::registry().count("t_gone_alias"), 0u);
     EXPECT_FALSE(CommandHandler::dispatch(Command("x", {}, "t_gone")));
 }
+
+namespace {
+
+// Sends its own command twice from inside every call, as a loop between handlers would.
+class Echo : public CommandHandler {
+public:
+    bool handleCommand(const std::string&, const std::vector<std::string>&) override {
+        ++calls;
+        CommandHandler::dispatch(Command("again", {}, "t_echo"));
+        CommandHandler::dispatch(Command("again", {}, "t_echo"));
+        return true;
+    }
+    int calls = 0;
+};
+
+}  // namespace
+
+TEST(CommandHandler, ACommandLoopEndsAtTheNestingBound) {
+    Echo echo;
+    CommandHandler::registerHandler("t_echo", &echo);
+    EXPECT_TRUE(CommandHandler::dispatch(Command("go", {}, "t_echo")));
+    EXPECT_EQ(echo.calls, CommandHandler::kMaxDepth);
+    CommandHandler::unregister("t_echo", &echo);
+
+    Recorder after;
+    CommandHandler::registerHandler("t_after", &after);
+    EXPECT_TRUE(CommandHandler::dispatch(Command("go", {}, "t_after")));  // works normally again
+    EXPECT_EQ(after.calls.size(), 1u);
+    CommandHandler::unregister("t_after", &after);
+}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,7 +106,8 @@ TEST(EventDispatcher, SubscriptionRules) {
 }
 
 TEST(EventDispatcher, EventCarriesSenderAndDataAndCanBeDispatchedAgain) {
-    int sender = 0, payload = 0;
+    int sender = 0;
+    const std::string payload = "p";
     std::vector<const void*> seen;
     Recorder r("r", nullptr);
     r.action = [&](Event* e) {
@@ -211,4 +213,127 @@ TEST(EventDispatcher, PostsFromAThreadWhileTheMainThreadSubscribes) {
     EXPECT_GE(heard.load(), 1000);
     EXPECT_EQ(bus().listenerCount("t_thread"), 1u);
     EXPECT_EQ(bus().listenerCount("t_thread_quiet"), 0u);
+}
+
+namespace {
+
+// A listener that stops listening first thing in its destructor, as every listener class
+// does, and counts the calls that reach it once its destruction began. Its calls may run on
+// several threads at once (they guard its text with a lock); a call racing the destruction
+// also touches freed memory, which the sanitizer builds report. On `deleteOn` it deletes
+// itself from inside its own call.
+class GuardedListener : public EventListener {
+public:
+    explicit GuardedListener(std::atomic<int>* late, std::string deleteOn = std::string())
+        : late_(late), deleteOn_(std::move(deleteOn)) {}
+    ~GuardedListener() override {
+        stopListening();
+        dying_.store(true);
+        std::lock_guard<std::mutex> guard(lock_);
+        text_.clear();
+    }
+    bool onEvent(Event* event) override {
+        if (dying_.load()) late_->fetch_add(1);
+        if (!deleteOn_.empty() && event->name() == deleteOn_) {
+            delete this;
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            text_ += 'x';
+            if (text_.size() > 32) text_.clear();
+        }
+        // a call takes a little while, so a destruction that does not wait for it begins
+        // in its middle
+        for (int i = 0; i < 3; ++i) std::this_thread::yield();
+        if (dying_.load()) late_->fetch_add(1);
+        return false;
+    }
+
+private:
+    std::atomic<int>* late_;
+    std::string deleteOn_;
+    std::atomic<bool> dying_{false};
+    std::mutex lock_;
+    std::string text_;
+};
+
+}  // namespace
+
+// Two threads post exactly the events the main thread's listeners are subscribed to while
+// the main thread destroys those listeners: no call reaches a listener whose destruction has
+// begun. Meant for the ThreadSanitizer build too.
+TEST(EventDispatcher, AListenerDestroyedWhileAnotherThreadPostsItsEventIsNeverCalledAgain) {
+    std::atomic<int> late(0), heard(0);
+    std::atomic<bool> stop(false);
+    Recorder witness("witness", nullptr);
+    witness.action = [&](Event*) { heard.fetch_add(1); };
+    bus().addListener("t_race", &witness);
+
+    auto post = [&] {
+        while (!stop.load()) {
+            bus().post("t_race", nullptr);
+            bus().post("t_race_2", nullptr);
+        }
+    };
+    std::thread first(post), second(post);
+    while (heard.load() < 10) std::this_thread::yield();
+    for (int i = 0; i < 60; ++i) {
+        std::unique_ptr<GuardedListener> listeners[3];
+        for (auto& listener : listeners) {
+            listener.reset(new GuardedListener(&late));
+            bus().addListener("t_race", listener.get());
+            bus().addListener("t_race_2", listener.get());
+        }
+        std::this_thread::yield();
+        for (auto& listener : listeners) listener.reset();  // destroyed while subscribed
+    }
+    stop.store(true);
+    first.join();
+    second.join();
+
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_EQ(bus().listenerCount("t_race"), 1u);
+    EXPECT_EQ(bus().listenerCount("t_race_2"), 0u);
+    bus().removeListener(&witness);
+}
+
+// A listener that destroys itself inside its own call while another thread posts its other
+// event: its own call is not waited for (no deadlock), the other thread's calls are.
+TEST(EventDispatcher, AListenerMayDestroyItselfInItsCallWhileAnotherThreadPosts) {
+    std::atomic<int> late(0);
+    std::atomic<bool> stop(false);
+    std::thread poster([&] {
+        while (!stop.load()) bus().post("t_self_race", nullptr);
+    });
+    for (int i = 0; i < 60; ++i) {
+        GuardedListener* listener = new GuardedListener(&late, "t_self_destroy");
+        bus().addListener("t_self_race", listener);
+        bus().addListener("t_self_destroy", listener);
+        std::this_thread::yield();
+        bus().post("t_self_destroy", nullptr);
+        EXPECT_EQ(bus().listenerCount("t_self_destroy"), 0u);
+    }
+    stop.store(true);
+    poster.join();
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_EQ(bus().listenerCount("t_self_race"), 0u);
+}
+
+// Dispatches nested past the bound are refused; the bus answers normally afterwards.
+TEST(EventDispatcher, NestingIsBoundedAndALoopEnds) {
+    Recorder echo("echo", nullptr);
+    int calls = 0;
+    echo.action = [&](Event*) {
+        ++calls;
+        bus().post("t_echo", nullptr);
+        bus().post("t_echo", nullptr);
+    };
+    bus().addListener("t_echo", &echo);
+    EXPECT_FALSE(bus().post("t_echo", nullptr));
+    EXPECT_EQ(calls, EventDispatcher::kMaxDepth);
+    calls = 0;
+    echo.action = [&](Event*) { ++calls; };
+    bus().post("t_echo", nullptr);
+    EXPECT_EQ(calls, 1);
 }

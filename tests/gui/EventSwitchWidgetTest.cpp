@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,3 +105,80 @@ TEST(EventSwitchWidget, ALaterGroupReplacesTheEarlierOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts what it hears and may run an action on each event.
+class Counter : public EventListener {
+public:
+    bool onEvent(Event*) override {
+        ++count;
+        if (action) action();
+        return false;
+    }
+    int count = 0;
+    std::function<void()> action;
+};
+
+}  // namespace
+
+// Event loops written in layout data end: a group that posts its own case (twice per step, so
+// an unbounded loop would also multiply), and two switches posting each other's cases. The
+// bus cuts the chain at its nesting bound; the stack and the number of posts stay small.
+TEST(EventSwitchWidget, LoopsThroughItsOwnOrAnotherSwitchsCasesEnd) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> switches;
+    };
+    const Case cases[] = {
+        {"a group posting its own case",
+         {"<EventSwitchWidget enable='1'><Case id='sw_loop' group='g'/>"
+          "<Group id='g'><Event id='sw_loop'/><Event id='sw_loop'/></Group></EventSwitchWidget>"}},
+        {"two switches posting each other's cases",
+         {"<EventSwitchWidget enable='1'><Case id='sw_ping' group='g'/>"
+          "<Group id='g'><Event id='sw_loop'/><Event id='sw_pong'/></Group></EventSwitchWidget>",
+          "<EventSwitchWidget enable='1'><Case id='sw_pong' group='g'/>"
+          "<Group id='g'><Event id='sw_loop'/><Event id='sw_ping'/></Group></EventSwitchWidget>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Counter counter;
+        EventDispatcher::instance().addListener("sw_loop", &counter);
+        std::vector<std::unique_ptr<EventSwitchWidget>> switches;
+        for (const std::string& xml : c.switches) {
+            switches.emplace_back(new EventSwitchWidget());
+            load(*switches.back(), xml);
+            switches.back()->prepare();
+        }
+        post(c.switches.size() == 1 ? "sw_loop" : "sw_ping", "{}");
+        EXPECT_GT(counter.count, 0);
+        EXPECT_LE(counter.count, 2 * EventDispatcher::kMaxDepth);
+
+        // the bus works normally again afterwards
+        counter.count = 0;
+        EventDispatcher::instance().removeListener(switches.front().get());
+        post("sw_loop", "{}");
+        EXPECT_EQ(counter.count, 1);
+    }
+}
+
+// A listener of one of the group's events deletes the switch (and with it the group being
+// posted): the rest of the group is not posted and nothing touches the freed switch.
+TEST(EventSwitchWidget, AGroupEventWhoseListenerDeletesTheSwitchEndsThePosting) {
+    Widget page("page");
+    EventSwitchWidget* sw = new EventSwitchWidget();
+    load(*sw,
+         "<EventSwitchWidget enable='1'><Case id='sw_go' group='g'/>"
+         "<Group id='g'><Event id='sw_first'/><Event id='sw_second'/></Group></EventSwitchWidget>");
+    sw->setOwned(true);
+    page.addChild(sw, 0, true);
+    sw->prepare();
+    Counter first, second;
+    first.action = [&] { page.removeChild(sw); };
+    EventDispatcher::instance().addListener("sw_first", &first);
+    EventDispatcher::instance().addListener("sw_second", &second);
+    post("sw_go", "{}");
+    EXPECT_EQ(first.count, 1);
+    EXPECT_EQ(second.count, 0);
+    EXPECT_TRUE(page.children().empty());
+}

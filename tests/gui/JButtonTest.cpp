@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ using Timeline = std::vector<std::string>;
 struct Recorder {
     Timeline timeline;
     bool messageSeen = false;
+    // runs after each entry (a test's callback that takes the button away)
+    std::function<void(const std::string&)> after;
     void note(const std::string& what) {
         Application* app = Application::instance();
         if (!messageSeen && app && app->getMessageLists().hasMessages("DEMO_LIST")) {
@@ -40,6 +43,11 @@ struct Recorder {
             timeline.push_back("message");
         }
         timeline.push_back(what);
+        if (after) {
+            // a copy: the callback may clear `after` while it runs
+            const std::function<void(const std::string&)> run = after;
+            run(what);
+        }
     }
 };
 
@@ -217,6 +225,64 @@ TEST_F(JButtonTest, ClickOnPressClicksOnceWhenTheTouchGoesDown) {
     b->touchUp(inside);
     EXPECT_TRUE(recorder.timeline.empty());  // the release only ends the press
     EXPECT_FALSE(b->isPressed());
+}
+
+// A step of the click (a command handler, a listener of its events, the delegate, a listener of
+// "e_user_interaction") removes the button through its page's removeChild, or deletes the page
+// that holds it: the click ends after that step and nothing touches the freed button or page
+// (the address sanitizer build checks the "nothing").
+TEST_F(JButtonTest, AClickThatRemovesItsButtonOrDeletesItsPageEndsAtThatStep) {
+    const Timeline steps{"sound", "command", "event", "message", "delegate", "e_user_interaction"};
+    for (bool onPress : {false, true}) {
+        for (const char* step : {"pressed", "command", "event", "delegate", "e_user_interaction"}) {
+            if (!onPress && std::string(step) == "pressed") continue;  // only a click on press tells it
+            for (bool deletePage : {false, true}) {
+                SCOPED_TRACE(std::string(step) + (onPress ? " on press" : " on release") +
+                             (deletePage ? ", page deleted" : ", button removed"));
+                recorder.timeline.clear();
+                recorder.messageSeen = false;
+                app->getMessageLists().pop("DEMO_LIST");
+
+                Widget* page = new Widget("page");
+                page->setFrame(ofRectangle(0, 0, 800, 600));
+                JButton* button = new JButton();
+                load(*button, kButtonXml);
+                button->setOwned(true);
+                page->addChild(button, 0, true);
+                page->prepare();
+                button->setDelegate(&delegate);
+                button->setClickOnPress(onPress);
+                const Watch pageAlive = page->watch(), buttonAlive = button->watch();
+                recorder.after = [&](const std::string& what) {
+                    if (what != step) return;
+                    recorder.after = nullptr;
+                    if (deletePage)
+                        delete page;
+                    else
+                        page->removeChild(button);
+                };
+
+                EXPECT_TRUE(page->touchDown(inside));
+                if (pageAlive) page->touchUp(inside);
+
+                Timeline expected;
+                if (onPress) expected.push_back("pressed");
+                for (const std::string& entry : steps) {
+                    if (!expected.empty() && expected.back() == step) break;
+                    expected.push_back(entry);
+                }
+                EXPECT_EQ(recorder.timeline, expected);
+                EXPECT_FALSE(buttonAlive);
+                EXPECT_EQ(static_cast<bool>(pageAlive), !deletePage);
+                if (pageAlive) {
+                    EXPECT_TRUE(page->children().empty());
+                    EXPECT_EQ(page->getCaptured(), nullptr);
+                    delete page;
+                }
+                recorder.after = nullptr;
+            }
+        }
+    }
 }
 
 TEST_F(JButtonTest, PressClicksWithoutATouchAndStaysPressed) {

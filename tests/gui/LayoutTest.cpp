@@ -135,3 +135,47 @@ TEST_F(LayoutTest, HidingAnOwnedDialogKeepsItAlive) {
     EXPECT_EQ(dialog->getParent(), nullptr);
     delete dialog;
 }
+
+namespace {
+
+// A button whose release deletes what it is told to.
+class DeletingButton : public Widget {
+public:
+    bool touchDown(const ofPoint&) override { return true; }
+    void touchUp(const ofPoint&) override {
+        if (doomed) delete doomed;
+    }
+    Widget* doomed = nullptr;
+};
+
+}  // namespace
+
+// A release on the shown dialog whose handler deletes the page, or the dialog: the page's
+// routing stops there, and a destroyed dialog leaves the page's list of shown dialogs.
+TEST_F(LayoutTest, AReleaseThatDeletesThePageOrTheShownDialogEndsTheRouting) {
+    for (bool deletePage : {true, false}) {
+        SCOPED_TRACE(deletePage ? "the page" : "the dialog");
+        Layout* page = new Layout();
+        Dialog* dialog = new Dialog("box");
+        dialog->setFrame(ofRectangle(100, 100, 200, 100));
+        DeletingButton* button = new DeletingButton();
+        button->setFrame(ofRectangle(0, 0, 200, 100));
+        button->setOwned(true);
+        dialog->addChild(button, 0, true);
+        page->showDialog(dialog, 0);
+        button->doomed = deletePage ? static_cast<Widget*>(page) : dialog;
+        const Watch pageAlive = page->watch();
+
+        ASSERT_TRUE(page->touchDown(ofPoint(150, 150)));
+        page->touchUp(ofPoint(150, 150));
+        EXPECT_EQ(static_cast<bool>(pageAlive), !deletePage);
+        if (deletePage) {
+            EXPECT_EQ(dialog->getParent(), nullptr) << "a dialog belongs to its creator";
+            delete dialog;
+        } else {
+            EXPECT_TRUE(page->getShownDialogs().empty());
+            EXPECT_TRUE(page->isTouchUpHandled());
+            delete page;
+        }
+    }
+}

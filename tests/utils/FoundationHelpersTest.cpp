@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+
 #include <limits>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <set>
 
 #include "TempDir.h"
 #include "utils/AtomicFile.h"
@@ -44,6 +50,25 @@ TEST(AtomicFile, FailureLeavesTheOldFile) {
     EXPECT_FALSE(writeFileAtomically(path, std::string("x"), &error));
     EXPECT_FALSE(error.empty());
 
+    // A file size limit stops every writer, root included: the write fails part-way.
+    dir.write("save.xml", "old");
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    error.clear();
+    bool written = writeFileAtomically(dir.file("save.xml"), std::string(4096, 'n'), &error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(dir.read("save.xml"), "old");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++entries; }
+    EXPECT_EQ(entries, 1);  // no temporary file left
+
     dir.write("ro/save.xml", "old");
     ::chmod(dir.file("ro").c_str(), 0555);
     if (::geteuid() != 0) {  // root ignores folder permissions
@@ -53,14 +78,59 @@ TEST(AtomicFile, FailureLeavesTheOldFile) {
     ::chmod(dir.file("ro").c_str(), 0755);
 }
 
-TEST(AtomicFile, BadFileIsKeptAside) {
+TEST(AtomicFile, BadFileIsKeptAsideWithoutLosingItsName) {
     TempDir dir;
     dir.write("profile.json", "{broken");
     EXPECT_EQ(keepBadFileAside(dir.file("profile.json")), dir.file("profile.json.bad"));
+    EXPECT_EQ(dir.read("profile.json"), "{broken");  // the live name is never removed
     dir.write("profile.json", "{broken again");
     EXPECT_EQ(keepBadFileAside(dir.file("profile.json")), dir.file("profile.json.bad.1"));
     EXPECT_EQ(dir.read("profile.json.bad"), "{broken");
-    EXPECT_EQ(keepBadFileAside(dir.file("profile.json")), "");
+    EXPECT_EQ(dir.read("profile.json.bad.1"), "{broken again");
+    // then the atomic replace: the copies keep the old bytes
+    ASSERT_TRUE(writeFileAtomically(dir.file("profile.json"), std::string("{}")));
+    EXPECT_EQ(dir.read("profile.json.bad.1"), "{broken again");
+    EXPECT_EQ(keepBadFileAside(dir.file("missing.json")), "");
+}
+
+TEST(AtomicFile, FullSetOfKeptCopiesIsNeverOverwritten) {
+    TempDir dir;
+    dir.write("r.txt", "newest bad");
+    dir.write("r.txt.bad", "first");
+    for (int i = 1; i < 1000; ++i) dir.write("r.txt.bad." + std::to_string(i), "old " + std::to_string(i));
+    EXPECT_EQ(keepBadFileAside(dir.file("r.txt")), "");
+    EXPECT_EQ(dir.read("r.txt.bad"), "first");
+    EXPECT_EQ(dir.read("r.txt.bad.999"), "old 999");
+    EXPECT_EQ(dir.read("r.txt"), "newest bad");
+}
+
+TEST(AtomicFile, LeftoverTemporaryFilesAreRemovedNextTime) {
+    TempDir dir;
+    dir.write("config.txt", "k v\n");
+    dir.write("config.txt.tmpAb12Z9", "half");      // left by a killed writer
+    dir.write("main_save.xml.tmp000000", "half");
+    dir.write("notes.tmpXY", "not ours: wrong length");
+    dir.write("notes.tmp-12345", "not ours: not the pattern");
+    dir.write("sub/config.txt.tmpAb12Z9", "another folder");
+    // a live writer's file is locked until it has its final name: it stays
+    dir.write("live.xml.tmpQwErTy", "being written");
+    int held = ::open(dir.file("live.xml.tmpQwErTy").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 2);
+    ::close(held);
+    std::set<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"config.txt", "notes.tmpXY", "notes.tmp-12345", "sub",
+                                           "live.xml.tmpQwErTy"}));
+    EXPECT_EQ(dir.read("sub/config.txt.tmpAb12Z9"), "another folder");
+
+    // the first write into a folder cleans it
+    dir.write("fresh/a.txt.tmpZZZZZZ", "half");
+    ASSERT_TRUE(writeFileAtomically(dir.file("fresh/a.txt"), std::string("whole")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("fresh/a.txt.tmpZZZZZZ")));
+    EXPECT_EQ(dir.read("fresh/a.txt"), "whole");
 }
 
 TEST(SafeFormat, FillsConversionsFromTypedArguments) {

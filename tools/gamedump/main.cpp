@@ -1,42 +1,199 @@
-// qz_gamedump: prints a data folder's game definition as JSON.
+// qz_gamedump: prints a data folder's game definition as JSON, or plays reactions on one of
+// its games and prints the game's state.
 //
 //   qz_gamedump [data folder] [package list name]
+//   qz_gamedump --play PACKAGE [--react A,B]... [--script FILE|-] [--time SECONDS]
+//               [--saves FOLDER] [--repeat N] [data folder] [package list name]
 //
 // The folder defaults to "data", the list to the game's fixed package-list name in it.
-// Warnings about the data go to standard error; the JSON alone to standard output. The exit
-// status is 1 when the list yields no package.
+// --play builds the games of the list, takes the named one and applies each --react, then
+// each line of the script (see GamePlay.h), in that order; --time fixes the clock of the
+// last-reactions time stamps. With --saves the games load their saves from that writable
+// folder and write them back (as the game's device stores them, Base64 for the save files),
+// so that a second run goes on from where the first stopped. --repeat plays the reactions
+// N times over (every applied reaction rewrites the save). Warnings about the data go to standard error; the JSON alone to
+// standard output. The exit status is 1 when the list yields no package (or, with --play, no
+// package of that name), 2 for a bad command line.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <string>
+#include <vector>
+
+#include <memory>
 
 #include "GameDump.h"
+#include "GamePlay.h"
+#include "app/Application.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
 #include "game/PackageList.h"
 #include "gui/ClassRegistrations.h"
 #include "ofLog.h"
+#include "platform/win/SteamDevice.h"
 #include "utils/StringUtils.h"
 
-int main(int argc, char** argv) {
-    if (argc > 1 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
-        std::printf("usage: %s [data folder] [package list name]\n", argv[0]);
-        return 0;
+namespace {
+
+int64_t fixedTime = 0;
+int64_t fixedClock() { return fixedTime; }
+
+int usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s [data folder] [package list name]\n"
+                 "       %s --play PACKAGE [--react A,B]... [--script FILE|-] [--time SECONDS] [--saves FOLDER] "
+                 "[data folder] [package list name]\n",
+                 program, program);
+    return 2;
+}
+
+// Log lines go to standard output; keep that for the JSON while the data is read.
+class StdoutToStderr {
+public:
+    StdoutToStderr() {
+        std::fflush(stdout);
+        saved = dup(1);
+        dup2(2, 1);
     }
-    const std::string folder = argc > 1 ? argv[1] : "data";
+    ~StdoutToStderr() {
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+    }
+
+private:
+    int saved;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> positional;
+    std::string package, script, saves;
+    std::vector<std::string> reactions;
+    bool play = false;
+    long repeat = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "-h" || arg == "--help") {
+            std::printf("usage: %s [data folder] [package list name]\n"
+                        "       %s --play PACKAGE [--react A,B]... [--script FILE|-] [--time SECONDS] "
+                        "[--saves FOLDER] [data folder] [package list name]\n",
+                        argv[0], argv[0]);
+            return 0;
+        } else if (arg == "--play") {
+            if (!value(package)) return usage(argv[0]);
+            play = true;
+        } else if (arg == "--react") {
+            std::string text;
+            if (!value(text)) return usage(argv[0]);
+            reactions.push_back(text);
+        } else if (arg == "--repeat") {
+            std::string text;
+            if (!value(text)) return usage(argv[0]);
+            char* end = nullptr;
+            repeat = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end || repeat < 1) return usage(argv[0]);
+        } else if (arg == "--saves") {
+            if (!value(saves)) return usage(argv[0]);
+        } else if (arg == "--script") {
+            if (!value(script)) return usage(argv[0]);
+        } else if (arg == "--time") {
+            std::string text;
+            if (!value(text)) return usage(argv[0]);
+            char* end = nullptr;
+            fixedTime = std::strtoll(text.c_str(), &end, 10);
+            if (text.empty() || *end) return usage(argv[0]);
+            Game::setClock(&fixedClock);
+        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            return usage(argv[0]);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() > 2 || (!play && (!reactions.empty() || !script.empty() || !saves.empty()))) return usage(argv[0]);
+    const std::string folder = positional.size() > 0 ? positional[0] : "data";
     std::string listName = PackageList::kDefaultPath;
     listName = listName.substr(listName.rfind('/') + 1);
-    if (argc > 2) listName = argv[2];
+    if (positional.size() > 1) listName = positional[1];
 
-    // log lines go to standard output; keep that for the JSON
-    std::fflush(stdout);
-    const int saved = dup(1);
-    dup2(2, 1);
     registerConditionClasses();
-    PackageList packages;
-    packages.readPackages(joinPath(folder, listName));
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
+    registerGameClasses();
+    if (!play) {
+        PackageList packages;
+        {
+            StdoutToStderr quiet;
+            packages.readPackages(joinPath(folder, listName));
+        }
+        std::fputs(gameDefinitionJson(packages).c_str(), stdout);
+        return packages.copyNames().empty() ? 1 : 0;
+    }
 
-    std::fputs(gameDefinitionJson(packages).c_str(), stdout);
-    return packages.copyNames().empty() ? 1 : 0;
+    std::vector<std::string> lines = reactions;
+    if (!script.empty()) {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (script != "-") {
+            file.open(script);
+            if (!file) {
+                std::fprintf(stderr, "qz_gamedump: cannot read the script %s\n", script.c_str());
+                return 2;
+            }
+            in = &file;
+        }
+        std::string line;
+        while (std::getline(*in, line)) lines.push_back(line);
+    }
+
+    // the writable folder and the device's storage, only when saves are asked for
+    std::unique_ptr<Application> application;
+    std::unique_ptr<SteamDevice> device;
+    if (!saves.empty()) {
+        StdoutToStderr quiet;
+        application.reset(new Application);
+        application->setDocumentRoot(saves);
+        Application::setInstance(application.get());
+        device.reset(new SteamDevice);
+        Device::setInstance(device.get());
+    }
+    std::unique_ptr<GameFlow> flow(new GameFlow);
+    GameFlow::setInstance(flow.get());
+    std::string json;
+    Game* game = nullptr;
+    {
+        StdoutToStderr quiet;
+        flow->init(joinPath(folder, listName));
+        flow->createGames();
+        game = flow->getGame(package);
+        if (game) {
+            std::vector<PlayStep> steps;
+            for (long round = 0; round < repeat; ++round) {
+                for (const std::string& line : lines) {
+                    const std::vector<std::string> sources = parseScriptLine(line);
+                    if (!sources.empty()) steps.push_back(playReaction(*game, sources));
+                }
+            }
+            json = gameStateJson(*game, steps);
+        }
+    }
+    {
+        StdoutToStderr quiet;
+        flow.reset();   // writes the opened-elements lists
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+    }
+    if (!game) {
+        std::fprintf(stderr, "qz_gamedump: no package named \"%s\"\n", package.c_str());
+        return 1;
+    }
+    std::fputs(json.c_str(), stdout);
+    return 0;
 }

@@ -11,7 +11,7 @@
 ButtonsPage::ButtonsPage() : LayoutFilePage("buttons", "harness_buttons.xml", true) {}
 
 ButtonsPage::~ButtonsPage() {
-    EventDispatcher::instance().removeListener(this);
+    stopListening();
     if (page_) {
         page_->deactivate();
         page_->unload();

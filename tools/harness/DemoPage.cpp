@@ -23,7 +23,7 @@ const int kQuestionTag = 1;
 DemoPage::DemoPage() = default;
 
 DemoPage::~DemoPage() {
-    EventDispatcher::instance().removeListener(this);
+    stopListening();
     releaseApplication();
     if (Localization::instance() == localization_.get()) Localization::setInstance(nullptr);
 }

@@ -87,6 +87,14 @@ Answer Answer::rawBytes(std::string bytes) {
     return a;
 }
 
+Answer Answer::drip(std::string head, std::string bytes, int intervalMs) {
+    Answer a = rawBytes(std::move(bytes));
+    a.kind = Kind::Drip;
+    a.dripHead = std::move(head);
+    a.dripIntervalMs = intervalMs;
+    return a;
+}
+
 Answer Answer::garbage() {
     static const char bytes[] = "\x16\x03\x01 not http at all \x00\xff\xfe\r\n\r\n";
     return rawBytes(std::string(bytes, sizeof bytes - 1));
@@ -111,6 +119,10 @@ public:
     unsigned record(Request request);
     // ends early when the peer stops or releaseDelays is called
     void delay(int ms, unsigned seen);
+    bool isStopped() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stopped;
+    }
 
     Mode mode;
     std::unique_ptr<TestCertificates> certificates;
@@ -166,6 +178,24 @@ public:
             Poco::Net::StreamSocket socket = requestImpl.detachSocket();
             socket.sendBytes(answer.raw.data(), static_cast<int>(answer.raw.size()));
             socket.shutdownSend();
+            socket.close();
+            return;
+        }
+        case Answer::Kind::Drip: {
+            Poco::Net::StreamSocket socket = requestImpl.detachSocket();
+            try {
+                if (!answer.dripHead.empty())
+                    socket.sendBytes(answer.dripHead.data(), static_cast<int>(answer.dripHead.size()));
+                for (char c : answer.raw) {
+                    if (peer_.isStopped())
+                        break;
+                    socket.sendBytes(&c, 1);
+                    peer_.delay(answer.dripIntervalMs, releasesSeen);
+                }
+                socket.shutdownSend();
+            } catch (const std::exception&) {
+                // the client went away
+            }
             socket.close();
             return;
         }

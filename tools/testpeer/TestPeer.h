@@ -37,7 +37,8 @@ struct Answer {
     enum class Kind {
         Respond,  // an HTTP answer
         Reset,    // the connection is reset (RST) without an answer
-        Raw       // the bytes in raw are written as they are, then the connection closes
+        Raw,      // the bytes in raw are written as they are, then the connection closes
+        Drip      // the bytes in raw are written one at a time, dripIntervalMs apart
     };
     Kind kind = Kind::Respond;
     int status = 200;
@@ -50,6 +51,8 @@ struct Answer {
     std::size_t announcedLength = 0;
     std::string raw;
     int delayMs = 0;  // before answering; cut short when the peer stops
+    int dripIntervalMs = 0;
+    std::string dripHead;
 
     static Answer text(int status, std::string body, std::string contentType = "text/plain");
     // 200 with count bytes of a fixed pseudo-random pattern (see patternBytes).
@@ -57,6 +60,9 @@ struct Answer {
     static Answer redirect(int status, const std::string& location);
     static Answer reset();
     static Answer rawBytes(std::string bytes);
+    // A slow peer: head at once, then the bytes one at a time, intervalMs apart (ends when
+    // the peer stops or the client goes away).
+    static Answer drip(std::string head, std::string bytes, int intervalMs);
     // Bytes that are not HTTP at all.
     static Answer garbage();
     // A 200 that announces more body than it sends, then closes.

@@ -6,12 +6,32 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
+
 #include "ofLog.h"
 #include "platform/linux/WindowSizing.h"
 
 namespace {
 
 void onClose() { ofAppGlutWindow::closeRequest(); }
+
+// A window destroyed by another client (the window manager, xdotool windowclose) makes
+// every later drawing request on it fail with BadDrawable, BadWindow or a GLX error naming
+// it; Xlib's default handler would print them and end the process with code 1. Errors on
+// the watched window mean it is gone: they are noted and the next poll closes the program
+// as a close request does. Errors about anything else go to the previous handler.
+std::atomic<unsigned long> g_watchedWindow{0};
+std::atomic<bool> g_windowGone{false};
+XErrorHandler g_previousHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+    const unsigned long watched = g_watchedWindow.load();
+    if (watched != 0 && error->resourceid == watched) {
+        g_windowGone.store(true);
+        return 0;
+    }
+    return g_previousHandler ? g_previousHandler(display, error) : 0;
+}
 
 // Asks the window manager for every window function except maximising (Motif hints: with
 // the "all" bit set, the other bits name the exceptions).
@@ -29,6 +49,8 @@ X11WindowProcedure::~X11WindowProcedure() {
     if (display_) XCloseDisplay(display_);
 }
 
+bool X11WindowProcedure::windowDestroyed() { return g_windowGone.load(); }
+
 void X11WindowProcedure::install(ofAppGlutWindow& window) {
     window_ = &window;
     glutCloseFunc(onClose);
@@ -36,12 +58,15 @@ void X11WindowProcedure::install(ofAppGlutWindow& window) {
     Display* glutDisplay = glXGetCurrentDisplay();
     xwindow_ = glXGetCurrentDrawable();
     if (!glutDisplay || !xwindow_) return;
+    g_watchedWindow.store(xwindow_);
+    XErrorHandler previous = XSetErrorHandler(onXError);
+    if (previous != onXError) g_previousHandler = previous;
     display_ = XOpenDisplay(DisplayString(glutDisplay));
     if (!display_) {
         ofLog(OF_WARNING, "window: cannot open a second X connection; focus follows visibility only");
         return;
     }
-    XSelectInput(display_, xwindow_, FocusChangeMask);
+    XSelectInput(display_, xwindow_, FocusChangeMask | StructureNotifyMask);
 
     int w = glutGet(GLUT_WINDOW_WIDTH);
     int h = glutGet(GLUT_WINDOW_HEIGHT);
@@ -63,10 +88,19 @@ void X11WindowProcedure::install(ofAppGlutWindow& window) {
 }
 
 void X11WindowProcedure::poll() {
+    if (g_windowGone.load()) {
+        closeAfterDestruction();
+        return;
+    }
     if (!display_) return;
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (event.type == DestroyNotify && event.xdestroywindow.window == xwindow_) {
+            g_windowGone.store(true);
+            closeAfterDestruction();
+            return;
+        }
         if (event.type != FocusIn && event.type != FocusOut) continue;
         const XFocusChangeEvent& fc = event.xfocus;
         // grabs and pointer-only focus are not activation changes
@@ -74,6 +108,13 @@ void X11WindowProcedure::poll() {
         if (fc.detail == NotifyPointer || fc.detail == NotifyInferior) continue;
         ofAppGlutWindow::focusNotice(event.type == FocusIn ? 1 : 0);
     }
+}
+
+void X11WindowProcedure::closeAfterDestruction() {
+    if (closing_) return;
+    closing_ = true;
+    ofLog(OF_NOTICE, "window: the window was destroyed from outside; closing");
+    ofAppGlutWindow::closeRequest();
 }
 
 void X11WindowProcedure::reshaped(int w, int h) {

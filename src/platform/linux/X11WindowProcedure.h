@@ -2,6 +2,8 @@
 // What the native window procedure does for the GLUT window on X11: activation from the X
 // input focus, close requests through GLUT's close callback, and the aspect-locked sizing
 // rule, given to the window manager as size hints and applied to reshapes it did not honour.
+// A window destroyed from outside ends the program like a close request (exit code 0),
+// without the X errors that drawing into the dead window would raise.
 #include "ofAppGlutWindow.h"
 
 typedef struct _XDisplay Display;
@@ -16,9 +18,14 @@ public:
     void install(ofAppGlutWindow& window) override;
     void poll() override;
     void reshaped(int w, int h) override;
+    // Whether the window was destroyed by another client.
+    static bool windowDestroyed();
 
 private:
+    void closeAfterDestruction();
+
     ofAppGlutWindow* window_ = nullptr;
+    bool closing_ = false;
     // our own connection, so focus events can be read without taking them from GLUT's
     Display* display_ = nullptr;
     unsigned long xwindow_ = 0;

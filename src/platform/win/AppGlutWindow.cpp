@@ -33,7 +33,7 @@ void AppGlutWindow::storeWindowMode() {
     int mode = getWindowMode();
     ExternalConfig* settings = settings_ ? settings_ : Win32ExternalCfg::instance();
     settings->setBool(kWindowedSetting, mode == OF_WINDOW);
-    EventDispatcher::instance().post(kWindowModeEvent, nullptr, &mode);
+    EventDispatcher::instance().post(kWindowModeEvent, nullptr, int64_t(mode));
 }
 
 int readWindowMode(ExternalConfig& settings) { return settings.getBool(kWindowedSetting) ? 0 : 1; }

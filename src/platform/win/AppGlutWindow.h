@@ -3,8 +3,8 @@
 // full screen or not (the setting "Windowed") and the window size for the primary screen.
 //
 // A mode change made through the window object (the device's window-mode switch) is
-// recorded in the setting "Windowed" and announced as "e_change_window_mode" with a pointer
-// to the new mode (0 window, 1 full screen) as data, valid only during the dispatch.
+// recorded in the setting "Windowed" and announced as "e_change_window_mode" with the new
+// mode (0 window, 1 full screen) as the event's integer.
 #include "ofAppGlutWindow.h"
 
 class ExternalConfig;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/AtomicFile.h"
 
@@ -190,7 +191,17 @@ uint32_t updateEntries(Change change) {
     uint32_t code = readEntries(path, entries, &malformed);
     if (code != CRegistry::kSuccess) return code;
     if (!change(entries)) return CRegistry::kSuccess;  // nothing to write
-    if (malformed) keepBadFileAside(path);
+    if (malformed) {
+        // the lines that could not be read are kept in a copy; without one, nothing is written
+        std::string aside = keepBadFileAside(path);
+        if (aside.empty()) {
+            int error = errno;
+            ofLog(OF_ERROR, "registry: %s has unreadable lines and no copy could be kept; not writing it",
+                  path.c_str());
+            return errorFromErrno(error);
+        }
+        ofLog(OF_ERROR, "registry: %s has unreadable lines, kept a copy as %s", path.c_str(), aside.c_str());
+    }
     if (!writeFileAtomically(path, formatEntries(entries))) return errorFromErrno(errno);
     return CRegistry::kSuccess;
 }
@@ -216,7 +227,9 @@ std::string CRegistry::settingsFilePath() {
 CRegistry::CRegistry(const char* subKey) {
     if (!subKey) throw std::invalid_argument("pszSubKey is a NULL Pointer");
 
-    // The user root: the settings file must be readable when it exists.
+    // The user root: the settings file must be readable when it exists. Temporary files
+    // left by a process killed while writing it are removed first.
+    removeStaleTemporaryFilesOnce(folderOfPath(settingsFilePath()));
     std::vector<Entry> entries;
     uint32_t code = readEntries(settingsFilePath(), entries, nullptr);
     if (code != kSuccess) {

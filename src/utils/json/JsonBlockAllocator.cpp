@@ -6,7 +6,6 @@
 #include <new>
 
 namespace {
-constexpr std::size_t kAlign = alignof(std::max_align_t);
 // No single allocation of a document comes near this; larger requests are refused before any
 // size arithmetic could wrap.
 constexpr std::size_t kMaxRequest = SIZE_MAX / 4;
@@ -21,22 +20,28 @@ std::size_t JsonBlockAllocator::alignUp(std::size_t n) {
     return (n + kAlign - 1) & ~(kAlign - 1);
 }
 
-void* JsonBlockAllocator::allocate(std::size_t size) {
-    // Every allocation starts aligned: nodes follow texts of any length in the same block.
+void* JsonBlockAllocator::allocateSlow(std::size_t size, std::size_t align) {
+    // Each allocation starts at its alignment: nodes follow texts of any length in the same
+    // block. Blocks themselves start aligned for any value.
     size = alignUp(size == 0 ? 1 : size);
     const std::size_t header = alignUp(sizeof(Block));
-    if (!m_newest || m_newest->size - m_newest->used < size) {
-        std::size_t total = size + header;
-        if (total < m_blockSize) total = m_blockSize;
-        void* memory = std::malloc(total);
-        if (!memory) throw std::bad_alloc();
-        Block* block = static_cast<Block*>(memory);
-        block->size = total;
-        block->used = header;
-        block->start = static_cast<char*>(memory);
-        block->next = m_newest;
-        m_newest = block;
+    if (m_newest) {
+        const std::size_t start = (m_newest->used + align - 1) & ~(align - 1);
+        if (start <= m_newest->size && m_newest->size - start >= size) {
+            m_newest->used = start + size;
+            return m_newest->start + start;
+        }
     }
+    std::size_t total = size + header;
+    if (total < m_blockSize) total = m_blockSize;
+    void* memory = std::malloc(total);
+    if (!memory) throw std::bad_alloc();
+    Block* block = static_cast<Block*>(memory);
+    block->size = total;
+    block->used = header;
+    block->start = static_cast<char*>(memory);
+    block->next = m_newest;
+    m_newest = block;
     void* result = m_newest->start + m_newest->used;
     m_newest->used += size;
     return result;

@@ -3,6 +3,10 @@
 // that does not fit in the newest block's free space takes a new block of
 // max(block size, request + header) bytes; the rest of the old block stays unused.
 // Memory is released only all together, when the allocator goes.
+//
+// Blocks stay small on purpose: the C library keeps freed blocks of this size for the
+// next document, where large blocks would go back to the system and come back as page
+// faults on every parse.
 #include <cstddef>
 
 class JsonBlockAllocator {
@@ -14,7 +18,10 @@ public:
 
     // Memory for size bytes, aligned for any value; throws std::bad_alloc when the system
     // has none.
-    void* allocate(std::size_t size);
+    void* allocate(std::size_t size) { return bump(size, kAlign); }
+    // Memory for size bytes aligned for a JsonNode only: value nodes are packed closer than
+    // the general alignment would allow.
+    void* allocateNode(std::size_t size) { return bump(size, kNodeAlign); }
     // A copy of a NUL-terminated text, NUL included.
     char* copyText(const char* text);
 
@@ -25,6 +32,9 @@ public:
     std::size_t blockCount() const;
 
 private:
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+    static constexpr std::size_t kInlineLimit = 4096;
+
     struct Block {
         std::size_t size;  // whole block, header included
         std::size_t used;  // bytes handed out, header included
@@ -32,6 +42,20 @@ private:
         Block* next;       // next older block
     };
 
+    static constexpr std::size_t kNodeAlign = alignof(void*);
+
+    void* bump(std::size_t size, std::size_t align) {
+        if (size - 1 < kInlineLimit && m_newest) {  // 1..kInlineLimit: no overflow possible
+            const std::size_t start = (m_newest->used + align - 1) & ~(align - 1);
+            const std::size_t end = start + ((size + align - 1) & ~(align - 1));
+            if (end <= m_newest->size) {
+                m_newest->used = end;
+                return m_newest->start + start;
+            }
+        }
+        return allocateSlow(size, align);
+    }
+    void* allocateSlow(std::size_t size, std::size_t align);
     static std::size_t alignUp(std::size_t n);
 
     Block* m_newest = nullptr;

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "utils/json/JsonError.h"
 #include "utils/json/JsonNumber.h"
 #include "utils/json/JsonWriter.h"
@@ -16,6 +20,17 @@ inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 inline bool endsNumber(char c) {
     return isSpace(c) || c == ',' || c == ';' || c == ']' || c == '}';
 }
+
+// The same bytes as a table, with the text's terminating NUL (the end of the text).
+struct NumberEndTable {
+    bool end[256];
+    constexpr NumberEndTable() : end() {
+        for (char c : {' ', '\t', '\r', '\n', ',', ';', ']', '}', '\0'})
+            end[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr NumberEndTable kNumberEndTable;
+constexpr const bool* kNumberEnd = kNumberEndTable.end;
 
 // Writes the code point as UTF-8 (1 to 3 bytes; surrogates are not combined) and
 // returns the byte after it.
@@ -33,14 +48,56 @@ char* putUtf8(char* out, uint32_t cp) {
     return out;
 }
 
+// Bytes that end the plain run of a string: the quote, the backslash and every byte below
+// 0x20 (the text's terminating NUL among them).
+struct StringStopTable {
+    bool stop[256];
+    constexpr StringStopTable() : stop() {
+        for (int c = 0; c < 0x20; ++c) stop[c] = true;
+        stop[static_cast<int>('"')] = true;
+        stop[static_cast<int>('\\')] = true;
+    }
+};
+constexpr StringStopTable kStringStopTable;
+constexpr const bool* kStringStop = kStringStopTable.stop;
+
+// The copy of the text is followed by this many zero bytes, so that the string scan may
+// read whole 16-byte groups past the terminating NUL.
+constexpr std::size_t kTextPadding = 16;
+
+// The first byte from p on that ends a plain string run (see kStringStop).
+inline char* skipPlainString(char* p) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    for (;;) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // a byte is below 0x20 exactly when max(byte, 0x1F) is 0x1F
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+            _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#else
+    while (!kStringStop[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+#endif
+}
+
+constexpr std::size_t kBlockSize = 1024;
+static_assert(alignof(JsonNode) <= alignof(void*), "nodes are allocated at pointer alignment");
+
 }  // namespace
 
-JsonDocument::JsonDocument(const char* text) : m_allocator(1024) {
+JsonDocument::JsonDocument(const char* text) : m_allocator(kBlockSize) {
     if (!text) text = "";
     init(text, std::strlen(text));
 }
 
-JsonDocument::JsonDocument(const std::string& text) : m_allocator(1024) {
+JsonDocument::JsonDocument(const std::string& text) : m_allocator(kBlockSize) {
     init(text.c_str(), std::strlen(text.c_str()));
 }
 
@@ -51,10 +108,10 @@ void JsonDocument::init(const char* text, std::size_t length) {
         text = "{}";
         length = 2;
     }
-    m_text = static_cast<char*>(std::malloc(length + 1));
+    m_text = static_cast<char*>(std::malloc(length + 1 + kTextPadding));
     if (!m_text) throw std::bad_alloc();
     std::memcpy(m_text, text, length);
-    m_text[length] = '\0';
+    std::memset(m_text + length, 0, 1 + kTextPadding);
     parse(length);
 }
 
@@ -74,7 +131,7 @@ void JsonDocument::parse(std::size_t length) {
     int line = 1;                // 1 + line feeds skipped so far
 
     auto newValue = [&](int type) {
-        JsonNode* node = static_cast<JsonNode*>(m_allocator.allocate(sizeof(JsonNode)));
+        JsonNode* node = static_cast<JsonNode*>(m_allocator.allocateNode(sizeof(JsonNode)));
         node->reset(type);
         node->name = name;
         name = nullptr;
@@ -92,7 +149,7 @@ void JsonDocument::parse(std::size_t length) {
         switch (*it) {
         case '{':
         case '[': {
-            JsonNode* node = static_cast<JsonNode*>(m_allocator.allocate(sizeof(JsonNode)));
+            JsonNode* node = static_cast<JsonNode*>(m_allocator.allocateNode(sizeof(JsonNode)));
             node->reset(*it == '{' ? JSON_OBJECT : JSON_ARRAY);
             node->name = name;
             name = nullptr;
@@ -124,15 +181,22 @@ void JsonDocument::parse(std::size_t length) {
             if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
             ++it;
             char* first = it;
+            // Plain bytes are skipped in place; text is moved only behind the first escape.
+            it = skipPlainString(it);
             char* last = it;
             while (it < end) {
                 unsigned char c = static_cast<unsigned char>(*it);
+                if (!kStringStop[c]) {
+                    *last++ = *it++;
+                    continue;
+                }
                 if (c < 0x20) JSON_FAIL(first, JsonError::ControlCharacter);
                 if (c == '"') {
                     ++it;
                     break;
                 }
-                if (c == '\\') {
+                // a backslash
+                {
                     char e = it + 1 < end ? it[1] : '\0';
                     switch (e) {
                     case '"': *last++ = '"'; break;
@@ -157,8 +221,6 @@ void JsonDocument::parse(std::size_t length) {
                         JSON_FAIL(first, JsonError::UnrecognizedEscape);
                     }
                     it += 2;
-                } else {
-                    *last++ = *it++;
                 }
             }
             // The closing quote (or, for an unterminated string, the byte where the
@@ -196,6 +258,42 @@ void JsonDocument::parse(std::size_t length) {
         case '5': case '6': case '7': case '8': case '9': {
             if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
             char* first = it;
+            // The common plain integer is read while its token is found.
+            {
+                char* p = it;
+                const bool negative = *p == '-';
+                if (negative) ++p;
+                uint32_t digits = 0;
+                while (static_cast<unsigned>(*p - '0') < 10u) {
+                    digits = digits * 10u + static_cast<uint32_t>(*p - '0');
+                    ++p;
+                }
+                if (kNumberEnd[static_cast<unsigned char>(*p)]) {
+                    newValue(JSON_INT)->intValue =
+                        static_cast<int32_t>(negative ? 0u - digits : digits);
+                    it = p;
+                    break;
+                }
+                // digits "." digits, with an optional exponent: the float reader takes
+                // such a token whole, so only its end needs finding
+                if (*p == '.') {
+                    char* q = p + 1;
+                    while (static_cast<unsigned>(*q - '0') < 10u) ++q;
+                    if (*q == 'e' || *q == 'E') {
+                        ++q;
+                        if (*q == '-' || *q == '+') ++q;
+                        while (static_cast<unsigned>(*q - '0') < 10u) ++q;
+                    }
+                    if (kNumberEnd[static_cast<unsigned char>(*q)]) {
+                        float value = 0.0f;
+                        parseJsonFloat(first, q, &value);
+                        newValue(JSON_FLOAT)->floatValue = value;
+                        it = q;
+                        break;
+                    }
+                }
+                it = p;
+            }
             bool isFloat = false;
             while (it < end && !endsNumber(*it)) {
                 if (*it == '.' || *it == 'e' || *it == 'E') isFloat = true;

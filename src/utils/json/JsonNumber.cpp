@@ -41,6 +41,25 @@ const char* parseJsonHex(const char* begin, const char* end, uint32_t* out) {
     return it;
 }
 
+namespace {
+// The fraction weights in the order the reader builds them: 0.1f, then each one times 0.1f,
+// rounded to single precision at every step exactly as the digit loop would.
+struct FractionTable {
+    static constexpr int kSize = 24;
+    float weight[kSize];
+    constexpr FractionTable() : weight() {
+        float f = 0.1f;
+        for (int i = 0; i < kSize; ++i) {
+            weight[i] = f;
+            f *= 0.1f;
+        }
+    }
+};
+constexpr FractionTable kFractions;
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
 const char* parseJsonFloat(const char* begin, const char* end, float* out) {
     const char* it = begin;
     float sign = 1.0f;
@@ -48,18 +67,35 @@ const char* parseJsonFloat(const char* begin, const char* end, float* out) {
         if (*it == '-') sign = -1.0f;
         ++it;
     }
-    float value = 0.0f;
-    while (it < end && *it >= '0' && *it <= '9') {
+    // v = v * 10 + digit in single precision is exact while v stays below 2^24, so the
+    // first seven digits are gathered as an integer and converted once.
+    uint32_t head = 0;
+    int headDigits = 0;
+    while (it < end && headDigits < 7 && isDigit(*it)) {
+        head = head * 10u + static_cast<uint32_t>(*it - '0');
+        ++headDigits;
+        ++it;
+    }
+    float value = static_cast<float>(head);
+    while (it < end && isDigit(*it)) {
         value = value * 10.0f + static_cast<float>(*it - '0');
         ++it;
     }
     if (it < end && *it == '.') {
         ++it;
-        float fraction = 0.1f;
-        while (it < end && *it >= '0' && *it <= '9') {
-            value += static_cast<float>(*it - '0') * fraction;
-            fraction *= 0.1f;
+        int k = 0;
+        while (it < end && isDigit(*it) && k < FractionTable::kSize) {
+            value += static_cast<float>(*it - '0') * kFractions.weight[k];
+            ++k;
             ++it;
+        }
+        if (it < end && isDigit(*it)) {
+            float fraction = kFractions.weight[FractionTable::kSize - 1] * 0.1f;
+            while (it < end && isDigit(*it)) {
+                value += static_cast<float>(*it - '0') * fraction;
+                fraction *= 0.1f;
+                ++it;
+            }
         }
     }
     value *= sign;

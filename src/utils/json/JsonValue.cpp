@@ -31,7 +31,7 @@ JsonValue JsonValue::getOrAddMember(const char* name, int type) const {
         if (found.m_node) return found;
     }
     JsonBlockAllocator& allocator = _json->allocator();
-    JsonNode* node = static_cast<JsonNode*>(allocator.allocate(sizeof(JsonNode)));
+    JsonNode* node = static_cast<JsonNode*>(allocator.allocateNode(sizeof(JsonNode)));
     node->reset(type);
     if (*name) node->name = allocator.copyText(name);
     m_node->appendChild(node);

@@ -1,8 +1,14 @@
 #include "utils/json/JsonWriter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+// The writer walks the tree twice with the same code: once counting the bytes, once
+// storing them into output sized exactly once. Numbers are formatted without printf
+// (except floats of 2^64 and more, which printf writes).
 
 namespace {
 
@@ -12,83 +18,208 @@ struct Frame {
     std::size_t childPrefix;  // indentation handed to its children
 };
 
-void appendScalar(const JsonNode* node, std::string& out) {
-    char buf[64];
-    switch (node->type) {
-    case JSON_INT:
-        std::snprintf(buf, sizeof buf, "%d", static_cast<int>(node->intValue));
-        out += buf;
-        break;
-    case JSON_FLOAT:
-        // Infinity and NaN have no JSON form; they are written as null.
-        if (!std::isfinite(node->floatValue)) {
-            out += "null";
-        } else {
-            std::snprintf(buf, sizeof buf, "%f", static_cast<double>(node->floatValue));
-            out += buf;
+// Bytes each text byte takes once escaped: 1, 2 (\" \\ \b \f \n \r \t) or 6 (\u00XX).
+struct EscapeTable {
+    unsigned char size[256];
+    char letter[256];  // the letter after the backslash of a two-byte escape
+    constexpr EscapeTable() : size(), letter() {
+        for (int c = 0; c < 256; ++c) size[c] = c < 0x20 ? 6 : 1;
+        const char pairs[][2] = {{'"', '"'}, {'\\', '\\'}, {0x08, 'b'}, {0x0C, 'f'},
+                                 {0x0A, 'n'}, {0x0D, 'r'}, {0x09, 't'}};
+        for (const auto& p : pairs) {
+            size[static_cast<unsigned char>(p[0])] = 2;
+            letter[static_cast<unsigned char>(p[0])] = p[1];
         }
-        break;
-    case JSON_BOOL:
-        out += node->boolValue ? "true" : "false";
-        break;
-    case JSON_STRING:
-        out += '"';
-        if (node->text) JsonWriter::appendEscaped(node->text, out);
-        out += '"';
-        break;
-    default:  // null and unknown type codes
-        out += "null";
-        break;
     }
+};
+constexpr EscapeTable kEscape;
+
+// Decimal digits of v into the end of a buffer; returns the first digit.
+inline char* digitsBackward(uint64_t v, char* end) {
+    do {
+        *--end = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    return end;
+}
+
+// "%d" of a 32-bit int; returns the length (at most 11).
+inline int formatInt(int32_t value, char* buf) {
+    char tmp[16];
+    char* end = tmp + sizeof tmp;
+    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    char* first = digitsBackward(magnitude, end);
+    if (value < 0) *--first = '-';
+    const int n = static_cast<int>(end - first);
+    std::memcpy(buf, first, static_cast<std::size_t>(n));
+    return n;
 }
 
 }  // namespace
 
-void JsonWriter::appendEscaped(const char* text, std::string& out) {
-    static const char hex[] = "0123456789abcdef";
-    for (const char* p = text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case 0x08: out += "\\b"; break;
-        case 0x0C: out += "\\f"; break;
-        case 0x0A: out += "\\n"; break;
-        case 0x0D: out += "\\r"; break;
-        case 0x09: out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
+int JsonWriter::formatFloat(float value, char* buf) {
+    // A float is m * 2^e with m below 2^24. Below 2^64 its "%f" text (six digits after the
+    // point, the exact value rounded to nearest, ties to even) comes from integer
+    // arithmetic: m * 10^6 stays below 2^44.
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 31) != 0;
+    const uint32_t exponentBits = (bits >> 23) & 0xFF;
+    const uint64_t fractionBits = bits & 0x7FFFFF;
+    const uint64_t m = exponentBits ? (fractionBits | 0x800000) : fractionBits;
+    const int e = exponentBits ? static_cast<int>(exponentBits) - 150 : -149;
+    if (exponentBits == 0xFF || e > 40) {
+        return std::snprintf(buf, kFloatBufferSize, "%f", static_cast<double>(value));
+    }
+    uint64_t scaled;  // the value times 10^6, rounded
+    if (e >= 0) {
+        scaled = (m << e) * 1000000u;
+        // (m << e) < 2^64 but times 10^6 may not fit: write the integer part on its own
+        if ((m << e) > UINT64_MAX / 1000000u) {
+            char tmp[32];
+            char* end = tmp + sizeof tmp;
+            char* first = digitsBackward(m << e, end);
+            char* out = buf;
+            if (negative) *out++ = '-';
+            std::memcpy(out, first, static_cast<std::size_t>(end - first));
+            out += end - first;
+            std::memcpy(out, ".000000", 7);
+            return static_cast<int>(out + 7 - buf);
+        }
+    } else {
+        const int k = -e;
+        const uint64_t n = m * 1000000u;
+        if (k >= 64) {
+            scaled = 0;  // n < 2^44 is below half of 2^k
+        } else {
+            scaled = n >> k;
+            const uint64_t rest = n & ((uint64_t(1) << k) - 1);
+            const uint64_t half = uint64_t(1) << (k - 1);
+            if (rest > half || (rest == half && (scaled & 1))) ++scaled;
+        }
+    }
+    char tmp[32];
+    char* end = tmp + sizeof tmp;
+    uint64_t fraction = scaled % 1000000u;
+    for (int i = 0; i < 6; ++i) {
+        *--end = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    *--end = '.';
+    char* first = digitsBackward(scaled / 1000000u, end);
+    if (negative) *--first = '-';
+    const int n = static_cast<int>(tmp + sizeof tmp - first);
+    std::memcpy(buf, first, static_cast<std::size_t>(n));
+    return n;
+}
+
+namespace {
+
+// Counts the bytes of the output.
+struct CountingSink {
+    std::size_t size = 0;
+    void put(char) { ++size; }
+    void put(const char*, std::size_t n) { size += n; }
+    void spaces(std::size_t n) { size += n; }
+    void escaped(const char* text) {
+        std::size_t n = 0;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+            n += kEscape.size[*p];
+        size += n;
+    }
+};
+
+// Stores the output into memory sized by a CountingSink pass.
+struct StoringSink {
+    char* out;
+    void put(char c) { *out++ = c; }
+    void put(const char* s, std::size_t n) {
+        std::memcpy(out, s, n);
+        out += n;
+    }
+    void spaces(std::size_t n) {
+        std::memset(out, ' ', n);
+        out += n;
+    }
+    void escaped(const char* text) {
+        static const char hex[] = "0123456789abcdef";
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+        for (;;) {
+            const unsigned char* run = p;
+            while (kEscape.size[*p] == 1) ++p;
+            put(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+            const unsigned char c = *p;
+            if (c == 0) return;
+            ++p;
+            *out++ = '\\';
+            if (kEscape.size[c] == 2) {
+                *out++ = kEscape.letter[c];
             } else {
-                out += static_cast<char>(c);
+                std::memcpy(out, "u00", 3);
+                out[3] = hex[c >> 4];
+                out[4] = hex[c & 0xF];
+                out += 5;
             }
         }
     }
+};
+
+template <class Sink>
+void putLiteral(Sink& sink, const char* text) {
+    sink.put(text, std::strlen(text));
 }
 
-void JsonWriter::write(const JsonNode* node, const std::string& lineBreak, bool withName,
-                       std::string& out) {
+template <class Sink>
+void putScalar(Sink& sink, const JsonNode* node) {
+    char buf[JsonWriter::kFloatBufferSize];
+    switch (node->type) {
+    case JSON_INT:
+        sink.put(buf, static_cast<std::size_t>(formatInt(node->intValue, buf)));
+        break;
+    case JSON_FLOAT:
+        // Infinity and NaN have no JSON form; they are written as null.
+        if (!std::isfinite(node->floatValue)) sink.put("null", 4);
+        else sink.put(buf, static_cast<std::size_t>(JsonWriter::formatFloat(node->floatValue, buf)));
+        break;
+    case JSON_BOOL:
+        if (node->boolValue) sink.put("true", 4);
+        else sink.put("false", 5);
+        break;
+    case JSON_STRING:
+        sink.put('"');
+        if (node->text) sink.escaped(node->text);
+        sink.put('"');
+        break;
+    default:  // null and unknown type codes
+        sink.put("null", 4);
+        break;
+    }
+}
+
+template <class Sink>
+void walk(const JsonNode* node, const std::string& lineBreak, bool withName, Sink& sink,
+          std::vector<Frame>& stack) {
     if (!node) return;
     const bool compact = lineBreak.empty();
-    std::vector<Frame> stack;
+    const char* lb = lineBreak.data();
+    const std::size_t lbSize = lineBreak.size();
+    stack.clear();
     std::size_t prefix = 0;
 
     for (;;) {
         // Open (or wholly write) the current node.
         if (withName && node->name) {
-            out.append(prefix, ' ');
-            out += '"';
-            appendEscaped(node->name, out);
-            out += "\" : ";
+            sink.spaces(prefix);
+            sink.put('"');
+            sink.escaped(node->name);
+            sink.put("\" : ", 4);
         }
         bool descended = false;
         if (node->type == JSON_OBJECT || node->type == JSON_ARRAY) {
             const bool isObject = node->type == JSON_OBJECT;
-            out += isObject ? '{' : '[';
-            if (compact) out += ' ';
-            else out += lineBreak;
+            sink.put(isObject ? '{' : '[');
+            if (compact) sink.put(' ');
+            else sink.put(lb, lbSize);
             std::size_t childPrefix = (isObject && compact) ? prefix : prefix + 2;
             if (node->firstChild) {
                 stack.push_back(Frame{node, prefix, childPrefix});
@@ -98,15 +229,15 @@ void JsonWriter::write(const JsonNode* node, const std::string& lineBreak, bool 
                 descended = true;
             } else {
                 if (compact) {
-                    out += isObject ? " }" : " ]";
+                    sink.put(isObject ? " }" : " ]", 2);
                 } else {
-                    out += lineBreak;
-                    out.append(prefix, ' ');
-                    out += isObject ? '}' : ']';
+                    sink.put(lb, lbSize);
+                    sink.spaces(prefix);
+                    sink.put(isObject ? '}' : ']');
                 }
             }
         } else {
-            appendScalar(node, out);
+            putScalar(sink, node);
         }
         if (descended) continue;
 
@@ -115,9 +246,9 @@ void JsonWriter::write(const JsonNode* node, const std::string& lineBreak, bool 
             if (stack.empty()) return;
             const Frame& frame = stack.back();
             if (node->nextSibling) {
-                out += ',';
-                if (compact) out += ' ';
-                else out += lineBreak;
+                sink.put(',');
+                if (compact) sink.put(' ');
+                else sink.put(lb, lbSize);
                 node = node->nextSibling;
                 prefix = frame.childPrefix;
                 withName = frame.container->type == JSON_OBJECT;
@@ -125,17 +256,40 @@ void JsonWriter::write(const JsonNode* node, const std::string& lineBreak, bool 
             }
             const bool isObject = frame.container->type == JSON_OBJECT;
             if (compact) {
-                out += isObject ? " }" : " ]";
+                sink.put(isObject ? " }" : " ]", 2);
             } else {
-                out += lineBreak;
-                out.append(frame.prefix, ' ');
-                out += isObject ? '}' : ']';
+                sink.put(lb, lbSize);
+                sink.spaces(frame.prefix);
+                sink.put(isObject ? '}' : ']');
             }
             node = frame.container;
             prefix = frame.prefix;
             stack.pop_back();
         }
     }
+}
+
+}  // namespace
+
+void JsonWriter::appendEscaped(const char* text, std::string& out) {
+    CountingSink count;
+    count.escaped(text);
+    const std::size_t start = out.size();
+    out.resize(start + count.size);
+    StoringSink store{&out[0] + start};
+    store.escaped(text);
+}
+
+void JsonWriter::write(const JsonNode* node, const std::string& lineBreak, bool withName,
+                       std::string& out) {
+    if (!node) return;
+    std::vector<Frame> stack;
+    CountingSink count;
+    walk(node, lineBreak, withName, count, stack);
+    const std::size_t start = out.size();
+    out.resize(start + count.size);
+    StoringSink store{&out[0] + start};
+    walk(node, lineBreak, withName, store, stack);
 }
 
 std::string JsonWriter::toJson(const JsonNode* node, const std::string& lineBreak, bool withName) {

@@ -2,7 +2,8 @@
 // Writes a JSON tree back as text. With an empty line break the output is one line:
 //   { "a" : 1, "b" : [ 1, 2 ] }
 // With a line break L, containers open with L and members are indented two spaces per
-// level. Deep trees are written without recursion.
+// level. Deep trees are written without recursion; the output is sized once, by a counting
+// pass over the tree, before it is written.
 #include <string>
 
 #include "utils/json/JsonNode.h"
@@ -15,4 +16,10 @@ struct JsonWriter {
     static std::string toJson(const JsonNode* node, const std::string& lineBreak, bool withName);
     // Appends text escaped for a JSON string (without the quotes).
     static void appendEscaped(const char* text, std::string& out);
+
+    // Room formatFloat needs.
+    static const int kFloatBufferSize = 64;
+    // A finite float as printf's "%f" writes it (its double value, six digits after the
+    // point), into buf; returns the length.
+    static int formatFloat(float value, char* buf);
 };

@@ -99,4 +99,47 @@ inline std::vector<char> encode(FIBITMAP* bmp, FREE_IMAGE_FORMAT fif = FIF_PNG) 
     return out;
 }
 
+// Files that declare a huge size in a few bytes, as a broken or hostile data file would.
+// A 60-byte 24-bit BMP: the two headers and six bytes of pixel data.
+inline std::string bmpDeclaring(int32_t w, int32_t h) {
+    std::string b(60, '\0');
+    auto put32 = [&b](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 60);                          // file size
+    put32(10, 54);                         // pixel data offset
+    put32(14, 40);                         // info header size
+    put32(18, static_cast<uint32_t>(w));
+    put32(22, static_cast<uint32_t>(h));
+    b[26] = 1;                             // planes
+    b[28] = 24;                            // bits per pixel
+    return b;
+}
+
+// A PNG of a signature, a valid header chunk declaring w x h (8-bit RGB), a data chunk with
+// the first bytes of a compressed stream and the end chunk.
+inline std::string pngDeclaring(uint32_t w, uint32_t h) {
+    auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char byte : bytes) {
+            c ^= byte;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    auto be32 = [](uint32_t v) {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+        return s;
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc(type + data));
+    };
+    std::string ihdr = be32(w) + be32(h) + std::string("\x08\x02\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+           chunk("IDAT", std::string("\x78\x9c\x63\x60\x00\x00", 6)) + chunk("IEND", "");
+}
+
 }  // namespace imagefixtures

@@ -1,6 +1,7 @@
 // The image cache: shared pictures with use counts, purging, remembered failures, resolution
 // fallback, pre-reduced files, oversize shrinking, preloading.
 // No GL context here: loads keep their pixels (status 3) and count as loaded.
+#include "ImageFixtures.h"
 #include "ImageManagerFixture.h"
 
 namespace imagemanagertest {
@@ -233,6 +234,30 @@ TEST_F(ImageManager, EmptyVariantTableGivesScaleZero) {
     EXPECT_FLOAT_EQ(image->scale, 0.0f);
     EXPECT_EQ(local.getVariantCount(), 1);
     local.releaseImage("p.png");
+}
+
+// The size in the header decides the reduction against the texture limit: the oversized
+// picture is decoded once, already reduced; a picture beyond the size cap is refused
+// without a decode of its pixels.
+TEST_F(ImageManager, OversizePictureIsDecodedOnceAndHostileHeadersFailAtOnce) {
+    writePng(dir, normal("wide.png"), 400, 100);
+    manager.setMaxTextureSize(200);
+    const int before = loader->decodes;
+    ScalingImage* image = manager.getImage("wide.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(loader->decodes - before, 1);
+    EXPECT_EQ(image->getPixelsRecord().width, 200);
+    EXPECT_FLOAT_EQ(image->shrinkFactor, 2.0f);
+    manager.releaseImage("wide.png");
+
+    dir.write(normal("claims.png"), imagefixtures::pngDeclaring(8192, 8192));
+    dir.write(normal("claims.bmp"), imagefixtures::bmpDeclaring(4096, 16384));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(manager.getImage("claims.png"), nullptr);
+    EXPECT_EQ(manager.getImage("claims.bmp"), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("image too large (8192x8192)"), std::string::npos) << log;
+    EXPECT_NE(log.find("image too large (4096x16384)"), std::string::npos) << log;
 }
 
 }  // namespace imagemanagertest

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "ImageFixtures.h"
 #include "TempDir.h"
@@ -293,4 +295,124 @@ TEST(ofImage, PixelRecordRefusesSizesOutOfRange) {
     EXPECT_TRUE(p.allocate(3, 3, 24));
     EXPECT_EQ(p.pixels, first);  // same size: reused
     EXPECT_EQ(p.byteCount(), 27u);
+}
+
+// A few bytes declaring a huge picture are refused from the header, with a log line naming
+// the size, before anything is allocated or decoded; so is a format that cannot tell its
+// size first. The same bytes from memory are refused the same way.
+TEST(ofImage, OversizedHeadersAreRefusedBeforeDecoding) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"tall.bmp", bmpDeclaring(4096, 16384), "image too large (4096x16384)"},
+        {"square.png", pngDeclaring(8192, 8192), "image too large (8192x8192)"},
+        {"wide.png", pngDeclaring(8193, 1), "image too large (8193x1)"},
+        {"anim.gif", std::string("GIF89a\xff\xff\xff\xff\x00\x00\x00", 13),
+         "image format cannot give its size before decoding"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.write(c.file, c.bytes);
+        ofImage fromFile;
+        fromFile.setUseTexture(false);
+        testing::internal::CaptureStdout();
+        const int fileStatus = fromFile.loadImage(dir.file(c.file));
+        const std::string fileLog = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fileStatus, OF_IMAGE_DECODE_FAILED);
+        EXPECT_FALSE(fromFile.getPixelsRecord().bAllocated);
+        EXPECT_NE(fileLog.find(c.logged), std::string::npos) << fileLog;
+
+        ofImage fromMemory;
+        fromMemory.setUseTexture(false);
+        testing::internal::CaptureStdout();
+        const int memoryStatus =
+            fromMemory.loadImageFromMemory("m", std::vector<char>(c.bytes.begin(), c.bytes.end()));
+        const std::string memoryLog = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(memoryStatus, OF_IMAGE_DECODE_FAILED);
+        EXPECT_NE(memoryLog.find(c.logged), std::string::npos) << memoryLog;
+    }
+}
+
+TEST(ofImage, SizeCapFitsTheGamesPicturesAndHeadersAreReadWithoutDecoding) {
+    struct Case {
+        long long w, h;
+        bool allowed;
+    } cases[] = {{2732, 1536, true}, {4096, 4096, true}, {8192, 2048, true},
+                 {8192, 2049, false}, {8193, 16, false}, {4097, 4096, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ofPixels::sizeAllowed(c.w, c.h), c.allowed) << c.w << "x" << c.h;
+
+    TempDir dir;
+    ASSERT_TRUE(savePng(solidBitmap(30, 12, 24, {9, 9, 9, 255}), dir.file("real.png")));
+    dir.write("huge.png", pngDeclaring(8192, 8192));
+    int w = 0, h = 0;
+    EXPECT_TRUE(ofImage::readImageSize(dir.file("real"), &w, &h));  // name completed to .png
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 12);
+    EXPECT_TRUE(ofImage::readImageSize(dir.file("huge.png"), &w, &h));
+    EXPECT_EQ(w, 8192);
+    EXPECT_FALSE(ofImage::readImageSize(dir.file("missing.png"), &w, &h));
+}
+
+// Packed rows are turned top-down and into red-green-blue order inside the decoded bitmap;
+// padded rows (a width whose row is not a multiple of four bytes) are copied. Both give the
+// same pixels, for odd and even heights, every depth, from memory and after a resize.
+TEST(ofImage, DecodedInPlaceOrCopiedThePixelsAreTheSame) {
+    for (int bpp : {8, 24, 32}) {
+        for (int w : {4, 5}) {
+            for (int h : {1, 2, 3}) {
+                SCOPED_TRACE(std::to_string(bpp) + " bits " + std::to_string(w) + "x" +
+                             std::to_string(h));
+                FIBITMAP* src = FreeImage_Allocate(w, h, bpp);
+                if (bpp == 8) {
+                    RGBQUAD* pal = FreeImage_GetPalette(src);
+                    for (int i = 0; i < 256; ++i)
+                        pal[i].rgbRed = pal[i].rgbGreen = pal[i].rgbBlue = (BYTE)i;
+                }
+                const int bytes = bpp / 8;
+                // byte k of pixel (x, row-from-top y) holds a value unique to all three
+                auto value = [&](int x, int y, int k) { return (BYTE)(y * 64 + x * 8 + k + 1); };
+                for (int y = 0; y < h; ++y) {
+                    BYTE* line = FreeImage_GetScanLine(src, h - 1 - y);
+                    for (int x = 0; x < w; ++x) {
+                        if (bytes == 1) {
+                            line[x] = value(x, y, 0);
+                            continue;
+                        }
+                        line[x * bytes + FI_RGBA_RED] = value(x, y, 0);
+                        line[x * bytes + FI_RGBA_GREEN] = value(x, y, 1);
+                        line[x * bytes + FI_RGBA_BLUE] = value(x, y, 2);
+                        if (bytes == 4) line[x * bytes + FI_RGBA_ALPHA] = value(x, y, 3);
+                    }
+                }
+                const std::vector<char> png = encode(src);  // unloads src
+                ofImage img;
+                img.setUseTexture(false);
+                ASSERT_EQ(img.loadImageFromMemory("m", png), OF_IMAGE_LOADED);
+                const ofPixels& p = img.getPixelsRecord();
+                ASSERT_EQ(p.bitsPerPixel, bpp);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int k = 0; k < bytes; ++k)
+                            ASSERT_EQ(p.pixels[(size_t)y * p.rowBytes() + x * bytes + k],
+                                      value(x, y, k))
+                                << x << "," << y << " byte " << k;
+            }
+        }
+    }
+    // a resize result is taken over the same way and can be freed and reloaded
+    const std::vector<char> png = encode(solidBitmap(8, 6, 24, {10, 20, 30, 255}));
+    ofImage img;
+    img.setUseTexture(false);
+    ASSERT_EQ(img.loadMemoryScaled("m", png, 2.0f, false), OF_IMAGE_LOADED);
+    EXPECT_EQ(img.getPixelsRecord().width, 4);
+    const Px c = pixelAt(img, 1, 1);
+    EXPECT_NEAR(c.r, 10, 1);
+    EXPECT_NEAR(c.b, 30, 1);
+    img.clear();
+    img.setUseTexture(false);
+    EXPECT_EQ(img.loadImageFromMemory("m", png), OF_IMAGE_LOADED);
 }

@@ -111,6 +111,26 @@ TEST(X11WindowProcedure, ACloseRequestLosesFocusFirstThenExitsCleanly) {
     EXPECT_EQ(countOf(out, "focusLost"), 1u) << out;
 }
 
+TEST(X11WindowProcedure, AWindowDestroyedFromOutsideEndsTheProgramCleanly) {
+    TempDir dir;
+    std::string log = dir.file("harness.log");
+    std::string title = uniqueTitle("destroy");
+    ChildProcess child({kHarness, "--title", title}, log);
+    std::string id = startHarness(child, log, title);
+    ASSERT_FALSE(id.empty()) << readWholeFile(log);
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XDestroyWindow(display, std::strtoul(id.c_str(), nullptr, 10));
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    ASSERT_EQ(child.waitForExit(), 0) << readWholeFile(log);
+    std::string out = readWholeFile(log);
+    EXPECT_EQ(out.find("X Error"), std::string::npos) << out;
+    EXPECT_NE(out.find("harness: exit"), std::string::npos) << out;
+}
+
 TEST(X11WindowProcedure, PublishesTheCreationAspectAndTheSmallestSizeAsHints) {
     TempDir dir;
     std::string log = dir.file("harness.log");

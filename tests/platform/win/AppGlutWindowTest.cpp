@@ -32,7 +32,7 @@ class ModeEvents : public EventListener {
 public:
     ModeEvents() { EventDispatcher::instance().addListener("e_change_window_mode", this); }
     bool onEvent(Event* event) override {
-        modes.push_back(event->data() ? *static_cast<int*>(event->data()) : -1);
+        modes.push_back(event->kind() == Event::Kind::Integer ? static_cast<int>(event->integer()) : -1);
         return false;
     }
     std::vector<int> modes;

@@ -146,6 +146,46 @@ TEST(CRegistry, DamagedFileIsKeptAsideBeforeItIsReplaced) {
     EXPECT_EQ(out, "0");
 }
 
+TEST(CRegistry, DamagedFileIsNeverReplacedWhenNoCopyCanBeKept) {
+    TempDir dir;
+    ScopedSettingsFile settings(dir.file("registry.txt"));
+    const std::string damaged = "K\tSoftware\\\\Vantrel\\\\qj\ngarbage line\n";
+    dir.write("registry.txt", damaged);
+    dir.write("registry.txt.bad", "older copy");
+    for (int i = 1; i < 1000; ++i) dir.write("registry.txt.bad." + std::to_string(i), "older copy");
+    CRegistry registry(kKey);
+    EXPECT_NE(registry.writeString("Windowed", "0"), uint32_t(CRegistry::kSuccess));
+    EXPECT_EQ(dir.read("registry.txt"), damaged);
+    EXPECT_EQ(dir.read("registry.txt.bad.999"), "older copy");
+}
+
+TEST(CRegistry, ValuesComeBackExactlyWhateverTheyHold) {
+    TempDir dir;
+    ScopedSettingsFile settings(dir.file("registry.txt"));
+    const std::pair<const char*, std::string> cases[] = {
+        {"line feed", "abc\nV\tSoftware\\Vantrel\\qj\tWindowed\t1"},
+        {"carriage return", "a\rb"},
+        {"tab", "a\tb"},
+        {"backslashes", "C:\\temp\\n\\t\\\\"},
+        {"blanks at the ends", "  x  "},
+        {"empty", ""},
+        {"name with\ta tab", "x"},
+        {"name with\na line feed", "y"},
+    };
+    {
+        CRegistry registry(kKey);
+        for (const auto& c : cases) ASSERT_EQ(registry.writeString(c.first, c.second.c_str()), 0u) << c.first;
+    }
+    CRegistry reopened(kKey);
+    for (const auto& c : cases) {
+        std::string out = "unset";
+        EXPECT_EQ(reopened.readString(out, c.first), 0u) << c.first;
+        EXPECT_EQ(out, c.second) << c.first;
+    }
+    std::string windowed;
+    EXPECT_EQ(reopened.readString(windowed, "Windowed"), uint32_t(CRegistry::kFileNotFound));  // nothing injected
+}
+
 TEST(Win32ExternalCfg, WindowedAndKnownKeys) {
     TempDir dir;
     ScopedSettingsFile settings(dir.file("registry.txt"));

@@ -34,6 +34,19 @@ TEST(JsonBlockAllocator, AllocationsAreAlignedAndTextsCopied) {
         void* p = alloc.allocate(size);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
     }
+    // nodes are packed at their own alignment; general requests after them still start
+    // aligned for any value, and nothing handed out overlaps
+    char* previousEnd = nullptr;
+    for (int i = 0; i < 200; ++i) {
+        const bool node = i % 3 != 0;
+        const std::size_t size = node ? 56 : 1 + i % 40;
+        char* p = static_cast<char*>(node ? alloc.allocateNode(size) : alloc.allocate(size));
+        const std::size_t align = node ? alignof(void*) : alignof(std::max_align_t);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % align, 0u) << i;
+        if (previousEnd && p >= previousEnd - 4096 && p < previousEnd) ADD_FAILURE() << i;
+        std::memset(p, 0x5A, size);
+        previousEnd = p + size;
+    }
     char original[] = "hello";
     char* copy = alloc.copyText(original);
     original[0] = 'j';

@@ -219,3 +219,45 @@ TEST(JsonDocument, LargeInputParsesWhole) {
     EXPECT_EQ(items.getElement(count - 1).getMember("id").asInt(), count - 1);
     EXPECT_EQ(items.getElement(12345).getMember("name").asString(), "item\n12345");
 }
+
+// The parser reads plain integers and unescaped string runs by shortcuts; every token that
+// leaves them must still end as the general rules say.
+TEST(JsonDocument, ShortcutsForPlainTokensKeepTheRules) {
+    struct Case {
+        const char* text;
+        const char* error;  // null: parses
+        long offset;        // error offset
+        const char* compact;
+    } cases[] = {
+        {"[12;-3}", JsonError::MismatchClosing, 6, nullptr},
+        {"[4294967297,-]", nullptr, 0, "[ 1, 0 ]"},
+        {"[3000000000\n,-2147483648]", nullptr, 0, "[ -1294967296, -2147483648 ]"},
+        {"[12a]", JsonError::BadInteger, 1, nullptr},
+        {"[--1]", JsonError::BadInteger, 1, nullptr},
+        {"[1-2]", JsonError::BadInteger, 1, nullptr},
+        {"[7", JsonError::NotClosed, 2, nullptr},
+        {"[1.5.5]", JsonError::BadFloat, 1, nullptr},
+        {"[-.5,1.,1.5e,1.5e+;1.e5}", JsonError::MismatchClosing, 23, nullptr},
+        {"[-.5,1.,1.5e,1.5e+;1.e5,-0.0]", nullptr, 0,
+         "[ -0.500000, 1.000000, 1.500000, 1.500000, 100000.000000, -0.000000 ]"},
+        {"[1.5x]", JsonError::BadFloat, 1, nullptr},
+        {"[2.5e-1e]", JsonError::BadFloat, 1, nullptr},
+        {"{\"a\":\"plain then \\n escape\"}", nullptr, 0, "{ \"a\" : \"plain then \\n escape\" }"},
+        {"{\"a\":\"tab\there\"}", JsonError::ControlCharacter, 6, nullptr},
+        {"{\"a\":\"bad \\q\"}", JsonError::UnrecognizedEscape, 6, nullptr},
+        {"[\"open", JsonError::NotClosed, 6, nullptr},
+        {"[\"ends in backslash\\", JsonError::UnrecognizedEscape, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonDocument doc(c.text);
+        if (c.error) {
+            ASSERT_NE(doc.getErrorDescription(), nullptr);
+            EXPECT_STREQ(doc.getErrorDescription(), c.error);
+            EXPECT_EQ(doc.getErrorOffset(), c.offset);
+        } else {
+            ASSERT_EQ(doc.getErrorDescription(), nullptr);
+            EXPECT_EQ(doc.toJson(), c.compact);
+        }
+    }
+}

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonWriter.h"
@@ -84,4 +89,53 @@ TEST(JsonWriter, NonFiniteFloatsAreWrittenAsNull) {
     JsonDocument doc("[1e50,-1e50]");
     ASSERT_EQ(doc.getErrorDescription(), nullptr);
     EXPECT_EQ(doc.toJson(), "[ null, null ]");
+}
+
+// Floats are formatted without printf; the text must be printf's "%f" byte for byte, ties
+// and the smallest and largest magnitudes included.
+TEST(JsonWriter, FloatTextIsPrintfsFixedFormat) {
+    std::vector<float> values = {0.0f, -0.0f, 0.5f, 1.5f, 2.5f, 0.0000005f, 0.0000015f,
+                                 0.0000025f, -0.0000005f, 1e-45f, -1e-45f, 1e-7f,
+                                 16777216.0f, 16777217.0f, 1.8446744e19f, 3.4028235e38f,
+                                 -3.4028235e38f, 123456.789f, 0.1f, 0.7f};
+    uint32_t seed = 5;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        uint32_t bits = seed;
+        // bias towards the exponents data files use
+        if (i % 2) bits = (bits & 0x807FFFFFu) | ((100u + (seed >> 24) % 60u) << 23);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    // values ending exactly on a half of the sixth digit
+    for (int i = 0; i < 2000; ++i) values.push_back((2 * i + 1) / 2097152.0f);
+    for (float f : values) {
+        char expected[64], got[JsonWriter::kFloatBufferSize];
+        std::snprintf(expected, sizeof expected, "%f", static_cast<double>(f));
+        const int n = JsonWriter::formatFloat(f, got);
+        ASSERT_EQ(std::string(got, static_cast<std::size_t>(n)), expected) << f;
+    }
+}
+
+// The output is sized by a counting pass before it is written: both passes must agree on
+// every kind of byte, in both forms, also when appending to text already there.
+TEST(JsonWriter, SizedOutputMatchesEveryEscapeAndForm) {
+    const char* text =
+        "{\"n\\u0001\":[1,-2147483648,2147483647,0.5,-1e-9,true,false,null,\"\"],"
+        "\"s\":\"\\\"\\\\\\b\\f\\n\\r\\t\\u001f\\u00e9 end\",\"o\":{\"deep\":[[{}],[]]},\"e\":{}}";
+    JsonDocument doc(text);
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    EXPECT_EQ(doc.toJson(),
+              "{ \"n\\u0001\" : [ 1, -2147483648, 2147483647, 0.500000, -0.000000, true, false, "
+              "null, \"\" ], \"s\" : \"\\\"\\\\\\b\\f\\n\\r\\t\\u001f\xC3\xA9 end\", \"o\" : { "
+              "\"deep\" : [ [ {  } ], [  ] ] }, \"e\" : {  } }");
+    std::string out = "prefix:";
+    JsonWriter::write(doc.getRootNode(), "\r\n", true, out);
+    EXPECT_EQ(out,
+              "prefix:{\r\n  \"n\\u0001\" : [\r\n1,\r\n-2147483648,\r\n2147483647,\r\n0.500000,"
+              "\r\n-0.000000,\r\ntrue,\r\nfalse,\r\nnull,\r\n\"\"\r\n  ],\r\n  \"s\" : "
+              "\"\\\"\\\\\\b\\f\\n\\r\\t\\u001f\xC3\xA9 end\",\r\n  \"o\" : {\r\n    \"deep\" : "
+              "[\r\n[\r\n{\r\n\r\n        }\r\n      ],\r\n[\r\n\r\n      ]\r\n    ]\r\n  },"
+              "\r\n  \"e\" : {\r\n\r\n  }\r\n}");
 }

@@ -1,0 +1,732 @@
+#include "game/Game.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+
+#include "app/AlphabetOrder.h"
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Localization.h"
+#include "game/GameFlow.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "ofLog.h"
+#include "ofUtils.h"
+#include "utils/Random.h"
+#include "utils/StringUtils.h"
+
+namespace {
+
+int64_t wallClock() { return static_cast<int64_t>(std::time(nullptr)); }
+
+Game::Clock gameClock = &wallClock;
+
+void post(const char* name, void* sender) { EventDispatcher::instance().post(name, sender); }
+
+template <class T>
+void post(const char* name, void* sender, T* record) {
+    EventDispatcher::instance().post(name, sender, eventRecord(record));
+}
+
+bool sameNames(const ReactionInfoBase& a, const ReactionInfoBase& b) { return a.names == b.names; }
+
+}  // namespace
+
+// --- NewElementMng -------------------------------------------------------------------------
+
+int32_t NewElementMng::getNewCount(const std::string& group) const {
+    auto it = newCounts.find(group);
+    return it == newCounts.end() ? 0 : it->second;
+}
+
+void NewElementMng::addNew(const std::string& group) { ++newCounts[group]; }
+
+void NewElementMng::clearNewCount(const std::string& group) { newCounts.erase(group); }
+
+// --- EpisodeConverter ----------------------------------------------------------------------
+
+void EpisodeConverter::convert(Game& game) {
+    LogicEpisode* episode = game.getEpisode();
+    if (!episode) return;
+    for (const std::string& name : episode->startElements) {  // a std::set: name order
+        Game::ElementInfo* element = game.findElement(name);
+        if (!element || element->initial == 1) continue;
+        game.markInitial(name);
+        if (element->count == 0) game.openElement(name, 0, true);
+    }
+    game.setEpisodeVersion(episode->version);
+}
+
+// --- Game ----------------------------------------------------------------------------------
+
+bool Game::ReactionDoneLess::operator()(const ReactionInfo& a, const ReactionInfo& b) const {
+    if (a.sources.names != b.sources.names) return a.sources.names < b.sources.names;
+    return a.result.names < b.result.names;
+}
+
+void Game::setClock(Clock clock) { gameClock = clock ? clock : &wallClock; }
+
+int64_t Game::now() { return gameClock(); }
+
+const std::string& Game::getPackageName() const {
+    static const std::string empty;
+    return episode ? episode->name : empty;
+}
+
+std::string Game::getType() const {
+    if (!episode || episode->gameType.empty()) return "main";
+    return episode->gameType;
+}
+
+void Game::initFromLogic(LogicEpisode& definition) {
+    episode = &definition;
+    elements.clear();
+    opened.clear();
+    openedGroups.clear();
+    ghosts.clear();
+    dropViews();
+    for (const auto& entry : definition.elements.elements) {
+        elements[entry.first] = std::unique_ptr<ElementInfo>(new ElementInfo(entry.second));
+    }
+}
+
+void Game::dropViews() {
+    visibleBuilt = openedBuilt = visibleGroupsBuilt = openedGroupsBuilt = byGroupBuilt = availableBuilt = false;
+    visibleElements.clear();
+    openedVisible.clear();
+    visibleGroups.clear();
+    openedVisibleGroups.clear();
+    openedByGroup.clear();
+    available.clear();
+}
+
+Game::ElementInfo* Game::findElement(const std::string& name) const {
+    auto it = elements.find(name);
+    return it == elements.end() ? nullptr : it->second.get();
+}
+
+bool Game::isElementAvailable(const std::string& name) {
+    const ElementIndex& shown = getOpenedElements();
+    auto it = shown.find(name);
+    return it != shown.end() && it->second->ghostTime == 0;
+}
+
+bool Game::isElementDiscovered(const std::string& name) const {
+    const ElementInfo* element = findElement(name);
+    return element && element->discovered;
+}
+
+void Game::markInitial(const std::string& name) {
+    if (ElementInfo* element = findElement(name)) element->initial = 1;
+}
+
+void Game::setKidsSafe(bool on) {
+    if (kidsSafe == on) return;
+    kidsSafe = on;
+    dropViews();
+}
+
+// --- views ---------------------------------------------------------------------------------
+
+void Game::buildVisible() {
+    visibleElements.clear();
+    for (const auto& entry : elements) {
+        if (isVisible(*entry.second)) visibleElements[entry.first] = entry.second.get();
+    }
+    visibleBuilt = true;
+}
+
+void Game::buildOpened() {
+    openedVisible.clear();
+    for (const auto& entry : opened) {
+        if (isVisible(*entry.second)) openedVisible[entry.first] = entry.second;
+    }
+    openedBuilt = true;
+}
+
+void Game::buildVisibleGroups() {
+    visibleGroups.clear();
+    if (episode) {
+        const auto& groups = episode->elements.groups;
+        if (!kidsSafe) {
+            for (const auto& entry : groups) visibleGroups[entry.first] = &entry.second;
+        } else {
+            for (const auto& entry : getVisibleElements()) {
+                auto group = groups.find(entry.second->group);
+                if (group != groups.end()) visibleGroups[group->first] = &group->second;
+            }
+        }
+    }
+    visibleGroupsBuilt = true;
+}
+
+void Game::buildOpenedGroups() {
+    openedVisibleGroups.clear();
+    const GroupIndex& shown = getVisibleGroups();
+    for (const auto& entry : openedGroups) {
+        if (shown.count(entry.first)) openedVisibleGroups[entry.first] = entry.second;
+    }
+    openedGroupsBuilt = true;
+}
+
+void Game::buildOpenedByGroup() {
+    openedByGroup.clear();
+    if (episode) {
+        const auto& groups = episode->elements.groups;
+        for (const auto& entry : getOpenedElements()) {
+            if (groups.count(entry.second->group)) openedByGroup[entry.second->group][entry.first] = entry.second;
+        }
+    }
+    byGroupBuilt = true;
+}
+
+const Game::ElementIndex& Game::getVisibleElements() {
+    if (!visibleBuilt) buildVisible();
+    return visibleElements;
+}
+
+const Game::ElementIndex& Game::getOpenedElements() {
+    if (!openedBuilt) buildOpened();
+    return openedVisible;
+}
+
+const Game::GroupIndex& Game::getVisibleGroups() {
+    if (!visibleGroupsBuilt) buildVisibleGroups();
+    return visibleGroups;
+}
+
+const Game::GroupIndex& Game::getOpenedGroups() {
+    if (!openedGroupsBuilt) buildOpenedGroups();
+    return openedVisibleGroups;
+}
+
+const std::map<std::string, Game::ElementIndex>& Game::getOpenedElementsByGroup() {
+    if (!byGroupBuilt) buildOpenedByGroup();
+    return openedByGroup;
+}
+
+bool Game::resultConditionHolds(const ResultCondition& condition) {
+    if (condition.op == "-+") return getOpenedElements().count(condition.argument) != 0;
+    if (condition.op == "--") return getOpenedElements().count(condition.argument) == 0;
+    if (condition.op == "-?") return isElementDiscovered(condition.argument);
+    if (condition.op == "-!") return !isElementDiscovered(condition.argument);
+    return true;
+}
+
+void Game::buildAvailable() {
+    available.clear();
+    availableBuilt = true;
+    if (!episode) return;
+    const ElementIndex& shown = getVisibleElements();
+    for (const LogicReactionInfo& reaction : episode->reactions) {
+        bool usable = true;
+        for (const std::string& name : reaction.sources.names) {
+            if (!shown.count(name)) { usable = false; break; }
+        }
+        for (auto it = reaction.result.names.begin(); usable && it != reaction.result.names.end(); ++it) {
+            if (!shown.count(*it)) usable = false;
+        }
+        if (!usable) continue;
+        ReactionResult kept = reaction.result;
+        if (!reaction.result.conditions.empty()) {
+            for (const std::string& name : reaction.result.names) {
+                const ResultCondition condition = reaction.result.findCondition(name);
+                if (condition.empty() || resultConditionHolds(condition)) continue;
+                auto found = kept.names.find(name);
+                if (found != kept.names.end()) kept.names.erase(found);
+            }
+        }
+        if (kept.names.empty()) continue;
+        // the definition's set has the view's order: each entry goes at the end
+        available.emplace_hint(available.end(), reaction.sources, kept, reaction.properties);
+    }
+}
+
+const ReactionSet& Game::getAvailableReactions() {
+    if (!availableBuilt) buildAvailable();
+    return available;
+}
+
+void Game::updateElementFlags() {
+    for (auto& entry : opened) {
+        entry.second->isFinal = true;
+        entry.second->hasPair = false;
+    }
+    available.clear();
+    availableBuilt = false;
+    std::vector<ElementInfo*> sources;
+    for (const LogicReactionInfo& reaction : getAvailableReactions()) {
+        bool allOpened = true;
+        sources.clear();
+        for (const std::string& name : reaction.sources.names) {
+            auto it = opened.find(name);
+            if (it == opened.end()) {
+                allOpened = false;
+                continue;
+            }
+            it->second->isFinal = false;
+            sources.push_back(it->second);
+        }
+        if (!allOpened) continue;
+        for (ElementInfo* element : sources) element->hasPair = true;
+    }
+}
+
+// --- progress and listings -----------------------------------------------------------------
+
+std::pair<int32_t, int32_t> Game::getProgress(bool includeInitialA, bool includeInitialB, bool byDiscovered) {
+    if (completed) return {1, 1};
+    if (getSaveVersion() != 2) return {0, 1};
+    int32_t found = 0, total = 0, questFound = 0, questTotal = 0;
+    for (const auto& entry : elements) {
+        const ElementInfo& element = *entry.second;
+        if (!isVisible(element)) continue;
+        if (element.initial == 1 && !includeInitialA && !includeInitialB) continue;
+        if (element.requiredForWin) ++total;
+        if (element.quest) ++questTotal;
+        const bool isFound = byDiscovered ? isElementDiscovered(entry.first) : isElementAvailable(entry.first);
+        if (!isFound) continue;
+        if (element.requiredForWin) ++found;
+        if (element.quest) ++questFound;
+    }
+    if (questTotal > 0 && questTotal == questFound) return {1, 1};
+    const int32_t specTotal = episode ? episode->specTotal : 0;
+    return {found, specTotal > 0 ? specTotal : total};
+}
+
+void Game::getGroupElements(const std::string& group, bool onlyOpened, std::vector<ElementInfo*>& out) {
+    out.clear();
+    if (!getOpenedElementsByGroup().count(group)) return;
+    for (const auto& entry : getVisibleElements()) {
+        ElementInfo* element = entry.second;
+        if (element->group != group) continue;
+        if (onlyOpened && element->count == 0) continue;
+        const uint32_t n = element->consumable ? element->count : 1;
+        for (uint32_t i = 0; i < n; ++i) out.push_back(element);
+    }
+    if (out.size() > 1) {
+        static const AlphabetOrder noOrder;
+        const Localization* localization = Localization::instance();
+        const AlphabetOrder& order = localization ? localization->alphabetOrder() : noOrder;
+        std::stable_sort(out.begin(), out.end(), [&order](const ElementInfo* a, const ElementInfo* b) {
+            return compareLocalizedNames(a->name, b->name, order);
+        });
+    }
+}
+
+// --- reset, unlock, completion -------------------------------------------------------------
+
+void Game::openStartElements(bool forced) {
+    if (!episode) return;
+    if (!unlocked && !episode->unlocked && !forced) return;
+    for (const std::string& name : episode->startElements) {
+        openElement(name, 0, false);
+        markInitial(name);
+    }
+}
+
+void Game::openResetElements() {
+    if (!episode) return;
+    for (const std::string& name : episode->resetElements) {
+        openElement(name, 0, false);
+        markInitial(name);
+    }
+}
+
+void Game::inheritFromPackage() {
+    if (!episode || episode->inheritProgress.empty()) return;
+    GameFlow* flow = GameFlow::instance();
+    Game* source = flow ? flow->getGame(episode->inheritProgress) : nullptr;
+    if (!source || source == this) return;
+    // a copy: opening here may post events whose listeners look at the source
+    const ElementIndex sourceOpened = source->getOpenedElements();
+    for (const auto& entry : sourceOpened) {
+        openElement(entry.first, 0, false);
+        markInitial(entry.first);
+    }
+}
+
+void Game::reset(int mode) {
+    if (episode) {
+        for (auto& entry : elements) {
+            const LogicElementInfo* definition = episode->elements.find(entry.first);
+            if (!definition) continue;
+            entry.second->count = definition->count;
+            entry.second->discovered = definition->discovered;
+        }
+    }
+    dropViews();
+    opened.clear();
+    ghosts.clear();
+    openedGroups.clear();
+    reactionsDone.clear();
+    lastReactions.clear();
+    completed = false;
+    remembered.clear();
+
+    std::string text;
+    switch (mode) {
+        case 0: {
+            const bool read = readUsableSave(text);
+            if (read) load(text);
+            upgradeEpisode();
+            const size_t n = opened.size();
+            const size_t s = episode ? episode->startElements.size() : 0;
+            if (getType() == "puzzle") {
+                if (n == 0) openStartElements(true);
+            } else if (n < s) {
+                openStartElements(true);
+                if (read) openResetElements();
+            }
+            save();
+            break;
+        }
+        case 1: {
+            clearAllNewCounts();
+            clear();
+            set("HINT_USED", "0");
+            openStartElements(true);
+            openResetElements();
+            inheritFromPackage();
+            if (episode) resetConditions(episode->actions, false);
+            hintMemory.clear();
+            save();
+            post("event_game_reset", this, this);
+            Application* application = Application::instance();
+            Config* config = application ? application->getConfig() : nullptr;
+            if (config && episode) {
+                const std::string key = episode->name + "_reset_count";
+                config->setUInt(key, config->getUInt(key) + 1);
+            }
+            break;
+        }
+        case 2: {
+            if (readUsableSave(text)) {
+                load(text);
+            } else if (episode && (unlocked || episode->unlocked)) {
+                for (const std::string& name : episode->startElements) {
+                    openElement(name, 0, false);
+                    markInitial(name);
+                }
+            }
+            if (episode) resetConditions(episode->actions, true);
+            break;
+        }
+        default:
+            break;
+    }
+    updateElementFlags();
+}
+
+void Game::upgradeEpisode() {
+    if (!episode) return;
+    // a converter that does not move the version on would loop for ever: give up after it
+    // failed to move it once
+    while (episodeVersion != episode->version) {
+        const int32_t before = episodeVersion;
+        std::unique_ptr<EpisodeConverter> converter(createEpisodeConverter(episodeVersion, episode->name));
+        converter->convert(*this);
+        if (episodeVersion == before) {
+            ofLog(OF_ERROR, "game %s: the episode converter left version %d as it was",
+                  episode->name.c_str(), static_cast<int>(before));
+            break;
+        }
+    }
+}
+
+EpisodeConverter* Game::createEpisodeConverter(int32_t version, const std::string& packageName) {
+    char name[512];
+    std::snprintf(name, sizeof name, "episode_converter_%s_%d", packageName.c_str(), static_cast<int>(version));
+    if (EpisodeConverter* converter = im::FactoryObject::create<EpisodeConverter>(name)) return converter;
+    std::snprintf(name, sizeof name, "episode_converter_%s", packageName.c_str());
+    if (EpisodeConverter* converter = im::FactoryObject::create<EpisodeConverter>(name)) return converter;
+    return new EpisodeConverter();
+}
+
+void Game::unlock() {
+    if (unlocked) return;
+    unlocked = true;
+    // a copy: a listener may open or close elements
+    const ElementIndex shown = getOpenedElements();
+    for (const auto& entry : shown) post("event_element_opened", this, entry.second);
+    if (!has("new")) set("new", "1");
+    post("e_game_unlocked", this);
+    save();
+}
+
+bool Game::isOpenable() const { return openable || (episode && episode->canOpen); }
+
+void Game::setComplete(bool complete) {
+    // the social layer's completion notice ("episode", "puzzle" or "quest" with the episode's
+    // "openGraphId") joins when the social requests exist
+    completed = complete;
+    if (complete) {
+        post("event_check_achievement", this);
+        post("event_game_complete", this, this);
+    }
+    save();
+}
+
+int32_t Game::getScore() const {
+    auto it = properties().find("userData");
+    if (it == properties().end()) return 0;
+    return getKeyValueInt("score", parseKeyValueMap(it->second));
+}
+
+Command* Game::nextActionCommand() {
+    if (!episode) return nullptr;
+    LogicCondition* condition = findFulfilledCondition(episode->actions);
+    if (!condition) return nullptr;
+    for (Command& command : condition->commands) {
+        if (!command.completed) return &command;
+    }
+    return nullptr;
+}
+
+// --- reactions -----------------------------------------------------------------------------
+
+const ReactionResult& Game::findReactionResult(const ReactionSource& sources) {
+    static const ReactionResult none;
+    const ReactionSet& view = getAvailableReactions();
+    auto it = view.find(LogicReactionInfo::fromSources(sources));
+    return it == view.end() ? none : it->result;
+}
+
+bool Game::isReactionDone(const LogicReactionInfo& reaction) const {
+    for (const ReactionInfo& done : reactionsDone) {
+        if (sameNames(done.sources, reaction.sources)) return true;
+    }
+    return false;
+}
+
+Game::ReactionInfo* Game::findDone(const LogicReactionInfo& reaction) {
+    ReactionInfo key(reaction);
+    auto it = reactionsDone.find(key);
+    return it == reactionsDone.end() ? nullptr : const_cast<ReactionInfo*>(&*it);
+}
+
+void Game::markReactionDone(const LogicReactionInfo& reaction) {
+    ReactionInfo record(reaction);
+    auto it = reactionsDone.find(record);
+    if (it != reactionsDone.end()) {
+        record = *it;
+        reactionsDone.erase(it);
+    }
+    record.count = std::max(record.count, 1);
+    reactionsDone.insert(record);
+}
+
+void Game::applyReaction(const ReactionSource& given) {
+    // a copy: the caller's set may live in a view that listeners drop while this runs
+    const ReactionSource sources = given;
+    const ReactionSet& view = getAvailableReactions();
+    auto found = view.find(LogicReactionInfo::fromSources(sources));
+    if (found == view.end() || found->result.names.empty()) return;
+
+    ReactionInfo record(*found);
+    record.count = 0;
+    addLastReaction(*found);
+    auto done = reactionsDone.find(record);
+    if (done != reactionsDone.end()) {
+        record = *done;
+        reactionsDone.erase(done);
+    }
+    ++record.count;
+    reactionsDone.insert(record);
+
+    // the view may be rebuilt by listeners: keep what is needed
+    const std::multiset<std::string> results = record.result.names;
+    for (const std::string& name : results) openElement(name, 0, true);
+    for (const std::string& name : sources.names) useUpSource(name);
+    post("event_element_reaction", this, &record);
+    save();
+    updateElementFlags();
+}
+
+void Game::openElement(const std::string& name, uint32_t ghost, bool increment) {
+    ElementInfo* element = findElement(name);
+    if (!element) return;
+    element->discovered = true;
+    auto it = opened.find(name);
+    if (it == opened.end()) {
+        element->count = std::max<uint32_t>(element->count, 1);
+        element->ghostTime = static_cast<int64_t>(ghost);
+        opened[name] = element;
+        // a ghost waits in the list that the update releases, wherever it came from
+        if (ghost != 0) ghosts.insert(std::make_pair(element->ghostTime, name));
+        if (isVisible(*element)) {
+            if (openedBuilt) openedVisible[name] = element;
+            post("event_element_opened", this, element);
+        }
+    } else if (increment) {
+        ++element->count;
+    }
+    if (episode) {
+        const auto& groups = episode->elements.groups;
+        auto group = groups.find(element->group);
+        if (group != groups.end()) {
+            // built before the group joins, so that a new group is told apart
+            getOpenedGroups();
+            openedGroups[group->first] = &group->second;
+            if (getVisibleGroups().count(group->first)) {
+                const bool isNew = openedVisibleGroups.emplace(group->first, &group->second).second;
+                if (isVisible(*element) && byGroupBuilt && opened.count(name)) {
+                    openedByGroup[group->first][name] = element;
+                }
+                if (isNew) post("e_group_opened", this, &group->second);
+            }
+        }
+        const LogicElementInfo* definition = episode->elements.find(name);
+        if (definition && definition->remember) remembered = name;
+    }
+}
+
+void Game::useUpSource(const std::string& name) {
+    if (name.empty()) return;
+    ElementInfo* element = findElement(name);
+    if (!element || !element->consumable) return;
+    if (element->count > 0) --element->count;
+    if (element->count != 0 || !opened.count(name)) return;
+    // the views are built from the opened table: build them before it changes
+    getOpenedElementsByGroup();
+    getOpenedGroups();
+    opened.erase(name);
+    openedVisible.erase(name);
+    auto group = openedByGroup.find(element->group);
+    if (group == openedByGroup.end()) return;
+    group->second.erase(name);
+    if (!group->second.empty()) return;
+    const std::string groupName = group->first;
+    openedByGroup.erase(group);
+    openedGroups.erase(groupName);
+    openedVisibleGroups.erase(groupName);
+}
+
+void Game::addLastReaction(const LogicReactionInfo& reaction) {
+    LogicReactionInfo entry(reaction);
+    entry.setTime(now());
+    if (lastReactions.empty() || !sameNames(lastReactions.back().sources, entry.sources)) {
+        lastReactions.push_back(std::move(entry));
+    }
+    while (lastReactions.size() > kLastReactionsLimit) lastReactions.pop_front();
+}
+
+// --- hints ---------------------------------------------------------------------------------
+
+LogicReactionInfo Game::pickHint(const std::vector<const LogicReactionInfo*>& candidates) {
+    const LogicReactionInfo& chosen = *candidates[static_cast<size_t>(qzRand()) % candidates.size()];
+    hintMemory.insert(chosen);
+    return chosen;
+}
+
+LogicReactionInfo Game::findPossibleReaction() {
+    // a copy: the checks below may build views, never this one, but keep the walk safe
+    const ReactionSet reactions = getAvailableReactions();
+    std::vector<const LogicReactionInfo*> candidates;
+    for (const LogicReactionInfo& reaction : reactions) {
+        if (hintMemory.count(reaction)) continue;
+        bool ok = true;
+        for (const std::string& name : reaction.sources.names) {
+            if (!isElementAvailable(name)) { ok = false; break; }
+        }
+        if (!ok) continue;
+        bool somethingNew = false;
+        for (const std::string& name : reaction.result.names) {
+            if (!getOpenedElements().count(name)) somethingNew = true;
+            const ElementInfo* element = findElement(name);
+            if (!element || !element->requiredForWin) { ok = false; break; }
+        }
+        if (ok && somethingNew) candidates.push_back(&reaction);
+    }
+    if (!candidates.empty()) return pickHint(candidates);
+    if (hintMemory.empty()) return LogicReactionInfo();
+    hintMemory.clear();
+    return findPossibleReaction();
+}
+
+LogicReactionInfo Game::findReactionForNewElement() {
+    const ReactionSet reactions = getAvailableReactions();
+    std::vector<const LogicReactionInfo*> candidates;
+    for (const LogicReactionInfo& reaction : reactions) {
+        if (hintMemory.count(reaction)) continue;
+        for (const std::string& name : reaction.result.names) {
+            if (!getOpenedElements().count(name)) {
+                candidates.push_back(&reaction);
+                break;
+            }
+        }
+    }
+    if (!candidates.empty()) return pickHint(candidates);
+    if (hintMemory.empty()) return LogicReactionInfo();
+    hintMemory.clear();
+    return findPossibleReaction();
+}
+
+// --- ghosts --------------------------------------------------------------------------------
+
+void Game::update(double& /*elapsed*/) {
+    if (ghosts.empty()) return;
+    bool released = false;
+    while (!ghosts.empty()) {
+        const std::string name = ghosts.begin()->second;
+        ghosts.erase(ghosts.begin());
+        auto it = opened.find(name);
+        if (it == opened.end() || it->second->ghostTime == 0) continue;
+        it->second->ghostTime = 0;
+        released = true;
+        post("event_element_opened", this, it->second);
+    }
+    if (released) save();
+}
+
+void Game::releaseGhost(const std::string& name) {
+    auto it = opened.find(name);
+    if (it == opened.end()) return;
+    it->second->ghostTime = 0;
+    for (auto ghost = ghosts.begin(); ghost != ghosts.end();) {
+        ghost = ghost->second == name ? ghosts.erase(ghost) : std::next(ghost);
+    }
+    save();
+}
+
+// --- light and refusals --------------------------------------------------------------------
+
+bool Game::spendsLight() {
+    if (getType() == "main") return true;
+    if (!episode || !episode->has("allowWasteLightLeft")) return false;
+    return ofToInt(episode->get("allowWasteLightLeft")) != 0;
+}
+
+bool Game::hasFreeSlot(const ReactionSource&, const ReactionResult&, int) { return true; }
+
+bool Game::hasEnoughElements(const ReactionSource&) { return true; }
+
+bool Game::hasLightForReaction() { return true; }
+
+// --- free helpers --------------------------------------------------------------------------
+
+void inheritOpenedElements(Game* source, Game* target) {
+    if (!source || !target || source == target) return;
+    const Game::ElementIndex sourceOpened = source->getOpenedElements();
+    for (const auto& entry : sourceOpened) {
+        target->openElement(entry.first, static_cast<uint32_t>(entry.second->ghostTime), false);
+        target->markInitial(entry.first);
+    }
+}
+
+Game::ElementTable makeElementRecordTable(const std::map<std::string, LogicElementInfo>& definitions) {
+    Game::ElementTable table;
+    for (const auto& entry : definitions) {
+        table[entry.first] = std::unique_ptr<Game::ElementInfo>(new Game::ElementInfo(entry.second));
+    }
+    return table;
+}
+
+Game::ElementIndex makeElementRecordIndex(const Game::ElementTable& table) {
+    Game::ElementIndex index;
+    for (const auto& entry : table) index[entry.first] = entry.second.get();
+    return index;
+}

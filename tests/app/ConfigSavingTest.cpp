@@ -1,0 +1,224 @@
+// The settings store as the program runs it: with each device the program can publish,
+// against hostile values, against a file it cannot read, and killed while saving.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "platform/win/SteamDevice.h"
+#include "platform/win/WinDevice.h"
+#include "utils/AtomicFile.h"
+#include "utils/Base64.h"
+
+extern char** environ;
+
+namespace {
+
+// Publishes a device for the test's duration.
+class PublishedDevice {
+public:
+    explicit PublishedDevice(Device* device) : previous_(Device::instance()) { Device::setInstance(device); }
+    ~PublishedDevice() { Device::setInstance(previous_); }
+
+private:
+    Device* previous_;
+};
+
+struct DeviceCase {
+    const char* name;
+    std::function<std::unique_ptr<Device>()> make;  // null: no device published
+    bool encoded;                                   // the file on disk is Base64
+};
+
+std::vector<DeviceCase> deviceCases() {
+    return {
+        {"no device", nullptr, false},
+        {"WinDevice", [] { return std::make_unique<WinDevice>(); }, false},
+        {"SteamDevice", [] { return std::make_unique<SteamDevice>(); }, true},
+    };
+}
+
+std::vector<std::string> temporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (auto& e : std::filesystem::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (isAtomicTemporaryName(name)) found.push_back(name);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(Config, SettingsSurviveARestartWithEveryDevice) {
+    for (const DeviceCase& c : deviceCases()) {
+        TempDir dir;
+        std::unique_ptr<Device> device = c.make ? c.make() : nullptr;
+        PublishedDevice published(device.get());
+        const std::string path = dir.file("config.txt");
+        {
+            Config config;
+            config.setWritablePath(path);
+            config.load();
+            config.setString("music", "0");
+            config.setString("player_name", "Ann Lee");
+            config.setString("token", "a=b&c/d+e");
+            ASSERT_TRUE(config.save()) << c.name;
+        }
+        const std::string text = "music 0\nplayer_name Ann Lee\ntoken a=b&c/d+e\n";
+        EXPECT_EQ(dir.read("config.txt"), c.encoded ? base64Encode(text) : text) << c.name;
+        Config next;
+        next.setWritablePath(path);
+        next.load();
+        EXPECT_EQ(next.storedValues(),
+                  (std::map<std::string, std::string>{{"music", "0"}, {"player_name", "Ann Lee"}, {"token", "a=b&c/d+e"}}))
+            << c.name;
+        EXPECT_TRUE(temporaryFilesIn(dir.path()).empty()) << c.name;
+    }
+}
+
+TEST(Config, WhatTheFileCannotHoldIsRefusedSoAReloadGivesBackWhatWasSet) {
+    struct Case {
+        const char* what;
+        std::string key, value;
+    };
+    const Case refused[] = {
+        {"line feed in a value", "token", "abc\ninjected 1"},
+        {"carriage return in a value", "token", "abc\rdef"},
+        {"blank in a key", "two words", "x"},
+        {"tab in a key", "a\tb", "x"},
+        {"line feed in a key", "a\nb", "x"},
+        {"empty key", "", "x"},
+        {"leading blank", "token", " x"},
+        {"trailing tab", "token", "x\t"},
+    };
+    for (const Case& c : refused) {
+        TempDir dir;
+        Config config;
+        config.setWritablePath(dir.file("config.txt"));
+        config.setString("token", "old");
+        config.setString(c.key, c.value);
+        EXPECT_EQ(config.getString("token"), "old") << c.what;
+        ASSERT_TRUE(config.save());
+        Config reloaded;
+        reloaded.setWritablePath(dir.file("config.txt"));
+        reloaded.load();
+        EXPECT_EQ(reloaded.storedValues(), config.storedValues()) << c.what;
+        EXPECT_FALSE(reloaded.hasKey("injected")) << c.what;
+    }
+    // what the file holds comes back byte for byte
+    const std::string kept[] = {"", "inner  blanks\tand tab", "#", "\xc3\xa9t\xc3\xa9", "a\\nb", "x\v\fy"};
+    TempDir dir;
+    Config config;
+    config.setWritablePath(dir.file("config.txt"));
+    for (std::size_t i = 0; i < sizeof kept / sizeof kept[0]; ++i) config.setString("k" + std::to_string(i), kept[i]);
+    ASSERT_TRUE(config.save());
+    Config reloaded;
+    reloaded.setWritablePath(dir.file("config.txt"));
+    reloaded.load();
+    EXPECT_EQ(reloaded.storedValues(), config.storedValues());
+}
+
+TEST(Config, AnUnreadableFileWithoutAKeptCopyIsNeverOverwritten) {
+    TempDir dir;
+    // a folder in the file's place, inside a folder where no copy can be made
+    dir.write("user/config.txt/inside", "x");
+    const std::string path = dir.file("user/config.txt");
+    ::chmod(dir.file("user").c_str(), 0555);
+    Config config;
+    config.setWritablePath(path);
+    config.load();
+    config.setString("k", "v");
+    if (::geteuid() != 0) {  // root may write into the folder anyway: then a copy is kept
+        EXPECT_FALSE(config.save());
+        EXPECT_EQ(dir.read("user/config.txt/inside"), "x");
+    }
+    ::chmod(dir.file("user").c_str(), 0755);
+}
+
+// A save killed at any moment leaves the whole old or the whole new settings, and the next
+// start removes the temporary files the killed saves left.
+TEST(Config, KilledSavesThroughTheStoreDeviceKeepWholeSettings) {
+    const std::string saver = std::string(QZ_BINARY_DIR) + "/tests/qz_settings_saver";
+    ASSERT_TRUE(std::filesystem::exists(saver)) << saver;
+    TempDir dir;
+    const std::string path = dir.file("config.txt");
+
+    // Starts the saver; with ready, waits until it has saved once (it says so on its output).
+    auto run = [&](const char* mode, bool waitUntilSaving) {
+        char* argv[] = {const_cast<char*>(saver.c_str()), const_cast<char*>(mode),
+                        const_cast<char*>(path.c_str()), nullptr};
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return pid_t(-1);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (waitUntilSaving)
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        else  // nobody reads its output
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        int rc = posix_spawn(&pid, saver.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc == 0 && waitUntilSaving) {
+            pollfd ready{out[0], POLLIN, 0};
+            char byte = 0;
+            if (::poll(&ready, 1, 30000) != 1 || ::read(out[0], &byte, 1) != 1) ADD_FAILURE() << "saver never saved";
+        }
+        ::close(out[0]);
+        return rc == 0 ? pid : pid_t(-1);
+    };
+    auto readSettings = [&] {
+        SteamDevice device;
+        std::string text;
+        EXPECT_TRUE(device.readFile(path, text));
+        Config scratch;
+        Config::parse(text, scratch, true);
+        return scratch.storedValues();
+    };
+
+    for (int round = 0; round < 60; ++round) {
+        pid_t pid = run("save", true);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds((round * 1733) % 15000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        auto values = readSettings();
+        ASSERT_EQ(values.size(), 24u) << "round " << round;
+        const char first = values.begin()->second[0];
+        for (const auto& entry : values) {
+            ASSERT_EQ(entry.second, std::string(1, first) + "-" + entry.first) << "round " << round;
+        }
+    }
+    // stored as the device stores it: Base64, not plain text
+    EXPECT_EQ(dir.read("config.txt").find("key00"), std::string::npos);
+
+    // what a save killed between creating and renaming its file leaves (the kills above hit
+    // that moment only now and then, and each new saver cleans up at its start)
+    dir.write("config.txt.tmpK1ll3d", "half a save");
+    pid_t start = run("start", false);
+    ASSERT_GT(start, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(start, &status, 0), start);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(temporaryFilesIn(dir.path()).empty());
+    EXPECT_EQ(readSettings().size(), 24u);
+}

@@ -1,0 +1,348 @@
+// The game's save document: its text for a fixture game against a golden file, the Base64
+// form the device stores, the round trip, the stored save version, the episode upgrade, ghosts
+// restored from a save, the reaction history across a kids-safe reload, and what happens to a
+// save that cannot be used.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "GameTestData.h"
+#include "TempDir.h"
+#include "app/Application.h"
+#include "game/Game.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "platform/win/SteamDevice.h"
+#include "utils/Base64.h"
+
+using namespace gametest;
+
+namespace {
+
+const std::string kGolden = std::string(QZ_SOURCE_DIR) + "/tests/game/data/fixture_save.xml";
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::vector<std::string> names(const Game::ElementIndex& index) {
+    std::vector<std::string> out;
+    for (const auto& entry : index) out.push_back(entry.first);
+    return out;
+}
+
+class OpenedRecorder : public EventListener {
+public:
+    OpenedRecorder() { EventDispatcher::instance().addListener("event_element_opened", this); }
+    bool onEvent(Event* event) override {
+        seen.push_back(event->record<Game::ElementInfo>()->name);
+        return false;
+    }
+    std::vector<std::string> seen;
+};
+
+class GameSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerConditionClasses();
+        Game::setClock(&fixedClock);
+        app.setDocumentRoot(dir.path());
+        Application::setInstance(&app);
+        Device::setInstance(&device);
+        episode = makeEpisode();
+        episode->saveName = "episode1_save.xml";   // one of the names the device encodes
+        episode->set("gameName", "FIXTURE");
+    }
+    void TearDown() override {
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+        Game::setClock(nullptr);
+    }
+
+    std::unique_ptr<Game> newGame() {
+        std::unique_ptr<Game> game(new Game);
+        game->initFromLogic(*episode);
+        game->reset(0);
+        return game;
+    }
+
+    // A game with something of everything in its save.
+    std::unique_ptr<Game> playedGame() {
+        auto game = newGame();
+        game->applyReaction(sources({"a", "b"}));
+        game->applyReaction(sources({"a", "b"}));
+        game->applyReaction(sources({"b", "b"}));
+        game->applyReaction(sources({"b", "k"}));   // k used up: discovered, count 0
+        game->applyReaction(sources({"c", "d"}));   // r is remembered
+        game->applyReaction(sources({"a", "m"}));
+        game->set("userData", "score=12");
+        game->setOpenable(true);
+        game->unlock();
+        return game;
+    }
+
+    std::string savePath() const { return dir.file("episode1_save.xml"); }
+    std::string storedText() {
+        std::string text;
+        EXPECT_TRUE(device.readFile(savePath(), text));
+        return text;
+    }
+
+    TempDir dir;
+    Application app;
+    SteamDevice device;
+    std::unique_ptr<LogicEpisode> episode;
+};
+
+}  // namespace
+
+TEST_F(GameSave, TextMatchesTheGoldenFileAndIsStoredAsBase64) {
+    auto game = playedGame();
+    const std::string text = storedText();
+    if (std::getenv("QZ_UPDATE_GOLDEN")) std::ofstream(kGolden, std::ios::binary) << text;
+    EXPECT_EQ(text, readText(kGolden)) << text;
+    // on disk: the Base64 form of that text
+    const std::string raw = readText(savePath());
+    EXPECT_EQ(raw.find("<Save"), std::string::npos);
+    EXPECT_EQ(base64Decode(raw), text);
+    EXPECT_EQ(game->saveText(), text);   // every change was written at once
+}
+
+TEST_F(GameSave, RoundTripRestoresTheState) {
+    auto saved = playedGame();
+    saved->setComplete(true);
+    auto loaded = newGame();
+
+    EXPECT_TRUE(loaded->isCompleted());
+    EXPECT_TRUE(loaded->isUnlocked());
+    EXPECT_TRUE(loaded->isOpenable());
+    EXPECT_EQ(loaded->getRememberedElement(), "r");
+    EXPECT_EQ(loaded->get("userData"), "score=12");
+    EXPECT_EQ(loaded->get("new"), "1");
+    ASSERT_EQ(loaded->getElements().size(), saved->getElements().size());
+    for (const auto& entry : saved->getElements()) {
+        const Game::ElementInfo& a = *entry.second;
+        const Game::ElementInfo& b = *loaded->findElement(entry.first);
+        SCOPED_TRACE(entry.first);
+        EXPECT_EQ(a.count, b.count);
+        EXPECT_EQ(a.discovered, b.discovered);
+        EXPECT_EQ(a.initial, b.initial);
+        ASSERT_EQ(saved->getAllOpenedElements().count(entry.first), loaded->getAllOpenedElements().count(entry.first));
+        if (saved->getAllOpenedElements().count(entry.first)) {   // the flags of opened elements
+            EXPECT_EQ(a.isFinal, b.isFinal);
+            EXPECT_EQ(a.hasPair, b.hasPair);
+        }
+    }
+    // k: count 0 and discovered: closed, but discovered
+    EXPECT_FALSE(loaded->isElementAvailable("k"));
+    EXPECT_TRUE(loaded->isElementDiscovered("k"));
+    EXPECT_EQ(loaded->getOpenedGroups().count("tools"), 0u);
+
+    ASSERT_EQ(loaded->getReactionsDone().size(), saved->getReactionsDone().size());
+    auto a = saved->getReactionsDone().begin();
+    for (const auto& b : loaded->getReactionsDone()) {
+        EXPECT_EQ(a->toString(), b.toString());
+        EXPECT_EQ(a->count, b.count);
+        ++a;
+    }
+    ASSERT_EQ(loaded->getLastReactions().size(), saved->getLastReactions().size());
+    for (size_t i = 0; i < saved->getLastReactions().size(); ++i) {
+        EXPECT_EQ(loaded->getLastReactions()[i].toString(), saved->getLastReactions()[i].toString());
+        EXPECT_EQ(loaded->getLastReactions()[i].getTime(), fixedClock());
+        EXPECT_EQ(loaded->getLastReactions()[i].properties.size(), saved->getLastReactions()[i].properties.size());
+    }
+}
+
+TEST_F(GameSave, StoredSaveVersion) {
+    struct Case {
+        const char* text;
+        int version;
+    } cases[] = {
+        {"<Save save_version=\"2\"/>", 2},
+        {"<Save/>", 0},                          // converted later by the save converter
+        {"<Save save_version=\"-1\"/>", -1},     // a new game written before its version was known
+        {"<Other save_version=\"1\"/>", 2},
+        {"not xml <", 2},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(device.writeFile(savePath(), c.text));
+        Game game;
+        game.initFromLogic(*episode);
+        EXPECT_EQ(game.getSaveVersion(), c.version) << c.text;
+        ASSERT_TRUE(device.writeFile(savePath(), "<Save save_version=\"7\"/>"));
+        EXPECT_EQ(game.getSaveVersion(), c.version) << "read once: " << c.text;
+    }
+    // a new game is written with -1
+    device.deleteFile(savePath());
+    auto game = newGame();
+    EXPECT_NE(storedText().find("save_version=\"-1\""), std::string::npos);
+}
+
+TEST_F(GameSave, OlderEpisodeVersionOpensEveryStartElement) {
+    ASSERT_TRUE(device.writeFile(savePath(),
+                                 "<Save save_version=\"2\" episode_version=\"1\"><ElementList>"
+                                 "<Element name=\"c\" count=\"1\" discovered=\"1\" initial=\"0\"/>"
+                                 "<Element name=\"m\" count=\"2\" discovered=\"1\" initial=\"0\"/>"
+                                 "</ElementList><Unlocked value=\"1\"/></Save>"));
+    auto game = newGame();
+    EXPECT_EQ(game->getEpisodeVersion(), 2);
+    for (const char* name : {"a", "b", "m", "z"}) {
+        EXPECT_EQ(game->findElement(name)->initial, 1) << name;
+        EXPECT_TRUE(game->isElementAvailable(name)) << name;
+    }
+    EXPECT_EQ(game->findElement("m")->count, 2u);   // opened already: its count stays
+    EXPECT_TRUE(game->isElementAvailable("c"));
+    EXPECT_EQ(game->findElement("c")->initial, 0);
+    EXPECT_NE(storedText().find("episode_version=\"2\""), std::string::npos);
+}
+
+TEST_F(GameSave, GhostsFromASaveAreReleasedByTheUpdateAndSaved) {
+    ASSERT_TRUE(device.writeFile(savePath(),
+                                 "<Save save_version=\"2\" episode_version=\"2\"><ElementList>"
+                                 "<Element name=\"a\" count=\"1\" discovered=\"1\" initial=\"1\"/>"
+                                 "<Element name=\"b\" count=\"1\" discovered=\"1\" initial=\"1\"/>"
+                                 "<Element name=\"m\" count=\"3\" discovered=\"1\" initial=\"1\"/>"
+                                 "<Element name=\"z\" count=\"1\" discovered=\"1\" initial=\"1\"/>"
+                                 "<Element name=\"c\" count=\"1\" discovered=\"1\" ghost_time=\"1800000000\"/>"
+                                 "<Element name=\"d\" count=\"1\" discovered=\"1\" ghost_time=\"-5\"/>"
+                                 "<Element name=\"e\" count=\"1\" discovered=\"1\" ghost_time=\"12x\"/>"
+                                 "</ElementList></Save>"));
+    auto game = newGame();
+    EXPECT_EQ(game->findElement("c")->ghostTime, 1800000000);
+    EXPECT_FALSE(game->isElementAvailable("c"));
+    EXPECT_EQ(game->findElement("d")->ghostTime, 0);   // not an unsigned number: no ghost
+    EXPECT_EQ(game->findElement("e")->ghostTime, 0);
+    EXPECT_EQ(game->getGhosts().size(), 1u);
+
+    OpenedRecorder recorder;
+    double elapsed = 16;
+    game->update(elapsed);
+    EXPECT_EQ(recorder.seen, std::vector<std::string>{"c"});
+    EXPECT_TRUE(game->isElementAvailable("c"));
+    EXPECT_NE(storedText().find("ghost_time=\"0\" count=\"1\" initial=\"0\" discovered=\"1\" name=\"c\""),
+              std::string::npos);
+}
+
+TEST_F(GameSave, KidsSafeReloadKeepsTheReactionHistory) {
+    auto game = newGame();
+    game->applyReaction(sources({"a", "z"}));   // an adult reaction
+    game->applyReaction(sources({"a", "b"}));
+    ASSERT_EQ(game->getReactionsDone().size(), 2u);
+
+    game->setKidsSafe(true);
+    game->reset(2);   // reload from the save while z and y are hidden
+    EXPECT_EQ(game->getReactionsDone().size(), 2u);
+    game->save();
+    auto again = newGame();   // and the history is still in the file
+    EXPECT_EQ(again->getReactionsDone().size(), 2u);
+
+    // an entry whose sources the definition does not know is dropped
+    std::string text = storedText();
+    const std::string extra =
+        "<AllReactions><Reaction count=\"4\"><Source><Element name=\"q\"/><Element name=\"a\"/></Source>"
+        "<Result><Element name=\"c\"/></Result><Properties/></Reaction>";
+    text.replace(text.find("<AllReactions>"), std::string("<AllReactions>").size(), extra);
+    ASSERT_TRUE(device.writeFile(savePath(), text));
+    auto third = newGame();
+    EXPECT_EQ(third->getReactionsDone().size(), 2u);
+}
+
+TEST_F(GameSave, AnUnusableSaveIsKeptAsideAndTheGameStartsAfresh) {
+    for (const char* bad : {"<Save><ElementList>", "\x01\x02 garbage", "<Other/>"}) {
+        SCOPED_TRACE(bad);
+        for (const std::string& name : {std::string("episode1_save.xml.bad"), std::string("episode1_save.xml.bad.1"),
+                                         std::string("episode1_save.xml.bad.2")})
+            ::remove(dir.file(name).c_str());
+        ASSERT_TRUE(device.writeFile(savePath(), bad));
+        const std::string raw = readText(savePath());
+        auto game = newGame();
+        EXPECT_EQ(names(game->getAllOpenedElements()), (std::vector<std::string>{"a", "b", "m", "z"}));
+        // the bad file is kept as it was, and a fresh save took the live name
+        EXPECT_EQ(readText(dir.file("episode1_save.xml.bad")), raw);
+        EXPECT_EQ(storedText().find("<Save"), 0u);
+        game->applyReaction(sources({"a", "b"}));
+        EXPECT_EQ(readText(dir.file("episode1_save.xml.bad")), raw);
+        EXPECT_EQ(storedText().find("<Save"), 0u);
+    }
+}
+
+TEST_F(GameSave, ElementEntriesReadEveryField) {
+    TiXmlDocument document;
+    document.Parse("<Element ghost_time=\"-7\" count=\"4\" initial=\"1\" discovered=\"1\" name=\"n\" tags=\"t\" "
+                   "jsondata=\"{}\"><Final>1</Final><HasPair>0</HasPair><Consumable>1</Consumable><Adult>1</Adult>"
+                   "<Quest>0</Quest><AsLast>1</AsLast><Group>g</Group></Element>");
+    Game::ElementInfo info;
+    info.load(document.RootElement());
+    EXPECT_EQ(info.ghostTime, 0);   // never negative
+    EXPECT_EQ(info.count, 4u);
+    EXPECT_EQ(info.initial, 1);
+    EXPECT_TRUE(info.discovered);
+    EXPECT_EQ(info.name, "n");
+    EXPECT_EQ(info.tags, "t");
+    EXPECT_EQ(info.jsondata, "{}");
+    EXPECT_TRUE(info.isFinal);
+    EXPECT_FALSE(info.hasPair);
+    EXPECT_TRUE(info.consumable);
+    EXPECT_TRUE(info.requiredForWin);   // missing: 1
+    EXPECT_TRUE(info.adult);
+    EXPECT_TRUE(info.remember);
+    EXPECT_EQ(info.group, "g");
+
+    TiXmlElement out("Element");
+    info.ghostTime = 1700000000;
+    info.save(&out);
+    Game::ElementInfo back;
+    back.load(&out);
+    EXPECT_EQ(back.ghostTime, 1700000000);
+    EXPECT_EQ(back.name, "n");
+    EXPECT_EQ(back.count, 4u);
+}
+
+namespace {
+
+// Moves a state made for version 1 of the fixture on to version 2, opening "e" on the way.
+class FixtureConverter : public EpisodeConverter {
+public:
+    void convert(Game& game) override {
+        game.openElement("e", 0, false);
+        game.setEpisodeVersion(2);
+    }
+};
+
+// Leaves the version as it was: the upgrade must not loop for ever.
+class StuckConverter : public EpisodeConverter {
+public:
+    void convert(Game&) override {}
+};
+
+}  // namespace
+
+TEST_F(GameSave, RegisteredEpisodeConvertersAreUsedByPackageAndVersion) {
+    const char* save = "<Save save_version=\"2\" episode_version=\"1\"><ElementList>"
+                       "<Element name=\"a\" count=\"1\" discovered=\"1\" initial=\"1\"/></ElementList></Save>";
+    im::FactoryObject::registerCreator("episode_converter_fixture_1") = &im::createInstance<FixtureConverter>;
+    ASSERT_TRUE(device.writeFile(savePath(), save));
+    auto game = newGame();
+    EXPECT_TRUE(game->isElementAvailable("e"));
+    EXPECT_EQ(game->getEpisodeVersion(), 2);
+    // fewer elements than start elements: the start elements are opened after the upgrade
+    EXPECT_TRUE(game->isElementAvailable("b"));
+    EXPECT_EQ(game->findElement("e")->initial, 0);   // the registered converter does not mark it
+
+    im::FactoryObject::registerCreator("episode_converter_fixture_1") = nullptr;
+    im::FactoryObject::registerCreator("episode_converter_fixture") = &im::createInstance<StuckConverter>;
+    ASSERT_TRUE(device.writeFile(savePath(), save));
+    auto stuck = newGame();
+    EXPECT_EQ(stuck->getEpisodeVersion(), 1);
+    im::FactoryObject::registerCreator("episode_converter_fixture") = nullptr;
+}
