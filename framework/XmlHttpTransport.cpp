@@ -222,7 +222,7 @@ void XmlHttpTransport::Response::read(std::istream& in) {
         c = in.get();
     if (c != '\n')
         throw Poco::Net::MessageException("Unterminated HTTP response line");
-    Poco::Net::HTTPMessage::read(in);
+    Poco::Net::HTTPMessage::read(in);  // NOLINT(bugprone-parent-virtual-call): status line read above
     c = in.get();
     while (c != '\n' && c != eof)
         c = in.get();

@@ -19,7 +19,7 @@ void initialiseLibraryOnce() {
 unsigned char toByte(float v) {
     if (!(v > 0.0f)) return 0;  // also NaN
     if (v >= 1.0f) return 255;
-    return static_cast<unsigned char>(v * 255.0f + 0.5f);
+    return static_cast<unsigned char>(std::lround(v * 255.0f));
 }
 
 // Floating-point pictures (values 0-1) to a 32-bit bitmap, clamped.

@@ -120,8 +120,9 @@ void ParticleEmitter::loadBirthMask(const std::string& maskFile, ParticleSystemA
                 return;
             }
             BirthPoint point;
-            point.x = truncToInt(static_cast<float>(c - w / 2) * unit);
-            point.y = truncToInt(static_cast<float>(r - h / 2) * unit);
+            const long long dx = c - w / 2, dy = r - h / 2;  // whole pixels from the centre
+            point.x = truncToInt(static_cast<float>(dx) * unit);
+            point.y = truncToInt(static_cast<float>(dy) * unit);
             birthPoints.push_back(point);
         }
     }

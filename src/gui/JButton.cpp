@@ -50,7 +50,8 @@ JButton::~JButton() {
 // --- XML --------------------------------------------------------------------------------------
 
 void JButton::loadXml(const std::string& basePath, TiXmlElement* element) {
-    Widget::loadXml(basePath, element);
+    // not the picture's reading: a button reads its pictures per state below
+    Widget::loadXml(basePath, element);  // NOLINT(bugprone-parent-virtual-call)
     if (frame_.width == 0 && frame_.height == 0) {
         autoSize = true;
         fitToImage(false);

@@ -35,7 +35,7 @@ public:
     ~Lifetime() { end(); }
     // A copied or moved object is a new object with a token of its own.
     Lifetime(const Lifetime&) : Lifetime() {}
-    Lifetime& operator=(const Lifetime&) { return *this; }
+    Lifetime& operator=(const Lifetime&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
 
     Watch watch() const { return Watch(flag_); }
     // Marks the holder dead; watches answer false from now on.

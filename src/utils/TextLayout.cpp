@@ -474,7 +474,7 @@ TextRunList layoutText(uint32_t flags, TextFont& font, const ofRectangle& rect,
 
     font.setLineHeight(b * static_cast<float>(savedLineHeight));
     if (extra > 0 && (flags & 0xF0) == kTextAlignCenterY) {
-        for (TextRun& run : runs) run.y -= static_cast<float>(extra / 2);
+        for (TextRun& run : runs) run.y -= std::floor(static_cast<float>(extra) / 2.0f);  // whole pixels
     }
     drawTextRuns(static_cast<uint32_t>(c), font, defaultColor, runs);
     return runs;

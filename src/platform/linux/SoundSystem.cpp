@@ -502,7 +502,7 @@ SoundSystem::Result SoundSystem::getPosition(ChannelId channel, unsigned* ms) {
         pos = static_cast<double>(frame) * 1000.0 / v->sound->sampleRate;
     }
     // frames to whole milliseconds, so a position set in milliseconds reads back unchanged
-    if (ms) *ms = static_cast<unsigned>(pos + 0.5);
+    if (ms) *ms = static_cast<unsigned>(std::llround(pos));
     return OK;
 }
 

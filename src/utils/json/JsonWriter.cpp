@@ -83,7 +83,7 @@ int JsonWriter::formatFloat(float value, char* buf) {
             if (negative) *out++ = '-';
             std::memcpy(out, first, static_cast<std::size_t>(end - first));
             out += end - first;
-            std::memcpy(out, ".000000", 7);
+            std::memcpy(out, ".000000", 7);  // NOLINT(bugprone-not-null-terminated-result): counted
             return static_cast<int>(out + 7 - buf);
         }
     } else {
