@@ -148,7 +148,8 @@ void EditWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
 }
 
 void EditWidget::prepare() {
-    Widget::prepare();
+    // the field lays out its own text: the label's layout step is left out on purpose
+    Widget::prepare();  // NOLINT(bugprone-parent-virtual-call)
     if (!listener) listener = this;
     mover.reset();
     eraser.reset();

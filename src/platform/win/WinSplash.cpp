@@ -107,7 +107,8 @@ void WinSplash::prepare() {
 
 void WinSplash::update(double& delta) {
     getDialogManager().update(delta);
-    Widget::update(delta);
+    // the page's own dialog step ran just above: the layout's update is left out on purpose
+    Widget::update(delta);  // NOLINT(bugprone-parent-virtual-call)
     elapsedMs += delta;
     switch (phase.load()) {
         case Slides:
