@@ -8,6 +8,7 @@
 #include "game/Commodity.h"
 #include "game/ConditionClasses.h"
 #include "game/LogicCondition.h"
+#include "gui/Dialog.h"
 #include "gui/EditWidget.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
@@ -36,6 +37,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("SelectableButton", SelectableButton);
     IM_REGISTER_CLASS("Image", JImage);
     IM_REGISTER_CLASS("ImageScale9", JImageScale9);
+    IM_REGISTER_CLASS("Dialog", Dialog);
     IM_REGISTER_CLASS("TabWidget", TabWidget);
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     IM_REGISTER_CLASS("BkgImage", BkgImage);
