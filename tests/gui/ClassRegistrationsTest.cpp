@@ -12,6 +12,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "TempDir.h"
+#include "app/Application.h"
 #include "effects/EffectorWidget.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/JAniFrame.h"
@@ -419,4 +421,39 @@ TEST_F(ClassRegistrationsTest, MoveUpCreatesTheEffectorThatMovesFromTheBottom) {
     std::unique_ptr<im::FactoryObject> object(im::FactoryObject::create<im::FactoryObject>("move_up"));
     ASSERT_NE(object, nullptr);
     EXPECT_NE(dynamic_cast<EffectorWidgetMoveBottom*>(object.get()), nullptr);
+}
+
+// A layout that uses every widget name registered today loads each of them as a child, with
+// its letter case changed as layout authors write it.
+TEST_F(ClassRegistrationsTest, ALayoutUsingEveryWidgetNameCreatesEachTag) {
+    std::vector<std::string> tags;
+    for (const std::vector<Name>* group : {&kWidgets, &kTitle, &kSingles, &kRpg}) {
+        for (const Name& entry : *group) {
+            if (kPending.count(entry.name) || entry.family != F::Widget) continue;
+            if (std::find(tags.begin(), tags.end(), entry.name) == tags.end()) tags.push_back(entry.name);
+        }
+    }
+    ASSERT_FALSE(tags.empty());
+    TempDir dir;
+    std::string xml = "<Layout>";
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        xml += "<" + (i % 2 ? upper(tags[i]) : tags[i]) + " name=\"w" + std::to_string(i) + "\"/>";
+    xml += "</Layout>";
+    dir.write("aspect/test/every.xml", xml);
+    Application app;
+    app.setResourceRoot(dir.path());
+    app.setAspectFolder("test");
+    Application::setInstance(&app);
+    {
+        Layout layout;
+        layout.loadXmlFile("every.xml");
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            SCOPED_TRACE(tags[i]);
+            Widget* child = layout.findChild("w" + std::to_string(i), false);
+            ASSERT_NE(child, nullptr) << "the tag created nothing";
+            std::unique_ptr<im::FactoryObject> expected(im::FactoryObject::create<im::FactoryObject>(tags[i]));
+            EXPECT_EQ(typeid(*child), typeid(*expected));
+        }
+    }
+    Application::setInstance(nullptr);
 }
