@@ -28,6 +28,8 @@
 #include "gui/WidgetClasses.h"
 #include "online/DynamicImage.h"
 #include "playfield/BkgImage.h"
+#include "playfield/ElementWidget.h"
+#include "screens/ResetBtnAnimator.h"
 #include "shop/PriceTag.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
@@ -42,6 +44,8 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     IM_REGISTER_CLASS("BkgImage", BkgImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
+    IM_REGISTER_CLASS("ElementWidget", ElementWidget);
+    IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
     IM_REGISTER_CLASS("ScrollView", ScrollView);
     IM_REGISTER_CLASS("ProgressBarWidget", ProgressBarWidget);
