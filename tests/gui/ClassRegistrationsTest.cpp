@@ -253,7 +253,7 @@ const std::set<std::string> kPending = {
     // application shell
     "ProfileController", "UserName",
     // game logic
-    "HintDialog", "StaticHintItem", "Notification",
+    "HintDialog", "StaticHintItem",
     // play field
     "ToolbarButton", "GroupImage", "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements",
     "GroupLandscapeWidgetGroups", "PaneController", "ResetControl", "PuzzleUndoWidget",
