@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "app/Application.h"
 #include "app/Device.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
+#include "game/SaveConverterCommon.h"
 #include "ofLog.h"
 #include "utils/StringUtils.h"
 
@@ -113,6 +116,17 @@ bool importFoundElements(GameFlow& flow, const std::string& fileName, const std:
     if (known < names.size())
         ofLog(OF_NOTICE, "old save %s: %zu of %zu names are no elements of \"%s\"", fileName.c_str(),
               names.size() - known, names.size(), gameName.c_str());
+    // progress is measured on a save of the current version only; a game the flow has just
+    // made has none established yet, so it is written and lifted first (as the start-up would
+    // do right after the conversion)
+    if (game->getSaveVersion() != 2) {
+        game->save();
+        Device* device = Device::instance();
+        std::unique_ptr<SaveConverterCommon> lift(im::FactoryObject::createOrDefault<SaveConverterCommon>(
+            (device ? device->getGameID() : std::string()) + "SaveConverter"));
+        lift->setFlow(&flow);
+        lift->upgradeGameSave(gameName);
+    }
     const std::pair<int32_t, int32_t> progress = game->getProgress(false, false, false);
     if (progress.first == progress.second) completeGame(flow, *game);
     game->save();

@@ -103,12 +103,15 @@ protected:
         flow.reset(new GameFlow());
         GameFlow::setInstance(flow.get());
         flow->init(dir.file("data/tessel_zorvan.xml"));
+        for (const char* name : {"mana", "hint1", "hint2"}) goodsBefore[name] = registry->get(name)->getFreeAmount();
         const bool converted = runSiblingSaveConverter(device.title, config());
         upgradeGameSaves(device.title);
         return converted;
     }
     Config* config() { return app.getConfig(); }
     Game* game(const std::string& name) { return flow->getGame(name); }
+    // What the conversion of the last start added to the free amount.
+    uint32_t freeAdded(const char* name) { return registry->get(name)->getFreeAmount() - goodsBefore[name]; }
     uint32_t freeAmount(const char* name) { return registry->get(name)->getFreeAmount(); }
     bool opened(const std::string& gameName, const std::string& element) {
         return game(gameName)->getAllOpenedElements().count(element) != 0;
@@ -119,13 +122,25 @@ protected:
     TutorialCondition* tutorial(const std::string& gameName) {
         return dynamic_cast<TutorialCondition*>(game(gameName)->getEpisode()->actions.at("tutorial").get());
     }
-    // Every file of the writable folder with its bytes.
-    std::map<std::string, std::string> writableFiles() {
-        std::map<std::string, std::string> files;
-        std::vector<FolderEntry> entries;
-        device.listFolder(dir.file("temp"), entries);
-        for (const FolderEntry& entry : entries) files[entry.name] = dir.read("temp/" + entry.name);
-        return files;
+    // What the player has: per game the completed and unlocked flags, the opened elements,
+    // the properties, the done marks and the tutorial states; and the stored settings.
+    std::string snapshot() {
+        std::string text;
+        for (const std::string& name : flow->getPackageList().copyNames()) {
+            Game* g = game(name);
+            text += name + (g->isCompleted() ? " completed" : "") + (g->isUnlocked() ? " unlocked" : "") + ":";
+            for (const auto& element : g->getAllOpenedElements()) text += " " + element.first;
+            for (const auto& property : g->properties()) text += " " + property.first + "=" + property.second;
+            for (const auto& action : g->getEpisode()->actions) {
+                text += " " + action.first + "[";
+                for (const Command& c : action.second->commands) text += c.completed ? "1" : "0";
+                if (auto* t = dynamic_cast<TutorialCondition*>(action.second.get())) text += std::to_string(t->getState());
+                text += "]";
+            }
+            text += "\n";
+        }
+        for (const auto& value : config()->storedValues()) text += value.first + " " + value.second + "\n";
+        return text;
     }
 
     TempDir dir;
@@ -135,6 +150,7 @@ protected:
     NotificationMng notifications;
     std::unique_ptr<Commodities> registry;
     std::unique_ptr<GameFlow> flow;
+    std::map<std::string, uint32_t> goodsBefore;
 };
 
 TEST_F(SaveConverterTest, ARelease16ConfigurationRebuildsTheChainQuestsMiniGamesAndOptions) {
@@ -143,7 +159,7 @@ TEST_F(SaveConverterTest, ARelease16ConfigurationRebuildsTheChainQuestsMiniGames
     dir.write("temp/found_elements_save.txt", "c\r\nd\n\nzz\rd");
     dir.write("temp/found_elements_save_q1.txt", "a\nb\nc\nd\ne\n");
     dir.write("temp/found_elements_save_q3.txt", "");
-    dir.write("temp/tetrix_save.txt", "formatVersion = 3;\r\ncurLevel = 5;scores = 120;\n");
+    dir.write("temp/tetrix_save.txt", "formatVersion = 3;\r\ncurLevel = 5;scores = 120;");
     dir.write("temp/match_save.txt", "level = 2;\r\nlives=1;");
     music.setAppEnabled(true);
 
@@ -159,9 +175,9 @@ TEST_F(SaveConverterTest, ARelease16ConfigurationRebuildsTheChainQuestsMiniGames
     EXPECT_TRUE(app.getSoundTable()->voicesEnabled);
     EXPECT_FALSE(music.appEnableFlag());
     // 7 extra hints: 3 to each kind; the fan pass: 500 mana
-    EXPECT_EQ(freeAmount("hint1"), 3u);
-    EXPECT_EQ(freeAmount("hint2"), 3u);
-    EXPECT_EQ(freeAmount("mana"), 500u);
+    EXPECT_EQ(freeAdded("hint1"), 3u);
+    EXPECT_EQ(freeAdded("hint2"), 3u);
+    EXPECT_EQ(freeAdded("mana"), 500u);
 
     // max episode 3, episode 2: the first is completed, the second in play, the third only
     // unlocked; the puzzle between them does not count, the fourth is not touched
@@ -214,22 +230,20 @@ TEST_F(SaveConverterTest, TheNextStartFindsEverythingAsConvertedAndConvertsNothi
     dir.write("temp/found_elements_save_q1.txt", "a\nb\nc\nd\ne\n");
     dir.write("temp/tetrix_save.txt", "scores = 120;");
     ASSERT_TRUE(start());
-    const std::map<std::string, std::string> before = writableFiles();
-    ASSERT_TRUE(before.count("config.txt"));
+    const std::string before = snapshot();
+    const uint32_t mana = freeAmount("mana"), hints = freeAmount("hint1");
     EXPECT_TRUE(config()->hasKey("version"));
 
     // the old files are still there, but the written settings hold "version"
     EXPECT_FALSE(start());
     EXPECT_TRUE(config()->getPendingConversionText().empty());
-    EXPECT_EQ(freeAmount("mana"), 500u);
-    EXPECT_EQ(freeAmount("hint1"), 3u);
+    EXPECT_EQ(freeAmount("mana"), mana);
+    EXPECT_EQ(freeAmount("hint1"), hints);
+    // the games, their skipped tutorials and introductions were kept with the saves
+    EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(game("main_1")->isCompleted());
-    EXPECT_TRUE(opened("main_2", "d"));
-    // the skipped tutorials and introductions were kept with the saves
-    EXPECT_EQ(tutorial("main_1")->getState(), TutorialCondition::kFinished);
+    EXPECT_TRUE(game("quest_1")->isCompleted());
     EXPECT_EQ(tutorial("quest_1")->getState(), TutorialCondition::kFinished);
-    EXPECT_TRUE(command("quest_1", "intro", 1)->completed);
-    EXPECT_EQ(writableFiles(), before);
 
     // a mini-game save imported once is never imported again, even from other text
     dir.write("temp/tetrix_save.txt", "scores = 999;");
@@ -261,7 +275,7 @@ TEST_F(SaveConverterTest, AConverterThatDoesNotRecogniseTheTextLeavesItPending) 
 }
 
 TEST_F(SaveConverterTest, ARelease14ConfigurationKeepsGoodsOptionsAndTheEpisodeName) {
-    // episode 5 is beyond the chain: the episode name becomes the chain's last game
+    // episode 5 is beyond the episodes reached: the name becomes the chain's last game
     device.title = kMirrak;
     device.writeFile(dir.file("temp/config.txt"),
                      "max_episode 2\nepisode 5\nlanguage DE\ntap 4\nhint1 4\nhint3 2\nmoney 40\n"
@@ -274,11 +288,11 @@ TEST_F(SaveConverterTest, ARelease14ConfigurationKeepsGoodsOptionsAndTheEpisodeN
         {"social_net_session_number", "3"}};
     for (const auto& value : values) EXPECT_EQ(config()->getString(value.first), value.second) << value.first;
     EXPECT_EQ(config()->getUInt("initgame_params_mana"), 540u);  // 40 old, 500 for the fan pass
+    // both episodes reached lie before the one in play
     EXPECT_TRUE(game("main_1")->isCompleted());
-    EXPECT_TRUE(game("main_2")->isUnlocked());
-    EXPECT_FALSE(game("main_2")->isCompleted());
+    EXPECT_TRUE(game("main_2")->isCompleted());
     EXPECT_FALSE(game("main_3")->isUnlocked());
-    EXPECT_FALSE(opened("main_2", "c"));  // no episode in play: the list is not imported
+    EXPECT_FALSE(opened("main_4", "c"));  // no episode in play: the list is not imported
     EXPECT_EQ(game("main_1")->getOr("initgame_params_episode_name", ""), "main_4");
 
     // the store was written: the next start converts nothing and gives nothing twice

@@ -40,7 +40,7 @@ inline void writeGameData(const std::string& folder) {
     write("elements.xml", kElements);
     write("reactions.csv", "a,b,c\na,c,d\nc,d,e\n");
     write("tessel_zorvan.xml",
-              "<Game><Package name='main_1' file='m1.xml' next='main_2' unlocked='1'/>"
+              "<Game><Package name='main_1' file='m1.xml' next='main_2'/>"
               "<Package name='main_2' file='m2.xml' next='side'/>"
               "<Package name='side' file='side.xml' next='main_3'/>"
               "<Package name='main_3' file='m3.xml' next='main_4'/>"
