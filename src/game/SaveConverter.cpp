@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -149,7 +151,7 @@ std::string rebuildMainChain(GameFlow& flow, int64_t maxEpisode, int64_t episode
 
 }  // namespace
 
-GameFlow* SaveConverter::gameFlow() const { return flow ? flow : GameFlow::instance(); }
+GameFlow* SaveConverter::gameFlow() const { return flow_ ? flow_ : GameFlow::instance(); }
 
 // --- release 1.6 of "TesselZorvan" ---------------------------------------------------------
 

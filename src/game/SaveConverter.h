@@ -30,12 +30,12 @@ public:
     virtual bool convert(Config* store, Config* old) = 0;
 
     // The flow whose games are rebuilt (the published one by default).
-    void setFlow(GameFlow* games) { flow = games; }
+    void setFlow(GameFlow* games) { flow_ = games; }
 
 protected:
     GameFlow* gameFlow() const;
 
-    GameFlow* flow = nullptr;
+    GameFlow* flow_ = nullptr;
 };
 
 // Release 1.6 of "TesselZorvan".

@@ -9,7 +9,7 @@
 TutorialCondition::~TutorialCondition() { stopListening(); }
 
 void TutorialCondition::saveState(TiXmlElement* element) const {
-    if (element) element->SetAttribute("state", std::to_string(state).c_str());
+    if (element) element->SetAttribute("state", std::to_string(state_).c_str());
 }
 
 void TutorialCondition::loadState(const TiXmlElement* element) {
@@ -17,21 +17,21 @@ void TutorialCondition::loadState(const TiXmlElement* element) {
     if (!text) return;
     bool whole = false;
     const unsigned value = parseUnsigned(text, whole);
-    state = whole ? value : 0;
-    upToDate = false;
+    state_ = whole ? value : 0;
+    upToDate_ = false;
 }
 
 bool TutorialCondition::check() {
-    if (!upToDate) step();
-    return state == kFinished;
+    if (!upToDate_) step();
+    return state_ == kFinished;
 }
 
 void TutorialCondition::finish() {
-    state = kFinished;
-    upToDate = true;
+    state_ = kFinished;
+    upToDate_ = true;
 }
 
 bool TutorialCondition::onEvent(Event* /*event*/) {
-    upToDate = false;
+    upToDate_ = false;
     return false;
 }

@@ -30,13 +30,13 @@ public:
     // Any event heard: what is shown is out of date. Never consumed.
     bool onEvent(Event* event) override;
 
-    uint32_t getState() const { return state; }
-    bool isUpToDate() const { return upToDate; }
+    uint32_t getState() const { return state_; }
+    bool isUpToDate() const { return upToDate_; }
 
 protected:
     // One step of the tutorial; the kinds supply it.
     virtual void step() {}
 
-    uint32_t state = 0;
-    bool upToDate = false;
+    uint32_t state_ = 0;
+    bool upToDate_ = false;
 };
