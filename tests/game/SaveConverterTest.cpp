@@ -310,6 +310,7 @@ TEST_F(SaveConverterTest, SessionCountsAreAddedAndStopAtTheLargestNumber) {
     } cases[] = {{"2", "3", "5"}, {"", "3", "3"}, {"4294967290", "100", "4294967295"}, {"7", "x", "7"}};
     for (const auto& c : cases) {
         Config store;
+        store.setWritablePath(app.documentPath("config.txt"));
         if (*c.stored) store.setString("social_net_session_number", c.stored);
         Config old;
         Config::parse(std::string("max_episode 0\nsession_count ") + c.old + "\n", old, true);
@@ -329,6 +330,7 @@ TEST_F(SaveConverterTest, ExtraHintsGiveHalfToEachKindAtLeastOne) {
         goods.loadText("<Commodities><Commodity name='hint1'/><Commodity name='hint2'/></Commodities>", "test");
         Commodities::setInstance(&goods);
         app.setConfig(std::unique_ptr<Config>(new Config()));
+        config()->setWritablePath(app.documentPath("config.txt"));
         Config old;
         Config::parse(std::string("max_episode 1\nhas_save_princess 1\npassed_save_princess 1\nextra_hints ") +
                           c.extra + "\n",
