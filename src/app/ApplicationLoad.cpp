@@ -24,6 +24,7 @@
 #include "app/SoundTable.h"
 #include "game/Commodities.h"
 #include "game/Notifications.h"
+#include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
@@ -144,6 +145,8 @@ void Application::setup() {
     store->setDefaults(device ? device->getVersion() : std::string(), device ? device->getGameID() : std::string());
     store->setResourcePath(resourcePath("config.txt"));
     store->setWritablePath(documentPath("config.txt"));
+    // an older release's file of a sibling title is kept aside for the save converter
+    Config::setOlderReleaseDetector(&detectSiblingConfig);
     store->load();
     setConfig(std::move(store));
     startSession();
@@ -451,9 +454,12 @@ void Application::reloadFonts() {
 // --- saves ---------------------------------------------------------------------------------------
 
 void Application::convertSaves(bool /*afterRestore*/) {
+    const std::string title = Device::instance() ? Device::instance()->getGameID() : std::string();
+    // an older release's configuration of a sibling title, with its text saves
+    runSiblingSaveConverter(title, config.get());
     // every game's save lifted to the current save version (the title's own converter class
     // when one is registered, else the common one)
-    upgradeGameSaves(Device::instance() ? Device::instance()->getGameID() : std::string());
+    upgradeGameSaves(title);
     // kids-safe mode without a PIN is switched off
     if (config && config->getInt("options_pin_code") == -1 && config->getBool("options_kids_safe")) {
         config->setBool("options_kids_safe", false);
