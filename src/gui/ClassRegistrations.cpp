@@ -31,6 +31,8 @@
 #include "playfield/BkgImage.h"
 #include "playfield/ElementWidget.h"
 #include "screens/ResetBtnAnimator.h"
+#include "playfield/GroupImage.h"
+#include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
@@ -44,6 +46,8 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("TabWidget", TabWidget);
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     IM_REGISTER_CLASS("BkgImage", BkgImage);
+    IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
+    IM_REGISTER_CLASS("GroupImage", GroupImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("ElementWidget", ElementWidget);
     IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);

@@ -255,8 +255,8 @@ const std::set<std::string> kPending = {
     // game logic
     "HintDialog", "StaticHintItem",
     // play field
-    "ToolbarButton", "GroupImage", "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements",
-    "GroupLandscapeWidgetGroups", "PaneController", "ResetControl", "PuzzleUndoWidget",
+    "ToolbarButton", "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements",
+    "GroupLandscapeWidgetGroups", "ResetControl", "PuzzleUndoWidget",
     "ElementSlot", "GroupPortraitWidgetGroups", "StatusBarElements", "StatusBarGroups",
     "StatusBarProgress", "StatusBarPentagram", "StatusBarItem", "StatusBarActionBox",
     "StatusBarGoal", "StatusBarQuestEndMsg", "StatusBarControl", "Grid",
