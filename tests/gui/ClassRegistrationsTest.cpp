@@ -255,11 +255,9 @@ const std::set<std::string> kPending = {
     // game logic
     "HintDialog", "StaticHintItem", "Notification",
     // play field
-    "ToolbarButton", "GroupImage", "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements",
-    "GroupLandscapeWidgetGroups", "PaneController", "ResetControl", "PuzzleUndoWidget",
-    "ElementSlot", "GroupPortraitWidgetGroups", "StatusBarElements", "StatusBarGroups",
-    "StatusBarProgress", "StatusBarPentagram", "StatusBarItem", "StatusBarActionBox",
-    "StatusBarGoal", "StatusBarQuestEndMsg", "StatusBarControl", "Grid",
+    "GroupImage", "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements",
+    "GroupLandscapeWidgetGroups", "PaneController", "PuzzleUndoWidget", "ElementSlot",
+    "GroupPortraitWidgetGroups", "StatusBarControl", "Grid",
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
     "Quote", "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
