@@ -3,6 +3,8 @@
 #include "game/Commodities.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
+#include "playfield/ElementImagesManager2.h"
+#include "playfield/GroupImagesManager.h"
 
 #include "app/Config.h"
 #if defined(QZ_DEVELOPER)
@@ -59,6 +61,8 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     NotificationMng::setInstance(notifications.get());
     Commodities::setInstance(commodities.get());
     GameFlow::setInstance(gameFlow.get());
+    elementImages.reset(new ElementImagesManager2());
+    groupImages.reset(new GroupImagesManager());
 #if defined(QZ_DEVELOPER)
     debugCheats.reset(new DebugCheats(*this));
     DebugCheats::setInstance(debugCheats.get());
@@ -90,6 +94,9 @@ Application::~Application() {
     notifications.reset();
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
+    // they give their pictures back to the image cache
+    groupImages.reset();
+    elementImages.reset();
     imageManager.reset();
     fontManager.reset();
     if (localization && Localization::instance() == localization.get()) Localization::setInstance(nullptr);

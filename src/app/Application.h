@@ -68,6 +68,8 @@ class Dialog;
 class GameFlow;
 class InAppManager;
 class DialogManager;
+class ElementImagesManager2;
+class GroupImagesManager;
 class JMessageBox;
 class JMessageBoxManager;
 class Widget;
@@ -150,6 +152,14 @@ public:
     GameFlow& getGameFlow() { return *gameFlow; }
     Commodities& getCommodities() { return *commodities; }
     NotificationMng& getNotificationMng() { return *notifications; }
+    // The element and group pictures, built empty by the constructor (element images first)
+    // and filled by two set-up steps that loading queues for the main thread (group images
+    // first); deleted before the image cache.
+    ElementImagesManager2* getElementImagesManager() const { return elementImages.get(); }
+    GroupImagesManager* getGroupImagesManager() const { return groupImages.get(); }
+    // The set-up steps: each loads its description once (while its loaded flag is clear).
+    void loadGroupImages();
+    void loadElementImages();
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
@@ -454,6 +464,8 @@ private:
     std::unique_ptr<NotificationMng> notifications;
     std::unique_ptr<Commodities> commodities;
     std::unique_ptr<GameFlow> gameFlow;
+    std::unique_ptr<ElementImagesManager2> elementImages;
+    std::unique_ptr<GroupImagesManager> groupImages;
     // start-up and focus (ApplicationLoad.cpp, ApplicationFocus.cpp); the loading thread
     // shares loaded, setupBudgetMs, nowSeconds, the frame clocks and launched (atomic) and
     // hands its events over through queuedEvents

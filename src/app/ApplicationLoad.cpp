@@ -14,6 +14,9 @@
 
 #include "app/Application.h"
 
+#include "playfield/ElementImagesManager2.h"
+#include "playfield/GroupImagesManager.h"
+
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/Localization.h"
@@ -329,6 +332,9 @@ void Application::load() {
     convertSaves(false);
     postLoadingProgress(0.4f);
     postLoadingProgress(0.55f);
+    // the pictures make textures: the main thread loads them, group images first
+    addStep(&Application::loadGroupImages);
+    addStep(&Application::loadElementImages);
     postLoadingProgress(0.9f);
 
     applyLanguage();
@@ -387,6 +393,14 @@ void Application::setSecondsClock(SecondsClock clock) { secondsClock = clock; }
 
 int64_t Application::currentSeconds() const {
     return secondsClock ? secondsClock() : static_cast<int64_t>(std::time(nullptr));
+}
+
+void Application::loadGroupImages() {
+    if (groupImages && !groupImages->loaded) groupImages->loadFile(imagePath("groups/groups.xml", 0));
+}
+
+void Application::loadElementImages() {
+    if (elementImages && !elementImages->loaded) elementImages->loadFile("elements/elements.xml");
 }
 
 void Application::showMainMenu() {

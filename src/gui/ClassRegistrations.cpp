@@ -31,6 +31,8 @@
 #include "playfield/ResetControl.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
+#include "playfield/ElementWidget.h"
+#include "screens/ResetBtnAnimator.h"
 #include "shop/PriceTag.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
@@ -55,6 +57,8 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("StatusBarGoal", StatusBarGoal);
     IM_REGISTER_CLASS("StatusBarQuestEndMsg", StatusBarQuestEndMsg);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
+    IM_REGISTER_CLASS("ElementWidget", ElementWidget);
+    IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
     IM_REGISTER_CLASS("ScrollView", ScrollView);
     IM_REGISTER_CLASS("ProgressBarWidget", ProgressBarWidget);

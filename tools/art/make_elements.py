@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""Writes the element and group pictures of the demo game: one cell per element on picture
+sheets with the element-images description, the frame pictures of every frame kind, the
+substrate, the quest mark, and one cell per group with the group-images description and its
+background colour. Plain shapes in flat colours, PNG files made with the standard library only.
+
+    tools/art/make_elements.py [RESOLUTION_FOLDER]
+
+The default folder is data/resolution/1366x768 below the repository; element names and groups
+are read from data/episodes/*/elements.xml. The frame colours are distinct so that tests can
+tell the kinds apart with a pixel probe (see FRAME_COLOURS).
+"""
+import glob
+import math
+import os
+import sys
+import xml.etree.ElementTree as ET
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import png  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+CELL = 80            # element cell on the sheets
+FRAME_W, FRAME_H = 100, 120   # frame pictures (the element picture's natural size)
+COLUMNS = 8          # cells per sheet row
+ROWS = 6             # rows per sheet
+GROUP_CELL = 120
+
+CLEAR = (0, 0, 0, 0)
+# frame kind -> (picture, border colour); border width 6
+FRAME_COLOURS = {
+    "border_solid": (40, 90, 200, 255),
+    "border_dotted": (40, 170, 60, 255),
+    "border_gray": (128, 128, 128, 255),
+    "border_orange": (240, 140, 20, 255),
+    "border_select": (250, 230, 40, 255),
+    "border_overflow": (230, 230, 250, 255),
+}
+SHADOW = (0, 0, 0, 110)
+SUBSTRATE = (255, 255, 255, 255)   # tinted with the group colour when drawn
+QUEST = (200, 40, 160, 255)
+# caption colour of each frame kind in the description
+CAPTION = {"Solid": "ff10204a", "NoPair": "ff145a20", "Final": "ff404040", "Ghost": "ff7a3a00",
+           "Dublicate": "ff404040", "Transparency": "ff202020"}
+
+GROUP_COLOURS = [
+    (60, 120, 220), (220, 80, 60), (70, 170, 90), (230, 190, 40), (150, 90, 200),
+    (40, 180, 190), (200, 110, 150), (140, 110, 70), (100, 100, 110), (240, 140, 60),
+]
+SHAPES = ["circle", "diamond", "square", "triangle", "ring", "cross", "hexagon", "star"]
+
+
+def inside_shape(shape, u, v):
+    """u, v in [-1, 1]: whether the point lies in the shape."""
+    if shape == "circle":
+        return u * u + v * v <= 0.8
+    if shape == "diamond":
+        return abs(u) + abs(v) <= 0.95
+    if shape == "square":
+        return max(abs(u), abs(v)) <= 0.7
+    if shape == "triangle":
+        return v <= 0.75 and v >= -0.85 and abs(u) <= (v + 0.85) * 0.6
+    if shape == "ring":
+        r = u * u + v * v
+        return 0.3 <= r <= 0.85
+    if shape == "cross":
+        return (abs(u) <= 0.28 and abs(v) <= 0.85) or (abs(v) <= 0.28 and abs(u) <= 0.85)
+    if shape == "hexagon":
+        return abs(v) <= 0.78 and abs(u) * 0.866 + abs(v) * 0.5 <= 0.78
+    if shape == "star":
+        a = math.atan2(v, u)
+        r = math.hypot(u, v)
+        return r <= 0.45 + 0.4 * abs(math.cos(2.5 * a))
+    return False
+
+
+def hue(name):
+    h = zlib.crc32(name.encode("utf-8"))
+    r, g, b = (h >> 16) & 0xFF, (h >> 8) & 0xFF, h & 0xFF
+    # keep the colours bright enough to see on the frames
+    return (80 + r * 150 // 255, 80 + g * 150 // 255, 80 + b * 150 // 255, 255)
+
+
+def element_cell(name):
+    """pixel(x, y) of one element picture of CELL x CELL."""
+    h = zlib.crc32(name.encode("utf-8"))
+    shape = SHAPES[h % len(SHAPES)]
+    inner = SHAPES[(h >> 8) % len(SHAPES)]
+    colour = hue(name)
+
+    def pixel(x, y):
+        u = (x + 0.5) / CELL * 2 - 1
+        v = (y + 0.5) / CELL * 2 - 1
+        if inside_shape(inner, u * 2.6, v * 2.6):
+            return (250, 250, 250, 255)
+        if inside_shape(shape, u, v):
+            return colour
+        return CLEAR
+    return pixel
+
+
+def sheet(names):
+    cells = {name: element_cell(name) for name in names}
+    width, height = COLUMNS * CELL, ROWS * CELL
+
+    def pixel(x, y):
+        i = (y // CELL) * COLUMNS + x // CELL
+        if i >= len(names):
+            return CLEAR
+        return cells[names[i]](x % CELL, y % CELL)
+    return width, height, pixel
+
+
+def border(colour, dotted=False, width=6):
+    def pixel(x, y):
+        edge = x < width or y < width or x >= FRAME_W - width or y >= FRAME_H - width
+        if not edge:
+            return CLEAR
+        if dotted and ((x + y) // 8) % 2:
+            return CLEAR
+        return colour
+    return pixel
+
+
+def shadow(x, y):
+    # a dark strip along the inside of the frame's right and bottom edges
+    right = FRAME_W - 10 <= x < FRAME_W - 6 and 10 <= y < FRAME_H - 6
+    bottom = FRAME_H - 10 <= y < FRAME_H - 6 and 10 <= x < FRAME_W - 6
+    return SHADOW if right or bottom else CLEAR
+
+
+def substrate(x, y):
+    return SUBSTRATE if 6 <= x < FRAME_W - 6 and 6 <= y < FRAME_H - 6 else CLEAR
+
+
+def quest_mark(x, y):
+    # a small diamond in the top-right corner of the frame
+    u, v = x - (FRAME_W - 16), y - 16
+    return QUEST if abs(u) + abs(v) <= 9 else CLEAR
+
+
+def read_game():
+    """Element names (in first-seen order) and name -> (group, quest) of the demo game."""
+    names, info, groups = [], {}, []
+    for path in sorted(glob.glob(os.path.join(ROOT, "data", "episodes", "*", "elements.xml"))):
+        for e in ET.parse(path).getroot().iter("Element"):
+            name = (e.text or "").strip()
+            group = e.get("group", "")
+            if not name or not group:
+                continue
+            if group not in groups:
+                groups.append(group)
+            if name in info:
+                continue
+            names.append(name)
+            quest = e.get("quest", "").lower() in ("true", "1", "yes")
+            info[name] = (group, quest)
+    return names, info, sorted(groups)
+
+
+def write(path, width, height, pixel):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png(width, height, pixel))
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "resolution", "1366x768")
+    names, info, groups = read_game()
+    per_sheet = COLUMNS * ROWS
+    lines = ['<?xml version="1.0" encoding="utf-8"?>',
+             "<!-- Element pictures of the demo game; written by tools/art/make_elements.py -->",
+             "<Background>", '    <Size width="%d" height="%d"/>' % (CELL, CELL)]
+    for s in range(0, len(names), per_sheet):
+        chunk = names[s:s + per_sheet]
+        file = "elements_%d.png" % (s // per_sheet)
+        write(os.path.join(out, "elements", file), *sheet(chunk))
+        for i, name in enumerate(chunk):
+            extra = ' addition="quest_mark.png"' if info[name][1] else ""
+            lines.append('    <Layer name="%s" x="%d" y="%d" path="%s"%s/>' %
+                         (name, i % COLUMNS, i // COLUMNS, file, extra))
+    lines.append("</Background>")
+    lines.append('<Layout color="ff000000">')
+    kinds = [("Solid", "border_solid"), ("NoPair", "border_dotted"), ("Final", "border_gray"),
+             ("Ghost", "border_orange"), ("Dublicate", "border_gray"), ("Transparency", None),
+             ("Shadow", "border_shadow"), ("SelectBorder", "border_select"),
+             ("Substrate", "substrate"), ("Overflow", "border_overflow")]
+    for tag, picture in kinds:
+        attrs = ""
+        if picture:
+            attrs += ' image="elements/%s.png"' % picture
+        if tag in CAPTION:
+            attrs += ' color="%s"' % CAPTION[tag]
+        lines.append("    <%s%s/>" % (tag, attrs))
+    lines.append("</Layout>")
+    with open(os.path.join(out, "elements", "elements.xml"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+    for picture, colour in FRAME_COLOURS.items():
+        write(os.path.join(out, "elements", picture + ".png"), FRAME_W, FRAME_H,
+              border(colour, dotted=(picture == "border_dotted"),
+                     width=3 if picture == "border_overflow" else 6))
+    write(os.path.join(out, "elements", "border_shadow.png"), FRAME_W, FRAME_H, shadow)
+    write(os.path.join(out, "elements", "substrate.png"), FRAME_W, FRAME_H, substrate)
+    write(os.path.join(out, "elements", "quest_mark.png"), FRAME_W, FRAME_H, quest_mark)
+
+    # groups: one sheet, one cell each, with the group's background colour
+    gcols = 4
+    grows = (len(groups) + gcols - 1) // gcols
+
+    def group_pixel(x, y):
+        i = (y // GROUP_CELL) * gcols + x // GROUP_CELL
+        if i >= len(groups):
+            return CLEAR
+        r, g, b = GROUP_COLOURS[i % len(GROUP_COLOURS)]
+        u = (x % GROUP_CELL + 0.5) / GROUP_CELL * 2 - 1
+        v = (y % GROUP_CELL + 0.5) / GROUP_CELL * 2 - 1
+        if inside_shape(SHAPES[i % len(SHAPES)], u * 1.6, v * 1.6):
+            return (250, 250, 250, 255)
+        if max(abs(u), abs(v)) <= 0.92:
+            return (r, g, b, 255)
+        return (r // 2, g // 2, b // 2, 255)
+    write(os.path.join(out, "groups", "groups_0.png"), gcols * GROUP_CELL, grows * GROUP_CELL, group_pixel)
+    glines = ['<?xml version="1.0" encoding="utf-8"?>',
+              "<!-- Group pictures of the demo game; written by tools/art/make_elements.py -->",
+              "<Background>", '    <Size width="%d" height="%d"/>' % (GROUP_CELL, GROUP_CELL)]
+    for i, group in enumerate(groups):
+        r, g, b = GROUP_COLOURS[i % len(GROUP_COLOURS)]
+        glines.append('    <Layer name="%s" x="%d" y="%d" path="groups_0.png" bgcolor="ff%02x%02x%02x"/>' %
+                      (group, i % gcols, i // gcols, r, g, b))
+    glines += ["</Background>"]
+    with open(os.path.join(out, "groups", "groups.xml"), "w") as f:
+        f.write("\n".join(glines) + "\n")
+    print("%d elements on %d sheet(s), %d groups" %
+          (len(names), (len(names) + per_sheet - 1) // per_sheet, len(groups)))
+
+
+if __name__ == "__main__":
+    main()
