@@ -33,6 +33,8 @@
 #include "playfield/ToolbarButton.h"
 #include "playfield/ElementWidget.h"
 #include "screens/ResetBtnAnimator.h"
+#include "playfield/GroupImage.h"
+#include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
@@ -56,6 +58,8 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("StatusBarActionBox", StatusBarActionBox);
     IM_REGISTER_CLASS("StatusBarGoal", StatusBarGoal);
     IM_REGISTER_CLASS("StatusBarQuestEndMsg", StatusBarQuestEndMsg);
+    IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
+    IM_REGISTER_CLASS("GroupImage", GroupImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("ElementWidget", ElementWidget);
     IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
