@@ -58,6 +58,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("StatusBarActionBox", StatusBarActionBox);
     IM_REGISTER_CLASS("StatusBarGoal", StatusBarGoal);
     IM_REGISTER_CLASS("StatusBarQuestEndMsg", StatusBarQuestEndMsg);
+    IM_REGISTER_CLASS("StatusBarControl", StatusBarControl);
     IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
     IM_REGISTER_CLASS("GroupImage", GroupImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);

@@ -20,6 +20,8 @@
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
+#include "playfield/ElementImagesManager2.h"
+#include "playfield/PaneControllerWidget.h"
 #include "shop/AutoOffers.h"
 #include "utils/SafeFormat.h"
 #include "utils/XmlUtils.h"
@@ -434,6 +436,17 @@ void StatusBarGoal::refresh() {
     LogicEpisode* episode = game ? game->getEpisode() : nullptr;
     if (!episode || !episode->has("targetElement")) return;
     const std::string target = episode->getOr("targetElement", std::string());
+    Application* application = Application::instance();
+    ElementImagesManager2* pictures = application ? application->getElementImagesManager() : nullptr;
+    if (icon && pictures) {
+        const ImageRect picture = pictures->getElementImage(target);
+        icon->setImage(picture.image);
+        icon->setTexRect(picture.rect);
+        // a picture without height keeps the icon square rather than dividing by zero
+        const float ratio = picture.rect.height > 0 ? picture.rect.width / picture.rect.height : 1.0f;
+        const float width = std::isfinite(ratio) ? iconHeight * ratio : iconHeight;
+        icon->setFrame(ofRectangle(0, 0, width, iconHeight));
+    }
     if (text) text->setText(false, safeFormat(statusBarText(messageAlias), {statusBarText(target)}));
 }
 
@@ -463,4 +476,63 @@ void StatusBarQuestEndMsg::refresh() {
 bool StatusBarQuestEndMsg::onEvent(Event* event) {
     if (event->name() == "game_status_change") refresh();
     return false;
+}
+
+// --- pane control --------------------------------------------------------------------------
+
+StatusBarControl::~StatusBarControl() { stopListening(); }
+
+void StatusBarControl::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (const char* text = attribute(element, "events")) eventName = text;
+    if (const char* text = attribute(element, "handler")) handlerName = text;
+}
+
+void StatusBarControl::prepare() {
+    Widget::prepare();
+    controller = findAs<PaneControllerWidget>(this, "controller", true);
+    if (!eventName.empty()) EventDispatcher::instance().addListener(eventName, this);
+    if (!handlerName.empty()) CommandHandler::registerHandler(handlerName, this);
+}
+
+void StatusBarControl::unload() {
+    CommandHandler::unregister(handlerName, this);
+    leaveBus(this);
+    Widget::unload();
+}
+
+bool StatusBarControl::onEvent(Event* event) {
+    if (eventName.empty() || event->name() != eventName) return false;
+    const std::vector<std::string>* data = event->stringList();
+    if (!data || data->empty()) return false;
+    changePane((*data)[0], data->size() > 1 ? (*data)[1] : std::string());
+    return false;
+}
+
+bool StatusBarControl::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    if (name != "change" || params.empty()) return false;
+    changePane(params[0], params.size() > 1 ? params[1] : std::string());
+    return true;
+}
+
+void StatusBarControl::changePane(const std::string& requested, const std::string& transition) {
+    if (requested.empty() || !controller) return;
+    std::string name = requested;
+    if (name == controller->getCurrentPane()) {
+        Widget* pane = controller->getPane(name);
+        if (pane && std::atoi(pane->getOr("toggle", std::string("0")).c_str()) != 0) name = "back";
+    }
+    if (name == "back") {
+        if (requests > 1) {
+            --requests;
+            return;
+        }
+        requests = 0;
+        controller->switchTo("back", transition);
+    } else if (name == controller->getCurrentPane()) {
+        ++requests;
+    } else {
+        requests = 1;
+        controller->switchTo(name, transition);
+    }
 }

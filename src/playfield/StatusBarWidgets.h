@@ -188,3 +188,25 @@ private:
     Label* text = nullptr;
     Widget* progress = nullptr;
 };
+
+class StatusBarControl : public Widget, public CommandHandler, public EventListener {
+public:
+    ~StatusBarControl() override;
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
+    void prepare() override;
+    void unload() override;
+    bool onEvent(Event* event) override;
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+
+    // Asking for the pane already shown stacks a request; "back" unwinds one request at a
+    // time and only the last one returns to the previous pane. A pane with the property
+    // "toggle" closes when asked for again.
+    void changePane(const std::string& name, const std::string& transition);
+    int getRequestCount() const { return requests; }
+
+private:
+    std::string eventName;
+    std::string handlerName;
+    int requests = 0;
+    PaneControllerWidget* controller = nullptr;
+};

@@ -249,19 +249,19 @@ const std::vector<Name> kSingles = {
 // registers it.
 const std::set<std::string> kPending = {
     // engine widgets
-    "ReactionLogWidget", "ReactionLogItem", "ElementWidget",
+    "ReactionLogWidget", "ReactionLogItem",
     // application shell
     "ProfileController", "UserName",
     // game logic
     "HintDialog", "StaticHintItem", "Notification",
     // play field
-    "GroupImage", "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements",
-    "GroupLandscapeWidgetGroups", "PaneController", "PuzzleUndoWidget", "ElementSlot",
-    "GroupPortraitWidgetGroups", "StatusBarControl", "Grid",
+    "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements", "GroupLandscapeWidgetGroups",
+    "PuzzleUndoWidget", "ElementSlot",
+    "GroupPortraitWidgetGroups", "Grid",
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
     "Quote", "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
-    "TutorialArrow", "PageController", "ResetBtnAnim", "Badge", "QuestProgressBadge",
+    "TutorialArrow", "PageController", "Badge", "QuestProgressBadge",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "TesselUniverseWidget", "TesselUniverseController", "PromoButtonSelector", "ScoreWidget",
     "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",

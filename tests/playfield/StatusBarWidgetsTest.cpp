@@ -32,6 +32,7 @@
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
+#include "playfield/PaneControllerWidget.h"
 #include "playfield/ResetControl.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
@@ -418,4 +419,55 @@ TEST_F(StatusBarTest, ToolbarButtonTapPictureTimeAndBalancedUseCount) {
     ToolbarButton* plain = load<ToolbarButton>("<ToolbarButton tap=''/>");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getTapImage(), nullptr);
+}
+
+TEST_F(StatusBarTest, PaneControlStacksRequestsAndUnwindsThemWithBack) {
+    StatusBarControl* control = load<StatusBarControl>(
+        "<StatusBarControl handler='bar' events='bar_pane'>"
+        "<PaneController name='controller' default='main'>"
+        "<Widget name='main'/><Widget name='search'/>"
+        "<Widget name='log'><Properties><Property key='toggle'>1</Property></Properties></Widget>"
+        "</PaneController></StatusBarControl>");
+    ASSERT_NE(control, nullptr);
+    auto* panes = dynamic_cast<PaneControllerWidget*>(control->findChild("controller", true));
+    ASSERT_NE(panes, nullptr);
+    auto settle = [&] {
+        for (int i = 0; i < 200 && panes->isBusy(); ++i) frames(control, 1, 50);
+    };
+    settle();
+    const std::string start = panes->getCurrentPane();
+
+    auto send = [](const std::string& name, std::vector<std::string> params) {
+        return CommandHandler::dispatch(Command(name, params, "bar"));
+    };
+    EXPECT_FALSE(send("change", {}));
+    EXPECT_FALSE(send("other", {"search"}));
+    EXPECT_TRUE(send("change", {"search"}));
+    settle();
+    EXPECT_EQ(panes->getCurrentPane(), "search");
+    EXPECT_EQ(control->getRequestCount(), 1);
+    EXPECT_TRUE(send("change", {"search"}));  // asked again: stacked
+    EXPECT_EQ(control->getRequestCount(), 2);
+    EXPECT_TRUE(send("change", {"back"}));
+    settle();
+    EXPECT_EQ(panes->getCurrentPane(), "search");  // only unwound one request
+    EXPECT_EQ(control->getRequestCount(), 1);
+    const std::vector<std::string> back{"back"};
+    EventDispatcher::instance().post("bar_pane", nullptr, &back);  // the event does the same
+    settle();
+    EXPECT_EQ(panes->getCurrentPane(), start);
+    EXPECT_EQ(control->getRequestCount(), 0);
+
+    // a toggling pane closes when asked for again
+    EXPECT_TRUE(send("change", {"log"}));
+    settle();
+    EXPECT_EQ(panes->getCurrentPane(), "log");
+    EXPECT_TRUE(send("change", {"log"}));
+    settle();
+    EXPECT_EQ(panes->getCurrentPane(), start);
+
+    const std::vector<std::string> none;
+    EventDispatcher::instance().post("bar_pane", nullptr, &none);  // no pane named: ignored
+    control->unload();
+    EXPECT_FALSE(send("change", {"search"}));
 }
