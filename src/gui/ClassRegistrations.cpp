@@ -29,6 +29,9 @@
 #include "gui/WidgetClasses.h"
 #include "online/DynamicImage.h"
 #include "playfield/BkgImage.h"
+#include "playfield/ResetControl.h"
+#include "playfield/StatusBarWidgets.h"
+#include "playfield/ToolbarButton.h"
 #include "playfield/ElementWidget.h"
 #include "screens/ResetBtnAnimator.h"
 #include "playfield/GroupImage.h"
@@ -46,6 +49,17 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("TabWidget", TabWidget);
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     IM_REGISTER_CLASS("BkgImage", BkgImage);
+    IM_REGISTER_CLASS("ToolbarButton", ToolbarButton);
+    IM_REGISTER_CLASS("ResetControl", ResetControl);
+    IM_REGISTER_CLASS("StatusBarElements", StatusBarElements);
+    IM_REGISTER_CLASS("StatusBarGroups", StatusBarGroups);
+    IM_REGISTER_CLASS("StatusBarProgress", StatusBarProgress);
+    IM_REGISTER_CLASS("StatusBarPentagram", StatusBarPentagram);
+    IM_REGISTER_CLASS("StatusBarItem", StatusBarItem);
+    IM_REGISTER_CLASS("StatusBarActionBox", StatusBarActionBox);
+    IM_REGISTER_CLASS("StatusBarGoal", StatusBarGoal);
+    IM_REGISTER_CLASS("StatusBarQuestEndMsg", StatusBarQuestEndMsg);
+    IM_REGISTER_CLASS("StatusBarControl", StatusBarControl);
     IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
     IM_REGISTER_CLASS("GroupImage", GroupImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);

@@ -6,3 +6,7 @@ AutoOffers& AutoOffers::instance() {
 }
 
 bool AutoOffers::hasOffers() const { return false; }
+
+int64_t AutoOffers::getNearestOfferTimeLeft() const { return 0; }
+
+int64_t AutoOffers::getStarterKitTimeLeft() const { return 0; }

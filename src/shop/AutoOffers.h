@@ -1,6 +1,8 @@
 #pragma once
 // The automatic (timed) offers of the shop. Only what the widget conditions ask is here yet:
-// whether a timed offer is running; the offers themselves come with the shop.
+// whether a timed offer is running and the time left of the soonest; the offers themselves come with the shop.
+#include <cstdint>
+
 class AutoOffers {
 public:
     // The one manager, created on first use and kept until the program ends.
@@ -9,6 +11,10 @@ public:
     // True while the soonest running offer or the starter-kit bonus still has time left.
     // No offer runs until the shop's offers are loaded.
     bool hasOffers() const;
+    // Seconds left of the running offer that ends soonest, and of the starter-kit bonus;
+    // 0 while none runs.
+    int64_t getNearestOfferTimeLeft() const;
+    int64_t getStarterKitTimeLeft() const;
 
     AutoOffers(const AutoOffers&) = delete;
     AutoOffers& operator=(const AutoOffers&) = delete;

@@ -255,11 +255,9 @@ const std::set<std::string> kPending = {
     // game logic
     "HintDialog", "StaticHintItem",
     // play field
-    "ToolbarButton", "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements",
-    "GroupLandscapeWidgetGroups", "ResetControl", "PuzzleUndoWidget",
-    "ElementSlot", "GroupPortraitWidgetGroups", "StatusBarElements", "StatusBarGroups",
-    "StatusBarProgress", "StatusBarPentagram", "StatusBarItem", "StatusBarActionBox",
-    "StatusBarGoal", "StatusBarQuestEndMsg", "StatusBarControl", "Grid",
+    "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements", "GroupLandscapeWidgetGroups",
+    "PuzzleUndoWidget", "ElementSlot",
+    "GroupPortraitWidgetGroups", "Grid",
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
     "Quote", "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",

@@ -1,0 +1,538 @@
+#include "playfield/StatusBarWidgets.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <set>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Localization.h"
+#include "effects/AnimationController.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JButton.h"
+#include "gui/JImage.h"
+#include "gui/Label.h"
+#include "gui/ProgressBarWidget.h"
+#include "playfield/ElementImagesManager2.h"
+#include "playfield/PaneControllerWidget.h"
+#include "shop/AutoOffers.h"
+#include "utils/SafeFormat.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+Config* appConfig() {
+    Application* application = Application::instance();
+    return application ? application->getConfig() : nullptr;
+}
+
+uint32_t configUInt(const std::string& key) {
+    Config* config = appConfig();
+    return config ? config->getUInt(key) : 0;
+}
+
+std::string configString(const std::string& key) {
+    Config* config = appConfig();
+    return config ? config->getString(key) : std::string();
+}
+
+const char* attribute(TiXmlElement* element, const char* name) {
+    return element ? element->Attribute(name) : nullptr;
+}
+
+template <class T>
+T* findAs(Widget* root, const std::string& name, bool recursive) {
+    return dynamic_cast<T*>(root->findChild(name, recursive));
+}
+
+void subscribe(const char* name, EventListener* listener) {
+    EventDispatcher::instance().addListener(name, listener);
+}
+
+void leaveBus(EventListener* listener) {
+    if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(listener);
+}
+
+Game* currentGame() {
+    GameFlow* flow = GameFlow::instance();
+    return flow ? flow->getCurrentGame() : nullptr;
+}
+
+// The light type 3 means unlimited light.
+bool unlimitedLight() { return configUInt("initgame_params_light_type") == 3; }
+
+}  // namespace
+
+std::string statusBarText(const std::string& key) {
+    Localization* localization = Localization::instance();
+    return localization ? localization->getString(key) : key;
+}
+
+// --- counters ------------------------------------------------------------------------------
+
+BaseStatusBarCounter::~BaseStatusBarCounter() { stopListening(); }
+
+void BaseStatusBarCounter::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (const char* text = attribute(element, "alias")) alias = text;
+}
+
+void BaseStatusBarCounter::prepare() {
+    Widget::prepare();
+    value = findAs<Label>(this, "value", true);
+    // one line: the label neither wraps nor measures, its colour markup still works
+    if (value) value->setNoFormat(true);
+    refresh();
+    subscribe("event_update_statusbar", this);
+}
+
+void BaseStatusBarCounter::refreshText() {
+    if (!value) return;
+    FlashColorRecord& record = flashRecord();
+    const uint32_t color = blendFlashColor(record, value->getTextColor());
+    drawnFlashing = record.active;
+    const std::string coloured =
+        safeFormat("{{color=%08x}}%d{{/color}}", {static_cast<unsigned>(color), static_cast<unsigned>(found)});
+    value->setText(false, safeFormat(statusBarText(alias), {coloured, static_cast<unsigned>(total)}));
+}
+
+void BaseStatusBarCounter::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (!self.alive()) return;
+    FlashColorRecord& record = flashRecord();
+    if (std::isfinite(elapsed)) record.elapsed += elapsed;
+    if (record.active || drawnFlashing) refreshText();
+}
+
+bool BaseStatusBarCounter::onEvent(Event* event) {
+    if (event->name() == "event_update_statusbar") {
+        refresh();
+        flashRecord().start(0xFFFF0000u, 3, 1500.0);
+        refreshText();
+    }
+    return false;
+}
+
+FlashColorRecord& BaseStatusBarElements::sharedFlash() {
+    static FlashColorRecord record;
+    return record;
+}
+
+FlashColorRecord& BaseStatusBarGroups::sharedFlash() {
+    static FlashColorRecord record;
+    return record;
+}
+
+void StatusBarElements::refresh() {
+    if (!value) return;
+    GameFlow* flow = GameFlow::instance();
+    if (flow) {
+        const GameFlow::ElementCounts counts = flow->countElementsOverGames(flow->getCurrentGameName(), true);
+        found = counts.first;
+        total = counts.second;
+    } else {
+        found = total = 0;
+    }
+    refreshText();
+}
+
+void StatusBarGroups::refresh() {
+    if (!value) return;
+    std::set<std::string> opened, shown;
+    GameFlow* flow = GameFlow::instance();
+    if (flow) {
+        const std::string& current = flow->getCurrentGameName();
+        for (const std::string& name : flow->getPackageList().getChainOf(current, false)) {
+            if (Game* game = flow->getGame(name))
+                for (const auto& group : game->getOpenedGroups()) opened.insert(group.first);
+        }
+        for (const std::string& name : flow->getPackageList().getChainOf(current, true)) {
+            if (Game* game = flow->getGame(name))
+                for (const auto& group : game->getVisibleGroups()) shown.insert(group.first);
+        }
+    }
+    found = static_cast<uint32_t>(opened.size());
+    total = static_cast<uint32_t>(shown.size());
+    refreshText();
+}
+
+// --- progress ------------------------------------------------------------------------------
+
+StatusBarProgress::~StatusBarProgress() { stopListening(); }
+
+void StatusBarProgress::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (const char* text = attribute(element, "alias")) alias = text;
+    if (const char* text = attribute(element, "includeClosedButDiscovered"))
+        includeClosedButDiscovered = std::atoi(text) != 0;
+}
+
+void StatusBarProgress::prepare() {
+    Widget::prepare();
+    value = findAs<Label>(this, "value", true);
+    refresh();
+    subscribe("event_element_opened", this);
+}
+
+void StatusBarProgress::refresh() {
+    if (!value) return;
+    Game* game = currentGame();
+    uint32_t percent = 0;
+    if (game) {
+        const std::pair<int32_t, int32_t> progress = game->getProgress(false, false, includeClosedButDiscovered);
+        // a game without elements to find counts as 0 percent
+        if (progress.first > 0 && progress.second > 0)
+            percent = static_cast<uint32_t>(static_cast<uint64_t>(progress.first) * 100u /
+                                            static_cast<uint64_t>(progress.second));
+    }
+    value->setText(false, safeFormat(statusBarText(alias), {percent}));
+}
+
+bool StatusBarProgress::onEvent(Event* event) {
+    if (event->name() == "event_element_opened" && currentGame()) refresh();
+    return false;
+}
+
+// --- light ---------------------------------------------------------------------------------
+
+StatusBarPentagram::~StatusBarPentagram() { stopListening(); }
+
+void StatusBarPentagram::findParts() {
+    progress = findAs<ProgressBarWidget>(this, "pentagram_progress", false);
+    more = findAs<Label>(this, "pentagram_more", false);
+    stat = findAs<Label>(this, "pentagram_stat", false);
+    button = findAs<JButton>(this, "pentagram_btn", true);
+    infinity = findAs<Label>(this, "label_infinity", true);
+    flashOn = findAs<AnimationController>(this, "flash_on", true);
+    flashOff = findAs<AnimationController>(this, "flash_off", true);
+}
+
+void StatusBarPentagram::prepare() {
+    subscribe("pentagram_power_changed", this);
+    Widget::prepare();
+    GameFlow* flow = GameFlow::instance();
+    shownPercent = flow ? flow->getShownLightPercent() : 0.0;
+    findParts();
+    showPower(shownPercent);
+    updateButton(flow ? flow->getLightPercent() : 0);
+    shownRecharge = 0;
+}
+
+void StatusBarPentagram::unload() {
+    shownPercent = 0;
+    shownRecharge = 0;
+    Widget::unload();
+    leaveBus(this);
+}
+
+void StatusBarPentagram::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (!self.alive()) return;
+    GameFlow* flow = GameFlow::instance();
+    const double shown = flow ? flow->getShownLightPercent() : 0.0;
+    if (shown != shownPercent) {
+        shownPercent = shown;
+        showPower(shown);
+    }
+    updateMoreLight();
+}
+
+void StatusBarPentagram::showPower(double percent) {
+    if (!progress) return;
+    if (!std::isfinite(percent)) percent = 0;
+    const double fraction = percent * 0.01;
+    if (stat) {
+        const uint32_t maxPower = configUInt("lightpower_max_power") & 0xFFu;
+        GameFlow* flow = GameFlow::instance();
+        uint32_t increment = (flow ? flow->getLightIncrement() : 0) & 0xFFu;
+        // an increment of 0 counts every point as a step
+        if (increment == 0) increment = 1;
+        float steps = static_cast<float>(maxPower * fraction / increment);
+        if (!std::isfinite(steps) || steps < 0) steps = 0;
+        if (steps - std::floor(steps) > 0.95f) steps += 1.0f;
+        stat->setText(false, std::to_string(static_cast<long long>(steps)) + "/" +
+                                 std::to_string(maxPower / increment));
+    }
+    progress->setValue(fraction);
+}
+
+void StatusBarPentagram::updateMoreLight() {
+    if (!more) return;
+    if (unlimitedLight()) {
+        more->setVisible(false);
+        if (stat) stat->setVisible(false);
+        return;
+    }
+    if (stat) stat->setVisible(true);
+    if (more->isHidden()) return;
+    GameFlow* flow = GameFlow::instance();
+    const int64_t left = flow ? flow->getLightRechargeTimeLeft() : 0;
+    if (left > 0 && left == shownRecharge) return;
+    if (left > 0) {
+        shownRecharge = left;
+        const std::string duration = formatDuration(kStandardTimeFormat, left, more->getTextColor());
+        more->setText(false, safeFormat(statusBarText("MORE_LIGHT"), {duration}));
+        return;
+    }
+    more->setVisible(false);
+}
+
+void StatusBarPentagram::updateButton(double percent) {
+    if (button) {
+        const std::string before = button->getState();
+        button->setState(configString("initgame_params_light_type"));
+        if (infinity) infinity->setVisible(unlimitedLight());
+        if (button->getState() != before) {
+            GameFlow* flow = GameFlow::instance();
+            showPower(flow ? flow->getShownLightPercent() : 0.0);
+        }
+    }
+    if (flashOn && flashOff) {
+        flashOn->resetOnUnload = false;
+        flashOff->resetOnUnload = false;
+        if (percent > 5 && flashOn->isPlaying()) {
+            flashOn->stop();
+            flashOff->play(false);
+        } else if (percent <= 5 && !flashOn->isPlaying()) {
+            flashOn->play(false);
+            flashOff->stop();
+        }
+    }
+    // at full light there is no recharge line
+    if (more) more->setVisible(static_cast<double>(configUInt("lightpower_max_power")) > percent);
+}
+
+bool StatusBarPentagram::onEvent(Event* event) {
+    if (event->name() == "pentagram_power_changed") {
+        GameFlow* flow = GameFlow::instance();
+        updateButton(flow ? flow->getLightPercent() : 0);
+    }
+    return false;
+}
+
+// --- commodity item ------------------------------------------------------------------------
+
+StatusBarItem::~StatusBarItem() { stopListening(); }
+
+void StatusBarItem::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (const char* text = attribute(element, "commodity")) commodity = text;
+}
+
+void StatusBarItem::prepare() {
+    Widget::prepare();
+    refresh();
+    subscribe("commodity_cgf_changed", this);
+    subscribe("event_statusbar_item_flash", this);
+}
+
+void StatusBarItem::refresh() {
+    Widget* on = findChild("icon_on", true);
+    Widget* off = findChild("icon_off", true);
+    Commodities* registry = Commodities::instance();
+    Commodity* item = registry ? registry->get(commodity) : nullptr;
+    if (!item) {
+        setVisible(false);
+        return;
+    }
+    setVisible(true);
+    const bool held = item->getAmount() > 0;
+    if (on) on->setVisible(held);
+    if (off) off->setVisible(!held);
+}
+
+void StatusBarItem::flash() {
+    if (AnimationController* animation = findAs<AnimationController>(this, "flash", true)) animation->play(true);
+}
+
+bool StatusBarItem::onEvent(Event* event) {
+    if (event->name() == "commodity_cgf_changed") {
+        refresh();
+    } else if (event->name() == "event_statusbar_item_flash") {
+        const std::string* text = event->text();
+        const char* cText = event->cText();
+        const std::string name = text ? *text : cText ? std::string(cText) : std::string();
+        if (!name.empty() && name == commodity) flash();
+    }
+    return false;
+}
+
+// --- offer countdown -----------------------------------------------------------------------
+
+StatusBarActionBox::~StatusBarActionBox() { stopListening(); }
+
+void StatusBarActionBox::prepare() {
+    Widget::prepare();
+    timer = findAs<Label>(this, "timer", true);
+    lastSecond = 0;
+    format = statusBarText(getOr("alias", std::string("%s")));
+    reloadTimeLeft();
+    updateCountdown();
+    subscribe("commodity_cgf_changed", this);
+}
+
+void StatusBarActionBox::reloadTimeLeft() {
+    AutoOffers& offers = AutoOffers::instance();
+    timeLeft = offers.getNearestOfferTimeLeft();
+    if (timeLeft <= 0) timeLeft = offers.getStarterKitTimeLeft();
+}
+
+void StatusBarActionBox::updateCountdown() {
+    if (!timer) return;
+    const int64_t now = Commodity::now();
+    if (now == lastSecond) return;
+    if (lastSecond > 0) timeLeft -= now - lastSecond;
+    lastSecond = now;
+    if (timeLeft < 0) reloadTimeLeft();
+    if (timeLeft > 0)
+        timer->setText(false, safeFormat(format, {formatDuration(kStandardTimeFormat, timeLeft, timer->getTextColor())}));
+    setConditionVisible(timeLeft > 0);
+}
+
+void StatusBarActionBox::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (!self.alive()) return;
+    updateCountdown();
+}
+
+bool StatusBarActionBox::onEvent(Event* event) {
+    if (event->name() == "commodity_cgf_changed") {
+        reloadTimeLeft();
+        updateCountdown();
+    }
+    return false;
+}
+
+// --- puzzle target -------------------------------------------------------------------------
+
+void StatusBarGoal::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (const char* text = attribute(element, "icon_height")) {
+        const float height = static_cast<float>(std::atof(text));
+        iconHeight = std::isfinite(height) ? height : 0.0f;
+    }
+    if (const char* text = attribute(element, "msg_alias")) messageAlias = text;
+}
+
+void StatusBarGoal::prepare() {
+    Widget::prepare();
+    text = findAs<Label>(this, "text", true);
+    icon = findAs<JImage>(this, "icon", true);
+    refresh();
+}
+
+void StatusBarGoal::refresh() {
+    Game* game = currentGame();
+    LogicEpisode* episode = game ? game->getEpisode() : nullptr;
+    if (!episode || !episode->has("targetElement")) return;
+    const std::string target = episode->getOr("targetElement", std::string());
+    Application* application = Application::instance();
+    ElementImagesManager2* pictures = application ? application->getElementImagesManager() : nullptr;
+    if (icon && pictures) {
+        const ImageRect picture = pictures->getElementImage(target);
+        icon->setImage(picture.image);
+        icon->setTexRect(picture.rect);
+        // a picture without height keeps the icon square rather than dividing by zero
+        const float ratio = picture.rect.height > 0 ? picture.rect.width / picture.rect.height : 1.0f;
+        const float width = std::isfinite(ratio) ? iconHeight * ratio : iconHeight;
+        icon->setFrame(ofRectangle(0, 0, width, iconHeight));
+    }
+    if (text) text->setText(false, safeFormat(statusBarText(messageAlias), {statusBarText(target)}));
+}
+
+// --- quest end message ---------------------------------------------------------------------
+
+StatusBarQuestEndMsg::~StatusBarQuestEndMsg() { stopListening(); }
+
+void StatusBarQuestEndMsg::prepare() {
+    Widget::prepare();
+    text = findAs<Label>(this, "text", true);
+    progress = findChild("progress", true);
+    refresh();
+    subscribe("game_status_change", this);
+}
+
+void StatusBarQuestEndMsg::refresh() {
+    Game* game = currentGame();
+    if (!game) return;
+    const std::string status = game->getOr("game_status", std::string());
+    if (text) {
+        text->setText(true, status);
+        text->setVisible(!status.empty());
+    }
+    if (progress) progress->setVisible(status.empty());
+}
+
+bool StatusBarQuestEndMsg::onEvent(Event* event) {
+    if (event->name() == "game_status_change") refresh();
+    return false;
+}
+
+// --- pane control --------------------------------------------------------------------------
+
+StatusBarControl::~StatusBarControl() { stopListening(); }
+
+void StatusBarControl::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (const char* text = attribute(element, "events")) eventName = text;
+    if (const char* text = attribute(element, "handler")) handlerName = text;
+}
+
+void StatusBarControl::prepare() {
+    Widget::prepare();
+    controller = findAs<PaneControllerWidget>(this, "controller", true);
+    if (!eventName.empty()) EventDispatcher::instance().addListener(eventName, this);
+    if (!handlerName.empty()) CommandHandler::registerHandler(handlerName, this);
+}
+
+void StatusBarControl::unload() {
+    CommandHandler::unregister(handlerName, this);
+    leaveBus(this);
+    Widget::unload();
+}
+
+bool StatusBarControl::onEvent(Event* event) {
+    if (eventName.empty() || event->name() != eventName) return false;
+    const std::vector<std::string>* data = event->stringList();
+    if (!data || data->empty()) return false;
+    changePane((*data)[0], data->size() > 1 ? (*data)[1] : std::string());
+    return false;
+}
+
+bool StatusBarControl::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    if (name != "change" || params.empty()) return false;
+    changePane(params[0], params.size() > 1 ? params[1] : std::string());
+    return true;
+}
+
+void StatusBarControl::changePane(const std::string& requested, const std::string& transition) {
+    if (requested.empty() || !controller) return;
+    std::string name = requested;
+    if (name == controller->getCurrentPane()) {
+        Widget* pane = controller->getPane(name);
+        if (pane && std::atoi(pane->getOr("toggle", std::string("0")).c_str()) != 0) name = "back";
+    }
+    if (name == "back") {
+        if (requests > 1) {
+            --requests;
+            return;
+        }
+        requests = 0;
+        controller->switchTo("back", transition);
+    } else if (name == controller->getCurrentPane()) {
+        ++requests;
+    } else {
+        requests = 1;
+        controller->switchTo(name, transition);
+    }
+}
