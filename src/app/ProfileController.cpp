@@ -277,10 +277,12 @@ void ProfileController::prepareEnterName(Widget* box) {
     if (!box) return;
     EditWidget* edit = dynamic_cast<EditWidget*>(box->findChild("edit", true));
     if (edit) {
+        // a pooled box still holds the name typed the last time
+        edit->setText(false, std::string());
         edit->setListener(currentForwarder);
         edit->setFocused(true);
     }
-    updateApply(box, edit ? edit->getText() : std::string());
+    updateApply(box, std::string());
     ProfileStore* users = store();
     if (Widget* close = box->findChild("close", true)) close->setVisible(users && users->userCount() > 1);
 }

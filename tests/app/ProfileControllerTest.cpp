@@ -189,7 +189,9 @@ TEST_F(ProfileControllerApp, TheEnterNameBoxAddsActivatesOrRefuses) {
     Widget* close = new Widget("close");
     box->addChild(close, 2, true);
 
+    edit->setText(false, "Old");  // what a pooled box held from its last use
     controller.dialogShown(box, ProfileController::TagFirstName);
+    EXPECT_EQ(edit->getText(), "");
     EXPECT_FALSE(apply->isEnabled());  // empty text
     EXPECT_FALSE(close->isVisible());  // only "default": no way out
     edit->setText(false, "Zed9");
