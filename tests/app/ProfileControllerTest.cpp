@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedScreen.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/DialogManager.h"
@@ -15,7 +16,10 @@
 #include "app/ProfileStore.h"
 #include "app/UserName.h"
 #include "gui/EditWidget.h"
+#include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
 #include "gui/JButton.h"
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
@@ -231,6 +235,37 @@ TEST_F(ProfileControllerApp, TheGreetingFollowsTheActiveUser) {
     EXPECT_NE(label->getText(), "");
     users.setActive("default");
     EXPECT_EQ(label->getText(), "USER_DEF_NAME");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo data's page "Players" is built with both widgets, and preparing it on a first start
+// asks for a first name.
+TEST(ProfileDemoPage, PlayersPageHoldsTheControllerAndTheGreeting) {
+    TempDir dir;
+    ScopedScreen screen{1366, 768};
+    Application app;
+    app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+    app.setDocumentRoot(dir.file("temp"));
+    Application::setInstance(&app);
+    app.setup();
+    ASSERT_NE(app.getLayoutManager(), nullptr);
+    Layout* page = app.getLayoutManager()->getLayout("Players");
+    ASSERT_NE(page, nullptr);
+    page->prepare();  // the page's file is read here
+    auto* controller = dynamic_cast<ProfileController*>(page->findChild("profiles", true));
+    auto* greeting = dynamic_cast<UserName*>(page->findChild("greeting", true));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->getLabelName(), "txt");
+    EXPECT_TRUE(controller->isEnterNameOpen());
+    ASSERT_NE(controller->getCurrentBox(), nullptr);
+    EXPECT_EQ(controller->getCurrentBox()->getLayoutFile(), ProfileController::kEnterNameFile);
+    app.getLayoutManager()->releaseLayout("Players");
+    CommandHandler::unregister("", &app);
+    Application::setInstance(nullptr);
 }
 
 }  // namespace
