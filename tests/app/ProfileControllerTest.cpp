@@ -75,10 +75,13 @@ std::unique_ptr<Widget> makeBoard(int slots) {
         slot->setName("slot_" + std::to_string(i));
         Label* text = new Label();
         text->setName("text");
+        text->setOwned(true);
         slot->addChild(text, 0, true);
         JButton* del = new JButton();
         del->setName("del");
+        del->setOwned(true);
         slot->addChild(del, 1, true);
+        slot->setOwned(true);
         board->addChild(slot, i, true);
     }
     return board;
@@ -186,11 +189,14 @@ TEST_F(ProfileControllerApp, TheEnterNameBoxAddsActivatesOrRefuses) {
     ASSERT_NE(box, nullptr);
     EditWidget* edit = new EditWidget();
     edit->setName("edit");
+    edit->setOwned(true);
     box->addChild(edit, 0, true);
     JButton* apply = new JButton();
     apply->setName("middle");
+    apply->setOwned(true);
     box->addChild(apply, 1, true);
     Widget* close = new Widget("close");
+    close->setOwned(true);
     box->addChild(close, 2, true);
 
     edit->setText(false, "Old");  // what a pooled box held from its last use
@@ -226,6 +232,7 @@ TEST_F(ProfileControllerApp, TheGreetingFollowsTheActiveUser) {
     UserName greeting;
     Label* label = new Label();
     label->setName("txt");
+    label->setOwned(true);
     greeting.addChild(label, 0, true);
     greeting.prepare();
     EXPECT_EQ(label->getText(), "USER_DEF_NAME");
