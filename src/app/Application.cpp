@@ -16,6 +16,7 @@
 #include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "app/MusicManager.h"
+#include "app/ProfileStore.h"
 #include "app/SoundTable.h"
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"

@@ -76,6 +76,7 @@ class Widget;
 class FontManager;
 class ImageManager;
 class MusicManager;
+class ProfileStore;
 class Layout;
 class LayoutManager;
 class Localization;
@@ -136,6 +137,10 @@ public:
     // The configuration store; null until set-up created it. The application owns it.
     Config* getConfig() const { return config.get(); }
     void setConfig(std::unique_ptr<Config> store);
+
+    // The players of this computer and the active one; made (once) by set-up before the
+    // settings, which it places in the active user's folder. Null before set-up. Owned here.
+    ProfileStore* getProfileStore() const { return profileStore.get(); }
 
     // The music manager; null until set-up created one. Not owned here yet.
     MusicManager* getMusicManager() const { return musicManager; }
@@ -499,6 +504,8 @@ private:
     std::map<Dialog*, std::unique_ptr<DialogDelegate>> ownedDelegates;
     std::vector<std::unique_ptr<Dialog>> retiredDialogs;
     std::vector<std::unique_ptr<DialogDelegate>> retiredDelegates;
+    // the users (ApplicationLoad.cpp makes it)
+    std::unique_ptr<ProfileStore> profileStore;
 #if defined(QZ_DEVELOPER)
     std::unique_ptr<DebugCheats> debugCheats;
 #endif

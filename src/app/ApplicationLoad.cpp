@@ -21,6 +21,7 @@
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "app/MusicManager.h"
+#include "app/ProfileStore.h"
 #include "app/SoundTable.h"
 #include "game/Commodities.h"
 #include "game/Notifications.h"
@@ -139,6 +140,13 @@ void Application::setup() {
     previousFrameClockMs = frameClockMs = processClockMs();
     // from here on the framework's file functions take the full paths the application builds
     ofDisableDataPath();
+
+    // the users: the active user's folder becomes the writable folder before the settings
+    // are read from it
+    if (!profileStore) {
+        profileStore.reset(new ProfileStore(*this));
+        profileStore->load();
+    }
 
     std::unique_ptr<Config> store(new Config());
     Device* device = Device::instance();

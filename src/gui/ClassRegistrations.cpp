@@ -1,5 +1,7 @@
 #include "gui/ClassRegistrations.h"
 
+#include "app/ProfileController.h"
+#include "app/UserName.h"
 #include "effects/ActionClasses.h"
 #include "effects/JAnimPlayer.h"
 #include "effects/ParticleWidget.h"
@@ -77,6 +79,8 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("RadioButton", JRadioButton);
     IM_REGISTER_CLASS("EditWidget", EditWidget);
     IM_REGISTER_CLASS("Notification", NotificationWidget);
+    IM_REGISTER_CLASS("ProfileController", ProfileController);
+    IM_REGISTER_CLASS("UserName", UserName);
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();

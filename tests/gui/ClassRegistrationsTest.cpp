@@ -251,7 +251,7 @@ const std::set<std::string> kPending = {
     // engine widgets
     "ReactionLogWidget", "ReactionLogItem",
     // application shell
-    "ProfileController", "UserName",
+
     // game logic
     "HintDialog", "StaticHintItem",
     // play field

@@ -1,0 +1,242 @@
+#include "app/ProfileStore.h"
+
+#include <algorithm>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "app/IReload.h"
+#include "app/MusicManager.h"
+#include "app/SoundTable.h"
+#include "gui/EventDispatcher.h"
+#include "ofLog.h"
+#include "platform/linux/FileOps.h"
+#include "utils/AtomicFile.h"
+#include "utils/ResourceAccess.h"
+#include "utils/StringUtils.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonWriter.h"
+
+namespace {
+
+// The published device's file operations; the host's file system while none is published.
+bool readText(const std::string& path, std::string& out) {
+    if (Device* device = Device::instance()) return device->readFile(path, out);
+    return resource_access::readFileFromDisk(path, out);
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    if (Device* device = Device::instance()) return device->writeFile(path, text);
+    return writeFileAtomically(path, text);
+}
+
+void makeFolder(const std::string& path) {
+    if (Device* device = Device::instance())
+        device->createFolder(path);
+    else
+        linuxfs::createFolder(path);
+}
+
+void deleteFolder(const std::string& path) {
+    if (Device* device = Device::instance())
+        device->deleteFolderFiles(path);
+    else
+        linuxfs::deleteFolderFiles(path);
+}
+
+void appendQuoted(const std::string& text, std::string& out) {
+    out += '"';
+    JsonWriter::appendEscaped(text.c_str(), out);
+    out += '"';
+}
+
+}  // namespace
+
+// --- ProfileFolder -------------------------------------------------------------------------------
+
+ProfileFolder::ProfileFolder(Application& app, const std::string& rootFolder, const std::string& userName)
+    : application(app), root(rootFolder), name(userName) {}
+
+std::string ProfileFolder::folder() const { return joinPath(root, name); }
+
+void ProfileFolder::activate() {
+    if (name.empty()) return;
+    if (!ProfileStore::isValidName(name)) {
+        ofLog(OF_ERROR, "ProfileFolder: refusing the user folder of an invalid name");
+        return;
+    }
+    const std::string path = folder();
+    makeFolder(path);
+    if (!linuxfs::exists(path)) ofLog(OF_ERROR, "ProfileFolder: could not create %s", path.c_str());
+    application.setDocumentRoot(path);
+}
+
+void ProfileFolder::deactivate() {
+    if (!root.empty()) application.setDocumentRoot(root);
+}
+
+bool ProfileFolder::readFile(const std::string& path, std::string& out) { return readText(path, out); }
+
+bool ProfileFolder::writeFile(const std::string& path, const std::string& text) { return writeText(path, text); }
+
+void ProfileFolder::remove() {
+    if (root.empty() || !ProfileStore::isValidName(name)) return;
+    deleteFolder(folder());
+}
+
+// --- ProfileStore --------------------------------------------------------------------------------
+
+bool ProfileStore::isNameCharacter(int code) {
+    return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+bool ProfileStore::isValidName(const std::string& name) {
+    if (name.empty() || name.size() > static_cast<std::size_t>(kMaxNameLength)) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return isNameCharacter(static_cast<unsigned char>(c)); });
+}
+
+ProfileStore::ProfileStore(Application& app) : application(app), root(app.getDocumentRoot()) {}
+
+ProfileStore::~ProfileStore() = default;
+
+std::string ProfileStore::filePath() const { return joinPath(root, kFileName); }
+
+void ProfileStore::load() {
+    users.clear();
+    active = nullptr;
+    root = application.getDocumentRoot();
+    const std::string path = filePath();
+    std::string text;
+    if (readText(path, text)) {
+        JsonDocument document(text);
+        if (document.getRoot().getType() != JSON_OBJECT) {
+            const std::string aside = keepBadFileAside(path);
+            ofLog(OF_ERROR, "ProfileStore: %s is not a JSON object%s%s; no user is active", path.c_str(),
+                  aside.empty() ? "" : ", kept a copy as ", aside.c_str());
+            return;
+        }
+        JsonValue list = document.getMember("users");
+        if (list.getType() == JSON_ARRAY) {
+            for (JsonValue entry = list.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
+                if (entry.getType() != JSON_STRING) continue;
+                const std::string name = entry.asString();
+                if (name.empty() || findUser(name)) continue;
+                if (!addUser(name)) ofLog(OF_WARNING, "ProfileStore: skipped an invalid user name in %s", path.c_str());
+            }
+        }
+        JsonValue activeMember = document.getMember("active");
+        setActive(activeMember.getType() == JSON_STRING ? activeMember.asString() : std::string(kDefaultUser));
+        return;
+    }
+    // a list that is there but cannot be read is not replaced by a new one
+    if (linuxfs::exists(path)) {
+        const std::string aside = keepBadFileAside(path);
+        if (aside.empty()) {
+            ofLog(OF_ERROR, "ProfileStore: could not read %s nor keep a copy; the users stay as they are", path.c_str());
+            return;
+        }
+        ofLog(OF_ERROR, "ProfileStore: could not read %s, kept a copy as %s", path.c_str(), aside.c_str());
+    }
+    if (users.empty()) {
+        addUser(kDefaultUser);
+        setActive(kDefaultUser);
+        save();
+    }
+}
+
+bool ProfileStore::save() {
+    std::string text = "{ ";
+    if (active) {
+        text += "\"active\" : ";
+        appendQuoted(active->getName(), text);
+        text += ", ";
+    }
+    text += "\"users\" : [ ";
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        if (i) text += ", ";
+        appendQuoted(users[i]->getName(), text);
+    }
+    text += users.empty() ? "]" : " ]";
+    text += " }";
+    // written straight into the root, whichever folder is the writable one now
+    if (!writeText(filePath(), text)) {
+        ofLog(OF_ERROR, "ProfileStore: could not write %s", filePath().c_str());
+        return false;
+    }
+    return true;
+}
+
+Profile* ProfileStore::findUser(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const auto& user : users)
+        if (user->getName() == name) return user.get();
+    return nullptr;
+}
+
+bool ProfileStore::addUser(const std::string& name) {
+    if (!isValidName(name) || findUser(name)) return false;
+    users.emplace_back(new ProfileFolder(application, root, name));
+    return true;
+}
+
+void ProfileStore::setActive(const std::string& name) {
+    Profile* found = findUser(name);
+    if (!found || found == active) return;
+    // settings of the leaving user that the frame has not saved yet belong to that user
+    Config* config = application.getConfig();
+    if (config && active && config->isDirty()) {
+        config->save();
+        config->clearDirty();
+    }
+    if (active) active->deactivate();
+    found->activate();
+    active = static_cast<ProfileFolder*>(found);
+    runUserChangeSteps();
+}
+
+void ProfileStore::runUserChangeSteps() {
+    Config* config = application.getConfig();
+    // the settings file moves with the writable folder; the reload reads the new user's one
+    if (config) config->setWritablePath(application.documentPath("config.txt"));
+    IReload::reloadAll();
+    application.convertSaves(false);
+    if (config) {
+        if (SoundTable* sounds = application.getSoundTable()) {
+            sounds->soundsEnabled = config->getBool("options_sound");
+            sounds->voicesEnabled = config->getBool("options_voice");
+        }
+        if (MusicManager* music = application.getMusicManager()) music->setAppEnabled(config->getBool("options_music"));
+        if (config->getString("notify_first_run_time").empty())
+            config->setString("notify_first_run_time", std::to_string(application.currentSeconds()));
+        Device* device = Device::instance();
+        config->setBool("Windowed", !(device && device->isFullscreen()));
+    }
+    const std::string name = activeName();
+    EventDispatcher::instance().post(kChangeEvent, this, &name);
+}
+
+void ProfileStore::removeUser(const std::string& name) {
+    auto it = std::find_if(users.begin(), users.end(),
+                           [&name](const std::unique_ptr<ProfileFolder>& user) { return user->getName() == name; });
+    if (name.empty() || it == users.end()) return;
+    std::unique_ptr<ProfileFolder> removed = std::move(*it);
+    users.erase(it);
+    if (removed.get() == active) {
+        removed->deactivate();
+        active = nullptr;
+    }
+    // the list first: a process ending before the folder is gone leaves only a stray folder
+    save();
+    removed->remove();
+}
+
+bool ProfileStore::needsFirstUser() const {
+    return users.empty() || (users.size() == 1 && users[0]->getName() == kDefaultUser);
+}
+
+std::vector<std::string> ProfileStore::userNames() const {
+    std::vector<std::string> names;
+    for (const auto& user : users) names.push_back(user->getName());
+    return names;
+}

@@ -1,0 +1,321 @@
+// The user list: its life cycle in a temporary writable root, names from the file that would
+// leave the root, the settings moving with the active user, the start-up wiring, and a save
+// killed at any moment.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "app/ProfileStore.h"
+#include "app/SoundTable.h"
+#include "gui/CommandHandler.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "platform/win/SteamDevice.h"
+#include "utils/ResourceAccess.h"
+#include "utils/json/JsonDocument.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChangeRecorder : EventListener {
+    ChangeRecorder() { EventDispatcher::instance().addListener(ProfileStore::kChangeEvent, this); }
+    ~ChangeRecorder() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        const std::string* name = event->text();
+        heard.push_back(name ? *name : std::string("?"));
+        return false;
+    }
+    std::vector<std::string> heard;
+};
+
+// The users and the active one as "profile.json" holds them ("active|a,b,c").
+std::string fileState(const std::string& path) {
+    std::string text;
+    if (!resource_access::readFileFromDisk(path, text)) return "<missing>";
+    JsonDocument document(text);
+    std::string state = document.getMember("active").asString() + "|";
+    JsonValue users = document.getMember("users");
+    for (JsonValue entry = users.firstChild(); !entry.isAbsent(); entry = entry.nextSibling())
+        state += entry.asString() + (entry.nextSibling().isAbsent() ? "" : ",");
+    return state;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+    return text;
+}
+
+class ProfileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = dir.file("temp");
+        fs::create_directories(root);
+        app.setDocumentRoot(root);
+    }
+    std::unique_ptr<ProfileStore> start() {
+        app.setDocumentRoot(root);
+        std::unique_ptr<ProfileStore> store(new ProfileStore(app));
+        store->load();
+        return store;
+    }
+    std::string profileFile() const { return root + "/profile.json"; }
+
+    TempDir dir;
+    std::string root;
+    Application app;
+};
+
+TEST_F(ProfileStoreTest, LifeCycleSurvivesARestart) {
+    ChangeRecorder changes;
+    auto store = start();
+    // first start: "default" made, active, and written down
+    EXPECT_EQ(joined(store->userNames()), "default");
+    EXPECT_EQ(store->activeName(), "default");
+    EXPECT_EQ(app.getDocumentRoot(), root + "/default");
+    EXPECT_TRUE(fs::is_directory(root + "/default"));
+    EXPECT_EQ(fileState(profileFile()), "default|default");
+    EXPECT_TRUE(store->needsFirstUser());
+
+    ASSERT_TRUE(store->addUser("alice"));
+    EXPECT_FALSE(store->addUser("alice"));
+    store->setActive("alice");
+    store->save();
+    EXPECT_EQ(app.getDocumentRoot(), root + "/alice");
+    EXPECT_FALSE(store->needsFirstUser());
+    ASSERT_TRUE(store->addUser("Bob7"));
+    store->setActive("Bob7");
+    store->save();
+    dir.write("temp/Bob7/main_save.xml", "<Save/>");
+    EXPECT_EQ(changes.heard, (std::vector<std::string>{"default", "alice", "Bob7"}));
+
+    // the active user removed: no user active, the root is writable again, the list written
+    store->removeUser("Bob7");
+    EXPECT_EQ(store->getActive(), nullptr);
+    EXPECT_EQ(app.getDocumentRoot(), root);
+    EXPECT_FALSE(fs::exists(root + "/Bob7"));
+    EXPECT_EQ(fileState(profileFile()), "|default,alice");
+    store->setActive("alice");
+    store->save();
+
+    store.reset();
+    auto again = start();
+    EXPECT_EQ(joined(again->userNames()), "default,alice");
+    EXPECT_EQ(again->activeName(), "alice");
+    EXPECT_EQ(app.getDocumentRoot(), root + "/alice");
+    EXPECT_FALSE(fs::exists(root + "/Bob7"));
+}
+
+TEST_F(ProfileStoreTest, RemovingAnotherUserKeepsTheActiveFolderAndIsWrittenAtOnce) {
+    dir.write("temp/profile.json", "{\"active\":\"alice\",\"users\":[\"default\",\"alice\",\"bob\"]}");
+    dir.write("temp/bob/main_save.xml", "<Save/>");
+    auto store = start();
+    ASSERT_EQ(store->activeName(), "alice");
+    store->removeUser("bob");
+    EXPECT_EQ(app.getDocumentRoot(), root + "/alice");
+    EXPECT_EQ(store->activeName(), "alice");
+    EXPECT_FALSE(fs::exists(root + "/bob"));
+    EXPECT_EQ(fileState(profileFile()), "alice|default,alice");
+    // a restart does not bring the removed user back
+    store.reset();
+    EXPECT_EQ(joined(start()->userNames()), "default,alice");
+    // unknown and empty names change nothing
+    auto last = start();
+    last->removeUser("nobody");
+    last->removeUser("");
+    EXPECT_EQ(joined(last->userNames()), "default,alice");
+}
+
+TEST_F(ProfileStoreTest, NamesThatWouldLeaveTheRootAreRefused) {
+    struct Case {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"alice", true}, {"Bob7", true}, {"0", true}, {"abcdefghijkl", true},
+        {"", false}, {".", false}, {"..", false}, {"a/b", false}, {"/tmp", false}, {"a\\b", false},
+        {"../x", false}, {"a b", false}, {"abcdefghijklm", false}, {"caf\xC3\xA9", false}, {"a\nb", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProfileStore::isValidName(c.name), c.valid) << c.name;
+
+    // a file naming folders outside the root: nothing outside is created, activated or deleted
+    dir.write("victim/keep.txt", "precious");
+    dir.write("temp/profile.json",
+              "{\"active\":\"../victim\",\"users\":[\"..\",\"../victim\",\"a/b\",\"" + dir.file("victim") +
+                  "\",\"\",5,\"ok1\",\"abcdefghijklm\"]}");
+    auto store = start();
+    EXPECT_EQ(joined(store->userNames()), "ok1");
+    EXPECT_EQ(store->getActive(), nullptr);
+    EXPECT_EQ(app.getDocumentRoot(), root);
+    for (const char* bad : {"..", "../victim", "a/b", "/tmp", ""}) {
+        EXPECT_FALSE(store->addUser(bad)) << bad;
+        store->removeUser(bad);
+        store->setActive(bad);
+    }
+    store->removeUser(dir.file("victim"));
+    EXPECT_EQ(dir.read("victim/keep.txt"), "precious");
+    EXPECT_FALSE(fs::exists(root + "/a"));
+    EXPECT_EQ(app.getDocumentRoot(), root);
+    // only the valid user has a folder once active
+    store->setActive("ok1");
+    EXPECT_EQ(app.getDocumentRoot(), root + "/ok1");
+}
+
+TEST_F(ProfileStoreTest, ABrokenListIsKeptAsideAndNoUserIsActive) {
+    struct Case {
+        const char* text;
+        const char* users;
+        const char* active;
+    } cases[] = {
+        {"[1,2", "", ""},                                    // does not parse
+        {"[\"default\"]", "", ""},                           // not an object
+        {"{}", "", ""},                                      // lists no users
+        {"{\"users\":[\"default\",\"x\"]}", "default,x", "default"},  // "active" missing: "default"
+        {"{\"active\":\"y\",\"users\":[\"x\"]}", "x", ""},   // active user not listed
+        {"{\"active\":7,\"users\":\"x\"}", "", ""},          // wrong kinds
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        dir.write("temp/profile.json", c.text);
+        auto store = start();
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(joined(store->userNames()), c.users);
+        EXPECT_EQ(store->activeName(), c.active);
+        EXPECT_EQ(store->needsFirstUser(), std::string(c.users).empty());
+    }
+    // a list that does not parse is not lost when the next save replaces it
+    fs::remove_all(root);
+    fs::create_directories(root);
+    dir.write("temp/profile.json", "{\"users\":[\"x\"");
+    auto store = start();
+    EXPECT_EQ(dir.read("temp/profile.json.bad"), "{\"users\":[\"x\"");
+}
+
+TEST_F(ProfileStoreTest, SwitchingUsersMovesTheSettingsAndTheirOptions) {
+    dir.write("temp/profile.json", "{\"active\":\"alice\",\"users\":[\"alice\",\"bob\"]}");
+    dir.write("temp/alice/config.txt", "options_sound 0\noptions_voice 1\nnotify_first_run_time 111\n");
+    dir.write("temp/bob/config.txt", "options_sound 1\noptions_voice 0\n");
+    auto store = start();
+    std::unique_ptr<Config> config(new Config());
+    config->setWritablePath(app.documentPath("config.txt"));
+    config->load();
+    app.setConfig(std::move(config));
+    Config& settings = *app.getConfig();
+    EXPECT_EQ(settings.getString("notify_first_run_time"), "111");
+
+    ChangeRecorder changes;
+    settings.setString("unsaved_in_alice", "1");  // not yet saved by the frame
+    store->setActive("bob");
+    EXPECT_EQ(settings.currentWritablePath(), root + "/bob/config.txt");
+    EXPECT_TRUE(settings.getBool("options_sound"));
+    EXPECT_FALSE(settings.getBool("options_voice"));
+    EXPECT_TRUE(app.getSoundTable()->soundsEnabled);
+    EXPECT_FALSE(app.getSoundTable()->voicesEnabled);
+    EXPECT_FALSE(settings.hasKey("unsaved_in_alice"));
+    EXPECT_FALSE(settings.getString("notify_first_run_time").empty());  // set for the new user
+    EXPECT_NE(settings.getString("notify_first_run_time"), "111");
+    EXPECT_TRUE(settings.hasKey("Windowed"));
+    EXPECT_EQ(changes.heard, std::vector<std::string>{"bob"});
+
+    store->setActive("alice");
+    EXPECT_FALSE(app.getSoundTable()->soundsEnabled);
+    EXPECT_EQ(settings.getString("notify_first_run_time"), "111");
+    // the leaving user's unsaved value went into that user's own file
+    EXPECT_EQ(settings.getString("unsaved_in_alice"), "1");
+    EXPECT_EQ(dir.read("temp/bob/config.txt").find("unsaved_in_alice"), std::string::npos);
+    // activating the active user again runs nothing
+    store->setActive("alice");
+    EXPECT_EQ(changes.heard, (std::vector<std::string>{"bob", "alice"}));
+}
+
+// The start-up: the users come before the settings, which then live in the user's folder.
+TEST(ProfileStartup, FirstStartMakesTheDefaultUserAndItsSettingsFolder) {
+    TempDir dir;
+    ScopedScreen screen{1366, 768};
+    dir.write("aspect/1366x768/layouts.xml", "<Layouts/>");
+    dir.write("resolution/1366x768/keep.txt", "x");
+    Application app;
+    app.setResourceRoot(dir.path());
+    app.setDocumentRoot(dir.file("temp"));
+    Application::setInstance(&app);
+    app.setup();
+    ASSERT_NE(app.getProfileStore(), nullptr);
+    EXPECT_EQ(app.getProfileStore()->activeName(), "default");
+    EXPECT_EQ(app.getDocumentRoot(), dir.file("temp/default"));
+    EXPECT_EQ(fileState(dir.file("temp/profile.json")), "default|default");
+    EXPECT_EQ(app.getConfig()->currentWritablePath(), dir.file("temp/default/config.txt"));
+    ASSERT_TRUE(app.getConfig()->save());
+    EXPECT_TRUE(fs::exists(dir.file("temp/default/config.txt")));
+    // a second set-up keeps the store it made
+    ProfileStore* first = app.getProfileStore();
+    app.setup();
+    EXPECT_EQ(app.getProfileStore(), first);
+    EXPECT_EQ(app.getDocumentRoot(), dir.file("temp/default"));
+    CommandHandler::unregister("", &app);
+    Application::setInstance(nullptr);
+}
+
+// A saver killed at any moment leaves the whole old or the whole new list.
+TEST(ProfileStoreCrash, KilledSavesLeaveAWholeList) {
+    const std::string saver = std::string(QZ_BINARY_DIR) + "/tests/qz_profile_saver";
+    ASSERT_TRUE(fs::exists(saver)) << saver;
+    TempDir dir;
+    std::string base = "{\"active\":\"u00\",\"users\":[";
+    for (int i = 0; i < 40; ++i) base += std::string(i ? "," : "") + "\"u" + (i < 10 ? "0" : "") + std::to_string(i) + "\"";
+    dir.write("profile.json", base + "]}");
+
+    for (int round = 0; round < 60; ++round) {
+        char* argv[] = {const_cast<char*>(saver.c_str()), const_cast<char*>(dir.path().c_str()), nullptr};
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, saver.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ASSERT_EQ(rc, 0);
+        pollfd ready{out[0], POLLIN, 0};
+        char byte = 0;
+        const bool saving = ::poll(&ready, 1, 30000) == 1 && ::read(out[0], &byte, 1) == 1;
+        ::close(out[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds((round * 1733) % 15000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(saving) << "round " << round << ": the saver never saved";
+
+        SteamDevice device;
+        std::string text;
+        ASSERT_TRUE(device.readFile(dir.file("profile.json"), text));
+        JsonDocument document(text);
+        ASSERT_EQ(document.getRoot().getType(), JSON_OBJECT) << "round " << round << ": " << text;
+        EXPECT_EQ(document.getMember("active").asString(), "u00");
+        const int count = document.getMember("users").childCount();
+        ASSERT_TRUE(count == 40 || count == 41) << "round " << round << ": " << text;
+    }
+}
+
+}  // namespace
