@@ -60,6 +60,7 @@
 #include "utils/Quotes.h"
 #include "utils/Utf8.h"
 
+class AchievementsMng;
 class Commodities;
 class Config;
 class DebugCheats;
@@ -150,6 +151,8 @@ public:
     GameFlow& getGameFlow() { return *gameFlow; }
     Commodities& getCommodities() { return *commodities; }
     NotificationMng& getNotificationMng() { return *notifications; }
+    // Made while loading; null before.
+    AchievementsMng* getAchievementsMng() const { return achievements.get(); }
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
@@ -311,6 +314,9 @@ public:
     void convertSaves(bool afterRestore);
     // Requests "MainMenu" unless it is the current page.
     void showMainMenu();
+    // Makes this title's game object ("current_game") once per process, then init and
+    // configure.
+    void createTitleGame();
     // Rebuilds the page stack with the main menu on top.
     void resetToMainMenu();
     // Counts a new period of play in the settings, once per session.
@@ -454,6 +460,7 @@ private:
     std::unique_ptr<NotificationMng> notifications;
     std::unique_ptr<Commodities> commodities;
     std::unique_ptr<GameFlow> gameFlow;
+    std::unique_ptr<AchievementsMng> achievements;
     // start-up and focus (ApplicationLoad.cpp, ApplicationFocus.cpp); the loading thread
     // shares loaded, setupBudgetMs, nowSeconds, the frame clocks and launched (atomic) and
     // hands its events over through queuedEvents

@@ -19,9 +19,12 @@
 #include "app/Localization.h"
 #include "app/MusicManager.h"
 #include "app/SoundTable.h"
+#include "game/Achievements.h"
+#include "game/AdHintListener.h"
 #include "game/Commodities.h"
 #include "game/Notifications.h"
 #include "game/SaveConverterCommon.h"
+#include "game/TesselGame.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
@@ -328,11 +331,16 @@ void Application::load() {
 
     convertSaves(false);
     postLoadingProgress(0.4f);
+    if (!achievements) {
+        achievements.reset(new AchievementsMng(&scheduler));
+        AchievementsMng::setInstance(achievements.get());
+    }
     postLoadingProgress(0.55f);
     postLoadingProgress(0.9f);
 
     applyLanguage();
     loadQuotesAndMessages();
+    createTitleGame();
     // the fonts put their glyphs into textures: the main thread makes them
     addStep(&Application::reloadFonts);
     postLoadingProgress(0.95f);
@@ -341,6 +349,8 @@ void Application::load() {
     nowSeconds = currentSeconds();
     previousFrameClockMs = frameClockMs = processClockMs();
     CommandHandler::registerHandler("", this);
+    // purchases made before the first hint dialog count for the ad-hint pause too
+    AdHintListener::instance();
 
     if (launched) postForMainThread(kLaunchEvent, std::string());
     // the start page takes textures while it is made: the main thread makes it
@@ -387,6 +397,22 @@ void Application::setSecondsClock(SecondsClock clock) { secondsClock = clock; }
 
 int64_t Application::currentSeconds() const {
     return secondsClock ? secondsClock() : static_cast<int64_t>(std::time(nullptr));
+}
+
+void Application::createTitleGame() {
+    // one title object per process, kept until the process ends
+    if (ITesselGame::current()) return;
+    ITesselGame* title = im::FactoryObject::create<ITesselGame>("current_game");
+    if (!title) {
+        ofLog(OF_ERROR, "no title object is registered as \"current_game\"");
+        return;
+    }
+    if (!ITesselGame::setCurrent(title)) {
+        delete title;
+        return;
+    }
+    title->init();
+    if (config) title->configure(*config);
 }
 
 void Application::showMainMenu() {

@@ -35,7 +35,7 @@ void addChild(TiXmlElement& parent, const char* name, const std::string& text) {
 bool readDictionary(TiXmlDocument& document) {
     Application* application = Application::instance();
     if (!application) return false;
-    const std::string path = application->resourcePath("data/layouts_dictionary.xml");
+    const std::string path = application->resourcePath("layouts_dictionary.xml");
     std::string text;
     Device* device = Device::instance();
     if (!device || !device->readFile(path, text) || text.empty()) return false;

@@ -33,6 +33,6 @@ std::unique_ptr<HarnessPage> createHarnessPage(const std::string& name);
 // Registered names in ascending order.
 std::vector<std::string> harnessPageNames();
 // Registers the pages built into the harness ("animations", "buttons", "demo", "keyframes",
-// "layouts", "particles", "postfx", "scene", "scroll", "skeleton", "texture", "toggles",
+// "hints", "layouts", "particles", "postfx", "scene", "scroll", "skeleton", "texture", "toggles",
 // "widgets"); "demo" is the default.
 void registerBuiltinHarnessPages();
