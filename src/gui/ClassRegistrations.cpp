@@ -8,6 +8,7 @@
 #include "game/Commodity.h"
 #include "game/ConditionClasses.h"
 #include "game/LogicCondition.h"
+#include "game/NotificationWidget.h"
 #include "gui/EditWidget.h"
 #include "gui/EventSwitchWidget.h"
 #include "gui/FactoryObject.h"
@@ -51,6 +52,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("CheckButton", JCheckButton);
     IM_REGISTER_CLASS("RadioButton", JRadioButton);
     IM_REGISTER_CLASS("EditWidget", EditWidget);
+    IM_REGISTER_CLASS("Notification", NotificationWidget);
     registerAnimationWidgetClasses();
     registerLabelClasses();
     registerTutorialConditionClasses();

@@ -89,6 +89,7 @@ public:
     void click();
     void addClickCommand(const std::string& command, const std::string& param,
                          const std::string& handler);
+    void clearClickCommands() { clickCommands.clear(); }
     // Sets the press-effects flag and finds or creates both effects.
     void createPressEffects();
     ScalingImage* findStateImage(const std::string& state) const;

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,7 +23,10 @@
 #include "app/DialogManager.h"
 #include "app/MessageBoxFrameProgress.h"
 #include "app/MessageLists.h"
+#include "game/Game.h"
 #include "game/GameFlow.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -82,7 +86,7 @@ public:
         for (const char* name : names) EventDispatcher::instance().addListener(name, this);
     }
     bool onEvent(Event* event) override {
-        const std::string* text = static_cast<const std::string*>(event->data());
+        const std::string* text = event->text();
         seen.push_back(event->name() + (event->sender() ? " S" : " -") + (text ? " " + *text : std::string()));
         return false;
     }
@@ -140,6 +144,37 @@ protected:
         return app.handleCommand(name, params);
     }
     JMessageBox* shownBox() { return dynamic_cast<JMessageBox*>(app.getDialogManager().getCurrentDialog()); }
+    // The application's game flow over packages written to games/: each package is
+    // (name, package attributes, episode type, episode actions); every episode has the
+    // elements e0..e39, starts with e0 and e1 and knows the reaction e0 + e1 -> e2.
+    struct Package {
+        std::string name, attributes, type, actions;
+    };
+    GameFlow& startGames(const std::vector<Package>& packages) {
+        registerGameClasses();
+        registerConditionClasses();
+        std::string elements = "<Elements>";
+        for (int i = 0; i < 40; ++i) elements += "<Element group='g'>e" + std::to_string(i) + "</Element>";
+        dir.write("games/elements.xml", elements + "</Elements>");
+        dir.write("games/reactions.csv", "e0,e1,e2\n");
+        std::string list = "<Game>";
+        for (const Package& p : packages) {
+            list += "<Package name='" + p.name + "' file='" + p.name + ".xml' " + p.attributes + "/>";
+            dir.write("games/" + p.name + ".xml",
+                      "<Episode version='2'><GameType>" + p.type +
+                          "</GameType><Elements>elements.xml</Elements><Reactions type='csv'>reactions.csv</Reactions>"
+                          "<Save>" + p.name + "_save.xml</Save><Start><Element>e0</Element><Element>e1</Element></Start>"
+                          "<Actions>" + p.actions + "</Actions></Episode>");
+        }
+        dir.write("games/list.xml", list + "</Game>");
+        app.getGameFlow().init(dir.path() + "/games/list.xml");
+        return app.getGameFlow();
+    }
+    // Opens e<from>..e<to - 1> and saves the game.
+    static void openElements(Game* game, int from, int to) {
+        for (int i = from; i < to; ++i) game->openElement("e" + std::to_string(i), 0, false);
+        game->save();
+    }
     void click(JButton* button) { shownBox()->onButtonClick(button); }
     Config& config() { return *app.getConfig(); }
 
@@ -234,21 +269,21 @@ TEST_F(ApplicationCommands, BoxesGetTheirTextsBySlot) {
     EXPECT_EQ(app.retiredDialogCount(), 0u) << "the delegates made for the boxes are gone";
 }
 
-// Cases that build games by hand; they wait for a fixture that builds the game flow from
-// episode data.
-#if 0
 TEST_F(ApplicationCommands, ConfirmedResetResetsTheGamesAndConfirmedPurchaseBuys) {
-    GameFlow& flow = app.getGameFlow();
-    Game* game = flow.addGame("g");
-    game->openElement("fire");
-    game->setStarted(true);
+    GameFlow& flow = startGames({{"g", "", "main", ""}});
+    Game* game = flow.getGame("g");
+    ASSERT_NE(game, nullptr);
+    openElements(game, 2, 6);
+    flow.unlockGame("g", true);
+    EventLog resets{"event_game_reset"};
     config().setBool("showed_intro", true);
     run("reset_episode", {"g"});
     frames(4);
     click(shownBox()->getLeftButton());
     frames(200);
-    EXPECT_EQ(game->getOpenedCount(), 0u);
-    EXPECT_FALSE(game->isStarted());
+    EXPECT_EQ(game->getOpenedElements().size(), 2u) << "back to its start elements";
+    EXPECT_EQ(game->getOpenedElements().count("e3"), 0u);
+    EXPECT_EQ(resets.seen.size(), 1u);
     EXPECT_EQ(app.getCurrentLayoutName(), "PlayMenu") << "main_menu_play followed";
 
     app.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
@@ -258,7 +293,17 @@ TEST_F(ApplicationCommands, ConfirmedResetResetsTheGamesAndConfirmedPurchaseBuys
     frames(4);
     EXPECT_EQ(device.bought, std::vector<std::string>{"inapp7"});
 }
-#endif
+
+TEST_F(ApplicationCommands, ResetAnsweredNoChangesNothing) {
+    GameFlow& flow = startGames({{"g", "unlocked='1'", "main", ""}});
+    Game* game = flow.getGame("g");
+    openElements(game, 2, 6);
+    run("reset_episode", {"g"});
+    frames(4);
+    click(shownBox()->getRightButton());
+    frames(200);
+    EXPECT_EQ(game->getOpenedElements().size(), 6u);
+}
 
 TEST_F(ApplicationCommands, BuyEnergyReadsTheProductFromTheConfigurationOrTakesTheText) {
     app.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
@@ -270,47 +315,50 @@ TEST_F(ApplicationCommands, BuyEnergyReadsTheProductFromTheConfigurationOrTakesT
     EXPECT_EQ(events.seen, (std::vector<std::string>{"event_inapp_click S inapp3", "event_inapp_click S inapp9"}));
 }
 
-// Cases that build games by hand; they wait for a fixture that builds the game flow from
-// episode data.
-#if 0
 TEST_F(ApplicationCommands, GameCommands) {
-    GameFlow& flow = app.getGameFlow();
-    Game* first = flow.addGame("first");
-    Game* second = flow.addGame("second");
-    first->setCompleted(true);
-    second->setTotalCount(9);
-    for (const char* element : {"a", "b", "c", "d", "e", "f", "g"}) second->openElement(element);
+    GameFlow& flow = startGames({{"first", "next='second' unlocked='1'", "main", ""},
+                                 {"second", "", "main", ""},
+                                 {"q", "", "quest", "<Condition class='initial' id='s' cmd='show_layout' param='Game'/>"}});
+    Game* first = flow.getGame("first");
+    Game* second = flow.getGame("second");
+    Game* quest = flow.getGame("q");
+    ASSERT_TRUE(first && second && quest);
+    first->setComplete(true);
+    first->save();
 
-    // the game to continue is the first unfinished one
+    // the game to continue is the first unfinished one of the main chain
     EXPECT_TRUE(run("select_episode", {"main_game"}));
     EXPECT_EQ(flow.getCurrentGameName(), "second");
+    openElements(second, 2, 30);   // 30 of 40
     EXPECT_FALSE(run("show_game_progress", {"A"}));
-    EXPECT_EQ(second->getProperty("last_viewed_progress"), "77");
+    EXPECT_EQ(second->getOr("last_viewed_progress", ""), "75");
     frames(200);
     EXPECT_EQ(app.getCurrentLayoutName(), "A");
 
-    // neither started nor completed: the top of the history goes, the game menu comes
+    // neither unlocked nor completed: the top of the history goes, the game menu comes
+    ASSERT_FALSE(second->isUnlocked());
     app.getChangeWidgetController().history.assign({"Menu", "A"});
     EXPECT_TRUE(run("game_layout", {"second"}));
     frames(200);
     EXPECT_EQ(app.getCurrentLayoutName(), "MainGameMenu");
     EXPECT_EQ(app.getChangeWidgetController().history, (std::deque<std::string>{"Menu", "MainGameMenu"}));
 
-    // started quest: the recorded game layout, and the quest event
-    second->setStarted(true);
-    second->setKind("quest");
-    Command request("show_layout", {"Game"}, "");
-    flow.recordLayout("Game", "", &request);
+    // a quest whose action asks for a layout: playing it unlocks it, shows the pending layout,
+    // confirms the waiting command and announces the quest
     EventLog events{"event_play_episode", "event_quest_open", "e_game_unlocked"};
-    EXPECT_TRUE(run("play_episode", {"second", "none"}));
+    EXPECT_TRUE(run("play_episode", {"q", "none"}));
+    EXPECT_EQ(flow.getCurrentGameName(), "q");
+    EXPECT_EQ(flow.getPendingCommand(), nullptr) << "confirmed when the layout was shown";
     frames(200);
     EXPECT_EQ(app.getCurrentLayoutName(), "Game");
-    EXPECT_TRUE(request.completed);
-    EXPECT_TRUE(second->hasAnnounced());
-    EXPECT_EQ(events.seen, (std::vector<std::string>{"event_play_episode S second", "e_game_unlocked S",
-                                                     "event_quest_open S second"}));
+    EXPECT_TRUE(quest->isUnlocked());
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"event_play_episode S q", "e_game_unlocked S",
+                                                     "event_quest_open S q"}));
+    // completed: the next frame of the flow no longer waits for "Game"
+    flow.update(16);
+    EXPECT_EQ(flow.getPendingLayout(), "Groups");
+    EXPECT_EQ(flow.getPendingCommand(), nullptr);
 }
-#endif
 
 TEST_F(ApplicationCommands, InviteExpandsOnlyAllowedSymbolsOnceLeftToRight) {
     struct Case {
@@ -533,9 +581,6 @@ TEST_F(ApplicationCommands, BoughtProductsAreTrackedWithTheirPriceAndTicket) {
 
 // --- the frame-progress box -------------------------------------------------------------------
 
-// Cases that build games by hand; they wait for a fixture that builds the game flow from
-// episode data.
-#if 0
 TEST_F(ApplicationCommands, FrameProgressBoxShowsFinishOrTheProgressTowardsTheThreshold) {
     dir.write("aspect/test/message_box/message_box_unlock_frame_progress.xml",
               "<Dialog width='600' height='400'>"
@@ -548,10 +593,10 @@ TEST_F(ApplicationCommands, FrameProgressBoxShowsFinishOrTheProgressTowardsTheTh
               "  </Widget>"
               "  <Button name='middle' width='100' height='40'/>"
               "</Dialog>");
-    Game* game = app.getGameFlow().addGame("g");
-    for (int i = 0; i < 25; ++i) game->openElement("e" + std::to_string(i));
-    // the same element in another game counts once
-    app.getGameFlow().addGame("h")->openElement("e0");
+    GameFlow& flow = startGames({{"g", "next='h' unlocked='1'", "main", ""}, {"h", "unlocked='1'", "main", ""}});
+    openElements(flow.getGame("g"), 2, 25);   // with its two start elements: 25
+    // the same elements in the next game of the chain count once
+    openElements(flow.getGame("h"), 2, 5);
 
     struct Case {
         const char* feature;
@@ -592,7 +637,6 @@ TEST_F(ApplicationCommands, FrameProgressBoxShowsFinishOrTheProgressTowardsTheTh
         box.unload();
     }
 }
-#endif
 
 TEST_F(ApplicationCommands, MsgBoxCommodityQueuesItsOwnBoxAndDeletesItAfterwards) {
     dir.write("aspect/test/message_box/message_box_unlock_frame_progress.xml", kBoxLayout);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "TempDir.h"
@@ -16,6 +18,7 @@
 #include "platform/win/SteamDevice.h"
 #include "utils/Base64.h"
 #include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
 
 namespace {
 
@@ -279,4 +282,80 @@ TEST(GameDumpTool, ASecondRunGoesOnFromTheSavedState) {
     const std::string list = base64Decode(readWholeFile(saves.file("opened_elements_save.xml")));
     EXPECT_NE(list.find("name=\"steam\""), std::string::npos);
     EXPECT_NE(list.find("name=\"energy\""), std::string::npos);
+}
+
+// A walkthrough of the demo's first episode through the flow: the sun found, its teaser waits
+// for the layout, the confirmation lets the next frame run the rest of the chain, and the
+// player ends in the second episode with its own pending layout.
+TEST(GameDumpTool, FlowWalkthroughEndsInTheNextEpisode) {
+    const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
+    TempDir saves;
+    const std::string script =
+        "# the first episode\\ngame main_game_1\\nreact air, fire\\nreact energy, fire\\nupdate\\nupdate 500\\n"
+        "confirm\\nupdate\\ncontinue\\nreact stone, nope\\nbogus\\n";
+    const std::string text = runCommand("printf '" + script + "' | '" + tool + "' --flow --script - --saves '" +
+                                        saves.path() + "' '" + kData + "' 2>/dev/null");
+    JsonDocument json(text);
+    ASSERT_EQ(json.getErrorLine(), 0) << json.getErrorDescription() << "\n" << text;
+    std::vector<JsonValue> steps;
+    for (JsonValue s = json.getMember("steps").firstChild(); !s.isAbsent(); s = s.nextSibling()) steps.push_back(s);
+    ASSERT_EQ(steps.size(), 10u) << text;
+    auto events = [](const JsonValue& step) {
+        std::vector<std::string> names;
+        for (JsonValue e = step.getMember("events").firstChild(); !e.isAbsent(); e = e.nextSibling())
+            names.push_back(e.asString());
+        return names;
+    };
+    auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+
+    // the first episode starts with its welcome and its default layout
+    EXPECT_EQ(steps[0].getMember("game").asString(), "main_game_1");
+    EXPECT_EQ(steps[0].getMember("pendingLayout").asString(), "Groups");
+    EXPECT_TRUE(has(events(steps[0]), "game_status_change"));
+    EXPECT_TRUE(has(events(steps[2]), "event_element_opened"));   // the sun
+    // the next frame finds the sun: the teaser is pending and waits
+    for (int i : {3, 4}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].getMember("pendingLayout").asString(), "Teaser");
+        EXPECT_EQ(steps[i].getMember("pendingParam").asString(), "teaser_sun");
+        EXPECT_EQ(steps[i].getMember("waiting").asString(), "show_teaser");
+        EXPECT_FALSE(has(events(steps[i]), "event_teaser_shown"));
+        EXPECT_EQ(steps[i].getMember("game").asString(), "main_game_1");
+    }
+    // confirmed: nothing waits; the next frame runs teaser_shown, the unlock and the switch
+    EXPECT_TRUE(steps[5].getMember("ok").asBool());
+    EXPECT_EQ(steps[5].getMember("waiting").getType(), JSON_NULL);
+    const std::vector<std::string> last = events(steps[6]);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.front(), "event_teaser_shown");
+    EXPECT_EQ(steps[6].getMember("game").asString(), "main_game_2");
+    EXPECT_EQ(steps[6].getMember("pendingLayout").asString(), "Groups");
+    std::vector<std::string> notes;
+    for (JsonValue n = steps[6].getMember("notifications").firstChild(); !n.isAbsent(); n = n.nextSibling())
+        notes.push_back(n.asString());
+    // (the quest was opened, with its notification, by the unlock actions at the start)
+    EXPECT_EQ(notes, (std::vector<std::string>{"Green World is open now!"}));
+    EXPECT_EQ(steps[7].getMember("continue").asString(), "main_game_2");
+    EXPECT_FALSE(steps[8].getMember("ok").asBool());
+    EXPECT_FALSE(steps[9].getMember("ok").asBool());
+    EXPECT_EQ(json.getMember("game").asString(), "main_game_2");
+    std::set<std::string> available;
+    for (JsonValue a = json.getMember("available").firstChild(); !a.isAbsent(); a = a.nextSibling())
+        available.insert(a.asString());
+    EXPECT_EQ(available, (std::set<std::string>{"main_game_1", "main_game_2", "quest_lost"}));
+
+    // the completed marks are saved: a second run from the saves does not show the teaser again
+    const std::string again = runCommand("printf 'game main_game_1\\nupdate\\n' | '" + tool +
+                                         "' --flow --script - --saves '" + saves.path() + "' '" + kData +
+                                         "' 2>/dev/null");
+    JsonDocument second(again);
+    ASSERT_EQ(second.getErrorLine(), 0) << again;
+    EXPECT_EQ(second.getMember("pendingLayout").asString(), "Groups") << again;
+    // and the notifications were written for the game's pop-up
+    EXPECT_FALSE(readWholeFile(saves.file("notifications_save.xml")).empty());
+
+    const std::string bad = runCommand("'" + tool + "' --flow 2>/dev/null; echo rc=$?");
+    EXPECT_NE(bad.find("rc=2"), std::string::npos) << bad;
 }

@@ -10,6 +10,8 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/DialogManager.h"
+#include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
@@ -25,6 +27,8 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
+#include "gui/JMessageBox.h"
+#include "utils/Utf8.h"
 #include "platform/win/SteamDevice.h"
 
 namespace {
@@ -348,6 +352,207 @@ TEST_F(GameFlowTest, CommonConverterLiftsAVersionZeroSaveToTwo) {
     game->reset(0);
     EXPECT_NE(game->getOpenedElements().count("c"), 0u);  // the progress survived the lift
     EXPECT_EQ(flow->getGame("main_b")->getSaveVersion(), 2);
+}
+
+TEST_F(GameFlowTest, ACommandChainRunsInOneCallAndTheActionCountsAsCompleted) {
+    Recorder events({"event_teaser_shown", "game_status_change", "e_game_unlocked"});
+    start("<Condition class='initial' id='go' cmd='teaser_shown'>"
+          "<Action cmd='unlock' param='main_b'/><Action cmd='set_status' param='S'/></Condition>");
+    // the start runs the unlock commands whose conditions hold, and only those
+    EXPECT_EQ(events.counts["e_game_unlocked"], 1);
+    EXPECT_EQ(events.counts["event_teaser_shown"], 0);
+    flow->setCurrentGame("main_a");
+    EXPECT_EQ(events.counts["event_teaser_shown"], 1);
+    EXPECT_EQ(events.counts["e_game_unlocked"], 1);
+    EXPECT_EQ(events.counts["game_status_change"], 1);
+    EXPECT_TRUE(flow->getGame("main_b")->isUnlocked());
+    EXPECT_EQ(flow->getCurrentGame()->getOr("game_status", ""), "S");
+    EXPECT_EQ(flow->getPendingLayout(), "Groups");
+    EXPECT_EQ(flow->getPendingCommand(), nullptr);
+    EXPECT_EQ(flow->getCurrentGame()->nextActionCommand(), nullptr);
+    // completed: later frames run nothing again
+    flow->update(16);
+    flow->setCurrentGame("main_a");
+    EXPECT_EQ(events.counts["event_teaser_shown"], 1);
+    EXPECT_EQ(events.counts["game_status_change"], 1);
+}
+
+TEST_F(GameFlowTest, AQuietUnlockMarksTheNotificationAsSent) {
+    start("", "", "<Property key='unlockNotificationMsg'>UNLOCKED %s</Property><Property key='gameName'>B</Property>");
+    ASSERT_NE(flow->unlockGame("main_b", true), nullptr);
+    EXPECT_TRUE(notifications.getNotifications().empty());
+    EXPECT_EQ(flow->getGame("main_b")->getOr("sendUnlockNotification", ""), "1");
+    // read back from the saves, the game stays unlocked and nothing is announced later
+    flow->clear();
+    flow->init(dir.path() + "/list.xml");
+    EXPECT_TRUE(flow->getGame("main_b")->isUnlocked());
+    flow->unlockGame("main_b", false);
+    EXPECT_TRUE(notifications.getNotifications().empty());
+}
+
+TEST_F(GameFlowTest, InheritProgressCopiesTheOpenedElementsOfTheFirstGameToTheSecond) {
+    start("");
+    Game* a = flow->getGame("main_a");
+    Game* b = flow->getGame("main_b");
+    flow->setCurrentGame("main_a");
+    a->openElement("c", 0, false);
+    a->openElement("d", 0, false);
+    ASSERT_EQ(b->getOpenedElements().count("c"), 0u);
+    Command inherit("inherit_progress", {"\"main_a\",main_b"}, "");
+    EXPECT_TRUE(flow->handleCommand(&inherit));
+    EXPECT_TRUE(inherit.completed);
+    EXPECT_EQ(b->getOpenedElements().count("c"), 1u);
+    EXPECT_EQ(b->getOpenedElements().count("d"), 1u);
+    // saved: a reload keeps them
+    b->reset(0);
+    EXPECT_EQ(b->getOpenedElements().count("d"), 1u);
+    // unknown games on either side change nothing
+    Command unknown("inherit_progress", {"main_a,nope"}, "");
+    EXPECT_TRUE(flow->handleCommand(&unknown));
+    EXPECT_TRUE(unknown.completed);
+}
+
+TEST_F(GameFlowTest, ContinueNewMarksAndTheEpisodeAnnouncement) {
+    start("", "", "<Property key='gameName'>B_NAME</Property>");
+    // every game of the main chain completed, nothing remembered: the chain's last game
+    flow->getGame("main_a")->setComplete(true);
+    flow->getGame("main_b")->setComplete(true);
+    EXPECT_EQ(flow->getGameToContinue(), "main_b");
+
+    // "new" marks: cleared per type, the event once
+    Recorder events({"e_change_flag_new"});
+    flow->unlockGame("quest_q", true);
+    flow->unlockGame("main_b", true);
+    flow->clearNewFlag("quest");
+    flow->clearNewFlag("quest");
+    flow->clearNewFlag("");
+    EXPECT_EQ(events.counts["e_change_flag_new"], 1);
+    EXPECT_EQ(flow->getGame("quest_q")->getOr("new", ""), "0");
+    EXPECT_EQ(flow->getGame("main_b")->getOr("new", ""), "1");
+
+    // the announcement: its text comes from the translations through the safe formatter, and
+    // it is shown once for the name the play screen placed
+    dir.write("loc/EN/interface.xml",
+              "<Localization><String name='SWITCHED_TO_EPISODE'>On to %s %n%s</String>"
+              "<String name='B_NAME'>Bee</String></Localization>");
+    Localization strings(dir.path() + "/loc", "EN");
+    utf8::CharacterSet characters;
+    strings.setLanguage("EN", characters);
+    Localization::setInstance(&strings);
+    flow->setCurrentGame("main_a");
+    EXPECT_EQ(flow->getLocationGame(), flow->getGame("main_a"));
+    flow->setCurrentGame("main_b");
+    DialogManager& dialogs = app.getDialogManager();
+    const size_t before = dialogs.waitingCount();
+    flow->switchToEpisode();
+    flow->switchToEpisode();
+    Localization::setInstance(nullptr);
+    ASSERT_EQ(dialogs.waitingCount(), before + 1);
+    DialogEntry* entry = nullptr;
+    for (size_t i = 0; i <= before; ++i) {
+        delete entry;
+        entry = dialogs.takeNext();
+    }
+    ASSERT_NE(entry, nullptr);
+    JMessageBox* box = dynamic_cast<JMessageBox*>(entry->dialog.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "On to Bee %n%s");
+    delete entry;
+    // without a name placed nothing is shown
+    flow->switchToEpisode();
+    EXPECT_EQ(dialogs.waitingCount(), 0u);
+}
+
+TEST_F(GameFlowTest, AFailedQuestStartsOverWhenItsBoxCloses) {
+    start("");
+    writeFile(dir.path() + "/q.xml",
+              episode("q_save.xml", "quest", "<Condition class='count_elements' id='f' count='3' cmd='failed'/>", ""));
+    flow->clear();
+    flow->init(dir.path() + "/list.xml");
+    flow->unlockGame("quest_q", true);
+    flow->setCurrentGame("quest_q");
+    Game* quest = flow->getCurrentGame();
+    DialogManager& dialogs = app.getDialogManager();
+    EXPECT_EQ(dialogs.waitingCount(), 0u);
+    quest->openElement("c", 0, false);
+    flow->update(16);   // three elements: the quest has failed
+    ASSERT_EQ(dialogs.waitingCount(), 1u);
+    DialogEntry* entry = dialogs.takeNext();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->delegate, flow.get());
+    JMessageBox* box = dynamic_cast<JMessageBox*>(entry->dialog.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "MESSAGEBOX_QUEST_FAILED");
+    // whatever the answer, closing it starts the quest over
+    flow->dialogClosed(box, entry->tag);
+    delete entry;
+    EXPECT_EQ(quest->getOpenedElements().count("c"), 0u);
+    EXPECT_EQ(flow->getCurrentGameName(), "quest_q");
+    // another box or tag changes nothing
+    quest->openElement("d", 0, false);
+    flow->dialogClosed(nullptr, 1);
+    flow->dialogClosed(box, 2);
+    EXPECT_EQ(quest->getOpenedElements().count("d"), 1u);
+}
+
+TEST_F(GameFlowTest, CompleteRewardsManaAndSurvivesAMissingCommodity) {
+    start("");
+    app.getConfig()->setUInt("initgame_params_new_episode_reward", 7);
+    flow->setCurrentGame("main_a");
+    Command complete("complete", {}, "");
+    EXPECT_TRUE(flow->handleCommand(&complete));
+    EXPECT_TRUE(complete.completed);
+    EXPECT_TRUE(flow->getCurrentGame()->isCompleted());
+    EXPECT_EQ(registry.get("mana")->getAmount(), 7u);
+    Commodities::setInstance(nullptr);
+    Command again("complete", {}, "");
+    EXPECT_TRUE(flow->handleCommand(&again));
+    EXPECT_TRUE(again.completed);
+    Commodities::setInstance(&registry);
+}
+
+TEST(Notifications, LayoutKeysAndFormattedValuesSurviveTheFile) {
+    TempDir dir;
+    dir.write("layouts_dictionary.xml", "<Layouts><ach>Achievements</ach><opts>Options</opts></Layouts>");
+    dir.write("loc/EN/interface.xml",
+              "<Localization><String name='GOT'>Got %s!</String><String name='THING'>a gem</String></Localization>");
+    Application app;
+    app.setResourceRoot(dir.path());
+    app.setDocumentRoot(dir.path());
+    Application::setInstance(&app);
+    SteamDevice device;
+    Device::setInstance(&device);
+    Localization strings(dir.path() + "/loc", "EN");
+    utf8::CharacterSet characters;
+    strings.setLanguage("EN", characters);
+    Localization::setInstance(&strings);
+    {
+        NotificationMng manager;
+        NotificationInfo* options = new NotificationInfo("M", "", "layout", "Options");
+        EXPECT_EQ(options->paramKey, "opts");
+        manager.add(options);
+        manager.add(new NotificationInfo2("GOT", "", "THING"));
+        manager.add(new NotificationInfo2("GOT", "", "UNTRANSLATED"));
+        const std::string text = manager.saveText();
+        EXPECT_NE(text.find("<ClickParam>opts</ClickParam>"), std::string::npos) << text;
+        ASSERT_TRUE(manager.save());
+        NotificationMng read;
+        read.load();
+        ASSERT_EQ(read.getNotifications().size(), 3u);
+        EXPECT_EQ(read.getNotifications()[0]->clickCmd, "layout");
+        EXPECT_EQ(read.getNotifications()[0]->clickParam, "Options");
+        EXPECT_EQ(read.getNotifications()[0]->paramKey, "opts");
+        EXPECT_EQ(read.getNotifications()[1]->toString(), "Got a gem!");
+        EXPECT_EQ(read.getNotifications()[2]->toString(), "Got UNTRANSLATED!");
+        // a page the dictionary does not name is not opened from a saved notification
+        read.loadText("<Notifications><Notification><Msg>M</Msg><ClickCmd>layout</ClickCmd>"
+                      "<ClickParam>ShopMoney</ClickParam></Notification></Notifications>");
+        ASSERT_EQ(read.getNotifications().size(), 1u);
+        EXPECT_EQ(read.getNotifications()[0]->clickCmd, "");
+    }
+    Localization::setInstance(nullptr);
+    Device::setInstance(nullptr);
+    Application::setInstance(nullptr);
 }
 
 TEST(Notifications, AtMostThreeWaitAndForeignCommandsAreDropped) {

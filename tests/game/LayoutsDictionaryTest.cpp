@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(LayoutsDictionary, KeysAndPagesLookEachOtherUp) {
-    EXPECT_EQ(lookupLayoutsDictionary("shop"), "Shop");
+    EXPECT_EQ(lookupLayoutsDictionary("options"), "Options");
     EXPECT_EQ(lookupLayoutsDictionary("achievements"), "Achievements");
     EXPECT_EQ(findLayoutsDictionaryKey("MainMenu"), "main_menu");
     EXPECT_EQ(lookupLayoutsDictionary("no_such_key"), "");
@@ -43,25 +43,25 @@ TEST_F(LayoutsDictionary, KeysAndPagesLookEachOtherUp) {
 TEST_F(LayoutsDictionary, ANotificationOpeningAPageIsSavedWithTheKeyAndReadBackWithThePage) {
     {
         NotificationMng manager;
-        manager.add(new NotificationInfo("MSG", "/hint/hint_1_recharged.png", "layout", "Shop"));
-        ASSERT_EQ(manager.getNotifications()[0]->paramKey, "shop");
+        manager.add(new NotificationInfo("MSG", "/hint/hint_1_recharged.png", "layout", "Credits"));
+        ASSERT_EQ(manager.getNotifications()[0]->paramKey, "credits");
         std::string saved;
         ASSERT_TRUE(device.readFile(app.documentPath(NotificationMng::kFileName), saved));
-        EXPECT_NE(saved.find("<ClickParam>shop</ClickParam>"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("<ClickParam>credits</ClickParam>"), std::string::npos) << saved;
     }
     NotificationMng reread;
     reread.load();
     ASSERT_EQ(reread.getNotifications().size(), 1u);
     const NotificationInfo& info = *reread.getNotifications()[0];
     EXPECT_EQ(info.clickCmd, "layout");
-    EXPECT_EQ(info.clickParam, "Shop");
-    EXPECT_EQ(info.paramKey, "shop");
+    EXPECT_EQ(info.clickParam, "Credits");
+    EXPECT_EQ(info.paramKey, "credits");
 }
 
 TEST_F(LayoutsDictionary, WithoutTheFileNothingIsLookedUp) {
     app.setResourceRoot(dir.path());
-    EXPECT_EQ(lookupLayoutsDictionary("shop"), "");
-    EXPECT_EQ(findLayoutsDictionaryKey("Shop"), "");
+    EXPECT_EQ(lookupLayoutsDictionary("options"), "");
+    EXPECT_EQ(findLayoutsDictionaryKey("Options"), "");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ colours, PNG files made with the standard library only.
     tools/art/make_hint_art.py [OUTPUT_FOLDER]
 
 The default output folder is data/resolution/1366x768 below the repository; pictures go to
-hint/ inside it. The colours are chosen so that tests can tell the pictures apart by a pixel
+hint/ inside it (the notification pictures of hint/ come from make_notification_art.py). The colours are chosen so that tests can tell the pictures apart by a pixel
 probe (see HINT_COLOURS below and tests/game/HintDialogDisplayTest.cpp).
 """
 import os
@@ -60,8 +60,6 @@ def main():
     write(folder, "row.png", 580, 100, framed(580, 100, ROW, ROW_EDGE, 2))
     for kind, colour in HINT_COLOURS.items():
         write(folder, "hint_%d_on.png" % kind, 64, 64, disc(64, colour, EDGE))
-        # the picture of a notification that a free hint is ready again
-        write(folder, "hint_%d_recharged.png" % kind, 64, 64, disc(64, colour, EDGE))
     write(folder, "hint_off.png", 64, 64, disc(64, UNLIT, EDGE))
     write(folder, "use.png", 120, 48, framed(120, 48, USE, EDGE, 2))
     write(folder, "use_disabled.png", 120, 48, framed(120, 48, USE_DISABLED, EDGE, 2))

@@ -214,7 +214,13 @@ def main():
     write(os.path.join(ep, "main_game_1", "episode.xml"), episode_xml(
         2, "episode1_save.xml", "elements.xml", "reactions.csv", "csv",
         [("water", 0), ("fire", 0), ("earth", 0), ("air", 0)],
-        ['<Condition class="initial" id="welcome" cmd="set_status" param="STATUS_WELCOME"/>'],
+        ['<Condition class="initial" id="welcome" cmd="set_status" param="STATUS_WELCOME"/>',
+         '<!-- the sun found: its teaser, then the second episode opens and the player moves on -->',
+         '<Condition class="check_elements" id="sun_found" elements="sun" cmd="show_teaser" param="teaser_sun">',
+         '    <Action cmd="teaser_shown" id="sun_teaser_shown"/>',
+         '    <Action cmd="unlock" param="main_game_2" id="unlock_second"/>',
+         '    <Action cmd="next_episode" param="main_game_2" id="to_second"/>',
+         '</Condition>'],
         [("gameName", "MAIN_GAME_1_NAME"), ("adult", "0"), ("targetElement", "sun")]))
 
     # the second episode: everything of the first (its "fire,sand" makes glass instead of heat)
@@ -227,7 +233,8 @@ def main():
         ['<Condition class="initial" id="welcome" cmd="set_status" param="STATUS_WELCOME">',
          '    <Action cmd="unlock" param="quest_lost" id="unlock_quest"/>',
          '</Condition>'],
-        [("gameName", "MAIN_GAME_2_NAME"), ("adult", "1"), ("targetElement", "tool")],
+        [("gameName", "MAIN_GAME_2_NAME"), ("adult", "1"), ("targetElement", "tool"),
+         ("unlockNotificationMsg", "GAME_UNLOCKED"), ("unlockNotificationIcon", "/notification/game_unlocked.png")],
         reset=["coal"]))
 
     quest_lines = ['<?xml version="1.0" encoding="utf-8"?>', "<Reactions>"]
@@ -241,7 +248,9 @@ def main():
         1, "quest_lost_save.xml", "elements.xml", "reactions.xml", "xml",
         [("water", 0), ("fire", 0), ("earth", 0), ("air", 0)],
         ['<Condition class="initial" id="intro" cmd="set_status" param="QUEST_LOST_INTRO"/>'],
-        [("gameName", "QUEST_LOST_NAME"), ("targetElement", "treasure")], game_type="quest"))
+        [("gameName", "QUEST_LOST_NAME"), ("targetElement", "treasure"),
+         ("unlockNotificationMsg", "GAME_UNLOCKED"), ("unlockNotificationIcon", "/notification/game_unlocked.png")],
+        game_type="quest"))
 
     names = {}
     for name, _g, en, ru, _x in ELEMENTS + QUEST_ELEMENTS:

@@ -4,6 +4,8 @@
 //   qz_gamedump [data folder] [package list name]
 //   qz_gamedump --play PACKAGE [--react A,B]... [--script FILE|-] [--time SECONDS]
 //               [--saves FOLDER] [--repeat N] [data folder] [package list name]
+//   qz_gamedump --flow --script FILE|- [--time SECONDS] [--saves FOLDER] [data folder]
+//               [package list name]
 //
 // The folder defaults to "data", the list to the game's fixed package-list name in it.
 // --play builds the games of the list, takes the named one and applies each --react, then
@@ -14,6 +16,10 @@
 // N times over (every applied reaction rewrites the save). Warnings about the data go to standard error; the JSON alone to
 // standard output. The exit status is 1 when the list yields no package (or, with --play, no
 // package of that name), 2 for a bad command line.
+//
+// --flow drives the game flow over all games of the list with the script's commands (see
+// FlowScript.h: make a game current, apply reactions, run frames, confirm the pending layout)
+// and prints, line by line, the current game, the pending layout and the events posted.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,15 +32,20 @@
 #include <memory>
 
 #include "GameDump.h"
+#include "FlowScript.h"
 #include "GamePlay.h"
 #include "app/Application.h"
+#include "app/Config.h"
+#include "app/Localization.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/Notifications.h"
 #include "game/PackageList.h"
 #include "gui/ClassRegistrations.h"
 #include "ofLog.h"
 #include "platform/win/SteamDevice.h"
 #include "utils/StringUtils.h"
+#include "utils/Utf8.h"
 
 namespace {
 
@@ -45,8 +56,10 @@ int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [data folder] [package list name]\n"
                  "       %s --play PACKAGE [--react A,B]... [--script FILE|-] [--time SECONDS] [--saves FOLDER] "
-                 "[data folder] [package list name]\n",
-                 program, program);
+                 "[data folder] [package list name]\n"
+                 "       %s --flow --script FILE|- [--time SECONDS] [--saves FOLDER] [data folder] "
+                 "[package list name]\n",
+                 program, program, program);
     return 2;
 }
 
@@ -75,6 +88,7 @@ int main(int argc, char** argv) {
     std::string package, script, saves;
     std::vector<std::string> reactions;
     bool play = false;
+    bool flowMode = false;
     long repeat = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -86,12 +100,16 @@ int main(int argc, char** argv) {
         if (arg == "-h" || arg == "--help") {
             std::printf("usage: %s [data folder] [package list name]\n"
                         "       %s --play PACKAGE [--react A,B]... [--script FILE|-] [--time SECONDS] "
-                        "[--saves FOLDER] [data folder] [package list name]\n",
-                        argv[0], argv[0]);
+                        "[--saves FOLDER] [data folder] [package list name]\n"
+                        "       %s --flow --script FILE|- [--time SECONDS] [--saves FOLDER] [data folder] "
+                        "[package list name]\n",
+                        argv[0], argv[0], argv[0]);
             return 0;
         } else if (arg == "--play") {
             if (!value(package)) return usage(argv[0]);
             play = true;
+        } else if (arg == "--flow") {
+            flowMode = true;
         } else if (arg == "--react") {
             std::string text;
             if (!value(text)) return usage(argv[0]);
@@ -119,7 +137,9 @@ int main(int argc, char** argv) {
             positional.push_back(arg);
         }
     }
-    if (positional.size() > 2 || (!play && (!reactions.empty() || !script.empty() || !saves.empty()))) return usage(argv[0]);
+    if (positional.size() > 2 || (play && flowMode) || (flowMode && (script.empty() || !reactions.empty())) ||
+        (!play && !flowMode && (!reactions.empty() || !script.empty() || !saves.empty())))
+        return usage(argv[0]);
     const std::string folder = positional.size() > 0 ? positional[0] : "data";
     std::string listName = PackageList::kDefaultPath;
     listName = listName.substr(listName.rfind('/') + 1);
@@ -127,7 +147,7 @@ int main(int argc, char** argv) {
 
     registerConditionClasses();
     registerGameClasses();
-    if (!play) {
+    if (!play && !flowMode) {
         PackageList packages;
         {
             StdoutToStderr quiet;
@@ -153,16 +173,32 @@ int main(int argc, char** argv) {
         while (std::getline(*in, line)) lines.push_back(line);
     }
 
-    // the writable folder and the device's storage, only when saves are asked for
+    // the writable folder and the device's storage, only when saves are asked for; the flow
+    // always needs the application (configuration, message lists) and the notifications
     std::unique_ptr<Application> application;
     std::unique_ptr<SteamDevice> device;
-    if (!saves.empty()) {
+    NotificationMng notifications;
+    std::unique_ptr<Localization> strings;
+    if (!saves.empty() || flowMode) {
         StdoutToStderr quiet;
         application.reset(new Application);
-        application->setDocumentRoot(saves);
+        if (!application->getConfig()) application->setConfig(std::unique_ptr<Config>(new Config()));
+        application->setResourceRoot(folder);
+        if (!saves.empty()) application->setDocumentRoot(saves);
         Application::setInstance(application.get());
-        device.reset(new SteamDevice);
-        Device::setInstance(device.get());
+        if (!saves.empty()) {
+            device.reset(new SteamDevice);
+            Device::setInstance(device.get());
+        }
+        if (flowMode) {
+            // the notifications' texts in English, as the game shows them
+            strings.reset(new Localization(joinPath(folder, "localization"), "EN"));
+            utf8::CharacterSet characters;
+            strings->setLanguage("EN", characters);
+            Localization::setInstance(strings.get());
+            NotificationMng::setInstance(&notifications);
+            if (device) notifications.load();
+        }
     }
     std::unique_ptr<GameFlow> flow(new GameFlow);
     GameFlow::setInstance(flow.get());
@@ -171,7 +207,8 @@ int main(int argc, char** argv) {
     {
         StdoutToStderr quiet;
         flow->init(joinPath(folder, listName));
-        game = flow->getGame(package);
+        game = flowMode ? nullptr : flow->getGame(package);
+        if (flowMode) json = runFlowScript(*flow, lines);
         if (game) {
             std::vector<PlayStep> steps;
             for (long round = 0; round < repeat; ++round) {
@@ -186,8 +223,14 @@ int main(int argc, char** argv) {
     {
         StdoutToStderr quiet;
         flow.reset();   // writes the opened-elements lists
+        NotificationMng::setInstance(nullptr);
+        Localization::setInstance(nullptr);
         Device::setInstance(nullptr);
         Application::setInstance(nullptr);
+    }
+    if (flowMode) {
+        std::fputs(json.c_str(), stdout);
+        return 0;
     }
     if (!game) {
         std::fprintf(stderr, "qz_gamedump: no package named \"%s\"\n", package.c_str());

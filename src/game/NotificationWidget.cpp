@@ -1,0 +1,138 @@
+#include "game/NotificationWidget.h"
+
+#include <vector>
+
+#include "app/Application.h"
+#include "app/DialogManager.h"
+#include "app/SoundTable.h"
+#include "game/Notifications.h"
+#include "graphics/ImageManager.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JButton.h"
+#include "gui/JImage.h"
+#include "gui/Label.h"
+#include "utils/ResourcePath.h"
+
+namespace {
+const char* const kEvents[] = {"event_achievement_animation_end", "e_notification_can_show", "e_dialog_show",
+                               "e_dialog_hide"};
+}  // namespace
+
+NotificationWidget::~NotificationWidget() {
+    stopListening();
+    releaseIcon();
+}
+
+void NotificationWidget::prepare() {
+    Widget::prepare();
+    EventDispatcher& bus = EventDispatcher::instance();
+    for (const char* name : kEvents) bus.addListener(name, this);
+    timer = 0;
+    markPending = false;
+    canShow = false;
+}
+
+void NotificationWidget::unload() {
+    EventDispatcher::instance().removeListener(this);
+    releaseIcon();
+    timer = 0;
+    current = nullptr;
+    markPending = false;
+    Widget::unload();
+}
+
+void NotificationWidget::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (!self) return;
+    if (timer > 0) {
+        timer -= elapsed / 1000.0;
+        if (markPending && timer <= 0 && current) {
+            markPending = false;
+            if (NotificationMng* manager = NotificationMng::instance()) manager->markShown(current);
+        }
+    }
+    if (canShow) tryShow();
+}
+
+bool NotificationWidget::dialogsBusy() {
+    Application* application = Application::instance();
+    if (!application) return false;
+    DialogManager& dialogs = application->getDialogManager();
+    return dialogs.getCurrent() != nullptr || dialogs.waitingCount() > 0;
+}
+
+void NotificationWidget::tryShow() {
+    if (current || dialogShown || dialogsBusy()) return;
+    NotificationMng* manager = NotificationMng::instance();
+    NotificationInfo* next = manager ? manager->firstUnshown() : nullptr;
+    if (!next) return;
+    current = next;
+    timer = kMarkDelaySeconds;
+    markPending = true;
+    fillChildren();
+    // the layout's animation answers this event; it may unload or delete the widget
+    const Watch self = watch();
+    const std::vector<std::string> play(1, "play");
+    Event shown("show_achi", this, &play);
+    EventDispatcher::instance().dispatch(&shown);
+    if (!self) return;
+    Application* application = Application::instance();
+    if (SoundTable* sounds = application ? application->getSoundTable() : nullptr)
+        sounds->playIfEnabled("notification_appear");
+}
+
+void NotificationWidget::fillChildren() {
+    if (!current) return;
+    Widget* clickerWidget = findChild("clicker", true);
+    if (JButton* clicker = dynamic_cast<JButton*>(clickerWidget)) {
+        clicker->clearClickCommands();
+        if (!current->clickCmd.empty())
+            clicker->addClickCommand(current->clickCmd, current->clickParam, current->clickHandler);
+    }
+    if (Label* msg = Widget::findLabel(this, "msg", true)) msg->setText(false, current->toString());
+    releaseIcon();
+    JImage* icon = Widget::findImage(this, "icon", true);
+    if (!icon) return;
+    ScalingImage* picture = nullptr;
+    std::string name;
+    // the icon may come from the saved notifications: it must stay inside the resources
+    if (!current->icon.empty() && resolveResourcePath("", current->icon, name)) {
+        if (ImageManager* images = JImage::imageManager()) {
+            picture = images->getImage(name);
+            if (picture) iconName = name;
+        }
+    }
+    icon->setImage(picture);
+    icon->setVisible(picture != nullptr);
+}
+
+void NotificationWidget::releaseIcon() {
+    if (JImage* icon = Widget::findImage(this, "icon", true)) {
+        icon->setImage(nullptr);
+        icon->setVisible(false);
+    }
+    if (iconName.empty()) return;
+    const std::string name = iconName;
+    iconName.clear();
+    if (ImageManager* images = JImage::imageManager()) images->releaseImage(name);
+}
+
+bool NotificationWidget::onEvent(Event* event) {
+    if (!event) return false;
+    const std::string& name = event->name();
+    if (name == "event_achievement_animation_end") {
+        if (current) {
+            releaseIcon();
+            current = nullptr;
+        }
+    } else if (name == "e_dialog_show") {
+        dialogShown = true;
+    } else if (name == "e_dialog_hide") {
+        dialogShown = false;
+    } else if (name == "e_notification_can_show") {
+        canShow = true;
+    }
+    return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The notification pop-up (tag "Notification"): shows the oldest notification not yet shown,
+// one at a time, in three named children of its layout: "clicker" (a button over the pop-up
+// that runs the notification's click command), "msg" (a label with its text) and "icon" (an
+// image, visible only while it has a picture).
+//
+// The screen allows pop-ups by posting "e_notification_can_show"; from then on, whenever no
+// pop-up is up and no dialog is shown or queued, the widget takes the next notification,
+// fills its children, posts "show_achi" (a text list holding "play") for the layout's
+// animation and plays "notification_appear". Half a second later the notification is marked
+// shown (and saved); "event_achievement_animation_end" from the layout ends the pop-up and
+// gives its icon back. A pop-up whose widget unloads before the half second stays unshown and
+// is offered again later. The widget never consumes an event. Main thread only.
+#include <string>
+
+#include "gui/EventListener.h"
+#include "gui/Widget.h"
+
+class NotificationInfo;
+
+class NotificationWidget : public Widget, public EventListener {
+public:
+    static constexpr double kMarkDelaySeconds = 0.5;
+
+    NotificationWidget() = default;
+    explicit NotificationWidget(const std::string& name) : Widget(name) {}
+    ~NotificationWidget() override;
+
+    void prepare() override;
+    void unload() override;
+    // elapsed: milliseconds of the frame.
+    void update(double& elapsed) override;
+    bool onEvent(Event* event) override;
+
+    NotificationInfo* getCurrent() const { return current; }
+    bool isDialogShown() const { return dialogShown; }
+    bool canShowPopups() const { return canShow; }
+    bool isMarkPending() const { return markPending; }
+    double getTimer() const { return timer; }
+
+private:
+    void tryShow();
+    void fillChildren();
+    // Gives the icon's picture back and hides the image child.
+    void releaseIcon();
+    static bool dialogsBusy();
+
+    NotificationInfo* current = nullptr;  // owned by the notification manager
+    std::string iconName;                 // the picture acquired for current, empty for none
+    bool dialogShown = false;
+    bool canShow = false;
+    bool markPending = false;
+    double timer = 0;
+};

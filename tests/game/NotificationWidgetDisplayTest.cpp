@@ -1,0 +1,258 @@
+// The notification pop-up of the demo data (interface/notification.xml, as the main menu
+// includes it) drawn into a real GL window with the demo pictures, fonts and texts: it waits
+// for the page's "e_notification_can_show", shows the oldest unshown notification with its
+// icon and translated text, marks it shown after half a second, and shows the next one once
+// its animation reported its end. Dialogs hold it back; an unload before the half second
+// leaves the notification unshown.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GlTestWindow.h"
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/DialogManager.h"
+#include "app/Localization.h"
+#include "game/NotificationWidget.h"
+#include "game/Notifications.h"
+#include "graphics/GlyphIndexMap.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ofGraphics.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/Dialog.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "gui/FontManager.h"
+#include "gui/JButton.h"
+#include "gui/Label.h"
+#include "gui/XmlDocumentCache.h"
+#include "platform/win/SteamDevice.h"
+#include "utils/Utf8.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+const int kW = 1366, kH = 300;
+const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
+
+class ShowRecorder : public EventListener {
+public:
+    ShowRecorder() { EventDispatcher::instance().addListener("show_achi", this); }
+    ~ShowRecorder() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        const std::vector<std::string>* list = event->stringList();
+        if (list && list->size() == 1 && list->front() == "play") ++plays;
+        return false;
+    }
+    int plays = 0;
+};
+
+class NotificationWidgetDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gltest::openWindow("NotificationWidgetDisplayTest", kW, kH); }
+
+    void SetUp() override {
+        registerWidgetClasses();
+        registerEffectorClasses();
+        clearXmlDocumentCache();
+        app.setResourceRoot(kData);
+        app.setAspectFolder("1366x768");
+        app.setDocumentRoot(saves.path());
+        std::unique_ptr<ImageManager> images(new ImageManager());
+        images->setVariant(0, {"1366x768", 1.0f});
+        app.setImageManager(std::move(images));
+        Application::setInstance(&app);
+        Device::setInstance(&device);
+        strings.reset(new Localization(kData + "/localization", "EN"));
+        Localization::setInstance(strings.get());
+        std::unique_ptr<FontManager> fonts(new FontManager());
+        fonts->loadConfig(kData + "/fontconfig.xml");
+        app.setFontManager(std::move(fonts));
+        switchLanguage("EN");
+        NotificationMng::setInstance(&notifications);
+        page.setFrame(ofRectangle(0, 0, kW, kH));
+    }
+    void TearDown() override {
+        page.unload();
+        page.removeAllChildren();
+        NotificationMng::setInstance(nullptr);
+        Localization::setInstance(nullptr);
+        strings.reset();
+        GlyphIndexMap::setCurrent(nullptr);
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+        clearXmlDocumentCache();
+    }
+    void switchLanguage(const std::string& code) {
+        utf8::CharacterSet characters;
+        strings->setLanguage(code, characters);
+        GlyphIndexMap* map =
+            new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters));
+        GlyphIndexMap::setCurrent(map);
+        map->release();
+        app.getFontManager()->setLanguage(code);
+    }
+    // The page of the main menu's include: the pop-up and its can-show controller.
+    NotificationWidget* load() {
+        TiXmlDocument doc;
+        EXPECT_TRUE(parseXmlText("<Layout><Notification name='notification' xml='interface/notification.xml'/></Layout>",
+                                 &doc));
+        page.loadXml("demo_main_menu.xml", doc.RootElement());
+        page.prepare();
+        page.activate();
+        return dynamic_cast<NotificationWidget*>(page.findChild("notification", false));
+    }
+    // Frames of 50 ms.
+    void advance(double ms) {
+        for (double left = ms; left > 0; left -= 50) {
+            double step = 50;
+            page.update(step);
+        }
+    }
+    void drawAndRead() {
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack();
+        ofFill();
+        ofEnableAlphaBlending();
+        page.draw();
+        gltest::readWindow(kW, kH, pixels);
+    }
+    Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
+    template <class Test>
+    int count(float x0, float y0, float x1, float y1, Test test) const {
+        return gltest::countPixels(pixels, kW, kH, x0, y0, x1, y1, test);
+    }
+
+    ScopedScreen screen{kW, kH};
+    TempDir saves;
+    Application app;
+    SteamDevice device;
+    std::unique_ptr<Localization> strings;
+    NotificationMng notifications;
+    Widget page;
+    std::vector<unsigned char> pixels;
+};
+
+// The pop-up spans (473, 20)-(893, 116); its icon (489, 36)-(553, 100); its text from x 569.
+bool teal(const Rgb& c) { return c.r < 60 && c.g > 90 && c.g < 130 && c.b > 80 && c.b < 120; }
+bool green(const Rgb& c) { return c.r < 110 && c.g > 180 && c.b < 120; }
+bool magenta(const Rgb& c) { return c.r > 200 && c.g < 90 && c.b > 170; }
+bool light(const Rgb& c) { return c.r > 150 && c.g > 150 && c.b > 150; }
+bool dark(const Rgb& c) { return c.r < 20 && c.g < 20 && c.b < 20; }
+
+}  // namespace
+
+TEST_F(NotificationWidgetDisplay, ShowsTheOldestUnshownThenTheNextOnceItsAnimationEnded) {
+    notifications.add(new NotificationInfo2("GAME_UNLOCKED", "/notification/game_unlocked.png", "MAIN_GAME_2_NAME"));
+    notifications.add(new NotificationInfo("HINT_RECHARGED", "/hint/hint_1_recharged.png", "layout", "Options"));
+    NotificationWidget* widget = load();
+    ASSERT_NE(widget, nullptr);
+    ShowRecorder shows;
+
+    // nothing until the page allows pop-ups (its controller does after half a second)
+    advance(300);
+    EXPECT_EQ(widget->getCurrent(), nullptr);
+    drawAndRead();
+    EXPECT_TRUE(dark(at(600, 108)));
+    advance(400);
+    ASSERT_TRUE(widget->canShowPopups());
+    ASSERT_EQ(widget->getCurrent(), notifications.getNotifications()[0].get());
+    EXPECT_EQ(shows.plays, 1);
+    Label* msg = Widget::findLabel(widget, "msg", true);
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(msg->getText(), "Green World is open now!");
+
+    // faded in: the panel, the green icon and the light text
+    advance(400);
+    drawAndRead();
+    EXPECT_TRUE(teal(at(700, 110))) << int(at(700, 110).r) << " " << int(at(700, 110).g) << " " << int(at(700, 110).b);
+    EXPECT_TRUE(green(at(521, 68))) << int(at(521, 68).r) << " " << int(at(521, 68).g) << " " << int(at(521, 68).b);
+    EXPECT_GT(count(569, 28, 880, 108, light), 80);
+    EXPECT_TRUE(dark(at(460, 68)));
+    // marked shown (and saved) half a second after it started; still on screen
+    EXPECT_TRUE(notifications.getNotifications()[0]->shown);
+    EXPECT_FALSE(notifications.getNotifications()[1]->shown);
+    EXPECT_NE(saves.read(NotificationMng::kFileName), "");
+
+    // the animation ends: the next notification, with its click command and magenta icon
+    advance(3600);
+    ASSERT_EQ(widget->getCurrent(), notifications.getNotifications()[1].get());
+    EXPECT_EQ(shows.plays, 2);
+    JButton* clicker = dynamic_cast<JButton*>(widget->findChild("clicker", true));
+    ASSERT_NE(clicker, nullptr);
+    ASSERT_EQ(clicker->getClickCommands().size(), 1u);
+    EXPECT_EQ(clicker->getClickCommands()[0].name, "layout");
+    EXPECT_EQ(clicker->getClickCommands()[0].params, std::vector<std::string>{"Options"});
+    advance(400);
+    drawAndRead();
+    EXPECT_TRUE(magenta(at(521, 68))) << int(at(521, 68).r) << " " << int(at(521, 68).g) << " " << int(at(521, 68).b);
+    EXPECT_EQ(msg->getText(), "A hint has recharged.");
+
+    // both shown: the pop-up goes and nothing follows
+    advance(4000);
+    EXPECT_EQ(widget->getCurrent(), nullptr);
+    EXPECT_EQ(shows.plays, 2);
+    drawAndRead();
+    EXPECT_TRUE(dark(at(700, 110)));
+}
+
+TEST_F(NotificationWidgetDisplay, RussianTextAndNoIconWithoutAPicture) {
+    switchLanguage("RU");
+    notifications.add(new NotificationInfo2("GAME_UNLOCKED", "", "MAIN_GAME_2_NAME"));
+    // a saved icon cannot reach outside the resources
+    notifications.add(new NotificationInfo("HINT_RECHARGED", "../../etc/passwd.png", "", ""));
+    NotificationWidget* widget = load();
+    ASSERT_NE(widget, nullptr);
+    advance(700);
+    ASSERT_NE(widget->getCurrent(), nullptr);
+    EXPECT_EQ(Widget::findLabel(widget, "msg", true)->getText(),
+              "\xD0\x97\xD0\xB5\xD0\xBB\xD1\x91\xD0\xBD\xD1\x8B\xD0\xB9 \xD0\xBC\xD0\xB8\xD1\x80 "
+              "\xD1\x82\xD0\xB5\xD0\xBF\xD0\xB5\xD1\x80\xD1\x8C \xD0\xBE\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82!");
+    advance(400);
+    drawAndRead();
+    EXPECT_TRUE(teal(at(521, 68)));  // the panel shows where the icon would be
+    EXPECT_GT(count(569, 28, 880, 108, light), 80);
+    EXPECT_FALSE(Widget::findImage(widget, "icon", true)->isVisible());
+    advance(3600);
+    ASSERT_EQ(widget->getCurrent(), notifications.getNotifications()[1].get());
+    EXPECT_FALSE(Widget::findImage(widget, "icon", true)->isVisible());
+}
+
+TEST_F(NotificationWidgetDisplay, DialogsHoldThePopUpBackAndAnEarlyUnloadKeepsItUnshown) {
+    notifications.add(new NotificationInfo("HINT_RECHARGED", "", "", ""));
+    NotificationWidget* widget = load();
+    ASSERT_NE(widget, nullptr);
+    ShowRecorder shows;
+    // a box waits in the dialog manager: no pop-up
+    Dialog box;
+    app.getDialogManager().enqueue(&box, nullptr, nullptr, 0);
+    advance(800);
+    EXPECT_EQ(widget->getCurrent(), nullptr);
+    delete app.getDialogManager().takeNext();
+    // a dialog on screen (its events): still none, until it hides
+    EventDispatcher::instance().post("e_dialog_show", nullptr);
+    advance(100);
+    EXPECT_EQ(widget->getCurrent(), nullptr);
+    EventDispatcher::instance().post("e_dialog_hide", nullptr);
+    advance(50);
+    ASSERT_NE(widget->getCurrent(), nullptr);
+    EXPECT_EQ(shows.plays, 1);
+    // the page goes before the half second: the notification waits for a later pop-up
+    advance(200);
+    page.unload();
+    EXPECT_EQ(widget->getCurrent(), nullptr);
+    EXPECT_FALSE(notifications.getNotifications()[0]->shown);
+    EXPECT_EQ(notifications.firstUnshown(), notifications.getNotifications()[0].get());
+    // prepared again, the screen must allow pop-ups again before it comes back
+    page.prepare();
+    EXPECT_FALSE(widget->canShowPopups());
+    advance(700);
+    EXPECT_EQ(widget->getCurrent(), notifications.getNotifications()[0].get());
+    advance(600);
+    EXPECT_TRUE(notifications.getNotifications()[0]->shown);
+}
