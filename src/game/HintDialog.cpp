@@ -82,8 +82,10 @@ void StaticHintItem::update(double& elapsed) {
 }
 
 void StaticHintItem::refresh() {
+    // an item whose name gives no commodity shows nothing of its own
     Commodity* commodity = findCommodity(commodityName());
-    const uint32_t amount = commodity ? commodity->getAmount() : 0;
+    if (!commodity) return;
+    const uint32_t amount = commodity->getAmount();
     Widget* useEnable = findChild("use_enable", true);
     Widget* useDisable = findChild("use_disable", true);
     show(useEnable, amount > 0);
@@ -95,9 +97,8 @@ void StaticHintItem::refresh() {
     Widget* iconOff = findChild("icon_off", true);
     Widget* time = findChild("time", true);
     ProgressBarWidget* bar = dynamic_cast<ProgressBarWidget*>(findChild("bar", true));
-    // an item whose name gives no commodity is never recharging
     CommodityHint* hint = dynamic_cast<CommodityHint*>(commodity);
-    if (amount == 0 && commodity && commodity->isRecharging()) {
+    if (amount == 0 && commodity->isRecharging()) {
         show(disabledText, false);
         show(iconOn, true);
         show(iconOff, true);

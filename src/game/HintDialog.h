@@ -44,7 +44,7 @@ public:
     // The widget's update, then refresh.
     void update(double& elapsed) override;
     // Shows the amount, the use button that fits it and, while the hint recharges, the time
-    // left and the recharge progress.
+    // left and the recharge progress. Nothing without the item's commodity.
     virtual void refresh();
     // Whether an ad can grant this hint now: none is left, ads may grant it, and an ad
     // provider answered the request with available.

@@ -231,6 +231,21 @@ TEST_F(HintDialogTest, UseAndBuyClicksFindTheKindAboveTheButton) {
     EXPECT_EQ(chosen.kinds.size(), 2u) << "no number anywhere above the button";
 }
 
+TEST_F(HintDialogTest, AnItemWithoutItsCommodityLeavesItsChildrenAsTheyAre) {
+    TiXmlDocument document;
+    document.Parse("<StaticHintItem name='7'><Button name='use_enable'/><Button name='use_disable' visible='0'/>"
+                   "<Text name='remain' text='x'/></StaticHintItem>");
+    StaticHintItem item;
+    item.loadXml("test.xml", document.RootElement());
+    item.prepare();
+    double ms = 16;
+    item.update(ms);
+    EXPECT_TRUE(shown(&item, "use_enable"));
+    EXPECT_FALSE(shown(&item, "use_disable"));
+    EXPECT_EQ(text(&item, "remain"), "x");
+    EXPECT_FALSE(item.canShowAdHint()) << "no ad settings for hint7";
+}
+
 TEST_F(HintDialogTest, ATouchOutsideClosesTheDialogAndEveryTouchIsTaken) {
     std::unique_ptr<HintDialog> dialog = openDialog();
     const ofRectangle frame = dialog->getFrame();
