@@ -69,20 +69,20 @@ bool isOpenAgainAchievement(const std::string& id) {
 
 }  // namespace
 
-AchievementsMng::AchievementsMng(SchedulerTime* timerScheduler) : scheduler(timerScheduler) {
-    if (!scheduler) {
-        if (Application* application = Application::instance()) scheduler = &application->getScheduler();
+AchievementsMng::AchievementsMng(SchedulerTime* timerScheduler) : scheduler_(timerScheduler) {
+    if (!scheduler_) {
+        if (Application* application = Application::instance()) scheduler_ = &application->getScheduler();
     }
     loadDefinitions();
     loadState();
     announceAll();
     for (const char* name : kEvents) EventDispatcher::instance().addListener(name, this);
-    if (scheduler) scheduler->addTimer(this, kTimerSeconds, -1);
+    if (scheduler_) scheduler_->addTimer(this, kTimerSeconds, -1);
 }
 
 AchievementsMng::~AchievementsMng() {
     stopListening();
-    if (scheduler) scheduler->removeTimer(this);
+    if (scheduler_) scheduler_->removeTimer(this);
     AchievementsMng* self = this;
     published.compare_exchange_strong(self, nullptr);
 }
@@ -92,8 +92,8 @@ AchievementsMng* AchievementsMng::instance() { return published.load(); }
 void AchievementsMng::setInstance(AchievementsMng* manager) { published.store(manager); }
 
 Achievement* AchievementsMng::find(const std::string& id) const {
-    auto found = achievements.find(id);
-    return found == achievements.end() ? nullptr : found->second.get();
+    auto found = achievements_.find(id);
+    return found == achievements_.end() ? nullptr : found->second.get();
 }
 
 // --- files -------------------------------------------------------------------------------------
@@ -115,7 +115,7 @@ void AchievementsMng::loadDefinitions() {
         achievement->openfeintid = attribute(e, "openfeintid");
         achievement->image = attribute(e, "image");
         // a later definition of the same identifier replaces the earlier one
-        achievements[achievement->openfeintid] = std::move(achievement);
+        achievements_[achievement->openfeintid] = std::move(achievement);
     }
 }
 
@@ -128,12 +128,12 @@ void AchievementsMng::loadState() {
     if (!readText(path, text) || !gamedata::parseDataXml(text, document, path) || !document.RootElement()) {
         // never written over with defaults: a copy is kept first, or nothing is saved
         const std::string aside = keepBadFileAside(path);
-        saveBlocked = aside.empty();
+        saveBlocked_ = aside.empty();
         ofLog(OF_ERROR, "achievements: the state %s cannot be used; %s%s", path.c_str(),
               aside.empty() ? "it could not be kept aside and will not be overwritten" : "kept as ", aside.c_str());
         return;
     }
-    saveBlocked = false;
+    saveBlocked_ = false;
     bool changed = false;
     for (const TiXmlElement* e = document.RootElement()->FirstChildElement("Achievement"); e;
          e = e->NextSiblingElement("Achievement")) {
@@ -155,13 +155,13 @@ bool AchievementsMng::saveState() {
     Device* device = Device::instance();
     const std::string path = stateFile();
     if (!device || path.empty()) return false;
-    if (saveBlocked) {
+    if (saveBlocked_) {
         ofLog(OF_ERROR, "achievements: not saved: the unreadable state %s is still in the way", path.c_str());
         return false;
     }
     TiXmlDocument document;
     TiXmlElement root("Achievements");
-    for (const auto& entry : achievements) {
+    for (const auto& entry : achievements_) {
         const Achievement& a = *entry.second;
         TiXmlElement element("Achievement");
         element.SetAttribute("done", a.done ? 1 : 0);
@@ -182,7 +182,7 @@ bool AchievementsMng::saveState() {
 }
 
 void AchievementsMng::reload() {
-    achievements.clear();
+    achievements_.clear();
     loadDefinitions();
     loadState();
     announceAll();
@@ -219,7 +219,7 @@ void AchievementsMng::unlock(const std::string& id, int32_t delay) {
 }
 
 void AchievementsMng::resetAll() {
-    for (auto& entry : achievements) {
+    for (auto& entry : achievements_) {
         entry.second->done = false;
         entry.second->animationComplete = false;
     }
@@ -228,7 +228,7 @@ void AchievementsMng::resetAll() {
 
 void AchievementsMng::announceAll() {
     std::vector<std::string> ids;
-    for (const auto& entry : achievements) ids.push_back(entry.first);
+    for (const auto& entry : achievements_) ids.push_back(entry.first);
     for (const std::string& id : ids) {
         Achievement* achievement = find(id);
         if (!achievement) continue;
@@ -242,7 +242,7 @@ void AchievementsMng::announceAll() {
 
 void AchievementsMng::announceDone() {
     std::vector<std::string> ids;
-    for (const auto& entry : achievements)
+    for (const auto& entry : achievements_)
         if (entry.second->done) ids.push_back(entry.first);
     for (const std::string& id : ids)
         if (Achievement* achievement = find(id)) postAchievement(this, achievement);
@@ -292,7 +292,7 @@ void AchievementsMng::onTimer(double& elapsed) {
     const int32_t passed = static_cast<int32_t>(seconds);
     bool counted = false;
     std::vector<std::string> ids;
-    for (const auto& entry : achievements)
+    for (const auto& entry : achievements_)
         if (entry.second->delay != 0) ids.push_back(entry.first);
     for (const std::string& id : ids) {
         Achievement* achievement = find(id);

@@ -72,7 +72,7 @@ public:
     static void setInstance(AchievementsMng* manager);
 
     Achievement* find(const std::string& id) const;
-    const AchievementMap& getAchievements() const { return achievements; }
+    const AchievementMap& getAchievements() const { return achievements_; }
     // Earns the achievement now (delay 0) or after delay seconds; nothing for an unknown or
     // already earned one.
     void unlock(const std::string& id, int32_t delay);
@@ -95,7 +95,7 @@ private:
     void announceAll();
     void notify(const Achievement& achievement);
 
-    AchievementMap achievements;
-    SchedulerTime* scheduler = nullptr;  // not owned
-    bool saveBlocked = false;           // an unreadable state file could not be kept aside
+    AchievementMap achievements_;
+    SchedulerTime* scheduler_ = nullptr;  // not owned
+    bool saveBlocked_ = false;           // an unreadable state file could not be kept aside
 };

@@ -41,7 +41,7 @@ void AdHintListener::loadSettings() {
     if (text.empty() || text == "{}") return;
     JsonDocument json(text);
     for (JsonValue hint = json.getRoot().firstChild(); !hint.isAbsent(); hint = hint.nextSibling()) {
-        AdHintSettings& record = records[hint.getName()];
+        AdHintSettings& record = records_[hint.getName()];
         for (JsonValue member = hint.firstChild(); !member.isAbsent(); member = member.nextSibling()) {
             const std::string key = member.getName();
             // whole numbers as they are, reals truncated, anything else 0
@@ -62,8 +62,8 @@ void AdHintListener::loadSettings() {
 
 bool AdHintListener::isAdHintAvailable(const std::string& name) {
     loadSettings();
-    auto found = records.find(name);
-    if (found == records.end()) return false;
+    auto found = records_.find(name);
+    if (found == records_.end()) return false;
     AdHintSettings& record = found->second;
     const int64_t now = nowSeconds();
     // a rate of 0 refills nothing (it would divide by zero)
@@ -81,8 +81,8 @@ bool AdHintListener::isAdHintAvailable(const std::string& name) {
 
 void AdHintListener::useAdHint(const std::string& name) {
     loadSettings();
-    auto found = records.find(name);
-    if (found == records.end()) return;
+    auto found = records_.find(name);
+    if (found == records_.end()) return;
     if (found->second.quantity > 0) --found->second.quantity;
     found->second.last_use_time = static_cast<uint32_t>(nowSeconds());
 }

@@ -45,13 +45,13 @@ public:
     bool onEvent(Event* event) override;
 
     // The record of a name (made with every field 0 on first access).
-    AdHintSettings& settings(const std::string& name) { return records[name]; }
-    bool hasSettings(const std::string& name) const { return records.count(name) != 0; }
-    void clearSettings() { records.clear(); }
+    AdHintSettings& settings(const std::string& name) { return records_[name]; }
+    bool hasSettings(const std::string& name) const { return records_.count(name) != 0; }
+    void clearSettings() { records_.clear(); }
 
     HintDialogDelegate* delegate = nullptr;  // not owned
 
 private:
     AdHintListener();
-    std::map<std::string, AdHintSettings> records;
+    std::map<std::string, AdHintSettings> records_;
 };

@@ -16,8 +16,8 @@ std::string translated(const std::string& key) {
 void QJCloudSyncProgressLabel::prepare() { showCounts(); }
 
 void QJCloudSyncProgressLabel::setProgress(const std::pair<int, int>& counts) {
-    mainCount = counts.first;
-    questCount = counts.second;
+    mainCount_ = counts.first;
+    questCount_ = counts.second;
     showCounts();
 }
 
@@ -31,8 +31,8 @@ void QJCloudSyncProgressLabel::showCounts() {
         const char* child;
         int count;
         const char* key;
-    } rows[] = {{"main_game", mainCount, "MESSAGEBOX_CLOUD_MAIN_GAME_ELEMENTS"},
-                {"quests", questCount, "MESSAGEBOX_CLOUD_QUESTS_ELEMENTS"}};
+    } rows[] = {{"main_game", mainCount_, "MESSAGEBOX_CLOUD_MAIN_GAME_ELEMENTS"},
+                {"quests", questCount_, "MESSAGEBOX_CLOUD_QUESTS_ELEMENTS"}};
     for (const auto& row : rows) {
         Label* label = findLabel(this, row.child, true);
         if (!label) continue;

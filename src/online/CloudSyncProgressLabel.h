@@ -24,8 +24,8 @@ public:
     void prepare() override;
     void setProgress(const std::pair<int, int>& counts) override;
 
-    int getMainCount() const { return mainCount; }
-    int getQuestCount() const { return questCount; }
+    int getMainCount() const { return mainCount_; }
+    int getQuestCount() const { return questCount_; }
 
     // The text shown for a count n with the key of what is counted.
     static std::string countText(int n, const std::string& key);
@@ -33,6 +33,6 @@ public:
 private:
     void showCounts();
 
-    int mainCount = 0;
-    int questCount = 0;
+    int mainCount_ = 0;
+    int questCount_ = 0;
 };
