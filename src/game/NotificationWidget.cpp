@@ -28,17 +28,17 @@ void NotificationWidget::prepare() {
     Widget::prepare();
     EventDispatcher& bus = EventDispatcher::instance();
     for (const char* name : kEvents) bus.addListener(name, this);
-    timer = 0;
-    markPending = false;
-    canShow = false;
+    timer_ = 0;
+    markPending_ = false;
+    canShow_ = false;
 }
 
 void NotificationWidget::unload() {
     EventDispatcher::instance().removeListener(this);
     releaseIcon();
-    timer = 0;
-    current = nullptr;
-    markPending = false;
+    timer_ = 0;
+    current_ = nullptr;
+    markPending_ = false;
     Widget::unload();
 }
 
@@ -46,14 +46,14 @@ void NotificationWidget::update(double& elapsed) {
     const Watch self = watch();
     Widget::update(elapsed);
     if (!self) return;
-    if (timer > 0) {
-        timer -= elapsed / 1000.0;
-        if (markPending && timer <= 0 && current) {
-            markPending = false;
-            if (NotificationMng* manager = NotificationMng::instance()) manager->markShown(current);
+    if (timer_ > 0) {
+        timer_ -= elapsed / 1000.0;
+        if (markPending_ && timer_ <= 0 && current_) {
+            markPending_ = false;
+            if (NotificationMng* manager = NotificationMng::instance()) manager->markShown(current_);
         }
     }
-    if (canShow) tryShow();
+    if (canShow_) tryShow();
 }
 
 bool NotificationWidget::dialogsBusy() {
@@ -64,13 +64,13 @@ bool NotificationWidget::dialogsBusy() {
 }
 
 void NotificationWidget::tryShow() {
-    if (current || dialogShown || dialogsBusy()) return;
+    if (current_ || dialogShown_ || dialogsBusy()) return;
     NotificationMng* manager = NotificationMng::instance();
     NotificationInfo* next = manager ? manager->firstUnshown() : nullptr;
     if (!next) return;
-    current = next;
-    timer = kMarkDelaySeconds;
-    markPending = true;
+    current_ = next;
+    timer_ = kMarkDelaySeconds;
+    markPending_ = true;
     fillChildren();
     // the layout's animation answers this event; it may unload or delete the widget
     const Watch self = watch();
@@ -84,24 +84,24 @@ void NotificationWidget::tryShow() {
 }
 
 void NotificationWidget::fillChildren() {
-    if (!current) return;
+    if (!current_) return;
     Widget* clickerWidget = findChild("clicker", true);
     if (JButton* clicker = dynamic_cast<JButton*>(clickerWidget)) {
         clicker->clearClickCommands();
-        if (!current->clickCmd.empty())
-            clicker->addClickCommand(current->clickCmd, current->clickParam, current->clickHandler);
+        if (!current_->clickCmd.empty())
+            clicker->addClickCommand(current_->clickCmd, current_->clickParam, current_->clickHandler);
     }
-    if (Label* msg = Widget::findLabel(this, "msg", true)) msg->setText(false, current->toString());
+    if (Label* msg = Widget::findLabel(this, "msg", true)) msg->setText(false, current_->toString());
     releaseIcon();
     JImage* icon = Widget::findImage(this, "icon", true);
     if (!icon) return;
     ScalingImage* picture = nullptr;
     std::string name;
     // the icon may come from the saved notifications: it must stay inside the resources
-    if (!current->icon.empty() && resolveResourcePath("", current->icon, name)) {
+    if (!current_->icon.empty() && resolveResourcePath("", current_->icon, name)) {
         if (ImageManager* images = JImage::imageManager()) {
             picture = images->getImage(name);
-            if (picture) iconName = name;
+            if (picture) iconName_ = name;
         }
     }
     icon->setImage(picture);
@@ -113,9 +113,9 @@ void NotificationWidget::releaseIcon() {
         icon->setImage(nullptr);
         icon->setVisible(false);
     }
-    if (iconName.empty()) return;
-    const std::string name = iconName;
-    iconName.clear();
+    if (iconName_.empty()) return;
+    const std::string name = iconName_;
+    iconName_.clear();
     if (ImageManager* images = JImage::imageManager()) images->releaseImage(name);
 }
 
@@ -123,16 +123,16 @@ bool NotificationWidget::onEvent(Event* event) {
     if (!event) return false;
     const std::string& name = event->name();
     if (name == "event_achievement_animation_end") {
-        if (current) {
+        if (current_) {
             releaseIcon();
-            current = nullptr;
+            current_ = nullptr;
         }
     } else if (name == "e_dialog_show") {
-        dialogShown = true;
+        dialogShown_ = true;
     } else if (name == "e_dialog_hide") {
-        dialogShown = false;
+        dialogShown_ = false;
     } else if (name == "e_notification_can_show") {
-        canShow = true;
+        canShow_ = true;
     }
     return false;
 }

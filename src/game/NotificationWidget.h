@@ -32,11 +32,11 @@ public:
     void update(double& elapsed) override;
     bool onEvent(Event* event) override;
 
-    NotificationInfo* getCurrent() const { return current; }
-    bool isDialogShown() const { return dialogShown; }
-    bool canShowPopups() const { return canShow; }
-    bool isMarkPending() const { return markPending; }
-    double getTimer() const { return timer; }
+    NotificationInfo* getCurrent() const { return current_; }
+    bool isDialogShown() const { return dialogShown_; }
+    bool canShowPopups() const { return canShow_; }
+    bool isMarkPending() const { return markPending_; }
+    double getTimer() const { return timer_; }
 
 private:
     void tryShow();
@@ -45,10 +45,10 @@ private:
     void releaseIcon();
     static bool dialogsBusy();
 
-    NotificationInfo* current = nullptr;  // owned by the notification manager
-    std::string iconName;                 // the picture acquired for current, empty for none
-    bool dialogShown = false;
-    bool canShow = false;
-    bool markPending = false;
-    double timer = 0;
+    NotificationInfo* current_ = nullptr;  // owned by the notification manager
+    std::string iconName_;                 // the picture acquired for current_; empty for none
+    bool dialogShown_ = false;
+    bool canShow_ = false;
+    bool markPending_ = false;
+    double timer_ = 0;
 };
