@@ -25,6 +25,9 @@
 #include "gui/JEvent.h"
 #include "utils/json/JsonDocument.h"
 #include "gui/ClassRegistrations.h"
+#include "game/Achievements.h"
+#include "game/TesselGame.h"
+#include "game/TitleClasses.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Widget.h"
 #include "gui/LayoutManager.h"
@@ -48,6 +51,7 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     registerEffectorClasses();
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
+    registerTitleClasses();
     changeWidgetController.setDelegate(this);
     EventDispatcher& events = EventDispatcher::instance();
     for (const char* name : {"system_aspect_changed_event", "system_aspect_changing_event", "event_inapp_buy",
@@ -90,6 +94,9 @@ Application::~Application() {
     overlay.reset();
     layoutManager.reset();
     // the game model goes while the writable folder is still known (its lists are written)
+    if (ITesselGame* title = ITesselGame::current()) title->shutdown();
+    if (AchievementsMng::instance() == achievements.get()) AchievementsMng::setInstance(nullptr);
+    achievements.reset();
     gameFlow.reset();
     commodities.reset();
     notifications.reset();

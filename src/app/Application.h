@@ -60,6 +60,7 @@
 #include "utils/Quotes.h"
 #include "utils/Utf8.h"
 
+class AchievementsMng;
 class Commodities;
 class Config;
 class DebugCheats;
@@ -165,6 +166,8 @@ public:
     // The set-up steps: each loads its description once (while its loaded flag is clear).
     void loadGroupImages();
     void loadElementImages();
+    // Made while loading; null before.
+    AchievementsMng* getAchievementsMng() const { return achievements.get(); }
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch; }
@@ -326,6 +329,9 @@ public:
     void convertSaves(bool afterRestore);
     // Requests "MainMenu" unless it is the current page.
     void showMainMenu();
+    // Makes this title's game object ("current_game") once per process, then init and
+    // configure.
+    void createTitleGame();
     // Rebuilds the page stack with the main menu on top.
     void resetToMainMenu();
     // Counts a new period of play in the settings, once per session.
@@ -471,6 +477,7 @@ private:
     std::unique_ptr<GameFlow> gameFlow;
     std::unique_ptr<ElementImagesManager2> elementImages;
     std::unique_ptr<GroupImagesManager> groupImages;
+    std::unique_ptr<AchievementsMng> achievements;
     // start-up and focus (ApplicationLoad.cpp, ApplicationFocus.cpp); the loading thread
     // shares loaded, setupBudgetMs, nowSeconds, the frame clocks and launched (atomic) and
     // hands its events over through queuedEvents

@@ -23,10 +23,13 @@
 #include "app/MusicManager.h"
 #include "app/ProfileStore.h"
 #include "app/SoundTable.h"
+#include "game/Achievements.h"
+#include "game/AdHintListener.h"
 #include "game/Commodities.h"
 #include "game/Notifications.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
+#include "game/TesselGame.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
@@ -342,6 +345,10 @@ void Application::load() {
 
     convertSaves(false);
     postLoadingProgress(0.4f);
+    if (!achievements) {
+        achievements.reset(new AchievementsMng(&scheduler));
+        AchievementsMng::setInstance(achievements.get());
+    }
     postLoadingProgress(0.55f);
     // the pictures make textures: the main thread loads them, group images first
     addStep(&Application::loadGroupImages);
@@ -350,6 +357,7 @@ void Application::load() {
 
     applyLanguage();
     loadQuotesAndMessages();
+    createTitleGame();
     // the fonts put their glyphs into textures: the main thread makes them
     addStep(&Application::reloadFonts);
     postLoadingProgress(0.95f);
@@ -358,6 +366,8 @@ void Application::load() {
     nowSeconds = currentSeconds();
     previousFrameClockMs = frameClockMs = processClockMs();
     CommandHandler::registerHandler("", this);
+    // purchases made before the first hint dialog count for the ad-hint pause too
+    AdHintListener::instance();
 
     if (launched) postForMainThread(kLaunchEvent, std::string());
     // the start page takes textures while it is made: the main thread makes it
@@ -412,6 +422,22 @@ void Application::loadGroupImages() {
 
 void Application::loadElementImages() {
     if (elementImages && !elementImages->loaded) elementImages->loadFile("elements/elements.xml");
+}
+
+void Application::createTitleGame() {
+    // one title object per process, kept until the process ends
+    if (ITesselGame::current()) return;
+    ITesselGame* title = im::FactoryObject::create<ITesselGame>("current_game");
+    if (!title) {
+        ofLog(OF_ERROR, "no title object is registered as \"current_game\"");
+        return;
+    }
+    if (!ITesselGame::setCurrent(title)) {
+        delete title;
+        return;
+    }
+    title->init();
+    if (config) title->configure(*config);
 }
 
 void Application::showMainMenu() {

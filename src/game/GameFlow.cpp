@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/Application.h"
@@ -9,6 +12,7 @@
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
+#include "app/SoundTable.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/Game.h"
@@ -663,4 +667,48 @@ bool GameFlow::onEvent(Event* event) {
     lightPercentTo = getLightPercent();
     lightEasing = true;
     return false;
+}
+
+// --- hints -----------------------------------------------------------------------------------
+
+namespace {
+Commodity* hintCommodity(int n) {
+    Commodities* registry = Commodities::instance();
+    return registry ? registry->get("hint" + std::to_string(n)) : nullptr;
+}
+
+// A property's text read as a whole number: 0 when it is not one (or is out of range).
+int32_t wholeNumber(const std::string& text) {
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno == ERANGE || value > INT32_MAX || value < INT32_MIN) return 0;
+    return static_cast<int32_t>(value);
+}
+}  // namespace
+
+uint32_t GameFlow::getHintAmount(int n) const {
+    Commodity* hint = hintCommodity(n);
+    return hint ? hint->getAmount() : 0;
+}
+
+LogicReactionInfo& GameFlow::findHintInMainGame(LogicReactionInfo& record) {
+    Game* game = getCurrentGame();
+    record = game ? game->findPossibleReaction() : LogicReactionInfo();
+    return record;
+}
+
+void GameFlow::useHint(int n) {
+    if (Commodity* hint = hintCommodity(n)) {
+        hint->consume(1);
+        Game* game = getCurrentGame();
+        if (game && game->getType() == "main") {
+            const int32_t used = wholeNumber(game->getOr("HINT_USED", "0"));
+            game->set("HINT_USED", std::to_string(used < INT32_MAX ? used + 1 : used));
+        }
+        EventDispatcher::instance().post("event_hint_use", this, static_cast<im::FactoryObject*>(hint));
+    }
+    Application* application = Application::instance();
+    if (application && application->getSoundTable()) application->getSoundTable()->playIfEnabled("hint");
 }

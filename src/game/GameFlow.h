@@ -24,6 +24,7 @@
 
 class Command;
 class Game;
+class LogicReactionInfo;
 class ReactionSource;
 class ReactionResult;
 
@@ -112,6 +113,17 @@ public:
     // delta: milliseconds of the frame.
     void update(double delta);
     void update() { update(0.0); }
+
+    // --- hints ----------------------------------------------------------------------------
+    // The amount of the commodity "hint<n>"; 0 when there is no such commodity.
+    uint32_t getHintAmount(int n) const;
+    // Fills the caller's record with a reaction the current game could do next and answers
+    // it (an empty record without a current game).
+    LogicReactionInfo& findHintInMainGame(LogicReactionInfo& record);
+    // Spends one hint of kind n without testing what is left: consumes one "hint<n>", counts
+    // it in the main game's "HINT_USED" and posts "event_hint_use" (with the commodity); the
+    // sound "hint" plays in every case when sound effects are on.
+    void useHint(int n);
 
     // --- commands -------------------------------------------------------------------------
     bool handleCommand(Command* command);

@@ -22,7 +22,10 @@
 #include "effects/Shader.h"
 #include "effects/ShaderManagerOGL.h"
 #include "game/Commodity.h"
+#include "game/Achievements.h"
 #include "game/Game.h"
+#include "game/TesselGame.h"
+#include "game/TitleClasses.h"
 #include "game/LogicCondition.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/Dialog.h"
@@ -47,6 +50,8 @@ enum class Family {
     Commodity,
     Condition,
     Shader,
+    TitleGame,     // this title's game object
+    Achievements,  // this title's achievement rules
     Other,  // families whose base class is not in the engine yet (only pending names)
 };
 
@@ -69,6 +74,8 @@ bool isOfFamily(im::FactoryObject* object, Family family) {
         case Family::Commodity: return dynamic_cast<Commodity*>(object) != nullptr;
         case Family::Condition: return dynamic_cast<LogicCondition*>(object) != nullptr;
         case Family::Shader: return dynamic_cast<Shader*>(object) != nullptr;
+        case Family::TitleGame: return dynamic_cast<ITesselGame*>(object) != nullptr;
+        case Family::Achievements: return dynamic_cast<IAchievementsChecker*>(object) != nullptr;
         case Family::Other: return false;
     }
     return false;
@@ -204,7 +211,7 @@ const std::vector<Name> kRemoteNotifications = {
 const std::vector<Name> kSocialHandlers = {{"facebook", F::Other}};
 
 const std::vector<Name> kTitle = {
-    {"current_game", F::Other}, {"achievements_checker", F::Other},
+    {"current_game", F::TitleGame}, {"achievements_checker", F::Achievements},
     {"CloudSyncProgressLabel", F::Widget}, {"gold", F::Commodity}, {"gold200", F::Commodity},
     {"gold500", F::Commodity}, {"gold1000", F::Commodity}, {"gold2000", F::Commodity},
     {"gold5000", F::Commodity}, {"GroupLandscapeGameWidget", F::Widget},
@@ -253,7 +260,6 @@ const std::set<std::string> kPending = {
     // application shell
 
     // game logic
-    "HintDialog", "StaticHintItem",
     // play field
     "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements", "GroupLandscapeWidgetGroups",
     "PuzzleUndoWidget", "ElementSlot",
@@ -291,7 +297,6 @@ const std::set<std::string> kPending = {
     "remote_notification_news", "remote_notification_b", "remote_notification_bonus",
     "facebook", "bonus_subscribe", "bonus_install",
     // this title's classes
-    "current_game", "achievements_checker", "CloudSyncProgressLabel",
     // the mini game
     "RPGStaticObj", "RPGPlayer", "RPGEnemy", "RPGEnemyBoss", "RPGItemChest",
     "RPGItemGameBottle", "RPGItemEmptyBottle", "RPGItemMistress", "RPGItemTavern",
@@ -324,6 +329,7 @@ void registerEverything() {
     registerEffectorClasses();
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
+    registerTitleClasses();
     ShaderManagerOGL shaders;
     shaders.registerShaderClasses();
     WinSplash::registerClass();

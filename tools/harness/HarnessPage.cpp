@@ -8,6 +8,7 @@
 #include "DemoScenePage.h"
 #include "ElementsPage.h"
 #include "GroupsPage.h"
+#include "HintsPage.h"
 #include "KeyframesPage.h"
 #include "LayoutsPage.h"
 #include "ScrollPage.h"
@@ -47,6 +48,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
     registerHarnessPage("elements", [] { return std::make_unique<ElementsPage>(); });
     registerHarnessPage("groups", [] { return std::make_unique<GroupsPage>(); });
+    registerHarnessPage("hints", [] { return std::make_unique<HintsPage>(); });
     registerHarnessPage("keyframes", [] { return std::make_unique<KeyframesPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });

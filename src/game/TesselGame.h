@@ -1,0 +1,42 @@
+#pragma once
+// This title's game object: the hooks through which the shared game code asks what is
+// particular to the title. The application creates one by the class-factory name
+// "current_game" while loading, keeps it for the rest of the process (current), calls init
+// and then configure with its configuration store, and shutdown from its destructor.
+//
+//   init                      right after creation
+//   shutdown                  from the application's destructor
+//   onNotificationsScheduled  after the local notifications were scheduled
+//   handlesResultBack         the reaction result screen's "back": true when the title takes
+//                             it over (the screen then posts "e_ui_hide" and stops there)
+//   configure                 right after init, with the application's configuration
+//   onReactionApplied         the play field, after a reaction was applied and
+//                             "event_check_achievement" posted, before the "Reaction" page
+#include "gui/FactoryObject.h"
+
+class Config;
+
+class ITesselGame : public im::FactoryObject {
+public:
+    ~ITesselGame() override = default;
+
+    virtual void init() = 0;
+    virtual void shutdown() = 0;
+    virtual void onNotificationsScheduled() = 0;
+    virtual bool handlesResultBack() { return false; }
+    virtual void configure(Config& config) { (void)config; }
+    virtual void onReactionApplied() {}
+
+    // The title object of the process; null before the application made it.
+    static ITesselGame* current();
+    // Keeps the object until the process ends (a second one replaces nothing: false).
+    static bool setCurrent(ITesselGame* game);
+};
+
+// This title: its init makes the mini game's main object.
+class TesselHalvern : public ITesselGame {
+public:
+    void init() override;
+    void shutdown() override {}
+    void onNotificationsScheduled() override {}
+};

@@ -1,0 +1,185 @@
+// The hint dialog of the demo data drawn into a real GL window over a page with the
+// notification pop-up: the dialog shows its three items (lit or unlit icons, the use or the
+// disabled use button), holds a waiting notification back while it is up, and once it is
+// closed by a touch outside, the notification pops up.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GlTestWindow.h"
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/DialogManager.h"
+#include "app/Localization.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/HintDialog.h"
+#include "game/NotificationWidget.h"
+#include "game/Notifications.h"
+#include "graphics/GlyphIndexMap.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ofGraphics.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/DialogDelegate.h"
+#include "gui/FontManager.h"
+#include "gui/XmlDocumentCache.h"
+#include "platform/win/SteamDevice.h"
+#include "utils/Utf8.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+const int kW = 1366, kH = 768;
+const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
+
+class ClosedRecorder : public DialogDelegate {
+public:
+    void dialogClosed(Dialog*, int) override { ++closed; }
+    int closed = 0;
+};
+
+// Colours of tools/art/make_hint_art.py and make_notification_art.py.
+bool orange(const Rgb& c) { return c.r > 220 && c.g > 120 && c.g < 160 && c.b < 60; }
+bool unlit(const Rgb& c) { return c.r > 95 && c.r < 125 && c.g > 95 && c.g < 125 && c.b > 95 && c.b < 125; }
+bool green(const Rgb& c) { return c.r < 80 && c.g > 160 && c.b < 100; }
+bool magenta(const Rgb& c) { return c.r > 200 && c.g < 90 && c.b > 170; }
+bool dark(const Rgb& c) { return c.r < 20 && c.g < 20 && c.b < 20; }
+
+std::string describe(const Rgb& c) {
+    return std::to_string(int(c.r)) + " " + std::to_string(int(c.g)) + " " + std::to_string(int(c.b));
+}
+
+class HintDialogDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gltest::openWindow("HintDialogDisplayTest", kW, kH); }
+
+    void SetUp() override {
+        registerWidgetClasses();
+        registerEffectorClasses();
+        registerCommodityClasses();
+        clearXmlDocumentCache();
+        app.setResourceRoot(kData);
+        app.setAspectFolder("1366x768");
+        app.setDocumentRoot(saves.path());
+        std::unique_ptr<Config> config(new Config());
+        config->setDefaults("1", "test");
+        config->setUInt("initgame_params_hint1", 3);
+        config->setUInt("initgame_params_hint2", 0);
+        config->setUInt("initgame_params_hint3", 0);
+        app.setConfig(std::move(config));
+        std::unique_ptr<ImageManager> images(new ImageManager());
+        images->setVariant(0, {"1366x768", 1.0f});
+        app.setImageManager(std::move(images));
+        Application::setInstance(&app);
+        Device::setInstance(&device);
+        strings.reset(new Localization(kData + "/localization", "EN"));
+        Localization::setInstance(strings.get());
+        utf8::CharacterSet characters;
+        strings->setLanguage("EN", characters);
+        GlyphIndexMap* map = new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters));
+        GlyphIndexMap::setCurrent(map);
+        map->release();
+        std::unique_ptr<FontManager> fonts(new FontManager());
+        fonts->loadConfig(kData + "/fontconfig.xml");
+        fonts->setLanguage("EN");
+        app.setFontManager(std::move(fonts));
+        app.getCommodities().loadFolder(kData + "/shop");
+        NotificationMng::setInstance(&app.getNotificationMng());
+        page.setFrame(ofRectangle(0, 0, kW, kH));
+    }
+    void TearDown() override {
+        dialog.detachFromParent();
+        page.unload();
+        page.removeAllChildren();
+        Localization::setInstance(nullptr);
+        strings.reset();
+        GlyphIndexMap::setCurrent(nullptr);
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+        clearXmlDocumentCache();
+    }
+    NotificationWidget* loadPage() {
+        TiXmlDocument doc;
+        EXPECT_TRUE(parseXmlText("<Layout><Notification name='notification' xml='interface/notification.xml'/></Layout>",
+                                 &doc));
+        page.loadXml("demo_main_menu.xml", doc.RootElement());
+        page.prepare();
+        page.activate();
+        return dynamic_cast<NotificationWidget*>(page.findChild("notification", false));
+    }
+    // Frames of 50 ms: the dialog queue, the page and the dialogs over it.
+    void advance(double ms) {
+        for (double left = ms; left > 0; left -= 50) {
+            double step = 50;
+            app.getDialogManager().update(step);
+            step = 50;
+            page.update(step);
+            step = 50;
+            app.getOverlay().update(step);
+        }
+    }
+    void drawAndRead() {
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack();
+        ofFill();
+        ofEnableAlphaBlending();
+        page.draw();
+        app.getOverlay().draw();
+        gltest::readWindow(kW, kH, pixels);
+    }
+    Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
+
+    ScopedScreen screen{kW, kH};
+    TempDir saves;
+    Application app;
+    SteamDevice device;
+    std::unique_ptr<Localization> strings;
+    Widget page;
+    HintDialog dialog;
+    ClosedRecorder closed;
+    std::vector<unsigned char> pixels;
+};
+
+}  // namespace
+
+// Design points of data/aspect/1366x768/hint/hint.xml (the box at (363, 169)) and of the
+// pop-up of interface/notification.xml (its icon at (489, 36)-(553, 100)).
+TEST_F(HintDialogDisplay, ShowsItsItemsAndAfterItClosesAWaitingNotificationPopsUp) {
+    NotificationWidget* popup = loadPage();
+    ASSERT_NE(popup, nullptr);
+    // the page stands in for the application's current page
+    app.getDialogManager().setReadyCheck([] { return true; });
+    app.getDialogManager().enqueue(&dialog, &app, &closed, 0);
+    advance(100);
+    ASSERT_EQ(dialog.getParent(), &app.getOverlay()) << "the dialog is on screen";
+    NotificationMng& notifications = app.getNotificationMng();
+    notifications.add(new NotificationInfo("HINT_RECHARGED", "/hint/hint_1_recharged.png", "", ""));
+
+    // the page allows pop-ups after half a second, but the dialog holds this one back
+    advance(900);
+    EXPECT_TRUE(popup->canShowPopups());
+    EXPECT_EQ(popup->getCurrent(), nullptr);
+    drawAndRead();
+    EXPECT_TRUE(orange(at(441, 289))) << "first kind, hints left: " << describe(at(441, 289));
+    EXPECT_TRUE(green(at(733, 275))) << "its use button: " << describe(at(733, 275));
+    EXPECT_TRUE(unlit(at(441, 519))) << "third kind, none left: " << describe(at(441, 519));
+    EXPECT_TRUE(unlit(at(733, 505))) << "its disabled use button: " << describe(at(733, 505));
+    EXPECT_TRUE(dark(at(521, 68))) << "no pop-up: " << describe(at(521, 68));
+
+    // a touch outside the box closes it; then the notification pops up
+    EXPECT_TRUE(dialog.touchDown(ofPoint(100, 700)));
+    advance(300);
+    EXPECT_EQ(closed.closed, 1);
+    EXPECT_EQ(dialog.getParent(), nullptr);
+    ASSERT_EQ(popup->getCurrent(), notifications.getNotifications()[0].get());
+    advance(600);
+    drawAndRead();
+    EXPECT_TRUE(magenta(at(521, 68))) << "the pop-up's icon: " << describe(at(521, 68));
+    EXPECT_FALSE(orange(at(441, 289))) << "the dialog is gone";
+    EXPECT_TRUE(notifications.getNotifications()[0]->shown);
+}

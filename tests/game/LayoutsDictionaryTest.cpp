@@ -1,0 +1,67 @@
+// The layouts dictionary of the demo data ("layouts_dictionary.xml" of the resource folder):
+// notifications that open a page store the page's key and get the page back when read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TempDir.h"
+#include "app/Application.h"
+#include "game/Notifications.h"
+#include "platform/win/SteamDevice.h"
+
+namespace {
+
+const std::string kData = QZ_SOURCE_DIR "/data";
+
+class LayoutsDictionary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.setResourceRoot(kData);
+        app.setDocumentRoot(dir.path());
+        Application::setInstance(&app);
+        Device::setInstance(&device);
+    }
+    void TearDown() override {
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+    }
+    TempDir dir;
+    Application app;
+    SteamDevice device;
+};
+
+TEST_F(LayoutsDictionary, KeysAndPagesLookEachOtherUp) {
+    EXPECT_EQ(lookupLayoutsDictionary("options"), "Options");
+    EXPECT_EQ(lookupLayoutsDictionary("achievements"), "Achievements");
+    EXPECT_EQ(findLayoutsDictionaryKey("MainMenu"), "main_menu");
+    EXPECT_EQ(lookupLayoutsDictionary("no_such_key"), "");
+    EXPECT_EQ(lookupLayoutsDictionary(""), "");
+    EXPECT_EQ(findLayoutsDictionaryKey("NoSuchPage"), "");
+}
+
+TEST_F(LayoutsDictionary, ANotificationOpeningAPageIsSavedWithTheKeyAndReadBackWithThePage) {
+    {
+        NotificationMng manager;
+        manager.add(new NotificationInfo("MSG", "/hint/hint_1_recharged.png", "layout", "Credits"));
+        ASSERT_EQ(manager.getNotifications()[0]->paramKey, "credits");
+        std::string saved;
+        ASSERT_TRUE(device.readFile(app.documentPath(NotificationMng::kFileName), saved));
+        EXPECT_NE(saved.find("<ClickParam>credits</ClickParam>"), std::string::npos) << saved;
+    }
+    NotificationMng reread;
+    reread.load();
+    ASSERT_EQ(reread.getNotifications().size(), 1u);
+    const NotificationInfo& info = *reread.getNotifications()[0];
+    EXPECT_EQ(info.clickCmd, "layout");
+    EXPECT_EQ(info.clickParam, "Credits");
+    EXPECT_EQ(info.paramKey, "credits");
+}
+
+TEST_F(LayoutsDictionary, WithoutTheFileNothingIsLookedUp) {
+    app.setResourceRoot(dir.path());
+    EXPECT_EQ(lookupLayoutsDictionary("options"), "");
+    EXPECT_EQ(findLayoutsDictionaryKey("Options"), "");
+}
+
+}  // namespace
