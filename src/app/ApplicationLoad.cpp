@@ -14,6 +14,7 @@
 
 #include "app/Application.h"
 
+#include "app/CommonDownloadManager.h"
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/Localization.h"
@@ -76,6 +77,11 @@ bool readFolderSize(const std::string& name, unsigned& w, unsigned& h) {
     return true;
 }
 
+// A reload of the settings asks the published application for the remote configuration.
+void requestRemoteConfigOfApplication() {
+    if (Application* application = Application::instance()) application->requestRemoteConfig();
+}
+
 std::vector<std::string> listFolder(const std::string& path) {
     ofxDirList list;
     list.listDir(path);
@@ -135,6 +141,10 @@ void Application::setup() {
     previousFrameClockMs = frameClockMs = processClockMs();
     // from here on the framework's file functions take the full paths the application builds
     ofDisableDataPath();
+    // the game-server client; the frame's remote-configuration timer, the reward timer and a
+    // reload of the settings ask through it (unless something else was set to ask)
+    if (!networking) setNetworking(std::unique_ptr<Networking>(new Networking(this)));
+    Config::setRemoteConfigRequest(&requestRemoteConfigOfApplication);
 
     std::unique_ptr<Config> store(new Config());
     Device* device = Device::instance();
@@ -159,6 +169,8 @@ void Application::setup() {
     setFontManager(std::move(fonts));
 
     loadLayouts("layouts.xml");
+    // the process-wide download manager (replacing an earlier one)
+    DownloadManager::install(std::unique_ptr<DownloadManager>(new CommonDownloadManager()));
     launched = true;
 }
 
@@ -328,6 +340,11 @@ void Application::load() {
 
     convertSaves(false);
     postLoadingProgress(0.4f);
+    if (networking) {
+        networking->setDelegate(this);
+        networking->startGame();
+        if (requestConfigAtStart) networking->getConfig();
+    }
     postLoadingProgress(0.55f);
     postLoadingProgress(0.9f);
 
