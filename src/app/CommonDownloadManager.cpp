@@ -95,7 +95,7 @@ bool CommonDownloadManager::makeTask(const std::string& source, const std::strin
 
 // --- manager -------------------------------------------------------------------------------------
 
-CommonDownloadManager::CommonDownloadManager(ofxHttpUtils* httpClient) : client(httpClient) {}
+CommonDownloadManager::CommonDownloadManager(ofxHttpUtils* httpClient) : client_(httpClient) {}
 
 CommonDownloadManager::~CommonDownloadManager() {
     // no answer may arrive while the lists go
@@ -103,11 +103,11 @@ CommonDownloadManager::~CommonDownloadManager() {
     clear();
 }
 
-ofxHttpUtils& CommonDownloadManager::http() { return client ? *client : theHttpUtils(); }
+ofxHttpUtils& CommonDownloadManager::http() { return client_ ? *client_ : theHttpUtils(); }
 
 void CommonDownloadManager::clear() {
-    ScopedLock guard(lock);
-    tasks.clear();
+    ScopedLock guard(lock_);
+    tasks_.clear();
 }
 
 void CommonDownloadManager::configure(unsigned) {}
@@ -127,39 +127,39 @@ bool CommonDownloadManager::download(const std::string& source, const std::strin
     if (delegate) task->delegates.push_back(delegate);
     const std::string address = task->address();
     const std::string target = task->relativeDestination();
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     bool requested = false;
-    for (const auto& other : tasks) {
+    for (const auto& other : tasks_) {
         if (other->address() != address) continue;
         if (other->relativeDestination() == target) return false;
         requested = true;
     }
-    tasks.push_back(std::move(task));
+    tasks_.push_back(std::move(task));
     // one answer ends every task of its address: a request under way serves this one too
     if (!requested) http().addUrl(address, this);
     return true;
 }
 
 bool CommonDownloadManager::isDownloadingTo(const std::string& folder) {
-    ScopedLock guard(lock);
-    return std::any_of(tasks.begin(), tasks.end(), [&](const auto& task) { return task->destFolder == folder; });
+    ScopedLock guard(lock_);
+    return std::any_of(tasks_.begin(), tasks_.end(), [&](const auto& task) { return task->destFolder == folder; });
 }
 
 std::size_t CommonDownloadManager::taskCount() {
-    ScopedLock guard(lock);
-    return tasks.size();
+    ScopedLock guard(lock_);
+    return tasks_.size();
 }
 
 void CommonDownloadManager::forgetDelegate(DownloadManagerDelegate* delegate) {
     if (!delegate) return;
-    std::unique_lock<Mutex> guard(lock);
-    for (auto* list : {&tasks, &delivering}) {
+    std::unique_lock<Mutex> guard(lock_);
+    for (auto* list : {&tasks_, &delivering_}) {
         for (auto& task : *list) std::replace(task->delegates.begin(), task->delegates.end(), delegate,
                                               static_cast<DownloadManagerDelegate*>(nullptr));
     }
     const std::thread::id self = std::this_thread::get_id();
-    callEnded.wait(guard, [&] {
-        return std::none_of(calls.begin(), calls.end(),
+    callEnded_.wait(guard, [&] {
+        return std::none_of(calls_.begin(), calls_.end(),
                             [&](const auto& call) { return call.first == delegate && call.second != self; });
     });
 }
@@ -187,12 +187,12 @@ void CommonDownloadManager::onError(ofxHttpResponse& response) {
 void CommonDownloadManager::finish(const std::string& address, const std::string* body, const std::string& reason) {
     std::vector<DownloadTask*> mine;
     {
-        ScopedLock guard(lock);
-        for (auto it = tasks.begin(); it != tasks.end();) {
+        ScopedLock guard(lock_);
+        for (auto it = tasks_.begin(); it != tasks_.end();) {
             if ((*it)->address() == address) {
                 mine.push_back(it->get());
                 auto next = std::next(it);
-                delivering.splice(delivering.end(), tasks, it);
+                delivering_.splice(delivering_.end(), tasks_, it);
                 it = next;
             } else {
                 ++it;
@@ -220,8 +220,8 @@ void CommonDownloadManager::finish(const std::string& address, const std::string
             tell(*task, false, "cannot write " + task->relativeDestination());
         }
     }
-    ScopedLock guard(lock);
-    delivering.remove_if([&](const std::unique_ptr<DownloadTask>& task) {
+    ScopedLock guard(lock_);
+    delivering_.remove_if([&](const std::unique_ptr<DownloadTask>& task) {
         return std::find(mine.begin(), mine.end(), task.get()) != mine.end();
     });
 }
@@ -231,21 +231,21 @@ void CommonDownloadManager::tell(DownloadTask& task, bool finished, const std::s
     for (std::size_t i = 0;; ++i) {
         DownloadManagerDelegate* delegate;
         {
-            ScopedLock guard(lock);
+            ScopedLock guard(lock_);
             if (i >= task.delegates.size()) return;
             delegate = task.delegates[i];
             if (!delegate) continue;
-            calls.emplace_back(delegate, std::this_thread::get_id());
+            calls_.emplace_back(delegate, std::this_thread::get_id());
         }
         if (finished)
             delegate->onDownloadFinished(address, detail);
         else
             delegate->onDownloadFailed(address, detail);
         {
-            ScopedLock guard(lock);
-            auto it = std::find(calls.begin(), calls.end(), std::make_pair(delegate, std::this_thread::get_id()));
-            if (it != calls.end()) calls.erase(it);
+            ScopedLock guard(lock_);
+            auto it = std::find(calls_.begin(), calls_.end(), std::make_pair(delegate, std::this_thread::get_id()));
+            if (it != calls_.end()) calls_.erase(it);
         }
-        callEnded.notify_all();
+        callEnded_.notify_all();
     }
 }

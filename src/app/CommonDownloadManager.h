@@ -88,10 +88,10 @@ private:
     void tell(DownloadTask& task, bool finished, const std::string& detail);
     ofxHttpUtils& http();
 
-    ofxHttpUtils* client;
-    Mutex lock;
-    std::condition_variable_any callEnded;
-    std::list<std::unique_ptr<DownloadTask>> tasks;       // guarded by lock
-    std::list<std::unique_ptr<DownloadTask>> delivering;  // taken out, being reported
-    std::vector<std::pair<DownloadManagerDelegate*, std::thread::id>> calls;  // running now
+    ofxHttpUtils* client_;
+    Mutex lock_;
+    std::condition_variable_any callEnded_;
+    std::list<std::unique_ptr<DownloadTask>> tasks_;       // guarded by lock_
+    std::list<std::unique_ptr<DownloadTask>> delivering_;  // taken out, being reported
+    std::vector<std::pair<DownloadManagerDelegate*, std::thread::id>> calls_;  // running now
 };

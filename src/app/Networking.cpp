@@ -59,20 +59,20 @@ bool startsWith(const std::string& text, const char* head) { return text.rfind(h
 }  // namespace
 
 Networking::Networking(Application* owner, ofxHttpUtils* httpClient)
-    : app(owner), client(httpClient), rewardPack(new BonusPack()) {
-    rewardPack->stat = "serverreward";
-    rewardPack->needApply = false;
+    : app_(owner), client_(httpClient), rewardPack_(new BonusPack()) {
+    rewardPack_->stat = "serverreward";
+    rewardPack_->needApply = false;
 }
 
 Networking::~Networking() {
     // no answer may reach this object once its members go
     cancelRequests();
-    if (app) app->getScheduler().removeTimer(this);
+    if (app_) app_->getScheduler().removeTimer(this);
 }
 
 void Networking::cancelRequests() { cancelHttpRequests(); }
 
-ofxHttpUtils& Networking::http() { return client ? *client : theHttpUtils(); }
+ofxHttpUtils& Networking::http() { return client_ ? *client_ : theHttpUtils(); }
 
 // --- requests ------------------------------------------------------------------------------------
 
@@ -95,11 +95,11 @@ std::string Networking::sign(const std::string& text) {
 }
 
 std::string Networking::statisticsAddress() const {
-    return settingOr(app, kGameServerStatsKey, kGameServerStatsAddress);
+    return settingOr(app_, kGameServerStatsKey, kGameServerStatsAddress);
 }
 
 std::string Networking::configAddress() const {
-    return settingOr(app, kGameServerConfigKey, kGameServerConfigAddress);
+    return settingOr(app_, kGameServerConfigKey, kGameServerConfigAddress);
 }
 
 bool Networking::send(const char* command, const std::string& params, const std::string& address) {
@@ -122,10 +122,10 @@ bool Networking::startGame() {
     std::string language;
     if (Localization* texts = Localization::instance()) language = texts->resolveLanguage(texts->currentLanguage());
     std::size_t elements = 0;
-    if (app) {
-        if (Game* game = app->getGameFlow().getCurrentGame()) elements = game->getOpenedElements().size();
+    if (app_) {
+        if (Game* game = app_->getGameFlow().getCurrentGame()) elements = game->getOpenedElements().size();
     }
-    const int64_t now = app ? app->currentSeconds() : static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = app_ ? app_->currentSeconds() : static_cast<int64_t>(std::time(nullptr));
     std::string params;
     params += "&token=" + urlEncode(device ? device->getPushToken() : std::string());
     params += "&lang=" + urlEncode(language);
@@ -167,7 +167,7 @@ void Networking::onResponse(ofxHttpResponse& response) {
         return;
     }
     const std::string& address = response.url;
-    NetworkingDelegate* target = delegate.load();
+    NetworkingDelegate* target = delegate_.load();
     if (contains(address, "?cmd=get_config")) {
         if (target) target->onNetworkResponse(response.responseBody, startsWith(address, "https://"));
         return;
@@ -178,17 +178,17 @@ void Networking::onResponse(ofxHttpResponse& response) {
     }
     if (contains(address, "?cmd=reward")) {
         uint32_t total = 0;
-        if (!readTotal(response.responseBody, total) || !app) return;
+        if (!readTotal(response.responseBody, total) || !app_) return;
         {
-            ScopedLock guard(rewardLock);
-            pendingTotals.push_back(total);
+            ScopedLock guard(rewardLock_);
+            pendingTotals_.push_back(total);
         }
-        app->addStep(&Application::applyServerRewards);
+        app_->addStep(&Application::applyServerRewards);
     }
 }
 
 void Networking::onError(ofxHttpResponse& response) {
-    NetworkingDelegate* target = delegate.load();
+    NetworkingDelegate* target = delegate_.load();
     if (target && contains(response.url, "?cmd=get_config")) target->onNetworkResponse(std::string(), false);
 }
 
@@ -197,14 +197,14 @@ void Networking::onError(ofxHttpResponse& response) {
 void Networking::applyPendingRewards() {
     std::vector<uint32_t> totals;
     {
-        ScopedLock guard(rewardLock);
-        totals.swap(pendingTotals);
+        ScopedLock guard(rewardLock_);
+        totals.swap(pendingTotals_);
     }
     for (uint32_t total : totals) applyReward(total);
 }
 
 void Networking::applyReward(uint32_t total) {
-    Config* config = app ? app->getConfig() : nullptr;
+    Config* config = app_ ? app_->getConfig() : nullptr;
     if (!config) return;
     const uint32_t seen = config->getUInt(kRewardTotal);
     if (total <= seen) return;
@@ -213,30 +213,30 @@ void Networking::applyReward(uint32_t total) {
         ofLog(OF_WARNING, "server reward of %u mana cut to %u", gain, kMaxRewardGain);
         gain = kMaxRewardGain;
     }
-    if (Commodity* mana = app->getCommodities().get("mana")) mana->add(gain, false);
+    if (Commodity* mana = app_->getCommodities().get("mana")) mana->add(gain, false);
     const uint32_t pending = config->getUInt(kRewardPending);
     const uint32_t room = std::numeric_limits<uint32_t>::max() - pending;
     const uint32_t now = pending + (gain < room ? gain : room);
     config->setUInt(kRewardPending, now);
-    if (now > 0) app->getScheduler().addTimer(this, 0.0f, 1);
+    if (now > 0) app_->getScheduler().addTimer(this, 0.0f, 1);
     EventDispatcher::instance().post(kRewardEvent, this, static_cast<int64_t>(gain));
     config->setUInt(kRewardTotal, total);
 }
 
 void Networking::onTimer(double&) {
-    Config* config = app ? app->getConfig() : nullptr;
+    Config* config = app_ ? app_->getConfig() : nullptr;
     if (!config) return;
     const uint32_t pending = config->getUInt(kRewardPending);
-    Commodity* mana = app->getCommodities().get("mana");
+    Commodity* mana = app_->getCommodities().get("mana");
     if (pending == 0 || !mana) return;
-    rewardPack->items.clear();
+    rewardPack_->items.clear();
     BonusPackItem item;
     item.commodity = mana;
     item.amount = static_cast<int32_t>(pending > static_cast<uint32_t>(BonusPack::kMaxItemAmount)
                                            ? static_cast<uint32_t>(BonusPack::kMaxItemAmount)
                                            : pending);
     item.showAmount = true;
-    rewardPack->items.push_back(item);
-    BonusChecker::showReward(kRewardTitle, rewardPack.get(), false);
+    rewardPack_->items.push_back(item);
+    BonusChecker::showReward(kRewardTitle, rewardPack_.get(), false);
     config->setUInt(kRewardPending, 0);
 }

@@ -76,8 +76,8 @@ public:
     Networking(const Networking&) = delete;
     Networking& operator=(const Networking&) = delete;
 
-    void setDelegate(NetworkingDelegate* value) { delegate.store(value); }
-    NetworkingDelegate* getDelegate() const { return delegate.load(); }
+    void setDelegate(NetworkingDelegate* value) { delegate_.store(value); }
+    NetworkingDelegate* getDelegate() const { return delegate_.load(); }
 
     // "udid=..&version=..&platform=..&store=..&game_id=.." from the published device (each
     // value URL-encoded; empty values without a device).
@@ -112,17 +112,17 @@ public:
     // Main thread (the application's set-up step): applies the reward totals received.
     void applyPendingRewards();
     // The pack the reward box shows (its "stat" is "serverreward", it grants nothing).
-    BonusPack& getRewardPack() { return *rewardPack; }
+    BonusPack& getRewardPack() { return *rewardPack_; }
 
 private:
     bool send(const char* command, const std::string& params, const std::string& address);
     void applyReward(uint32_t total);
     ofxHttpUtils& http();
 
-    Application* app;
-    ofxHttpUtils* client;
-    std::atomic<NetworkingDelegate*> delegate{nullptr};
-    std::unique_ptr<BonusPack> rewardPack;
-    Mutex rewardLock;
-    std::vector<uint32_t> pendingTotals;  // guarded by rewardLock
+    Application* app_;
+    ofxHttpUtils* client_;
+    std::atomic<NetworkingDelegate*> delegate_{nullptr};
+    std::unique_ptr<BonusPack> rewardPack_;
+    Mutex rewardLock_;
+    std::vector<uint32_t> pendingTotals_;  // guarded by rewardLock_
 };
