@@ -220,6 +220,13 @@ void ofxHttpUtils::CurrentRequestForwarder::onResponse(ofxHttpResponse& response
 }
 
 void ofxHttpUtils::CurrentRequestForwarder::onError(ofxHttpResponse& response) {
+    // a failure before any answer carries no address of its own: the listener still learns
+    // which of its requests failed
+    if (response.url.empty()) {
+        ScopedLock lock(owner_.mutex_);
+        if (owner_.inFlight_ && !owner_.queue_.empty())
+            response.url = buildUrl(owner_.queue_.front());
+    }
     owner_.deliver(&owner_.currentListener_, response, true);
 }
 
@@ -539,4 +546,10 @@ void ofxHttpUtils::finishDirect(DirectRequest& request, evhttp_request* reply) {
     if (type)
         response.contentType = type;
     deliver(&request.listener, response, response.status < 200 || response.status > 299);
+}
+
+ofxHttpUtils& theHttpUtils() {
+    // made on first use; destroyed at exit after everything made later (its worker stops)
+    static ofxHttpUtils client;
+    return client;
 }

@@ -127,3 +127,7 @@ private:
     event_base* base_ = nullptr;  // touched by the worker thread only
     CurrentRequestForwarder forwarder_{*this};
 };
+
+// The process-wide client through which the game server's requests and the downloads go;
+// made on first use.
+ofxHttpUtils& theHttpUtils();

@@ -119,6 +119,7 @@ void Application::stopWorkers() {
         }
     }
     if (soundTable) soundTable->waitForLoaders();
+    if (networking) networking->cancelRequests();
 }
 
 Application* Application::instance() { return g_application; }
@@ -165,3 +166,8 @@ void Application::setFontManager(std::unique_ptr<FontManager> manager) {
 void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }
 
 void Application::setInAppManager(std::unique_ptr<InAppManager> manager) { inAppManager = std::move(manager); }
+
+void Application::setNetworking(std::unique_ptr<Networking> client) {
+    if (networking) networking->cancelRequests();
+    networking = std::move(client);
+}

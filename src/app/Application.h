@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "app/ChangeWidgetController.h"
+#include "app/Networking.h"
 #include "app/SetupQueue.h"
 #include "gui/CommandHandler.h"
 #include "gui/DialogDelegate.h"
@@ -91,7 +92,8 @@ class Application : public IUpdatable,
                     public DialogDelegate,
                     public DialogLayoutDelegate,
                     public EventListener,
-                    public TimerListener {
+                    public TimerListener,
+                    public NetworkingDelegate {
 public:
     // Registers the framework's classes with the class factory (widgets, games, pages,
     // effectors, commodities, page transitions, in that order), becomes the delegate of its
@@ -182,7 +184,8 @@ public:
     // the loaded flag at its end. The start page is made by a set-up step on the main thread.
     void load();
     // Stops and joins the worker threads that call back into the managers (image loader,
-    // sound loaders); the destructor runs it first. Safe to call more than once.
+    // sound loaders) and drops the game server's answers still under way; the destructor
+    // runs it first. Safe to call more than once.
     void stopWorkers();
 
     // Whether the remote configuration is asked for at start (the platform application's
@@ -190,7 +193,7 @@ public:
     bool getRequestConfigAtStart() const { return requestConfigAtStart; }
     void setRequestConfigAtStart(bool value) { requestConfigAtStart = value; }
     // Asks the game server for the remote configuration again; called by the update every
-    // "config_update_time" seconds. Null: nothing is asked.
+    // "config_update_time" seconds. Null: the game-server client is asked.
     void setRemoteConfigRequest(std::function<void()> request) { remoteConfigRequest = std::move(request); }
     // Milliseconds of each frame the set-up queue may use (at least one step always runs).
     int getSetupBudgetMs() const { return setupBudgetMs; }
@@ -354,10 +357,17 @@ public:
     // The purchase manager; null until loading created one. Owned here.
     InAppManager* getInAppManager() const { return inAppManager.get(); }
     void setInAppManager(std::unique_ptr<InAppManager> manager);
-    // Asks the game server for the remote configuration (nothing without a request set).
+    // Asks the game server for the remote configuration (the request set, else the
+    // game-server client; nothing without either).
     void requestRemoteConfig();
-    // Asks the game server for the reward (the reward timer's onTimer); nothing without one.
+    // Asks the game server for the reward (the reward timer's onTimer); null: the game-server
+    // client is asked.
     void setRewardRequest(std::function<void()> request) { rewardRequest = std::move(request); }
+    // The game-server client; null until set-up made one (or one was set). Owned here.
+    Networking* getNetworking() const { return networking.get(); }
+    void setNetworking(std::unique_ptr<Networking> client);
+    // A set-up step: the game-server client applies the rewards its worker received.
+    void applyServerRewards();
 
     // Message boxes: as showMessageBox with a box of the named layout file; the plain box is
     // the default one.
@@ -376,8 +386,8 @@ public:
     // thread with the answer's body (empty: the request failed). Both hand the text to the
     // main thread, which applies it in its next update. verifiedHttps: the answer came over
     // HTTPS with a verified certificate (only such an answer may reset the PIN).
-    void onNetworkResponse(const std::string& text, bool verifiedHttps = false);
-    void onBannersReceived(const std::string& text);
+    void onNetworkResponse(const std::string& text, bool verifiedHttps = false) override;
+    void onBannersReceived(const std::string& text) override;
     // Main thread: merges a remote configuration text (keys of the player's own state are
     // refused), saves, clears the PIN when the server asks and posts
     // "event_config_file_update". An empty text changes nothing and posts nothing.
@@ -516,4 +526,6 @@ private:
 #if defined(QZ_DEVELOPER)
     std::unique_ptr<DebugCheats> debugCheats;
 #endif
+    // the game-server client (declared last: it goes first, before what its answers use)
+    std::unique_ptr<Networking> networking;
 };

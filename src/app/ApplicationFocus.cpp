@@ -93,6 +93,8 @@ void Application::onFocusGained() {
         if (musicManager) musicManager->appEnableFlag() = config->getBool("options_music");
     }
     if (Layout* layout = getCurrentLayout()) layout->onFocusGained();
+    // the reward timer: the game server is asked for its reward in the next timer step
+    if (!scheduler.hasTimer(this)) scheduler.addTimer(this, 0.0f, 1);
     resumed = true;
     if (!launched) postPlain(this, kReturnEvent);
     focusState = 0;

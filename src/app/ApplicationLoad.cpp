@@ -16,7 +16,7 @@
 
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImagesManager.h"
-
+#include "app/CommonDownloadManager.h"
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/Localization.h"
@@ -84,6 +84,11 @@ bool readFolderSize(const std::string& name, unsigned& w, unsigned& h) {
     return true;
 }
 
+// A reload of the settings asks the published application for the remote configuration.
+void requestRemoteConfigOfApplication() {
+    if (Application* application = Application::instance()) application->requestRemoteConfig();
+}
+
 std::vector<std::string> listFolder(const std::string& path) {
     ofxDirList list;
     list.listDir(path);
@@ -143,6 +148,10 @@ void Application::setup() {
     previousFrameClockMs = frameClockMs = processClockMs();
     // from here on the framework's file functions take the full paths the application builds
     ofDisableDataPath();
+    // the game-server client; the frame's remote-configuration timer, the reward timer and a
+    // reload of the settings ask through it (unless something else was set to ask)
+    if (!networking) setNetworking(std::unique_ptr<Networking>(new Networking(this)));
+    Config::setRemoteConfigRequest(&requestRemoteConfigOfApplication);
 
     // the users: the active user's folder becomes the writable folder before the settings
     // are read from it
@@ -176,6 +185,8 @@ void Application::setup() {
     setFontManager(std::move(fonts));
 
     loadLayouts("layouts.xml");
+    // the process-wide download manager (replacing an earlier one)
+    DownloadManager::install(std::unique_ptr<DownloadManager>(new CommonDownloadManager()));
     launched = true;
 }
 
@@ -348,6 +359,11 @@ void Application::load() {
     if (!achievements) {
         achievements.reset(new AchievementsMng(&scheduler));
         AchievementsMng::setInstance(achievements.get());
+    }
+    if (networking) {
+        networking->setDelegate(this);
+        networking->startGame();
+        if (requestConfigAtStart) networking->getConfig();
     }
     postLoadingProgress(0.55f);
     // the pictures make textures: the main thread loads them, group images first

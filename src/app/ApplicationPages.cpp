@@ -147,7 +147,7 @@ void Application::update(double& delta) {
     if (config) {
         const uint32_t intervalSeconds = config->getUInt("config_update_time");
         if (intervalSeconds != 0 && configTimerMs >= 1000.0 * intervalSeconds) {
-            if (remoteConfigRequest) remoteConfigRequest();
+            requestRemoteConfig();
             configTimerMs = 0;
         }
         if (config->isDirty()) {

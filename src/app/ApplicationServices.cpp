@@ -145,6 +145,8 @@ bool Application::isRemotelySettableKey(const std::string& key) {
         "options_kids_safe", "options_pin_code", "local_pincode_reset", "inapp_made",
         "social_net_starter_kit_bought", "social_net_session_number", "social_net_session_begin",
         "social_net_cloud_account",
+        // the server may not send the game to another server
+        "game_server_stats_address", "game_server_config_address",
     };
     for (const char* own : kPlayerKeys)
         if (key == own) return false;
@@ -207,11 +209,21 @@ void Application::applyPinReset() {
 }
 
 void Application::requestRemoteConfig() {
-    if (remoteConfigRequest) remoteConfigRequest();
+    if (remoteConfigRequest)
+        remoteConfigRequest();
+    else if (networking)
+        networking->getConfig();
 }
 
 void Application::onTimer(double&) {
-    if (rewardRequest) rewardRequest();
+    if (rewardRequest)
+        rewardRequest();
+    else if (networking)
+        networking->requestReward();
+}
+
+void Application::applyServerRewards() {
+    if (networking) networking->applyPendingRewards();
 }
 
 // --- questions, links, sessions --------------------------------------------------------------------

@@ -6,6 +6,10 @@
 #include "utils/Random.h"
 
 const char* const kCloudSasKeyPrefix = "social_net_cloud_sas_";
+const char* const kGameServerStatsKey = "game_server_stats_address";
+const char* const kGameServerConfigKey = "game_server_config_address";
+const char* const kGameServerStatsAddress = "https://stats.reagent-game.example/tesselzorvan/stats.php";
+const char* const kGameServerConfigAddress = "https://config.reagent-game.example/tesselzorvan/stats.php";
 
 namespace {
 

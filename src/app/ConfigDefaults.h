@@ -28,3 +28,12 @@ std::size_t configDefaultRowCount();
 
 // Prefix of the two enciphered cloud-store keys.
 extern const char* const kCloudSasKeyPrefix;  // "social_net_cloud_sas_"
+
+// The game server's two script addresses: setting keys and the built-in values used while a
+// key is unset (both HTTPS; they are kept out of the table above). The statistics address
+// serves start_game, set_token, reward and the statistics forms; the configuration address
+// serves get_config.
+extern const char* const kGameServerStatsKey;           // "game_server_stats_address"
+extern const char* const kGameServerConfigKey;          // "game_server_config_address"
+extern const char* const kGameServerStatsAddress;       // built-in statistics address
+extern const char* const kGameServerConfigAddress;      // built-in configuration address

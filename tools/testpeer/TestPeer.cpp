@@ -114,7 +114,7 @@ public:
     ~Impl() { stop(); }
 
     void stop();
-    Answer pick(const std::string& path);
+    Answer pick(const Request& request);
     // Logs the request; returns the release count its delay is measured against.
     unsigned record(Request request);
     // ends early when the peer stops or releaseDelays is called
@@ -134,6 +134,7 @@ public:
     mutable std::condition_variable changed;
     std::map<std::string, Answer> standing;
     std::map<std::string, std::deque<Answer>> once;
+    std::map<std::string, TestPeer::Responder> responders;
     Answer fallback = Answer::text(404, "not found");
     std::vector<Request> log;
     unsigned releases = 0;  // counts releaseDelays calls
@@ -159,10 +160,9 @@ public:
         std::ostringstream body;
         Poco::StreamCopier::copyStream(in.stream(), body);
         request.body = body.str();
-        std::string path = request.path;
+        Answer answer = peer_.pick(request);
         const unsigned releasesSeen = peer_.record(std::move(request));
 
-        Answer answer = peer_.pick(path);
         peer_.delay(answer.delayMs, releasesSeen);
 
         auto& requestImpl = static_cast<Poco::Net::HTTPServerRequestImpl&>(in);
@@ -282,16 +282,25 @@ void TestPeer::Impl::stop() {
     pool.joinAll();
 }
 
-Answer TestPeer::Impl::pick(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex);
-    auto queued = once.find(path);
-    if (queued != once.end() && !queued->second.empty()) {
-        Answer a = std::move(queued->second.front());
-        queued->second.pop_front();
-        return a;
+Answer TestPeer::Impl::pick(const Request& request) {
+    TestPeer::Responder responder;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto queued = once.find(request.path);
+        if (queued != once.end() && !queued->second.empty()) {
+            Answer a = std::move(queued->second.front());
+            queued->second.pop_front();
+            return a;
+        }
+        auto own = responders.find(request.path);
+        if (own == responders.end()) {
+            auto it = standing.find(request.path);
+            return it != standing.end() ? it->second : fallback;
+        }
+        responder = own->second;
     }
-    auto it = standing.find(path);
-    return it != standing.end() ? it->second : fallback;
+    // called without the peer's lock: a responder may use the peer
+    return responder(request);
 }
 
 unsigned TestPeer::Impl::record(Request request) {
@@ -339,6 +348,11 @@ void TestPeer::queue(const std::string& path, Answer answer) {
 void TestPeer::setDefault(Answer answer) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->fallback = std::move(answer);
+}
+
+void TestPeer::respond(const std::string& path, Responder responder) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->responders[path] = std::move(responder);
 }
 
 std::vector<Request> TestPeer::requests() const {

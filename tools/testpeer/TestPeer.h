@@ -11,6 +11,7 @@
 //   peer.requests()[0].query == "x=1"
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -101,6 +102,11 @@ public:
     void queue(const std::string& path, Answer answer);
     // The answer for paths without one of their own (initially 404 "not found").
     void setDefault(Answer answer);
+    // Answers requests to exactly this path by calling the responder with the request (on a
+    // server thread; it must guard its own state). Queued answers still come first; a
+    // responder takes precedence over a standing answer of the same path.
+    using Responder = std::function<Answer(const Request&)>;
+    void respond(const std::string& path, Responder responder);
 
     std::vector<Request> requests() const;
     std::size_t requestCount() const;

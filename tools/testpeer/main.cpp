@@ -1,15 +1,20 @@
 // Runs the loopback test peer by hand: prints its URL, answers every path with the given
-// status and body, and prints the request log when standard input ends.
-//   qz_testpeer_run [--https] [--status N] [--body TEXT]
+// status and body, and prints the request log when standard input ends. With --game-server
+// it also speaks the game server's script, checking signatures with the secret in the
+// environment variable QZ_SHARED_SECRET.
+//   qz_testpeer_run [--https] [--status N] [--body TEXT] [--game-server]
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "GameServer.h"
 #include "TestPeer.h"
 
 int main(int argc, char** argv) {
     bool https = false;
+    bool gameServer = false;
     int status = 200;
     std::string body = "ok";
     for (int i = 1; i < argc; ++i) {
@@ -19,13 +24,21 @@ int main(int argc, char** argv) {
             status = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--body") && i + 1 < argc) {
             body = argv[++i];
+        } else if (!std::strcmp(argv[i], "--game-server")) {
+            gameServer = true;
         } else {
-            std::cerr << "usage: " << argv[0] << " [--https] [--status N] [--body TEXT]\n";
+            std::cerr << "usage: " << argv[0] << " [--https] [--status N] [--body TEXT] [--game-server]\n";
             return 2;
         }
     }
     testpeer::TestPeer peer(https ? testpeer::TestPeer::Mode::Https : testpeer::TestPeer::Mode::Http);
     peer.setDefault(testpeer::Answer::text(status, body));
+    std::unique_ptr<testpeer::GameServer> script;
+    if (gameServer) {
+        const char* secret = std::getenv("QZ_SHARED_SECRET");
+        script = std::make_unique<testpeer::GameServer>(peer, secret ? secret : "");
+        std::cout << "game server: " << script->address() << std::endl;
+    }
     std::cout << peer.url("/") << std::endl;
     if (https)
         std::cout << "certificate authority: " << peer.caFile() << std::endl;
