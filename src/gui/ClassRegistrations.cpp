@@ -27,6 +27,7 @@
 #include "gui/WidgetClasses.h"
 #include "online/DynamicImage.h"
 #include "playfield/BkgImage.h"
+#include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
@@ -39,6 +40,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("TabWidget", TabWidget);
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     IM_REGISTER_CLASS("BkgImage", BkgImage);
+    IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
     IM_REGISTER_CLASS("ScrollView", ScrollView);
