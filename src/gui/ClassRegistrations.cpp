@@ -27,6 +27,7 @@
 #include "gui/WidgetClasses.h"
 #include "online/DynamicImage.h"
 #include "playfield/BkgImage.h"
+#include "playfield/GroupImage.h"
 #include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
 
@@ -41,6 +42,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("EventSwitchWidget", EventSwitchWidget);
     IM_REGISTER_CLASS("BkgImage", BkgImage);
     IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
+    IM_REGISTER_CLASS("GroupImage", GroupImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
     IM_REGISTER_CLASS("ScrollView", ScrollView);

@@ -1,0 +1,276 @@
+#include "playfield/GroupImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <tinyxml.h>
+
+#include "app/Application.h"
+#include "app/Localization.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ScalingImage.h"
+#include "graphics/ofGraphics.h"
+#include "gui/FontManager.h"
+#include "gui/LayoutManager.h"
+#include "playfield/ElementImagesManager2.h"
+#include "playfield/GroupImagesManager.h"
+#include "utils/TextLayout.h"
+#include "utils/XmlUtils.h"
+
+const char* const GroupImage::kHaloPicture = "interface/group_select.png";
+
+namespace {
+
+GroupImagesManager* groupImages() {
+    Application* app = Application::instance();
+    return app ? app->getGroupImagesManager() : nullptr;
+}
+
+bool landscapeLayouts() {
+    Application* app = Application::instance();
+    LayoutManager* layouts = app ? app->getLayoutManager() : nullptr;
+    return layouts && layouts->isLandscape();
+}
+
+// A whole number of units; 0 for anything not finite or not positive.
+float wholeUnits(float value) { return std::isfinite(value) && value > 0 ? std::floor(value) : 0.0f; }
+
+}  // namespace
+
+GroupImage::GroupImage() { setHoverable(false); }
+
+GroupImage::GroupImage(const std::string& groupName, const std::string& widgetName)
+    : JButton(widgetName.empty() ? groupName : widgetName), group(groupName) {
+    setHoverable(false);
+    addChild(&badge, 0, true);
+    const ofPoint size = standardSize();
+    const ofRectangle frame(0, 0, size.x, size.y);
+    setFrame(frame);
+    xmlRect_ = frame;
+}
+
+GroupImage::~GroupImage() {
+    // the pictures of a group picture deleted while prepared go back all the same
+    releaseBadgePicture();
+    releaseHaloPicture();
+    if (badge.getParent() == this) badge.detachFromParent();
+}
+
+std::string GroupImage::badgePicture(int32_t newCount) {
+    if (newCount <= 0) return std::string();
+    if (newCount == 1) return "interface/new1.png";
+    if (newCount == 2) return "interface/new2.png";
+    return "interface/new3.png";
+}
+
+ofRectangle GroupImage::textRect(float width, float height) {
+    return ofRectangle(3, 2 * height / 3 - 3, width == 0 ? 0 : width - 4, height == 0 ? 0 : height / 8 + 4);
+}
+
+ofPoint GroupImage::standardSize() {
+    GroupImagesManager* manager = groupImages();
+    if (!manager) return ofPoint(0, 0, 0);
+    return ofPoint(wholeUnits(manager->maxGroupSize.x), wholeUnits(manager->maxGroupSize.y), 0);
+}
+
+// --- XML and life cycle --------------------------------------------------------------------------
+
+void GroupImage::loadXml(const std::string& basePath, TiXmlElement* element) {
+    JButton::loadXml(basePath, element);
+    group = getXmlAttribute(element, "group", "");
+    showBadge = getXmlAttributeInt(element, "show_badge", 1) != 0;
+    showHalo = getXmlAttributeInt(element, "show_halo", 0) != 0;
+    showText = getXmlAttributeInt(element, "show_text", 0) != 0;
+}
+
+void GroupImage::prepare() {
+    const Watch self = watch();
+    JButton::prepare();
+    if (!self) return;
+    if (showText) layoutText();
+}
+
+void GroupImage::loadTextures(bool inBackground) {
+    // the group picture comes from the sheet, never from a picture name of the button
+    imagePath.clear();
+    JButton::loadTextures(inBackground);
+    if (GroupImagesManager* manager = groupImages()) {
+        const ImageRect picture = manager->getImage(group);
+        image = picture.image;
+        texRect = picture.image ? picture.rect : ofRectangle();
+    }
+    if (landscapeLayouts()) return;
+    if (!haloAcquired) {
+        ImageManager* manager = imageManager();
+        haloPicture = manager ? manager->getImage(kHaloPicture) : nullptr;
+        haloAcquired = haloPicture != nullptr;
+    }
+    GroupImagesManager* manager = groupImages();
+    haloColor = manager ? manager->getGroupColor(group) : 0xFFFFFFFFu;
+}
+
+void GroupImage::releaseTextures() {
+    releaseBadgePicture();
+    badge.clearImage();
+    releaseHaloPicture();
+    JButton::releaseTextures();
+}
+
+void GroupImage::releaseBadgePicture() {
+    if (badgeName.empty()) return;
+    if (ImageManager* manager = imageManager()) manager->releaseImage(badgeName);
+    badgeName.clear();
+    badge.clearImage();
+}
+
+void GroupImage::releaseHaloPicture() {
+    // only a picture this widget acquired is given back (the landscape layouts acquire none)
+    if (haloAcquired) {
+        if (ImageManager* manager = imageManager()) manager->releaseImage(kHaloPicture);
+    }
+    haloAcquired = false;
+    haloPicture = nullptr;
+}
+
+void GroupImage::setGroup(const std::string& name) {
+    if (name == group) return;
+    const Watch self = watch();
+    deactivate();
+    if (!self) return;
+    unload();
+    if (!self) return;
+    group = name;
+    prepare();
+    if (!self) return;
+    activate();
+}
+
+void GroupImage::assign(GroupImage* other) {
+    if (!other || other == this) return;
+    const Watch self = watch();
+    deactivate();
+    if (!self) return;
+    unload();
+    if (!self) return;
+    setGroup(other->group);
+    if (!self) return;
+    setFrame(other->getFrame());
+    setAlpha(other->getAlpha());
+    setRotation(other->transform().getRotation());
+    showHalo = other->showHalo;
+    showBadge = other->showBadge;
+    showText = other->showText;
+    prepare();
+}
+
+// --- badge ---------------------------------------------------------------------------------------
+
+void GroupImage::setBadge(const std::string& name) {
+    if (name == badgeName) return;
+    releaseBadgePicture();
+    if (!name.empty()) {
+        ImageManager* manager = imageManager();
+        if (ScalingImage* picture = manager ? manager->getImage(name) : nullptr) {
+            badgeName = name;
+            badge.setImage(picture);
+            badge.fitToImage(true);
+        }
+    }
+    setLayoutDirty(true);
+}
+
+void GroupImage::layoutChildren() {
+    JButton::layoutChildren();
+    if (badge.getParent() != this) return;
+    if (badge.getImage()) badge.fitToImage(true);
+    const ofRectangle layout = getXmlRect();
+    const float sx = layout.width > 0 ? frame_.width / layout.width : 1.0f;
+    const float sy = layout.height > 0 ? frame_.height / layout.height : 1.0f;
+    const ofRectangle own = badge.getFrame();
+    const float width = own.width * sx, height = own.height * sy;
+    badge.setFrame(ofRectangle(frame_.width - width, 0, width, height));
+}
+
+void GroupImage::update(double& elapsed) {
+    if (showBadge) {
+        int32_t count = 0;
+        GameFlow* flow = GameFlow::instance();
+        if (Game* game = flow ? flow->getCurrentGame() : nullptr) count = game->getNewCount(group);
+        setBadge(badgePicture(count));
+    }
+    JButton::update(elapsed);
+}
+
+// --- drawing -------------------------------------------------------------------------------------
+
+float GroupImage::haloAlpha() const {
+    if (!showHalo || !haloPicture) return 0;
+    const ofPoint standard = standardSize();
+    if (standard.x <= 0 || standard.y <= 0) return 0;
+    const float sx = frame_.width / standard.x, sy = frame_.height / standard.y;
+    const float s = std::min(sx, sy);
+    const float most = static_cast<float>(haloColor >> 24) / 255.0f;
+    const float alpha = 5.0f * s - 4.0f;  // (s - 0.8) / 0.2, exact at the ends
+    if (!(alpha > 0)) return 0;  // also NaN
+    return std::min(alpha, most);
+}
+
+void GroupImage::drawSelf() {
+    JButton::drawSelf();
+    if (showHalo && haloPicture) {
+        const ofPoint standard = standardSize();
+        if (standard.x > 0 && standard.y > 0) {
+            const float sx = frame_.width / standard.x, sy = frame_.height / standard.y;
+            const int alpha = static_cast<int>(haloAlpha() * 255.0f);
+            const float w = haloPicture->getWidth() * sx, h = haloPicture->getHeight() * sy;
+            ofPushStyle();
+            ofSetColor((haloColor >> 16) & 0xFF, (haloColor >> 8) & 0xFF, haloColor & 0xFF, alpha);
+            haloPicture->draw((frame_.width - w) / 2, (frame_.height - h) / 2, w, h);
+            ofPopStyle();
+        }
+    }
+    if (showText) {
+        textRectangle = textRect(frame_.width, frame_.height);
+        ScalingFont* font = smallFontUsed && smallFont ? smallFont : mainFont;
+        if (font) ::layoutText(kCaptionFlags, font, textRectangle, caption, false, textColor, 0);
+    }
+}
+
+// --- caption -------------------------------------------------------------------------------------
+
+void GroupImage::loadFonts() {
+    if (fontsLoaded) return;
+    Application* app = Application::instance();
+    FontManager* fonts = app ? app->getFontManager() : nullptr;
+    if (!fonts) return;  // tried again once there are fonts
+    fontsLoaded = true;
+    mainFont = fonts->getFont("group");
+    if (!mainFont) {
+        mainFont = fonts->getFont("medium");
+        smallFont = fonts->getFont("small");
+    }
+}
+
+void GroupImage::layoutText() {
+    textRectangle = textRect(frame_.width, frame_.height);
+    Application* app = Application::instance();
+    ElementImagesManager2* frames = app ? app->getElementImagesManager() : nullptr;
+    textColor = frames ? frames->getFrameColor(kFrameSolid) : 0xFF000000u;
+    Localization* strings = Localization::instance();
+    const std::string source = strings ? strings->getString(group) : group;
+    loadFonts();
+    smallFontUsed = false;
+    if (!mainFont) {
+        caption = source;
+        return;
+    }
+    const int32_t width = static_cast<int32_t>(textRectangle.width);
+    int32_t height = 0;
+    caption = wrapText(source, mainFont, width, 0, nullptr, &height);
+    if (static_cast<float>(height) > textRectangle.height && smallFont) {
+        smallFontUsed = true;
+        caption = wrapText(source, smallFont, width, 0, nullptr, &height);
+    }
+}
