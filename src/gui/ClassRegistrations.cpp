@@ -30,6 +30,9 @@
 #include "playfield/GroupImage.h"
 #include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
+#include "playfield/GroupLandscapeGameWidget.h"
+#include "playfield/GroupLandscapeWidgetElements.h"
+#include "playfield/GroupLandscapeWidgetGroups.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
@@ -51,6 +54,9 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("SplashProgressBarWidget", SplashProgressBarWidget);
     IM_REGISTER_CLASS("Particles", ParticleWidget);
     IM_REGISTER_CLASS("SWFAnim", SWFAnim);
+    IM_REGISTER_CLASS("GroupLandscapeGameWidget", GroupLandscapeGameWidget);
+    IM_REGISTER_CLASS("GroupLandscapeWidgetElements", GroupLandscapeWidgetElements);
+    IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
     JAnimPlayer::registerClasses();
     IM_REGISTER_CLASS("CheckButton", JCheckButton);
     IM_REGISTER_CLASS("RadioButton", JRadioButton);
