@@ -33,6 +33,7 @@ const int kW = 1366, kH = 768;
 const Rgb kPageBackground{20, 28, 43};
 const Rgb kRightPane{74, 46, 72};
 const Rgb kEmptyCell{70, 78, 96};
+const Rgb kGroupFrame{47, 82, 114};
 const Rgb kBasics{220, 80, 60};
 const Rgb kWeather{240, 140, 60};
 
@@ -124,6 +125,7 @@ TEST_F(LandscapePageDisplay, BothPanesAreDrawnWithTheirGrids) {
     expectColourNear(at(5, 5), kPageBackground, 4, 5, 5, "the page behind the panes");
     // left pane: the first cell's placeholder (cell 0 at 20 + 16, 84 + 128)
     expectColourNear(at(76, 252), kEmptyCell, 6, 76, 252, "left pane: a cell of an element not found yet");
+    expectColourNear(at(60, 660), kGroupFrame, 4, 60, 660, "left pane: the element grid's frame");
     // right pane: its background, and the two closed groups centred in its grid
     expectColourNear(at(698, 89), kRightPane, 4, 698, 89, "right pane: background");
     expectColourNear(at(910, 334), kBasics, 12, 910, 334, "right pane: the group basics");
