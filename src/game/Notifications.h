@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/IReload.h"
+
 class TiXmlElement;
 
 class NotificationInfo {
@@ -63,13 +65,13 @@ std::string lookupLayoutsDictionary(const std::string& key);
 // The name of the first element of the layouts dictionary holding text; empty when none.
 std::string findLayoutsDictionaryKey(const std::string& text);
 
-class NotificationMng {
+class NotificationMng : public IReload {
 public:
     static constexpr int kMaxUnshown = 3;
     static constexpr const char* kFileName = "notifications_save.xml";
 
     NotificationMng();
-    ~NotificationMng();
+    ~NotificationMng() override;
     NotificationMng(const NotificationMng&) = delete;
     NotificationMng& operator=(const NotificationMng&) = delete;
 
@@ -85,6 +87,9 @@ public:
 
     bool save() const;
     void load();
+    // IReload: reads the list again from the writable folder (after a cloud restore or a
+    // change of user).
+    void reload() override { load(); }
     std::string saveText() const;
     void loadText(const std::string& text);
 

@@ -27,8 +27,10 @@
 #include "gui/WidgetClasses.h"
 #include "online/DynamicImage.h"
 #include "playfield/BkgImage.h"
+#include "playfield/ElementWidget.h"
 #include "playfield/GroupImage.h"
 #include "playfield/PaneControllerWidget.h"
+#include "screens/ResetBtnAnimator.h"
 #include "shop/PriceTag.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/GroupLandscapeWidgetElements.h"
@@ -47,6 +49,8 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
     IM_REGISTER_CLASS("GroupImage", GroupImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
+    IM_REGISTER_CLASS("ElementWidget", ElementWidget);
+    IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
     IM_REGISTER_CLASS("ScrollView", ScrollView);
     IM_REGISTER_CLASS("ProgressBarWidget", ProgressBarWidget);

@@ -2,7 +2,7 @@
 
 ofRectangle Flip::flipRectangle(const ofRectangle& rect, const Flip* flip) {
     if (!flip) return rect;
-    const bool x = flip->getFlipX(), y = flip->getFlipY();
+    const bool x = flip->isFlipX(), y = flip->isFlipY();
     if (!x && !y) return rect;
     ofRectangle out = rect;
     if (x) {

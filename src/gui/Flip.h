@@ -6,8 +6,10 @@
 
 class Flip {
 public:
-    virtual bool getFlipX() const { return flipX; }
-    virtual bool getFlipY() const { return flipY; }
+    virtual bool isFlipX() const { return flipX; }
+    virtual bool isFlipY() const { return flipY; }
+    bool getFlipX() const { return isFlipX(); }
+    bool getFlipY() const { return isFlipY(); }
     virtual void setFlip(bool x, bool y) {
         flipX = x;
         flipY = y;

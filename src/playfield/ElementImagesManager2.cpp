@@ -104,11 +104,15 @@ const char* ElementImagesManager2::frameTag(int kind) {
 
 void ElementImagesManager2::loadFile(const std::string& name) {
     loaded = true;
-    Application* app = Application::instance();
+    const Application* app = Application::instance();
     const std::string path = app ? app->imagePath(name, 0) : name;
     std::string text;
     if (!readText(path, text)) text.clear();
+    loadText(name, text);
+}
 
+void ElementImagesManager2::loadText(const std::string& name, const std::string& text) {
+    loaded = true;
     TiXmlDocument document;
     const bool parsed = !text.empty() && parseXmlText(text, &document);
     ImageManager* manager = images();

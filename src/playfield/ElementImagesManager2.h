@@ -76,6 +76,8 @@ public:
     // example "elements/elements.xml". Sets the loaded flag first; an unreadable or malformed
     // file stores the default frames for kinds that have none.
     void loadFile(const std::string& name);
+    // The same with the description's text already read (name places its sheets).
+    void loadText(const std::string& name, const std::string& text);
 
     ImageRect getElementImage(const std::string& element) const;
     ImageRect getElementAddition(const std::string& element) const;

@@ -49,6 +49,11 @@ void GroupImagesManager::loadFile(const std::string& path) {
     loaded = true;
     std::string text;
     if (!readText(path, text)) text.clear();
+    loadText(text);
+}
+
+void GroupImagesManager::loadText(const std::string& text) {
+    loaded = true;
     TiXmlDocument document;
     if (text.empty() || !parseXmlText(text, &document)) return;
     LayerColors colours;

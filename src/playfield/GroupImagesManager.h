@@ -37,6 +37,8 @@ public:
     // path: the description's full path (as Application::imagePath gives it). Sets the
     // loaded flag first; a missing file leaves the table as it was.
     void loadFile(const std::string& path);
+    // The same with the description's text already read.
+    void loadText(const std::string& text);
 
     // The group's sheet picture and cell; null and zero for a group without entry.
     ImageRect getImage(const std::string& group) const;

@@ -6,6 +6,7 @@
 #include "ButtonsPage.h"
 #include "DemoPage.h"
 #include "DemoScenePage.h"
+#include "ElementsPage.h"
 #include "KeyframesPage.h"
 #include "LayoutsPage.h"
 #include "ScrollPage.h"
@@ -43,6 +44,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("animations", [] { return std::make_unique<AnimationsPage>(); });
     registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
+    registerHarnessPage("elements", [] { return std::make_unique<ElementsPage>(); });
     registerHarnessPage("keyframes", [] { return std::make_unique<KeyframesPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });

@@ -1,0 +1,54 @@
+// The harness's element-pictures page in the real window: one picture of every kind, probed
+// for its frame colour, the substrate tinted with the group colour where a bound element
+// draws it, and the quest mark.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../tools/harness/ElementsPage.h"
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "TempDir.h"
+
+namespace {
+
+const Rgb kBackground{20, 20, 30};
+
+TEST(ElementsPage, EachKindShowsItsFrameColourAndBoundElementsTheirGroupTint) {
+    TempDir dir;
+    const std::string shot = dir.file("frame.png");
+    const std::string log = dir.file("harness.log");
+    ChildProcess child({harnessProgram(), "--page", "elements", "--size", "1024x768", "--frames", "3", "--screenshot",
+                        shot, "--title", harnessTitle("elements")},
+                       log);
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.waitForExit(), 0) << readWholeFile(log);
+    ASSERT_NE(readWholeFile(log).find("harness: elements page ready"), std::string::npos) << readWholeFile(log);
+    FIBITMAP* image = FreeImage_Load(FIF_PNG, shot.c_str());
+    ASSERT_NE(image, nullptr);
+
+    const Rgb blue{40, 90, 200}, green{40, 170, 60}, gray{128, 128, 128}, orange{240, 140, 20}, yellow{250, 230, 40};
+    const Rgb basics{220, 80, 60}, weather{240, 140, 60}, land{40, 180, 190}, trail{100, 100, 110};
+    const struct {
+        const char* what;
+        Rgb frame;      // at (4, 64) of the picture
+        Rgb substrate;  // at (8, 100): the group tint, or the page behind
+    } row[ElementsPage::kCount] = {
+        {"solid", blue, basics},         {"no pair", green, weather},   {"final", gray, land},
+        {"ghost", orange, weather},      {"duplicate", gray, kBackground}, {"transparency", kBackground, kBackground},
+        {"selected", yellow, kBackground}, {"quest", blue, trail},
+    };
+    for (int i = 0; i < ElementsPage::kCount; ++i) {
+        const int x0 = ElementsPage::kLeft + i * ElementsPage::kStep, y0 = ElementsPage::kTop;
+        expectColourNear(pixelAt(image, x0 + 4, y0 + 64), row[i].frame, 10, x0 + 4, y0 + 64,
+                         std::string(row[i].what) + ", frame");
+        expectColourNear(pixelAt(image, x0 + 8, y0 + 100), row[i].substrate, 10, x0 + 8, y0 + 100,
+                         std::string(row[i].what) + ", substrate");
+    }
+    const int questX = ElementsPage::kLeft + 7 * ElementsPage::kStep + 84, questY = ElementsPage::kTop + 16;
+    expectColourNear(pixelAt(image, questX, questY), Rgb{200, 40, 160}, 10, questX, questY, "quest mark");
+    FreeImage_Unload(image);
+}
+
+}  // namespace
