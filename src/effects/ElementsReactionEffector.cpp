@@ -5,11 +5,11 @@
 #include "gui/Widget.h"
 #include "ofUtils.h"
 
-ElementsReactionEffector::ElementsReactionEffector(const ofRectangle& target, double durationMs, Widget* first,
-                                                   Widget* second)
-    : Effector(durationMs), first(first), second(second) {
-    buildPath(firstPath, target, first);
-    buildPath(secondPath, target, second);
+ElementsReactionEffector::ElementsReactionEffector(const ofRectangle& target, double durationMs, Widget* firstWidget,
+                                                   Widget* secondWidget)
+    : Effector(durationMs), first_(firstWidget), second_(secondWidget) {
+    buildPath(firstPath_, target, firstWidget);
+    buildPath(secondPath_, target, secondWidget);
 }
 
 void ElementsReactionEffector::buildPath(Spline2D& path, const ofRectangle& target, Widget* widget) {
@@ -24,12 +24,12 @@ void ElementsReactionEffector::buildPath(Spline2D& path, const ofRectangle& targ
 
 void ElementsReactionEffector::apply(float eased) {
     const float at = std::min(eased, kMaxPathProgress);
-    if (Widget* widget = first.get()) widget->setPosition(firstPath.sampleAt(at));
-    if (Widget* widget = second.get()) widget->setPosition(secondPath.sampleAt(at));
+    if (Widget* widget = first_.get()) widget->setPosition(firstPath_.sampleAt(at));
+    if (Widget* widget = second_.get()) widget->setPosition(secondPath_.sampleAt(at));
     if (timeSinceStart() >= duration) finished = true;
 }
 
 void ElementsReactionEffector::draw() {
-    if (Widget* widget = first.get()) widget->drawSelf();
-    if (Widget* widget = second.get()) widget->drawSelf();
+    if (Widget* widget = first_.get()) widget->drawSelf();
+    if (Widget* widget = second_.get()) widget->drawSelf();
 }

@@ -22,20 +22,20 @@ public:
     // The furthest point of a path that is ever sampled.
     static constexpr float kMaxPathProgress = 0.9999f;
 
-    ElementsReactionEffector(const ofRectangle& target, double durationMs, Widget* first, Widget* second);
+    ElementsReactionEffector(const ofRectangle& target, double durationMs, Widget* first_, Widget* second_);
     ~ElementsReactionEffector() override = default;
 
     void draw() override;
     void apply(float eased) override;
 
-    const Spline2D& getFirstPath() const { return firstPath; }
-    const Spline2D& getSecondPath() const { return secondPath; }
+    const Spline2D& getFirstPath() const { return firstPath_; }
+    const Spline2D& getSecondPath() const { return secondPath_; }
 
 private:
     static void buildPath(Spline2D& path, const ofRectangle& target, Widget* widget);
 
-    Ref<Widget> first;
-    Ref<Widget> second;
-    Spline2D firstPath;
-    Spline2D secondPath;
+    Ref<Widget> first_;
+    Ref<Widget> second_;
+    Spline2D firstPath_;
+    Spline2D secondPath_;
 };

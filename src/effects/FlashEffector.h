@@ -19,10 +19,10 @@ public:
 
     // The alpha the next draw uses.
     int currentAlpha() const;
-    float getProgress() const { return progress; }
-    const ofRectangle& getArea() const { return area; }
+    float getProgress() const { return progress_; }
+    const ofRectangle& getArea() const { return area_; }
 
 private:
-    float progress = 0;
-    ofRectangle area{-1, -1, -1, -1};
+    float progress_ = 0;
+    ofRectangle area_{-1, -1, -1, -1};
 };

@@ -42,9 +42,9 @@ float wholeUnits(float value) { return std::isfinite(value) && value > 0 ? std::
 GroupImage::GroupImage() { setHoverable(false); }
 
 GroupImage::GroupImage(const std::string& groupName, const std::string& widgetName)
-    : JButton(widgetName.empty() ? groupName : widgetName), group(groupName) {
+    : JButton(widgetName.empty() ? groupName : widgetName), group_(groupName) {
     setHoverable(false);
-    addChild(&badge, 0, true);
+    addChild(&badge_, 0, true);
     const ofPoint size = standardSize();
     const ofRectangle frame(0, 0, size.x, size.y);
     setFrame(frame);
@@ -55,7 +55,7 @@ GroupImage::~GroupImage() {
     // the pictures of a group picture deleted while prepared go back all the same
     releaseBadgePicture();
     releaseHaloPicture();
-    if (badge.getParent() == this) badge.detachFromParent();
+    if (badge_.getParent() == this) badge_.detachFromParent();
 }
 
 std::string GroupImage::badgePicture(int32_t newCount) {
@@ -79,17 +79,17 @@ ofPoint GroupImage::standardSize() {
 
 void GroupImage::loadXml(const std::string& basePath, TiXmlElement* element) {
     JButton::loadXml(basePath, element);
-    group = getXmlAttribute(element, "group", "");
-    showBadge = getXmlAttributeInt(element, "show_badge", 1) != 0;
-    showHalo = getXmlAttributeInt(element, "show_halo", 0) != 0;
-    showText = getXmlAttributeInt(element, "show_text", 0) != 0;
+    group_ = getXmlAttribute(element, "group", "");
+    showBadge_ = getXmlAttributeInt(element, "show_badge", 1) != 0;
+    showHalo_ = getXmlAttributeInt(element, "show_halo", 0) != 0;
+    showText_ = getXmlAttributeInt(element, "show_text", 0) != 0;
 }
 
 void GroupImage::prepare() {
     const Watch self = watch();
     JButton::prepare();
     if (!self) return;
-    if (showText) layoutText();
+    if (showText_) layoutText();
 }
 
 void GroupImage::loadTextures(bool inBackground) {
@@ -97,51 +97,51 @@ void GroupImage::loadTextures(bool inBackground) {
     imagePath.clear();
     JButton::loadTextures(inBackground);
     if (GroupImagesManager* manager = groupImages()) {
-        const ImageRect picture = manager->getImage(group);
+        const ImageRect picture = manager->getImage(group_);
         image = picture.image;
         texRect = picture.image ? picture.rect : ofRectangle();
     }
     if (landscapeLayouts()) return;
-    if (!haloAcquired) {
+    if (!haloAcquired_) {
         ImageManager* manager = imageManager();
-        haloPicture = manager ? manager->getImage(kHaloPicture) : nullptr;
-        haloAcquired = haloPicture != nullptr;
+        haloPicture_ = manager ? manager->getImage(kHaloPicture) : nullptr;
+        haloAcquired_ = haloPicture_ != nullptr;
     }
     GroupImagesManager* manager = groupImages();
-    haloColor = manager ? manager->getGroupColor(group) : 0xFFFFFFFFu;
+    haloColor_ = manager ? manager->getGroupColor(group_) : 0xFFFFFFFFu;
 }
 
 void GroupImage::releaseTextures() {
     releaseBadgePicture();
-    badge.clearImage();
+    badge_.clearImage();
     releaseHaloPicture();
     JButton::releaseTextures();
 }
 
 void GroupImage::releaseBadgePicture() {
-    if (badgeName.empty()) return;
-    if (ImageManager* manager = imageManager()) manager->releaseImage(badgeName);
-    badgeName.clear();
-    badge.clearImage();
+    if (badgeName_.empty()) return;
+    if (ImageManager* manager = imageManager()) manager->releaseImage(badgeName_);
+    badgeName_.clear();
+    badge_.clearImage();
 }
 
 void GroupImage::releaseHaloPicture() {
     // only a picture this widget acquired is given back (the landscape layouts acquire none)
-    if (haloAcquired) {
+    if (haloAcquired_) {
         if (ImageManager* manager = imageManager()) manager->releaseImage(kHaloPicture);
     }
-    haloAcquired = false;
-    haloPicture = nullptr;
+    haloAcquired_ = false;
+    haloPicture_ = nullptr;
 }
 
 void GroupImage::setGroup(const std::string& name) {
-    if (name == group) return;
+    if (name == group_) return;
     const Watch self = watch();
     deactivate();
     if (!self) return;
     unload();
     if (!self) return;
-    group = name;
+    group_ = name;
     prepare();
     if (!self) return;
     activate();
@@ -154,28 +154,28 @@ void GroupImage::assign(GroupImage* other) {
     if (!self) return;
     unload();
     if (!self) return;
-    setGroup(other->group);
+    setGroup(other->group_);
     if (!self) return;
     setFrame(other->getFrame());
     setAlpha(other->getAlpha());
     setRotation(other->transform().getRotation());
-    showHalo = other->showHalo;
-    showBadge = other->showBadge;
-    showText = other->showText;
+    showHalo_ = other->showHalo_;
+    showBadge_ = other->showBadge_;
+    showText_ = other->showText_;
     prepare();
 }
 
 // --- badge ---------------------------------------------------------------------------------------
 
 void GroupImage::setBadge(const std::string& name) {
-    if (name == badgeName) return;
+    if (name == badgeName_) return;
     releaseBadgePicture();
     if (!name.empty()) {
         ImageManager* manager = imageManager();
         if (ScalingImage* picture = manager ? manager->getImage(name) : nullptr) {
-            badgeName = name;
-            badge.setImage(picture);
-            badge.fitToImage(true);
+            badgeName_ = name;
+            badge_.setImage(picture);
+            badge_.fitToImage(true);
         }
     }
     setLayoutDirty(true);
@@ -183,21 +183,21 @@ void GroupImage::setBadge(const std::string& name) {
 
 void GroupImage::layoutChildren() {
     JButton::layoutChildren();
-    if (badge.getParent() != this) return;
-    if (badge.getImage()) badge.fitToImage(true);
+    if (badge_.getParent() != this) return;
+    if (badge_.getImage()) badge_.fitToImage(true);
     const ofRectangle layout = getXmlRect();
     const float sx = layout.width > 0 ? frame_.width / layout.width : 1.0f;
     const float sy = layout.height > 0 ? frame_.height / layout.height : 1.0f;
-    const ofRectangle own = badge.getFrame();
+    const ofRectangle own = badge_.getFrame();
     const float width = own.width * sx, height = own.height * sy;
-    badge.setFrame(ofRectangle(frame_.width - width, 0, width, height));
+    badge_.setFrame(ofRectangle(frame_.width - width, 0, width, height));
 }
 
 void GroupImage::update(double& elapsed) {
-    if (showBadge) {
+    if (showBadge_) {
         int32_t count = 0;
         GameFlow* flow = GameFlow::instance();
-        if (Game* game = flow ? flow->getCurrentGame() : nullptr) count = game->getNewCount(group);
+        if (Game* game = flow ? flow->getCurrentGame() : nullptr) count = game->getNewCount(group_);
         setBadge(badgePicture(count));
     }
     JButton::update(elapsed);
@@ -206,12 +206,12 @@ void GroupImage::update(double& elapsed) {
 // --- drawing -------------------------------------------------------------------------------------
 
 float GroupImage::haloAlpha() const {
-    if (!showHalo || !haloPicture) return 0;
+    if (!showHalo_ || !haloPicture_) return 0;
     const ofPoint standard = standardSize();
     if (standard.x <= 0 || standard.y <= 0) return 0;
     const float sx = frame_.width / standard.x, sy = frame_.height / standard.y;
     const float s = std::min(sx, sy);
-    const float most = static_cast<float>(haloColor >> 24) / 255.0f;
+    const float most = static_cast<float>(haloColor_ >> 24) / 255.0f;
     const float alpha = 5.0f * s - 4.0f;  // (s - 0.8) / 0.2, exact at the ends
     if (!(alpha > 0)) return 0;  // also NaN
     return std::min(alpha, most);
@@ -219,58 +219,58 @@ float GroupImage::haloAlpha() const {
 
 void GroupImage::drawSelf() {
     JButton::drawSelf();
-    if (showHalo && haloPicture) {
+    if (showHalo_ && haloPicture_) {
         const ofPoint standard = standardSize();
         if (standard.x > 0 && standard.y > 0) {
             const float sx = frame_.width / standard.x, sy = frame_.height / standard.y;
             const int alpha = static_cast<int>(haloAlpha() * 255.0f);
-            const float w = haloPicture->getWidth() * sx, h = haloPicture->getHeight() * sy;
+            const float w = haloPicture_->getWidth() * sx, h = haloPicture_->getHeight() * sy;
             ofPushStyle();
-            ofSetColor((haloColor >> 16) & 0xFF, (haloColor >> 8) & 0xFF, haloColor & 0xFF, alpha);
-            haloPicture->draw((frame_.width - w) / 2, (frame_.height - h) / 2, w, h);
+            ofSetColor((haloColor_ >> 16) & 0xFF, (haloColor_ >> 8) & 0xFF, haloColor_ & 0xFF, alpha);
+            haloPicture_->draw((frame_.width - w) / 2, (frame_.height - h) / 2, w, h);
             ofPopStyle();
         }
     }
-    if (showText) {
-        textRectangle = textRect(frame_.width, frame_.height);
-        ScalingFont* font = smallFontUsed && smallFont ? smallFont : mainFont;
-        if (font) ::layoutText(kCaptionFlags, font, textRectangle, caption, false, textColor, 0);
+    if (showText_) {
+        textRectangle_ = textRect(frame_.width, frame_.height);
+        ScalingFont* font = smallFontUsed_ && smallFont_ ? smallFont_ : mainFont_;
+        if (font) ::layoutText(kCaptionFlags, font, textRectangle_, caption_, false, textColor_, 0);
     }
 }
 
 // --- caption -------------------------------------------------------------------------------------
 
 void GroupImage::loadFonts() {
-    if (fontsLoaded) return;
+    if (fontsLoaded_) return;
     Application* app = Application::instance();
     FontManager* fonts = app ? app->getFontManager() : nullptr;
     if (!fonts) return;  // tried again once there are fonts
-    fontsLoaded = true;
-    mainFont = fonts->getFont("group");
-    if (!mainFont) {
-        mainFont = fonts->getFont("medium");
-        smallFont = fonts->getFont("small");
+    fontsLoaded_ = true;
+    mainFont_ = fonts->getFont("group");
+    if (!mainFont_) {
+        mainFont_ = fonts->getFont("medium");
+        smallFont_ = fonts->getFont("small");
     }
 }
 
 void GroupImage::layoutText() {
-    textRectangle = textRect(frame_.width, frame_.height);
+    textRectangle_ = textRect(frame_.width, frame_.height);
     Application* app = Application::instance();
     ElementImagesManager2* frames = app ? app->getElementImagesManager() : nullptr;
-    textColor = frames ? frames->getFrameColor(kFrameSolid) : 0xFF000000u;
+    textColor_ = frames ? frames->getFrameColor(kFrameSolid) : 0xFF000000u;
     Localization* strings = Localization::instance();
-    const std::string source = strings ? strings->getString(group) : group;
+    const std::string source = strings ? strings->getString(group_) : group_;
     loadFonts();
-    smallFontUsed = false;
-    if (!mainFont) {
-        caption = source;
+    smallFontUsed_ = false;
+    if (!mainFont_) {
+        caption_ = source;
         return;
     }
-    const int32_t width = static_cast<int32_t>(textRectangle.width);
+    const int32_t width = static_cast<int32_t>(textRectangle_.width);
     int32_t height = 0;
-    caption = wrapText(source, mainFont, width, 0, nullptr, &height);
-    if (static_cast<float>(height) > textRectangle.height && smallFont) {
-        smallFontUsed = true;
-        caption = wrapText(source, smallFont, width, 0, nullptr, &height);
+    caption_ = wrapText(source, mainFont_, width, 0, nullptr, &height);
+    if (static_cast<float>(height) > textRectangle_.height && smallFont_) {
+        smallFontUsed_ = true;
+        caption_ = wrapText(source, smallFont_, width, 0, nullptr, &height);
     }
 }

@@ -71,40 +71,40 @@ public:
     // The standard size (x: width, y: height), whole units; 0 without a manager.
     static ofPoint standardSize();
 
-    const std::string& getGroup() const { return group; }
-    const std::string& getBadgeName() const { return badgeName; }
-    JImage& getBadge() { return badge; }
-    bool isShowBadge() const { return showBadge; }
-    void setShowBadge(bool value) { showBadge = value; }
-    bool isShowHalo() const { return showHalo; }
-    void setShowHalo(bool value) { showHalo = value; }
-    bool isShowText() const { return showText; }
-    void setShowText(bool value) { showText = value; }
-    ScalingImage* getHaloPicture() const { return haloPicture; }
-    uint32_t getHaloColor() const { return haloColor; }
-    const std::string& getCaption() const { return caption; }
-    bool isSmallFont() const { return smallFontUsed; }
-    uint32_t getTextColor() const { return textColor; }
+    const std::string& getGroup() const { return group_; }
+    const std::string& getBadgeName() const { return badgeName_; }
+    JImage& getBadge() { return badge_; }
+    bool isShowBadge() const { return showBadge_; }
+    void setShowBadge(bool value) { showBadge_ = value; }
+    bool isShowHalo() const { return showHalo_; }
+    void setShowHalo(bool value) { showHalo_ = value; }
+    bool isShowText() const { return showText_; }
+    void setShowText(bool value) { showText_ = value; }
+    ScalingImage* getHaloPicture() const { return haloPicture_; }
+    uint32_t getHaloColor() const { return haloColor_; }
+    const std::string& getCaption() const { return caption_; }
+    bool isSmallFont() const { return smallFontUsed_; }
+    uint32_t getTextColor() const { return textColor_; }
 
 private:
     void loadFonts();
     void releaseBadgePicture();
     void releaseHaloPicture();
 
-    std::string badgeName;
-    JImage badge;
-    std::string group;
-    bool showBadge = true;
-    bool showHalo = false;
-    ScalingImage* haloPicture = nullptr;
-    bool haloAcquired = false;
-    uint32_t haloColor = 0xFFFFFFFFu;
-    bool showText = false;
-    ScalingFont* mainFont = nullptr;
-    ScalingFont* smallFont = nullptr;
-    bool fontsLoaded = false;
-    ofRectangle textRectangle;
-    uint32_t textColor = 0xFF000000u;
-    std::string caption;
-    bool smallFontUsed = false;
+    std::string badgeName_;
+    JImage badge_;
+    std::string group_;
+    bool showBadge_ = true;
+    bool showHalo_ = false;
+    ScalingImage* haloPicture_ = nullptr;
+    bool haloAcquired_ = false;
+    uint32_t haloColor_ = 0xFFFFFFFFu;
+    bool showText_ = false;
+    ScalingFont* mainFont_ = nullptr;
+    ScalingFont* smallFont_ = nullptr;
+    bool fontsLoaded_ = false;
+    ofRectangle textRectangle_;
+    uint32_t textColor_ = 0xFF000000u;
+    std::string caption_;
+    bool smallFontUsed_ = false;
 };

@@ -29,6 +29,7 @@
 #include "gui/Layout.h"
 #include "gui/Widget.h"
 #include "gui/XmlDocumentCache.h"
+#include "playfield/PaneControllerWidget.h"
 #include "ofLog.h"
 
 namespace {
@@ -61,6 +62,7 @@ struct Setup {
 struct Names {
     std::set<std::string> events;
     std::set<std::string> handlers;
+    std::set<std::string> panes;  // names of pane-controller children
     std::vector<Ref<Widget>> widgets;
 };
 
@@ -79,6 +81,12 @@ void collect(Widget* widget, Names& names, int depth) {
     }
     if (auto* button = dynamic_cast<JButton*>(widget)) {
         for (const auto& event : button->getClickEvents()) names.events.insert(event->name());
+    }
+    if (auto* panes = dynamic_cast<PaneControllerWidget*>(widget)) {
+        names.events.insert(panes->getEventName());
+        names.handlers.insert(panes->getHandlerName());
+        names.panes.insert(panes->getDefaultPane());
+        for (Widget* child : panes->children()) names.panes.insert(child->getName());
     }
     for (Widget* child : widget->children()) collect(child, names, depth + 1);
 }
@@ -178,6 +186,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 CommandHandler::dispatch(Command(command, std::vector<std::string>(1, "force"), handler));
                 if (pageAlive) page->update(elapsed);
             }
+            // pane switches: each pane (twice, so toggles go back), with and without a transition
+            size_t switched = 0;
+            for (const std::string& pane : names.panes) {
+                if (++switched > 16) break;
+                for (const char* transition : {"", "crossfade", ""}) {
+                    CommandHandler::dispatch(Command("change", {pane, transition}, handler));
+                    if (pageAlive) page->update(elapsed);
+                }
+            }
+            CommandHandler::dispatch(Command("change", {"back"}, handler));
+            if (pageAlive) page->update(elapsed);
         }
         // every third widget is marked and removed by its parent's update
         size_t index = 0;

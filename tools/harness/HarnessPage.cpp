@@ -7,6 +7,7 @@
 #include "DemoPage.h"
 #include "DemoScenePage.h"
 #include "ElementsPage.h"
+#include "GroupsPage.h"
 #include "KeyframesPage.h"
 #include "LayoutsPage.h"
 #include "ScrollPage.h"
@@ -45,6 +46,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
     registerHarnessPage("elements", [] { return std::make_unique<ElementsPage>(); });
+    registerHarnessPage("groups", [] { return std::make_unique<GroupsPage>(); });
     registerHarnessPage("keyframes", [] { return std::make_unique<KeyframesPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
     registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });
