@@ -32,7 +32,7 @@ void registerHarnessPage(const std::string& name, HarnessPageFactory factory);
 std::unique_ptr<HarnessPage> createHarnessPage(const std::string& name);
 // Registered names in ascending order.
 std::vector<std::string> harnessPageNames();
-// Registers the pages built into the harness ("animations", "buttons", "demo", "groups", "keyframes",
-// "layouts", "particles", "postfx", "scene", "scroll", "skeleton", "texture", "toggles",
+// Registers the pages built into the harness ("animations", "buttons", "demo", "elements", "groups",
+// "keyframes", "layouts", "particles", "postfx", "scene", "scroll", "skeleton", "texture", "toggles",
 // "widgets"); "demo" is the default.
 void registerBuiltinHarnessPages();
