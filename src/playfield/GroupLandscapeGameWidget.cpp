@@ -39,17 +39,16 @@ void postJson(const std::string& name, void* sender, const std::string& text) {
 
 }  // namespace
 
-BaseGroupLandscapeGameWidget::BaseGroupLandscapeGameWidget() {
-    dragLayer_.setName("drag_layer");
-    inputBlocker_.setName("input_blocker");
-}
+BaseGroupLandscapeGameWidget::BaseGroupLandscapeGameWidget() = default;
 
 BaseGroupLandscapeGameWidget::~BaseGroupLandscapeGameWidget() {
     stopListening();
     unbindPanes();
     effectors_.clear();
-    delete dragCopy_;
+    delete dragCopy_.get();
     dragCopy_ = nullptr;
+    delete dragLayer_.get();
+    delete inputBlocker_.get();
 }
 
 // --- binding -------------------------------------------------------------------------------------
@@ -62,12 +61,16 @@ std::string BaseGroupLandscapeGameWidget::sideName(int side) {
 
 PaneControllerWidget* BaseGroupLandscapeGameWidget::getPane(int side) {
     auto it = panes_.find(side);
-    return it == panes_.end() ? nullptr : it->second;
+    return it == panes_.end() ? nullptr : it->second.get();
 }
 
 BaseGroupLandscapeGameWidget::Grids BaseGroupLandscapeGameWidget::gridsOf(int side) const {
+    Grids grids;
     auto it = grids_.find(side);
-    return it == grids_.end() ? Grids() : it->second;
+    if (it == grids_.end()) return grids;
+    grids.groups = it->second.groups.get();
+    grids.elements = it->second.elements.get();
+    return grids;
 }
 
 BaseGroupLandscapeGameWidget::Grids BaseGroupLandscapeGameWidget::findGrids(PaneControllerWidget* pane) {
@@ -81,7 +84,7 @@ BaseGroupLandscapeGameWidget::Grids BaseGroupLandscapeGameWidget::findGrids(Pane
 }
 
 void BaseGroupLandscapeGameWidget::bindPane(int side) {
-    if (!panes_.count(side)) {
+    if (!getPane(side)) {
         auto* pane = dynamic_cast<PaneControllerWidget*>(findChild(sideName(side), true));
         if (pane) panes_[side] = pane;
     }
@@ -102,8 +105,25 @@ void BaseGroupLandscapeGameWidget::bindPane(int side) {
         grids.elements->setDelegate(this);
         if (!grids.groups) grids.elements->setVisible(true);
     }
-    grids_[side] = grids;
+    GridRefs refs;
+    refs.groups = grids.groups;
+    refs.elements = grids.elements;
+    grids_[side] = refs;
     pane->setDelegate(this);
+}
+
+BaseGroupLandscapeGameWidget::PaneMap BaseGroupLandscapeGameWidget::getPanes() const {
+    PaneMap panes;
+    for (const auto& entry : panes_) {
+        if (PaneControllerWidget* pane = entry.second.get()) panes[entry.first] = pane;
+    }
+    return panes;
+}
+
+BaseGroupLandscapeGameWidget::GridMap BaseGroupLandscapeGameWidget::getGrids() const {
+    GridMap grids;
+    for (const auto& entry : grids_) grids[entry.first] = gridsOf(entry.first);
+    return grids;
 }
 
 void BaseGroupLandscapeGameWidget::unbindPanes() {
@@ -158,9 +178,12 @@ void BaseGroupLandscapeGameWidget::prepare() {
     grids_.clear();
     bindPane(0);
     bindPane(1);
-    addChild(&dragLayer_, 2000, true);
-    dragLayer_.setFrame(bounds_);
-    dragLayer_.setVisible(false);
+    if (!dragLayer_.get()) dragLayer_ = new Widget("drag_layer");
+    Widget* layer = dragLayer_.get();
+    layer->detachFromParent();
+    addChild(layer, 2000, true);
+    layer->setFrame(bounds_);
+    layer->setVisible(false);
     bindSearchButton(0);
     bindSearchButton(1);
     EventDispatcher::instance().addListener("e_open_group", this);
@@ -168,7 +191,7 @@ void BaseGroupLandscapeGameWidget::prepare() {
 
 void BaseGroupLandscapeGameWidget::unload() {
     const Watch self = watch();
-    if (inputBlocker_.getParent()) inputBlocker_.detachFromParent();
+    if (JButton* blocker = inputBlocker_.get()) blocker->detachFromParent();
     unbindPanes();
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
     removeDragCopy();
@@ -176,7 +199,7 @@ void BaseGroupLandscapeGameWidget::unload() {
     clearSelection();
     if (!self) return;
     effectors_.clear();
-    dragLayer_.detachFromParent();
+    if (Widget* layer = dragLayer_.get()) layer->detachFromParent();
     Widget::unload();
 }
 
@@ -381,7 +404,8 @@ void GroupLandscapeGameWidget::showGroups(const std::string& leftGroup, const st
 
 bool GroupLandscapeGameWidget::isShowingClosedGroups() {
     for (const auto& entry : panes_) {
-        const std::string panel = entry.second ? entry.second->getCurrentPane() : std::string();
+        if (!entry.second) continue;
+        const std::string panel = entry.second->getCurrentPane();
         if (!panel.empty() && panel != kGamePanel) return false;
         const Grids grids = gridsOf(entry.first);
         if (grids.elements && grids.elements->isVisible()) return false;
@@ -423,7 +447,7 @@ void BaseGroupLandscapeGameWidget::showPanel(int side, const std::string& panel,
     }
     if (panel != "log_panel") rememberedPanel_ = panel;
     BaseElementImage* source = source_.get();
-    pendingElement_ = dragCopy_ && source ? source->getElementName() : std::string();
+    pendingElement_ = dragCopy_.get() && source ? source->getElementName() : std::string();
 }
 
 void BaseGroupLandscapeGameWidget::paneWillChange(PaneControllerWidget* pane, const std::string& page) {
@@ -478,14 +502,16 @@ void BaseGroupLandscapeGameWidget::revealElementInGroup(int side, const std::str
     const Watch self = watch();
     layoutDirty_ = true;
     const ScreenScale& screen = ScreenScale::instance();
-    inputBlocker_.setFrame(screen.toLogicalRect(
+    if (!inputBlocker_.get()) inputBlocker_ = new JButton("input_blocker");
+    JButton* blocker = inputBlocker_.get();
+    blocker->setFrame(screen.toLogicalRect(
         ofRectangle(0, 0, static_cast<float>(screen.windowWidth), static_cast<float>(screen.windowHeight))));
     Application* app = Application::instance();
     LayoutManager* layouts = app ? app->getLayoutManager() : nullptr;
     Layout* layout = layouts ? layouts->findLayout(app->getCurrentLayoutName()) : nullptr;
-    if (layout && inputBlocker_.getParent() != layout) {
-        inputBlocker_.detachFromParent();
-        layout->addChild(&inputBlocker_, 2000, true);
+    if (layout && blocker->getParent() != layout) {
+        blocker->detachFromParent();
+        layout->addChild(blocker, 2000, true);
     }
     if (panelOf(side) != kGamePanel) {
         showPanel(side, kGamePanel, kCrossfade);
@@ -572,8 +598,7 @@ void BaseGroupLandscapeGameWidget::clearHighlight() {
 
 void BaseGroupLandscapeGameWidget::removeDragCopy() {
     const Watch self = watch();
-    if (dragCopy_) {
-        BaseElementImage* copy = dragCopy_;
+    if (BaseElementImage* copy = dragCopy_.get()) {
         dragCopy_ = nullptr;
         delete copy;
         EventDispatcher::instance().post("event_element_drag", this, nullptr);

@@ -116,8 +116,8 @@ public:
     virtual void clearHighlight();
     virtual void unbindPanes();
     virtual Grids findGrids(PaneControllerWidget* pane);
-    virtual PaneMap getPanes() const { return panes_; }
-    virtual GridMap getGrids() const { return grids_; }
+    virtual PaneMap getPanes() const;
+    virtual GridMap getGrids() const;
     virtual void queueRequest(bool openLeft, bool openRight, const std::string& leftGroup,
                               const std::string& rightGroup, bool react, const std::string& leftElement,
                               const std::string& rightElement);
@@ -153,10 +153,11 @@ public:
     const std::string& getPendingElement() const { return pendingElement_; }
     int getSelectionSide() const { return selectionSide_; }
     EffectorGroup& effectors() { return effectors_; }
-    Widget& dragLayer() { return dragLayer_; }
-    JButton& inputBlocker() { return inputBlocker_; }
+    // Made on first use; null after data deleted them (they are made again when needed).
+    Widget* dragLayer() { return dragLayer_.get(); }
+    JButton* inputBlocker() { return inputBlocker_.get(); }
     BaseElementImage* getSource() const { return source_.get(); }
-    BaseElementImage* getDragCopy() const { return dragCopy_; }
+    BaseElementImage* getDragCopy() const { return dragCopy_.get(); }
     BaseElementImage* getHighlighted() const { return highlighted_.get(); }
 
 protected:
@@ -169,21 +170,28 @@ protected:
     // Posts "e_group" for a group starting to open or close.
     void postGroupEvent(const std::string& group, int side, const char* action);
 
-    PaneMap panes_;
-    GridMap grids_;
+    // held through their liveness tokens: a pane or grid that data deletes is forgotten
+    struct GridRefs {
+        Ref<GroupLandscapeWidgetGroups> groups;
+        Ref<BaseGroupLandscapeWidgetElements> elements;
+    };
+    std::map<int, Ref<PaneControllerWidget>> panes_;
+    std::map<int, GridRefs> grids_;
     std::string rememberedPanel_ = "game";
     std::string pendingElement_;
 
     // drag and selection state (the drag road fills it)
     Ref<BaseElementImage> source_;
-    BaseElementImage* dragCopy_ = nullptr;  // owned
+    Ref<BaseElementImage> dragCopy_;  // owned while alive
     ofPoint dragOrigin_;
     ofPoint touchDownPoint_;
     Ref<BaseElementImage> selected_;
     int selectionSide_ = 0;
     Ref<BaseElementImage> highlighted_;
-    Widget dragLayer_;
-    JButton inputBlocker_;
+    // owned while alive, never children owned by their parents; held through their tokens
+    // so that one deleted by its parent (a removal asked by data) is only forgotten
+    Ref<Widget> dragLayer_;
+    Ref<JButton> inputBlocker_;
 
     EffectorGroup effectors_;
     std::deque<GroupWidgetRequest> requests_;

@@ -114,14 +114,23 @@ ofRectangle BaseGroupLandscapeWidgetElements::getPlaceholderRect() {
 }
 
 void BaseGroupLandscapeWidgetElements::clearPictures() {
-    if (groupPicture_) {
-        Widget* picture = static_cast<Widget*>(groupPicture_);
+    if (GroupImage* group = groupPicture_.get()) {
         groupPicture_ = nullptr;
-        delete picture;
+        delete group;
     }
-    std::vector<Widget*> pictures;
+    std::vector<Ref<Widget>> pictures;
     pictures.swap(pictures_);
-    for (Widget* picture : pictures) delete picture;
+    for (const Ref<Widget>& picture : pictures) delete picture.get();
+}
+
+void BaseGroupLandscapeWidgetElements::setGroupPicture(GroupImage* picture) { groupPicture_ = picture; }
+
+std::vector<Widget*> BaseGroupLandscapeWidgetElements::getPictures() const {
+    std::vector<Widget*> alive;
+    for (const Ref<Widget>& picture : pictures_) {
+        if (Widget* w = picture.get()) alive.push_back(w);
+    }
+    return alive;
 }
 
 void BaseGroupLandscapeWidgetElements::addPicture(Widget* picture) {
@@ -148,7 +157,7 @@ void BaseGroupLandscapeWidgetElements::loadSketch() {
 
 BaseElementImage* BaseGroupLandscapeWidgetElements::findPicture(const std::string& element) {
     // the element name kept with each picture is compared whole: "Fire" never finds "Fire2"
-    for (Widget* picture : pictures_) {
+    for (Widget* picture : getPictures()) {
         auto* image = dynamic_cast<BaseElementImage*>(picture);
         if (image && image->getElementName() == element) return image;
     }
@@ -189,21 +198,21 @@ void BaseGroupLandscapeWidgetElements::update(double& elapsed) {
 }
 
 void BaseGroupLandscapeWidgetElements::buttonClicked(JButton* button) {
-    if (!button || static_cast<Widget*>(groupPicture_) != static_cast<Widget*>(button)) return;
+    if (!button || !groupPicture_.get() || static_cast<Widget*>(groupPicture_.get()) != static_cast<Widget*>(button)) return;
     if (!effectors_.empty()) return;
     if (BaseGroupLandscapeGameWidget* delegate = delegate_.get()) delegate->closeGroup(this, content_.group, false);
 }
 
 void BaseGroupLandscapeWidgetElements::playOpenAnimation(const std::string& group, double durationMs) {
     (void)group;
-    Widget* groupPicture = static_cast<Widget*>(groupPicture_);
+    Widget* groupPicture = static_cast<Widget*>(groupPicture_.get());
     Widget* sketch = findChild("group_sketch", true);
     Widget* frame = findChild("group_frame", false);
     auto* chain = new EffectorChain();
     chain->add(visible(this, true, 0));
     if (groupPicture) chain->add(visible(groupPicture, false, 0));
     auto* together = new EffectorGroup();
-    for (Widget* picture : pictures_) {
+    for (Widget* picture : getPictures()) {
         const ofRectangle r = picture->getFrame();
         together->add(rectangle(picture, centrePoint(r), r, durationMs), true);
         together->add(alpha(picture, 0, 1, durationMs), true);
@@ -228,13 +237,13 @@ void BaseGroupLandscapeWidgetElements::playOpenAnimation(const std::string& grou
 
 void BaseGroupLandscapeWidgetElements::playCloseAnimation(const std::string& group, double durationMs) {
     (void)group;
-    Widget* groupPicture = static_cast<Widget*>(groupPicture_);
+    Widget* groupPicture = static_cast<Widget*>(groupPicture_.get());
     Widget* sketch = findChild("group_sketch", true);
     Widget* frame = findChild("group_frame", false);
     auto* chain = new EffectorChain();
     if (groupPicture) chain->add(visible(groupPicture, false, 0));
     auto* together = new EffectorGroup();
-    for (Widget* picture : pictures_) {
+    for (Widget* picture : getPictures()) {
         const ofRectangle r = picture->getFrame();
         together->add(rectangle(picture, r, centrePoint(r), durationMs), true);
         together->add(alpha(picture, 1, 0, durationMs), true);
@@ -260,20 +269,20 @@ void BaseGroupLandscapeWidgetElements::playCloseAnimation(const std::string& gro
 
 void BaseGroupLandscapeWidgetElements::playRevealAnimation(const std::string& element, double durationMs,
                                                            double delayMs) {
-    Widget* groupPicture = static_cast<Widget*>(groupPicture_);
+    Widget* groupPicture = static_cast<Widget*>(groupPicture_.get());
     Widget* sketch = findChild("group_sketch", true);
     Widget* frame = findChild("group_frame", false);
     auto* chain = new EffectorChain();
     chain->add(visible(this, true, delayMs));
     if (groupPicture) chain->add(visible(groupPicture, true, 0));
     auto* in = new EffectorGroup();
-    for (Widget* picture : pictures_) in->add(alpha(picture, 0, 1, durationMs), true);
+    for (Widget* picture : getPictures()) in->add(alpha(picture, 0, 1, durationMs), true);
     if (sketch) in->add(alpha(sketch, 0, 1, durationMs), true);
     if (frame) in->add(alpha(frame, 0, 1, durationMs), true);
     in->add(sendEvent(sketch, "SHOW_FRAMED_BANNER", durationMs), true);
     chain->add(in);
     auto* out = new EffectorGroup();
-    for (Widget* picture : pictures_) {
+    for (Widget* picture : getPictures()) {
         auto* image = dynamic_cast<ElementImage*>(picture);
         if (image && image->isVisible() && image->getElementName() == element) continue;
         out->add(alpha(picture, 1, 0, durationMs), true);
@@ -360,7 +369,7 @@ BaseElementImage* GroupLandscapeWidgetElements::findDropTarget(Widget* dragCopy,
     probe.y = origin.y;
     std::vector<ofRectangle> rects;
     std::vector<BaseElementImage*> candidates;
-    for (Widget* picture : pictures_) {
+    for (Widget* picture : getPictures()) {
         auto* image = dynamic_cast<ElementImage*>(picture);
         if (!image || !image->isVisible()) continue;
         ofRectangle r = image->getFrame();

@@ -66,9 +66,10 @@ public:
     virtual void loadSketch();
     virtual const Content& getContent() const { return content_; }
     virtual void setLaidOutContent(const Content& content) { laidOut_ = content; }
-    virtual void setGroupPicture(GroupImage* picture) { groupPicture_ = picture; }
-    virtual GroupImage* getGroupPicture() const { return groupPicture_; }
-    virtual std::vector<Widget*> getPictures() const { return pictures_; }
+    virtual void setGroupPicture(GroupImage* picture);
+    virtual GroupImage* getGroupPicture() const { return groupPicture_.get(); }
+    // The pictures still alive (data may delete one through its parent).
+    virtual std::vector<Widget*> getPictures() const;
     virtual void addPicture(Widget* picture);
 
     void prepare() override;
@@ -92,9 +93,10 @@ protected:
     Ref<BaseGroupLandscapeGameWidget> delegate_;
     Content content_;
     Content laidOut_;
-    GroupImage* groupPicture_ = nullptr;
+    // held through their liveness tokens: a picture deleted by its cell is simply gone
+    Ref<GroupImage> groupPicture_;
     std::string sketchPath_;
-    std::vector<Widget*> pictures_;
+    std::vector<Ref<Widget>> pictures_;
     EffectorGroup effectors_;
     int side_ = -1;
 };

@@ -76,9 +76,15 @@ void GroupLandscapeWidgetGroups::refreshNames() {
 }
 
 void GroupLandscapeWidgetGroups::clearPictures() {
-    std::vector<GroupImage*> pictures;
+    std::vector<Ref<GroupImage>> pictures;
     pictures.swap(pictures_);
-    for (GroupImage* picture : pictures) delete picture;
+    for (const Ref<GroupImage>& picture : pictures) delete picture.get();
+}
+
+std::vector<GroupImage*> GroupLandscapeWidgetGroups::getPictures() const {
+    std::vector<GroupImage*> out;
+    for (const Ref<GroupImage>& picture : pictures_) out.push_back(picture.get());
+    return out;
 }
 
 void GroupLandscapeWidgetGroups::rebuildPictures() {
@@ -129,7 +135,8 @@ void GroupLandscapeWidgetGroups::layoutChildren() {
     offsetY_ = fit.offsetY;
     bool missing = false;
     for (size_t i = 0; i < pictures_.size(); ++i) {
-        GroupImage* picture = pictures_[i];
+        GroupImage* picture = pictures_[i].get();
+        if (!picture) continue;
         auto cell = cells.cells.find(static_cast<int>(i));
         if (cell == cells.cells.end()) {
             // a pattern without this index: the picture is left out rather than stacked at 0, 0
@@ -151,7 +158,7 @@ void GroupLandscapeWidgetGroups::layoutChildren() {
 void GroupLandscapeWidgetGroups::buttonClicked(JButton* button) {
     if (!effectors_.empty()) return;
     for (size_t i = 0; i < pictures_.size(); ++i) {
-        if (static_cast<JButton*>(pictures_[i]) != button) continue;
+        if (!pictures_[i].get() || static_cast<JButton*>(pictures_[i].get()) != button) continue;
         BaseGroupLandscapeGameWidget* delegate = delegate_.get();
         if (delegate && i < names_.size()) delegate->openGroup(this, names_[i], false);
         return;
@@ -166,7 +173,8 @@ void GroupLandscapeWidgetGroups::playOpenAnimation(const std::string& group, con
     auto* together = new EffectorGroup();
     const size_t n = std::min(names_.size(), pictures_.size());
     for (size_t i = 0; i < n; ++i) {
-        GroupImage* picture = pictures_[i];
+        GroupImage* picture = pictures_[i].get();
+        if (!picture) continue;
         const ofRectangle r = picture->getFrame();
         if (names_[i] == group) {
             together->add(rectangle(picture, r, target, durationMs), true);
@@ -191,8 +199,8 @@ void GroupLandscapeWidgetGroups::playCloseAnimation(const std::string& group, co
     setVisible(true);
     const size_t n = std::min(names_.size(), pictures_.size());
     for (size_t i = 0; i < n; ++i) {
-        GroupImage* picture = pictures_[i];
-        if (!picture->isVisible()) continue;
+        GroupImage* picture = pictures_[i].get();
+        if (!picture || !picture->isVisible()) continue;
         const ofRectangle r = picture->getFrame();
         if (names_[i] == group) {
             effectors_.add(rectangle(picture, source, r, durationMs), true);

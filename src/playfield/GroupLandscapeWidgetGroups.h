@@ -63,7 +63,8 @@ public:
     const std::vector<std::string>& getNames() const { return names_; }
     void setNames(const std::vector<std::string>& names) { names_ = names; }
     const std::vector<std::string>& getLaidOutNames() const { return laidOutNames_; }
-    const std::vector<GroupImage*>& getPictures() const { return pictures_; }
+    // One entry per built picture, in name order; null for a picture data has deleted.
+    std::vector<GroupImage*> getPictures() const;
     Widget& getTemplate() { return template_; }
     EffectorGroup& effectors() { return effectors_; }
     float getCellWidth() const { return cellWidth_; }
@@ -80,7 +81,7 @@ private:
     Widget template_;
     std::vector<std::string> names_;
     std::vector<std::string> laidOutNames_;
-    std::vector<GroupImage*> pictures_;
+    std::vector<Ref<GroupImage>> pictures_;
     float cellWidth_ = 0;
     float cellHeight_ = 0;
     float offsetX_ = 0;
