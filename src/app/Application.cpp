@@ -45,13 +45,14 @@ std::string withoutTrailingSlashes(std::string path) {
 }  // namespace
 
 Application::Application() : messageLists(new MessageLists()), soundTable(new SoundTable()) {
+    // this title's classes come first, as they would from the program's start-up
+    registerTitleClasses();
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();
     registerEffectorClasses();
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
-    registerTitleClasses();
     changeWidgetController.setDelegate(this);
     EventDispatcher& events = EventDispatcher::instance();
     for (const char* name : {"system_aspect_changed_event", "system_aspect_changing_event", "event_inapp_buy",

@@ -7,6 +7,7 @@
 #include "effects/ParticleWidget.h"
 #include "effects/SWFAnim.h"
 #include "game/Game.h"
+#include "game/HintDialog.h"
 #include "game/Commodity.h"
 #include "game/ConditionClasses.h"
 #include "game/LogicCondition.h"
@@ -39,6 +40,9 @@
 #include "playfield/GroupImage.h"
 #include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
+#include "playfield/GroupLandscapeGameWidget.h"
+#include "playfield/GroupLandscapeWidgetElements.h"
+#include "playfield/GroupLandscapeWidgetGroups.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
@@ -74,10 +78,15 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("SplashProgressBarWidget", SplashProgressBarWidget);
     IM_REGISTER_CLASS("Particles", ParticleWidget);
     IM_REGISTER_CLASS("SWFAnim", SWFAnim);
+    IM_REGISTER_CLASS("GroupLandscapeGameWidget", GroupLandscapeGameWidget);
+    IM_REGISTER_CLASS("GroupLandscapeWidgetElements", GroupLandscapeWidgetElements);
+    IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
     JAnimPlayer::registerClasses();
     IM_REGISTER_CLASS("CheckButton", JCheckButton);
     IM_REGISTER_CLASS("RadioButton", JRadioButton);
     IM_REGISTER_CLASS("EditWidget", EditWidget);
+    IM_REGISTER_CLASS("HintDialog", HintDialog);
+    IM_REGISTER_CLASS("StaticHintItem", StaticHintItem);
     IM_REGISTER_CLASS("Notification", NotificationWidget);
     IM_REGISTER_CLASS("ProfileController", ProfileController);
     IM_REGISTER_CLASS("UserName", UserName);
@@ -132,12 +141,6 @@ void registerCommodityClasses() {
     IM_REGISTER_CLASS("hint3", CommodityHint3);
     IM_REGISTER_CLASS("key", CommodityKey);
     IM_REGISTER_CLASS("undo1", CommodityUndo);
-    IM_REGISTER_CLASS("gold", CommodityGold);
-    IM_REGISTER_CLASS("gold200", CommodityGold);
-    IM_REGISTER_CLASS("gold500", CommodityGold);
-    IM_REGISTER_CLASS("gold1000", CommodityGold);
-    IM_REGISTER_CLASS("gold2000", CommodityGold);
-    IM_REGISTER_CLASS("gold5000", CommodityGold);
     IM_REGISTER_CLASS("dotted", CommodityFrameDotted);
     IM_REGISTER_CLASS("gray", CommodityFrameGray);
     IM_REGISTER_CLASS("luck", CommodityLuck);

@@ -44,7 +44,10 @@ GroupImage::GroupImage() { setHoverable(false); }
 GroupImage::GroupImage(const std::string& groupName, const std::string& widgetName)
     : JButton(widgetName.empty() ? groupName : widgetName), group_(groupName) {
     setHoverable(false);
-    addChild(&badge_, 0, true);
+    JImage* badge = new JImage();
+    badge->setOwned(true);
+    addChild(badge, 0, true);
+    badge_ = Ref<JImage>(badge);
     const ofPoint size = standardSize();
     const ofRectangle frame(0, 0, size.x, size.y);
     setFrame(frame);
@@ -55,7 +58,6 @@ GroupImage::~GroupImage() {
     // the pictures of a group picture deleted while prepared go back all the same
     releaseBadgePicture();
     releaseHaloPicture();
-    if (badge_.getParent() == this) badge_.detachFromParent();
 }
 
 std::string GroupImage::badgePicture(int32_t newCount) {
@@ -113,7 +115,7 @@ void GroupImage::loadTextures(bool inBackground) {
 
 void GroupImage::releaseTextures() {
     releaseBadgePicture();
-    badge_.clearImage();
+    if (JImage* badge = badge_.get()) badge->clearImage();
     releaseHaloPicture();
     JButton::releaseTextures();
 }
@@ -122,7 +124,7 @@ void GroupImage::releaseBadgePicture() {
     if (badgeName_.empty()) return;
     if (ImageManager* manager = imageManager()) manager->releaseImage(badgeName_);
     badgeName_.clear();
-    badge_.clearImage();
+    if (JImage* badge = badge_.get()) badge->clearImage();
 }
 
 void GroupImage::releaseHaloPicture() {
@@ -172,10 +174,11 @@ void GroupImage::setBadge(const std::string& name) {
     releaseBadgePicture();
     if (!name.empty()) {
         ImageManager* manager = imageManager();
-        if (ScalingImage* picture = manager ? manager->getImage(name) : nullptr) {
+        JImage* badge = badge_.get();
+        if (ScalingImage* picture = badge && manager ? manager->getImage(name) : nullptr) {
             badgeName_ = name;
-            badge_.setImage(picture);
-            badge_.fitToImage(true);
+            badge->setImage(picture);
+            badge->fitToImage(true);
         }
     }
     setLayoutDirty(true);
@@ -183,14 +186,15 @@ void GroupImage::setBadge(const std::string& name) {
 
 void GroupImage::layoutChildren() {
     JButton::layoutChildren();
-    if (badge_.getParent() != this) return;
-    if (badge_.getImage()) badge_.fitToImage(true);
+    JImage* badge = badge_.get();
+    if (!badge || badge->getParent() != this) return;
+    if (badge->getImage()) badge->fitToImage(true);
     const ofRectangle layout = getXmlRect();
     const float sx = layout.width > 0 ? frame_.width / layout.width : 1.0f;
     const float sy = layout.height > 0 ? frame_.height / layout.height : 1.0f;
-    const ofRectangle own = badge_.getFrame();
+    const ofRectangle own = badge->getFrame();
     const float width = own.width * sx, height = own.height * sy;
-    badge_.setFrame(ofRectangle(frame_.width - width, 0, width, height));
+    badge->setFrame(ofRectangle(frame_.width - width, 0, width, height));
 }
 
 void GroupImage::update(double& elapsed) {

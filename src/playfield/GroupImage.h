@@ -20,6 +20,7 @@
 #include <string>
 
 #include "gui/JButton.h"
+#include "gui/Lifetime.h"
 #include "gui/JImage.h"
 
 class ScalingFont;
@@ -73,7 +74,8 @@ public:
 
     const std::string& getGroup() const { return group_; }
     const std::string& getBadgeName() const { return badgeName_; }
-    JImage& getBadge() { return badge_; }
+    // The badge child (null for a picture made by the class factory, or once data removed it).
+    JImage* getBadge() const { return badge_.get(); }
     bool isShowBadge() const { return showBadge_; }
     void setShowBadge(bool value) { showBadge_ = value; }
     bool isShowHalo() const { return showHalo_; }
@@ -92,7 +94,8 @@ private:
     void releaseHaloPicture();
 
     std::string badgeName_;
-    JImage badge_;
+    // owned by the widget tree as a child: data may remove it like any other child
+    Ref<JImage> badge_;
     std::string group_;
     bool showBadge_ = true;
     bool showHalo_ = false;

@@ -27,8 +27,8 @@ uint32_t RPGGame::getHeroItemsCount() const {
     return config ? config->getUInt("rpg_hero_items") : 0;
 }
 
-void registerMiniGameClasses() {}
-
-void registerMiniGameTutorials() {}
-
 }  // namespace rpg
+
+void registerRpgClasses() {}
+
+void registerRpgTutorialClasses() {}

@@ -27,11 +27,11 @@ private:
     ~RPGGame() = default;
 };
 
-// Registers the mini game's widget and object classes with the class factory (none while the
-// mini game is not built).
-void registerMiniGameClasses();
+}  // namespace rpg
+
+// Registers the mini game's widget, layer and object classes with the class factory (none
+// while the mini game is not built).
+void registerRpgClasses();
 // Registers the mini game's tutorial steps with the class factory (none while the mini game
 // is not built).
-void registerMiniGameTutorials();
-
-}  // namespace rpg
+void registerRpgTutorialClasses();

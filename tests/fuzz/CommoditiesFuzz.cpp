@@ -13,6 +13,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/Notifications.h"
+#include "game/TitleClasses.h"
 #include "gui/ClassRegistrations.h"
 #include "ofLog.h"
 #include "utils/Random.h"
@@ -25,6 +26,7 @@ struct Setup {
     Setup() {
         ofSetLogLevel(OF_SILENT);
         registerCommodityClasses();
+        registerTitleClasses();
         Commodity::setClock(&fixedClock);
         app.setConfig(std::unique_ptr<Config>(new Config()));
         Application::setInstance(&app);

@@ -24,6 +24,7 @@
 #include "game/Notifications.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
+#include "game/TitleClasses.h"
 #include "gui/ClassRegistrations.h"
 #include "ofLog.h"
 #include "platform/win/SteamDevice.h"
@@ -45,6 +46,7 @@ struct Setup {
         registerGameClasses();
         registerConditionClasses();
         registerCommodityClasses();
+        registerTitleClasses();
         convtest::registerFixtureTutorial();
         char pattern[] = "/tmp/qz_old_save_fuzz_XXXXXX";
         if (mkdtemp(pattern)) root = pattern;

@@ -13,6 +13,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/Notifications.h"
+#include "game/TitleClasses.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -44,6 +45,7 @@ class CommodityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerCommodityClasses();
+        registerTitleClasses();
         clockNow = 1700000000;
         Commodity::setClock(&testClock);
         app.setDocumentRoot(dir.path());
@@ -205,6 +207,7 @@ TEST_F(CommodityTest, FramesExtendFromTheirEndAndLightsSwap) {
 
 TEST_F(CommodityTest, BlockerConvertsOlderStampsAtConstruction) {
     registerCommodityClasses();
+    registerTitleClasses();
     config().setUInt("initgame_params_disable_repetitions_buy", uint32_t(clockNow + 100));
     std::unique_ptr<Commodity> running(im::FactoryObject::create<Commodity>("disable_repetitions"));
     ASSERT_NE(running, nullptr);

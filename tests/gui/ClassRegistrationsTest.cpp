@@ -261,7 +261,6 @@ const std::set<std::string> kPending = {
 
     // game logic
     // play field
-    "GroupLandscapeGameWidget", "GroupLandscapeWidgetElements", "GroupLandscapeWidgetGroups",
     "PuzzleUndoWidget", "ElementSlot",
     "GroupPortraitWidgetGroups", "Grid",
     // menus and auxiliary screens

@@ -72,7 +72,8 @@ TEST_F(GroupImageTest, MadeForAGroupItTakesTheStandardSizeAndTheGroupsCell) {
     EXPECT_EQ(picture.getFrame(), ofRectangle(0, 0, 120, 120));
     EXPECT_EQ(picture.getXmlRect(), picture.getFrame());
     EXPECT_FALSE(picture.isHoverable());
-    EXPECT_EQ(picture.getBadge().getParent(), &picture);
+    ASSERT_NE(picture.getBadge(), nullptr);
+    EXPECT_EQ(picture.getBadge()->getParent(), &picture);
 
     picture.prepare();
     EXPECT_EQ(picture.getImage(), groups->getImage("weather").image);
@@ -129,11 +130,11 @@ TEST_F(GroupImageTest, BadgesFollowTheNewElementsOfTheCurrentGame) {
     EXPECT_EQ(game->getNewCount("basics"), 5);
 
     // the badge sits in the top-right corner, scaled as the picture is
-    const ofRectangle badge = picture.getBadge().getFrame();
+    const ofRectangle badge = picture.getBadge()->getFrame();
     EXPECT_EQ(badge, ofRectangle(120 - 28, 0, 28, 28));
     picture.setFrame(ofRectangle(0, 0, 240, 180));
     picture.update(ms);
-    EXPECT_EQ(picture.getBadge().getFrame(), ofRectangle(240 - 56, 0, 56, 42));
+    EXPECT_EQ(picture.getBadge()->getFrame(), ofRectangle(240 - 56, 0, 56, 42));
 
     game->clearNewCount("basics");
     picture.update(ms);
@@ -164,7 +165,7 @@ TEST_F(GroupImageTest, BadgesFollowTheNewElementsOfTheCurrentGame) {
     fromXml->prepare();
     fromXml->update(ms);
     EXPECT_EQ(fromXml->getBadgeName(), "interface/new2.png");
-    EXPECT_EQ(fromXml->getBadge().getParent(), nullptr);
+    EXPECT_EQ(fromXml->getBadge(), nullptr);
     built.reset();  // deleted while prepared: its pictures go back all the same
     EXPECT_EQ(demo.useCount("interface/new2.png"), 0);
     EXPECT_EQ(demo.useCount(GroupImage::kHaloPicture), 0);
@@ -249,3 +250,18 @@ TEST_F(GroupImageTest, TheCaptionTakesTheSmallFontOnlyInTheFallbackPair) {
 }
 
 }  // namespace
+
+// The badge is an ordinary child: data may remove it, and the picture carries on without it.
+TEST_F(GroupImageTest, ABadgeRemovedByDataIsForgotten) {
+    std::unique_ptr<GroupImage> picture(new GroupImage("weather", ""));
+    picture->prepare();
+    ASSERT_NE(picture->getBadge(), nullptr);
+    picture->getBadge()->setRemoveLater(true);
+    double elapsed = 16;
+    picture->update(elapsed);
+    EXPECT_EQ(picture->getBadge(), nullptr);
+    picture->layoutChildren();
+    picture->update(elapsed);
+    picture->unload();
+    picture.reset();
+}

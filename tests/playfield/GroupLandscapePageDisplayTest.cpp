@@ -1,0 +1,137 @@
+// The demo game's landscape play page drawn into a real window: both panes appear, the left
+// one with an opened group's element grid (placeholders in their cells), the right one with
+// the closed groups' pictures in their group colours.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GlTestWindow.h"
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/Config.h"
+#include "game/Commodities.h"
+#include "game/ConditionClasses.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/Notifications.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ofGraphics.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/XmlDocumentCache.h"
+#include "platform/win/SteamDevice.h"
+#include "playfield/GroupLandscapeGameWidget.h"
+
+namespace {
+
+const int kW = 1366, kH = 768;
+
+// Colours of the page (data/aspect/1366x768/groups_landscape.xml), of
+// tools/art/make_landscape_art.py and of the demo group pictures (groups/groups.xml).
+const Rgb kPageBackground{20, 28, 43};
+const Rgb kRightPane{74, 46, 72};
+const Rgb kEmptyCell{70, 78, 96};
+const Rgb kGroupFrame{47, 82, 114};
+const Rgb kBasics{220, 80, 60};
+const Rgb kWeather{240, 140, 60};
+
+class LandscapePageDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gltest::openWindow("LandscapePageDisplayTest", kW, kH); }
+
+    void SetUp() override {
+        registerWidgetClasses();
+        registerGameClasses();
+        registerConditionClasses();
+        registerCommodityClasses();
+        clearXmlDocumentCache();
+        app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+        app.setAspectFolder("1366x768");
+        app.setDocumentRoot(saves.path());
+        app.setConfig(std::unique_ptr<Config>(new Config()));
+        std::unique_ptr<ImageManager> images(new ImageManager());
+        images->setVariant(0, {"1366x768", 1.0f});
+        app.setImageManager(std::move(images));
+        Application::setInstance(&app);
+        app.loadGroupImages();
+        app.loadElementImages();
+        Device::setInstance(&device);
+        NotificationMng::setInstance(&notifications);
+        Commodities::setInstance(&registry);
+        flow.reset(new GameFlow);
+        GameFlow::setInstance(flow.get());
+        flow->init(std::string(QZ_SOURCE_DIR) + "/data/tessel_zorvan.xml");
+        flow->setCurrentGame("main_game_1");
+        flow->getCurrentGame()->openElement("steam", 0, true);
+    }
+    void TearDown() override {
+        if (page) {
+            page->deactivate();
+            page->unload();
+            page.reset();
+        }
+        GameFlow::setInstance(nullptr);
+        flow.reset();
+        Commodities::setInstance(nullptr);
+        NotificationMng::setInstance(nullptr);
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+        clearXmlDocumentCache();
+    }
+
+    void frame() {
+        double elapsed = 16;
+        page->update(elapsed);
+    }
+
+    void draw() {
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack();
+        ofEnableAlphaBlending();
+        ofFill();
+        page->draw();
+        gltest::readWindow(kW, kH, pixels);
+    }
+
+    Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
+
+    ScopedScreen screen{kW, kH};
+    TempDir saves;
+    Application app;
+    SteamDevice device;
+    NotificationMng notifications;
+    Commodities registry;
+    std::unique_ptr<GameFlow> flow;
+    std::unique_ptr<Widget> page;
+    std::vector<unsigned char> pixels;
+};
+
+TEST_F(LandscapePageDisplay, BothPanesAreDrawnWithTheirGrids) {
+    page.reset(new Widget("Groups"));
+    page->setXmlFile("groups_landscape.xml");
+    page->prepare();
+    page->activate();
+    auto* game = dynamic_cast<GroupLandscapeGameWidget*>(page->findChild("game", true));
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < 30 && (i < 2 || game->isBusy()); ++i) frame();
+    // the left side opens "weather": five placeholders, then steam
+    game->queueGroupRequest(true, "weather", false, "");
+    for (int i = 0; i < 60 && (game->isBusy() || !game->requests().empty()); ++i) frame();
+    ASSERT_TRUE(game->requests().empty());
+    draw();
+
+    expectColourNear(at(5, 5), kPageBackground, 4, 5, 5, "the page behind the panes");
+    // left pane: the first cell's placeholder (cell 0 at 20 + 16, 84 + 128)
+    expectColourNear(at(76, 252), kEmptyCell, 6, 76, 252, "left pane: a cell of an element not found yet");
+    expectColourNear(at(60, 660), kGroupFrame, 4, 60, 660, "left pane: the element grid's frame");
+    // right pane: its background, and the two closed groups centred in its grid
+    expectColourNear(at(698, 89), kRightPane, 4, 698, 89, "right pane: background");
+    expectColourNear(at(910, 334), kBasics, 12, 910, 334, "right pane: the group basics");
+    expectColourNear(at(1030, 334), kWeather, 12, 1030, 334, "right pane: the group weather");
+    // the left pane shows no closed groups any more, the right one no element grid
+    EXPECT_FALSE(nearColour(at(237, 334), kBasics, 12));
+}
+
+}  // namespace
