@@ -1,6 +1,8 @@
 #include "app/ProfileStore.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "app/Application.h"
 #include "app/Config.h"
@@ -42,6 +44,34 @@ void deleteFolder(const std::string& path) {
         device->deleteFolderFiles(path);
     else
         linuxfs::deleteFolderFiles(path);
+}
+
+// A writable folder used before there were players holds the one player's settings and saves
+// at its top. They move into the first player's folder so that no progress is left behind;
+// the list of players, kept-aside copies and half-written files stay. A move that finds its
+// file already there leaves both alone. Each move is one rename: a start interrupted half-way
+// moves the rest next time, as the list is written only afterwards.
+void adoptSingleUserFiles(const std::string& root, const std::string& folder) {
+    std::error_code error;
+    if (root.empty() || !std::filesystem::is_directory(root, error)) return;
+    std::filesystem::create_directories(folder, error);
+    int moved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError) || entry.is_symlink(entryError)) continue;
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("profile.json", 0) == 0 || name.find(".bad") != std::string::npos ||
+            name.find(".tmp") != std::string::npos || name.empty() || name[0] == '.')
+            continue;
+        const std::filesystem::path target = std::filesystem::path(folder) / name;
+        if (std::filesystem::exists(target, entryError)) continue;
+        std::filesystem::rename(entry.path(), target, entryError);
+        if (entryError)
+            ofLog(OF_ERROR, "ProfileStore: could not move %s into %s", name.c_str(), folder.c_str());
+        else
+            ++moved;
+    }
+    if (moved > 0) ofLog(OF_NOTICE, "ProfileStore: moved %d earlier file(s) into %s", moved, folder.c_str());
 }
 
 void appendQuoted(const std::string& text, std::string& out) {
@@ -139,6 +169,7 @@ void ProfileStore::load() {
         ofLog(OF_ERROR, "ProfileStore: could not read %s, kept a copy as %s", path.c_str(), aside.c_str());
     }
     if (users.empty()) {
+        adoptSingleUserFiles(root, joinPath(root, kDefaultUser));
         addUser(kDefaultUser);
         setActive(kDefaultUser);
         save();

@@ -174,11 +174,12 @@ void GroupImage::setBadge(const std::string& name) {
     releaseBadgePicture();
     if (!name.empty()) {
         ImageManager* manager = imageManager();
-        JImage* badge = badge_.get();
-        if (ScalingImage* picture = badge && manager ? manager->getImage(name) : nullptr) {
+        if (ScalingImage* picture = manager ? manager->getImage(name) : nullptr) {
             badgeName_ = name;
-            badge->setImage(picture);
-            badge->fitToImage(true);
+            if (JImage* badge = badge_.get()) {
+                badge->setImage(picture);
+                badge->fitToImage(true);
+            }
         }
     }
     setLayoutDirty(true);

@@ -127,6 +127,31 @@ TEST_F(ProfileStoreTest, LifeCycleSurvivesARestart) {
     EXPECT_FALSE(fs::exists(root + "/Bob7"));
 }
 
+// Settings and saves written before there were players belong to the first player.
+TEST_F(ProfileStoreTest, TheFirstStartTakesEarlierFilesIntoTheDefaultFolder) {
+    dir.write("temp/config.txt", "options_sound=0");
+    dir.write("temp/main_save.xml", "<Save/>");
+    dir.write("temp/default/opened.xml", "<new/>");
+    dir.write("temp/opened.xml", "<old/>");       // the folder's own copy wins; this one stays
+    dir.write("temp/main_save.xml.tmpAB12", "x");  // half-written: stays
+    dir.write("temp/logs/today.txt", "x");         // folders stay
+    auto store = start();
+    EXPECT_EQ(app.getDocumentRoot(), root + "/default");
+    EXPECT_TRUE(fs::exists(root + "/default/config.txt"));
+    EXPECT_TRUE(fs::exists(root + "/default/main_save.xml"));
+    EXPECT_FALSE(fs::exists(root + "/config.txt"));
+    EXPECT_TRUE(fs::exists(root + "/opened.xml"));
+    EXPECT_TRUE(fs::exists(root + "/main_save.xml.tmpAB12"));
+    EXPECT_TRUE(fs::exists(root + "/logs/today.txt"));
+    EXPECT_TRUE(fs::exists(profileFile()));
+    // with the list written, later starts move nothing
+    dir.write("temp/late.txt", "x");
+    store.reset();
+    auto again = start();
+    EXPECT_TRUE(fs::exists(root + "/late.txt"));
+    EXPECT_FALSE(fs::exists(root + "/default/late.txt"));
+}
+
 TEST_F(ProfileStoreTest, RemovingAnotherUserKeepsTheActiveFolderAndIsWrittenAtOnce) {
     dir.write("temp/profile.json", "{\"active\":\"alice\",\"users\":[\"default\",\"alice\",\"bob\"]}");
     dir.write("temp/bob/main_save.xml", "<Save/>");

@@ -13,8 +13,10 @@
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
 #include "game/TitleClasses.h"
+#include "gui/ClassRegistrations.h"
 #include "gui/FactoryObject.h"
 #include "online/CloudSyncProgressLabel.h"
+#include "playfield/GroupLandscapeGameWidget.h"
 #include "rpg/RPGGame.h"
 
 namespace {
@@ -30,6 +32,9 @@ TEST(TitleClasses, EveryNameCreatesItsClass) {
     EXPECT_NE(make<TesselHalvern>("current_game"), nullptr);
     EXPECT_NE(make<AchievementsCheckerTesselHalvern>("achievements_checker"), nullptr);
     EXPECT_NE(make<QJCloudSyncProgressLabel>("CloudSyncProgressLabel"), nullptr);
+    EXPECT_NE(make<GroupLandscapeGameWidget>("GroupLandscapeGameWidget"), nullptr);
+    // the hint dialog and its items are widget names
+    registerWidgetClasses();
     EXPECT_NE(make<HintDialog>("HintDialog"), nullptr);
     EXPECT_NE(make<StaticHintItem>("StaticHintItem"), nullptr);
 }
