@@ -12,17 +12,22 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "game/Commodities.h"
 #include "game/ConditionClasses.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
+#include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
 #include "gui/ClassRegistrations.h"
+#include "gui/FontManager.h"
+#include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
 #include "platform/win/SteamDevice.h"
 #include "playfield/GroupLandscapeGameWidget.h"
+#include "playfield/StatusBarWidgets.h"
 
 namespace {
 
@@ -132,6 +137,53 @@ TEST_F(LandscapePageDisplay, BothPanesAreDrawnWithTheirGrids) {
     expectColourNear(at(1030, 334), kWeather, 12, 1030, 334, "right pane: the group weather");
     // the left pane shows no closed groups any more, the right one no element grid
     EXPECT_FALSE(nearColour(at(237, 334), kBasics, 12));
+}
+
+// The status bar along the bottom of the page shows the counters of the current game in the
+// player's language, drawn over its own strip.
+TEST_F(LandscapePageDisplay, TheStatusBarShowsItsCounters) {
+    Localization localization(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    utf8::CharacterSet characters;
+    localization.setLanguage("EN", characters);
+    Localization::setInstance(&localization);
+    GlyphIndexMap* glyphs = new GlyphIndexMap();
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    ASSERT_NE(fonts->createFont("bold_24", std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans-Bold.ttf", 24, 30,
+                                glyphs),
+              nullptr);
+    glyphs->release();
+    app.setFontManager(std::move(fonts));
+
+    page.reset(new Widget("Groups"));
+    page->setXmlFile("groups_landscape.xml");
+    page->prepare();
+    page->activate();
+    for (int i = 0; i < 30; ++i) frame();
+    auto* elements = dynamic_cast<StatusBarElements*>(page->findChild("status_elements", true));
+    auto* groups = dynamic_cast<StatusBarGroups*>(page->findChild("status_groups", true));
+    auto* progress = dynamic_cast<StatusBarProgress*>(page->findChild("status_progress", true));
+    ASSERT_TRUE(elements && groups && progress);
+    const GameFlow::ElementCounts counts = flow->countElementsOverGames("main_game_1", true);
+    ASSERT_GT(counts.second, 0u);
+    EXPECT_EQ(elements->getValueLabel()->getText(),
+              "Elements: {{color=fff0e6c8}}" + std::to_string(counts.first) + "{{/color}} / " +
+                  std::to_string(counts.second));
+    EXPECT_EQ(groups->getFound(), flow->getCurrentGame()->getOpenedGroups().size());
+    EXPECT_EQ(Widget::findLabel(progress, "value", true)->getText().rfind("Progress: ", 0), 0u);
+    draw();
+
+    expectColourNear(at(25, 750), Rgb{17, 25, 39}, 6, 25, 750, "the status bar's strip");
+    // the counters' text: light pixels inside each counter's box
+    auto lit = [this](int x0, int x1) {
+        for (int y = 708; y < 748; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (nearColour(at(x, y), Rgb{240, 230, 200}, 40)) return true;
+        return false;
+    };
+    EXPECT_TRUE(lit(40, 440)) << "elements counter";
+    EXPECT_TRUE(lit(483, 883)) << "groups counter";
+    EXPECT_TRUE(lit(926, 1326)) << "progress counter";
+    Localization::setInstance(nullptr);
 }
 
 }  // namespace
