@@ -9,6 +9,7 @@
 #include "app/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
+#include "game/Commodities.h"
 #include "game/GameFlow.h"
 #include "graphics/ImageManager.h"
 #include "gui/Dialog.h"
@@ -194,6 +195,9 @@ void Application::applyRemoteConfig(const std::string& text, bool verifiedHttps)
     }
     Config::parse(accepted, *config, true);
     config->save();
+    // bonus packs may come with the server's values ("bonus_pack_..."); the registry takes them
+    // in on its next update
+    if (commodities) commodities->loadBonusPacksFromConfig();
     if (verifiedHttps) applyPinReset();
     EventDispatcher::instance().post("event_config_file_update", this, nullptr);
 }

@@ -23,6 +23,7 @@
 #include "app/DialogManager.h"
 #include "app/MessageBoxFrameProgress.h"
 #include "app/MessageLists.h"
+#include "game/Commodities.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "gui/ClassRegistrations.h"
@@ -428,6 +429,12 @@ TEST_F(ApplicationCommands, RemoteConfigurationIsMergedOnTheMainThreadAndCannotT
     frames(1);
     EXPECT_EQ(config().getInt("options_pin_code"), 4321);
     EXPECT_EQ(config().getUInt("local_pincode_reset"), 3u);
+
+    // bonus packs among the server's values are taken in by the registry
+    EXPECT_EQ(app.getCommodities().getBonusPack("remote_pack"), nullptr);
+    app.onNetworkResponse("bonus_pack_7 {\"name\":\"remote_pack\",\"chance\":1,\"items\":[]}\n", true);
+    frames(2);
+    EXPECT_NE(app.getCommodities().getBonusPack("remote_pack"), nullptr);
 
     // a failed request
     events.seen.clear();
