@@ -287,10 +287,10 @@ void StatusBarPentagram::updateMoreLight() {
 }
 
 void StatusBarPentagram::updateButton(double percent) {
+    if (infinity) infinity->setVisible(unlimitedLight());
     if (button) {
         const std::string before = button->getState();
         button->setState(configString("initgame_params_light_type"));
-        if (infinity) infinity->setVisible(unlimitedLight());
         if (button->getState() != before) {
             GameFlow* flow = GameFlow::instance();
             showPower(flow ? flow->getShownLightPercent() : 0.0);

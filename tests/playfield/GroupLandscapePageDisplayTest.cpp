@@ -180,9 +180,17 @@ TEST_F(LandscapePageDisplay, TheStatusBarShowsItsCounters) {
                 if (nearColour(at(x, y), Rgb{240, 230, 200}, 40)) return true;
         return false;
     };
-    EXPECT_TRUE(lit(40, 440)) << "elements counter";
-    EXPECT_TRUE(lit(483, 883)) << "groups counter";
-    EXPECT_TRUE(lit(926, 1326)) << "progress counter";
+    EXPECT_TRUE(lit(40, 370)) << "elements counter";
+    EXPECT_TRUE(lit(370, 670)) << "groups counter";
+    EXPECT_TRUE(lit(670, 970)) << "progress counter";
+    EXPECT_TRUE(lit(1210, 1326)) << "light steps";
+    // the light: full, in steps of the configured increment, no infinity sign for limited light
+    auto* light = dynamic_cast<StatusBarPentagram*>(page->findChild("status_light", true));
+    ASSERT_NE(light, nullptr);
+    const uint32_t steps = app.getConfig()->getUInt("lightpower_max_power") / flow->getLightIncrement();
+    EXPECT_EQ(Widget::findLabel(light, "pentagram_stat", true)->getText(),
+              std::to_string(steps) + "/" + std::to_string(steps));
+    EXPECT_FALSE(light->findChild("label_infinity", true)->isVisible());
     Localization::setInstance(nullptr);
 }
 

@@ -281,6 +281,10 @@ TEST_F(StatusBarTest, LightStatTextBarAndLowLightFlash) {
     light->updateMoreLight();
     EXPECT_FALSE(light->findChild("pentagram_more", false)->isVisible());
     EXPECT_FALSE(light->findChild("pentagram_stat", false)->isVisible());
+    EXPECT_TRUE(light->findChild("label_infinity", true)->isVisible());
+    config->setUInt("initgame_params_light_type", 1);
+    light->updateButton(100);
+    EXPECT_FALSE(light->findChild("label_infinity", true)->isVisible());
 }
 
 TEST_F(StatusBarTest, ItemShowsWhetherTheCommodityIsHeldAndHidesForUnknownOnes) {
