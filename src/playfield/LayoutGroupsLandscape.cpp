@@ -137,7 +137,8 @@ bool LayoutGroupsLandscape::onEvent(Event* event) {
     const std::string& name = event->name();
     if (name == "event_artifact_use_hint") {
         const std::string* text = event->text();
-        const std::string hint = text ? *text : std::string();
+        const char* plain = event->cText();
+        const std::string hint = text ? *text : (plain ? std::string(plain) : std::string());
         if (hint == "hint1") useHint(1);
         if (hint == "hint2") useHint(2);
         if (hint == "hint3") useHint(3);
