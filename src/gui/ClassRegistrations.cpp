@@ -43,6 +43,8 @@
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/GroupLandscapeWidgetElements.h"
 #include "playfield/GroupLandscapeWidgetGroups.h"
+#include "playfield/LayoutGroupsLandscape.h"
+#include "playfield/ScreenAttachments.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
@@ -67,6 +69,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("StatusBarQuestEndMsg", StatusBarQuestEndMsg);
     IM_REGISTER_CLASS("StatusBarControl", StatusBarControl);
     IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
+    IM_REGISTER_CLASS("HintItem", HintItem);
     IM_REGISTER_CLASS("GroupImage", GroupImage);
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("ElementWidget", ElementWidget);
@@ -128,7 +131,10 @@ void registerGameClasses() {
 }
 
 // Pages named by the "class" of the layouts list.
-void registerLayoutClasses() { IM_REGISTER_CLASS("Layout", Layout); }
+void registerLayoutClasses() {
+    IM_REGISTER_CLASS("Layout", Layout);
+    IM_REGISTER_CLASS("LayoutGroupsLandscape", LayoutGroupsLandscape);
+}
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in
 // effects/EffectorClasses.cpp.

@@ -612,14 +612,8 @@ BaseElementImage* GroupLandscapeGameWidget::createDragCopy(Game::ElementInfo* el
     return new ElementImage(element, widgetName);
 }
 
-// The drag road (press, move, release, the reaction attempt and the ghost offer) builds on
-// the state above; until it is wired the pictures' touches change nothing.
-void BaseGroupLandscapeGameWidget::elementDown(BaseElementImage* picture, const ofPoint& point) {}
-void BaseGroupLandscapeGameWidget::elementMoved(BaseElementImage* picture, const ofPoint& point) {}
-void BaseGroupLandscapeGameWidget::elementUp(BaseElementImage* picture, const ofPoint& point) {}
-void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, BaseElementImage* source) {}
-void BaseGroupLandscapeGameWidget::offerGhostElement(Game::ElementInfo* element) {}
-void BaseGroupLandscapeGameWidget::dialogClosed(Dialog* dialog, int value) {}
+// The drag road (press, move, release, the reaction attempt and the ghost offer) lives in
+// GroupLandscapeDrag.cpp.
 
 void BaseGroupLandscapeGameWidget::reactByNames(const std::string& left, const std::string& right) {
     BaseGroupLandscapeWidgetElements* leftGrid = gridsOf(0).elements;

@@ -16,8 +16,12 @@
 // A side without a pane is logged once at preparation and left out; the widget works with the
 // panes it has.
 //
-// The element pictures' touches (drag, drop and click selection) and the reaction attempt are
-// the drag road's business; this class keeps their state and the selection.
+// The element pictures' touches (GroupLandscapeDrag.cpp): a press makes a copy enlarged 1.3
+// times on the drag layer, a move highlights the target it overlaps by more than 0.3, a
+// release on a target attempts the reaction, a release within the copy's width is a click
+// (select, deselect or combine with the selected picture). A ghost asks to be bought instead;
+// the purchase record lives until its box closes, whatever the answer. A reaction applied
+// appends its record to "REACTION_ELEMENTS" and switches to "Reaction".
 //
 // Events posted: "e_group" {"group_id","page_id","action"} after a group starts opening or
 // closing; "e_change_landscape_page" {"page","name","element"} when a pane changes its page;
@@ -43,6 +47,16 @@
 
 class BaseGroupLandscapeWidgetElements;
 class GroupLandscapeWidgetGroups;
+
+// The visible element picture among the list's children that the drag copy overlaps most, with
+// the intersection as a share of the picture's own area; null (overlap 0) when none.
+BaseElementImage* findMostOverlappedChild(Widget* dragCopy, Widget* list, float& overlap);
+
+// A ghost element the player was asked to buy: the name and the price in mana.
+struct GhostPurchase {
+    std::string element;
+    uint32_t price = 0;
+};
 
 // One deferred request of the play widget.
 struct GroupWidgetRequest {
@@ -139,6 +153,8 @@ public:
     void elementMoved(BaseElementImage* picture, const ofPoint& point) override;
     void elementUp(BaseElementImage* picture, const ofPoint& point) override;
     void elementMultiTouch(BaseElementImage* picture) override {}
+    // Ends a running drag, then passes the cancel on to the children.
+    void touchCancelled(const ofPoint& point) override;
     // The search buttons.
     void buttonClicked(JButton* button) override;
     // "e_open_group".
@@ -159,6 +175,14 @@ public:
     BaseElementImage* getSource() const { return source_.get(); }
     BaseElementImage* getDragCopy() const { return dragCopy_.get(); }
     BaseElementImage* getHighlighted() const { return highlighted_.get(); }
+    const std::map<int, GhostPurchase>& ghostPurchases() const { return ghostPurchases_; }
+
+    // The drop-target search: the visible element grids (left first), then the search lists
+    // of the sides that show their search panel. side: where it was found (-1: nowhere).
+    virtual BaseElementImage* findCandidate(Widget* copy, float& overlap, int& side);
+    // The candidate becomes the highlighted target when it overlaps by more than 0.3 and can
+    // be combined with the copy; the old target loses its enlargement.
+    void highlightCandidate(BaseElementImage* candidate, float overlap);
 
 protected:
     // The current panel of the side's pane; empty without a pane.
@@ -169,6 +193,14 @@ protected:
     static bool isInside(Widget* picture, Widget* container);
     // Posts "e_group" for a group starting to open or close.
     void postGroupEvent(const std::string& group, int side, const char* action);
+    // The search list of the side while its pane shows the search panel, else null.
+    Widget* searchListOf(int side);
+    // A short release: select, deselect or combine with the selected picture.
+    void clickElement(BaseElementImage* picture);
+    // Both pictures shake, the failure is reported and the voice countdown runs.
+    void failReaction(BaseElementImage* target, BaseElementImage* source, Game* game);
+    // Highlight cleared, copy removed, drag layer hidden.
+    void endDrag();
 
     // held through their liveness tokens: a pane or grid that data deletes is forgotten
     struct GridRefs {
@@ -196,6 +228,9 @@ protected:
     EffectorGroup effectors_;
     std::deque<GroupWidgetRequest> requests_;
     bool subscribed_ = false;
+    // purchase questions still open, by the tag their box carries
+    std::map<int, GhostPurchase> ghostPurchases_;
+    int lastGhostTag_ = 0;
 };
 
 class GroupLandscapeGameWidget : public BaseGroupLandscapeGameWidget {

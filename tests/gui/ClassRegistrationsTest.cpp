@@ -273,7 +273,7 @@ const std::set<std::string> kPending = {
     "ConditionCheckerWidget", "WidgetArrange", "ShowStarterKit", "AdditionalControll",
     "MiniShop", "GalleryControl", "ParallaxController",
     // shop
-    "HintItem", "MessageBoxFortune", "Fortune", "ShopItem", "SPentagramItem",
+    "MessageBoxFortune", "Fortune", "ShopItem", "SPentagramItem",
     "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",
     "ManaWidget", "FrameItemTimer", "InAppWidget", "CommodityQuantity", "ChestButton",
     "ShowNoAds",
@@ -283,7 +283,7 @@ const std::set<std::string> kPending = {
     // pages
     "LayoutGroups", "LayoutReaction", "LayoutReactionResultPortrait",
     "LayoutReactionResultLandscape", "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
-    "LayoutGroupsLandscape", "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
+    "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
     "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
     "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",
     "PinCode", "PlayMenuLandscape", "LayoutMainMenu", "LayoutAchievements",

@@ -172,18 +172,18 @@ TEST_F(LandscapePageDisplay, TheStatusBarShowsItsCounters) {
     EXPECT_EQ(Widget::findLabel(progress, "value", true)->getText().rfind("Progress: ", 0), 0u);
     draw();
 
-    expectColourNear(at(25, 750), Rgb{17, 25, 39}, 6, 25, 750, "the status bar's strip");
+    expectColourNear(at(100, 16), Rgb{17, 25, 39}, 6, 100, 16, "the status bar's strip");
     // the counters' text: light pixels inside each counter's box
     auto lit = [this](int x0, int x1) {
-        for (int y = 708; y < 748; ++y)
+        for (int y = 22; y < 62; ++y)
             for (int x = x0; x < x1; ++x)
                 if (nearColour(at(x, y), Rgb{240, 230, 200}, 40)) return true;
         return false;
     };
-    EXPECT_TRUE(lit(40, 370)) << "elements counter";
-    EXPECT_TRUE(lit(370, 670)) << "groups counter";
-    EXPECT_TRUE(lit(670, 970)) << "progress counter";
-    EXPECT_TRUE(lit(1210, 1326)) << "light steps";
+    EXPECT_TRUE(lit(110, 440)) << "elements counter";
+    EXPECT_TRUE(lit(440, 710)) << "groups counter";
+    EXPECT_TRUE(lit(710, 980)) << "progress counter";
+    EXPECT_TRUE(lit(1150, 1260)) << "light steps";
     // the light: full, in steps of the configured increment, no infinity sign for limited light
     auto* light = dynamic_cast<StatusBarPentagram*>(page->findChild("status_light", true));
     ASSERT_NE(light, nullptr);

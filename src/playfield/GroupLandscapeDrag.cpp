@@ -1,0 +1,467 @@
+// The drag road of the landscape play widget: pressing an element picture makes an enlarged
+// copy on the drag layer, moving it highlights a drop target, releasing it on a target (or a
+// click on a second picture) attempts the reaction, and a ghost asks to be bought.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/ChangeWidgetController.h"
+#include "app/Config.h"
+#include "app/Localization.h"
+#include "app/MessageLists.h"
+#include "app/SoundTable.h"
+#include "effects/EffectorImage.h"
+#include "effects/EffectorWidgetMoveSin.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/LogicEpisode.h"
+#include "game/TesselGame.h"
+#include "gui/Command.h"
+#include "gui/CommandHandler.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JEvent.h"
+#include "gui/JMessageBox.h"
+#include "ofLog.h"
+#include "ofUtils.h"
+#include "playfield/GroupLandscapeGameWidget.h"
+#include "playfield/GroupLandscapeWidgetElements.h"
+#include "playfield/LandscapeGridMath.h"
+#include "utils/Quotes.h"
+#include "utils/SafeFormat.h"
+#include "utils/StringUtils.h"
+#include "utils/json/JsonWriter.h"
+
+namespace {
+
+constexpr float kEnlarge = 1.3f;
+constexpr float kHighlightOverlap = 0.3f;
+constexpr float kMoveEpsilon = 1.1920929e-7f;
+constexpr int kFreeSlotLimit = 10;
+
+std::string quotedJson(const std::string& text) {
+    std::string out = "\"";
+    JsonWriter::appendEscaped(text.c_str(), out);
+    out += '"';
+    return out;
+}
+
+bool isGhost(const BaseElementImage* picture) {
+    const Game::ElementInfo* info = picture ? picture->getInfo() : nullptr;
+    return info && info->ghostTime > 0;
+}
+
+Config* appConfig() {
+    Application* app = Application::instance();
+    return app ? app->getConfig() : nullptr;
+}
+
+void playEffect(const std::string& name) {
+    Application* app = Application::instance();
+    if (SoundTable* sounds = app ? app->getSoundTable() : nullptr) sounds->playIfEnabled(name);
+}
+
+std::string pictureJson(BaseElementImage* picture) {
+    const ofPoint origin = Widget::convertPoint(ofPoint(0, 0, 0), picture, nullptr);
+    const ofRectangle own = picture->getBounds();
+    return "{\"name\":" + quotedJson(picture->getElementName()) + ",\"rect\":" +
+           quotedJson(rectToString(ofRectangle(origin.x, origin.y, own.width, own.height))) + "}";
+}
+
+}  // namespace
+
+// The most overlapped visible child of a list (the search list's stand-in until the list
+// widget exists): the overlap is the intersection as a share of the child's own area.
+BaseElementImage* findMostOverlappedChild(Widget* dragCopy, Widget* list, float& overlap) {
+    overlap = 0;
+    if (!dragCopy || !list) return nullptr;
+    ofRectangle probe = dragCopy->getFrame();
+    const ofPoint origin = Widget::convertPoint(dragCopy->getPosition(), dragCopy->getParent(), list);
+    probe.x = origin.x;
+    probe.y = origin.y;
+    std::vector<ofRectangle> rects;
+    std::vector<BaseElementImage*> candidates;
+    for (Widget* child : list->children()) {
+        auto* picture = dynamic_cast<BaseElementImage*>(child);
+        if (!picture || !picture->isVisible()) continue;
+        ofRectangle r = picture->getFrame();
+        const ofPoint p = Widget::convertPoint(picture->getPosition(), picture->getParent(), list);
+        r.x = p.x;
+        r.y = p.y;
+        rects.push_back(r);
+        candidates.push_back(picture);
+    }
+    const int winner = largestOverlap(probe, rects, overlap);
+    return winner >= 0 ? candidates[static_cast<size_t>(winner)] : nullptr;
+}
+
+Widget* BaseGroupLandscapeGameWidget::searchListOf(int side) {
+    if (panelOf(side) != "search_panel") return nullptr;
+    PaneControllerWidget* pane = getPane(side);
+    Widget* page = pane ? pane->getPane("search_panel") : nullptr;
+    return page ? page->findChild("search", true) : nullptr;
+}
+
+BaseElementImage* BaseGroupLandscapeGameWidget::findCandidate(Widget* copy, float& overlap, int& side) {
+    overlap = 0;
+    side = -1;
+    for (int s : {0, 1}) {
+        BaseGroupLandscapeWidgetElements* grid = gridsOf(s).elements;
+        if (!grid || !grid->isVisible()) continue;
+        if (BaseElementImage* found = grid->findDropTarget(copy, overlap)) {
+            side = s;
+            return found;
+        }
+    }
+    for (int s : {0, 1}) {
+        if (BaseElementImage* found = findMostOverlappedChild(copy, searchListOf(s), overlap)) {
+            side = s;
+            return found;
+        }
+    }
+    overlap = 0;
+    return nullptr;
+}
+
+void BaseGroupLandscapeGameWidget::highlightCandidate(BaseElementImage* candidate, float overlap) {
+    if (candidate != highlighted_.get() || !(overlap > kHighlightOverlap)) clearHighlight();
+    if (candidate && overlap > kHighlightOverlap && canCombine(candidate, dragCopy_.get())) {
+        highlighted_ = candidate;
+        candidate->setScale(kEnlarge);
+    }
+}
+
+void BaseGroupLandscapeGameWidget::elementDown(BaseElementImage* picture, const ofPoint& point) {
+    if (!picture) return;
+    const Watch self = watch();
+    const Watch pressed = picture->watch();
+    removeDragCopy();
+    if (!self || !pressed) return;
+    // a ghost waits for its release
+    if (isGhost(picture)) return;
+    if (picture == selected_.get()) {
+        picture->setRotation(0);
+    } else {
+        onPressWhileSelected(selected_.get(), picture);
+        if (!self || !pressed) return;
+    }
+    for (const char* name : {"wrong_1", "wrong_2"}) {
+        if (Effector* shake = effectors_.findByName(name)) {
+            double past = shake->duration + 1000;
+            shake->update(past);
+            effectors_.removeByName(name);
+        }
+    }
+    if (!dragLayer_.get()) {
+        dragLayer_ = new Widget("drag_layer");
+        addChild(dragLayer_.get(), 2000, true);
+        dragLayer_->setFrame(bounds_);
+    }
+    Widget* layer = dragLayer_.get();
+    BaseElementImage* copy = createDragCopy(picture->getInfo(), "drag");
+    if (!copy) return;
+    dragCopy_ = copy;
+    ofPoint origin = convertPoint(ofPoint(0, 0, 0), picture, layer);
+    copy->setDelegate(this);
+    const ofRectangle own = picture->getBounds();
+    origin.x -= own.width * (kEnlarge - 1.0f) * 0.5f;
+    origin.y -= own.height * (kEnlarge - 1.0f) * 0.5f;
+    dragOrigin_ = origin;
+    copy->setFrame(ofRectangle(origin.x, origin.y, own.width * kEnlarge, own.height * kEnlarge));
+    copy->prepare();
+    layer->addChild(copy, 0, true);
+    layer->setVisible(true);
+    touchDownPoint_ = point;
+    source_ = picture;
+    picture->setVisible(false);
+    playEffect("element_click");
+    JEvent interaction("e_user_interaction", this, std::string("{}"));
+    EventDispatcher::instance().dispatch(&interaction);
+    if (!self) return;
+    if (BaseElementImage* alive = dragCopy_.get())
+        EventDispatcher::instance().post("event_element_down", this, static_cast<im::FactoryObject*>(alive));
+}
+
+void BaseGroupLandscapeGameWidget::elementMoved(BaseElementImage* picture, const ofPoint& point) {
+    BaseElementImage* copy = dragCopy_.get();
+    if (!copy) return;
+    const Watch self = watch();
+    const float dx = point.x - touchDownPoint_.x;
+    const float dy = point.y - touchDownPoint_.y;
+    copy->setPosition(dragOrigin_.x + dx, dragOrigin_.y + dy);
+    if (std::sqrt(dx * dx + dy * dy) > kMoveEpsilon) {
+        EventDispatcher::instance().post("event_element_drag", this, static_cast<im::FactoryObject*>(copy));
+        if (!self) return;
+        copy = dragCopy_.get();
+        if (!copy) return;
+    }
+    float overlap = 0;
+    int side = -1;
+    BaseElementImage* candidate = findCandidate(copy, overlap, side);
+    highlightCandidate(candidate, overlap);
+}
+
+void BaseGroupLandscapeGameWidget::endDrag() {
+    const Watch self = watch();
+    clearHighlight();
+    removeDragCopy();
+    if (!self) return;
+    if (Widget* layer = dragLayer_.get()) layer->setVisible(false);
+}
+
+void BaseGroupLandscapeGameWidget::elementUp(BaseElementImage* picture, const ofPoint& point) {
+    const Watch self = watch();
+    EventDispatcher::instance().post("event_element_up", this, static_cast<im::FactoryObject*>(dragCopy_.get()));
+    if (!self) return;
+    BaseElementImage* target = highlighted_.get();
+    BaseElementImage* copy = dragCopy_.get();
+    if (picture && isGhost(picture)) {
+        offerGhostElement(picture->getInfo());
+    } else if (target) {
+        if (isGhost(target)) {
+            offerGhostElement(target->getInfo());
+        } else {
+            attemptReaction(target, source_.get());
+            if (!self) return;
+            clearSelection();
+        }
+    } else if (copy) {
+        const float dx = point.x - touchDownPoint_.x;
+        const float dy = point.y - touchDownPoint_.y;
+        const float w = copy->getBounds().width;
+        if (w * w > dx * dx + dy * dy) clickElement(picture);
+    }
+    if (!self) return;
+    endDrag();
+}
+
+void BaseGroupLandscapeGameWidget::clickElement(BaseElementImage* picture) {
+    const Watch self = watch();
+    BaseElementImage* source = source_.get();
+    if (BaseElementImage* selected = selected_.get()) {
+        if (selected != picture && source) attemptReaction(selected, source);
+        if (!self) return;
+        clearSelection();
+        return;
+    }
+    if (!source) return;
+    const bool wasVisible = source->isVisible();
+    source->setVisible(true);
+    float overlap = 0;
+    int side = -1;
+    BaseElementImage* found = nullptr;
+    for (int s : {0, 1}) {
+        found = findMostOverlappedChild(dragCopy_.get(), searchListOf(s), overlap);
+        if (found) {
+            side = s;
+            break;
+        }
+    }
+    source->setVisible(wasVisible);
+    if (found) {
+        Game::ElementInfo* info = source->getInfo();
+        const std::string group = info ? info->group : std::string();
+        const std::string name = source->getElementName();
+        openGroupNow(side, group);
+        if (!self) return;
+        queueSelectElement(name, side);
+    } else {
+        selectElement(source);
+    }
+}
+
+void BaseGroupLandscapeGameWidget::touchCancelled(const ofPoint& point) {
+    const Watch self = watch();
+    EventDispatcher::instance().post("event_element_up", this, static_cast<im::FactoryObject*>(dragCopy_.get()));
+    if (!self) return;
+    endDrag();
+    if (!self) return;
+    Widget::touchCancelled(point);
+}
+
+void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, BaseElementImage* source) {
+    if (!target || !source) return;
+    const Watch self = watch();
+    const Watch targetAlive = target->watch();
+    const Watch sourceAlive = source->watch();
+    if (interceptsReaction(target, source)) {
+        onInterceptedReaction(target, source);
+        return;
+    }
+    if (!canCombine(target, source)) return;
+    ReactionSource sources;
+    sources.add(target->getElementName());
+    sources.add(source->getElementName());
+    ReactionResult result;
+    const LogicReactionInfo key = LogicReactionInfo::fromSources(sources);
+    GameFlow* flow = GameFlow::instance();
+    Game* game = flow ? flow->getCurrentGame() : nullptr;
+    if (!game) {
+        ofLog(OF_WARNING, "landscape play field: no current game; the reaction is not tried");
+        return;
+    }
+    std::vector<ReactionProperty> properties;
+    if (LogicEpisode* episode = game->getEpisode()) {
+        auto found = episode->reactions.find(key);
+        if (found != episode->reactions.end()) properties = found->getProperties();
+    }
+    const bool repeated = game->isReactionDone(key);
+    Commodities* registry = Commodities::instance();
+    Commodity* noRepeats = registry ? registry->get("disable_repetitions") : nullptr;
+    const bool blocksRepeats = noRepeats && noRepeats->getAmount() > 0;
+    if (repeated && blocksRepeats) {
+        EventDispatcher::instance().post("event_statusbar_item_flash", nullptr, "disable_repetitions");
+        if (!self) return;
+    }
+    const std::string type = game->getType();
+    if (type == "puzzle" || type == "bejoined" || type == "matchtrix" || !repeated || !blocksRepeats) {
+        beforeResultLookup(target, source);
+        if (!self) return;
+        result = game->findReactionResult(sources);
+    }
+    if (result.names.empty()) {
+        if (targetAlive && sourceAlive) failReaction(target, source, game);
+        return;
+    }
+    if (!game->hasLightForReaction()) {
+        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_enough_light"}, ""));
+        if (!self) return;
+        if (JButton* blocker = inputBlocker_.get()) blocker->detachFromParent();
+        queueCloseGroups();
+        return;
+    }
+    if (!game->hasEnoughElements(sources)) {
+        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_enough_ele"}, "cur_layout"));
+        return;
+    }
+    if (!game->hasFreeSlot(sources, result, kFreeSlotLimit)) {
+        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_free_slot"}, "cur_layout"));
+        return;
+    }
+    if (!targetAlive || !sourceAlive) return;
+
+    // the record for the reaction screen, the "new" flags as they are before the reaction
+    const std::string targetName = target->getElementName();
+    const std::string sourceName = source->getElementName();
+    std::string record = "{\"game\":" + quotedJson(flow->getCurrentGameName()) + ",\"elements\":[" +
+                         pictureJson(target) + "," + pictureJson(source) + "],\"results\":[";
+    const Game::ElementIndex& opened = game->getOpenedElements();
+    bool first = true;
+    for (const std::string& name : result.names) {
+        if (!first) record += ",";
+        first = false;
+        record += "{\"name\":" + quotedJson(name) + ",\"new\":" + (opened.count(name) ? "false" : "true") + "}";
+    }
+    record += "],\"properties\":[";
+    first = true;
+    for (const ReactionProperty& property : properties) {
+        if (!first) record += ",";
+        first = false;
+        record += "{\"name\":" + quotedJson(property.name) + ",\"value\":" + quotedJson(property.value) + "}";
+    }
+    record += "],\"sources\":[";
+    first = true;
+    for (const std::string& name : sources.names) {
+        if (!first) record += ",";
+        first = false;
+        record += quotedJson(name);
+    }
+    const std::string gameName = flow->getCurrentGameName();
+    const size_t groupsBefore = game->getOpenedGroups().size();
+    const bool cost = flow->applyReaction(sources, result);
+    if (!self) return;
+    record += std::string("],\"cost\":") + (cost ? "1" : "0") + "}";
+    game = flow->getGame(gameName);
+    if (game && game->getOpenedGroups().size() != groupsBefore && game->getType() == "main") {
+        Config* config = appConfig();
+        const uint32_t reward = config ? config->getUInt("initgame_params_new_group_reward") : 0;
+        if (Commodity* mana = registry ? registry->get("mana") : nullptr) mana->add(reward, false);
+    }
+    if (Application* app = Application::instance()) app->getMessageLists().add("REACTION_ELEMENTS", record);
+    std::string notice = targetName + "," + sourceName + ",";
+    for (const std::string& name : result.names) notice += name + ",";
+    notice += "\n";
+    EventDispatcher::instance().post("event_check_achievement", this, &notice);
+    if (!self) return;
+    if (ITesselGame* title = ITesselGame::current()) title->onReactionApplied();
+    if (Application* app = Application::instance()) app->getChangeWidgetController().changeWidget("Reaction", "");
+}
+
+void BaseGroupLandscapeGameWidget::failReaction(BaseElementImage* target, BaseElementImage* source, Game* game) {
+    const Watch self = watch();
+    const std::string targetName = target->getElementName();
+    const std::string sourceName = source->getElementName();
+    effectors_.removeByName("wrong_1");
+    effectors_.removeByName("wrong_2");
+    effectors_.addNamed(new EffectorWidgetMoveSin(target, ofPoint(15, 0, 0), ofPoint(5, 0, 0), ofPoint(4, 0, 0)),
+                        "wrong_1", true);
+    effectors_.addNamed(new EffectorWidgetMoveSin(source, ofPoint(15, 0, 0), ofPoint(-5, 0, 0), ofPoint(4, 0, 0)),
+                        "wrong_2", true);
+    const std::string report = "{\"aspect\":\"landscape\",\"element1\":" + quotedJson(targetName) +
+                               ",\"element2\":" + quotedJson(sourceName) + "}";
+    JEvent failed("event_element_reaction_failed", this, report);
+    EventDispatcher::instance().dispatch(&failed);
+    if (!self) return;
+    playEffect("wrong_click");
+    if (Config* config = appConfig()) {
+        const uint32_t count = config->getUInt("voice_no_count");
+        if (count > 0) {
+            config->setUInt("voice_no_count", count - 1);
+        } else {
+            Application* app = Application::instance();
+            if (SoundTable* sounds = app ? app->getSoundTable() : nullptr) sounds->playVoiceIfEnabled("miss");
+            config->setUInt("voice_no_count", static_cast<uint32_t>(ofRandom(5.0f, 15.0f)));
+        }
+    }
+    // a quest may answer a pair with a message of its own
+    Application* app = Application::instance();
+    if (!app || !game || game->getType() != "quest") return;
+    if (!dynamic_cast<TesselHalvern*>(ITesselGame::current())) return;
+    const QuoteRecord entry = pickRandomQuote({targetName + sourceName}, app->getQuotes());
+    if (entry.text.empty()) return;
+    app->showMessageBox(this, 0, entry.author, "DISMISS", std::string());
+}
+
+void BaseGroupLandscapeGameWidget::offerGhostElement(Game::ElementInfo* element) {
+    if (!element) return;
+    Localization* texts = Localization::instance();
+    const std::string format = texts ? texts->getString("MESSAGEBOX_GHOST_ELEMENT_BUY") : "MESSAGEBOX_GHOST_ELEMENT_BUY";
+    const std::string name = texts ? texts->getString(element->name) : element->name;
+    const std::string text = safeFormat(format, {name});
+    Config* config = appConfig();
+    const uint32_t base = config ? config->getUInt("price_ghost_elem") : 0;
+    const uint32_t unlocks = config ? config->getUInt("ghost_element_unlocks_count") : 0;
+    uint32_t multiplier = 5;
+    if (unlocks <= 1)
+        multiplier = 1;
+    else if (unlocks <= 3)
+        multiplier = 2;
+    else if (unlocks <= 5)
+        multiplier = 3;
+    const uint32_t price = base * multiplier;
+    Application* app = Application::instance();
+    if (!app) return;
+    const int tag = ++lastGhostTag_;
+    ghostPurchases_[tag] = GhostPurchase{element->name, price};
+    JMessageBox* box = app->showMessageBox(this, tag, text, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    if (!box) {
+        ghostPurchases_.erase(tag);
+        return;
+    }
+    box->setPrice(std::to_string(price));
+    box->priceIcon.clear();
+    box->setLayoutDirty(true);
+}
+
+void BaseGroupLandscapeGameWidget::dialogClosed(Dialog* dialog, int value) {
+    auto it = ghostPurchases_.find(value);
+    if (it == ghostPurchases_.end()) return;
+    // the record goes whatever the answer
+    const GhostPurchase purchase = it->second;
+    ghostPurchases_.erase(it);
+    auto* box = dynamic_cast<JMessageBox*>(dialog);
+    if (!box || box->result != 1) return;
+    if (GameFlow* flow = GameFlow::instance()) flow->unlockGhostElement(purchase.element, purchase.price);
+}

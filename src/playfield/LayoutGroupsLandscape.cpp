@@ -1,0 +1,385 @@
+#include "playfield/LayoutGroupsLandscape.h"
+
+#include "app/Application.h"
+#include "app/MessageLists.h"
+#include "app/SoundTable.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/Notifications.h"
+#include "game/PackageList.h"
+#include "graphics/ImageManager.h"
+#include "gui/Command.h"
+#include "gui/CommandHandler.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JButton.h"
+#include "gui/JEvent.h"
+#include "gui/JImage.h"
+#include "playfield/GroupLandscapeGameWidget.h"
+#include "playfield/ScreenAttachments.h"
+
+namespace {
+
+const char* const kHandlerName = "layout_groups";
+
+Game* currentGame() {
+    GameFlow* flow = GameFlow::instance();
+    return flow ? flow->getCurrentGame() : nullptr;
+}
+
+void appCommand(const std::string& name, const std::vector<std::string>& params) {
+    if (Application* app = Application::instance()) app->handleCommand(name, params);
+}
+
+void setShown(Widget* widget, bool shown) {
+    if (widget) widget->setVisible(shown);
+}
+
+}  // namespace
+
+LayoutGroupsLandscape::LayoutGroupsLandscape() {
+    commands_["grp_layout_changed"] = &LayoutGroupsLandscape::cmdLayoutChanged;
+    commands_["close_groups"] = &LayoutGroupsLandscape::cmdCloseGroups;
+    commands_["close_group"] = &LayoutGroupsLandscape::cmdCloseGroup;
+    commands_["left_pane"] = &LayoutGroupsLandscape::cmdLeftPane;
+    commands_["right_pane"] = &LayoutGroupsLandscape::cmdRightPane;
+    commands_["initialize"] = &LayoutGroupsLandscape::cmdInitialize;
+    commands_["next_episode"] = &LayoutGroupsLandscape::cmdNextEpisode;
+    commands_["layout"] = &LayoutGroupsLandscape::cmdLayout;
+    commands_["location"] = &LayoutGroupsLandscape::cmdLocation;
+}
+
+LayoutGroupsLandscape::~LayoutGroupsLandscape() {
+    if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
+}
+
+void LayoutGroupsLandscape::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Layout::loadXml(basePath, element);
+    attachGlowTutorials(this);
+    attachCommodityPresenter(this);
+    attachActionNotification(this);
+}
+
+void LayoutGroupsLandscape::prepare() {
+    const Watch self = watch();
+    Widget::prepare();
+    if (!self) return;
+    gameWidget_ = dynamic_cast<BaseGroupLandscapeGameWidget*>(findChild("game", true));
+    CommandHandler::registerHandler(kHandlerName, this);
+    refreshToolbar();
+    EventDispatcher& bus = EventDispatcher::instance();
+    for (const char* name : {"event_artifact_use_hint", "event_artifact_need_buy_hint", "event_update_buttons",
+                             "e_next_episode"})
+        bus.addListener(name, this);
+    Game* game = currentGame();
+    if (game && !game->hasLightForReaction()) {
+        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_enough_light"}, ""));
+        if (!self) return;
+    }
+    if (GameFlow* flow = GameFlow::instance()) flow->switchToEpisode();
+    Application* app = Application::instance();
+    const std::string play = "{\"cmd\":\"play\"}";
+    if (app && app->getMessageLists().hasMessages("msg_id_transition_from_revavi")) {
+        app->getMessageLists().clear("msg_id_transition_from_revavi");
+        for (const char* name : {"e_show_scene", "e_ui_show"}) {
+            JEvent event(name, this, play);
+            bus.dispatch(&event);
+            if (!self) return;
+        }
+    } else {
+        JEvent event("e_ui_init", this, play);
+        bus.dispatch(&event);
+        if (!self) return;
+    }
+    Event appear("e_layout_groups_will_appear", this);
+    bus.dispatch(&appear);
+    if (!self) return;
+    const std::string background = getOr("reaction_bkg", "");
+    game = currentGame();
+    if (!background.empty() && game) game->set("reaction_game_background", background);
+}
+
+void LayoutGroupsLandscape::unload() {
+    Widget::unload();
+    releaseBadgeImage();
+    CommandHandler::unregister(kHandlerName, this);
+    if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
+}
+
+void LayoutGroupsLandscape::releaseTextures() {
+    releaseBadgeImage();
+    Layout::releaseTextures();
+}
+
+void LayoutGroupsLandscape::onBack() {
+    const Watch self = watch();
+    if (!gameWidget_ || gameWidget_->isShowingClosedGroups()) {
+        if (auto* pause = dynamic_cast<JButton*>(findChild("pause", true))) pause->press();
+        if (!self) return;
+    }
+    if (gameWidget_) gameWidget_->queueCloseGroups();
+}
+
+void LayoutGroupsLandscape::update(double& elapsed) {
+    NotificationMng* notifications = NotificationMng::instance();
+    setBadgeImage(badgeImageFor(notifications ? notifications->newInLogCount : 0));
+    Layout::update(elapsed);
+}
+
+bool LayoutGroupsLandscape::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    auto it = commands_.find(name);
+    if (it != commands_.end()) (this->*(it->second))(params);
+    return false;
+}
+
+bool LayoutGroupsLandscape::onEvent(Event* event) {
+    if (!event) return true;
+    const std::string& name = event->name();
+    if (name == "event_artifact_use_hint") {
+        const std::string* text = event->text();
+        const char* plain = event->cText();
+        const std::string hint = text ? *text : (plain ? std::string(plain) : std::string());
+        if (hint == "hint1") useHint(1);
+        if (hint == "hint2") useHint(2);
+        if (hint == "hint3") useHint(3);
+    } else if (name == "event_artifact_need_buy_hint") {
+        CommandHandler::dispatch(Command("layout", std::vector<std::string>{"Shop", ""}, ""));
+    } else if (name == "event_update_buttons") {
+        refreshToolbar();
+    } else if (name == "e_next_episode") {
+        const Watch self = watch();
+        unload();
+        if (self) prepare();
+    }
+    return true;
+}
+
+// --- hints -----------------------------------------------------------------------------------------
+
+LogicReactionInfo& LayoutGroupsLandscape::getHintReaction(LogicReactionInfo& reaction, int /*kind*/) {
+    if (GameFlow* flow = GameFlow::instance()) flow->findHintInMainGame(reaction);
+    return reaction;
+}
+
+void LayoutGroupsLandscape::markHintElement(const std::string& element, const LogicReactionInfo& /*reaction*/) {
+    if (Application* app = Application::instance()) app->getMessageLists().add("HINT_ELEMENT", element);
+}
+
+namespace {
+
+// The visible element definition of that name in the current game, or null.
+const LogicElementInfo* visibleElement(const std::string& name) {
+    Game* game = currentGame();
+    if (!game) return nullptr;
+    const Game::ElementIndex& visible = game->getVisibleElements();
+    auto it = visible.find(name);
+    return it == visible.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void LayoutGroupsLandscape::useHint(int kind) {
+    const Watch self = watch();
+    LogicReactionInfo reaction;
+    getHintReaction(reaction, kind);
+    Application* app = Application::instance();
+    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
+        Game* game = currentGame();
+        const bool puzzle = game && game->getType() == "puzzle";
+        if (SoundTable* sounds = app ? app->getSoundTable() : nullptr) sounds->playIfEnabled("no");
+        if (app)
+            app->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
+                                std::string());
+        return;
+    }
+    auto source = reaction.sources.names.begin();
+    const std::string first = *source;
+    const std::string second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
+    const char* event = nullptr;
+    if (kind == 1) {
+        std::string pick = *reaction.result.names.begin();
+        if (Game* game = currentGame()) {
+            const Game::ElementIndex& opened = game->getOpenedElements();
+            for (const std::string& name : reaction.result.names) {
+                if (!opened.count(name)) {
+                    pick = name;
+                    break;
+                }
+            }
+        }
+        markHintElement(pick, reaction);
+        if (gameWidget_) {
+            gameWidget_->showPanel(1, "hint1", "crossfade2");
+            if (!self) return;
+            if (gameWidget_) gameWidget_->showPanel(0, "game", "crossfade2");
+            if (!self) return;
+        }
+        event = "use_hint_1";
+    } else if (kind == 2 || kind == 3) {
+        const LogicElementInfo* a = visibleElement(first);
+        const LogicElementInfo* b = visibleElement(second);
+        const std::string groupA = a ? a->group : std::string();
+        const std::string groupB = b ? b->group : std::string();
+        if (gameWidget_) {
+            if (kind == 2)
+                gameWidget_->showGroups(groupA, groupB, true);
+            else
+                gameWidget_->showReaction(first, groupA, second, groupB);
+            if (!self) return;
+        }
+        event = kind == 2 ? "use_hint_2" : "use_hint_3";
+    } else {
+        return;
+    }
+    Event used(event, this);
+    EventDispatcher::instance().dispatch(&used);
+    if (!self) return;
+    if (GameFlow* flow = GameFlow::instance()) flow->useHint(kind);
+}
+
+// --- toolbar and badge ---------------------------------------------------------------------------
+
+void LayoutGroupsLandscape::refreshToolbar() {
+    Widget* toolbar = findChild("toolbar", true);
+    if (!toolbar) return;
+    Widget* pause = toolbar->findChild("pause", true);
+    Widget* back = toolbar->findChild("back", true);
+    Widget* next = toolbar->findChild("next_episode", true);
+    Widget* hint = toolbar->findChild("hint", true);
+    Widget* hintItem = toolbar->findChild("hint1", true);
+    if (!gameWidget_) return;
+    const bool closed = gameWidget_->isShowingClosedGroups();
+    setShown(pause, closed);
+    setShown(back, !closed);
+    Game* game = currentGame();
+    const bool done = game && game->isCompleted();
+    setShown(next, done);
+    setShown(hint, !done);
+    setShown(hintItem, !done);
+}
+
+std::string LayoutGroupsLandscape::badgeImageFor(int32_t count) {
+    if (count == 0) return std::string();
+    if (count == 1) return "interface/new1.png";
+    if (count == 2) return "interface/new2.png";
+    return "interface/new3.png";
+}
+
+JImage* LayoutGroupsLandscape::findBadge() {
+    Widget* toolbar = findChild("toolbar", true);
+    Widget* log = toolbar ? toolbar->findChild("log", true) : nullptr;
+    return log ? dynamic_cast<JImage*>(log->findChild("badge", true)) : nullptr;
+}
+
+void LayoutGroupsLandscape::setBadgeImage(const std::string& name) {
+    if (!name.empty() && name == badgeImage_) return;
+    JImage* badge = findBadge();
+    if (!badge) return;
+    if (name.empty() && badgeImage_.empty()) {
+        // nothing stored: the badge stays without a picture (also one the XML gave it)
+        if (badge->getImage()) badge->setImage(nullptr);
+        return;
+    }
+    releaseBadgeImage();
+    badgeImage_ = name;
+    Application* app = Application::instance();
+    ImageManager* images = app ? app->getImageManager() : nullptr;
+    badge->setImage(images && !name.empty() ? images->getImage(name) : nullptr);
+    if (name.empty()) badgeImage_.clear();
+    setLayoutDirty(true);
+}
+
+void LayoutGroupsLandscape::releaseBadgeImage() {
+    if (badgeImage_.empty()) return;
+    const std::string name = badgeImage_;
+    badgeImage_.clear();
+    JImage* badge = findBadge();
+    if (!badge) return;
+    Application* app = Application::instance();
+    if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(name);
+    badge->setImage(nullptr);
+}
+
+// --- commands --------------------------------------------------------------------------------------
+
+bool LayoutGroupsLandscape::cmdLayoutChanged(const std::vector<std::string>& /*params*/) {
+    refreshToolbar();
+    return true;
+}
+
+bool LayoutGroupsLandscape::cmdCloseGroups(const std::vector<std::string>& /*params*/) {
+    if (!gameWidget_) return false;
+    gameWidget_->queueCloseGroups();
+    return true;
+}
+
+bool LayoutGroupsLandscape::cmdCloseGroup(const std::vector<std::string>& params) {
+    if (!gameWidget_ || params.empty()) return false;
+    gameWidget_->queueCloseGroup(params[0] == "right" || params[0] == "1" ? 1 : 0);
+    return true;
+}
+
+bool LayoutGroupsLandscape::cmdLeftPane(const std::vector<std::string>& params) {
+    if (params.empty()) return false;
+    if (gameWidget_) gameWidget_->showPanel(0, params[0], params.size() > 1 ? params[1] : std::string());
+    return true;
+}
+
+bool LayoutGroupsLandscape::cmdRightPane(const std::vector<std::string>& params) {
+    if (params.empty()) return false;
+    if (gameWidget_) gameWidget_->showPanel(1, params[0], params.size() > 1 ? params[1] : std::string());
+    return true;
+}
+
+bool LayoutGroupsLandscape::cmdInitialize(const std::vector<std::string>& /*params*/) {
+    LogicReactionInfo reaction;
+    getHintReaction(reaction, 3);
+    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
+        if (Application* app = Application::instance())
+            app->showMessageBox(nullptr, 0, "HINT_NO_ELEMENTS_CANT_DO", "DISMISS", std::string());
+        return true;
+    }
+    auto source = reaction.sources.names.begin();
+    const std::string first = *source;
+    const std::string second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
+    const LogicElementInfo* a = visibleElement(first);
+    const LogicElementInfo* b = visibleElement(second);
+    if (gameWidget_)
+        gameWidget_->showReaction(first, a ? a->group : std::string(), second, b ? b->group : std::string());
+    return true;
+}
+
+bool LayoutGroupsLandscape::cmdNextEpisode(const std::vector<std::string>& /*params*/) {
+    GameFlow* flow = GameFlow::instance();
+    if (!flow) return true;
+    const std::string current = flow->getCurrentGameName();
+    const std::string next = flow->getPackageList().getNextGame(current);
+    if (!next.empty()) {
+        if (Application* app = Application::instance()) app->markFirstShowRevavi(next);
+        appCommand("play_episode", {next, "crossfade"});
+        const std::string empty;
+        EventDispatcher::instance().post("event_step_next_episode", this, &empty);
+        return true;
+    }
+    if (flow->isCurrentMain()) {
+        appCommand("layout", {"GameOver", "crossfade"});
+        return true;
+    }
+    Game* game = flow->getCurrentGame();
+    const std::string type = game ? game->getType() : std::string();
+    if (type == "quest" || type == "puzzle")
+        appCommand("layout", {"back", "crossfade"});
+    else
+        appCommand("layout", {"crossfade"});
+    return true;
+}
+
+bool LayoutGroupsLandscape::cmdLayout(const std::vector<std::string>& params) {
+    appCommand("layout", params);
+    return false;
+}
+
+bool LayoutGroupsLandscape::cmdLocation(const std::vector<std::string>& /*params*/) {
+    if (GameFlow* flow = GameFlow::instance()) flow->getLocationGame();
+    return true;
+}

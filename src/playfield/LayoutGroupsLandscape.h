@@ -1,0 +1,73 @@
+#pragma once
+// The landscape play page ("LayoutGroupsLandscape"): it holds the play widget (child "game")
+// and a toolbar (child "toolbar" with the buttons "pause", "back", "next_episode", "hint",
+// "log" with its image "badge", and the hint item "hint1"). Between prepare and unload it is
+// the command handler "layout_groups" and hears "event_artifact_use_hint",
+// "event_artifact_need_buy_hint", "event_update_buttons" and "e_next_episode" (consuming them).
+//
+// Commands: "grp_layout_changed" (refresh the toolbar), "close_groups", "close_group" (side
+// "right"/"1" or left), "left_pane" / "right_pane" (panel, optional transition), "initialize"
+// (demonstrate a possible reaction without spending a hint), "next_episode", "layout" (handed
+// to the application), "location". handleCommand answers false in every case.
+//
+// Hints: kind 1 points at a new result element ("HINT_ELEMENT") on the right hint panel, kind 2
+// opens the two source groups, kind 3 demonstrates the whole reaction; each then spends one
+// hint of its kind. The log badge shows the number of new log entries (1, 2, 3 or more).
+//
+// Main thread only. A missing child is skipped.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/LogicReactionInfo.h"
+#include "gui/EventListener.h"
+#include "gui/Layout.h"
+
+class BaseGroupLandscapeGameWidget;
+class JImage;
+
+class LayoutGroupsLandscape : public Layout, public EventListener {
+public:
+    using CommandEntry = bool (LayoutGroupsLandscape::*)(const std::vector<std::string>&);
+
+    LayoutGroupsLandscape();
+    ~LayoutGroupsLandscape() override;
+
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
+    void prepare() override;
+    void unload() override;
+    void releaseTextures() override;
+    void onBack() override;
+    void update(double& elapsed) override;
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+    bool onEvent(Event* event) override;
+
+    virtual LogicReactionInfo& getHintReaction(LogicReactionInfo& reaction, int kind);
+    virtual void markHintElement(const std::string& element, const LogicReactionInfo& reaction);
+    virtual void useHint(int kind);
+
+    void refreshToolbar();
+    void setBadgeImage(const std::string& name);
+    void releaseBadgeImage();
+    // The badge picture for a count of new log entries ("" for 0).
+    static std::string badgeImageFor(int32_t count);
+
+    BaseGroupLandscapeGameWidget* getGameWidget() const { return gameWidget_; }
+    const std::string& getBadgeImage() const { return badgeImage_; }
+
+private:
+    bool cmdLayoutChanged(const std::vector<std::string>& params);
+    bool cmdCloseGroups(const std::vector<std::string>& params);
+    bool cmdCloseGroup(const std::vector<std::string>& params);
+    bool cmdLeftPane(const std::vector<std::string>& params);
+    bool cmdRightPane(const std::vector<std::string>& params);
+    bool cmdInitialize(const std::vector<std::string>& params);
+    bool cmdNextEpisode(const std::vector<std::string>& params);
+    bool cmdLayout(const std::vector<std::string>& params);
+    bool cmdLocation(const std::vector<std::string>& params);
+    JImage* findBadge();
+
+    std::map<std::string, CommandEntry> commands_;
+    BaseGroupLandscapeGameWidget* gameWidget_ = nullptr;
+    std::string badgeImage_;
+};

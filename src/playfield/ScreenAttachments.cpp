@@ -1,0 +1,5 @@
+#include "playfield/ScreenAttachments.h"
+
+void attachGlowTutorials(Widget* /*screen*/) {}
+void attachCommodityPresenter(Widget* /*screen*/) {}
+void attachActionNotification(Widget* /*screen*/) {}

@@ -1,0 +1,122 @@
+// The landscape play page on the demo game's page: its command table, the hint events, the
+// toolbar and the log badge, and its registration between prepare and unload.
+#include "playfield/LayoutGroupsLandscape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LandscapeFixture.h"
+#include "app/MessageLists.h"
+#include "gui/JImage.h"
+
+using namespace landscapetest;
+
+namespace {
+
+class LandscapePage : public LandscapeFixture {
+protected:
+    void SetUp() override {
+        LandscapeFixture::SetUp();
+        page = new LayoutGroupsLandscape;
+        root.reset(page);
+        root->setXmlFile("groups_landscape.xml");
+        root->prepare();
+        root->activate();
+        game_ = dynamic_cast<GroupLandscapeGameWidget*>(page->getGameWidget());
+        ASSERT_NE(game_, nullptr);
+        runUntilIdle();
+    }
+    bool command(const std::string& name, const std::vector<std::string>& params) {
+        return CommandHandler::dispatch(Command(name, params, "layout_groups"));
+    }
+    Widget* tool(const std::string& name) { return page->findChild("toolbar", true)->findChild(name, true); }
+    LayoutGroupsLandscape* page = nullptr;
+};
+
+TEST_F(LandscapePage, CloseGroupPicksTheSideFromItsParameter) {
+    struct Case {
+        std::vector<std::string> params;
+        int side;  // -1: nothing queued
+    };
+    for (const Case& c : {Case{{"right"}, 1}, Case{{"1"}, 1}, Case{{"left"}, 0}, Case{{"0"}, 0},
+                          Case{{"other"}, 0}, Case{{""}, 0}, Case{{}, -1}}) {
+        SCOPED_TRACE(c.params.empty() ? "<none>" : c.params[0]);
+        game()->requests().clear();
+        EXPECT_FALSE(command("close_group", c.params));
+        if (c.side < 0) {
+            EXPECT_TRUE(game()->requests().empty());
+            continue;
+        }
+        ASSERT_EQ(game()->requests().size(), 1u);
+        EXPECT_EQ(game()->requests().front().openLeft, c.side == 0);
+        EXPECT_EQ(game()->requests().front().openRight, c.side == 1);
+    }
+    game()->requests().clear();
+    command("close_groups", {});
+    ASSERT_EQ(game()->requests().size(), 1u);
+    EXPECT_TRUE(game()->requests().front().openLeft && game()->requests().front().openRight);
+}
+
+TEST_F(LandscapePage, PaneCommandsSwitchTheirSideAndUnloadEndsTheRegistration) {
+    command("right_pane", {"log_panel"});
+    runUntilIdle();
+    EXPECT_EQ(game()->getPane(1)->getCurrentPane(), "log_panel");
+    command("left_pane", {"search_panel", "crossfade2"});
+    runUntilIdle();
+    EXPECT_EQ(game()->getPane(0)->getCurrentPane(), "search_panel");
+    root->deactivate();
+    root->unload();
+    command("left_pane", {"game"});
+    runUntilIdle();
+    EXPECT_EQ(game()->getPane(0)->getCurrentPane(), "search_panel");
+    root->prepare();
+    root->activate();
+}
+
+TEST_F(LandscapePage, HintEventsAreConsumedAndOnlyNamedHintsAct) {
+    EventLog used({"use_hint_1"});
+    EventDispatcher::instance().post("event_artifact_use_hint", nullptr, "hint9");
+    EXPECT_EQ(used.counts["use_hint_1"], 0);
+    EXPECT_FALSE(demo.app.getMessageLists().hasMessages("HINT_ELEMENT"));
+    EXPECT_TRUE(EventDispatcher::instance().post("event_artifact_use_hint", nullptr, "hint1"));
+    EXPECT_EQ(used.counts["use_hint_1"], 1);
+    ASSERT_TRUE(demo.app.getMessageLists().hasMessages("HINT_ELEMENT"));
+    const std::string element = demo.app.getMessageLists().pop("HINT_ELEMENT");
+    EXPECT_FALSE(element.empty());
+    runUntilIdle();
+    EXPECT_EQ(game()->getPane(1)->getCurrentPane(), "hint1");
+}
+
+TEST_F(LandscapePage, ToolbarFollowsTheFieldAndTheGame) {
+    EXPECT_TRUE(tool("pause")->isVisible());
+    EXPECT_FALSE(tool("back")->isVisible());
+    EXPECT_TRUE(tool("hint")->isVisible());
+    EXPECT_TRUE(tool("hint1")->isVisible());
+    EXPECT_FALSE(tool("next_episode")->isVisible());
+    game()->showGroups("basics", "weather", true);
+    runUntilIdle();
+    current()->setComplete(true);
+    EventDispatcher::instance().post("event_update_buttons", nullptr);
+    EXPECT_FALSE(tool("pause")->isVisible());
+    EXPECT_TRUE(tool("back")->isVisible());
+    EXPECT_FALSE(tool("hint")->isVisible());
+    EXPECT_TRUE(tool("next_episode")->isVisible());
+}
+
+TEST_F(LandscapePage, BadgeShowsTheNewLogCount) {
+    auto* badge = dynamic_cast<JImage*>(tool("badge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(LayoutGroupsLandscape::badgeImageFor(5), "interface/new3.png");
+    notifications.newInLogCount = 2;
+    frame();
+    EXPECT_EQ(page->getBadgeImage(), "interface/new2.png");
+    EXPECT_NE(badge->getImage(), nullptr);
+    notifications.newInLogCount = 0;
+    frame();
+    EXPECT_EQ(page->getBadgeImage(), "");
+    EXPECT_EQ(badge->getImage(), nullptr);
+}
+
+}  // namespace
