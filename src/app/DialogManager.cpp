@@ -1,14 +1,61 @@
 #include "app/DialogManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/Application.h"
 #include "gui/Layout.h"
 #include "gui/Dialog.h"
 #include "gui/DialogDelegate.h"
 #include "gui/DialogLayoutDelegate.h"
 
-DialogManager::DialogManager() = default;
+namespace {
+// The queues alive now, told of delegates and hosts that are destroyed. Main thread.
+std::vector<DialogManager*>& liveManagers() {
+    // never destroyed: delegates may still go after the static objects at exit
+    static std::vector<DialogManager*>* managers = new std::vector<DialogManager*>();
+    return *managers;
+}
+
+void delegateDestroyed(DialogDelegate* delegate) {
+    for (DialogManager* manager : liveManagers()) manager->forgetDelegate(delegate);
+}
+
+void hostDestroyed(DialogLayoutDelegate* host) {
+    for (DialogManager* manager : liveManagers()) manager->forgetHost(host);
+}
+}  // namespace
+
+DialogManager::DialogManager() {
+    liveManagers().push_back(this);
+    DialogDelegate::setDestroyedHook(&delegateDestroyed);
+    DialogLayoutDelegate::setDestroyedHook(&hostDestroyed);
+}
+
+void DialogManager::forgetDelegate(const DialogDelegate* delegate) {
+    if (!delegate) return;
+    ScopedLock guard(lock);
+    for (std::list<DialogEntry>* list : {&priorityQueue, &queue})
+        for (DialogEntry& entry : *list)
+            if (entry.delegate == delegate) entry.delegate = nullptr;
+    for (DialogEntry* entry : {previous, current})
+        if (entry && entry->delegate == delegate) entry->delegate = nullptr;
+}
+
+void DialogManager::forgetHost(const DialogLayoutDelegate* host) {
+    if (!host) return;
+    ScopedLock guard(lock);
+    for (std::list<DialogEntry>* list : {&priorityQueue, &queue})
+        for (DialogEntry& entry : *list)
+            if (entry.host == host) entry.host = nullptr;
+    for (DialogEntry* entry : {previous, current})
+        if (entry && entry->host == host) entry->host = nullptr;
+    if (closingHost == host) closingHost = nullptr;
+}
 
 DialogManager::~DialogManager() {
+    std::vector<DialogManager*>& managers = liveManagers();
+    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
     for (DialogEntry* entry : {previous, current}) {
         if (entry && entry->dialog && entry->dialog->getQueue() == this) entry->dialog->setQueue(nullptr);
     }
@@ -70,10 +117,13 @@ void DialogManager::takeAway(DialogEntry* leaving) {
     // the dialog's unload calls out and may destroy the dialog: read it again for each call
     const int32_t tag = leaving->tag;
     DialogDelegate* delegate = leaving->delegate;
-    DialogLayoutDelegate* host = leaving->host;
+    closingHost = leaving->host;
     const Ref<Dialog> dialog = leaving->dialog;
     delete leaving;
+    // the delegate may destroy the host page: it is then forgotten (closingHost cleared)
     if (delegate) delegate->dialogClosed(dialog.get(), tag);
+    DialogLayoutDelegate* host = closingHost;
+    closingHost = nullptr;
     if (host) host->hideDialog(dialog.get(), tag);
 }
 

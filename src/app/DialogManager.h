@@ -79,6 +79,11 @@ public:
     // The number of entries still waiting.
     std::size_t waitingCount();
 
+    // Drops every reference to a delegate or host that is being destroyed: its entries stay
+    // queued but call nobody. Main thread.
+    void forgetDelegate(const DialogDelegate* delegate);
+    void forgetHost(const DialogLayoutDelegate* host);
+
     // By default the queue runs while the application has a current page.
     void setReadyCheck(ReadyCheck check) { readyCheck = std::move(check); }
 
@@ -94,4 +99,5 @@ private:
     DialogEntry* current = nullptr;   // owned
     int state = Waiting;
     ReadyCheck readyCheck;
+    DialogLayoutDelegate* closingHost = nullptr;  // the host of the entry being taken away
 };

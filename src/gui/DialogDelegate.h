@@ -6,9 +6,21 @@
 // is read from the dialog itself (a message box's result).
 class Dialog;
 
+//
+// A delegate destroyed while its dialog still waits or shows is forgotten by the queues (they
+// install the hook that its destructor calls), so the queue never calls a deleted delegate.
 class DialogDelegate {
 public:
-    virtual ~DialogDelegate() = default;
+    using DestroyedHook = void (*)(DialogDelegate* delegate);
+
+    virtual ~DialogDelegate() {
+        if (destroyedHook) destroyedHook(this);
+    }
     virtual void dialogShown(Dialog* dialog, int value) {}
     virtual void dialogClosed(Dialog* dialog, int value) {}
+
+    static void setDestroyedHook(DestroyedHook hook) { destroyedHook = hook; }
+
+private:
+    static inline DestroyedHook destroyedHook = nullptr;
 };

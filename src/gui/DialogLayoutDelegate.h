@@ -8,6 +8,16 @@ public:
     virtual void showDialog(Dialog* dialog, int value) = 0;
     virtual void hideDialog(Dialog* dialog, int value) = 0;
 
+    // A host destroyed while a dialog of the queue names it is forgotten by the queues
+    // (see DialogDelegate).
+    using DestroyedHook = void (*)(DialogLayoutDelegate* host);
+    static void setDestroyedHook(DestroyedHook hook) { destroyedHook = hook; }
+
 protected:
-    ~DialogLayoutDelegate() = default;
+    ~DialogLayoutDelegate() {
+        if (destroyedHook) destroyedHook(this);
+    }
+
+private:
+    static inline DestroyedHook destroyedHook = nullptr;
 };

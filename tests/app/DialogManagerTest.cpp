@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "DialogRecorders.h"
 #include "SoundFakes.h"
 #include "app/MusicManager.h"
@@ -295,3 +298,31 @@ TEST(Dialog, APlayListPlaysWhileTheDialogIsShownAndThePreviousOneComesBack) {
 }
 
 }  // namespace
+
+// A delegate or host page destroyed while its dialog waits or shows is never called again.
+TEST_F(DialogManagerTest, DestroyedDelegatesAndHostsAreForgotten) {
+    std::unique_ptr<RecordingDialog> first = makeDialog("a");
+    std::unique_ptr<RecordingDialog> second = makeDialog("b");
+    auto shownDelegate = std::make_unique<RecordingDelegate>(journal);
+    auto waitingDelegate = std::make_unique<RecordingDelegate>(journal);
+    auto waitingHost = std::make_unique<RecordingHost>(journal);
+    manager.enqueue(first.get(), &host, shownDelegate.get(), 1);
+    manager.enqueue(second.get(), waitingHost.get(), waitingDelegate.get(), 2);
+    for (int i = 0; i < 4; ++i) step();
+    shownDelegate.reset();    // while its dialog is on screen
+    waitingDelegate.reset();  // while its dialog waits
+    waitingHost.reset();
+    first->dismiss();
+    Journal all;
+    for (int i = 0; i < 12; ++i) {
+        Journal one = step();
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    for (const std::string& line : all) {
+        EXPECT_EQ(line.find("closed a"), std::string::npos) << line;
+        EXPECT_EQ(line.find("shown b"), std::string::npos) << line;
+        EXPECT_EQ(line.find("showDialog b"), std::string::npos) << line;
+    }
+    EXPECT_NE(std::find(all.begin(), all.end(), "hideDialog a 1"), all.end());  // the live host still is
+    EXPECT_NE(std::find(all.begin(), all.end(), "activate b"), all.end());
+}
