@@ -43,6 +43,8 @@
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/GroupLandscapeWidgetElements.h"
 #include "playfield/GroupLandscapeWidgetGroups.h"
+#include "playfield/GroupPortraitWidgetGroups.h"
+#include "playfield/LayoutGroups.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
@@ -81,6 +83,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("GroupLandscapeGameWidget", GroupLandscapeGameWidget);
     IM_REGISTER_CLASS("GroupLandscapeWidgetElements", GroupLandscapeWidgetElements);
     IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
+    IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
     JAnimPlayer::registerClasses();
     IM_REGISTER_CLASS("CheckButton", JCheckButton);
     IM_REGISTER_CLASS("RadioButton", JRadioButton);
@@ -128,7 +131,10 @@ void registerGameClasses() {
 }
 
 // Pages named by the "class" of the layouts list.
-void registerLayoutClasses() { IM_REGISTER_CLASS("Layout", Layout); }
+void registerLayoutClasses() {
+    IM_REGISTER_CLASS("Layout", Layout);
+    IM_REGISTER_CLASS("LayoutGroups", LayoutGroups);
+}
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in
 // effects/EffectorClasses.cpp.
