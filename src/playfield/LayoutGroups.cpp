@@ -72,6 +72,8 @@ LayoutGroups::LayoutGroups() {
 
 LayoutGroups::~LayoutGroups() {
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
+    // a drawer left under "game" outlives this part of the screen for a moment
+    if (auto* drawer = dynamic_cast<GroupsDrawer*>(findChild(GroupsDrawer::kName, true))) drawer->setOwner(nullptr);
     deleteGroupPictures(pictures_);
     deleteGroupPictures(fromPictures_);
     deleteGroupPictures(toPictures_);

@@ -144,7 +144,9 @@ PortraitPanelPlaces portraitPanel(int elementCount, const ofRectangle& field, co
     const int d = placeUnits(j - k);
     const int n = leftSide ? placeUnits(field.x) : d;
     const int outer = leftSide ? n + k : n - k;
-    p.group = ofRectangle(static_cast<float>(d), static_cast<float>(top + (g - 2 * f) / 2), static_cast<float>(2 * k),
+    // whole units on purpose: the group picture's top is rounded toward zero like the rows
+    const int groupTop = top + (g - 2 * f) / 2;
+    p.group = ofRectangle(static_cast<float>(d), static_cast<float>(groupTop), static_cast<float>(2 * k),
                           static_cast<float>(2 * f));
     p.elements.reserve(static_cast<size_t>(m));
     static const int kInnerRows[4] = {0, 1, 4, 5};
