@@ -45,6 +45,8 @@
 #include "playfield/GroupLandscapeWidgetGroups.h"
 #include "playfield/LayoutGroupsLandscape.h"
 #include "playfield/ScreenAttachments.h"
+#include "playfield/GroupPortraitWidgetGroups.h"
+#include "playfield/LayoutGroups.h"
 
 // Widgets and keyframe-animation parts used as element tags of layout XML.
 void registerWidgetClasses() {
@@ -84,6 +86,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("GroupLandscapeGameWidget", GroupLandscapeGameWidget);
     IM_REGISTER_CLASS("GroupLandscapeWidgetElements", GroupLandscapeWidgetElements);
     IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
+    IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
     JAnimPlayer::registerClasses();
     IM_REGISTER_CLASS("CheckButton", JCheckButton);
     IM_REGISTER_CLASS("RadioButton", JRadioButton);
@@ -134,6 +137,7 @@ void registerGameClasses() {
 void registerLayoutClasses() {
     IM_REGISTER_CLASS("Layout", Layout);
     IM_REGISTER_CLASS("LayoutGroupsLandscape", LayoutGroupsLandscape);
+    IM_REGISTER_CLASS("LayoutGroups", LayoutGroups);
 }
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in

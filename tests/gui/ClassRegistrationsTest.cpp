@@ -262,7 +262,7 @@ const std::set<std::string> kPending = {
     // game logic
     // play field
     "PuzzleUndoWidget", "ElementSlot",
-    "GroupPortraitWidgetGroups", "Grid",
+    "Grid",
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
     "Quote", "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
@@ -281,7 +281,7 @@ const std::set<std::string> kPending = {
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
-    "LayoutGroups", "LayoutReaction", "LayoutReactionResultPortrait",
+    "LayoutReaction", "LayoutReactionResultPortrait",
     "LayoutReactionResultLandscape", "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
     "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",

@@ -1,0 +1,147 @@
+// The portrait play screen drawn into a real window after a script of taps: two groups are
+// opened one after the other and both panel pictures end fully shown at the field's edges.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GlTestWindow.h"
+#include "PixelColour.h"
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Application.h"
+#include "app/Config.h"
+#include "game/Commodities.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "game/Notifications.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ofGraphics.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/XmlDocumentCache.h"
+#include "platform/win/SteamDevice.h"
+#include "playfield/GroupImage.h"
+#include "playfield/LayoutGroups.h"
+
+namespace {
+
+const int kW = 1366, kH = 768;
+// the demo group pictures' colours (groups/groups.xml)
+const Rgb kBasics{220, 80, 60};
+const Rgb kWeather{240, 140, 60};
+
+class LayoutGroupsDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gltest::openWindow("LayoutGroupsDisplayTest", kW, kH); }
+
+    void SetUp() override {
+        registerWidgetClasses();
+        registerGameClasses();
+        registerConditionClasses();
+        registerCommodityClasses();
+        clearXmlDocumentCache();
+        app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+        app.setAspectFolder("1366x768");
+        app.setDocumentRoot(saves.path());
+        app.setConfig(std::unique_ptr<Config>(new Config()));
+        std::unique_ptr<ImageManager> images(new ImageManager());
+        images->setVariant(0, {"1366x768", 1.0f});
+        app.setImageManager(std::move(images));
+        Application::setInstance(&app);
+        app.loadGroupImages();
+        app.loadElementImages();
+        Device::setInstance(&device);
+        NotificationMng::setInstance(&notifications);
+        Commodities::setInstance(&registry);
+        flow.reset(new GameFlow);
+        GameFlow::setInstance(flow.get());
+        flow->init(std::string(QZ_SOURCE_DIR) + "/data/tessel_zorvan.xml");
+        flow->setCurrentGame("main_game_1");
+        flow->getCurrentGame()->openElement("steam", 0, true);
+    }
+    void TearDown() override {
+        if (screen_) {
+            screen_->unload();
+            screen_.reset();
+        }
+        GameFlow::setInstance(nullptr);
+        flow.reset();
+        Commodities::setInstance(nullptr);
+        NotificationMng::setInstance(nullptr);
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+        clearXmlDocumentCache();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            double elapsed = 16;
+            screen_->update(elapsed);
+        }
+    }
+    void tapGroup(const std::string& group) {
+        GroupImage* picture = screen_->findGroupPicture(group);
+        ASSERT_NE(picture, nullptr) << group;
+        const ofRectangle r = picture->getFrame();
+        const ofPoint p(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        screen_->touchDown(p);
+        screen_->touchUp(p);
+    }
+    void draw() {
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack();
+        ofEnableAlphaBlending();
+        ofFill();
+        screen_->draw();
+        gltest::readWindow(kW, kH, pixels);
+    }
+    int count(const ofRectangle& r, const Rgb& colour) const {
+        return gltest::countPixels(pixels, kW, kH, r.x, r.y, r.x + r.width, r.y + r.height,
+                                   [&colour](const Rgb& got) { return nearColour(got, colour, 16); });
+    }
+
+    ScopedScreen scale{kW, kH};
+    TempDir saves;
+    Application app;
+    SteamDevice device;
+    NotificationMng notifications;
+    Commodities registry;
+    std::unique_ptr<GameFlow> flow;
+    std::unique_ptr<LayoutGroups> screen_;
+    std::vector<unsigned char> pixels;
+};
+
+TEST_F(LayoutGroupsDisplay, TapsOpenTwoGroupsAndBothPanelPicturesAreShown) {
+    screen_.reset(new LayoutGroups());
+    screen_->prepare();
+    screen_->activate();
+    frames(20);
+    ASSERT_EQ(screen_->getState(), LayoutGroups::StateField);
+    ASSERT_NE(screen_->findGroupPicture("basics"), nullptr);
+    ASSERT_NE(screen_->findGroupPicture("weather"), nullptr);
+    draw();
+    EXPECT_GT(count(screen_->findGroupPicture("basics")->getFrame(), kBasics), 100);
+
+    // one column centred on the field: its centre is not in the left half, so the panel opens
+    // on the right; the second tap opens the other group on the left
+    tapGroup("basics");
+    frames(20);
+    ASSERT_EQ(screen_->getState(), LayoutGroups::StateRight);
+    tapGroup("weather");
+    frames(20);
+    ASSERT_EQ(screen_->getState(), LayoutGroups::StateBoth);
+    EXPECT_EQ(screen_->getRightPanel().picture()->getGroup(), "basics");
+    EXPECT_EQ(screen_->getLeftPanel().picture()->getGroup(), "weather");
+    EXPECT_FLOAT_EQ(screen_->getLeftPanel().picture()->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(screen_->getRightPanel().picture()->getAlpha(), 1.0f);
+
+    draw();
+    // each panel picture stands half outside the field; its inner half is drawn in its colour
+    const ofRectangle left = screen_->getLeftPanel().picture()->getFrame();
+    const ofRectangle right = screen_->getRightPanel().picture()->getFrame();
+    EXPECT_GT(count(left, kWeather), 100);
+    EXPECT_GT(count(right, kBasics), 100);
+    EXPECT_EQ(count(left, kBasics), 0);
+}
+
+}  // namespace

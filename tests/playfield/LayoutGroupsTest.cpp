@@ -1,0 +1,200 @@
+#include "playfield/LayoutGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DemoImages.h"
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "app/MessageLists.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "platform/win/SteamDevice.h"
+#include "playfield/ElementImagesManager2.h"
+#include "playfield/GroupImage.h"
+#include "playfield/PortraitArrangement.h"
+
+namespace {
+
+const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
+
+TEST(LayoutGroupsText, ReactionBackgroundPutsThePrefixBeforeTheFileName) {
+    EXPECT_EQ(LayoutGroups::reactionBackgroundFor("bkg/forest.png"), "bkg/reaction_forest.png");
+    EXPECT_EQ(LayoutGroups::reactionBackgroundFor("a/b/c.png"), "a/b/reaction_c.png");
+    EXPECT_EQ(LayoutGroups::reactionBackgroundFor("forest.png"), "forest.png");
+    EXPECT_EQ(LayoutGroups::reactionBackgroundFor(""), "");
+}
+
+TEST(LayoutGroupsText, InitialRectanglesReadWholeRowsOnly) {
+    const auto rows = LayoutGroups::parseInitialRects(
+        "basics,10,20,30,40\n\"land, far\",1.5,2,3,4\nweather,x,1,2,3\nshort,1,2\ntrail,1,2,3,nan\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].first, "basics");
+    EXPECT_EQ(rows[0].second, ofRectangle(10, 20, 30, 40));
+    EXPECT_EQ(rows[1].first, "land, far");
+    EXPECT_EQ(rows[1].second, ofRectangle(1.5f, 2, 3, 4));
+    EXPECT_TRUE(LayoutGroups::parseInitialRects("").empty());
+}
+
+class LayoutGroupsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerWidgetClasses();
+        registerGameClasses();
+        registerConditionClasses();
+        registerCommodityClasses();
+        demo.app.setConfig(std::unique_ptr<Config>(new Config()));
+        demo.app.loadGroupImages();
+        demo.app.loadElementImages();
+        demo.app.setDocumentRoot(saves.path());
+        Device::setInstance(&device);
+        GameFlow& flow = demo.app.getGameFlow();
+        flow.init(kData + "/tessel_zorvan.xml");
+        flow.setCurrentGame("main_game_1");
+        game = flow.getCurrentGame();
+    }
+    void TearDown() override { Device::setInstance(nullptr); }
+    void step(LayoutGroups& screen, double ms) {
+        double e = ms;
+        screen.update(e);
+    }
+    void tap(LayoutGroups& screen, const ofPoint& p) {
+        screen.touchDown(p);
+        screen.touchUp(p);
+    }
+    static ofPoint centre(const ofRectangle& r) { return ofPoint(r.x + r.width * 0.5f, r.y + r.height * 0.5f); }
+
+    ScopedScreen screen{1366, 768};
+    DemoImages demo;
+    TempDir saves;
+    SteamDevice device;
+    Game* game = nullptr;
+};
+
+TEST_F(LayoutGroupsTest, AppearsFromBesideTheScreenAndTapsOpenTwoPanels) {
+    ASSERT_NE(game, nullptr);
+    LayoutGroups screen;
+    demo.app.getMessageLists().add("GROUPS_INITIAL", "nosuchgroup,1,2,3,4");
+    screen.prepare();
+    EXPECT_EQ(screen.getInitialRects().size(), 1u);
+    EXPECT_EQ(screen.getFieldRect(), screen.getBounds());
+    ASSERT_NE(screen.findChild("groupsdrawer", true), nullptr);
+
+    std::set<std::string> groups;
+    ASSERT_TRUE(screen.getOpenedGroups(groups));
+    ASSERT_FALSE(groups.empty());
+    const int n = static_cast<int>(groups.size());
+    EXPECT_EQ(screen.countOpenedGroups(), n);
+
+    // the first update runs the queued appear: the pictures start outside the screen
+    step(screen, 0);
+    EXPECT_TRUE(screen.isTransitionRunning());
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateClosed);
+    const std::vector<ofRectangle> start =
+        portraitFlyIn(n, screen.getFieldRect(), ofRectangle(0, 0, 1366, 768), GroupImage::standardSize());
+    const std::vector<ofRectangle> end = portraitFullGrid(n, screen.getFieldRect(), GroupImage::standardSize());
+    ASSERT_EQ(screen.getGroupPictures().size(), static_cast<size_t>(n));
+    EXPECT_EQ(screen.getGroupPictures().begin()->second->getFrame(), start[0]);
+
+    // halfway: halfway between the two arrangements; touches are ignored meanwhile
+    step(screen, 100);
+    const ofRectangle mid = screen.getGroupPictures().begin()->second->getFrame();
+    EXPECT_FLOAT_EQ(mid.x, start[0].x + 0.5f * (end[0].x - start[0].x));
+    tap(screen, centre(mid));
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateClosed);
+    EXPECT_FALSE(screen.handleCommand("2groups", {}));
+
+    step(screen, 100);
+    EXPECT_FALSE(screen.isTransitionRunning());
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateField);
+    EXPECT_EQ(screen.getGroupPictures().begin()->second->getFrame(), end[0]);
+    EXPECT_FALSE(screen.handleCommand("2groups", {}));  // nothing open
+
+    // tap the first group: one panel opens on the side of the tap
+    const std::string first = screen.getGroupPictures().begin()->first;
+    tap(screen, centre(screen.getGroupPictures().begin()->second->getFrame()));
+    ASSERT_TRUE(screen.isTransitionRunning());
+    step(screen, 250);
+    const int one = screen.getState();
+    ASSERT_TRUE(one == LayoutGroups::StateLeft || one == LayoutGroups::StateRight);
+    const GroupPanel& open = one == LayoutGroups::StateLeft ? screen.getLeftPanel() : screen.getRightPanel();
+    EXPECT_EQ(open.picture()->getGroup(), first);
+    EXPECT_FLOAT_EQ(open.picture()->getAlpha(), 1.0f);
+    const PortraitPanelPlaces places = portraitPanel(static_cast<int>(open.size()), screen.getFieldRect(),
+                                                     demo.app.getElementImagesManager()->maxFrameSize,
+                                                     one == LayoutGroups::StateLeft);
+    EXPECT_EQ(open.picture()->getFrame(), places.group);
+    for (size_t i = 0; i < open.size(); ++i) {
+        EXPECT_EQ(open.pictureAt(static_cast<int>(i))->getFrame().x, places.elements[i].x) << i;
+        EXPECT_EQ(open.pictureAt(static_cast<int>(i))->getFrame().y, places.elements[i].y) << i;
+        EXPECT_FLOAT_EQ(open.pictureAt(static_cast<int>(i))->transform().getScale().x, 1.0f) << i;
+    }
+
+    // tap a group picture of the side grid: the second panel opens, both panel pictures shown
+    ASSERT_FALSE(screen.getGroupPictures().empty());
+    tap(screen, centre(screen.getGroupPictures().rbegin()->second->getFrame()));
+    step(screen, 250);
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateBoth);
+    EXPECT_TRUE(screen.getGroupPictures().empty());
+    EXPECT_TRUE(screen.getLeftPanel().showsGroup());
+    EXPECT_TRUE(screen.getRightPanel().showsGroup());
+    EXPECT_FLOAT_EQ(screen.getLeftPanel().picture()->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(screen.getRightPanel().picture()->getAlpha(), 1.0f);
+
+    // closing both returns to the field; "back" leaves and answers false
+    EXPECT_TRUE(screen.handleCommand("2groups", {}));
+    step(screen, 250);
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateField);
+    EXPECT_FALSE(screen.getLeftPanel().showsGroup());
+    EXPECT_EQ(screen.getGroupPictures().size(), static_cast<size_t>(n));
+    EXPECT_FALSE(screen.handleCommand("back", {}));
+    step(screen, 250);
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateClosed);
+    EXPECT_TRUE(screen.getGroupPictures().empty());
+    screen.unload();
+    EXPECT_EQ(screen.findChild("groupsdrawer", true), nullptr);
+}
+
+TEST_F(LayoutGroupsTest, OpenEventsAndRequestedGroupsStepThroughTheStates) {
+    LayoutGroups screen;
+    screen.prepare();
+    step(screen, 0);
+    step(screen, 250);
+    ASSERT_EQ(screen.getState(), LayoutGroups::StateField);
+    const std::string g = screen.getGroupPictures().begin()->first;
+
+    const std::vector<std::string> tooShort{g};
+    Event ignored("e_open_group", nullptr, &tooShort);
+    EXPECT_FALSE(screen.onEvent(&ignored));
+    EXPECT_FALSE(screen.isTransitionRunning());
+    const std::vector<std::string> right{g, "right"};
+    Event open("e_open_group", nullptr, &right);
+    EXPECT_TRUE(screen.onEvent(&open));
+    step(screen, 250);
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateRight);
+    EXPECT_EQ(screen.getRightPanel().picture()->getGroup(), g);
+    EXPECT_TRUE(screen.handleCommand("2groups", {}));
+    step(screen, 250);
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateField);
+
+    // the same group asked for twice: it ends shown on both sides, then the request is done
+    screen.requestGroups(g, g);
+    for (int i = 0; i < 6 && screen.isTransitionRunning(); ++i) step(screen, 250);
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateBoth);
+    EXPECT_EQ(screen.getLeftPanel().picture()->getGroup(), g);
+    EXPECT_EQ(screen.getRightPanel().picture()->getGroup(), g);
+    EXPECT_EQ(screen.getRequestedGroup(0), "");
+    EXPECT_EQ(screen.getRequestedGroup(1), "");
+    screen.unload();
+}
+
+}  // namespace
