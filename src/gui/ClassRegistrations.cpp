@@ -36,6 +36,7 @@
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
 #include "playfield/ElementWidget.h"
+#include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
 #include "playfield/GroupImage.h"
 #include "playfield/PaneControllerWidget.h"
@@ -71,6 +72,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("ElementWidget", ElementWidget);
     IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
+    IM_REGISTER_CLASS("Quote", QuoteWidget);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
     IM_REGISTER_CLASS("ScrollView", ScrollView);
     IM_REGISTER_CLASS("ProgressBarWidget", ProgressBarWidget);

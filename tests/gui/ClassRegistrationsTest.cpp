@@ -265,7 +265,7 @@ const std::set<std::string> kPending = {
     "GroupPortraitWidgetGroups", "Grid",
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
-    "Quote", "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
+    "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
     "TutorialArrow", "PageController", "Badge", "QuestProgressBadge",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "TesselUniverseWidget", "TesselUniverseController", "PromoButtonSelector", "ScoreWidget",
