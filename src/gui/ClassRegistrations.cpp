@@ -39,6 +39,7 @@
 #include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
 #include "playfield/GroupImage.h"
+#include "playfield/LayoutReaction.h"
 #include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
 #include "playfield/GroupLandscapeGameWidget.h"
@@ -130,7 +131,10 @@ void registerGameClasses() {
 }
 
 // Pages named by the "class" of the layouts list.
-void registerLayoutClasses() { IM_REGISTER_CLASS("Layout", Layout); }
+void registerLayoutClasses() {
+    IM_REGISTER_CLASS("Layout", Layout);
+    IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
+}
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in
 // effects/EffectorClasses.cpp.
