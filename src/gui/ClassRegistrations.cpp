@@ -40,6 +40,7 @@
 #include "screens/ResetBtnAnimator.h"
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutReaction.h"
+#include "playfield/LayoutReactionResult.h"
 #include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
 #include "playfield/GroupLandscapeGameWidget.h"
@@ -134,6 +135,7 @@ void registerGameClasses() {
 void registerLayoutClasses() {
     IM_REGISTER_CLASS("Layout", Layout);
     IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
+    IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
 }
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in

@@ -282,7 +282,7 @@ const std::set<std::string> kPending = {
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "LayoutGroups", "LayoutReactionResultPortrait",
-    "LayoutReactionResultLandscape", "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
+    "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutGroupsLandscape", "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
     "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
     "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",

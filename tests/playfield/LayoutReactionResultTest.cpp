@@ -1,0 +1,137 @@
+#include "playfield/LayoutReactionResult.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+#include "DemoImages.h"
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Config.h"
+#include "app/MessageLists.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/GameFlow.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/Label.h"
+
+namespace {
+
+class LayoutReactionResultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerWidgetClasses();
+        std::unique_ptr<Config> config(new Config());
+        config->setDefaults("1.0", "test");
+        config->setWritablePath(dir.path() + "/config.txt");
+        demo.app.setConfig(std::move(config));
+        demo.app.setDocumentRoot(dir.path());
+        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        demo.app.getCommodities().loadFolder(demo.app.resourcePath("shop"));
+    }
+    void TearDown() override {
+        if (page) page->unload();
+    }
+    void show(const std::string& description) {
+        if (!page) {
+            const std::string xml =
+                "<Layout name='ReactionResult' width='1366' height='768'>"
+                "<Widget name='groups' x='0' y='100' width='1366' height='120'/>"
+                "<Widget name='elements' x='0' y='300' width='1366' height='100'/>"
+                "<Text name='title_element'/><Widget name='new_element'/><Widget name='new_elements'/>"
+                "<Widget name='share_container'/>"
+                "<Widget name='property_hot' visible='0'><Text name='points' text='+%s'/></Widget>"
+                "</Layout>";
+            TiXmlDocument document;
+            document.Parse(xml.c_str());
+            page.reset(new LayoutReactionResultLandscape());
+            page->loadXml("", document.RootElement());
+        }
+        demo.app.getMessageLists().add("REACTION_RESULT", description);
+        page->prepare();
+    }
+    bool visible(const char* name) { return page->findChild(name, true)->isVisible(); }
+
+    TempDir dir;
+    ScopedScreen screen{1366, 768};
+    DemoImages demo;
+    std::unique_ptr<LayoutReactionResultLandscape> page;
+};
+
+TEST_F(LayoutReactionResultTest, ResultsMakeRowsAndTheNoticeFollowsTheNewCount) {
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"steam","new":true},)"
+         R"({"name":"unknown","new":true}],"properties":[{"name":"hot","value":"7"}],"sources":["water","fire"]})");
+    EXPECT_EQ(page->getTitle(), "steam");
+    EXPECT_EQ(page->getNewCount(), 1);  // a repeated name counts once; an unknown one not at all
+    ASSERT_EQ(page->getResults().size(), 2u);
+    EXPECT_EQ(page->getCreatedWidgets().size(), 4u);
+    EXPECT_TRUE(visible("new_element"));
+    EXPECT_FALSE(visible("new_elements"));
+    EXPECT_TRUE(visible("property_hot"));
+    EXPECT_EQ(Widget::findLabel(page.get(), "points", true)->getText(), "+7");
+    // each element picture of a new result carries its particles
+    EXPECT_NE(page->getCreatedWidgets()[1]->findChild("0", false), nullptr);
+    EXPECT_NE(page->getCreatedWidgets()[3]->findChild("1", false), nullptr);
+
+    // the next showing restores the labels and hides what the last one showed
+    show(R"({"game":"main_game_1","results":[{"name":"water"},{"name":"fire"}],"isUndo":true})");
+    EXPECT_EQ(page->getNewCount(), 0);
+    EXPECT_FALSE(visible("new_element"));
+    EXPECT_FALSE(visible("new_elements"));
+    EXPECT_FALSE(visible("property_hot"));
+    EXPECT_FALSE(visible("share_container"));
+    EXPECT_EQ(Widget::findLabel(page.get(), "points", true)->getText(), "+%s");
+    EXPECT_EQ(page->getCreatedWidgets().size(), 4u);
+}
+
+TEST_F(LayoutReactionResultTest, TwoNewResultsShowThePluralNotice) {
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"water","new":true}]})");
+    EXPECT_EQ(page->getNewCount(), 2);
+    EXPECT_FALSE(visible("new_element"));
+    EXPECT_TRUE(visible("new_elements"));
+}
+
+TEST_F(LayoutReactionResultTest, ASecondBackIsIgnored) {
+    show(R"({"game":"main_game_1","results":[{"name":"steam"}]})");
+    EXPECT_FALSE(page->isBackPressed());
+    page->handleCommand("back", {});
+    EXPECT_TRUE(page->isBackPressed());
+    EXPECT_TRUE(page->handleCommand("back", {}));
+    show(R"({"game":"main_game_1","results":[{"name":"steam"}]})");
+    EXPECT_FALSE(page->isBackPressed());
+}
+
+TEST_F(LayoutReactionResultTest, TheProgressGrantComesOnceAtItsThreshold) {
+    Config& config = *demo.app.getConfig();
+    const uint32_t opened = demo.app.getGameFlow().countElementsOverGames("", true).first;
+    ASSERT_GT(opened, 0u);
+    config.setString("steam_disable_repetition_enable_after", std::to_string(opened));
+    config.setString("steam_show_final_enable_after", "0");             // switched off
+    config.setString("steam_dotted_enable_after", std::to_string(opened + 1));  // not reached
+    Commodity* repetitions = demo.app.getCommodities().get("disable_repetitions");
+    ASSERT_NE(repetitions, nullptr);
+    ASSERT_EQ(repetitions->getAmount(), 0u);
+    page.reset();
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
+    const uint32_t granted = repetitions->getAmount();
+    EXPECT_GT(granted, 0u);
+    const uint32_t dotted = demo.app.getCommodities().get("dotted") ? demo.app.getCommodities().get("dotted")->getAmount() : 0;
+    EXPECT_EQ(dotted, 0u);
+    // the next reaction finds the amount above 0 and grants nothing more
+    page->grantProgressUnlocks();
+    EXPECT_EQ(repetitions->getAmount(), granted);
+}
+
+TEST_F(LayoutReactionResultTest, AMissingDescriptionOrTinyContainersAreSafe) {
+    show("");
+    EXPECT_TRUE(page->getResults().empty());
+    EXPECT_FALSE(visible("new_element"));
+    page->findChild("groups", true)->setFrame(ofRectangle(0, 0, 1, 0));
+    page->findChild("elements", true)->setFrame(ofRectangle(0, 0, 0, 0));
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"fire"},{"name":"air"}]})");
+    EXPECT_EQ(page->getResults().size(), 3u);
+}
+
+}  // namespace
