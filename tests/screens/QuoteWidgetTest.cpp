@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "DemoImages.h"
@@ -191,6 +192,25 @@ TEST_F(QuoteWidgetTest, TheAuthorFadesInAHundredMillisecondsAfterTheTextAndBothS
     EXPECT_NE(now.x, x0);
     EXPECT_LE(std::abs(now.x - x0), 15.0f);
     EXPECT_FALSE(widget.getEffects().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoQuotes, EveryLanguageHasQuotesForTheDemoPairsBothWays) {
+    for (const char* language : {"EN", "RU"}) {
+        QuoteTable table;
+        std::set<std::string> characters;
+        Quotes::loadTable(std::string(QZ_SOURCE_DIR) + "/data/localization/" + language + "/quotes.txt", characters,
+                          table, false);
+        for (const char* pair : {"firewater", "waterfire", "airwater", "earthfire"}) {
+            const std::vector<QuoteRecord> records = Quotes::findRecords(table, pair);
+            ASSERT_EQ(records.size(), 1u) << language << " " << pair;
+            EXPECT_FALSE(records[0].text.empty());
+            EXPECT_FALSE(records[0].author.empty());
+        }
+    }
 }
 
 }  // namespace
