@@ -136,6 +136,7 @@ void registerLayoutClasses() {
     IM_REGISTER_CLASS("Layout", Layout);
     IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
     IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
+    IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
 }
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in

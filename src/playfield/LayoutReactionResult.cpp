@@ -13,12 +13,16 @@
 #include "effects/EffectorImage.h"
 #include "effects/EffectorWidgetAlpha.h"
 #include "effects/EffectorWidgetMove.h"
+#include "effects/EffectorWidgetRectangle.h"
 #include "effects/FlashEffector.h"
 #include "effects/ParticleWidget.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameFlow.h"
 #include "gui/EventDispatcher.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ScalingImage.h"
+#include "gui/JImage.h"
 #include "gui/Label.h"
 #include "playfield/ElementImage.h"
 #include "playfield/ElementImagesManager2.h"
@@ -28,6 +32,7 @@
 #include "screens/QuoteWidget.h"
 #include "utils/Random.h"
 #include "utils/SafeFormat.h"
+#include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -323,5 +328,172 @@ void LayoutReactionResultLandscape::unload() {
     effects.clear();
     deleteCreatedWidgets();
     Layout::unload();
+    EventDispatcher::instance().post("event_return_to_game_from_reaction", this);
+}
+
+// --- portrait ---------------------------------------------------------------------------------
+
+LayoutReactionResultPortrait::~LayoutReactionResultPortrait() {
+    effects.clear();
+    deleteRecords();
+    releaseRay();
+}
+
+void LayoutReactionResultPortrait::deleteRecords() {
+    for (Record& record : records) {
+        delete record.element;
+        delete record.group;
+        delete record.ray;
+    }
+    records.clear();
+}
+
+void LayoutReactionResultPortrait::releaseRay() {
+    if (!rayName.empty()) {
+        if (Application* a = app())
+            if (a->getImageManager()) a->getImageManager()->releaseImage(rayName);
+    }
+    rayName.clear();
+    rayPicture = nullptr;
+}
+
+void LayoutReactionResultPortrait::prepare() {
+    // every showing starts afresh, also when the page object is kept between reactions
+    leaving = false;
+    groupsSent = false;
+    elapsed = 0;
+    LayoutReactionResult::prepare();
+}
+
+void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, Widget* elements) {
+    effects.clear();
+    deleteRecords();
+    releaseRay();
+    if (!game) return;
+    if (auto* bar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true)))
+        bar->switchTo(game->getType(), "");
+    Application* a = app();
+    const std::string ray = getOr("rayName", std::string("interface/new_element.png"));
+    if (!ray.empty() && a && a->getImageManager()) {
+        rayPicture = a->getImageManager()->getImage(ray);
+        if (rayPicture) rayName = ray;
+    }
+    const ofPoint groupSize = a && a->getGroupImagesManager() ? a->getGroupImagesManager()->maxGroupSize : ofPoint();
+    const ofPoint frame = a && a->getElementImagesManager() ? a->getElementImagesManager()->maxFrameSize : ofPoint();
+    float cellW = 0.8f * groupSize.x, cellH = 0.8f * groupSize.y;
+    const std::size_t n = results.size();
+    float rowW = static_cast<float>(n) * cellW;
+    const ofRectangle g = groups->getFrame(), e = elements->getFrame();
+    if (rowW > g.width && rowW > 0) {
+        const float factor = g.width / rowW;
+        cellW *= factor;
+        cellH *= factor;
+        rowW = g.width;
+    }
+    float xg = (g.width - rowW) / 2 + cellW / 2;
+    float xe = (e.width - rowW) / 2 + cellW / 2;
+    const ofPoint cg(g.x + g.width / 2, g.y + g.height / 2, 0), ce(e.x + e.width / 2, e.y + e.height / 2, 0);
+    Widget* field = findChild("field", true);
+    if (!field) field = this;
+    for (std::size_t k = 0; k < n; ++k) {
+        Record record;
+        record.ray = new JImage();
+        field->addChild(record.ray, 100, true);
+        record.element = makeElementPicture(results[k].first);
+        record.element->setFrame(ofRectangle(xe - frame.x / 2, ce.y - frame.y / 2, frame.x, frame.y));
+        field->addChild(record.element, 100, true);
+        const ofRectangle target(xg - cellW / 2, cg.y - cellH / 2, cellW, cellH);
+        ofRectangle start = target;
+        start.x = k < (n + 1) / 2 ? target.x - (cg.x + cellW) : target.x + cg.x;
+        record.group = new GroupImage(results[k].first->group, "");
+        record.group->prepare();
+        record.group->setFrame(start);
+        field->addChild(record.group, 100, true);
+        if (results[k].second && rayPicture) {
+            record.ray->setImage(rayPicture);
+            const float rw = rayPicture->getWidth(), rh = rayPicture->getHeight();
+            const ofRectangle pic = record.element->getFrame();
+            record.ray->setFrame(ofRectangle(pic.x + pic.width / 2 - rw / 2, pic.y + pic.height / 2 - rh / 2, rw, rh));
+            record.ray->setScale(1);
+            record.ray->setAlpha(1);
+            record.ray->setRotation(std::fmod(static_cast<float>(qzRand()) / (QZ_RAND_MAX + 1.0f) * 360.0f, 360.0f));
+        }
+        records.push_back(record);
+        auto* slide = new EffectorWidgetRectangle();
+        slide->setTarget(record.group);
+        slide->from = start;
+        slide->to = target;
+        slide->duration = 200;
+        effects.add(slide, true);
+        xe += cellW;
+        xg += cellW;
+    }
+    const std::string particles = getOr("particleSystemName", std::string());
+    int counter = 0;
+    for (const auto& shown : shownNames) {
+        if (!shown.second) continue;
+        for (Record& record : records) {
+            if (record.element->getElementName() != shown.first) continue;
+            auto* system = new ParticleWidget(std::to_string(counter++));
+            system->setFile(particles);
+            system->setOwned(true);
+            record.element->addChild(system, 0, true);
+            system->prepare();
+            const ofPoint pivot = record.element->transform().getPivot();
+            system->setPosition(pivot.x, pivot.y);
+        }
+    }
+}
+
+std::string LayoutReactionResultPortrait::groupsInitial() const {
+    std::string text;
+    for (const Record& record : records) {
+        if (!text.empty()) text += "\n";
+        text += record.group->getGroup() + "," + rectToString(record.group->getFrame());
+    }
+    return text;
+}
+
+bool LayoutReactionResultPortrait::leave(const std::vector<std::string>& params) {
+    for (Record& record : records) record.ray->setVisible(false);
+    leaving = true;
+    if (!groupsSent) {
+        groupsSent = true;
+        if (Application* a = app()) a->getMessageLists().add("GROUPS_INITIAL", groupsInitial());
+    }
+    return LayoutReactionResult::leave(params);
+}
+
+void LayoutReactionResultPortrait::update(double& frame) {
+    const Watch self = watch();
+    LayoutReactionResult::update(frame);
+    if (!self.alive()) return;
+    for (Record& record : records) {
+        if (!record.ray->getImage()) continue;
+        WidgetTransform& t = record.ray->transform();
+        record.ray->setRotation(std::fmod(t.getRotation() + 0.72f, 360.0f));
+        const float scale = t.getScale().x;
+        record.ray->setScale(scale < 1.5f ? static_cast<float>(1 + elapsed / 1000 * 0.5) : 1.5f);
+    }
+    elapsed += frame;
+}
+
+void LayoutReactionResultPortrait::draw() {
+    Layout::draw();
+    effects.draw();
+}
+
+void LayoutReactionResultPortrait::unload() {
+    for (Record& record : records) {
+        if (record.ray->getImage() == rayPicture) record.ray->clearImage();
+    }
+    releaseRay();
+    Layout::unload();
+    const std::string firstGroup = records.empty() ? std::string() : records.front().group->getGroup();
+    const bool had = !records.empty();
+    deleteRecords();
+    if (had)
+        if (Application* a = app()) a->getMessageLists().add("END_REACTION", firstGroup);
+    effects.clear();
     EventDispatcher::instance().post("event_return_to_game_from_reaction", this);
 }

@@ -81,3 +81,46 @@ private:
 
     std::vector<Widget*> createdWidgets;
 };
+
+class JImage;
+class GroupImage;
+class ScalingImage;
+
+// The portrait family: the results sit in one row of cells over "field" (the page itself
+// without it); group pictures slide in from the sides and new elements get a turning ray.
+// Leaving appends "GROUPS_INITIAL" (one "group,x,y,w,h" line per result) once per leave for
+// the play field; unloading appends "END_REACTION" with the first result's group.
+class LayoutReactionResultPortrait : public LayoutReactionResult {
+public:
+    struct Record {
+        ElementImage* element = nullptr;
+        GroupImage* group = nullptr;
+        JImage* ray = nullptr;
+    };
+
+    ~LayoutReactionResultPortrait() override;
+
+    void prepare() override;
+    void showNewElements(Game* game, Widget* groups, Widget* elements) override;
+    bool leave(const std::vector<std::string>& params) override;
+    void update(double& elapsed) override;
+    void unload() override;
+    void draw() override;
+
+    const std::vector<Record>& getRecords() const { return records; }
+    bool isLeaving() const { return leaving; }
+    double getElapsed() const { return elapsed; }
+    // The "GROUPS_INITIAL" text for the current records.
+    std::string groupsInitial() const;
+
+private:
+    void deleteRecords();
+    void releaseRay();
+
+    std::vector<Record> records;
+    std::string rayName;
+    ScalingImage* rayPicture = nullptr;
+    double elapsed = 0;
+    bool leaving = false;
+    bool groupsSent = false;
+};

@@ -281,7 +281,7 @@ const std::set<std::string> kPending = {
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
-    "LayoutGroups", "LayoutReactionResultPortrait",
+    "LayoutGroups",
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutGroupsLandscape", "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
     "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",

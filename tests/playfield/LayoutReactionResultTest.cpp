@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "game/GameFlow.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/Label.h"
+#include "playfield/GroupImage.h"
 
 namespace {
 
@@ -132,6 +134,91 @@ TEST_F(LayoutReactionResultTest, AMissingDescriptionOrTinyContainersAreSafe) {
     page->findChild("elements", true)->setFrame(ofRectangle(0, 0, 0, 0));
     show(R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"fire"},{"name":"air"}]})");
     EXPECT_EQ(page->getResults().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+class LayoutReactionResultPortraitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerWidgetClasses();
+        demo.app.setDocumentRoot(dir.path());
+        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        const std::string xml =
+            "<Layout name='ReactionResult' width='768' height='1366'>"
+            "<Widget name='groups' x='0' y='200' width='768' height='200'/>"
+            "<Widget name='elements' x='0' y='600' width='768' height='200'/>"
+            "<Widget name='field' width='768' height='1366'/></Layout>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        page.reset(new LayoutReactionResultPortrait());
+        page->loadXml("", document.RootElement());
+    }
+    void show(const std::string& description) {
+        demo.app.getMessageLists().add("REACTION_RESULT", description);
+        page->prepare();
+    }
+    void run(double ms) {
+        for (double t = 0; t < ms; t += 50) {
+            double step = 50;
+            page->update(step);
+        }
+    }
+    int count(const std::string& list) {
+        int n = 0;
+        while (!demo.app.getMessageLists().pop(list).empty()) ++n;
+        return n;
+    }
+
+    TempDir dir;
+    ScopedScreen screen{768, 1366};
+    DemoImages demo;
+    std::unique_ptr<LayoutReactionResultPortrait> page;
+};
+
+TEST_F(LayoutReactionResultPortraitTest, FiveResultsStartThreeLeftAndTwoRight) {
+    show(R"({"game":"main_game_1","results":[{"name":"steam"},{"name":"water"},{"name":"fire"},)"
+         R"({"name":"earth"},{"name":"air"}]})");
+    ASSERT_EQ(page->getRecords().size(), 5u);
+    const float centre = 768 / 2.0f;
+    for (int k = 0; k < 5; ++k) {
+        const ofRectangle start = page->getRecords()[k].group->getFrame();
+        if (k < 3)
+            EXPECT_LT(start.x + start.width, centre) << k;
+        else
+            EXPECT_GT(start.x, centre) << k;
+    }
+    const std::string firstGroup = page->getRecords()[0].group->getGroup();
+    page->unload();
+    EXPECT_EQ(demo.app.getMessageLists().pop("END_REACTION"), firstGroup);
+}
+
+TEST_F(LayoutReactionResultPortraitTest, EachLeaveSendsTheGroupsOnceAndAShowingStartsAfresh) {
+    const std::string description = R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"water"}]})";
+    show(description);
+    run(300);
+    EXPECT_GT(page->getElapsed(), 0);
+    page->handleCommand("back", {});
+    page->handleCommand("back", {});
+    run(500);
+    EXPECT_TRUE(page->isLeaving());
+    const std::string groups = demo.app.getMessageLists().pop("GROUPS_INITIAL");
+    EXPECT_EQ(std::count(groups.begin(), groups.end(), '\n'), 1) << groups;
+    EXPECT_EQ(groups.substr(0, groups.find(',')), page->getRecords()[0].group->getGroup());
+    EXPECT_EQ(count("GROUPS_INITIAL"), 0);
+
+    page->unload();
+    EXPECT_FALSE(demo.app.getMessageLists().pop("END_REACTION").empty());
+    EXPECT_TRUE(page->getRecords().empty());
+
+    show(description);
+    EXPECT_FALSE(page->isLeaving());
+    EXPECT_EQ(page->getElapsed(), 0);
+    page->handleCommand("back", {});
+    EXPECT_EQ(count("GROUPS_INITIAL"), 1);
+    page->unload();
 }
 
 }  // namespace
