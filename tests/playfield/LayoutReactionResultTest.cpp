@@ -18,6 +18,8 @@
 #include "gui/ClassRegistrations.h"
 #include "gui/Label.h"
 #include "playfield/GroupImage.h"
+#include "playfield/LayoutReaction.h"
+#include "screens/QuoteWidget.h"
 
 namespace {
 
@@ -219,6 +221,41 @@ TEST_F(LayoutReactionResultPortraitTest, EachLeaveSendsTheGroupsOnceAndAShowingS
     page->handleCommand("back", {});
     EXPECT_EQ(count("GROUPS_INITIAL"), 1);
     page->unload();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReactionDemoLayouts, BothPagesLoadFromTheDemoData) {
+    TempDir dir;
+    ScopedScreen screen{1366, 768};
+    DemoImages demo;
+    registerWidgetClasses();
+    demo.app.setDocumentRoot(dir.path());
+    demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+    const std::string description =
+        R"({"game":"main_game_1","elements":[{"name":"water","rect":"100,100,80,80"},)"
+        R"({"name":"fire","rect":"300,100,80,80"}],"results":[{"name":"steam","new":true}],)"
+        R"("properties":[{"name":"heat","value":"5"}],"sources":["water","fire"],"cost":1})";
+
+    LayoutReaction reaction;
+    reaction.loadXmlFile("reaction.xml");
+    demo.app.getMessageLists().add("REACTION_ELEMENTS", description);
+    reaction.prepare();
+    EXPECT_EQ(reaction.getPictures().size(), 3u);
+    reaction.storeResultAndLeave();
+    reaction.unload();
+
+    LayoutReactionResultLandscape result;
+    result.loadXmlFile("reaction_result.xml");
+    result.prepare();
+    EXPECT_EQ(result.getTitle(), "steam");
+    EXPECT_EQ(result.getNewCount(), 1);
+    EXPECT_TRUE(result.findChild("new_element", true)->isVisible());
+    EXPECT_TRUE(result.findChild("property_heat", true)->isVisible());
+    EXPECT_NE(dynamic_cast<QuoteWidget*>(result.findChild("quote", true)), nullptr);
+    result.unload();
 }
 
 }  // namespace
