@@ -36,8 +36,11 @@
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
 #include "playfield/ElementWidget.h"
+#include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
 #include "playfield/GroupImage.h"
+#include "playfield/LayoutReaction.h"
+#include "playfield/LayoutReactionResult.h"
 #include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
 #include "playfield/GroupLandscapeGameWidget.h"
@@ -76,6 +79,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("ElementWidget", ElementWidget);
     IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
+    IM_REGISTER_CLASS("Quote", QuoteWidget);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
     IM_REGISTER_CLASS("ScrollView", ScrollView);
     IM_REGISTER_CLASS("ProgressBarWidget", ProgressBarWidget);
@@ -138,6 +142,9 @@ void registerLayoutClasses() {
     IM_REGISTER_CLASS("Layout", Layout);
     IM_REGISTER_CLASS("LayoutGroupsLandscape", LayoutGroupsLandscape);
     IM_REGISTER_CLASS("LayoutGroups", LayoutGroups);
+    IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
+    IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
+    IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
 }
 
 // registerEffectorClasses (effectors and actions named in XML) lives with the effectors, in

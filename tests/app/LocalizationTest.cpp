@@ -437,6 +437,8 @@ TEST(Localization, DataFilesAllParse) {
         for (const std::string& name : listing.names()) files.push_back(std::string(language) + "/" + name);
     }
     for (const std::string& file : files) {
+        // the quote tables next to the strings are comma-separated text
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".xml") != 0) continue;
         TiXmlDocument document;
         EXPECT_TRUE(loadXmlFile(&document, kDataFolder + "/" + file)) << file;
     }

@@ -265,7 +265,7 @@ const std::set<std::string> kPending = {
     "Grid",
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
-    "Quote", "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
+    "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
     "TutorialArrow", "PageController", "Badge", "QuestProgressBadge",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "TesselUniverseWidget", "TesselUniverseController", "PromoButtonSelector", "ScoreWidget",
@@ -281,8 +281,7 @@ const std::set<std::string> kPending = {
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
-    "LayoutReaction", "LayoutReactionResultPortrait",
-    "LayoutReactionResultLandscape", "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
+    "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
     "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
     "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",

@@ -1,0 +1,499 @@
+#include "playfield/LayoutReactionResult.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Localization.h"
+#include "app/MessageLists.h"
+#include "app/SoundTable.h"
+#include "effects/ActionPlaySound.h"
+#include "effects/EffectorImage.h"
+#include "effects/EffectorWidgetAlpha.h"
+#include "effects/EffectorWidgetMove.h"
+#include "effects/EffectorWidgetRectangle.h"
+#include "effects/FlashEffector.h"
+#include "effects/ParticleWidget.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/GameFlow.h"
+#include "gui/EventDispatcher.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ScalingImage.h"
+#include "gui/JImage.h"
+#include "gui/Label.h"
+#include "playfield/ElementImage.h"
+#include "playfield/ElementImagesManager2.h"
+#include "playfield/GroupImage.h"
+#include "playfield/GroupImagesManager.h"
+#include "playfield/PaneControllerWidget.h"
+#include "screens/QuoteWidget.h"
+#include "utils/Random.h"
+#include "utils/SafeFormat.h"
+#include "utils/StringUtils.h"
+#include "utils/json/JsonDocument.h"
+
+namespace {
+
+Application* app() { return Application::instance(); }
+
+int configInt(const std::string& key, int fallback) {
+    Application* a = app();
+    Config* config = a ? a->getConfig() : nullptr;
+    if (!config || config->getString(key).empty()) return fallback;
+    return config->getInt(key);
+}
+
+std::string translate(const std::string& key) {
+    Localization* strings = Localization::instance();
+    return strings ? strings->getString(key) : key;
+}
+
+void playSound(const std::string& name, SoundTable::Table table) {
+    Application* a = app();
+    SoundTable* sounds = a ? a->getSoundTable() : nullptr;
+    if (!sounds) return;
+    if (table == SoundTable::SOUNDS ? sounds->soundsEnabled : sounds->voicesEnabled) sounds->play(name, table);
+}
+
+uint32_t openedElements() {
+    Application* a = app();
+    return a ? a->getGameFlow().countElementsOverGames("", true).first : 0;
+}
+
+// A whole decimal number that is not 0.
+bool isWholeNonZero(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end && *end == '\0' && value != 0;
+}
+
+}  // namespace
+
+const LayoutReactionResult::Grant LayoutReactionResult::kGrants[3] = {
+    {"steam_disable_repetition_enable_after", 20, "disable_repetitions"},
+    {"steam_show_final_enable_after", 40, "gray"},
+    {"steam_dotted_enable_after", 60, "dotted"},
+};
+
+LayoutReactionResult::LayoutReactionResult() = default;
+
+LayoutReactionResult::~LayoutReactionResult() { effects.clear(); }
+
+void LayoutReactionResult::showWidget(const char* name, bool visible) {
+    if (Widget* widget = findChild(name, true)) widget->setVisible(visible);
+}
+
+ElementImage* LayoutReactionResult::makeElementPicture(Game::ElementInfo* record) { return new ElementImage(record); }
+
+void LayoutReactionResult::prepare() {
+    Layout::prepare();
+    for (Widget* widget : shownPropertyWidgets) widget->setVisible(false);
+    for (auto& changed : changedLabels) changed.first->setText(false, changed.second);
+    shownPropertyWidgets.clear();
+    changedLabels.clear();
+    title.clear();
+    shownNames.clear();
+    results.clear();
+    game = nullptr;
+    newCount = 0;
+    backPressed = false;
+
+    if (Label* power = findLabel(this, "power", true)) {
+        if (configInt("initgame_params_light_type", 0) == 3) {
+            power->setVisible(false);
+        } else {
+            Application* a = app();
+            const uint32_t increment = a ? a->getGameFlow().getLightIncrement() % 256 : 1;
+            const uint32_t d = increment > 1 ? increment : 1;
+            const uint32_t maxPower = static_cast<uint32_t>(configInt("lightpower_max_power", 0)) % 256;
+            power->setText(false, safeFormat(translate("REACTION_POWER"), {std::to_string(maxPower / d)}));
+            power->setVisible(true);
+        }
+    }
+
+    Widget* groups = findChild("groups", true);
+    Widget* elements = findChild("elements", true);
+    if (!groups || !elements) return;
+
+    Application* a = app();
+    const std::string text = a ? a->getMessageLists().pop("REACTION_RESULT") : std::string();
+    JsonDocument document(text);
+    const JsonValue description = document.getRoot();
+    game = a ? a->getGameFlow().getGame(document.getMember("game").asString()) : nullptr;
+
+    setupShareButtons(description);
+    readResults(description);
+    showNewElements(game, groups, elements);
+    showProperties(description);
+
+    if (auto* quote = dynamic_cast<QuoteWidget*>(findChild("quote", true))) quote->setSources(description, {});
+    if (Label* label = findLabel(this, "title_element", true))
+        if (!results.empty()) label->setText(false, translate(results.front().first->name));
+
+    effects.add(new FlashEffector(), true);
+    double none = 0;
+    effects.update(none);
+    showWidget("new_element", newCount == 1);
+    showWidget("new_elements", newCount > 1);
+
+    if (newCount > 0) {
+        playSound("new_element", SoundTable::SOUNDS);
+        playSound("new_element", SoundTable::VOICES);
+        grantProgressUnlocks();
+    } else {
+        playSound("old_element", SoundTable::SOUNDS);
+        if (static_cast<float>(qzRand()) / (QZ_RAND_MAX + 1.0f) < 0.2f)
+            playSound("zorvan_thanks", SoundTable::VOICES);
+    }
+    EventDispatcher::instance().post("event_in_reaction_result", this);
+}
+
+void LayoutReactionResult::readResults(const JsonValue& description) {
+    const JsonValue list = description.getMember("results");
+    if (!game || list.getType() != JSON_ARRAY) return;
+    for (JsonValue v = list.firstChild(); !v.isAbsent(); v = v.nextSibling()) {
+        const std::string name = v.getMember("name").asString();
+        const JsonValue flag = v.getMember("new");
+        const bool isNew = flag.getType() == JSON_BOOL && flag.asBool();
+        Game::ElementInfo* record = game->findElement(name);
+        if (!record) continue;
+        const bool first = shownNames.emplace(name, isNew).second;
+        if (title.empty()) title = name;
+        results.emplace_back(record, isNew);
+        if (isNew && first) {
+            game->addNew(record->group);
+            ++newCount;
+        }
+    }
+}
+
+void LayoutReactionResult::showProperties(const JsonValue& description) {
+    const JsonValue list = description.getMember("properties");
+    if (list.getType() != JSON_ARRAY) return;
+    for (JsonValue v = list.firstChild(); !v.isAbsent(); v = v.nextSibling()) {
+        Widget* widget = findChild("property_" + v.getMember("name").asString(), true);
+        if (!widget) continue;
+        widget->setVisible(true);
+        shownPropertyWidgets.push_back(widget);
+        if (Label* points = findLabel(widget, "points", true)) {
+            changedLabels.emplace_back(points, points->getText());
+            points->setText(false, safeFormat(translate(points->getText()), {v.getMember("value").asString()}));
+        }
+    }
+}
+
+void LayoutReactionResult::grantProgressUnlocks() {
+    Application* a = app();
+    if (!a) return;
+    const uint32_t opened = openedElements();
+    for (const Grant& grant : kGrants) {
+        const int threshold = configInt(grant.key, grant.defaultCount);
+        if (threshold == 0 || opened < static_cast<uint32_t>(std::max(threshold, 0))) continue;
+        Commodity* commodity = a->getCommodities().get(grant.commodity);
+        if (!commodity || commodity->getAmount() != 0) continue;
+        commodity->add(10000, false);
+        a->handleCommand("msg_box_commodity", {grant.commodity});
+        const std::string name = grant.commodity;
+        EventDispatcher::instance().post("play_mana_particle", nullptr, &name);
+    }
+}
+
+void LayoutReactionResult::setupShareButtons(const JsonValue& description) {
+    // no sharing services on this platform
+    showWidget("googleplus_button", false);
+    showWidget("twitter_button", false);
+    showWidget("winshare_button", false);
+    showWidget("promo_button", false);
+    Application* a = app();
+    const std::string kidsSafe = a && a->getConfig() ? a->getConfig()->getString("options_kids_safe") : "";
+    showWidget("wiki", !isWholeNonZero(kidsSafe));
+    const JsonValue undo = description.getMember("isUndo");
+    showWidget("share_container", !(undo.getType() == JSON_BOOL && undo.asBool()));
+}
+
+bool LayoutReactionResult::leave(const std::vector<std::string>& params) {
+    Application* a = app();
+    return a ? a->handleCommand("game_layout", params) : false;
+}
+
+bool LayoutReactionResult::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    if (name == "back") {
+        if (backPressed) return true;
+        backPressed = true;
+        return leave(params);
+    }
+    if (name == "wiki") {
+        if (Application* a = app()) a->openWikipediaLink(title);
+        return true;
+    }
+    if (name == "share") return game != nullptr;  // no share box until the online services exist
+    return false;
+}
+
+void LayoutReactionResult::update(double& elapsed) {
+    const Watch self = watch();
+    Layout::update(elapsed);
+    if (!self.alive()) return;
+    double step = elapsed;
+    effects.update(step);
+}
+
+// --- landscape --------------------------------------------------------------------------------
+
+LayoutReactionResultLandscape::~LayoutReactionResultLandscape() {
+    effects.clear();
+    deleteCreatedWidgets();
+}
+
+void LayoutReactionResultLandscape::deleteCreatedWidgets() {
+    for (Widget* widget : createdWidgets) delete widget;
+    createdWidgets.clear();
+}
+
+void LayoutReactionResultLandscape::setupShareButtons(const JsonValue& description) {
+    showWidget("facebook_button", !description.getMember("sources").isAbsent());
+    LayoutReactionResult::setupShareButtons(description);
+}
+
+void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, Widget* elements) {
+    effects.clear();
+    deleteCreatedWidgets();
+    if (!game) return;
+    if (auto* bar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true)))
+        bar->switchTo(game->getType(), "");
+    if (Widget* rainbow = findChild("rainbow", true))
+        effects.add(new EffectorWidgetAlpha(rainbow, 0.0f, 1.5f, 0.0f, 0.9f), true);
+    if (Widget* light = findChild("light", true)) {
+        effects.add(new EffectorWidgetAlpha(light, 0.0f, 1.0f, 0.0f, 1.0f), true);
+        effects.add(new EffectorImageRotateSpeed(light, 5), true);
+    }
+    Application* a = app();
+    const ofPoint groupSize = a && a->getGroupImagesManager() ? a->getGroupImagesManager()->maxGroupSize : ofPoint();
+    const ofPoint frameSize = a && a->getElementImagesManager() ? a->getElementImagesManager()->maxFrameSize : ofPoint();
+    const float hg = groups->getFrame().height, he = elements->getFrame().height;
+    const float gw = std::floor(groupSize.x), gh = std::floor(groupSize.y);
+    // sizes from data: a zero height leaves the width as it is instead of dividing by it
+    const float gW = gh > 0 ? gw * hg / gh : gw;
+    const float eW = frameSize.y > 0 ? frameSize.x * he / frameSize.y : frameSize.x;
+    const float step = std::max(gW, eW);
+    const float n = static_cast<float>(results.size());
+    float xg = (groups->getFrame().width - n * step) / 2;
+    float xe = (elements->getFrame().width - n * step) / 2;
+    const std::string particles = getOr("particleSystemName", std::string());
+    int particleCount = 0;
+    for (const auto& result : results) {
+        auto* group = new GroupImage(result.first->group, "");
+        group->prepare();
+        group->setFrame(ofRectangle(xg + (step - gW) / 2, 0, gW, hg));
+        groups->addChild(group, 0, true);
+        ElementImage* picture = makeElementPicture(result.first);
+        picture->setFrame(ofRectangle(xe + (step - eW) / 2, 0, eW, he));
+        elements->addChild(picture, 0, true);
+        if (result.second) {
+            auto* system = new ParticleWidget(std::to_string(particleCount++));
+            system->setFile(particles);
+            system->setOwned(true);
+            picture->addChild(system, 0, true);
+            system->prepare();
+            const ofPoint pivot = picture->transform().getPivot();
+            system->setPosition(pivot.x, pivot.y);
+        }
+        createdWidgets.push_back(group);
+        createdWidgets.push_back(picture);
+        auto* drop = new EffectorWidgetMoveTop();
+        drop->delay = 300;
+        drop->duration = 300;
+        drop->easing = Effector::easingByName("sindiminish");
+        drop->setTarget(group);
+        effects.add(drop, true);
+        auto* sound = new ActionPlaySound();
+        sound->sound = "synthesis_complete";
+        sound->delay = 300;
+        effects.add(sound, true);
+        xg += step;
+        xe += step;
+    }
+}
+
+void LayoutReactionResultLandscape::draw() {
+    effects.draw();
+    Layout::draw();
+}
+
+void LayoutReactionResultLandscape::unload() {
+    effects.clear();
+    deleteCreatedWidgets();
+    Layout::unload();
+    EventDispatcher::instance().post("event_return_to_game_from_reaction", this);
+}
+
+// --- portrait ---------------------------------------------------------------------------------
+
+LayoutReactionResultPortrait::~LayoutReactionResultPortrait() {
+    effects.clear();
+    deleteRecords();
+    releaseRay();
+}
+
+void LayoutReactionResultPortrait::deleteRecords() {
+    for (Record& record : records) {
+        delete record.element;
+        delete record.group;
+        delete record.ray;
+    }
+    records.clear();
+}
+
+void LayoutReactionResultPortrait::releaseRay() {
+    if (!rayName.empty()) {
+        if (Application* a = app())
+            if (a->getImageManager()) a->getImageManager()->releaseImage(rayName);
+    }
+    rayName.clear();
+    rayPicture = nullptr;
+}
+
+void LayoutReactionResultPortrait::prepare() {
+    // every showing starts afresh, also when the page object is kept between reactions
+    leaving = false;
+    groupsSent = false;
+    elapsed = 0;
+    LayoutReactionResult::prepare();
+}
+
+void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, Widget* elements) {
+    effects.clear();
+    deleteRecords();
+    releaseRay();
+    if (!game) return;
+    if (auto* bar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true)))
+        bar->switchTo(game->getType(), "");
+    Application* a = app();
+    const std::string ray = getOr("rayName", std::string("interface/new_element.png"));
+    if (!ray.empty() && a && a->getImageManager()) {
+        rayPicture = a->getImageManager()->getImage(ray);
+        if (rayPicture) rayName = ray;
+    }
+    const ofPoint groupSize = a && a->getGroupImagesManager() ? a->getGroupImagesManager()->maxGroupSize : ofPoint();
+    const ofPoint frame = a && a->getElementImagesManager() ? a->getElementImagesManager()->maxFrameSize : ofPoint();
+    float cellW = 0.8f * groupSize.x, cellH = 0.8f * groupSize.y;
+    const std::size_t n = results.size();
+    float rowW = static_cast<float>(n) * cellW;
+    const ofRectangle g = groups->getFrame(), e = elements->getFrame();
+    if (rowW > g.width && rowW > 0) {
+        const float factor = g.width / rowW;
+        cellW *= factor;
+        cellH *= factor;
+        rowW = g.width;
+    }
+    float xg = (g.width - rowW) / 2 + cellW / 2;
+    float xe = (e.width - rowW) / 2 + cellW / 2;
+    const ofPoint cg(g.x + g.width / 2, g.y + g.height / 2, 0), ce(e.x + e.width / 2, e.y + e.height / 2, 0);
+    Widget* field = findChild("field", true);
+    if (!field) field = this;
+    for (std::size_t k = 0; k < n; ++k) {
+        Record record;
+        record.ray = new JImage();
+        field->addChild(record.ray, 100, true);
+        record.element = makeElementPicture(results[k].first);
+        record.element->setFrame(ofRectangle(xe - frame.x / 2, ce.y - frame.y / 2, frame.x, frame.y));
+        field->addChild(record.element, 100, true);
+        const ofRectangle target(xg - cellW / 2, cg.y - cellH / 2, cellW, cellH);
+        ofRectangle start = target;
+        start.x = k < (n + 1) / 2 ? target.x - (cg.x + cellW) : target.x + cg.x;
+        record.group = new GroupImage(results[k].first->group, "");
+        record.group->prepare();
+        record.group->setFrame(start);
+        field->addChild(record.group, 100, true);
+        if (results[k].second && rayPicture) {
+            record.ray->setImage(rayPicture);
+            const float rw = rayPicture->getWidth(), rh = rayPicture->getHeight();
+            const ofRectangle pic = record.element->getFrame();
+            record.ray->setFrame(ofRectangle(pic.x + pic.width / 2 - rw / 2, pic.y + pic.height / 2 - rh / 2, rw, rh));
+            record.ray->setScale(1);
+            record.ray->setAlpha(1);
+            record.ray->setRotation(std::fmod(static_cast<float>(qzRand()) / (QZ_RAND_MAX + 1.0f) * 360.0f, 360.0f));
+        }
+        records.push_back(record);
+        auto* slide = new EffectorWidgetRectangle();
+        slide->setTarget(record.group);
+        slide->from = start;
+        slide->to = target;
+        slide->duration = 200;
+        effects.add(slide, true);
+        xe += cellW;
+        xg += cellW;
+    }
+    const std::string particles = getOr("particleSystemName", std::string());
+    int counter = 0;
+    for (const auto& shown : shownNames) {
+        if (!shown.second) continue;
+        for (Record& record : records) {
+            if (record.element->getElementName() != shown.first) continue;
+            auto* system = new ParticleWidget(std::to_string(counter++));
+            system->setFile(particles);
+            system->setOwned(true);
+            record.element->addChild(system, 0, true);
+            system->prepare();
+            const ofPoint pivot = record.element->transform().getPivot();
+            system->setPosition(pivot.x, pivot.y);
+        }
+    }
+}
+
+std::string LayoutReactionResultPortrait::groupsInitial() const {
+    std::string text;
+    for (const Record& record : records) {
+        if (!text.empty()) text += "\n";
+        text += record.group->getGroup() + "," + rectToString(record.group->getFrame());
+    }
+    return text;
+}
+
+bool LayoutReactionResultPortrait::leave(const std::vector<std::string>& params) {
+    for (Record& record : records) record.ray->setVisible(false);
+    leaving = true;
+    if (!groupsSent) {
+        groupsSent = true;
+        if (Application* a = app()) a->getMessageLists().add("GROUPS_INITIAL", groupsInitial());
+    }
+    return LayoutReactionResult::leave(params);
+}
+
+void LayoutReactionResultPortrait::update(double& frame) {
+    const Watch self = watch();
+    LayoutReactionResult::update(frame);
+    if (!self.alive()) return;
+    for (Record& record : records) {
+        if (!record.ray->getImage()) continue;
+        WidgetTransform& t = record.ray->transform();
+        record.ray->setRotation(std::fmod(t.getRotation() + 0.72f, 360.0f));
+        const float scale = t.getScale().x;
+        record.ray->setScale(scale < 1.5f ? static_cast<float>(1 + elapsed / 1000 * 0.5) : 1.5f);
+    }
+    elapsed += frame;
+}
+
+void LayoutReactionResultPortrait::draw() {
+    Layout::draw();
+    effects.draw();
+}
+
+void LayoutReactionResultPortrait::unload() {
+    for (Record& record : records) {
+        if (record.ray->getImage() == rayPicture) record.ray->clearImage();
+    }
+    releaseRay();
+    Layout::unload();
+    const std::string firstGroup = records.empty() ? std::string() : records.front().group->getGroup();
+    const bool had = !records.empty();
+    deleteRecords();
+    if (had)
+        if (Application* a = app()) a->getMessageLists().add("END_REACTION", firstGroup);
+    effects.clear();
+    EventDispatcher::instance().post("event_return_to_game_from_reaction", this);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The page "ReactionResult": what a reaction gave. It reads the description that the
+// reaction page put into "REACTION_RESULT" (see LayoutReaction.h), shows each result with
+// the picture of its group, the title of the first result, a note and particles for new
+// elements, the reaction's quote and property points and the light power; discovering new
+// elements raises the groups' new counters and can grant the progress commodities.
+// "back" (once) returns to the game's play field through "game_layout".
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "effects/EffectorGroup.h"
+#include "game/Game.h"
+#include "gui/Layout.h"
+#include "utils/json/JsonValue.h"
+
+class ElementImage;
+class Label;
+
+class LayoutReactionResult : public Layout {
+public:
+    // Progress grants: (configuration key, default number of opened elements, commodity).
+    struct Grant {
+        const char* key;
+        int defaultCount;
+        const char* commodity;
+    };
+    static const Grant kGrants[3];
+
+    LayoutReactionResult();
+    ~LayoutReactionResult() override;
+
+    void prepare() override;
+    void update(double& elapsed) override;
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+
+    virtual void showNewElements(Game* game, Widget* groups, Widget* elements) = 0;
+    virtual void setupShareButtons(const JsonValue& description);
+    virtual bool leave(const std::vector<std::string>& params);
+    virtual ElementImage* makeElementPicture(Game::ElementInfo* record);
+
+    // Grants the progress commodities whose thresholds the opened elements reached.
+    void grantProgressUnlocks();
+
+    const std::string& getTitle() const { return title; }
+    int getNewCount() const { return newCount; }
+    bool isBackPressed() const { return backPressed; }
+    const std::vector<std::pair<Game::ElementInfo*, bool>>& getResults() const { return results; }
+    EffectorGroup& getEffects() { return effects; }
+
+protected:
+    void showWidget(const char* name, bool visible);
+    void readResults(const JsonValue& description);
+    void showProperties(const JsonValue& description);
+
+    std::string title;
+    EffectorGroup effects;
+    std::map<std::string, bool> shownNames;
+    std::vector<std::pair<Game::ElementInfo*, bool>> results;
+    std::vector<Widget*> shownPropertyWidgets;
+    std::vector<std::pair<Label*, std::string>> changedLabels;
+    Game* game = nullptr;
+    int newCount = 0;
+    bool backPressed = false;
+};
+
+class LayoutReactionResultLandscape : public LayoutReactionResult {
+public:
+    ~LayoutReactionResultLandscape() override;
+
+    void showNewElements(Game* game, Widget* groups, Widget* elements) override;
+    void setupShareButtons(const JsonValue& description) override;
+    void unload() override;
+    void draw() override;
+
+    const std::vector<Widget*>& getCreatedWidgets() const { return createdWidgets; }
+
+private:
+    void deleteCreatedWidgets();
+
+    std::vector<Widget*> createdWidgets;
+};
+
+class JImage;
+class GroupImage;
+class ScalingImage;
+
+// The portrait family: the results sit in one row of cells over "field" (the page itself
+// without it); group pictures slide in from the sides and new elements get a turning ray.
+// Leaving appends "GROUPS_INITIAL" (one "group,x,y,w,h" line per result) once per leave for
+// the play field; unloading appends "END_REACTION" with the first result's group.
+class LayoutReactionResultPortrait : public LayoutReactionResult {
+public:
+    struct Record {
+        ElementImage* element = nullptr;
+        GroupImage* group = nullptr;
+        JImage* ray = nullptr;
+    };
+
+    ~LayoutReactionResultPortrait() override;
+
+    void prepare() override;
+    void showNewElements(Game* game, Widget* groups, Widget* elements) override;
+    bool leave(const std::vector<std::string>& params) override;
+    void update(double& elapsed) override;
+    void unload() override;
+    void draw() override;
+
+    const std::vector<Record>& getRecords() const { return records; }
+    bool isLeaving() const { return leaving; }
+    double getElapsed() const { return elapsed; }
+    // The "GROUPS_INITIAL" text for the current records.
+    std::string groupsInitial() const;
+
+private:
+    void deleteRecords();
+    void releaseRay();
+
+    std::vector<Record> records;
+    std::string rayName;
+    ScalingImage* rayPicture = nullptr;
+    double elapsed = 0;
+    bool leaving = false;
+    bool groupsSent = false;
+};

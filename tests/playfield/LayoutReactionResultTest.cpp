@@ -1,0 +1,261 @@
+#include "playfield/LayoutReactionResult.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "DemoImages.h"
+#include "ScopedScreen.h"
+#include "TempDir.h"
+#include "app/Config.h"
+#include "app/MessageLists.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/GameFlow.h"
+#include "gui/ClassRegistrations.h"
+#include "gui/Label.h"
+#include "playfield/GroupImage.h"
+#include "playfield/LayoutReaction.h"
+#include "screens/QuoteWidget.h"
+
+namespace {
+
+class LayoutReactionResultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerWidgetClasses();
+        std::unique_ptr<Config> config(new Config());
+        config->setDefaults("1.0", "test");
+        config->setWritablePath(dir.path() + "/config.txt");
+        demo.app.setConfig(std::move(config));
+        demo.app.setDocumentRoot(dir.path());
+        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        demo.app.getCommodities().loadFolder(demo.app.resourcePath("shop"));
+    }
+    void TearDown() override {
+        if (page) page->unload();
+    }
+    void show(const std::string& description) {
+        if (!page) {
+            const std::string xml =
+                "<Layout name='ReactionResult' width='1366' height='768'>"
+                "<Widget name='groups' x='0' y='100' width='1366' height='120'/>"
+                "<Widget name='elements' x='0' y='300' width='1366' height='100'/>"
+                "<Text name='title_element'/><Widget name='new_element'/><Widget name='new_elements'/>"
+                "<Widget name='share_container'/>"
+                "<Widget name='property_hot' visible='0'><Text name='points' text='+%s'/></Widget>"
+                "</Layout>";
+            TiXmlDocument document;
+            document.Parse(xml.c_str());
+            page.reset(new LayoutReactionResultLandscape());
+            page->loadXml("", document.RootElement());
+        }
+        demo.app.getMessageLists().add("REACTION_RESULT", description);
+        page->prepare();
+    }
+    bool visible(const char* name) { return page->findChild(name, true)->isVisible(); }
+
+    TempDir dir;
+    ScopedScreen screen{1366, 768};
+    DemoImages demo;
+    std::unique_ptr<LayoutReactionResultLandscape> page;
+};
+
+TEST_F(LayoutReactionResultTest, ResultsMakeRowsAndTheNoticeFollowsTheNewCount) {
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"steam","new":true},)"
+         R"({"name":"unknown","new":true}],"properties":[{"name":"hot","value":"7"}],"sources":["water","fire"]})");
+    EXPECT_EQ(page->getTitle(), "steam");
+    EXPECT_EQ(page->getNewCount(), 1);  // a repeated name counts once; an unknown one not at all
+    ASSERT_EQ(page->getResults().size(), 2u);
+    EXPECT_EQ(page->getCreatedWidgets().size(), 4u);
+    EXPECT_TRUE(visible("new_element"));
+    EXPECT_FALSE(visible("new_elements"));
+    EXPECT_TRUE(visible("property_hot"));
+    EXPECT_EQ(Widget::findLabel(page.get(), "points", true)->getText(), "+7");
+    // each element picture of a new result carries its particles
+    EXPECT_NE(page->getCreatedWidgets()[1]->findChild("0", false), nullptr);
+    EXPECT_NE(page->getCreatedWidgets()[3]->findChild("1", false), nullptr);
+
+    // the next showing restores the labels and hides what the last one showed
+    show(R"({"game":"main_game_1","results":[{"name":"water"},{"name":"fire"}],"isUndo":true})");
+    EXPECT_EQ(page->getNewCount(), 0);
+    EXPECT_FALSE(visible("new_element"));
+    EXPECT_FALSE(visible("new_elements"));
+    EXPECT_FALSE(visible("property_hot"));
+    EXPECT_FALSE(visible("share_container"));
+    EXPECT_EQ(Widget::findLabel(page.get(), "points", true)->getText(), "+%s");
+    EXPECT_EQ(page->getCreatedWidgets().size(), 4u);
+}
+
+TEST_F(LayoutReactionResultTest, TwoNewResultsShowThePluralNotice) {
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"water","new":true}]})");
+    EXPECT_EQ(page->getNewCount(), 2);
+    EXPECT_FALSE(visible("new_element"));
+    EXPECT_TRUE(visible("new_elements"));
+}
+
+TEST_F(LayoutReactionResultTest, ASecondBackIsIgnored) {
+    show(R"({"game":"main_game_1","results":[{"name":"steam"}]})");
+    EXPECT_FALSE(page->isBackPressed());
+    page->handleCommand("back", {});
+    EXPECT_TRUE(page->isBackPressed());
+    EXPECT_TRUE(page->handleCommand("back", {}));
+    show(R"({"game":"main_game_1","results":[{"name":"steam"}]})");
+    EXPECT_FALSE(page->isBackPressed());
+}
+
+TEST_F(LayoutReactionResultTest, TheProgressGrantComesOnceAtItsThreshold) {
+    Config& config = *demo.app.getConfig();
+    const uint32_t opened = demo.app.getGameFlow().countElementsOverGames("", true).first;
+    ASSERT_GT(opened, 0u);
+    config.setString("steam_disable_repetition_enable_after", std::to_string(opened));
+    config.setString("steam_show_final_enable_after", "0");             // switched off
+    config.setString("steam_dotted_enable_after", std::to_string(opened + 1));  // not reached
+    Commodity* repetitions = demo.app.getCommodities().get("disable_repetitions");
+    ASSERT_NE(repetitions, nullptr);
+    ASSERT_EQ(repetitions->getAmount(), 0u);
+    page.reset();
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
+    const uint32_t granted = repetitions->getAmount();
+    EXPECT_GT(granted, 0u);
+    const uint32_t dotted = demo.app.getCommodities().get("dotted") ? demo.app.getCommodities().get("dotted")->getAmount() : 0;
+    EXPECT_EQ(dotted, 0u);
+    // the next reaction finds the amount above 0 and grants nothing more
+    page->grantProgressUnlocks();
+    EXPECT_EQ(repetitions->getAmount(), granted);
+}
+
+TEST_F(LayoutReactionResultTest, AMissingDescriptionOrTinyContainersAreSafe) {
+    show("");
+    EXPECT_TRUE(page->getResults().empty());
+    EXPECT_FALSE(visible("new_element"));
+    page->findChild("groups", true)->setFrame(ofRectangle(0, 0, 1, 0));
+    page->findChild("elements", true)->setFrame(ofRectangle(0, 0, 0, 0));
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"fire"},{"name":"air"}]})");
+    EXPECT_EQ(page->getResults().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+class LayoutReactionResultPortraitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerWidgetClasses();
+        demo.app.setDocumentRoot(dir.path());
+        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        const std::string xml =
+            "<Layout name='ReactionResult' width='768' height='1366'>"
+            "<Widget name='groups' x='0' y='200' width='768' height='200'/>"
+            "<Widget name='elements' x='0' y='600' width='768' height='200'/>"
+            "<Widget name='field' width='768' height='1366'/></Layout>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        page.reset(new LayoutReactionResultPortrait());
+        page->loadXml("", document.RootElement());
+    }
+    void show(const std::string& description) {
+        demo.app.getMessageLists().add("REACTION_RESULT", description);
+        page->prepare();
+    }
+    void run(double ms) {
+        for (double t = 0; t < ms; t += 50) {
+            double step = 50;
+            page->update(step);
+        }
+    }
+    int count(const std::string& list) {
+        int n = 0;
+        while (!demo.app.getMessageLists().pop(list).empty()) ++n;
+        return n;
+    }
+
+    TempDir dir;
+    ScopedScreen screen{768, 1366};
+    DemoImages demo;
+    std::unique_ptr<LayoutReactionResultPortrait> page;
+};
+
+TEST_F(LayoutReactionResultPortraitTest, FiveResultsStartThreeLeftAndTwoRight) {
+    show(R"({"game":"main_game_1","results":[{"name":"steam"},{"name":"water"},{"name":"fire"},)"
+         R"({"name":"earth"},{"name":"air"}]})");
+    ASSERT_EQ(page->getRecords().size(), 5u);
+    const float centre = 768 / 2.0f;
+    for (int k = 0; k < 5; ++k) {
+        const ofRectangle start = page->getRecords()[k].group->getFrame();
+        if (k < 3)
+            EXPECT_LT(start.x + start.width, centre) << k;
+        else
+            EXPECT_GT(start.x, centre) << k;
+    }
+    const std::string firstGroup = page->getRecords()[0].group->getGroup();
+    page->unload();
+    EXPECT_EQ(demo.app.getMessageLists().pop("END_REACTION"), firstGroup);
+}
+
+TEST_F(LayoutReactionResultPortraitTest, EachLeaveSendsTheGroupsOnceAndAShowingStartsAfresh) {
+    const std::string description = R"({"game":"main_game_1","results":[{"name":"steam","new":true},{"name":"water"}]})";
+    show(description);
+    run(300);
+    EXPECT_GT(page->getElapsed(), 0);
+    page->handleCommand("back", {});
+    page->handleCommand("back", {});
+    run(500);
+    EXPECT_TRUE(page->isLeaving());
+    const std::string groups = demo.app.getMessageLists().pop("GROUPS_INITIAL");
+    EXPECT_EQ(std::count(groups.begin(), groups.end(), '\n'), 1) << groups;
+    EXPECT_EQ(groups.substr(0, groups.find(',')), page->getRecords()[0].group->getGroup());
+    EXPECT_EQ(count("GROUPS_INITIAL"), 0);
+
+    page->unload();
+    EXPECT_FALSE(demo.app.getMessageLists().pop("END_REACTION").empty());
+    EXPECT_TRUE(page->getRecords().empty());
+
+    show(description);
+    EXPECT_FALSE(page->isLeaving());
+    EXPECT_EQ(page->getElapsed(), 0);
+    page->handleCommand("back", {});
+    EXPECT_EQ(count("GROUPS_INITIAL"), 1);
+    page->unload();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReactionDemoLayouts, BothPagesLoadFromTheDemoData) {
+    TempDir dir;
+    ScopedScreen screen{1366, 768};
+    DemoImages demo;
+    registerWidgetClasses();
+    demo.app.setDocumentRoot(dir.path());
+    demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+    const std::string description =
+        R"({"game":"main_game_1","elements":[{"name":"water","rect":"100,100,80,80"},)"
+        R"({"name":"fire","rect":"300,100,80,80"}],"results":[{"name":"steam","new":true}],)"
+        R"("properties":[{"name":"heat","value":"5"}],"sources":["water","fire"],"cost":1})";
+
+    LayoutReaction reaction;
+    reaction.loadXmlFile("reaction.xml");
+    demo.app.getMessageLists().add("REACTION_ELEMENTS", description);
+    reaction.prepare();
+    EXPECT_EQ(reaction.getPictures().size(), 3u);
+    reaction.storeResultAndLeave();
+    reaction.unload();
+
+    LayoutReactionResultLandscape result;
+    result.loadXmlFile("reaction_result.xml");
+    result.prepare();
+    EXPECT_EQ(result.getTitle(), "steam");
+    EXPECT_EQ(result.getNewCount(), 1);
+    EXPECT_TRUE(result.findChild("new_element", true)->isVisible());
+    EXPECT_TRUE(result.findChild("property_heat", true)->isVisible());
+    EXPECT_NE(dynamic_cast<QuoteWidget*>(result.findChild("quote", true)), nullptr);
+    result.unload();
+}
+
+}  // namespace
