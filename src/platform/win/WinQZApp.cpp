@@ -132,7 +132,16 @@ void WinQZApp::update() {
             logLine("splash done");
         }
     }
-    if (application) application->update(delta);
+    if (application) {
+        application->update(delta);
+        // each page the player comes to is logged once ("page Groups")
+        Layout* page = application->getCurrentLayout();
+        const std::string name = page ? page->getLayoutName() : std::string();
+        if (name != shownPage) {
+            shownPage = name;
+            if (!name.empty()) logLine("page " + name);
+        }
+    }
     lastUpdateTime = now;
     ofSoundUpdate();
     quitAfterFrames();

@@ -95,6 +95,7 @@ private:
 
     int windowWidth = 0, windowHeight = 0;
     double lastUpdateTime = 0;
+    std::string shownPage;  // the page last logged
     std::unique_ptr<Application> application;
     Device* device = nullptr;  // owned; published as the process-wide device
     int screenMode = 0;

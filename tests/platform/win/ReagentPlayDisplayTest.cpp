@@ -117,8 +117,8 @@ TEST(ReagentPlay, DraggingAReactingPairSwitchesToTheReactionPageAndTheNewElement
         pause(300);
         runCommand("xdotool mouseup 1");
         pause(2500);
-        // the stand-in page "Reaction": the menu's plain background where the right pane was
-        expectColourNear(screenPixel(folder.dir, 1000, 500), Rgb{30, 42, 68}, 10, 1000, 500, "the page Reaction");
+        // the reaction plays on its own page
+        EXPECT_TRUE(waitForText(log, "reagent: page Reaction", std::chrono::seconds(10))) << readWholeFile(log);
         EXPECT_NE(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
     }
     // the child ended with its scope; a second start reads the save back and keeps it
