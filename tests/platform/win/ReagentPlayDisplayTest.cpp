@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <FreeImage.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
-#include "PixelColour.h"
 #include "TempDir.h"
 
 namespace {
@@ -47,18 +45,6 @@ void clickAt(const std::string& id, int x, int y) {
 // The decoded main game's save ("episode1_save.xml" is stored in Base64).
 std::string mainSave(const TempDir& dir) {
     return runCommand("base64 -d '" + dir.path() + "/temp/default/episode1_save.xml' 2>/dev/null");
-}
-
-Rgb screenPixel(const TempDir& dir, int x, int y) {
-    const std::string shot = dir.file("shot.png");
-    runCommand("xwd -root -silent | convert xwd:- '" + shot + "'");
-    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, shot.c_str());
-    if (!loaded) return Rgb{0, 0, 0};
-    FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    const Rgb pixel = pixelAt(image, x, y);
-    FreeImage_Unload(image);
-    return pixel;
 }
 
 class Folder {
