@@ -54,31 +54,31 @@ ofSoundPlayer::~ofSoundPlayer() {
 void ofSoundPlayer::loadSound(std::string fileName, bool stream) {
     ScopedLock guard(soundLock());
     std::string path = ofToDataPath(fileName, false);
-    multiPlay = false;
+    multiPlay_ = false;
     ofSoundInitialize();
     unloadSound();
     SoundSystem::Sound* created = nullptr;
-    loadResult = sys().createSound(path, stream, &created);
-    if (loadResult != SoundSystem::OK) {
-        loaded = false;
-        sound = nullptr;
+    loadResult_ = sys().createSound(path, stream, &created);
+    if (loadResult_ != SoundSystem::OK) {
+        loaded_ = false;
+        sound_ = nullptr;
         ofLog(OF_ERROR, "ofSoundPlayer: Could not load sound file %s", path.c_str());
         return;
     }
-    sound = created;
-    loaded = true;
-    length = sys().getLength(created);
-    isStream = stream;
+    sound_ = created;
+    loaded_ = true;
+    length_ = sys().getLength(created);
+    isStream_ = stream;
 }
 
 void ofSoundPlayer::unloadSound() {
     ScopedLock guard(soundLock());
-    if (!loaded) return;
+    if (!loaded_) return;
     stop();
     // streams are released too: each stream keeps its own decoder only while it plays
-    sys().releaseSound(static_cast<SoundSystem::Sound*>(sound));
-    sound = nullptr;
-    loaded = false;
+    sys().releaseSound(static_cast<SoundSystem::Sound*>(sound_));
+    sound_ = nullptr;
+    loaded_ = false;
 }
 
 bool ofSoundPlayer::stillPlaying(ofSoundChannel channel) {
@@ -88,52 +88,52 @@ bool ofSoundPlayer::stillPlaying(ofSoundChannel channel) {
 }
 
 void ofSoundPlayer::prune() {
-    channels.erase(std::remove_if(channels.begin(), channels.end(),
+    channels_.erase(std::remove_if(channels_.begin(), channels_.end(),
                                   [this](ofSoundChannel c) { return !stillPlaying(c); }),
-                   channels.end());
+                   channels_.end());
 }
 
 bool ofSoundPlayer::checkChannel(ofSoundChannel channel) {
-    if (!loaded) return false;
-    auto it = std::find(channels.begin(), channels.end(), channel);
-    if (it == channels.end()) return false;
+    if (!loaded_) return false;
+    auto it = std::find(channels_.begin(), channels_.end(), channel);
+    if (it == channels_.end()) return false;
     if (stillPlaying(channel)) return true;
-    channels.erase(it);
+    channels_.erase(it);
     return false;
 }
 
 ofSoundChannel ofSoundPlayer::play() {
     ScopedLock guard(soundLock());
-    if (!loaded) return 0;
-    if (multiPlay)
+    if (!loaded_) return 0;
+    if (multiPlay_)
         prune();
     else
         stop();
     SoundSystem::ChannelId id = 0;
-    if (sys().playSound(static_cast<SoundSystem::Sound*>(sound), paused, &id) != SoundSystem::OK)
+    if (sys().playSound(static_cast<SoundSystem::Sound*>(sound_), paused_, &id) != SoundSystem::OK)
         return 0;
-    sys().getFrequency(id, &internalFreq);
-    sys().setVolume(id, volume);
-    sys().setPan(id, pan);
-    sys().setFrequency(id, internalFreq * speed);
-    sys().setLoop(id, loop);
+    sys().getFrequency(id, &internalFreq_);
+    sys().setVolume(id, volume_);
+    sys().setPan(id, pan_);
+    sys().setFrequency(id, internalFreq_ * speed_);
+    sys().setLoop(id, loop_);
     ofSoundChannel channel = static_cast<ofSoundChannel>(id);
-    channels.push_back(channel);
+    channels_.push_back(channel);
     return channel;
 }
 
 void ofSoundPlayer::stop() {
     ScopedLock guard(soundLock());
-    for (ofSoundChannel c : channels) sys().stop(idOf(c));
-    channels.clear();
+    for (ofSoundChannel c : channels_) sys().stop(idOf(c));
+    channels_.clear();
 }
 
 void ofSoundPlayer::stopNewest() {
     ScopedLock guard(soundLock());
-    for (auto it = channels.rbegin(); it != channels.rend(); ++it) {
+    for (auto it = channels_.rbegin(); it != channels_.rend(); ++it) {
         if (stillPlaying(*it)) {
             sys().stop(idOf(*it));
-            channels.erase(std::next(it).base());
+            channels_.erase(std::next(it).base());
             return;
         }
     }
@@ -141,45 +141,45 @@ void ofSoundPlayer::stopNewest() {
 
 void ofSoundPlayer::stopChannel(ofSoundChannel channel) {
     ScopedLock guard(soundLock());
-    auto it = std::find(channels.begin(), channels.end(), channel);
-    if (it == channels.end() || !stillPlaying(channel)) return;
-    channels.erase(it);
+    auto it = std::find(channels_.begin(), channels_.end(), channel);
+    if (it == channels_.end() || !stillPlaying(channel)) return;
+    channels_.erase(it);
     sys().stop(idOf(channel));
 }
 
 bool ofSoundPlayer::getIsPlaying() {
     ScopedLock guard(soundLock());
-    if (!loaded) return false;
+    if (!loaded_) return false;
     prune();
-    return !channels.empty();
+    return !channels_.empty();
 }
 
 bool ofSoundPlayer::getPaused() {
     ScopedLock guard(soundLock());
     prune();
-    if (channels.empty()) return false;
+    if (channels_.empty()) return false;
     bool p = false;
-    sys().getPaused(idOf(channels.back()), &p);
+    sys().getPaused(idOf(channels_.back()), &p);
     return p;
 }
 
 void ofSoundPlayer::setPaused(bool value) {
     ScopedLock guard(soundLock());
     prune();
-    for (ofSoundChannel c : channels) sys().setPaused(idOf(c), value);
-    paused = value;
+    for (ofSoundChannel c : channels_) sys().setPaused(idOf(c), value);
+    paused_ = value;
 }
 
 void ofSoundPlayer::setVolume(float value) {
     ScopedLock guard(soundLock());
     prune();
-    for (ofSoundChannel c : channels) sys().setVolume(idOf(c), value);
-    volume = value;
+    for (ofSoundChannel c : channels_) sys().setVolume(idOf(c), value);
+    volume_ = value;
 }
 
 void ofSoundPlayer::setMultiPlay(bool value) {
     ScopedLock guard(soundLock());
-    multiPlay = value;
+    multiPlay_ = value;
 }
 
 bool ofSoundPlayer::isChannelPlaying(ofSoundChannel channel) {

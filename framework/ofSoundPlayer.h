@@ -51,31 +51,31 @@ public:
     void setChannelPaused(ofSoundChannel channel, bool paused);
     void setChannelVolume(ofSoundChannel channel, float volume);
 
-    bool isLoaded() const { return loaded; }
-    int getLoadResult() const { return loadResult; }
-    unsigned getLength() const { return length; }
-    float getVolume() const { return volume; }
-    float getPan() const { return pan; }
-    bool getMultiPlay() const { return multiPlay; }
+    bool isLoaded() const { return loaded_; }
+    int getLoadResult() const { return loadResult_; }
+    unsigned getLength() const { return length_; }
+    float getVolume() const { return volume_; }
+    float getPan() const { return pan_; }
+    bool getMultiPlay() const { return multiPlay_; }
     // Channels in the list, ended ones included until the next walk prunes them.
-    std::size_t getChannelCount() const { return channels.size(); }
+    std::size_t getChannelCount() const { return channels_.size(); }
 
 private:
     bool stillPlaying(ofSoundChannel channel);
     void prune();
     bool checkChannel(ofSoundChannel channel);
 
-    int loadResult = 0;
-    void* sound = nullptr;
-    std::vector<ofSoundChannel> channels;  // oldest first
-    unsigned length = 0;
-    bool loaded = false;
-    bool isStream = false;
-    bool multiPlay = false;
-    bool loop = false;
-    bool paused = false;
-    float pan = 0.0f;  // centre
-    float volume = 1.0f;
-    float speed = 1.0f;
-    float internalFreq = 44100.0f;
+    int loadResult_ = 0;
+    void* sound_ = nullptr;
+    std::vector<ofSoundChannel> channels_;  // oldest first
+    unsigned length_ = 0;
+    bool loaded_ = false;
+    bool isStream_ = false;
+    bool multiPlay_ = false;
+    bool loop_ = false;
+    bool paused_ = false;
+    float pan_ = 0.0f;  // centre
+    float volume_ = 1.0f;
+    float speed_ = 1.0f;
+    float internalFreq_ = 44100.0f;
 };

@@ -11,38 +11,38 @@ const auto kIdleSleep = std::chrono::milliseconds(5);
 
 }  // namespace
 
-ImageLoaderThread::ImageLoaderThread(ImageManager* manager) : manager(manager) { startThread(); }
+ImageLoaderThread::ImageLoaderThread(ImageManager* manager) : manager_(manager) { startThread(); }
 
 ImageLoaderThread::~ImageLoaderThread() {
     // the body uses the request list and lock: it must be gone before they are
     waitForThread();
-    ScopedLock guard(requestLock);
-    requests.clear();
+    ScopedLock guard(requestLock_);
+    requests_.clear();
 }
 
 void ImageLoaderThread::enqueue(const std::string& name) {
     ImageLoadRequest request;
     request.name = name;
-    ScopedLock guard(requestLock);
-    requests.push_back(request);
+    ScopedLock guard(requestLock_);
+    requests_.push_back(request);
 }
 
 size_t ImageLoaderThread::pendingCount() {
-    ScopedLock guard(requestLock);
-    return requests.size();
+    ScopedLock guard(requestLock_);
+    return requests_.size();
 }
 
 void ImageLoaderThread::serveRequests() {
-    requestLock.lock();
-    while (!requests.empty()) {
-        ImageLoadRequest request = requests.back();
-        requests.pop_back();
+    requestLock_.lock();
+    while (!requests_.empty()) {
+        ImageLoadRequest request = requests_.back();
+        requests_.pop_back();
         // the two locks are never held together: the manager takes the cache lock
-        requestLock.unlock();
-        manager->loadImage(request.name, request.keepPixels, request.rawPath, 0);
-        requestLock.lock();
+        requestLock_.unlock();
+        manager_->loadImage(request.name, request.keepPixels, request.rawPath, 0);
+        requestLock_.lock();
     }
-    requestLock.unlock();
+    requestLock_.unlock();
 }
 
 void ImageLoaderThread::threadedFunction() {

@@ -35,7 +35,7 @@ private:
     // Serves the list until it is empty, newest request first.
     void serveRequests();
 
-    std::vector<ImageLoadRequest> requests;  // oldest first
-    Mutex requestLock;
-    ImageManager* manager;
+    std::vector<ImageLoadRequest> requests_;  // oldest first
+    Mutex requestLock_;
+    ImageManager* manager_;
 };

@@ -52,40 +52,40 @@ int ImageFileLoader::loadRaw(ScalingImage& image, const std::string& path, bool 
 // --- ImageManager --------------------------------------------------------------------------
 
 ImageManager::ImageManager(ImagePathFunction imagePath)
-    : maxTextureSize(kDefaultMaxTextureSize),
-      imagePathFunction(std::move(imagePath)),
-      fileLoader(new ImageFileLoader) {
-    loaderThread = new ImageLoaderThread(this);
+    : maxTextureSize_(kDefaultMaxTextureSize),
+      imagePathFunction_(std::move(imagePath)),
+      fileLoader_(new ImageFileLoader) {
+    loaderThread_ = new ImageLoaderThread(this);
     if (ofHasCurrentGLContext()) {
         GLint size = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-        if (size > 0) maxTextureSize = size;
+        if (size > 0) maxTextureSize_ = size;
     }
 }
 
 ImageManager::~ImageManager() {
-    loaderThread->waitForThread();
-    delete loaderThread;
-    loaderThread = nullptr;
+    loaderThread_->waitForThread();
+    delete loaderThread_;
+    loaderThread_ = nullptr;
     {
-        ScopedLock guard(cacheLock);
-        for (auto& item : cache) {
+        ScopedLock guard(cacheLock_);
+        for (auto& item : cache_) {
             delete item.second.image;
             item.second.image = nullptr;
         }
-        cache.clear();
+        cache_.clear();
     }
-    delete fileLoader;
+    delete fileLoader_;
 }
 
 void ImageManager::setFileLoader(ImageFileLoader* loader) {
-    delete fileLoader;
-    fileLoader = loader ? loader : new ImageFileLoader;
+    delete fileLoader_;
+    fileLoader_ = loader ? loader : new ImageFileLoader;
 }
 
 std::string ImageManager::imagePath(const std::string& name, int variant) const {
-    if (!imagePathFunction) return std::string();
-    return imagePathFunction(name, variant);
+    if (!imagePathFunction_) return std::string();
+    return imagePathFunction_(name, variant);
 }
 
 std::string ImageManager::pathFor(const std::string& name, bool rawPath, int variant) const {
@@ -97,25 +97,25 @@ std::string ImageManager::cacheKey(const std::string& path) {
     return "/" + path;
 }
 
-ResolutionVariant ImageManager::getVariant(int index) { return variants[index]; }
+ResolutionVariant ImageManager::getVariant(int index) { return variants_[index]; }
 
-void ImageManager::setVariant(int index, const ResolutionVariant& variant) { variants[index] = variant; }
+void ImageManager::setVariant(int index, const ResolutionVariant& variant) { variants_[index] = variant; }
 
 std::string ImageManager::halfResolutionPath(const std::string& name, int variant) {
     if (getVariant(variant).upscale > 1.0f) return std::string();
-    for (const auto& item : variants) {
+    for (const auto& item : variants_) {
         if (item.second.upscale == 2.0f) return imagePath(name, item.first);
     }
     return std::string();
 }
 
 void ImageManager::setShrinkFactor(const std::string& name, float factor) {
-    shrinkTable.insert(std::make_pair(name, factor));
+    shrinkTable_.insert(std::make_pair(name, factor));
 }
 
 bool ImageManager::getShrinkFactor(const std::string& name, float* factor) const {
-    auto it = shrinkTable.find(name);
-    if (it == shrinkTable.end()) return false;
+    auto it = shrinkTable_.find(name);
+    if (it == shrinkTable_.end()) return false;
     if (factor) *factor = it->second;
     return true;
 }
@@ -136,14 +136,14 @@ ScalingImage* ImageManager::getImage(const std::string& name, bool keepPixels, b
     const std::string key = cacheKey(path);
 
     ScalingImage* image = nullptr;
-    cacheLock.lock();
-    auto it = cache.find(key);
-    if (it == cache.end()) {
+    cacheLock_.lock();
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
         ImageCacheEntry entry;
         entry.state = Loading;
         entry.useCount = 1;
-        cache[key] = entry;
-        cacheLock.unlock();
+        cache_[key] = entry;
+        cacheLock_.unlock();
 
         Loaded loaded;
         for (;;) {
@@ -153,9 +153,9 @@ ScalingImage* ImageManager::getImage(const std::string& name, bool keepPixels, b
             if (!purgeUnused()) break;
         }
 
-        cacheLock.lock();
+        cacheLock_.lock();
         // only this thread erases entries, so the one inserted above is still there
-        ImageCacheEntry& created = cache[key];
+        ImageCacheEntry& created = cache_[key];
         if (loaded.image) {
             created.state = Ready;
             created.image = loaded.image;
@@ -171,8 +171,8 @@ ScalingImage* ImageManager::getImage(const std::string& name, bool keepPixels, b
     } else if (it->second.state != Failed) {
         // the loader thread's picture: wait for its pixels, then make the texture here
         for (;;) {
-            it = cache.find(key);
-            if (it == cache.end()) break;
+            it = cache_.find(key);
+            if (it == cache_.end()) break;
             const ImageState state = it->second.state;
             if (state == Ready) {
                 it->second.useCount += 1;
@@ -184,12 +184,12 @@ ScalingImage* ImageManager::getImage(const std::string& name, bool keepPixels, b
                 finishPreloaded(key, path, keepPixels, &image);
                 break;
             }
-            cacheLock.unlock();
+            cacheLock_.unlock();
             std::this_thread::sleep_for(kWaitStep);
-            cacheLock.lock();
+            cacheLock_.lock();
         }
     }
-    cacheLock.unlock();
+    cacheLock_.unlock();
 
     if (image) {
         setScale(*image, variant);
@@ -202,13 +202,13 @@ ScalingImage* ImageManager::getImage(const std::string& name, bool keepPixels, b
 
 bool ImageManager::finishPreloaded(const std::string& key, const std::string& path,
                                    bool keepPixels, ScalingImage** result) {
-    ImageCacheEntry& entry = cache[key];
+    ImageCacheEntry& entry = cache_[key];
     ScalingImage* image = entry.image;
     // A purge below must not take the picture being finished (its use count is still 0).
     entry.state = Loading;
     int status;
     for (;;) {
-        status = fileLoader->load(*image, path, !keepPixels);
+        status = fileLoader_->load(*image, path, !keepPixels);
         if (status != OF_IMAGE_NO_TEXTURE_MEMORY || !purgeUnused()) break;
     }
     if (image && isLoadedStatus(status)) {
@@ -217,7 +217,7 @@ bool ImageManager::finishPreloaded(const std::string& key, const std::string& pa
         *result = image;
         return true;
     }
-    cache.erase(key);
+    cache_.erase(key);
     delete image;
     *result = nullptr;
     return false;
@@ -238,11 +238,11 @@ ImageManager::Loaded ImageManager::loadNow(const std::string& path, const std::s
     // The header tells whether the picture is too large for a texture before anything is
     // decoded, so such a picture is decoded once, reduced, instead of whole and then again.
     int headerW = 0, headerH = 0;
-    if (!rawPath && !name.empty() && maxTextureSize > 0 &&
+    if (!rawPath && !name.empty() && maxTextureSize_ > 0 &&
         ofImage::readImageSize(path, &headerW, &headerH)) {
         const int side = std::max(headerW, headerH);
-        if (side > maxTextureSize && ofPixels::sizeAllowed(headerW, headerH)) {
-            const float shrink = static_cast<float>(side) / static_cast<float>(maxTextureSize);
+        if (side > maxTextureSize_ && ofPixels::sizeAllowed(headerW, headerH)) {
+            const float shrink = static_cast<float>(side) / static_cast<float>(maxTextureSize_);
             setShrinkFactor(name, shrink);
             return loadScaledFile(path, keepPixels, rawPath, shrink, 1.0f);
         }
@@ -252,9 +252,9 @@ ImageManager::Loaded ImageManager::loadNow(const std::string& path, const std::s
     if (!loaded.image) return loaded;
     const ofPixels& pixels = loaded.image->getPixelsRecord();
     const int side = std::max(pixels.width, pixels.height);
-    if (!name.empty() && maxTextureSize > 0 && side > maxTextureSize) {
+    if (!name.empty() && maxTextureSize_ > 0 && side > maxTextureSize_) {
         delete loaded.image;
-        const float shrink = static_cast<float>(side) / static_cast<float>(maxTextureSize);
+        const float shrink = static_cast<float>(side) / static_cast<float>(maxTextureSize_);
         setShrinkFactor(name, shrink);
         return loadScaledFile(path, keepPixels, rawPath, shrink, 1.0f);
     }
@@ -274,10 +274,10 @@ ImageManager::Loaded ImageManager::loadScaledFile(const std::string& path, bool 
         k = tryFactor;
         const std::string file = k == 1 ? path : path + "_" + std::to_string(k);
         if (rawPath)
-            status = fileLoader->loadRaw(*image, file, keepPixels) != 0 ? OF_IMAGE_DECODE_FAILED
+            status = fileLoader_->loadRaw(*image, file, keepPixels) != 0 ? OF_IMAGE_DECODE_FAILED
                                                                          : OF_IMAGE_LOADED;
         else
-            status = fileLoader->load(*image, file, !keepPixels);
+            status = fileLoader_->load(*image, file, !keepPixels);
         if (status != OF_IMAGE_DECODE_FAILED) break;
     }
 
@@ -294,28 +294,28 @@ ImageManager::Loaded ImageManager::loadScaledFile(const std::string& path, bool 
 }
 
 void ImageManager::releaseImage(const std::string& name, bool rawPath) {
-    ScopedLock guard(cacheLock);
+    ScopedLock guard(cacheLock_);
     ImageCacheEntry* found = nullptr;
     const int count = getVariantCount();
     for (int i = 0; i < count && !found; ++i) {
-        auto it = cache.find(cacheKey(pathFor(name, rawPath, i)));
-        if (it != cache.end() && it->second.state != Failed) found = &it->second;
+        auto it = cache_.find(cacheKey(pathFor(name, rawPath, i)));
+        if (it != cache_.end() && it->second.state != Failed) found = &it->second;
     }
     if (!found) {
-        auto it = cache.find(name);
-        if (it != cache.end()) found = &it->second;
+        auto it = cache_.find(name);
+        if (it != cache_.end()) found = &it->second;
     }
     if (found && found->state == Ready && found->useCount > 0) found->useCount -= 1;
 }
 
 bool ImageManager::purgeUnused() {
-    ScopedLock guard(cacheLock);
+    ScopedLock guard(cacheLock_);
     bool erased = false;
-    for (auto it = cache.begin(); it != cache.end();) {
+    for (auto it = cache_.begin(); it != cache_.end();) {
         const ImageCacheEntry& entry = it->second;
         if (entry.useCount == 0 && (entry.state == PixelsReady || entry.state == Ready)) {
             delete entry.image;
-            it = cache.erase(it);
+            it = cache_.erase(it);
             erased = true;
         } else {
             ++it;
@@ -333,23 +333,23 @@ bool ImageManager::loadImage(const std::string& name, bool keepPixels, bool rawP
 
     bool result = false;
     bool haveImage = false;
-    cacheLock.lock();
-    auto it = cache.find(key);
-    if (it == cache.end()) {
+    cacheLock_.lock();
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
         ImageCacheEntry entry;
         entry.state = Loading;
         entry.useCount = 0;
-        cache[key] = entry;
-        cacheLock.unlock();
+        cache_[key] = entry;
+        cacheLock_.unlock();
 
         ScalingImage* image = new ScalingImage;
-        const bool decoded = fileLoader->loadPixels(*image, path) == 0;
+        const bool decoded = fileLoader_->loadPixels(*image, path) == 0;
         // The scale is set while the picture is still this thread's own: once published,
         // the main thread may hand it out, draw it or purge it.
         if (decoded) setScale(*image, variant);
 
-        cacheLock.lock();
-        ImageCacheEntry& created = cache[key];
+        cacheLock_.lock();
+        ImageCacheEntry& created = cache_[key];
         if (decoded) {
             created.state = PixelsReady;
             created.image = image;
@@ -364,7 +364,7 @@ bool ImageManager::loadImage(const std::string& name, bool keepPixels, bool rawP
         // a picture already cached keeps the scale its acquire gives it
         haveImage = it->second.image != nullptr;
     }
-    cacheLock.unlock();
+    cacheLock_.unlock();
 
     if (!haveImage && variant < getVariantCount() - 1)
         return loadImage(name, keepPixels, false, variant + 1);
@@ -373,9 +373,9 @@ bool ImageManager::loadImage(const std::string& name, bool keepPixels, bool rawP
 
 bool ImageManager::findEntry(const std::string& name, bool rawPath, int variant,
                              ImageState* state, uint32_t* useCount, ScalingImage** image) {
-    ScopedLock guard(cacheLock);
-    auto it = cache.find(cacheKey(pathFor(name, rawPath, variant)));
-    if (it == cache.end()) return false;
+    ScopedLock guard(cacheLock_);
+    auto it = cache_.find(cacheKey(pathFor(name, rawPath, variant)));
+    if (it == cache_.end()) return false;
     if (state) *state = it->second.state;
     if (useCount) *useCount = it->second.useCount;
     if (image) *image = it->second.image;

@@ -84,9 +84,9 @@ public:
     // empty variant with upscale 0.
     ResolutionVariant getVariant(int index);
     void setVariant(int index, const ResolutionVariant& variant);
-    int getVariantCount() const { return static_cast<int>(variants.size()); }
+    int getVariantCount() const { return static_cast<int>(variants_.size()); }
 
-    void setImagePathFunction(ImagePathFunction function) { imagePathFunction = std::move(function); }
+    void setImagePathFunction(ImagePathFunction function) { imagePathFunction_ = std::move(function); }
     // The path of a name in a variant folder; empty without a path function.
     std::string imagePath(const std::string& name, int variant) const;
     // The path in the first variant with upscale exactly 2.0; empty when the requested
@@ -98,10 +98,10 @@ public:
     // Takes ownership; null puts the default loader back.
     void setFileLoader(ImageFileLoader* loader);
 
-    int getMaxTextureSize() const { return maxTextureSize; }
-    void setMaxTextureSize(int size) { maxTextureSize = size; }
+    int getMaxTextureSize() const { return maxTextureSize_; }
+    void setMaxTextureSize(int size) { maxTextureSize_ = size; }
 
-    ImageLoaderThread* getLoaderThread() { return loaderThread; }
+    ImageLoaderThread* getLoaderThread() { return loaderThread_; }
 
     // Loader thread: decodes the pixels of a picture ahead of use. True when the call that
     // ends the fall-back chain created its entry and loaded the pixels.
@@ -128,12 +128,12 @@ private:
     std::string pathFor(const std::string& name, bool rawPath, int variant) const;
     void setScale(ScalingImage& image, int variant);
 
-    std::map<int32_t, ResolutionVariant> variants;
-    std::map<std::string, ImageCacheEntry> cache;
-    Mutex cacheLock;
-    ImageLoaderThread* loaderThread = nullptr;
-    std::map<std::string, float> shrinkTable;
-    int32_t maxTextureSize = 1024;
-    ImagePathFunction imagePathFunction;
-    ImageFileLoader* fileLoader = nullptr;
+    std::map<int32_t, ResolutionVariant> variants_;
+    std::map<std::string, ImageCacheEntry> cache_;
+    Mutex cacheLock_;
+    ImageLoaderThread* loaderThread_ = nullptr;
+    std::map<std::string, float> shrinkTable_;
+    int32_t maxTextureSize_ = 1024;
+    ImagePathFunction imagePathFunction_;
+    ImageFileLoader* fileLoader_ = nullptr;
 };

@@ -210,23 +210,23 @@ int ofImage::shrunkSize(int size, float shrink) {
 }
 
 int ofImage::loadPixelsFromFile(std::string name) {
-    if (bLoaded) return 0;
+    if (bLoaded_) return 0;
     const std::string path = ofToDataPath(completeFileName(name), false);
-    if (fileName.empty()) fileName = path;
+    if (fileName_.empty()) fileName_ = path;
 
     FIBITMAP* bitmap = decodeFile(path);
-    bLoaded = bitmap != nullptr && fillPixels(bitmap, myPixels);
+    bLoaded_ = bitmap != nullptr && fillPixels(bitmap, myPixels_);
     if (bitmap) FreeImage_Unload(bitmap);
-    if (!bLoaded) {
-        width = height = bpp = 0;
+    if (!bLoaded_) {
+        width_ = height_ = bpp_ = 0;
         return 1;
     }
-    myPixels.bCompressed = false;
+    myPixels_.bCompressed = false;
     return 0;
 }
 
 int ofImage::loadPixelsFromMemory(const std::vector<char>& buffer) {
-    if (bLoaded) return 0;
+    if (bLoaded_) return 0;
     // the library reads the buffer in place and does not write to it
     FIMEMORY* stream = FreeImage_OpenMemory(
         reinterpret_cast<BYTE*>(const_cast<char*>(buffer.data())),
@@ -236,11 +236,11 @@ int ofImage::loadPixelsFromMemory(const std::vector<char>& buffer) {
         return 2;
     }
     FIBITMAP* bitmap = buffer.empty() ? nullptr : decodeMemory(stream);
-    bLoaded = bitmap != nullptr && fillPixels(bitmap, myPixels);
+    bLoaded_ = bitmap != nullptr && fillPixels(bitmap, myPixels_);
     if (bitmap) FreeImage_Unload(bitmap);
     FreeImage_CloseMemory(stream);
-    if (!bLoaded) {
-        width = height = bpp = 0;
+    if (!bLoaded_) {
+        width_ = height_ = bpp_ = 0;
         return 1;
     }
     return 0;
@@ -248,62 +248,62 @@ int ofImage::loadPixelsFromMemory(const std::vector<char>& buffer) {
 
 void ofImage::shrinkPixels(float shrink) {
     if (shrink == 1.0f || !(shrink > 0.0f) || !std::isfinite(shrink)) return;
-    if (!myPixels.bAllocated) return;
-    myPixels.resize(shrunkSize(myPixels.width, shrink), shrunkSize(myPixels.height, shrink));
+    if (!myPixels_.bAllocated) return;
+    myPixels_.resize(shrunkSize(myPixels_.width, shrink), shrunkSize(myPixels_.height, shrink));
 }
 
 int ofImage::loadImageScaled(std::string name, float shrink, bool freeAfterUpload) {
-    fileName = name;
-    bFreeAfterUpload = freeAfterUpload;
+    fileName_ = name;
+    bFreeAfterUpload_ = freeAfterUpload;
     int status = 0;
-    if (!bLoaded) {
-        status = loadPixelsFromFile(fileName);
+    if (!bLoaded_) {
+        status = loadPixelsFromFile(fileName_);
         if (status == 0) shrinkPixels(shrink);
     }
-    if (!bLoaded) return status;
+    if (!bLoaded_) return status;
     return uploadPixels(true);
 }
 
 int ofImage::loadMemoryScaled(std::string name, const std::vector<char>& buffer, float shrink,
                               bool freeAfterUpload) {
-    fileName = name;
-    bFreeAfterUpload = freeAfterUpload;
+    fileName_ = name;
+    bFreeAfterUpload_ = freeAfterUpload;
     int status = 0;
-    if (!bLoaded) {
+    if (!bLoaded_) {
         status = loadPixelsFromMemory(buffer);
         if (status == 0) shrinkPixels(shrink);
     }
-    if (!bLoaded) return status;
+    if (!bLoaded_) return status;
     return uploadPixels(false);
 }
 
 int ofImage::uploadPixels(bool allowCompressed) {
     int status = 0;
     // a texture that is already there (pixels kept after an earlier upload) is not remade
-    const bool needTexture = !tex.isAllocated() || !tex.hasValidTexture();
-    const bool upload = myPixels.bAllocated && bUseTexture && needTexture;
+    const bool needTexture = !tex_.isAllocated() || !tex_.hasValidTexture();
+    const bool upload = myPixels_.bAllocated && bUseTexture_ && needTexture;
     if (upload) {
-        if (allowCompressed && myPixels.bCompressed) tex.setCompression(OF_COMPRESS_PRECOMPRESSED);
-        status = tex.allocate(myPixels.width, myPixels.height,
-                              static_cast<int>(myPixels.glDataType));
+        if (allowCompressed && myPixels_.bCompressed) tex_.setCompression(OF_COMPRESS_PRECOMPRESSED);
+        status = tex_.allocate(myPixels_.width, myPixels_.height,
+                              static_cast<int>(myPixels_.glDataType));
         if (status == OF_TEXTURE_NO_CONTEXT) return OF_IMAGE_NO_CONTEXT;
     }
-    if (upload && tex.hasValidTexture()) {
-        if (myPixels.bCompressed)
-            tex.setCompressedSize(static_cast<int>(myPixels.byteCount()));
-        tex.loadData(myPixels.pixels, myPixels.width, myPixels.height,
-                     static_cast<int>(myPixels.glDataType), myPixels.bCompressed);
+    if (upload && tex_.hasValidTexture()) {
+        if (myPixels_.bCompressed)
+            tex_.setCompressedSize(static_cast<int>(myPixels_.byteCount()));
+        tex_.loadData(myPixels_.pixels, myPixels_.width, myPixels_.height,
+                     static_cast<int>(myPixels_.glDataType), myPixels_.bCompressed);
     }
     update();
-    if (bFreeAfterUpload) myPixels.freeData();
+    if (bFreeAfterUpload_) myPixels_.freeData();
     return status;
 }
 
 void ofImage::update() {
-    width = myPixels.width;
-    height = myPixels.height;
-    bpp = myPixels.bitsPerPixel;
-    type = myPixels.ofImageType;
+    width_ = myPixels_.width;
+    height_ = myPixels_.height;
+    bpp_ = myPixels_.bitsPerPixel;
+    type_ = myPixels_.ofImageType;
 }
 
 int ofImage::loadImage(std::string name, bool freeAfterUpload) {
@@ -316,29 +316,29 @@ int ofImage::loadImageFromMemory(std::string name, const std::vector<char>& buff
 }
 
 int ofImage::reload() {
-    tex.forgetTexture();
-    bLoaded = false;
-    return loadImage(fileName, bFreeAfterUpload);
+    tex_.forgetTexture();
+    bLoaded_ = false;
+    return loadImage(fileName_, bFreeAfterUpload_);
 }
 
 bool ofImage::textureReady() {
-    if (!bUseTexture) return false;
-    if (tex.hasValidTexture()) return true;
+    if (!bUseTexture_) return false;
+    if (tex_.hasValidTexture()) return true;
     reload();
     return false;
 }
 
 void ofImage::draw(float x, float y, float w, float h) {
-    if (textureReady()) tex.draw(x, y, w, h);
+    if (textureReady()) tex_.draw(x, y, w, h);
 }
 
 void ofImage::draw(float x, float y) {
-    draw(x, y, static_cast<float>(myPixels.width), static_cast<float>(myPixels.height));
+    draw(x, y, static_cast<float>(myPixels_.width), static_cast<float>(myPixels_.height));
 }
 
 void ofImage::drawSubsection(float x, float y, float z, float w, float h, float sx, float sy,
                              float sw, float sh) {
-    if (textureReady()) tex.drawSubsection(x, y, z, w, h, sx, sy, sw, sh);
+    if (textureReady()) tex_.drawSubsection(x, y, z, w, h, sx, sy, sw, sh);
 }
 
 void ofImage::drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
@@ -346,39 +346,39 @@ void ofImage::drawSubsection(float x, float y, float w, float h, float sx, float
     drawSubsection(x, y, 0, w, h, sx, sy, sw, sh);
 }
 
-float ofImage::getHeight() { return static_cast<float>(height); }
+float ofImage::getHeight() { return static_cast<float>(height_); }
 
-float ofImage::getWidth() { return static_cast<float>(width); }
+float ofImage::getWidth() { return static_cast<float>(width_); }
 
 void ofImage::setAnchorPercent(float x, float y) {
-    if (bUseTexture) tex.setAnchorPercent(x, y);
+    if (bUseTexture_) tex_.setAnchorPercent(x, y);
 }
 
 void ofImage::setAnchorPoint(float x, float y) {
-    if (bUseTexture) tex.setAnchorPoint(x, y);
+    if (bUseTexture_) tex_.setAnchorPoint(x, y);
 }
 
 void ofImage::resetAnchor() {
-    if (bUseTexture) tex.resetAnchor();
+    if (bUseTexture_) tex_.resetAnchor();
 }
 
 ofTexture& ofImage::getTextureReference() {
-    if (!tex.isAllocated()) ofLog(OF_WARNING, "ofImage - getTextureReference - texture is not allocated");
-    return tex;
+    if (!tex_.isAllocated()) ofLog(OF_WARNING, "ofImage - getTextureReference - texture is not allocated");
+    return tex_;
 }
 
-void ofImage::setUseTexture(bool useTexture) { bUseTexture = useTexture; }
+void ofImage::setUseTexture(bool useTexture) { bUseTexture_ = useTexture; }
 
-unsigned char* ofImage::getPixels() { return myPixels.pixels; }
+unsigned char* ofImage::getPixels() { return myPixels_.pixels; }
 
 void ofImage::clear() {
-    myPixels.reset();
-    if (bUseTexture) tex.clear();
-    bpp = 0;
-    width = height = 0;
-    type = OF_IMAGE_UNDEFINED;
-    fileName.clear();
-    bFreeAfterUpload = false;
-    bLoaded = false;
-    bUseTexture = true;
+    myPixels_.reset();
+    if (bUseTexture_) tex_.clear();
+    bpp_ = 0;
+    width_ = height_ = 0;
+    type_ = OF_IMAGE_UNDEFINED;
+    fileName_.clear();
+    bFreeAfterUpload_ = false;
+    bLoaded_ = false;
+    bUseTexture_ = true;
 }

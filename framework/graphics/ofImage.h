@@ -61,13 +61,13 @@ public:
 
     void clear();
 
-    bool isLoaded() const { return bLoaded; }
-    bool isUsingTexture() const { return bUseTexture; }
-    bool getFreeAfterUpload() const { return bFreeAfterUpload; }
-    const std::string& getFileName() const { return fileName; }
-    const ofPixels& getPixelsRecord() const { return myPixels; }
-    int getBitsPerPixel() const { return bpp; }
-    int getType() const { return type; }
+    bool isLoaded() const { return bLoaded_; }
+    bool isUsingTexture() const { return bUseTexture_; }
+    bool getFreeAfterUpload() const { return bFreeAfterUpload_; }
+    const std::string& getFileName() const { return fileName_; }
+    const ofPixels& getPixelsRecord() const { return myPixels_; }
+    int getBitsPerPixel() const { return bpp_; }
+    int getType() const { return type_; }
 
     // 'ui/button' -> 'ui/button.png': ".png" is added when the last path part has no point.
     static std::string completeFileName(const std::string& name);
@@ -86,14 +86,14 @@ protected:
     // True when the texture can be drawn; otherwise starts a reload.
     bool textureReady();
 
-    int bpp = 0;
-    int width = 0;
-    int height = 0;
-    int type = OF_IMAGE_UNDEFINED;
-    std::string fileName;
-    bool bFreeAfterUpload = false;
-    bool bLoaded = false;
-    ofPixels myPixels;
-    bool bUseTexture = true;
-    ofTexture tex;
+    int bpp_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int type_ = OF_IMAGE_UNDEFINED;
+    std::string fileName_;
+    bool bFreeAfterUpload_ = false;
+    bool bLoaded_ = false;
+    ofPixels myPixels_;
+    bool bUseTexture_ = true;
+    ofTexture tex_;
 };

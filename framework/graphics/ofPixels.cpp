@@ -55,7 +55,7 @@ bool ofPixels::describe(int w, int h, int bpp) {
 }
 
 bool ofPixels::allocate(int w, int h, int bpp) {
-    if (bAllocated && !m_bitmap && w == width && h == height && bpp == bitsPerPixel) return true;
+    if (bAllocated && !m_bitmap_ && w == width && h == height && bpp == bitsPerPixel) return true;
     freeData();
     if (!describe(w, h, bpp)) return false;
     pixels = static_cast<unsigned char*>(std::malloc(byteCount() ? byteCount() : 1));
@@ -64,9 +64,9 @@ bool ofPixels::allocate(int w, int h, int bpp) {
 }
 
 void ofPixels::freeData() {
-    if (m_bitmap) FreeImage_Unload(m_bitmap);
+    if (m_bitmap_) FreeImage_Unload(m_bitmap_);
     else std::free(pixels);
-    m_bitmap = nullptr;
+    m_bitmap_ = nullptr;
     pixels = nullptr;
     bAllocated = false;
 }
@@ -152,7 +152,7 @@ bool ofPixels::adoptBitmap(FIBITMAP* bitmap) {
         exchangeRowsSwappingRedBlue(bits + static_cast<size_t>(y) * row,
                                     bits + static_cast<size_t>(h - 1 - y) * row, w, bytesPerPixel);
     pixels = bits;
-    m_bitmap = bitmap;
+    m_bitmap_ = bitmap;
     bAllocated = true;
     return true;
 }

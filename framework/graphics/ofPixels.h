@@ -74,7 +74,7 @@ public:
 
 private:
     // the adopted library bitmap that holds the data, or null when the data are malloc'ed
-    FIBITMAP* m_bitmap = nullptr;
+    FIBITMAP* m_bitmap_ = nullptr;
     // Sets sizes and formats for w x h x bpp (no data); false for sizes out of range.
     bool describe(int w, int h, int bpp);
 };

@@ -89,53 +89,53 @@ int ofTexture::allocate(int w, int h, int internalGlDataType, bool useRectangle)
     if (!onGlThread()) return OF_TEXTURE_NO_CONTEXT;
 
     if (useRectangle && rectangleTexturesSupported()) {
-        texData.tex_w = texData.tex_t = static_cast<float>(w);
-        texData.tex_h = texData.tex_u = static_cast<float>(h);
-        texData.textureTarget = GL_TEXTURE_RECTANGLE_ARB;
+        texData_.tex_w = texData_.tex_t = static_cast<float>(w);
+        texData_.tex_h = texData_.tex_u = static_cast<float>(h);
+        texData_.textureTarget = GL_TEXTURE_RECTANGLE_ARB;
     } else {
         const bool pow2 = ofGetTexturePowerOfTwo();
-        texData.tex_w = static_cast<float>(pow2 ? ofNextPow2(w) : w);
-        texData.tex_h = static_cast<float>(pow2 ? ofNextPow2(h) : h);
-        texData.tex_t = texData.tex_u = 1.0f;
-        texData.textureTarget = GL_TEXTURE_2D;
+        texData_.tex_w = static_cast<float>(pow2 ? ofNextPow2(w) : w);
+        texData_.tex_h = static_cast<float>(pow2 ? ofNextPow2(h) : h);
+        texData_.tex_t = texData_.tex_u = 1.0f;
+        texData_.textureTarget = GL_TEXTURE_2D;
     }
 
-    texData.glTypeInternal = static_cast<GLenum>(internalGlDataType);
-    switch (texData.glTypeInternal) {
+    texData_.glTypeInternal = static_cast<GLenum>(internalGlDataType);
+    switch (texData_.glTypeInternal) {
     case GL_RGBA32F_ARB:
     case GL_RGBA16F_ARB:
-        texData.glType = GL_RGBA;
-        texData.pixelType = GL_FLOAT;
+        texData_.glType = GL_RGBA;
+        texData_.pixelType = GL_FLOAT;
         break;
     case GL_RGB32F_ARB:
-        texData.glType = GL_RGB;
-        texData.pixelType = GL_FLOAT;
+        texData_.glType = GL_RGB;
+        texData_.pixelType = GL_FLOAT;
         break;
     case GL_LUMINANCE32F_ARB:
-        texData.glType = GL_LUMINANCE;
-        texData.pixelType = GL_FLOAT;
+        texData_.glType = GL_LUMINANCE;
+        texData_.pixelType = GL_FLOAT;
         break;
     default:
         // the upload sets the real format
-        texData.glType = GL_LUMINANCE;
-        texData.pixelType = GL_UNSIGNED_BYTE;
+        texData_.glType = GL_LUMINANCE;
+        texData_.pixelType = GL_UNSIGNED_BYTE;
         break;
     }
 
     clear();
     drainGlErrors();
-    glGenTextures(1, &texData.textureName);
-    if (glGetError() == GL_INVALID_OPERATION || texData.textureName == 0) {
+    glGenTextures(1, &texData_.textureName);
+    if (glGetError() == GL_INVALID_OPERATION || texData_.textureName == 0) {
         clear();
         return OF_TEXTURE_NO_CONTEXT;
     }
 
-    const GLenum target = texData.textureTarget;
+    const GLenum target = texData_.textureTarget;
     glEnable(target);
-    glBindTexture(target, texData.textureName);
-    glTexImage2D(target, 0, static_cast<GLint>(texData.glTypeInternal),
-                 static_cast<GLsizei>(texData.tex_w), static_cast<GLsizei>(texData.tex_h), 0,
-                 texData.glType, texData.pixelType, nullptr);
+    glBindTexture(target, texData_.textureName);
+    glTexImage2D(target, 0, static_cast<GLint>(texData_.glTypeInternal),
+                 static_cast<GLsizei>(texData_.tex_w), static_cast<GLsizei>(texData_.tex_h), 0,
+                 texData_.glType, texData_.pixelType, nullptr);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -150,120 +150,120 @@ int ofTexture::allocate(int w, int h, int internalGlDataType, bool useRectangle)
         if (err == GL_OUT_OF_MEMORY) status = OF_TEXTURE_OUT_OF_MEMORY;
     }
     if (status == OF_TEXTURE_OUT_OF_MEMORY) {
-        glDeleteTextures(1, &texData.textureName);
-        texData.textureName = 0;
+        glDeleteTextures(1, &texData_.textureName);
+        texData_.textureName = 0;
     }
 
-    texData.width = static_cast<float>(w);
-    texData.height = static_cast<float>(h);
-    texData.bFlipTexture = false;
-    texData.bAllocated = true;
+    texData_.width = static_cast<float>(w);
+    texData_.height = static_cast<float>(h);
+    texData_.bFlipTexture = false;
+    texData_.bAllocated = true;
     return status;
 }
 
 void ofTexture::loadData(const void* data, int w, int h, int glDataType, bool precompressed) {
-    if (w > texData.tex_w || h > texData.tex_h) {
+    if (w > texData_.tex_w || h > texData_.tex_h) {
         ofLog(OF_ERROR, "image data too big for allocated texture. not uploading...");
         return;
     }
-    texData.width = static_cast<float>(w);
-    texData.height = static_cast<float>(h);
-    texData.glType = static_cast<GLenum>(glDataType);
-    if (precompressed) texData.compression = OF_COMPRESS_PRECOMPRESSED;
+    texData_.width = static_cast<float>(w);
+    texData_.height = static_cast<float>(h);
+    texData_.glType = static_cast<GLenum>(glDataType);
+    if (precompressed) texData_.compression = OF_COMPRESS_PRECOMPRESSED;
 
-    if (texData.textureTarget == GL_TEXTURE_RECTANGLE_ARB) {
-        texData.tex_t = static_cast<float>(w);
-        texData.tex_u = static_cast<float>(h);
+    if (texData_.textureTarget == GL_TEXTURE_RECTANGLE_ARB) {
+        texData_.tex_t = static_cast<float>(w);
+        texData_.tex_u = static_cast<float>(h);
     } else {
-        texData.tex_t = w / texData.tex_w;
-        texData.tex_u = h / texData.tex_h;
+        texData_.tex_t = w / texData_.tex_w;
+        texData_.tex_u = h / texData_.tex_h;
     }
 
     GLint savedAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &savedAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
-    const GLenum target = texData.textureTarget;
+    const GLenum target = texData_.textureTarget;
     glEnable(target);
-    glBindTexture(target, texData.textureName);
-    if (texData.compression == OF_COMPRESS_NONE) {
-        glTexSubImage2D(target, 0, 0, 0, w, h, texData.glType, texData.pixelType, data);
+    glBindTexture(target, texData_.textureName);
+    if (texData_.compression == OF_COMPRESS_NONE) {
+        glTexSubImage2D(target, 0, 0, 0, w, h, texData_.glType, texData_.pixelType, data);
     } else {
-        glCompressedTexSubImage2D(target, 0, 0, 0, w, h, texData.glType,
-                                  texData.compressedSize, data);
+        glCompressedTexSubImage2D(target, 0, 0, 0, w, h, texData_.glType,
+                                  texData_.compressedSize, data);
     }
     glDisable(target);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
-    texData.bFlipTexture = false;
+    texData_.bFlipTexture = false;
 }
 
 void ofTexture::clear() {
-    if (texData.textureName != 0) glDeleteTextures(1, &texData.textureName);
-    texData.textureName = 0;
-    texData.bAllocated = false;
+    if (texData_.textureName != 0) glDeleteTextures(1, &texData_.textureName);
+    texData_.textureName = 0;
+    texData_.bAllocated = false;
 }
 
 void ofTexture::forgetTexture() {
-    texData.textureName = 0;
-    texData.bAllocated = false;
+    texData_.textureName = 0;
+    texData_.bAllocated = false;
 }
 
 bool ofTexture::hasValidTexture() const {
-    return texData.textureName != 0 && glIsTexture(texData.textureName) == GL_TRUE;
+    return texData_.textureName != 0 && glIsTexture(texData_.textureName) == GL_TRUE;
 }
 
 ofTextureData& ofTexture::getTextureData() {
-    if (!texData.bAllocated) ofLog(OF_ERROR, "getTextureData() - texture has not been allocated");
-    return texData;
+    if (!texData_.bAllocated) ofLog(OF_ERROR, "getTextureData() - texture has not been allocated");
+    return texData_;
 }
 
 ofPoint ofTexture::getCoordFromPoint(float x, float y) const {
-    if (texData.bAllocated && texData.textureTarget != GL_TEXTURE_RECTANGLE_ARB) {
-        return ofPoint(x / texData.width * texData.tex_t, y / texData.height * texData.tex_u);
+    if (texData_.bAllocated && texData_.textureTarget != GL_TEXTURE_RECTANGLE_ARB) {
+        return ofPoint(x / texData_.width * texData_.tex_t, y / texData_.height * texData_.tex_u);
     }
     return ofPoint(x, y);
 }
 
-float ofTexture::getHeight() { return texData.height; }
+float ofTexture::getHeight() { return texData_.height; }
 
-float ofTexture::getWidth() { return texData.width; }
+float ofTexture::getWidth() { return texData_.width; }
 
 void ofTexture::setAnchorPercent(float x, float y) {
-    anchor = ofPoint(x, y);
-    bAnchorIsPct = true;
+    anchor_ = ofPoint(x, y);
+    bAnchorIsPct_ = true;
 }
 
 void ofTexture::setAnchorPoint(float x, float y) {
-    anchor = ofPoint(x, y);
-    bAnchorIsPct = false;
+    anchor_ = ofPoint(x, y);
+    bAnchorIsPct_ = false;
 }
 
 void ofTexture::resetAnchor() {
-    anchor = ofPoint(0, 0);
-    bAnchorIsPct = false;
+    anchor_ = ofPoint(0, 0);
+    bAnchorIsPct_ = false;
 }
 
 void ofTexture::quadCorners(float w, float h, float& px0, float& py0, float& px1,
                             float& py1) const {
     px0 = 0, py0 = 0, px1 = w, py1 = h;
-    if (texData.bFlipTexture) {
+    if (texData_.bFlipTexture) {
         py0 = h;
         py1 = 0;
     }
     if (ofGetRectMode() == OF_RECTMODE_CENTER) {
         px0 = -w / 2, py0 = -h / 2, px1 = w / 2, py1 = h / 2;
     }
-    const float ax = bAnchorIsPct ? w * anchor.x : anchor.x;
-    const float ay = bAnchorIsPct ? h * anchor.y : anchor.y;
+    const float ax = bAnchorIsPct_ ? w * anchor_.x : anchor_.x;
+    const float ay = bAnchorIsPct_ ? h * anchor_.y : anchor_.y;
     px0 -= ax, px1 -= ax;
     py0 -= ay, py1 -= ay;
 }
 
 void ofTexture::drawQuad(float x, float y, float z, const float c[4], const float t[4]) {
-    const GLenum target = texData.textureTarget;
+    const GLenum target = texData_.textureTarget;
     glEnable(target);
-    glBindTexture(target, texData.textureName);
+    glBindTexture(target, texData_.textureName);
 
     const GLfloat vertices[8] = {c[0], c[1], c[2], c[1], c[2], c[3], c[0], c[3]};
     const GLfloat coords[8] = {t[0], t[1], t[2], t[1], t[2], t[3], t[0], t[3]};
@@ -279,18 +279,18 @@ void ofTexture::drawQuad(float x, float y, float z, const float c[4], const floa
     glDisable(target);
 }
 
-void ofTexture::draw(float x, float y) { draw(x, y, texData.width, texData.height); }
+void ofTexture::draw(float x, float y) { draw(x, y, texData_.width, texData_.height); }
 
 void ofTexture::draw(float x, float y, float w, float h) {
     float corners[4];
     quadCorners(w, h, corners[0], corners[1], corners[2], corners[3]);
     // sample from one texel inside each edge of a 2D texture
     float ox = 0, oy = 0;
-    if (kBorderCorrection && texData.textureTarget == GL_TEXTURE_2D) {
-        ox = 1.0f / texData.tex_w;
-        oy = 1.0f / texData.tex_h;
+    if (kBorderCorrection && texData_.textureTarget == GL_TEXTURE_2D) {
+        ox = 1.0f / texData_.tex_w;
+        oy = 1.0f / texData_.tex_h;
     }
-    const float coords[4] = {ox, oy, texData.tex_t - ox, texData.tex_u - oy};
+    const float coords[4] = {ox, oy, texData_.tex_t - ox, texData_.tex_u - oy};
     drawQuad(x, y, 0, corners, coords);
 }
 
@@ -302,9 +302,9 @@ void ofTexture::drawSubsection(float x, float y, float z, float w, float h, floa
     const ofPoint topLeft = getCoordFromPoint(sx, sy);
     const ofPoint bottomRight = getCoordFromPoint(sx + sw, sy + sh);
     float ox = 0, oy = 0;
-    if (kBorderCorrection && texData.textureTarget == GL_TEXTURE_2D) {
-        ox = 1.0f / texData.tex_w;
-        oy = 1.0f / texData.tex_h;
+    if (kBorderCorrection && texData_.textureTarget == GL_TEXTURE_2D) {
+        ox = 1.0f / texData_.tex_w;
+        oy = 1.0f / texData_.tex_h;
     }
     // a mirrored axis keeps the correction inside the sampled area
     if (bottomRight.x < topLeft.x) ox = -ox;

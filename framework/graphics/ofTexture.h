@@ -61,13 +61,13 @@ public:
     int allocate(int w, int h, int internalGlDataType, bool useRectangle);
     int allocate(int w, int h, int internalGlDataType);
     void loadData(const void* data, int w, int h, int glDataType, bool precompressed = false);
-    void setCompression(int mode) { texData.compression = mode; }
-    void setCompressedSize(int bytes) { texData.compressedSize = bytes; }
+    void setCompression(int mode) { texData_.compression = mode; }
+    void setCompressedSize(int bytes) { texData_.compressedSize = bytes; }
 
     void clear();
     // Drops the texture name without deleting it (it is already gone with its context).
     void forgetTexture();
-    bool isAllocated() const { return texData.bAllocated; }
+    bool isAllocated() const { return texData_.bAllocated; }
     // The name is not 0 and GL still knows it as a texture.
     bool hasValidTexture() const;
     ofTextureData& getTextureData();
@@ -96,7 +96,7 @@ protected:
     void quadCorners(float w, float h, float& px0, float& py0, float& px1, float& py1) const;
     void drawQuad(float x, float y, float z, const float corners[4], const float coords[4]);
 
-    ofTextureData texData;
-    ofPoint anchor;
-    bool bAnchorIsPct = false;
+    ofTextureData texData_;
+    ofPoint anchor_;
+    bool bAnchorIsPct_ = false;
 };

@@ -44,7 +44,7 @@ std::string withoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-Application::Application() : messageLists(new MessageLists()), soundTable(new SoundTable()) {
+Application::Application() : messageLists_(new MessageLists()), soundTable_(new SoundTable()) {
     // this title's classes come first, as they would from the program's start-up
     registerTitleClasses();
     registerWidgetClasses();
@@ -53,22 +53,22 @@ Application::Application() : messageLists(new MessageLists()), soundTable(new So
     registerEffectorClasses();
     registerCommodityClasses();
     registerLayoutSwitchAnimations();
-    changeWidgetController.setDelegate(this);
+    changeWidgetController_.setDelegate(this);
     EventDispatcher& events = EventDispatcher::instance();
     for (const char* name : {"system_aspect_changed_event", "system_aspect_changing_event", "event_inapp_buy",
                              "event_return_to_game_from_reaction"})
         events.addListener(name, this);
-    dialogManager.reset(new DialogManager());
-    messageBoxes.reset(new JMessageBoxManager());
-    overlay.reset(new Widget("overlay"));
-    notifications.reset(new NotificationMng());
-    commodities.reset(new Commodities());
-    gameFlow.reset(new GameFlow());
-    NotificationMng::setInstance(notifications.get());
-    Commodities::setInstance(commodities.get());
-    GameFlow::setInstance(gameFlow.get());
-    elementImages.reset(new ElementImagesManager2());
-    groupImages.reset(new GroupImagesManager());
+    dialogManager_.reset(new DialogManager());
+    messageBoxes_.reset(new JMessageBoxManager());
+    overlay_.reset(new Widget("overlay"));
+    notifications_.reset(new NotificationMng());
+    commodities_.reset(new Commodities());
+    gameFlow_.reset(new GameFlow());
+    NotificationMng::setInstance(notifications_.get());
+    Commodities::setInstance(commodities_.get());
+    GameFlow::setInstance(gameFlow_.get());
+    elementImages_.reset(new ElementImagesManager2());
+    groupImages_.reset(new GroupImagesManager());
 #if defined(QZ_DEVELOPER)
     debugCheats.reset(new DebugCheats(*this));
     DebugCheats::setInstance(debugCheats.get());
@@ -80,95 +80,95 @@ Application::~Application() {
     // nothing may call back into the managers while they go
     stopWorkers();
     // the pages go first (they give their pictures back); the controller only names them
-    changeWidgetController.setDelegate(nullptr);
+    changeWidgetController_.setDelegate(nullptr);
     // the queue lets go of its dialogs, the pool deletes the boxes (taking their backdrops off
     // the pages), then the overlay and the pages go
-    dialogManager.reset();
+    dialogManager_.reset();
     // boxes the application made itself leave the overlay before it goes
-    for (auto& owned : ownedDialogs) owned.second->detachFromParent();
-    for (auto& retired : retiredDialogs) retired->detachFromParent();
-    ownedDialogs.clear();
-    retiredDialogs.clear();
-    ownedDelegates.clear();
-    retiredDelegates.clear();
-    messageBoxes.reset();
-    overlay.reset();
-    layoutManager.reset();
+    for (auto& owned : ownedDialogs_) owned.second->detachFromParent();
+    for (auto& retired : retiredDialogs_) retired->detachFromParent();
+    ownedDialogs_.clear();
+    retiredDialogs_.clear();
+    ownedDelegates_.clear();
+    retiredDelegates_.clear();
+    messageBoxes_.reset();
+    overlay_.reset();
+    layoutManager_.reset();
     // the game model goes while the writable folder is still known (its lists are written)
     if (ITesselGame* title = ITesselGame::current()) title->shutdown();
-    if (AchievementsMng::instance() == achievements.get()) AchievementsMng::setInstance(nullptr);
-    achievements.reset();
-    gameFlow.reset();
-    commodities.reset();
-    notifications.reset();
+    if (AchievementsMng::instance() == achievements_.get()) AchievementsMng::setInstance(nullptr);
+    achievements_.reset();
+    gameFlow_.reset();
+    commodities_.reset();
+    notifications_.reset();
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
     // they give their pictures back to the image cache
-    groupImages.reset();
-    elementImages.reset();
-    imageManager.reset();
-    fontManager.reset();
-    if (localization && Localization::instance() == localization.get()) Localization::setInstance(nullptr);
-    localization.reset();
+    groupImages_.reset();
+    elementImages_.reset();
+    imageManager_.reset();
+    fontManager_.reset();
+    if (localization_ && Localization::instance() == localization_.get()) Localization::setInstance(nullptr);
+    localization_.reset();
 }
 
 void Application::stopWorkers() {
-    if (imageManager) {
-        if (ImageLoaderThread* loader = imageManager->getLoaderThread()) {
+    if (imageManager_) {
+        if (ImageLoaderThread* loader = imageManager_->getLoaderThread()) {
             loader->stopThread();
             loader->waitForThread();
         }
     }
-    if (soundTable) soundTable->waitForLoaders();
-    if (networking) networking->cancelRequests();
+    if (soundTable_) soundTable_->waitForLoaders();
+    if (networking_) networking_->cancelRequests();
 }
 
 Application* Application::instance() { return g_application; }
 
 void Application::setInstance(Application* application) { g_application = application; }
 
-void Application::setDocumentRoot(const std::string& path) { documentRoot = withoutTrailingSlashes(path); }
+void Application::setDocumentRoot(const std::string& path) { documentRoot_ = withoutTrailingSlashes(path); }
 
-void Application::setResourceRoot(const std::string& path) { resourceRoot = withoutTrailingSlashes(path); }
+void Application::setResourceRoot(const std::string& path) { resourceRoot_ = withoutTrailingSlashes(path); }
 
 std::string Application::resourcePath(const std::string& name) const {
-    if (!name.empty() && name[0] != '/' && name[0] != '\\') return resourceRoot + "/" + name;
-    return resourceRoot + name;
+    if (!name.empty() && name[0] != '/' && name[0] != '\\') return resourceRoot_ + "/" + name;
+    return resourceRoot_ + name;
 }
 
-std::string Application::documentPath(const std::string& name) const { return joinPath(documentRoot, name); }
+std::string Application::documentPath(const std::string& name) const { return joinPath(documentRoot_, name); }
 
 std::string Application::altDocumentPath(const std::string& name) const {
-    return altDocumentRoot.empty() ? documentPath(name) : joinPath(altDocumentRoot, name);
+    return altDocumentRoot_.empty() ? documentPath(name) : joinPath(altDocumentRoot_, name);
 }
 
 std::string Application::aspectPath(const std::string& name) const {
-    return resourcePath(joinPath(joinPath("aspect", aspectFolder), name));
+    return resourcePath(joinPath(joinPath("aspect", aspectFolder_), name));
 }
 
 std::string Application::imagePath(const std::string& name, int variant) const {
     // the resolution folders are chosen by the image manager
-    if (!imageManager) return std::string();
-    const ResolutionVariant folder = imageManager->getVariant(variant);
+    if (!imageManager_) return std::string();
+    const ResolutionVariant folder = imageManager_->getVariant(variant);
     return resourcePath(joinPath(joinPath("resolution", folder.folder), name));
 }
 
 void Application::setImageManager(std::unique_ptr<ImageManager> manager) {
-    imageManager = std::move(manager);
-    if (imageManager)
-        imageManager->setImagePathFunction(
+    imageManager_ = std::move(manager);
+    if (imageManager_)
+        imageManager_->setImagePathFunction(
             [this](const std::string& name, int variant) { return imagePath(name, variant); });
 }
 
 void Application::setFontManager(std::unique_ptr<FontManager> manager) {
-    fontManager = std::move(manager);
+    fontManager_ = std::move(manager);
 }
 
-void Application::setConfig(std::unique_ptr<Config> store) { config = std::move(store); }
+void Application::setConfig(std::unique_ptr<Config> store) { config_ = std::move(store); }
 
-void Application::setInAppManager(std::unique_ptr<InAppManager> manager) { inAppManager = std::move(manager); }
+void Application::setInAppManager(std::unique_ptr<InAppManager> manager) { inAppManager_ = std::move(manager); }
 
 void Application::setNetworking(std::unique_ptr<Networking> client) {
-    if (networking) networking->cancelRequests();
-    networking = std::move(client);
+    if (networking_) networking_->cancelRequests();
+    networking_ = std::move(client);
 }

@@ -114,11 +114,11 @@ public:
     // Store the path without its trailing "/" characters.
     void setDocumentRoot(const std::string& path);
     void setResourceRoot(const std::string& path);
-    const std::string& getDocumentRoot() const { return documentRoot; }
-    const std::string& getResourceRoot() const { return resourceRoot; }
+    const std::string& getDocumentRoot() const { return documentRoot_; }
+    const std::string& getResourceRoot() const { return resourceRoot_; }
     // The folder name of the chosen screen aspect ("1366x768").
-    void setAspectFolder(const std::string& folder) { aspectFolder = folder; }
-    const std::string& getAspectFolder() const { return aspectFolder; }
+    void setAspectFolder(const std::string& folder) { aspectFolder_ = folder; }
+    const std::string& getAspectFolder() const { return aspectFolder_; }
 
     std::string resourcePath(const std::string& name) const;
     std::string documentPath(const std::string& name) const;
@@ -130,50 +130,50 @@ public:
     // --- services -----------------------------------------------------------------------
     // The image cache; null until set-up created it. The application owns it and hands it
     // imagePath for resolving names inside the chosen resolution folder.
-    ImageManager* getImageManager() const { return imageManager.get(); }
+    ImageManager* getImageManager() const { return imageManager_.get(); }
     void setImageManager(std::unique_ptr<ImageManager> manager);
 
     // The fonts by name; null until set-up created the manager. The application owns it.
-    FontManager* getFontManager() const { return fontManager.get(); }
+    FontManager* getFontManager() const { return fontManager_.get(); }
     void setFontManager(std::unique_ptr<FontManager> manager);
 
     // The configuration store; null until set-up created it. The application owns it.
-    Config* getConfig() const { return config.get(); }
+    Config* getConfig() const { return config_.get(); }
     void setConfig(std::unique_ptr<Config> store);
 
     // The players of this computer and the active one; made (once) by set-up before the
     // settings, which it places in the active user's folder. Null before set-up. Owned here.
-    ProfileStore* getProfileStore() const { return profileStore.get(); }
+    ProfileStore* getProfileStore() const { return profileStore_.get(); }
 
     // The music manager; null until set-up created one. Not owned here yet.
-    MusicManager* getMusicManager() const { return musicManager; }
-    void setMusicManager(MusicManager* manager) { musicManager = manager; }
+    MusicManager* getMusicManager() const { return musicManager_; }
+    void setMusicManager(MusicManager* manager) { musicManager_ = manager; }
     // The named lists of JSON texts that screens hand to each other and buttons append to.
-    MessageLists& getMessageLists() { return *messageLists; }
+    MessageLists& getMessageLists() { return *messageLists_; }
     // The sound-effect table (empty until the sound list is loaded into it); its
     // soundsEnabled flag switches the effects of widgets on and off.
-    SoundTable* getSoundTable() const { return soundTable.get(); }
+    SoundTable* getSoundTable() const { return soundTable_.get(); }
 
     // The game model: the game flow, the commodity registry and the notifications, built
     // empty and published with the application; loading fills them (GameFlow::init,
     // Commodities::loadFolder of resourcePath("shop"), NotificationMng::load).
-    GameFlow& getGameFlow() { return *gameFlow; }
-    Commodities& getCommodities() { return *commodities; }
-    NotificationMng& getNotificationMng() { return *notifications; }
+    GameFlow& getGameFlow() { return *gameFlow_; }
+    Commodities& getCommodities() { return *commodities_; }
+    NotificationMng& getNotificationMng() { return *notifications_; }
     // The element and group pictures, built empty by the constructor (element images first)
     // and filled by two set-up steps that loading queues for the main thread (group images
     // first); deleted before the image cache.
-    ElementImagesManager2* getElementImagesManager() const { return elementImages.get(); }
-    GroupImagesManager* getGroupImagesManager() const { return groupImages.get(); }
+    ElementImagesManager2* getElementImagesManager() const { return elementImages_.get(); }
+    GroupImagesManager* getGroupImagesManager() const { return groupImages_.get(); }
     // The set-up steps: each loads its description once (while its loaded flag is clear).
     void loadGroupImages();
     void loadElementImages();
     // Made while loading; null before.
-    AchievementsMng* getAchievementsMng() const { return achievements.get(); }
+    AchievementsMng* getAchievementsMng() const { return achievements_.get(); }
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
-    const ofPoint& getLastTouch() const { return lastTouch; }
-    void setLastTouch(const ofPoint& point) { lastTouch = point; }
+    const ofPoint& getLastTouch() const { return lastTouch_; }
+    void setLastTouch(const ofPoint& point) { lastTouch_ = point; }
 
     // --- start-up (ApplicationLoad.cpp) ---------------------------------------------------
     // First phase, main thread: settings, screen aspect and image resolution, the shrink list,
@@ -190,25 +190,25 @@ public:
 
     // Whether the remote configuration is asked for at start (the platform application's
     // flag is copied here in its set-up).
-    bool getRequestConfigAtStart() const { return requestConfigAtStart; }
-    void setRequestConfigAtStart(bool value) { requestConfigAtStart = value; }
+    bool getRequestConfigAtStart() const { return requestConfigAtStart_; }
+    void setRequestConfigAtStart(bool value) { requestConfigAtStart_ = value; }
     // Asks the game server for the remote configuration again; called by the update every
     // "config_update_time" seconds. Null: the game-server client is asked.
-    void setRemoteConfigRequest(std::function<void()> request) { remoteConfigRequest = std::move(request); }
+    void setRemoteConfigRequest(std::function<void()> request) { remoteConfigRequest_ = std::move(request); }
     // Milliseconds of each frame the set-up queue may use (at least one step always runs).
-    int getSetupBudgetMs() const { return setupBudgetMs; }
-    void setSetupBudgetMs(int ms) { setupBudgetMs = ms; }
+    int getSetupBudgetMs() const { return setupBudgetMs_; }
+    void setSetupBudgetMs(int ms) { setupBudgetMs_ = ms; }
     // Seconds of play, counted by complete updates.
-    float getPlayTimeSeconds() const { return playTimeSeconds; }
+    float getPlayTimeSeconds() const { return playTimeSeconds_; }
     // The time in seconds taken at the start of the last update.
-    int64_t getNowSeconds() const { return nowSeconds; }
+    int64_t getNowSeconds() const { return nowSeconds_; }
     // Set at the end of set-up / when focus returns; cleared by the next complete update.
-    bool isLaunched() const { return launched; }
-    bool isResumed() const { return resumed; }
+    bool isLaunched() const { return launched_; }
+    bool isResumed() const { return resumed_; }
     // A text field that has the keyboard says so, so that letter keys are not taken as
     // shortcuts while a player types.
-    void setKeyboardTaken(bool taken) { keyboardTaken = taken; }
-    bool isKeyboardTaken() const { return keyboardTaken; }
+    void setKeyboardTaken(bool taken) { keyboardTaken_ = taken; }
+    bool isKeyboardTaken() const { return keyboardTaken_; }
     // Focus changes of the window (main thread, ApplicationFocus.cpp): each runs under the
     // focus lock and does nothing while either runs. Losing focus frees what can be rebuilt
     // (unused pages and pictures, particle descriptions, pooled boxes, parsed layout files),
@@ -224,12 +224,12 @@ public:
     // Creates the layout manager (replacing an earlier one) and reads the list of pages
     // (a file name below the aspect folder, "layouts.xml" in the game).
     void loadLayouts(const std::string& listFile);
-    LayoutManager* getLayoutManager() const { return layoutManager.get(); }
-    ChangeWidgetController& getChangeWidgetController() { return changeWidgetController; }
-    SchedulerTime& getScheduler() { return scheduler; }
+    LayoutManager* getLayoutManager() const { return layoutManager_.get(); }
+    ChangeWidgetController& getChangeWidgetController() { return changeWidgetController_; }
+    SchedulerTime& getScheduler() { return scheduler_; }
     // The page the controller shows (null when there is none).
     Layout* getCurrentLayout() const;
-    const std::string& getCurrentLayoutName() const { return changeWidgetController.getCurrentName(); }
+    const std::string& getCurrentLayoutName() const { return changeWidgetController_.getCurrentName(); }
 
     // Switches the top page; "back" goes back in the history (ignored while the history is
     // off). Any thread.
@@ -240,7 +240,7 @@ public:
     // Asks whether to quit: the device's own exit dialog when it has one, else the exit
     // question box, at most one at a time.
     void askExitQuestion();
-    bool isExitQuestionShown() const { return exitQuestionShown; }
+    bool isExitQuestionShown() const { return exitQuestionShown_; }
 
     // The frame (see the top of this file).
     void update(double& delta) override;
@@ -280,13 +280,13 @@ public:
     // The application's own dialog queue, updated every frame once loading has finished;
     // its dialogs are shown on the overlay widget, which is drawn over the pages and takes
     // all input while it has children.
-    DialogManager& getDialogManager() { return *dialogManager; }
-    JMessageBoxManager& getMessageBoxManager() { return *messageBoxes; }
-    Widget& getOverlay() { return *overlay; }
-    const std::vector<Dialog*>& getShownDialogs() const { return shownDialogs; }
+    DialogManager& getDialogManager() { return *dialogManager_; }
+    JMessageBoxManager& getMessageBoxManager() { return *messageBoxes_; }
+    Widget& getOverlay() { return *overlay_; }
+    const std::vector<Dialog*>& getShownDialogs() const { return shownDialogs_; }
     // True once the second start-up phase has finished.
-    bool isLoaded() const { return loaded; }
-    void setLoaded(bool value) { loaded = value; }
+    bool isLoaded() const { return loaded_; }
+    void setLoaded(bool value) { loaded_ = value; }
 
     // Fills a box and queues it on the application's queue (host: the application). The
     // message (when not empty) goes to slot 0; with a second text the box gets a left (first,
@@ -339,10 +339,10 @@ public:
     void resetToMainMenu();
     // Counts a new period of play in the settings, once per session.
     void startSession();
-    const QuoteTable& getQuotes() const { return quotes; }
-    const utf8::CharacterSet& getFontCharacters() const { return fontCharacters; }
+    const QuoteTable& getQuotes() const { return quotes_; }
+    const utf8::CharacterSet& getFontCharacters() const { return fontCharacters_; }
     // 0 running, 1 regaining focus, 2 losing focus.
-    int getFocusState() const { return focusState; }
+    int getFocusState() const { return focusState_; }
     // Events for listeners on the main thread: dispatched at once on it, otherwise queued
     // (name and JSON text) and dispatched by the next update, in order.
     void postForMainThread(const std::string& name, const std::string& json);
@@ -355,16 +355,16 @@ public:
 
     // --- commands and services to screens (ApplicationCommands.cpp, ApplicationServices.cpp)
     // The purchase manager; null until loading created one. Owned here.
-    InAppManager* getInAppManager() const { return inAppManager.get(); }
+    InAppManager* getInAppManager() const { return inAppManager_.get(); }
     void setInAppManager(std::unique_ptr<InAppManager> manager);
     // Asks the game server for the remote configuration (the request set, else the
     // game-server client; nothing without either).
     void requestRemoteConfig();
     // Asks the game server for the reward (the reward timer's onTimer); null: the game-server
     // client is asked.
-    void setRewardRequest(std::function<void()> request) { rewardRequest = std::move(request); }
+    void setRewardRequest(std::function<void()> request) { rewardRequest_ = std::move(request); }
     // The game-server client; null until set-up made one (or one was set). Owned here.
-    Networking* getNetworking() const { return networking.get(); }
+    Networking* getNetworking() const { return networking_.get(); }
     void setNetworking(std::unique_ptr<Networking> client);
     // A set-up step: the game-server client applies the rewards its worker received.
     void applyServerRewards();
@@ -380,7 +380,7 @@ public:
     void presentOwnedDialog(JMessageBox* box, bool ownBox, DialogDelegate* delegate, int tag,
                             const std::string& first, const std::string& second, const std::string& message);
     // Owned boxes and delegates that the queue has let go and that wait to be deleted.
-    std::size_t retiredDialogCount() const { return retiredDialogs.size() + retiredDelegates.size(); }
+    std::size_t retiredDialogCount() const { return retiredDialogs_.size() + retiredDelegates_.size(); }
 
     // Remote configuration and banners, called by the game-server client on its worker
     // thread with the answer's body (empty: the request failed). Both hand the text to the
@@ -403,14 +403,14 @@ public:
     void openWikipediaLink(const std::string& key);
     // The current page; null without a layout manager.
     Layout* currentLayout() const { return getCurrentLayout(); }
-    bool isSessionStarted() const { return sessionStarted; }
+    bool isSessionStarted() const { return sessionStarted_; }
 
     // Remote-notification payloads: {"tessel": {"id": .., "number"|"n": .., "params"|"p": {..}}}.
     static bool parseNotificationPayload(const std::string& payload, std::string& id, uint32_t& number,
                                          std::string& params);
     void handleNotificationPayload(const std::string& payload);
-    int32_t getLaunchSource() const { return launchSource; }
-    const std::string& getPendingNotification() const { return pendingNotification; }
+    int32_t getLaunchSource() const { return launchSource_; }
+    const std::string& getPendingNotification() const { return pendingNotification_; }
     // Marks the first showing of the mini game when the named game's description asks for it.
     void markFirstShowRevavi(const std::string& gameName);
 
@@ -447,85 +447,85 @@ private:
     // it is.
     void applyPendingBack();
 
-    std::unique_ptr<LayoutManager> layoutManager;
-    ChangeWidgetController changeWidgetController;
-    std::unique_ptr<ImageManager> imageManager;
-    std::unique_ptr<FontManager> fontManager;
-    std::unique_ptr<Config> config;
-    MusicManager* musicManager = nullptr;
-    std::unique_ptr<MessageLists> messageLists;
-    std::unique_ptr<SoundTable> soundTable;
-    std::string documentRoot;
-    std::string resourceRoot;
-    std::string aspectFolder;
-    ofPoint lastTouch;
-    SchedulerTime scheduler;
-    bool exitQuestionShown = false;
-    std::unique_ptr<DialogManager> dialogManager;
-    std::unique_ptr<JMessageBoxManager> messageBoxes;
-    std::unique_ptr<Widget> overlay;
-    std::vector<Dialog*> shownDialogs;
-    std::atomic<bool> loaded{false};
-    std::string altDocumentRoot;
+    std::unique_ptr<LayoutManager> layoutManager_;
+    ChangeWidgetController changeWidgetController_;
+    std::unique_ptr<ImageManager> imageManager_;
+    std::unique_ptr<FontManager> fontManager_;
+    std::unique_ptr<Config> config_;
+    MusicManager* musicManager_ = nullptr;
+    std::unique_ptr<MessageLists> messageLists_;
+    std::unique_ptr<SoundTable> soundTable_;
+    std::string documentRoot_;
+    std::string resourceRoot_;
+    std::string aspectFolder_;
+    ofPoint lastTouch_;
+    SchedulerTime scheduler_;
+    bool exitQuestionShown_ = false;
+    std::unique_ptr<DialogManager> dialogManager_;
+    std::unique_ptr<JMessageBoxManager> messageBoxes_;
+    std::unique_ptr<Widget> overlay_;
+    std::vector<Dialog*> shownDialogs_;
+    std::atomic<bool> loaded_{false};
+    std::string altDocumentRoot_;
     // loading sets 14; the same from the start, so that steps queued earlier are bounded too
-    std::atomic<int> setupBudgetMs{14};
-    std::atomic<int64_t> nowSeconds{0};
-    std::atomic<double> previousFrameClockMs{0}, frameClockMs{0};
-    double configTimerMs = 0;
-    float playTimeSeconds = 0;
-    std::atomic<bool> launched{false};
-    bool resumed = false;
-    bool sessionStarted = false;
-    bool requestConfigAtStart = true;
-    bool pendingBack = false;
-    bool keyboardTaken = false;
-    std::function<void()> remoteConfigRequest;
+    std::atomic<int> setupBudgetMs_{14};
+    std::atomic<int64_t> nowSeconds_{0};
+    std::atomic<double> previousFrameClockMs_{0}, frameClockMs_{0};
+    double configTimerMs_ = 0;
+    float playTimeSeconds_ = 0;
+    std::atomic<bool> launched_{false};
+    bool resumed_ = false;
+    bool sessionStarted_ = false;
+    bool requestConfigAtStart_ = true;
+    bool pendingBack_ = false;
+    bool keyboardTaken_ = false;
+    std::function<void()> remoteConfigRequest_;
     // owned game logic, created by the constructor and published; deleted before the
     // application pointer is cleared so that their files are still written
-    std::unique_ptr<NotificationMng> notifications;
-    std::unique_ptr<Commodities> commodities;
-    std::unique_ptr<GameFlow> gameFlow;
-    std::unique_ptr<ElementImagesManager2> elementImages;
-    std::unique_ptr<GroupImagesManager> groupImages;
-    std::unique_ptr<AchievementsMng> achievements;
+    std::unique_ptr<NotificationMng> notifications_;
+    std::unique_ptr<Commodities> commodities_;
+    std::unique_ptr<GameFlow> gameFlow_;
+    std::unique_ptr<ElementImagesManager2> elementImages_;
+    std::unique_ptr<GroupImagesManager> groupImages_;
+    std::unique_ptr<AchievementsMng> achievements_;
     // start-up and focus (ApplicationLoad.cpp, ApplicationFocus.cpp); the loading thread
     // shares loaded, setupBudgetMs, nowSeconds, the frame clocks and launched (atomic) and
     // hands its events over through queuedEvents
-    std::unique_ptr<Localization> localization;
-    QuoteTable quotes;
-    utf8::CharacterSet fontCharacters;
-    Mutex focusLock;
-    int focusState = 0;
-    SecondsClock secondsClock = nullptr;
-    std::thread::id mainThread = std::this_thread::get_id();
-    Mutex queuedEventsLock;
-    std::deque<std::pair<std::string, std::string>> queuedEvents;
+    std::unique_ptr<Localization> localization_;
+    QuoteTable quotes_;
+    utf8::CharacterSet fontCharacters_;
+    Mutex focusLock_;
+    int focusState_ = 0;
+    SecondsClock secondsClock_ = nullptr;
+    std::thread::id mainThread_ = std::this_thread::get_id();
+    Mutex queuedEventsLock_;
+    std::deque<std::pair<std::string, std::string>> queuedEvents_;
     // the music manager loading makes when none was set
-    std::unique_ptr<MusicManager> ownedMusicManager;
+    std::unique_ptr<MusicManager> ownedMusicManager_;
 
     // commands and services (ApplicationCommands.cpp, ApplicationServices.cpp)
-    std::unique_ptr<InAppManager> inAppManager;
-    std::function<void()> rewardRequest;
-    int32_t launchSource = 0;
-    std::string pendingNotification;
+    std::unique_ptr<InAppManager> inAppManager_;
+    std::function<void()> rewardRequest_;
+    int32_t launchSource_ = 0;
+    std::string pendingNotification_;
     struct RemoteConfigAnswer {
         std::string text;
         bool verifiedHttps;
     };
-    Mutex networkAnswersLock;
-    std::vector<RemoteConfigAnswer> pendingRemoteConfigs;  // guarded by networkAnswersLock
-    std::vector<std::string> pendingBanners;         // guarded by networkAnswersLock
-    bool networkStepQueued = false;                  // guarded by networkAnswersLock
+    Mutex networkAnswersLock_;
+    std::vector<RemoteConfigAnswer> pendingRemoteConfigs_;  // guarded by networkAnswersLock
+    std::vector<std::string> pendingBanners_;         // guarded by networkAnswersLock
+    bool networkStepQueued_ = false;                  // guarded by networkAnswersLock
     // boxes and delegates the application owns while the queue shows them
-    std::map<Dialog*, std::unique_ptr<Dialog>> ownedDialogs;
-    std::map<Dialog*, std::unique_ptr<DialogDelegate>> ownedDelegates;
-    std::vector<std::unique_ptr<Dialog>> retiredDialogs;
-    std::vector<std::unique_ptr<DialogDelegate>> retiredDelegates;
+    std::map<Dialog*, std::unique_ptr<Dialog>> ownedDialogs_;
+    std::map<Dialog*, std::unique_ptr<DialogDelegate>> ownedDelegates_;
+    std::vector<std::unique_ptr<Dialog>> retiredDialogs_;
+    std::vector<std::unique_ptr<DialogDelegate>> retiredDelegates_;
     // the users (ApplicationLoad.cpp makes it)
-    std::unique_ptr<ProfileStore> profileStore;
+    std::unique_ptr<ProfileStore> profileStore_;
 #if defined(QZ_DEVELOPER)
     std::unique_ptr<DebugCheats> debugCheats;
 #endif
     // the game-server client (declared last: it goes first, before what its answers use)
-    std::unique_ptr<Networking> networking;
+    std::unique_ptr<Networking> networking_;
 };

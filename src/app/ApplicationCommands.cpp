@@ -61,17 +61,17 @@ const std::set<std::string>& inviteSymbols() {
 // Resets the named games once the player confirms (left button), then opens the play menu.
 class ResetDelegate : public DialogDelegate {
 public:
-    ResetDelegate(Application& app, std::vector<std::string> games) : app(app), games(std::move(games)) {}
+    ResetDelegate(Application& app, std::vector<std::string> games) : app_(app), games_(std::move(games)) {}
     void dialogClosed(Dialog* dialog, int) override {
         JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
         if (!box || box->result != JMessageBox::ResultLeft) return;
-        for (const std::string& game : games) app.getGameFlow().resetGame(game);
-        app.handleCommand("main_menu_play", {"PlayMenu"});
+        for (const std::string& game : games_) app_.getGameFlow().resetGame(game);
+        app_.handleCommand("main_menu_play", {"PlayMenu"});
     }
 
 private:
-    Application& app;
-    std::vector<std::string> games;
+    Application& app_;
+    std::vector<std::string> games_;
 };
 
 }  // namespace
@@ -108,15 +108,15 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
     }
     if (name == "back_to_layout") {
         if (params.empty()) return false;
-        changeWidgetController.backTo(splitNames(params[0]), paramOrEmpty(params, 1));
+        changeWidgetController_.backTo(splitNames(params[0]), paramOrEmpty(params, 1));
         return false;
     }
     if (name == "layout_pop_to") {
-        if (!params.empty() && !params[0].empty()) changeWidgetController.popHistoryTo(splitNames(params[0]));
+        if (!params.empty() && !params[0].empty()) changeWidgetController_.popHistoryTo(splitNames(params[0]));
         return false;
     }
     if (name == "preload") {
-        if (!params.empty()) changeWidgetController.preload(params[0]);
+        if (!params.empty()) changeWidgetController_.preload(params[0]);
         return false;
     }
     if (name == "url") return commandUrl(params);
@@ -137,12 +137,12 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         postText("event_play_episode", this, params[0]);
         handleCommand("select_episode", params);
         // the game announces its opened elements once (unlocking it)
-        if (Game* game = gameFlow->getGame(gameFlow->getCurrentGameName())) game->unlock();
+        if (Game* game = gameFlow_->getGame(gameFlow_->getCurrentGameName())) game->unlock();
         return handleCommand("game_layout", params);
     }
     if (name == "select_episode") {
         if (params.empty()) return false;
-        gameFlow->setCurrentGame(params[0] == "main_game" ? gameFlow->getGameToContinue() : params[0]);
+        gameFlow_->setCurrentGame(params[0] == "main_game" ? gameFlow_->getGameToContinue() : params[0]);
         return true;
     }
     if (name == "game_layout") return commandGameLayout(params);
@@ -156,12 +156,12 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
     }
     if (name == "add_message") {
         const std::string list = paramOrEmpty(params, 0);
-        if (!list.empty()) messageLists->add(list, paramOrEmpty(params, 1));
+        if (!list.empty()) messageLists_->add(list, paramOrEmpty(params, 1));
         return false;
     }
     if (name == "clear_message") {
         const std::string list = paramOrEmpty(params, 0);
-        if (!list.empty()) messageLists->clear(list);
+        if (!list.empty()) messageLists_->clear(list);
         return false;
     }
     if (name == "buy_energy") {
@@ -181,7 +181,7 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         return false;
     }
     if (name == "music_set_pl") {
-        if (!params.empty() && musicManager) musicManager->setPlayList(params[0]);
+        if (!params.empty() && musicManager_) musicManager_->setPlayList(params[0]);
         return true;
     }
     if (name == "show_bank") {
@@ -197,7 +197,7 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         return false;
     }
     if (name == "show_game_progress") {
-        Game* game = gameFlow->getGame(gameFlow->getCurrentGameName());
+        Game* game = gameFlow_->getGame(gameFlow_->getCurrentGameName());
         if (!game) return false;
         const std::pair<int32_t, int32_t> progress = game->getProgress(true, true, false);
         const uint32_t opened = progress.first > 0 ? static_cast<uint32_t>(progress.first) : 0u;
@@ -220,34 +220,34 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         return false;
     }
     if (name == "intro_showed") {
-        if (config) config->setBool("showed_intro", true);
+        if (config_) config_->setBool("showed_intro", true);
         return false;
     }
     if (name == "pixel_play") {
-        if (config && config->getBool("showed_intro"))
+        if (config_ && config_->getBool("showed_intro"))
             CommandHandler::dispatch(Command("layout", {"MainGameMenu"}, std::string()));
         else
             continueGame();
         return false;
     }
     if (name == "main_menu_play") {
-        if (config && config->getBool("showed_intro")) {
+        if (config_ && config_->getBool("showed_intro")) {
             CommandHandler::dispatch(Command("layout", {"PlayMenu", "crossfade", "1"}, std::string()));
         } else {
-            for (const std::string& entry : params) changeWidgetController.history.push_back(entry);
+            for (const std::string& entry : params) changeWidgetController_.history.push_back(entry);
             continueGame();
         }
         return false;
     }
     if (name == "goto_layout") {
         if (params.size() >= 2) {
-            changeWidgetController.history.assign(params.begin() + 1, params.end());
+            changeWidgetController_.history.assign(params.begin() + 1, params.end());
         }
         handleCommand("layout", params);
         return false;
     }
     if (name == "reset_episode") {
-        JMessageBox* box = messageBoxes->acquire(std::string());
+        JMessageBox* box = messageBoxes_->acquire(std::string());
         box->setPrice(std::string());
         presentOwnedDialog(box, false, new ResetDelegate(*this, params), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
                            "RESET_CONFIRM");
@@ -255,7 +255,7 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
     }
     if (name == "buy_energy2") {
         if (params.empty()) return false;
-        JMessageBox* box = messageBoxes->acquire(JMessageBox::kDefaultLayout);
+        JMessageBox* box = messageBoxes_->acquire(JMessageBox::kDefaultLayout);
         presentOwnedDialog(box, false, new BuyInAppMessageBox(params[0]), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
                            "BUY_THIS_INAPP");
         return false;
@@ -307,15 +307,15 @@ bool Application::commandMessageBox(const std::vector<std::string>& params) {
 
 bool Application::commandGameLayout(const std::vector<std::string>& params) {
     double noTime = 0;
-    gameFlow->update(noTime);
-    Game* game = gameFlow->getGame(gameFlow->getCurrentGameName());
+    gameFlow_->update(noTime);
+    Game* game = gameFlow_->getGame(gameFlow_->getCurrentGameName());
     if (!game) return false;
     if (game->isCompleted() || game->isUnlocked()) {
-        changeLayout(gameFlow->getPendingLayout(), paramOrEmpty(params, 1));
-        gameFlow->confirmPendingCommand();
+        changeLayout(gameFlow_->getPendingLayout(), paramOrEmpty(params, 1));
+        gameFlow_->confirmPendingCommand();
         if (!params.empty() && game->getType() == "quest") postText("event_quest_open", this, params[0]);
     } else {
-        if (!changeWidgetController.history.empty()) changeWidgetController.history.pop_back();
+        if (!changeWidgetController_.history.empty()) changeWidgetController_.history.pop_back();
         changeLayout("MainGameMenu", std::string());
     }
     return true;
@@ -324,20 +324,20 @@ bool Application::commandGameLayout(const std::vector<std::string>& params) {
 void Application::commandBuyEnergy(const std::vector<std::string>& params) {
     if (params.empty()) return;
     std::string product;
-    if (config) {
-        JsonDocument value(config->getString(params[0]));
+    if (config_) {
+        JsonDocument value(config_->getString(params[0]));
         product = value.getMember("id").asString();
     }
     if (product.empty()) product = params[0];
     postText("event_inapp_click", this, product);
-    if (inAppManager) inAppManager->buy(product);
+    if (inAppManager_) inAppManager_->buy(product);
 }
 
 void Application::commandRestoreInapps() {
-    if (config && config->getBool("disable_query_retrive_purchases")) {
+    if (config_ && config_->getBool("disable_query_retrive_purchases")) {
         Device* device = Device::instance();
-        if (inAppManager && device) {
-            InAppManager* manager = inAppManager.get();
+        if (inAppManager_ && device) {
+            InAppManager* manager = inAppManager_.get();
             device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(),
                                       manager->completionCallback());
         }
@@ -365,17 +365,17 @@ void Application::commandInvite() {
 
 void Application::commandRateGame() {
     if (Device* device = Device::instance()) device->rateGame();
-    Dialog* shown = dialogManager->getCurrentDialog();
+    Dialog* shown = dialogManager_->getCurrentDialog();
     if (shown && shown->getName() == "RateAndReviewDialog") {
         // closed without a button
         if (JMessageBox* box = dynamic_cast<JMessageBox*>(shown)) box->result = JMessageBox::ResultClose;
         shown->dismiss();
     }
-    if (config) config->setBool("config_should_suggest_rate_and_review", false);
+    if (config_) config_->setBool("config_should_suggest_rate_and_review", false);
 }
 
 void Application::continueGame() {
-    const std::string name = gameFlow->getGameToContinue();
-    Game* game = gameFlow->getGame(name);
+    const std::string name = gameFlow_->getGameToContinue();
+    Game* game = gameFlow_->getGame(name);
     if (game && game->isUnlocked()) handleCommand("play_episode", {name, "crossfade", "1"});
 }

@@ -33,13 +33,13 @@ JMessageBox* Application::presentMessageBox(JMessageBox* box, DialogDelegate* de
         box->setText(JMessageBox::TextMiddle, first);
     }
     box->setLayoutDirty(true);
-    dialogManager->enqueue(box, this, delegate, tag);
+    dialogManager_->enqueue(box, this, delegate, tag);
     return box;
 }
 
 JMessageBox* Application::showMessageBox(DialogDelegate* delegate, int tag, const std::string& message,
                                          const std::string& first, const std::string& second) {
-    JMessageBox* box = messageBoxes->acquire(std::string());
+    JMessageBox* box = messageBoxes_->acquire(std::string());
     box->setPrice(std::string());
     return presentMessageBox(box, delegate, tag, first, second, message);
 }
@@ -48,32 +48,32 @@ void Application::showDialog(Dialog* dialog, int) {
     if (!dialog) return;
     // the overlay spans the logical screen, so every touch on it is offered to its dialogs
     const ScreenScale& screen = ScreenScale::instance();
-    overlay->setFrame(ofRectangle(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight)));
-    overlay->addChild(dialog, 0, true);
-    shownDialogs.push_back(dialog);
+    overlay_->setFrame(ofRectangle(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight)));
+    overlay_->addChild(dialog, 0, true);
+    shownDialogs_.push_back(dialog);
 }
 
 void Application::hideDialog(Dialog* dialog, int) {
     // a box or delegate the application made for this showing is deleted at the next update
-    std::map<Dialog*, std::unique_ptr<DialogDelegate>>::iterator delegate = ownedDelegates.find(dialog);
-    if (delegate != ownedDelegates.end()) {
-        retiredDelegates.push_back(std::move(delegate->second));
-        ownedDelegates.erase(delegate);
+    std::map<Dialog*, std::unique_ptr<DialogDelegate>>::iterator delegate = ownedDelegates_.find(dialog);
+    if (delegate != ownedDelegates_.end()) {
+        retiredDelegates_.push_back(std::move(delegate->second));
+        ownedDelegates_.erase(delegate);
     }
-    std::map<Dialog*, std::unique_ptr<Dialog>>::iterator owned = ownedDialogs.find(dialog);
-    if (owned != ownedDialogs.end()) {
-        retiredDialogs.push_back(std::move(owned->second));
-        ownedDialogs.erase(owned);
+    std::map<Dialog*, std::unique_ptr<Dialog>>::iterator owned = ownedDialogs_.find(dialog);
+    if (owned != ownedDialogs_.end()) {
+        retiredDialogs_.push_back(std::move(owned->second));
+        ownedDialogs_.erase(owned);
     }
-    std::vector<Dialog*>::iterator it = std::find(shownDialogs.begin(), shownDialogs.end(), dialog);
-    if (it == shownDialogs.end()) return;
+    std::vector<Dialog*>::iterator it = std::find(shownDialogs_.begin(), shownDialogs_.end(), dialog);
+    if (it == shownDialogs_.end()) return;
     // the dialog's owner keeps it: the overlay only lets it go
     dialog->detachFromParent();
-    shownDialogs.erase(it);
+    shownDialogs_.erase(it);
 }
 
 void Application::dialogShown(Dialog*, int value) {
-    if (value == kExitQuestionTag) exitQuestionShown = true;
+    if (value == kExitQuestionTag) exitQuestionShown_ = true;
 }
 
 void Application::dialogClosed(Dialog* dialog, int value) {
@@ -83,11 +83,11 @@ void Application::dialogClosed(Dialog* dialog, int value) {
         if (box->result == JMessageBox::ResultLeft) {
             if (Device* device = Device::instance()) device->quit();
         }
-        exitQuestionShown = false;
+        exitQuestionShown_ = false;
     }
-    if (value == kRestoreInappsTag && box->result == JMessageBox::ResultLeft && inAppManager) {
+    if (value == kRestoreInappsTag && box->result == JMessageBox::ResultLeft && inAppManager_) {
         if (Device* device = Device::instance()) {
-            InAppManager* manager = inAppManager.get();
+            InAppManager* manager = inAppManager_.get();
             device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(),
                                       manager->completionCallback());
         }

@@ -45,59 +45,59 @@ void postPlain(Application* sender, const char* name) {
 }  // namespace
 
 void Application::onFocusLost() {
-    FocusGuard guard(focusLock);
-    if (focusState != 0) return;
-    changeWidgetController.clearLoadQueue();
+    FocusGuard guard(focusLock_);
+    if (focusState_ != 0) return;
+    changeWidgetController_.clearLoadQueue();
     if (Layout* layout = getCurrentLayout()) {
         layout->onFocusLost();
         double none = 0;
-        changeWidgetController.update(none);
+        changeWidgetController_.update(none);
     }
-    focusState = 2;
+    focusState_ = 2;
 
     // what can be rebuilt when it is needed again
-    if (layoutManager) layoutManager->purgeUnused();
-    if (imageManager) imageManager->purgeUnused();
+    if (layoutManager_) layoutManager_->purgeUnused();
+    if (imageManager_) imageManager_->purgeUnused();
     ParticleEmitterLoader::clearCache();
     // boxes on screen stay; the free ones of the pool go
-    messageBoxes->deleteFreeBoxes();
+    messageBoxes_->deleteFreeBoxes();
     clearXmlDocumentCache();
 
-    if (musicManager) {
-        musicManager->appEnableFlag() = false;
-        musicManager->stopMusic(musicManager->getCurrentMusicName());
+    if (musicManager_) {
+        musicManager_->appEnableFlag() = false;
+        musicManager_->stopMusic(musicManager_->getCurrentMusicName());
         double none = 0;
-        musicManager->update(none);
+        musicManager_->update(none);
     }
-    if (config) {
-        config->setString(kSessionEnd, std::to_string(nowSeconds.load()));
-        config->save();
-        sessionStarted = false;
+    if (config_) {
+        config_->setString(kSessionEnd, std::to_string(nowSeconds_.load()));
+        config_->save();
+        sessionStarted_ = false;
     }
     postPlain(this, kCloseEvent);
-    focusState = 0;
-    if (soundTable) soundTable->releaseLazySounds();
+    focusState_ = 0;
+    if (soundTable_) soundTable_->releaseLazySounds();
 }
 
 void Application::onFocusGained() {
-    FocusGuard guard(focusLock);
-    if (focusState != 0) return;
-    focusState = 1;
+    FocusGuard guard(focusLock_);
+    if (focusState_ != 0) return;
+    focusState_ = 1;
     startSession();
-    if (config) {
+    if (config_) {
         // a stored time that is no number reads as 0, so that the absence is long
-        const int64_t left = std::strtoll(config->getString(kSessionEnd).c_str(), nullptr, 10);
+        const int64_t left = std::strtoll(config_->getString(kSessionEnd).c_str(), nullptr, 10);
         const int64_t absence = currentSeconds() - left;
-        if (absence > 0 && static_cast<uint64_t>(absence) > config->getUInt(kResetTimeout) && loaded)
+        if (absence > 0 && static_cast<uint64_t>(absence) > config_->getUInt(kResetTimeout) && loaded_)
             resetToMainMenu();
-        if (musicManager) musicManager->appEnableFlag() = config->getBool("options_music");
+        if (musicManager_) musicManager_->appEnableFlag() = config_->getBool("options_music");
     }
     if (Layout* layout = getCurrentLayout()) layout->onFocusGained();
     // the reward timer: the game server is asked for its reward in the next timer step
-    if (!scheduler.hasTimer(this)) scheduler.addTimer(this, 0.0f, 1);
-    resumed = true;
-    if (!launched) postPlain(this, kReturnEvent);
-    focusState = 0;
+    if (!scheduler_.hasTimer(this)) scheduler_.addTimer(this, 0.0f, 1);
+    resumed_ = true;
+    if (!launched_) postPlain(this, kReturnEvent);
+    focusState_ = 0;
 }
 
 void Application::resetToMainMenu() {
@@ -105,20 +105,20 @@ void Application::resetToMainMenu() {
         layout->deactivate();
         layout->unload();
     }
-    changeWidgetController.reset();
+    changeWidgetController_.reset();
     showMainMenu();
-    if (layoutManager) layoutManager->purgeUnused();
-    if (imageManager) imageManager->purgeUnused();
-    if (!runPending(static_cast<unsigned>(std::max(setupBudgetMs.load(), 0))) && loaded) {
+    if (layoutManager_) layoutManager_->purgeUnused();
+    if (imageManager_) imageManager_->purgeUnused();
+    if (!runPending(static_cast<unsigned>(std::max(setupBudgetMs_.load(), 0))) && loaded_) {
         double none = 0;
-        changeWidgetController.update(none);
+        changeWidgetController_.update(none);
     }
 }
 
 void Application::startSession() {
-    if (!config || sessionStarted) return;
-    config->setUInt("social_net_session_number", config->getUInt("social_net_session_number") + 1);
-    config->setString("social_net_session_begin", std::to_string(nowSeconds.load()));
-    config->save();
-    sessionStarted = true;
+    if (!config_ || sessionStarted_) return;
+    config_->setUInt("social_net_session_number", config_->getUInt("social_net_session_number") + 1);
+    config_->setString("social_net_session_begin", std::to_string(nowSeconds_.load()));
+    config_->save();
+    sessionStarted_ = true;
 }

@@ -144,20 +144,20 @@ double processClockMs() { return static_cast<double>(std::clock()) * 1000.0 / CL
 
 void Application::setup() {
     ofSetLogLevel(OF_SILENT);
-    nowSeconds = currentSeconds();
-    previousFrameClockMs = frameClockMs = processClockMs();
+    nowSeconds_ = currentSeconds();
+    previousFrameClockMs_ = frameClockMs_ = processClockMs();
     // from here on the framework's file functions take the full paths the application builds
     ofDisableDataPath();
     // the game-server client; the frame's remote-configuration timer, the reward timer and a
     // reload of the settings ask through it (unless something else was set to ask)
-    if (!networking) setNetworking(std::unique_ptr<Networking>(new Networking(this)));
+    if (!networking_) setNetworking(std::unique_ptr<Networking>(new Networking(this)));
     Config::setRemoteConfigRequest(&requestRemoteConfigOfApplication);
 
     // the users: the active user's folder becomes the writable folder before the settings
     // are read from it
-    if (!profileStore) {
-        profileStore.reset(new ProfileStore(*this));
-        profileStore->load();
+    if (!profileStore_) {
+        profileStore_.reset(new ProfileStore(*this));
+        profileStore_->load();
     }
 
     std::unique_ptr<Config> store(new Config());
@@ -170,8 +170,8 @@ void Application::setup() {
     store->load();
     setConfig(std::move(store));
     startSession();
-    if (config->getString("notify_first_run_time").empty())
-        config->setString("notify_first_run_time", std::to_string(currentSeconds()));
+    if (config_->getString("notify_first_run_time").empty())
+        config_->setString("notify_first_run_time", std::to_string(currentSeconds()));
 
     setImageManager(std::unique_ptr<ImageManager>(new ImageManager()));
     chooseAspect();
@@ -187,7 +187,7 @@ void Application::setup() {
     loadLayouts("layouts.xml");
     // the process-wide download manager (replacing an earlier one)
     DownloadManager::install(std::unique_ptr<DownloadManager>(new CommonDownloadManager()));
-    launched = true;
+    launched_ = true;
 }
 
 void Application::chooseAspect() {
@@ -226,12 +226,12 @@ void Application::chooseAspect() {
             if (r < 1 ? c.q < best->q : c.q > best->q) best = &c;
         }
     }
-    aspectFolder = best->name;
+    aspectFolder_ = best->name;
     ScreenScale& metrics = ScreenScale::instance();
     metrics.logicalWidth = best->w;
     metrics.logicalHeight = best->h;
     metrics.recalculate();
-    overlay->setFrame(ofRectangle(0, 0, static_cast<float>(best->w), static_cast<float>(best->h)));
+    overlay_->setFrame(ofRectangle(0, 0, static_cast<float>(best->w), static_cast<float>(best->h)));
 }
 
 void Application::chooseResolution() {
@@ -251,7 +251,7 @@ void Application::chooseResolution() {
             candidates.push_back(Candidate{static_cast<uint64_t>(w) * h, name, w, h});
         }
     }
-    if (candidates.empty() || !imageManager) {
+    if (candidates.empty() || !imageManager_) {
         ofLog(OF_FATAL_ERROR, "Cannot find proper images for current resolution; build fail");
         return;
     }
@@ -268,7 +268,7 @@ void Application::chooseResolution() {
             break;
         }
     }
-    imageManager->setVariant(0, ResolutionVariant{chosen->name, 1.0f});
+    imageManager_->setVariant(0, ResolutionVariant{chosen->name, 1.0f});
 
     std::string text;
     TiXmlDocument document;
@@ -281,7 +281,7 @@ void Application::chooseResolution() {
             const std::string value = getXmlAttribute(e, "value", "");
             float upscale = getXmlAttributeFloat(e, "upscale", 1.0f);
             if (!std::isfinite(upscale) || upscale <= 0) upscale = 1.0f;
-            imageManager->setVariant(index++, ResolutionVariant{value, upscale});
+            imageManager_->setVariant(index++, ResolutionVariant{value, upscale});
         }
     }
 
@@ -294,7 +294,7 @@ void Application::chooseResolution() {
 
 void Application::readShrinkList() {
     Device* device = Device::instance();
-    if (!imageManager || !device) return;
+    if (!imageManager_ || !device) return;
     std::string text;
     if (!readResource(imagePath("shrink_images_devices.txt", 0), text)) return;
     const std::string description = device->getDeviceDesc();
@@ -322,7 +322,7 @@ void Application::readShrinkList() {
         char* end = nullptr;
         const double factor = std::strtod(number.c_str(), &end);
         if (end == number.c_str() || *end != '\0' || !std::isfinite(factor) || factor <= 0) continue;
-        imageManager->setShrinkFactor(name, static_cast<float>(factor));
+        imageManager_->setShrinkFactor(name, static_cast<float>(factor));
     }
 }
 
@@ -330,40 +330,40 @@ void Application::readShrinkList() {
 
 void Application::load() {
     postLoadingProgress(0.0f);
-    if (!localization) {
-        localization.reset(new Localization(resourcePath("localization"), kDefaultLanguage));
-        Localization::setInstance(localization.get());
+    if (!localization_) {
+        localization_.reset(new Localization(resourcePath("localization"), kDefaultLanguage));
+        Localization::setInstance(localization_.get());
     }
     postLoadingProgress(0.1f);
     postLoadingProgress(0.2f);
 
-    if (soundTable) {
-        soundTable->load(resourcePath("sounds/sounds.xml"));
-        soundTable->soundsEnabled = config && config->getBool("options_sound");
-        soundTable->voicesEnabled = config && config->getBool("options_voice");
+    if (soundTable_) {
+        soundTable_->load(resourcePath("sounds/sounds.xml"));
+        soundTable_->soundsEnabled = config_ && config_->getBool("options_sound");
+        soundTable_->voicesEnabled = config_ && config_->getBool("options_voice");
     }
-    if (!musicManager) {
-        ownedMusicManager.reset(new MusicManager());
-        musicManager = ownedMusicManager.get();
+    if (!musicManager_) {
+        ownedMusicManager_.reset(new MusicManager());
+        musicManager_ = ownedMusicManager_.get();
     }
-    musicManager->load(resourcePath("sounds/music.xml"));
-    musicManager->setAppEnabled(config && config->getBool("options_music"));
+    musicManager_->load(resourcePath("sounds/music.xml"));
+    musicManager_->setAppEnabled(config_ && config_->getBool("options_music"));
 
-    notifications->load();
-    commodities->loadFolder(resourcePath("shop"));
-    gameFlow->init(resourcePath("tessel_zorvan.xml"));
+    notifications_->load();
+    commodities_->loadFolder(resourcePath("shop"));
+    gameFlow_->init(resourcePath("tessel_zorvan.xml"));
     postLoadingProgress(0.3f);
 
     convertSaves(false);
     postLoadingProgress(0.4f);
-    if (!achievements) {
-        achievements.reset(new AchievementsMng(&scheduler));
-        AchievementsMng::setInstance(achievements.get());
+    if (!achievements_) {
+        achievements_.reset(new AchievementsMng(&scheduler_));
+        AchievementsMng::setInstance(achievements_.get());
     }
-    if (networking) {
-        networking->setDelegate(this);
-        networking->startGame();
-        if (requestConfigAtStart) networking->getConfig();
+    if (networking_) {
+        networking_->setDelegate(this);
+        networking_->startGame();
+        if (requestConfigAtStart_) networking_->getConfig();
     }
     postLoadingProgress(0.55f);
     // the pictures make textures: the main thread loads them, group images first
@@ -378,17 +378,17 @@ void Application::load() {
     addStep(&Application::reloadFonts);
     postLoadingProgress(0.95f);
 
-    setupBudgetMs = 14;
-    nowSeconds = currentSeconds();
-    previousFrameClockMs = frameClockMs = processClockMs();
+    setupBudgetMs_ = 14;
+    nowSeconds_ = currentSeconds();
+    previousFrameClockMs_ = frameClockMs_ = processClockMs();
     CommandHandler::registerHandler("", this);
     // purchases made before the first hint dialog count for the ad-hint pause too
     AdHintListener::instance();
 
-    if (launched) postForMainThread(kLaunchEvent, std::string());
+    if (launched_) postForMainThread(kLaunchEvent, std::string());
     // the start page takes textures while it is made: the main thread makes it
     addStep(&Application::showMainMenu);
-    loaded = true;
+    loaded_ = true;
     postLoadingProgress(1.0f);
 }
 
@@ -406,38 +406,38 @@ void Application::postForMainThread(const std::string& name, const std::string& 
         EventDispatcher::instance().dispatch(&event);
         return;
     }
-    ScopedLock guard(queuedEventsLock);
-    queuedEvents.emplace_back(name, json);
+    ScopedLock guard(queuedEventsLock_);
+    queuedEvents_.emplace_back(name, json);
 }
 
 void Application::dispatchQueuedEvents() {
     for (;;) {
         std::pair<std::string, std::string> next;
         {
-            ScopedLock guard(queuedEventsLock);
-            if (queuedEvents.empty()) return;
-            next = std::move(queuedEvents.front());
-            queuedEvents.pop_front();
+            ScopedLock guard(queuedEventsLock_);
+            if (queuedEvents_.empty()) return;
+            next = std::move(queuedEvents_.front());
+            queuedEvents_.pop_front();
         }
         JEvent event(next.first, this, next.second);
         EventDispatcher::instance().dispatch(&event);
     }
 }
 
-bool Application::isMainThread() const { return std::this_thread::get_id() == mainThread; }
+bool Application::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
-void Application::setSecondsClock(SecondsClock clock) { secondsClock = clock; }
+void Application::setSecondsClock(SecondsClock clock) { secondsClock_ = clock; }
 
 int64_t Application::currentSeconds() const {
-    return secondsClock ? secondsClock() : static_cast<int64_t>(std::time(nullptr));
+    return secondsClock_ ? secondsClock_() : static_cast<int64_t>(std::time(nullptr));
 }
 
 void Application::loadGroupImages() {
-    if (groupImages && !groupImages->loaded) groupImages->loadFile(imagePath("groups/groups.xml", 0));
+    if (groupImages_ && !groupImages_->loaded) groupImages_->loadFile(imagePath("groups/groups.xml", 0));
 }
 
 void Application::loadElementImages() {
-    if (elementImages && !elementImages->loaded) elementImages->loadFile("elements/elements.xml");
+    if (elementImages_ && !elementImages_->loaded) elementImages_->loadFile("elements/elements.xml");
 }
 
 void Application::createTitleGame() {
@@ -453,52 +453,52 @@ void Application::createTitleGame() {
         return;
     }
     title->init();
-    if (config) title->configure(*config);
+    if (config_) title->configure(*config_);
 }
 
 void Application::showMainMenu() {
-    if (changeWidgetController.getCurrentName() == kStartLayout) return;
-    changeWidgetController.changeWidget(kStartLayout, std::string());
+    if (changeWidgetController_.getCurrentName() == kStartLayout) return;
+    changeWidgetController_.changeWidget(kStartLayout, std::string());
 }
 
 // --- language, quotes, fonts ---------------------------------------------------------------------
 
 void Application::applyLanguage() {
-    if (!localization) return;
-    std::string language = config ? config->getString("options_language") : std::string();
-    fontCharacters.clear();
-    utf8::split(fontCharacters, kBuiltInCharacters);
-    language = localization->resolveLanguage(language);
-    const std::set<std::string> available = localization->listLanguages();
+    if (!localization_) return;
+    std::string language = config_ ? config_->getString("options_language") : std::string();
+    fontCharacters_.clear();
+    utf8::split(fontCharacters_, kBuiltInCharacters);
+    language = localization_->resolveLanguage(language);
+    const std::set<std::string> available = localization_->listLanguages();
     if (!available.count(language)) {
         if (available.count(kDefaultLanguage))
             language = kDefaultLanguage;
         else if (!available.empty())
             language = *available.begin();
     }
-    localization->setLanguage(language, fontCharacters);
+    localization_->setLanguage(language, fontCharacters_);
 }
 
 void Application::loadQuotesAndMessages() {
-    quotes.clear();
-    if (!localization) return;
-    const std::string folder = localization->currentLanguageFolder();
+    quotes_.clear();
+    if (!localization_) return;
+    const std::string folder = localization_->currentLanguageFolder();
     if (folder.empty()) return;
-    Quotes::loadTable(folder + "/quotes.txt", fontCharacters, quotes, false);
-    Quotes::loadKeyTable(folder + "/messages.txt", fontCharacters, quotes, false);
+    Quotes::loadTable(folder + "/quotes.txt", fontCharacters_, quotes_, false);
+    Quotes::loadKeyTable(folder + "/messages.txt", fontCharacters_, quotes_, false);
     for (const std::string& name : listFolder(folder)) {
         if (endsWith(name, "_quotes.txt"))
-            Quotes::loadTable(folder + "/" + name, fontCharacters, quotes, true);
+            Quotes::loadTable(folder + "/" + name, fontCharacters_, quotes_, true);
         else if (endsWith(name, "_messages.txt"))
-            Quotes::loadKeyTable(folder + "/" + name, fontCharacters, quotes, true);
+            Quotes::loadKeyTable(folder + "/" + name, fontCharacters_, quotes_, true);
     }
 }
 
 void Application::reloadFonts() {
-    GlyphIndexMap* glyphs = new GlyphIndexMap(utf8::join(fontCharacters));
+    GlyphIndexMap* glyphs = new GlyphIndexMap(utf8::join(fontCharacters_));
     GlyphIndexMap::setCurrent(glyphs);
     glyphs->release();
-    if (fontManager && localization) fontManager->setLanguage(localization->currentLanguage());
+    if (fontManager_ && localization_) fontManager_->setLanguage(localization_->currentLanguage());
 }
 
 // --- saves ---------------------------------------------------------------------------------------
@@ -506,13 +506,13 @@ void Application::reloadFonts() {
 void Application::convertSaves(bool /*afterRestore*/) {
     const std::string title = Device::instance() ? Device::instance()->getGameID() : std::string();
     // an older release's configuration of a sibling title, with its text saves
-    runSiblingSaveConverter(title, config.get());
+    runSiblingSaveConverter(title, config_.get());
     // every game's save lifted to the current save version (the title's own converter class
     // when one is registered, else the common one)
     upgradeGameSaves(title);
     // kids-safe mode without a PIN is switched off
-    if (config && config->getInt("options_pin_code") == -1 && config->getBool("options_kids_safe")) {
-        config->setBool("options_kids_safe", false);
-        config->save();
+    if (config_ && config_->getInt("options_pin_code") == -1 && config_->getBool("options_kids_safe")) {
+        config_->setBool("options_kids_safe", false);
+        config_->save();
     }
 }

@@ -29,55 +29,55 @@ const char* const kLayoutDidChange = "event_layout_did_change";
 }  // namespace
 
 void Application::loadLayouts(const std::string& listFile) {
-    layoutManager.reset(new LayoutManager());
-    layoutManager->loadLayouts(listFile);
+    layoutManager_.reset(new LayoutManager());
+    layoutManager_->loadLayouts(listFile);
 }
 
 Layout* Application::getCurrentLayout() const {
-    return layoutManager ? layoutManager->findLayout(changeWidgetController.getCurrentName()) : nullptr;
+    return layoutManager_ ? layoutManager_->findLayout(changeWidgetController_.getCurrentName()) : nullptr;
 }
 
 void Application::changeLayout(const std::string& name, const std::string& transition) {
     std::string target = name;
     if (target == "back") {
-        if (!changeWidgetController.isHistoryEnabled()) return;
+        if (!changeWidgetController_.isHistoryEnabled()) return;
         target = ChangeWidgetController::kBackMarker;
     }
-    changeWidgetController.changeWidget(target, transition);
+    changeWidgetController_.changeWidget(target, transition);
 }
 
 // --- back and the exit question ----------------------------------------------------------------
 
 void Application::back() {
-    if (changeWidgetController.getState() != ChangeWidgetController::Idle) return;
+    if (changeWidgetController_.getState() != ChangeWidgetController::Idle) return;
     // a box of the application's own queue closes instead (result 4); the queue's next box
     // that is not shown yet is closed as soon as it is
-    if (Dialog* dialog = dialogManager->getCurrentDialog()) {
-        if (dialog->getQueue() == dialogManager.get()) {
+    if (Dialog* dialog = dialogManager_->getCurrentDialog()) {
+        if (dialog->getQueue() == dialogManager_.get()) {
             dialog->cancel();
         } else {
-            pendingBack = true;
+            pendingBack_ = true;
         }
         return;
     }
     Layout* layout = getCurrentLayout();
     if (!layout) return;
-    if (layout->getLayoutName() == "Revavi" && !(config && config->getBool("showed_intro"))) return;
+    if (layout->getLayoutName() == "Revavi" && !(config_ && config_->getBool("showed_intro"))) return;
     // a box of the page's own queue keeps the page where it is
     if (layout->getDialogManager().getCurrent()) return;
     layout->onBack();
 }
 
 void Application::applyPendingBack() {
-    if (!pendingBack) return;
-    Dialog* dialog = dialogManager->getCurrentDialog();
+    if (!pendingBack_) return;
+    Dialog* dialog = dialogManager_->getCurrentDialog();
     if (!dialog) {
         // the box went without being shown: the back goes with it
-        pendingBack = false;
+        pendingBack_ = false;
         return;
     }
-    if (dialog->getQueue() != dialogManager.get()) return;
-    pendingBack = false;
+    if (dialog->getQueue() != dialogManager_.get()) return;
+    pendingBack_ = false;
     dialog->cancel();
 }
 
@@ -87,9 +87,9 @@ void Application::askExitQuestion() {
         device->showSystemExitDialog();
         return;
     }
-    if (exitQuestionShown) return;
+    if (exitQuestionShown_) return;
     showExitQuestion();
-    exitQuestionShown = true;
+    exitQuestionShown_ = true;
 }
 
 // --- commands ----------------------------------------------------------------------------------
@@ -97,7 +97,7 @@ void Application::askExitQuestion() {
 // --- the page controller's delegate ------------------------------------------------------------
 
 void Application::widgetWillChange(ChangeWidgetController*, const std::string& name) {
-    Layout* layout = layoutManager ? layoutManager->findLayout(name) : nullptr;
+    Layout* layout = layoutManager_ ? layoutManager_->findLayout(name) : nullptr;
     if (layout) {
         CommandHandler::registerHandler(kCurrentLayoutHandler, layout);
     } else {
@@ -107,66 +107,66 @@ void Application::widgetWillChange(ChangeWidgetController*, const std::string& n
 }
 
 void Application::widgetDidChange(ChangeWidgetController*, const std::string& name) {
-    Layout* layout = layoutManager ? layoutManager->findLayout(name) : nullptr;
+    Layout* layout = layoutManager_ ? layoutManager_->findLayout(name) : nullptr;
     EventDispatcher::instance().post(kLayoutDidChange, this, layout);
 }
 
 Widget* Application::findWidget(ChangeWidgetController*, const std::string& name) {
-    return layoutManager ? layoutManager->findLayout(name) : nullptr;
+    return layoutManager_ ? layoutManager_->findLayout(name) : nullptr;
 }
 
 Widget* Application::createWidget(ChangeWidgetController*, const std::string& name) {
-    return layoutManager ? layoutManager->getLayout(name) : nullptr;
+    return layoutManager_ ? layoutManager_->getLayout(name) : nullptr;
 }
 
 int Application::releaseWidget(ChangeWidgetController*, const std::string& name) {
-    if (!layoutManager) return 0;
-    layoutManager->releaseLayout(name);
+    if (!layoutManager_) return 0;
+    layoutManager_->releaseLayout(name);
     return 1;
 }
 
 // --- frame -------------------------------------------------------------------------------------
 
 void Application::update(double& delta) {
-    nowSeconds = currentSeconds();
+    nowSeconds_ = currentSeconds();
     deleteRetiredDialogs();
     // what the loading thread posted for the main thread's listeners
     dispatchQueuedEvents();
-    changeWidgetController.update(delta);
-    overlay->update(delta);
+    changeWidgetController_.update(delta);
+    overlay_->update(delta);
     // work queued for the main thread first; nothing else runs while some is left, nor
     // before loading has finished
-    if (runPending(static_cast<unsigned>(std::max(setupBudgetMs.load(), 0)))) return;
-    if (!loaded) return;
-    dialogManager->update(delta);
+    if (runPending(static_cast<unsigned>(std::max(setupBudgetMs_.load(), 0)))) return;
+    if (!loaded_) return;
+    dialogManager_->update(delta);
     applyPendingBack();
-    scheduler.update(delta);
+    scheduler_.update(delta);
     // the remote configuration, every "config_update_time" seconds; 0 (or a value that is no
     // number) switches it off rather than asking in every frame
-    configTimerMs += delta;
-    if (config) {
-        const uint32_t intervalSeconds = config->getUInt("config_update_time");
-        if (intervalSeconds != 0 && configTimerMs >= 1000.0 * intervalSeconds) {
+    configTimerMs_ += delta;
+    if (config_) {
+        const uint32_t intervalSeconds = config_->getUInt("config_update_time");
+        if (intervalSeconds != 0 && configTimerMs_ >= 1000.0 * intervalSeconds) {
             requestRemoteConfig();
-            configTimerMs = 0;
+            configTimerMs_ = 0;
         }
-        if (config->isDirty()) {
-            config->save();
-            config->clearDirty();
+        if (config_->isDirty()) {
+            config_->save();
+            config_->clearDirty();
         }
     } else {
-        configTimerMs = 0;
+        configTimerMs_ = 0;
     }
-    if (musicManager) musicManager->update(delta);
-    if (commodities) commodities->update();
-    launched = false;
-    resumed = false;
-    playTimeSeconds += static_cast<float>(delta / 1000.0);
+    if (musicManager_) musicManager_->update(delta);
+    if (commodities_) commodities_->update();
+    launched_ = false;
+    resumed_ = false;
+    playTimeSeconds_ += static_cast<float>(delta / 1000.0);
 }
 
 void Application::draw() {
-    previousFrameClockMs.store(frameClockMs.load());
-    frameClockMs.store(static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
+    previousFrameClockMs_.store(frameClockMs_.load());
+    frameClockMs_.store(static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
     ofSetColor(255, 255, 255, 255);
     ofPushMatrix();
     PostProcess::instance().beginFrame();
@@ -175,8 +175,8 @@ void Application::draw() {
         ofTranslate(static_cast<float>(screen.offsetX), static_cast<float>(screen.offsetY), 0);
     if (screen.fitScale != 1.0f) ofScale(screen.fitScale, screen.fitScale, 1);
     ofEnableAlphaBlending();
-    changeWidgetController.draw();
-    overlay->draw();
+    changeWidgetController_.draw();
+    overlay_->draw();
     PostProcess::instance().endFrame();
     ofPopMatrix();
 }
@@ -184,56 +184,56 @@ void Application::draw() {
 // --- input -------------------------------------------------------------------------------------
 
 bool Application::pageTakesInput() {
-    ScopedLock guard(changeWidgetController.getLock());
-    return !changeWidgetController.hasPendingChanges() && !changeWidgetController.isTransitionRunning();
+    ScopedLock guard(changeWidgetController_.getLock());
+    return !changeWidgetController_.hasPendingChanges() && !changeWidgetController_.isTransitionRunning();
 }
 
 bool Application::touchDown(const ofPoint& point) {
-    lastTouch = point;
+    lastTouch_ = point;
     // the overlay is offered every event first and keeps it while it shows something
-    bool taken = overlay->touchDown(point);
-    if (!overlay->children().empty()) return taken;
+    bool taken = overlay_->touchDown(point);
+    if (!overlay_->children().empty()) return taken;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();
     return layout ? layout->touchDown(point) : false;
 }
 
 void Application::touchMoved(const ofPoint& point) {
-    lastTouch = point;
-    overlay->touchMoved(point);
-    if (!overlay->children().empty()) return;
+    lastTouch_ = point;
+    overlay_->touchMoved(point);
+    if (!overlay_->children().empty()) return;
     if (!pageTakesInput()) return;
     if (Layout* layout = getCurrentLayout()) layout->touchMoved(point);
 }
 
 void Application::touchUp(const ofPoint& point) {
-    lastTouch = point;
-    overlay->touchUp(point);
-    if (!overlay->children().empty()) return;
+    lastTouch_ = point;
+    overlay_->touchUp(point);
+    if (!overlay_->children().empty()) return;
     if (!pageTakesInput()) return;
     if (Layout* layout = getCurrentLayout()) layout->touchUp(point);
 }
 
 bool Application::mouseMoved(const ofPoint& point) {
-    lastTouch = point;
-    bool taken = overlay->mouseMoved(point);
-    if (!overlay->children().empty()) return taken;
+    lastTouch_ = point;
+    bool taken = overlay_->mouseMoved(point);
+    if (!overlay_->children().empty()) return taken;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();
     return layout ? layout->mouseMoved(point) : false;
 }
 
 bool Application::touchesDown(const std::map<int32_t, ofPoint>& touches) {
-    bool taken = overlay->touchesBegan(touches);
-    if (!overlay->children().empty()) return taken;
+    bool taken = overlay_->touchesBegan(touches);
+    if (!overlay_->children().empty()) return taken;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();
     return layout ? layout->touchesBegan(touches) : false;
 }
 
 void Application::keyPressed(int key) {
-    if (!overlay->children().empty()) {
-        overlay->keyPressed(key);
+    if (!overlay_->children().empty()) {
+        overlay_->keyPressed(key);
         return;
     }
     if (!pageTakesInput()) return;
@@ -241,8 +241,8 @@ void Application::keyPressed(int key) {
 }
 
 void Application::keyReleased(int key) {
-    if (!overlay->children().empty()) {
-        overlay->keyReleased(key);
+    if (!overlay_->children().empty()) {
+        overlay_->keyReleased(key);
         return;
     }
     if (!pageTakesInput()) return;
@@ -250,7 +250,7 @@ void Application::keyReleased(int key) {
 }
 
 bool Application::mouseScrolled(const ofPoint& amounts) {
-    if (overlay->mouseScrolled(amounts)) return true;
+    if (overlay_->mouseScrolled(amounts)) return true;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();
     return layout ? layout->mouseScrolled(amounts) : false;

@@ -61,7 +61,7 @@ std::string lineKey(const std::string& line) {
 JMessageBox* Application::showNamedMessageBox(const std::string& file, const std::string& message,
                                               DialogDelegate* delegate, int tag, const std::string& first,
                                               const std::string& second) {
-    JMessageBox* box = messageBoxes->acquire(file);
+    JMessageBox* box = messageBoxes_->acquire(file);
     box->setPrice(std::string());
     return presentMessageBox(box, delegate, tag, first, second, message);
 }
@@ -75,19 +75,19 @@ void Application::presentOwnedDialog(JMessageBox* box, bool ownBox, DialogDelega
                                      const std::string& first, const std::string& second,
                                      const std::string& message) {
     if (!box) return;
-    if (ownBox) ownedDialogs[box].reset(box);
+    if (ownBox) ownedDialogs_[box].reset(box);
     DialogDelegate* boxAsDelegate = dynamic_cast<DialogDelegate*>(static_cast<Dialog*>(box));
     if (delegate && delegate != boxAsDelegate && delegate != static_cast<DialogDelegate*>(this))
-        ownedDelegates[box].reset(delegate);
+        ownedDelegates_[box].reset(delegate);
     presentMessageBox(box, delegate, tag, first, second, message);
 }
 
 void Application::deleteRetiredDialogs() {
     // moved out first: a destructor may queue or retire further dialogs
     std::vector<std::unique_ptr<DialogDelegate>> delegates;
-    delegates.swap(retiredDelegates);
+    delegates.swap(retiredDelegates_);
     std::vector<std::unique_ptr<Dialog>> dialogs;
-    dialogs.swap(retiredDialogs);
+    dialogs.swap(retiredDialogs_);
     delegates.clear();
     for (std::unique_ptr<Dialog>& dialog : dialogs) {
         dialog->detachFromParent();
@@ -98,19 +98,19 @@ void Application::deleteRetiredDialogs() {
 // --- game-server answers -------------------------------------------------------------------------
 
 void Application::onNetworkResponse(const std::string& text, bool verifiedHttps) {
-    ScopedLock guard(networkAnswersLock);
-    pendingRemoteConfigs.push_back(RemoteConfigAnswer{text, verifiedHttps});
-    if (!networkStepQueued) {
-        networkStepQueued = true;
+    ScopedLock guard(networkAnswersLock_);
+    pendingRemoteConfigs_.push_back(RemoteConfigAnswer{text, verifiedHttps});
+    if (!networkStepQueued_) {
+        networkStepQueued_ = true;
         addStep(&Application::applyNetworkAnswers);
     }
 }
 
 void Application::onBannersReceived(const std::string& text) {
-    ScopedLock guard(networkAnswersLock);
-    pendingBanners.push_back(text);
-    if (!networkStepQueued) {
-        networkStepQueued = true;
+    ScopedLock guard(networkAnswersLock_);
+    pendingBanners_.push_back(text);
+    if (!networkStepQueued_) {
+        networkStepQueued_ = true;
         addStep(&Application::applyNetworkAnswers);
     }
 }
@@ -119,10 +119,10 @@ void Application::applyNetworkAnswers() {
     std::vector<RemoteConfigAnswer> configs;
     std::vector<std::string> banners;
     {
-        ScopedLock guard(networkAnswersLock);
-        configs.swap(pendingRemoteConfigs);
-        banners.swap(pendingBanners);
-        networkStepQueued = false;
+        ScopedLock guard(networkAnswersLock_);
+        configs.swap(pendingRemoteConfigs_);
+        banners.swap(pendingBanners_);
+        networkStepQueued_ = false;
     }
     for (const RemoteConfigAnswer& answer : configs) applyRemoteConfig(answer.text, answer.verifiedHttps);
     for (const std::string& text : banners) {
@@ -174,7 +174,7 @@ bool Application::isRemotelySettableKey(const std::string& key) {
 
 void Application::applyRemoteConfig(const std::string& text, bool verifiedHttps) {
     // a failed request (empty answer) changes nothing
-    if (text.empty() || !config) return;
+    if (text.empty() || !config_) return;
     std::string accepted;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -193,41 +193,41 @@ void Application::applyRemoteConfig(const std::string& text, bool verifiedHttps)
         }
         pos = next + 1;
     }
-    Config::parse(accepted, *config, true);
-    config->save();
+    Config::parse(accepted, *config_, true);
+    config_->save();
     // bonus packs may come with the server's values ("bonus_pack_..."); the registry takes them
     // in on its next update
-    if (commodities) commodities->loadBonusPacksFromConfig();
+    if (commodities_) commodities_->loadBonusPacksFromConfig();
     if (verifiedHttps) applyPinReset();
     EventDispatcher::instance().post("event_config_file_update", this, nullptr);
 }
 
 void Application::applyPinReset() {
-    if (!config) return;
-    const uint32_t server = config->getUInt("server_pincode_reset");
-    const uint32_t local = config->getUInt("local_pincode_reset");
+    if (!config_) return;
+    const uint32_t server = config_->getUInt("server_pincode_reset");
+    const uint32_t local = config_->getUInt("local_pincode_reset");
     if (server <= local) return;
-    config->setInt("options_pin_code", -1);
-    config->setUInt("local_pincode_reset", server);
-    config->save();
+    config_->setInt("options_pin_code", -1);
+    config_->setUInt("local_pincode_reset", server);
+    config_->save();
 }
 
 void Application::requestRemoteConfig() {
-    if (remoteConfigRequest)
-        remoteConfigRequest();
-    else if (networking)
-        networking->getConfig();
+    if (remoteConfigRequest_)
+        remoteConfigRequest_();
+    else if (networking_)
+        networking_->getConfig();
 }
 
 void Application::onTimer(double&) {
-    if (rewardRequest)
-        rewardRequest();
-    else if (networking)
-        networking->requestReward();
+    if (rewardRequest_)
+        rewardRequest_();
+    else if (networking_)
+        networking_->requestReward();
 }
 
 void Application::applyServerRewards() {
-    if (networking) networking->applyPendingRewards();
+    if (networking_) networking_->applyPendingRewards();
 }
 
 // --- questions, links, sessions --------------------------------------------------------------------
@@ -235,8 +235,8 @@ void Application::applyServerRewards() {
 std::string Application::getConfigurationValue(const std::string& name) const {
     if (name == "game_file") return resourcePath("data/tessel_zorvan.xml");
     if (name == "element_images_file") {
-        if (!imageManager) return std::string();
-        return resourcePath(imageManager->getVariant(0).folder + "/" + "elements/elements.xml");
+        if (!imageManager_) return std::string();
+        return resourcePath(imageManager_->getVariant(0).folder + "/" + "elements/elements.xml");
     }
     return std::string();
 }
@@ -271,16 +271,16 @@ bool Application::parseNotificationPayload(const std::string& payload, std::stri
 }
 
 void Application::handleNotificationPayload(const std::string& payload) {
-    launchSource = 1;
+    launchSource_ = 1;
     // no remote-notification manager in this build: the payload waits for one
-    pendingNotification = payload;
+    pendingNotification_ = payload;
 }
 
 void Application::markFirstShowRevavi(const std::string& gameName) {
-    Game* game = gameFlow->getGame(gameName);
+    Game* game = gameFlow_->getGame(gameName);
     if (!game || !game->getEpisode() || !game->getEpisode()->has("firstShowRevavi")) return;
-    messageLists->clear("firstShowRevavi");
-    messageLists->add("firstShowRevavi", "1");
+    messageLists_->clear("firstShowRevavi");
+    messageLists_->add("firstShowRevavi", "1");
 }
 
 // --- cloud saves ---------------------------------------------------------------------------------
@@ -337,11 +337,11 @@ bool Application::onEvent(Event* event) {
     JEvent* bought = dynamic_cast<JEvent*>(event);
     JsonDocument* data = bought ? bought->document() : nullptr;
     const std::string id = data ? data->getMember("id").asString() : std::string();
-    if (id == "inappStarterKit" && config) {
-        config->setBool("social_net_starter_kit_bought", true);
-        config->setBool("inapp_made", true);
+    if (id == "inappStarterKit" && config_) {
+        config_->setBool("social_net_starter_kit_bought", true);
+        config_->setBool("inapp_made", true);
     }
-    const InAppManager::Product* product = (!id.empty() && inAppManager) ? inAppManager->findProduct(id) : nullptr;
+    const InAppManager::Product* product = (!id.empty() && inAppManager_) ? inAppManager_->findProduct(id) : nullptr;
     if (product) {
         const std::string ticket = data ? base64Decode(data->getMember("ticket").asString()) : std::string();
         std::string digits;

@@ -27,19 +27,19 @@ MessageLists* applicationMessages() {
 }  // namespace
 
 ChangeWidgetController::ChangeWidgetController() {
-    stateHandlers[Idle] = &ChangeWidgetController::onIdle;
-    stateHandlers[Requested] = &ChangeWidgetController::onRequested;
-    stateHandlers[Deactivating] = &ChangeWidgetController::onDeactivating;
-    stateHandlers[Switching] = &ChangeWidgetController::beginChange;
-    stateHandlers[Priming] = &ChangeWidgetController::onPriming;
-    stateHandlers[Transition] = &ChangeWidgetController::onTransition;
-    stateHandlers[Activating] = &ChangeWidgetController::onActivating;
-    stateHandlers[Finishing] = &ChangeWidgetController::finishChange;
+    stateHandlers_[Idle] = &ChangeWidgetController::onIdle;
+    stateHandlers_[Requested] = &ChangeWidgetController::onRequested;
+    stateHandlers_[Deactivating] = &ChangeWidgetController::onDeactivating;
+    stateHandlers_[Switching] = &ChangeWidgetController::beginChange;
+    stateHandlers_[Priming] = &ChangeWidgetController::onPriming;
+    stateHandlers_[Transition] = &ChangeWidgetController::onTransition;
+    stateHandlers_[Activating] = &ChangeWidgetController::onActivating;
+    stateHandlers_[Finishing] = &ChangeWidgetController::finishChange;
 }
 
 bool ChangeWidgetController::hasPendingChanges() {
-    ScopedLock guard(lock);
-    return !requests.empty();
+    ScopedLock guard(lock_);
+    return !requests_.empty();
 }
 
 // --- widgets through the delegate --------------------------------------------------------------
@@ -50,19 +50,19 @@ Widget* ChangeWidgetController::findWidget(const std::string& name) {
 
 Widget* ChangeWidgetController::acquireWidget(const std::string& name) {
     if (!delegate_) return nullptr;
-    if (createdNames.count(name)) {
+    if (createdNames_.count(name)) {
         if (Widget* widget = delegate_->findWidget(this, name)) return widget;
     }
     Widget* widget = delegate_->createWidget(this, name);
-    if (widget) createdNames.insert(name);
+    if (widget) createdNames_.insert(name);
     return widget;
 }
 
 void ChangeWidgetController::releaseOwnWidget(const std::string& name) {
-    std::set<std::string>::iterator it = createdNames.find(name);
-    if (it == createdNames.end()) return;
+    std::set<std::string>::iterator it = createdNames_.find(name);
+    if (it == createdNames_.end()) return;
     if (delegate_) delegate_->releaseWidget(this, name);
-    createdNames.erase(name);
+    createdNames_.erase(name);
 }
 
 // --- requests --------------------------------------------------------------------------------
@@ -71,36 +71,36 @@ void ChangeWidgetController::changeWidget(const std::string& name, const std::st
     if (name != kBackMarker) {
         Widget* widget = acquireWidget(name);
         if (!widget) return;
-        loadQueue.push_back(widget);
+        loadQueue_.push_back(widget);
     }
-    if (name == currentName) return;
-    ScopedLock guard(lock);
-    requests.push_back(Request{name, transition});
+    if (name == currentName_) return;
+    ScopedLock guard(lock_);
+    requests_.push_back(Request{name, transition});
 }
 
 void ChangeWidgetController::switchImmediately(const std::string& name) {
     if (name.empty() || name == kBackMarker) return;
-    if (Widget* current = findWidget(currentName)) {
+    if (Widget* current = findWidget(currentName_)) {
         current->deactivate();
         current->unload();
     }
-    releaseOwnWidget(currentName);
+    releaseOwnWidget(currentName_);
     endTransitions();
-    previousName.clear();
+    previousName_.clear();
     setState(Idle);
-    currentName = name;
+    currentName_ = name;
     acquireWidget(name);
     if (Widget* widget = findWidget(name)) {
         widget->prepare();
         widget->activate();
     }
-    ScopedLock guard(lock);
-    requests.clear();
+    ScopedLock guard(lock_);
+    requests_.clear();
 }
 
 Widget* ChangeWidgetController::preload(const std::string& name) {
     Widget* widget = acquireWidget(name);
-    if (widget) loadQueue.push_back(widget);
+    if (widget) loadQueue_.push_back(widget);
     return widget;
 }
 
@@ -116,100 +116,100 @@ void ChangeWidgetController::backTo(const std::vector<std::string>& names, const
         if (contains(names, destination)) break;
     }
     {
-        ScopedLock guard(lock);
-        requests.clear();
+        ScopedLock guard(lock_);
+        requests_.clear();
     }
     changeWidget(destination, transition);
 }
 
 void ChangeWidgetController::endTransitions() {
     // a transition cut short leaves its pages as a finished one does: fully opaque
-    for (const EffectorEntry& entry : transitions.entries) {
+    for (const EffectorEntry& entry : transitions_.entries) {
         if (entry.removed) continue;
         if (LayoutSwitchAnimation* animation = dynamic_cast<LayoutSwitchAnimation*>(entry.effector))
             animation->finishNow();
     }
-    transitions.clear();
+    transitions_.clear();
 }
 
 void ChangeWidgetController::reset() {
-    historyEnabled = true;
+    historyEnabled_ = true;
     endTransitions();
-    previousName.clear();
-    currentName.clear();
+    previousName_.clear();
+    currentName_.clear();
     setState(Idle);
     history.clear();
-    loadQueue.clear();
-    ScopedLock guard(lock);
-    requests.clear();
+    loadQueue_.clear();
+    ScopedLock guard(lock_);
+    requests_.clear();
 }
 
 // --- frame -----------------------------------------------------------------------------------
 
 bool ChangeWidgetController::runLoadQueue(unsigned budgetMs) {
     unsigned start = ofGetSystemTime();
-    while (!loadQueue.empty()) {
+    while (!loadQueue_.empty()) {
         if (budgetMs != 0 && ofGetSystemTime() - start >= budgetMs) break;
-        Widget* widget = loadQueue.back().get();
-        loadQueue.pop_back();
+        Widget* widget = loadQueue_.back().get();
+        loadQueue_.pop_back();
         if (!widget) continue;  // deleted while it waited
         std::vector<Widget*> more;
         widget->loadStep(more, budgetMs != 0);
-        for (Widget* next : more) loadQueue.emplace_back(next);
+        for (Widget* next : more) loadQueue_.emplace_back(next);
     }
-    return loadQueue.empty();
+    return loadQueue_.empty();
 }
 
 bool ChangeWidgetController::runStateHandler(double frameTime) {
-    std::map<int, StateHandler>::const_iterator it = stateHandlers.find(state);
-    if (it == stateHandlers.end()) return false;
+    std::map<int, StateHandler>::const_iterator it = stateHandlers_.find(state_);
+    if (it == stateHandlers_.end()) return false;
     return (this->*(it->second))(frameTime);
 }
 
 void ChangeWidgetController::update(double& frameTime) {
-    transitions.update(frameTime);
+    transitions_.update(frameTime);
     while (runStateHandler(frameTime)) {
     }
     runLoadQueue(kLoadBudgetMs);
 }
 
 void ChangeWidgetController::draw() {
-    if (!previousName.empty()) {
-        if (Widget* outgoing = findWidget(previousName)) outgoing->draw();
+    if (!previousName_.empty()) {
+        if (Widget* outgoing = findWidget(previousName_)) outgoing->draw();
     }
-    if (Widget* current = findWidget(currentName)) current->draw();
+    if (Widget* current = findWidget(currentName_)) current->draw();
 }
 
 // --- states ----------------------------------------------------------------------------------
 
 bool ChangeWidgetController::onIdle(double frameTime) {
     {
-        ScopedLock guard(lock);
-        if (!requests.empty()) {
+        ScopedLock guard(lock_);
+        if (!requests_.empty()) {
             setState(Requested);
             return true;
         }
     }
-    if (Widget* current = findWidget(currentName)) current->update(frameTime);
+    if (Widget* current = findWidget(currentName_)) current->update(frameTime);
     return false;
 }
 
 bool ChangeWidgetController::onRequested(double) {
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     // a request withdrawn since Idle saw it: back to Idle, which updates the current widget
-    setState(requests.empty() ? Idle : Deactivating);
+    setState(requests_.empty() ? Idle : Deactivating);
     return true;
 }
 
 bool ChangeWidgetController::onDeactivating(double) {
     {
-        ScopedLock guard(lock);
-        if (requests.empty()) {
+        ScopedLock guard(lock_);
+        if (requests_.empty()) {
             setState(Idle);
             return true;
         }
     }
-    if (Widget* current = findWidget(currentName)) current->deactivate();
+    if (Widget* current = findWidget(currentName_)) current->deactivate();
     setState(Switching);
     return true;
 }
@@ -218,29 +218,29 @@ bool ChangeWidgetController::beginChange(double) {
     Request request;
     bool outgoingIntermediate = false;
     {
-        ScopedLock guard(lock);
-        if (requests.empty()) {
+        ScopedLock guard(lock_);
+        if (requests_.empty()) {
             setState(Idle);
             return true;
         }
-        request = requests.front();
-        Widget* outgoing = findWidget(currentName);
+        request = requests_.front();
+        Widget* outgoing = findWidget(currentName_);
         outgoingIntermediate = outgoing && outgoing->isIntermediate();
         if (MessageLists* messages = applicationMessages()) {
-            if (!messages->pop(kIntermediatePrefix + currentName).empty()) outgoingIntermediate = true;
+            if (!messages->pop(kIntermediatePrefix + currentName_).empty()) outgoingIntermediate = true;
         }
-        requests.pop_front();
+        requests_.pop_front();
     }
 
     const bool back = request.name == kBackMarker;
     std::string target = request.name;
-    if (back && historyEnabled) {
+    if (back && historyEnabled_) {
         if (!outgoingIntermediate && !history.empty()) history.pop_back();
         target = history.empty() ? std::string() : history.back();
     }
 
-    if (target == currentName || target.empty()) {
-        if (Widget* current = findWidget(currentName)) {
+    if (target == currentName_ || target.empty()) {
+        if (Widget* current = findWidget(currentName_)) {
             current->unload();
             current->prepare();
             current->activate();
@@ -249,8 +249,8 @@ bool ChangeWidgetController::beginChange(double) {
         return false;
     }
 
-    previousName = currentName;
-    currentName = target;
+    previousName_ = currentName_;
+    currentName_ = target;
     runLoadQueue(0);
     if (Widget* incoming = acquireWidget(target)) incoming->prepare();
 
@@ -259,24 +259,24 @@ bool ChangeWidgetController::beginChange(double) {
     if (MessageLists* messages = applicationMessages()) {
         if (messages->hasMessages(kIntermediatePrefix + target)) incomingIntermediate = true;
     }
-    if (historyEnabled && !incomingIntermediate && !back && (history.empty() || history.back() != target))
+    if (historyEnabled_ && !incomingIntermediate && !back && (history.empty() || history.back() != target))
         history.push_back(target);
 
-    if (delegate_) delegate_->widgetWillChange(this, currentName);
+    if (delegate_) delegate_->widgetWillChange(this, currentName_);
 
     if (LayoutSwitchAnimation* animation = createLayoutSwitchAnimation(request.transition)) {
-        animation->outgoingWidget = findWidget(previousName);
-        animation->incomingWidget = findWidget(currentName);
-        transitions.add(animation, true);
+        animation->outgoingWidget = findWidget(previousName_);
+        animation->incomingWidget = findWidget(currentName_);
+        transitions_.add(animation, true);
         double none = 0;
-        transitions.update(none);
+        transitions_.update(none);
     }
     setState(Priming);
     return true;
 }
 
 bool ChangeWidgetController::onPriming(double) {
-    if (Widget* current = findWidget(currentName)) {
+    if (Widget* current = findWidget(currentName_)) {
         double none = 0;
         current->update(none);
     }
@@ -285,22 +285,22 @@ bool ChangeWidgetController::onPriming(double) {
 }
 
 bool ChangeWidgetController::onTransition(double frameTime) {
-    if (transitions.empty()) {
+    if (transitions_.empty()) {
         setState(Activating);
         return true;
     }
-    if (Widget* current = findWidget(currentName)) current->update(frameTime);
-    if (Widget* previous = findWidget(previousName)) previous->update(frameTime);
+    if (Widget* current = findWidget(currentName_)) current->update(frameTime);
+    if (Widget* previous = findWidget(previousName_)) previous->update(frameTime);
     return false;
 }
 
 bool ChangeWidgetController::onActivating(double) {
-    if (Widget* current = findWidget(currentName)) {
+    if (Widget* current = findWidget(currentName_)) {
         current->activate();
         const std::vector<std::string> names = current->getPreload();
         for (const std::string& name : names) {
-            if (!previousName.empty() && name == previousName) continue;
-            if (Widget* widget = acquireWidget(name)) loadQueue.push_back(widget);
+            if (!previousName_.empty() && name == previousName_) continue;
+            if (Widget* widget = acquireWidget(name)) loadQueue_.push_back(widget);
         }
     }
     setState(Finishing);
@@ -308,11 +308,11 @@ bool ChangeWidgetController::onActivating(double) {
 }
 
 bool ChangeWidgetController::finishChange(double) {
-    if (Widget* previous = findWidget(previousName)) previous->unload();
-    releaseOwnWidget(previousName);
-    if (delegate_) delegate_->widgetDidChange(this, currentName);
-    previousName.clear();
-    std::string name = currentName;
+    if (Widget* previous = findWidget(previousName_)) previous->unload();
+    releaseOwnWidget(previousName_);
+    if (delegate_) delegate_->widgetDidChange(this, currentName_);
+    previousName_.clear();
+    std::string name = currentName_;
     EventDispatcher::instance().post(kDidChangeEvent, this, &name);
     setState(Idle);
     return false;

@@ -91,17 +91,17 @@ public:
 
     void setDelegate(ChangeWidgetControllerDelegate* delegate) { delegate_ = delegate; }
     ChangeWidgetControllerDelegate* getDelegate() const { return delegate_; }
-    void setHistoryEnabled(bool enabled) { historyEnabled = enabled; }
-    bool isHistoryEnabled() const { return historyEnabled; }
-    State getState() const { return state; }
-    const std::string& getCurrentName() const { return currentName; }
-    const std::string& getPreviousName() const { return previousName; }
+    void setHistoryEnabled(bool enabled) { historyEnabled_ = enabled; }
+    bool isHistoryEnabled() const { return historyEnabled_; }
+    State getState() const { return state_; }
+    const std::string& getCurrentName() const { return currentName_; }
+    const std::string& getPreviousName() const { return previousName_; }
     // Whether changes are queued; any thread.
     bool hasPendingChanges();
     // Whether a transition effector is still running.
-    bool isTransitionRunning() const { return !transitions.empty(); }
+    bool isTransitionRunning() const { return !transitions_.empty(); }
     // The lock of the request queue, for owners that test it together with other state.
-    Mutex& getLock() { return lock; }
+    Mutex& getLock() { return lock_; }
 
     // Asks for a change to `name` with the transition class `transition` (may be empty). The
     // widget is acquired at once and queued for loading; nothing is queued when it cannot be
@@ -120,7 +120,7 @@ public:
     // History on, no current or previous widget, transition, history, load queue or request;
     // the created names are kept. A running transition is ended first (both pages opaque).
     void reset();
-    void clearLoadQueue() { loadQueue.clear(); }
+    void clearLoadQueue() { loadQueue_.clear(); }
 
     // Runs the transition, the state machine and about 5 ms of the load queue. Main thread.
     void update(double& frameTime) override;
@@ -130,8 +130,8 @@ public:
     // Names visited, top last. Owners edit it directly.
     std::deque<std::string> history;
 
-    const std::vector<Ref<Widget>>& getLoadQueue() const { return loadQueue; }
-    const std::set<std::string>& getCreatedNames() const { return createdNames; }
+    const std::vector<Ref<Widget>>& getLoadQueue() const { return loadQueue_; }
+    const std::set<std::string>& getCreatedNames() const { return createdNames_; }
 
 protected:
     typedef bool (ChangeWidgetController::*StateHandler)(double frameTime);
@@ -144,7 +144,7 @@ protected:
     bool runStateHandler(double frameTime);
     // Finishes the running transitions at once (pages opaque) and drops them.
     void endTransitions();
-    void setState(State next) { state = next; }
+    void setState(State next) { state_ = next; }
 
     bool onIdle(double frameTime);
     bool onRequested(double frameTime);
@@ -155,15 +155,15 @@ protected:
     bool onActivating(double frameTime);
     bool finishChange(double frameTime);
 
-    State state = Idle;
-    bool historyEnabled = true;
-    std::string previousName;
-    std::string currentName;
-    std::vector<Ref<Widget>> loadQueue;  // not owned; taken from the back; deleted ones skipped
-    Mutex lock;
-    std::deque<Request> requests;
-    std::set<std::string> createdNames;
-    EffectorGroup transitions;
+    State state_ = Idle;
+    bool historyEnabled_ = true;
+    std::string previousName_;
+    std::string currentName_;
+    std::vector<Ref<Widget>> loadQueue_;  // not owned; taken from the back; deleted ones skipped
+    Mutex lock_;
+    std::deque<Request> requests_;
+    std::set<std::string> createdNames_;
+    EffectorGroup transitions_;
     ChangeWidgetControllerDelegate* delegate_ = nullptr;
-    std::map<int, StateHandler> stateHandlers;
+    std::map<int, StateHandler> stateHandlers_;
 };

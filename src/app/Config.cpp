@@ -48,38 +48,38 @@ Config::Config() = default;
 Config::~Config() = default;
 
 void Config::setResourcePath(const std::string& path) {
-    ScopedLock guard(lock);
-    resourcePath = path;
+    ScopedLock guard(lock_);
+    resourcePath_ = path;
 }
 
 std::string Config::getResourcePath() const {
-    ScopedLock guard(lock);
-    return resourcePath;
+    ScopedLock guard(lock_);
+    return resourcePath_;
 }
 
 void Config::setWritablePath(const std::string& path) {
-    ScopedLock guard(lock);
-    writablePath = path;
+    ScopedLock guard(lock_);
+    writablePath_ = path;
 }
 
 void Config::setWritablePathFunction(PathFunction function) {
-    ScopedLock guard(lock);
-    writablePathFunction = function;
+    ScopedLock guard(lock_);
+    writablePathFunction_ = function;
 }
 
 std::string Config::currentWritablePath() const {
-    ScopedLock guard(lock);
-    return writablePathFunction ? writablePathFunction() : writablePath;
+    ScopedLock guard(lock_);
+    return writablePathFunction_ ? writablePathFunction_() : writablePath_;
 }
 
 bool Config::findValue(const std::string& key, std::string& out) const {
-    auto stored = values.find(key);
-    if (stored != values.end()) {
+    auto stored = values_.find(key);
+    if (stored != values_.end()) {
         out = stored->second;
         return true;
     }
-    auto fallback = defaults.find(key);
-    if (fallback != defaults.end()) {
+    auto fallback = defaults_.find(key);
+    if (fallback != defaults_.end()) {
         out = fallback->second;
         return true;
     }
@@ -88,7 +88,7 @@ bool Config::findValue(const std::string& key, std::string& out) const {
 }
 
 std::string Config::getString(const std::string& key) const {
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     std::string value;
     findValue(key, value);
     return value;
@@ -110,18 +110,18 @@ void Config::setString(const std::string& key, const std::string& value) {
         return;
     }
     // Comparison and write under one hold, so a concurrent merge cannot slip between them.
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     std::string current;
     findValue(key, current);
     if (current == value) return;
-    values[key] = value;
-    dirty = true;
+    values_[key] = value;
+    dirty_ = true;
 }
 
 bool Config::hasKey(const std::string& key) const {
     if (key.empty()) return false;
-    ScopedLock guard(lock);
-    return values.count(key) != 0 || defaults.count(key) != 0;
+    ScopedLock guard(lock_);
+    return values_.count(key) != 0 || defaults_.count(key) != 0;
 }
 
 uint32_t Config::getUInt(const std::string& key) const {
@@ -155,8 +155,8 @@ std::pair<int32_t, int32_t> Config::getIntPair(const std::string& key) const {
 }
 
 void Config::setDefaultString(const std::string& key, const std::string& value) {
-    ScopedLock guard(lock);
-    defaults[key] = value;
+    ScopedLock guard(lock_);
+    defaults_[key] = value;
 }
 
 void Config::setDefaultUInt(const std::string& key, uint32_t value) {
@@ -178,8 +178,8 @@ std::string Config::getDecodedString(const std::string& key) const {
 void Config::collectKeysWithPrefix(const std::string& prefix, std::vector<std::string>& out) const {
     std::set<std::string> keys;
     {
-        ScopedLock guard(lock);
-        for (const auto* map : {&values, &defaults}) {
+        ScopedLock guard(lock_);
+        for (const auto* map : {&values_, &defaults_}) {
             for (auto it = map->lower_bound(prefix); it != map->end(); ++it) {
                 if (it->first.compare(0, prefix.size(), prefix) != 0) break;
                 keys.insert(it->first);
@@ -199,12 +199,12 @@ void Config::parseLine(const std::string& rawLine) {
     // value that save writes as "key \n".
     if (keyEnd == rawLine.size()) return;
     std::string key = rawLine.substr(start, keyEnd - start);
-    ScopedLock guard(lock);
-    values[key] = trimString(rawLine.substr(keyEnd));
+    ScopedLock guard(lock_);
+    values_[key] = trimString(rawLine.substr(keyEnd));
 }
 
 void Config::parse(const std::string& text, Config& target, bool /*takeLock*/) {
-    ScopedLock guard(target.lock);
+    ScopedLock guard(target.lock_);
     std::string clean;
     clean.reserve(text.size());
     for (char c : text)
@@ -219,13 +219,13 @@ void Config::parse(const std::string& text, Config& target, bool /*takeLock*/) {
 }
 
 void Config::load() {
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     std::string buffer;
-    if (!resourcePath.empty() && readWholeFile(resourcePath, buffer)) parse(buffer, *this, true);
+    if (!resourcePath_.empty() && readWholeFile(resourcePath_, buffer)) parse(buffer, *this, true);
 
-    std::string path = writablePathFunction ? writablePathFunction() : writablePath;
+    std::string path = writablePathFunction_ ? writablePathFunction_() : writablePath_;
     if (!path.empty()) removeStaleTemporaryFilesOnce(folderOfPath(path));
-    unsavablePath.clear();
+    unsavablePath_.clear();
     bool unreadable = false;
     if (!readWholeFile(path, buffer, &unreadable)) {
         buffer.clear();
@@ -233,7 +233,7 @@ void Config::load() {
         if (unreadable) {
             std::string aside = keepBadFileAside(path);
             if (aside.empty()) {
-                unsavablePath = path;
+                unsavablePath_ = path;
                 ofLog(OF_ERROR, "Config: could not read %s and could not keep a copy; it will not be overwritten",
                       path.c_str());
             } else {
@@ -250,17 +250,17 @@ void Config::load() {
         detector = g_olderReleaseDetector;
     }
     if (!buffer.empty() && detector && detector(scratch)) {
-        pendingConversionText = buffer;
+        pendingConversionText_ = buffer;
     } else {
         parse(buffer, *this, true);
     }
-    dirty = false;
+    dirty_ = false;
 }
 
 std::string Config::text() const {
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     std::string text;
-    for (const auto& entry : values) {
+    for (const auto& entry : values_) {
         text += entry.first;
         text += ' ';
         text += entry.second;
@@ -270,10 +270,10 @@ std::string Config::text() const {
 }
 
 bool Config::save() const {
-    ScopedLock guard(lock);
-    std::string path = writablePathFunction ? writablePathFunction() : writablePath;
+    ScopedLock guard(lock_);
+    std::string path = writablePathFunction_ ? writablePathFunction_() : writablePath_;
     if (path.empty()) return false;
-    if (path == unsavablePath) {
+    if (path == unsavablePath_) {
         ofLog(OF_WARNING, "Config: not writing %s: it could not be read and no copy was kept", path.c_str());
         return false;
     }
@@ -294,23 +294,23 @@ bool Config::save() const {
 }
 
 bool Config::isDirty() const {
-    ScopedLock guard(lock);
-    return dirty;
+    ScopedLock guard(lock_);
+    return dirty_;
 }
 
 void Config::clearDirty() {
-    ScopedLock guard(lock);
-    dirty = false;
+    ScopedLock guard(lock_);
+    dirty_ = false;
 }
 
 std::string Config::getPendingConversionText() const {
-    ScopedLock guard(lock);
-    return pendingConversionText;
+    ScopedLock guard(lock_);
+    return pendingConversionText_;
 }
 
 void Config::clearPendingConversionText() {
-    ScopedLock guard(lock);
-    pendingConversionText.clear();
+    ScopedLock guard(lock_);
+    pendingConversionText_.clear();
 }
 
 std::unique_ptr<Config> Config::openPendingConversion() const {
@@ -323,9 +323,9 @@ std::unique_ptr<Config> Config::openPendingConversion() const {
 
 void Config::reload() {
     {
-        ScopedLock guard(lock);
-        values.clear();
-        if (defaultsWritten) setDefaults(defaultsVersion, defaultsGameID);
+        ScopedLock guard(lock_);
+        values_.clear();
+        if (defaultsWritten_) setDefaults(defaultsVersion_, defaultsGameID_);
         load();
     }
     RemoteConfigRequest request;
@@ -347,8 +347,8 @@ void Config::setRemoteConfigRequest(RemoteConfigRequest request) {
 }
 
 std::map<std::string, std::string> Config::storedValues() const {
-    ScopedLock guard(lock);
-    return values;
+    ScopedLock guard(lock_);
+    return values_;
 }
 
 void collectShopBonusConfigs(const Config& config, std::vector<std::string>& out) {

@@ -135,18 +135,18 @@ public:
 private:
     bool findValue(const std::string& key, std::string& out) const;
 
-    std::string resourcePath;
-    PathFunction writablePathFunction = nullptr;
-    std::string writablePath;
-    bool dirty = false;
-    std::map<std::string, std::string> defaults;
-    std::map<std::string, std::string> values;
-    mutable Mutex lock;
-    std::string pendingConversionText;
-    std::string unsavablePath;  // unreadable, and no copy kept: save must not replace it
-    std::string defaultsVersion;
-    std::string defaultsGameID;
-    bool defaultsWritten = false;
+    std::string resourcePath_;
+    PathFunction writablePathFunction_ = nullptr;
+    std::string writablePath_;
+    bool dirty_ = false;
+    std::map<std::string, std::string> defaults_;
+    std::map<std::string, std::string> values_;
+    mutable Mutex lock_;
+    std::string pendingConversionText_;
+    std::string unsavablePath_;  // unreadable, and no copy kept: save must not replace it
+    std::string defaultsVersion_;
+    std::string defaultsGameID_;
+    bool defaultsWritten_ = false;
 };
 
 // Names of the shop-bonus keys ("shop_bonus_" followed by a decimal number) in numeric

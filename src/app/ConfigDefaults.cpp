@@ -340,10 +340,10 @@ const ConfigDefaultRow* configDefaultRows() { return kRows; }
 std::size_t configDefaultRowCount() { return sizeof kRows / sizeof kRows[0]; }
 
 void Config::setDefaults(const std::string& version, const std::string& gameID) {
-    ScopedLock guard(lock);
-    defaultsVersion = version;
-    defaultsGameID = gameID;
-    defaultsWritten = true;
+    ScopedLock guard(lock_);
+    defaultsVersion_ = version;
+    defaultsGameID_ = gameID;
+    defaultsWritten_ = true;
     for (const ConfigDefaultRow& row : kRows) {
         std::string key = row.key;
         std::string value = row.value;

@@ -138,7 +138,7 @@ std::string Device::socialConnectedText(const char* name) {
 
 std::string Device::tagsText() const {
     std::string text;
-    for (const std::string& tag : tags) text += tag + ", ";
+    for (const std::string& tag : tags_) text += tag + ", ";
     return text;
 }
 
@@ -192,7 +192,7 @@ InAppInfo Device::getInAppInfo(const std::string&) { return InAppInfo(); }
 void Device::finishInApp(const InAppInfo&, const std::string&) {}
 bool Device::hasVibrationSupport() { return false; }
 bool Device::playVideo(const std::string& path, bool flag1, bool flag2) {
-    return videoPlayer ? videoPlayer->playVideo(path, flag1, flag2) : false;
+    return videoPlayer_ ? videoPlayer_->playVideo(path, flag1, flag2) : false;
 }
 void Device::trackPurchase(const std::string&, const std::string&, const std::string&,
                            const std::string&) {}

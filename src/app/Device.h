@@ -228,7 +228,7 @@ public:
     virtual std::string getClipboardText();
     virtual void setClipboardText(const std::string& text);
 
-    void setVideoPlayer(VideoPlayer* player) { videoPlayer = player; }
+    void setVideoPlayer(VideoPlayer* player) { videoPlayer_ = player; }
 
     // The global device; null until the platform application object has set it.
     static Device* instance();
@@ -254,8 +254,8 @@ protected:
     // Logs "<name> shouldn't be called" at the error level.
     static void logShouldNotBeCalled(const char* qualifiedName);
 
-    VideoPlayer* videoPlayer = nullptr;
-    std::set<std::string> tags;
+    VideoPlayer* videoPlayer_ = nullptr;
+    std::set<std::string> tags_;
 
 private:
     std::string socialConnectedText(const char* name);

@@ -34,33 +34,33 @@ DialogManager::DialogManager() {
 
 void DialogManager::forgetDelegate(const DialogDelegate* delegate) {
     if (!delegate) return;
-    ScopedLock guard(lock);
-    for (std::list<DialogEntry>* list : {&priorityQueue, &queue})
+    ScopedLock guard(lock_);
+    for (std::list<DialogEntry>* list : {&priorityQueue_, &queue_})
         for (DialogEntry& entry : *list)
             if (entry.delegate == delegate) entry.delegate = nullptr;
-    for (DialogEntry* entry : {previous, current})
+    for (DialogEntry* entry : {previous_, current_})
         if (entry && entry->delegate == delegate) entry->delegate = nullptr;
 }
 
 void DialogManager::forgetHost(const DialogLayoutDelegate* host) {
     if (!host) return;
-    ScopedLock guard(lock);
-    for (std::list<DialogEntry>* list : {&priorityQueue, &queue})
+    ScopedLock guard(lock_);
+    for (std::list<DialogEntry>* list : {&priorityQueue_, &queue_})
         for (DialogEntry& entry : *list)
             if (entry.host == host) entry.host = nullptr;
-    for (DialogEntry* entry : {previous, current})
+    for (DialogEntry* entry : {previous_, current_})
         if (entry && entry->host == host) entry->host = nullptr;
-    if (closingHost == host) closingHost = nullptr;
+    if (closingHost_ == host) closingHost_ = nullptr;
 }
 
 DialogManager::~DialogManager() {
     std::vector<DialogManager*>& managers = liveManagers();
     managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
-    for (DialogEntry* entry : {previous, current}) {
+    for (DialogEntry* entry : {previous_, current_}) {
         if (entry && entry->dialog && entry->dialog->getQueue() == this) entry->dialog->setQueue(nullptr);
     }
-    delete previous;
-    delete current;
+    delete previous_;
+    delete current_;
 }
 
 void DialogManager::enqueue(Dialog* dialog, DialogLayoutDelegate* host, DialogDelegate* delegate, int32_t tag,
@@ -70,13 +70,13 @@ void DialogManager::enqueue(Dialog* dialog, DialogLayoutDelegate* host, DialogDe
     entry.delegate = delegate;
     entry.host = host;
     entry.tag = tag;
-    ScopedLock guard(lock);
-    (priority ? priorityQueue : queue).push_back(entry);
+    ScopedLock guard(lock_);
+    (priority ? priorityQueue_ : queue_).push_back(entry);
 }
 
 DialogEntry* DialogManager::takeNext() {
-    ScopedLock guard(lock);
-    std::list<DialogEntry>& from = priorityQueue.empty() ? queue : priorityQueue;
+    ScopedLock guard(lock_);
+    std::list<DialogEntry>& from = priorityQueue_.empty() ? queue_ : priorityQueue_;
     if (from.empty()) return nullptr;
     DialogEntry* entry = new DialogEntry(from.front());
     from.pop_front();
@@ -85,25 +85,25 @@ DialogEntry* DialogManager::takeNext() {
 
 void DialogManager::advance() {
     // a dialog still being taken away is finished first, so no entry is lost
-    if (previous) {
-        DialogEntry* leaving = previous;
-        previous = nullptr;
+    if (previous_) {
+        DialogEntry* leaving = previous_;
+        previous_ = nullptr;
         takeAway(leaving);
     }
-    previous = current;
-    current = takeNext();
-    state = Closing;
+    previous_ = current_;
+    current_ = takeNext();
+    state_ = Closing;
 }
 
-Dialog* DialogManager::getCurrentDialog() const { return current ? current->dialog : nullptr; }
+Dialog* DialogManager::getCurrentDialog() const { return current_ ? current_->dialog : nullptr; }
 
 std::size_t DialogManager::waitingCount() {
-    ScopedLock guard(lock);
-    return priorityQueue.size() + queue.size();
+    ScopedLock guard(lock_);
+    return priorityQueue_.size() + queue_.size();
 }
 
 bool DialogManager::isReady() const {
-    if (readyCheck) return readyCheck();
+    if (readyCheck_) return readyCheck_();
     Application* app = Application::instance();
     return app && app->getCurrentLayout() != nullptr;
 }
@@ -117,51 +117,51 @@ void DialogManager::takeAway(DialogEntry* leaving) {
     // the dialog's unload calls out and may destroy the dialog: read it again for each call
     const int32_t tag = leaving->tag;
     DialogDelegate* delegate = leaving->delegate;
-    closingHost = leaving->host;
+    closingHost_ = leaving->host;
     const Ref<Dialog> dialog = leaving->dialog;
     delete leaving;
     // the delegate may destroy the host page: it is then forgotten (closingHost cleared)
     if (delegate) delegate->dialogClosed(dialog.get(), tag);
-    DialogLayoutDelegate* host = closingHost;
-    closingHost = nullptr;
+    DialogLayoutDelegate* host = closingHost_;
+    closingHost_ = nullptr;
     if (host) host->hideDialog(dialog.get(), tag);
 }
 
 void DialogManager::update(double&) {
     if (!isReady()) return;
-    switch (state) {
+    switch (state_) {
         case Waiting: {
-            if (current) {
+            if (current_) {
                 // a shown dialog waits for the player, unless it was destroyed: then it is
                 // taken away as if dismissed
-                if (!current->dialog.died()) return;
+                if (!current_->dialog.died()) return;
                 advance();
             } else {
                 DialogEntry* next = takeNext();
                 if (!next) return;
-                previous = current;
-                current = next;
-                state = Closing;
+                previous_ = current_;
+                current_ = next;
+                state_ = Closing;
             }
             // the new entry is taken in this same update
             [[fallthrough]];
         }
         case Closing:
-            if (previous && previous->dialog) previous->dialog->deactivate();
-            state = Switching;
+            if (previous_ && previous_->dialog) previous_->dialog->deactivate();
+            state_ = Switching;
             return;
         case Switching: {
-            if (previous && previous->dialog && previous->dialog->isAnimating()) return;
-            state = Opening;
+            if (previous_ && previous_->dialog && previous_->dialog->isAnimating()) return;
+            state_ = Opening;
             // a dismiss from inside the callbacks below finds no previous entry to replace
-            DialogEntry* leaving = previous;
-            previous = nullptr;
+            DialogEntry* leaving = previous_;
+            previous_ = nullptr;
             bool skipped = false;
-            DialogEntry* entry = current;
-            if (current) {
+            DialogEntry* entry = current_;
+            if (current_) {
                 // a dialog destroyed before it was shown is passed over like one that failed
-                skipped = current->dialog.died();
-                if (Dialog* dialog = current->dialog) {
+                skipped = current_->dialog.died();
+                if (Dialog* dialog = current_->dialog) {
                     const Watch alive = dialog->watch();
                     dialog->setQueue(this);
                     dialog->prepare();
@@ -169,24 +169,24 @@ void DialogManager::update(double&) {
                 }
                 if (!skipped) {
                     // the callbacks may dismiss the dialog at once; the entry is read first
-                    DialogEntry shown = *current;
+                    DialogEntry shown = *current_;
                     if (shown.delegate) shown.delegate->dialogShown(shown.dialog, shown.tag);
                     if (shown.host) shown.host->showDialog(shown.dialog, shown.tag);
                 }
             }
             takeAway(leaving);
-            if (skipped && entry == current) advance();
+            if (skipped && entry == current_) advance();
             return;
         }
         case Opening: {
             Dialog* dialog = getCurrentDialog();
             if (dialog && dialog->isAnimating() && dialog->getParent()) return;
-            state = Waiting;
+            state_ = Waiting;
             if (dialog) dialog->activate();
             return;
         }
         default:
-            state = Waiting;
+            state_ = Waiting;
             return;
     }
 }

@@ -72,10 +72,10 @@ public:
     void advance();
 
     // The entry on screen or being brought on screen; null when none.
-    const DialogEntry* getCurrent() const { return current; }
+    const DialogEntry* getCurrent() const { return current_; }
     Dialog* getCurrentDialog() const;
-    const DialogEntry* getPrevious() const { return previous; }
-    int getState() const { return state; }
+    const DialogEntry* getPrevious() const { return previous_; }
+    int getState() const { return state_; }
     // The number of entries still waiting.
     std::size_t waitingCount();
 
@@ -85,19 +85,19 @@ public:
     void forgetHost(const DialogLayoutDelegate* host);
 
     // By default the queue runs while the application has a current page.
-    void setReadyCheck(ReadyCheck check) { readyCheck = std::move(check); }
+    void setReadyCheck(ReadyCheck check) { readyCheck_ = std::move(check); }
 
 private:
     bool isReady() const;
     // Unloads the entry's dialog, tells its delegate and host, and frees the entry.
     void takeAway(DialogEntry* leaving);
 
-    Mutex lock;                    // guards the two waiting lists
-    std::list<DialogEntry> priorityQueue;
-    std::list<DialogEntry> queue;
-    DialogEntry* previous = nullptr;  // owned
-    DialogEntry* current = nullptr;   // owned
-    int state = Waiting;
-    ReadyCheck readyCheck;
-    DialogLayoutDelegate* closingHost = nullptr;  // the host of the entry being taken away
+    Mutex lock_;                    // guards the two waiting lists
+    std::list<DialogEntry> priorityQueue_;
+    std::list<DialogEntry> queue_;
+    DialogEntry* previous_ = nullptr;  // owned
+    DialogEntry* current_ = nullptr;   // owned
+    int state_ = Waiting;
+    ReadyCheck readyCheck_;
+    DialogLayoutDelegate* closingHost_ = nullptr;  // the host of the entry being taken away
 };

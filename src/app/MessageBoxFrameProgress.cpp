@@ -25,7 +25,7 @@ const Feature kFeatures[] = {
 }  // namespace
 
 MessageBoxFrameProgress::MessageBoxFrameProgress(const std::string& featureName)
-    : JMessageBox(kLayoutFile), featureName(featureName) {}
+    : JMessageBox(kLayoutFile), featureName_(featureName) {}
 
 bool MessageBoxFrameProgress::featureKeys(const std::string& feature, std::string& descriptionKey,
                                           std::string& thresholdKey) {
@@ -50,7 +50,7 @@ void MessageBoxFrameProgress::prepare() {
 
     std::string descriptionKey, thresholdKey;
     uint32_t threshold = 0;
-    if (featureKeys(featureName, descriptionKey, thresholdKey) && app && app->getConfig())
+    if (featureKeys(featureName_, descriptionKey, thresholdKey) && app && app->getConfig())
         threshold = app->getConfig()->getUInt(thresholdKey);
 
     if (message) {
@@ -59,13 +59,13 @@ void MessageBoxFrameProgress::prepare() {
     }
 
     Widget* container = nullptr;
-    progressBar = nullptr;
+    progressBar_ = nullptr;
     if (static_cast<float>(threshold) <= opened) {
         container = findChild("finish", true);
     } else {
         container = findChild("in_progress", true);
-        if (container) progressBar = dynamic_cast<ProgressBar*>(container->findChild("pentagram_progress", true));
-        if (progressBar) progressBar->setValue(opened / static_cast<float>(threshold));
+        if (container) progressBar_ = dynamic_cast<ProgressBar*>(container->findChild("pentagram_progress", true));
+        if (progressBar_) progressBar_->setValue(opened / static_cast<float>(threshold));
         if (Label* label = Widget::findLabel(this, "pr_label", true)) {
             label->setNoFormat(false);
             label->setText(false, std::to_string(static_cast<uint32_t>(opened)) + "/" + std::to_string(threshold));
@@ -73,11 +73,11 @@ void MessageBoxFrameProgress::prepare() {
     }
     if (container) {
         container->setVisible(true);
-        if (Widget* own = container->findChild(featureName, true)) own->setVisible(true);
+        if (Widget* own = container->findChild(featureName_, true)) own->setVisible(true);
     }
 }
 
 void MessageBoxFrameProgress::unload() {
-    progressBar = nullptr;
+    progressBar_ = nullptr;
     JMessageBox::unload();
 }

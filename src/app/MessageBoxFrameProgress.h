@@ -26,14 +26,14 @@ public:
     void dialogShown(Dialog*, int) override {}
     void dialogClosed(Dialog*, int) override {}
 
-    const std::string& getFeatureName() const { return featureName; }
-    ProgressBar* getProgressBar() const { return progressBar; }
+    const std::string& getFeatureName() const { return featureName_; }
+    ProgressBar* getProgressBar() const { return progressBar_; }
 
     // The description key and the configuration key of the unlock threshold of a feature;
     // false (both empty) for a name outside the table.
     static bool featureKeys(const std::string& feature, std::string& descriptionKey, std::string& thresholdKey);
 
 private:
-    std::string featureName;
-    ProgressBar* progressBar = nullptr;  // not owned
+    std::string featureName_;
+    ProgressBar* progressBar_ = nullptr;  // not owned
 };

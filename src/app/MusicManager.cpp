@@ -133,13 +133,13 @@ Music* MusicManager::musicOf(const SoundEntry& entry) {
 MusicManager::MusicManager() {}
 
 MusicManager::~MusicManager() {
-    playLists.clear();
-    for (auto& [name, entry] : musics) delete entry.sound.exchange(nullptr);
-    musics.clear();
+    playLists_.clear();
+    for (auto& [name, entry] : musics_) delete entry.sound.exchange(nullptr);
+    musics_.clear();
 }
 
 void MusicManager::load(const std::string& path) {
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     TiXmlDocument doc;
     loadXmlFile(&doc, path);
     const TiXmlElement* root = doc.FirstChildElement("Musics");
@@ -163,7 +163,7 @@ void MusicManager::load(const std::string& path) {
             }
             music->volume = volume;
             music->delegate = this;
-            SoundEntry& entry = musics[name];
+            SoundEntry& entry = musics_[name];
             // a later element of the same name replaces the track (no list refers to it yet)
             delete entry.sound.exchange(nullptr);
             entry.path = resolved;
@@ -175,165 +175,165 @@ void MusicManager::load(const std::string& path) {
         const TiXmlElement* lists = first ? first->FirstChildElement("PlayLists") : nullptr;
         if (lists) {
             // A negative or enormous fade would silence the music for good: 0 to kMaxCrossfadeMs.
-            crossfadeMs = std::clamp(getXmlAttributeFloat(lists, "crossfade", 0.5f) * 1000.0, 0.0,
+            crossfadeMs_ = std::clamp(getXmlAttributeFloat(lists, "crossfade", 0.5f) * 1000.0, 0.0,
                                      kMaxCrossfadeMs);
-            if (!hasMusicCrossfade()) crossfadeMs /= 2;
+            if (!hasMusicCrossfade()) crossfadeMs_ /= 2;
             for (const TiXmlElement* el = lists->FirstChildElement("List"); el;
                  el = el->NextSiblingElement("List")) {
                 std::string id = getXmlAttribute(el, "id", "");
-                if (id.empty() || playLists.count(id)) continue;
+                if (id.empty() || playLists_.count(id)) continue;
                 auto list = std::make_unique<PlayList>(id);
                 std::string type = getXmlAttribute(el, "type", "");
                 list->type = strcasecmp(type.c_str(), "SHUFFLE") == 0 ? PlayList::SHUFFLE
                                                                        : PlayList::SEQUENTIAL;
                 for (const TiXmlElement* it = el->FirstChildElement("Item"); it;
                      it = it->NextSiblingElement("Item")) {
-                    auto track = musics.find(getXmlAttribute(it, "name", ""));
-                    if (track == musics.end()) continue;
+                    auto track = musics_.find(getXmlAttribute(it, "name", ""));
+                    if (track == musics_.end()) continue;
                     PlayListItem item;
                     item.entry = &track->second;
                     item.min = getXmlAttributeInt(it, "min", 1);
                     item.max = getXmlAttributeInt(it, "max", 1);
                     list->items.push_back(item);
-                    list->fadeDurationMs = crossfadeMs;
+                    list->fadeDurationMs = crossfadeMs_;
                 }
-                playLists[id] = std::move(list);
+                playLists_[id] = std::move(list);
             }
         }
     }
-    singleTrack = nullptr;
+    singleTrack_ = nullptr;
 }
 
 void MusicManager::update(double& frameTime) {
-    if (singleActive) {
-        if (singleTrack)
-            if (Music* music = musicOf(singleTrack->second)) music->update(frameTime);
-        for (auto& [id, list] : playLists)
+    if (singleActive_) {
+        if (singleTrack_)
+            if (Music* music = musicOf(singleTrack_->second)) music->update(frameTime);
+        for (auto& [id, list] : playLists_)
             if (list->playing) list->stop();
         return;
     }
-    bool allowed = std::all_of(enableSwitches.begin(), enableSwitches.end(),
+    bool allowed = std::all_of(enableSwitches_.begin(), enableSwitches_.end(),
                                [](const auto& s) { return s.second; }) &&
                    !isMusicPlaying();
-    if (pendingPlayList) {
-        if (!currentPlayList) {
-            currentPlayList = pendingPlayList;
-            pendingPlayList = nullptr;
-        } else if (currentPlayList->fadeState == FADE_NONE) {
-            currentPlayList = pendingPlayList;
-            pendingPlayList = nullptr;
-            currentPlayList->start();
-            currentPlayList->setLevel(0.0f);
-            currentPlayList->beginFade(FADE_IN);
+    if (pendingPlayList_) {
+        if (!currentPlayList_) {
+            currentPlayList_ = pendingPlayList_;
+            pendingPlayList_ = nullptr;
+        } else if (currentPlayList_->fadeState == FADE_NONE) {
+            currentPlayList_ = pendingPlayList_;
+            pendingPlayList_ = nullptr;
+            currentPlayList_->start();
+            currentPlayList_->setLevel(0.0f);
+            currentPlayList_->beginFade(FADE_IN);
         }
     }
-    if (currentPlayList && currentPlayList->playing != allowed) {
+    if (currentPlayList_ && currentPlayList_->playing != allowed) {
         if (allowed)
-            currentPlayList->start();
+            currentPlayList_->start();
         else
-            currentPlayList->stop();
+            currentPlayList_->stop();
         return;
     }
-    for (auto& [id, list] : playLists) list->update(frameTime);
+    for (auto& [id, list] : playLists_) list->update(frameTime);
 }
 
 void MusicManager::setPlayList(const std::string& id) {
-    auto it = playLists.find(id);
-    if (it == playLists.end() || it->second.get() == currentPlayList) return;
+    auto it = playLists_.find(id);
+    if (it == playLists_.end() || it->second.get() == currentPlayList_) return;
     PlayList* list = it->second.get();
     if (hasMusicCrossfade()) {
-        if (currentPlayList) {
-            currentPlayList->beginFade(FADE_OUT);
+        if (currentPlayList_) {
+            currentPlayList_->beginFade(FADE_OUT);
             list->beginFade(FADE_IN);
         } else {
             list->beginFade(FADE_NONE);
         }
-        currentPlayList = list;
+        currentPlayList_ = list;
     } else {
-        if (currentPlayList) {
-            currentPlayList->beginFade(FADE_OUT);
-            pendingPlayList = list;
+        if (currentPlayList_) {
+            currentPlayList_->beginFade(FADE_OUT);
+            pendingPlayList_ = list;
             return;
         }
         list->beginFade(FADE_NONE);
-        currentPlayList = list;
+        currentPlayList_ = list;
     }
-    currentPlayList->start();
+    currentPlayList_->start();
     double zero = 0;
     update(zero);
 }
 
 std::string MusicManager::getCurrentPlayListName() const {
-    return currentPlayList ? currentPlayList->id : std::string();
+    return currentPlayList_ ? currentPlayList_->id : std::string();
 }
 
 bool MusicManager::playMusic(const std::string& name) {
-    for (const auto& s : enableSwitches)
+    for (const auto& s : enableSwitches_)
         if (!s.second) return false;
-    auto it = musics.find(name);
-    singleTrack = it == musics.end() ? nullptr : &*it;
-    if (!singleTrack) return false;
-    if (!singleActive && currentPlayList) currentPlayList->stop();
-    Music* music = musicOf(singleTrack->second);
+    auto it = musics_.find(name);
+    singleTrack_ = it == musics_.end() ? nullptr : &*it;
+    if (!singleTrack_) return false;
+    if (!singleActive_ && currentPlayList_) currentPlayList_->stop();
+    Music* music = musicOf(singleTrack_->second);
     if (music) {
         music->setVolume(music->volume);
         music->play();
     }
-    singleActive = true;
+    singleActive_ = true;
     return true;
 }
 
 void MusicManager::stopMusic(const std::string& name) {
-    if (!singleActive || !singleTrack || singleTrack->first != name) return;
-    if (Music* music = musicOf(singleTrack->second)) music->stop();
-    singleTrack = nullptr;
-    singleActive = false;
+    if (!singleActive_ || !singleTrack_ || singleTrack_->first != name) return;
+    if (Music* music = musicOf(singleTrack_->second)) music->stop();
+    singleTrack_ = nullptr;
+    singleActive_ = false;
 }
 
 std::string MusicManager::getCurrentMusicName() const {
-    return singleTrack ? singleTrack->first : std::string();
+    return singleTrack_ ? singleTrack_->first : std::string();
 }
 
 bool MusicManager::isMusicPlaying() {
-    if (!singleActive || !singleTrack) return false;
-    Music* music = musicOf(singleTrack->second);
+    if (!singleActive_ || !singleTrack_) return false;
+    Music* music = musicOf(singleTrack_->second);
     return music && music->isPlaying();
 }
 
 double MusicManager::getMusicPosition() {
-    if (!singleActive || !singleTrack) return 0;
-    Music* music = musicOf(singleTrack->second);
+    if (!singleActive_ || !singleTrack_) return 0;
+    Music* music = musicOf(singleTrack_->second);
     return music ? music->getPosition() : 0;
 }
 
 bool MusicManager::canSeekMusic() {
-    if (!singleTrack) return false;
-    Music* music = musicOf(singleTrack->second);
+    if (!singleTrack_) return false;
+    Music* music = musicOf(singleTrack_->second);
     return music && music->canSeek();
 }
 
 void MusicManager::setMusicPosition(double ms) {
-    if (!singleActive || !singleTrack) return;
-    if (Music* music = musicOf(singleTrack->second)) music->setPosition(ms);
+    if (!singleActive_ || !singleTrack_) return;
+    if (Music* music = musicOf(singleTrack_->second)) music->setPosition(ms);
 }
 
-bool& MusicManager::appEnableFlag() { return enableSwitches["app"]; }
+bool& MusicManager::appEnableFlag() { return enableSwitches_["app"]; }
 
-void MusicManager::setAppEnabled(bool enabled) { enableSwitches["app"] = enabled; }
+void MusicManager::setAppEnabled(bool enabled) { enableSwitches_["app"] = enabled; }
 
 void MusicManager::onMusicFinished(Music* music) {
-    if (singleTrack && musicOf(singleTrack->second) == music) {
-        singleActive = false;
-        singleTrack = nullptr;
+    if (singleTrack_ && musicOf(singleTrack_->second) == music) {
+        singleActive_ = false;
+        singleTrack_ = nullptr;
     }
 }
 
 Music* MusicManager::findMusic(const std::string& name) const {
-    auto it = musics.find(name);
-    return it == musics.end() ? nullptr : musicOf(it->second);
+    auto it = musics_.find(name);
+    return it == musics_.end() ? nullptr : musicOf(it->second);
 }
 
 MusicManager::PlayList* MusicManager::findPlayList(const std::string& id) const {
-    auto it = playLists.find(id);
-    return it == playLists.end() ? nullptr : it->second.get();
+    auto it = playLists_.find(id);
+    return it == playLists_.end() ? nullptr : it->second.get();
 }

@@ -78,20 +78,20 @@ public:
     // Tests and tools.
     Music* findMusic(const std::string& name) const;
     PlayList* findPlayList(const std::string& id) const;
-    double getCrossfadeMs() const { return crossfadeMs; }
-    bool isSingleActive() const { return singleActive; }
+    double getCrossfadeMs() const { return crossfadeMs_; }
+    bool isSingleActive() const { return singleActive_; }
 
 private:
     using TrackMap = std::map<std::string, SoundEntry>;
     static Music* musicOf(const SoundEntry& entry);
 
-    Mutex lock;
-    TrackMap musics;
-    TrackMap::value_type* singleTrack = nullptr;
-    bool singleActive = false;
-    std::map<std::string, bool> enableSwitches;
-    std::map<std::string, std::unique_ptr<PlayList>> playLists;
-    PlayList* currentPlayList = nullptr;
-    PlayList* pendingPlayList = nullptr;
-    double crossfadeMs = 0;
+    Mutex lock_;
+    TrackMap musics_;
+    TrackMap::value_type* singleTrack_ = nullptr;
+    bool singleActive_ = false;
+    std::map<std::string, bool> enableSwitches_;
+    std::map<std::string, std::unique_ptr<PlayList>> playLists_;
+    PlayList* currentPlayList_ = nullptr;
+    PlayList* pendingPlayList_ = nullptr;
+    double crossfadeMs_ = 0;
 };

@@ -24,10 +24,10 @@ std::string slotName(int index) { return "slot_" + std::to_string(index); }
 // reaches the controller only while the controller lives.
 class ProfileController::Forwarder : public DialogDelegate, public JButtonDelegate, public EditListener {
 public:
-    Forwarder(ProfileController* controller, JMessageBox* box) : target(controller), box(box) {}
+    Forwarder(ProfileController* controller, JMessageBox* box) : target_(controller), box_(box) {}
     // A pooled box outlives its forwarder: its buttons and text input let go of it.
     ~Forwarder() override {
-        JMessageBox* shown = box.get();
+        JMessageBox* shown = box_.get();
         if (!shown) return;
         if (EditWidget* edit = dynamic_cast<EditWidget*>(shown->findChild("edit", true)))
             if (edit->getListener() == this) edit->setListener(nullptr);
@@ -40,29 +40,29 @@ public:
     Forwarder& operator=(const Forwarder&) = delete;
 
     void dialogShown(Dialog* dialog, int tag) override {
-        if (ProfileController* c = target.get()) c->dialogShown(dialog, tag);
+        if (ProfileController* c = target_.get()) c->dialogShown(dialog, tag);
     }
     void dialogClosed(Dialog* dialog, int tag) override {
-        if (ProfileController* c = target.get()) c->dialogClosed(dialog, tag);
+        if (ProfileController* c = target_.get()) c->dialogClosed(dialog, tag);
     }
     void buttonClicked(JButton* button) override {
-        if (ProfileController* c = target.get()) c->buttonClicked(button);
+        if (ProfileController* c = target_.get()) c->buttonClicked(button);
     }
     bool acceptChar(int code) override {
-        ProfileController* c = target.get();
+        ProfileController* c = target_.get();
         return c && c->acceptChar(code);
     }
     int32_t maxLength() override { return ProfileStore::kMaxNameLength; }
     void textChanged(EditWidget* edit) override {
-        if (ProfileController* c = target.get()) c->textChanged(edit);
+        if (ProfileController* c = target_.get()) c->textChanged(edit);
     }
     void enterPressed(EditWidget* edit) override {
-        if (ProfileController* c = target.get()) c->enterPressed(edit);
+        if (ProfileController* c = target_.get()) c->enterPressed(edit);
     }
 
 private:
-    Ref<ProfileController> target;
-    Ref<JMessageBox> box;
+    Ref<ProfileController> target_;
+    Ref<JMessageBox> box_;
 };
 
 ProfileController::ProfileController() = default;
@@ -79,9 +79,9 @@ ProfileStore* ProfileController::store() const {
 void ProfileController::prepare() {
     Widget::prepare();
     EventDispatcher::instance().addListener(kUsersEvent, this);
-    if (!enterNameOpen) {
-        currentBox = nullptr;
-        currentForwarder = nullptr;
+    if (!enterNameOpen_) {
+        currentBox_ = nullptr;
+        currentForwarder_ = nullptr;
         ProfileStore* users = store();
         if (users && users->needsFirstUser()) showEnterName(TagFirstName);
     }
@@ -90,7 +90,7 @@ void ProfileController::prepare() {
 bool ProfileController::onEvent(Event* event) {
     if (!event || event->name() != kUsersEvent) return false;
     ProfileStore* users = store();
-    selectedUser = users ? users->activeName() : std::string();
+    selectedUser_ = users ? users->activeName() : std::string();
     showBoard();
     return false;
 }
@@ -111,17 +111,17 @@ void ProfileController::showBoard() {
     Application* app = application();
     if (!app) return;
     JMessageBox* box = app->getMessageBoxManager().acquire(kBoardFile);
-    currentBox = box;
-    currentForwarder = present(box, TagBoard, kApplyText, std::string(), std::string());
+    currentBox_ = box;
+    currentForwarder_ = present(box, TagBoard, kApplyText, std::string(), std::string());
 }
 
 void ProfileController::showEnterName(int tag) {
     Application* app = application();
     if (!app) return;
     JMessageBox* box = app->getMessageBoxManager().acquire(kEnterNameFile);
-    currentBox = box;
-    enterNameOpen = true;
-    currentForwarder = present(box, tag, kApplyText, std::string(), std::string());
+    currentBox_ = box;
+    enterNameOpen_ = true;
+    currentForwarder_ = present(box, tag, kApplyText, std::string(), std::string());
 }
 
 void ProfileController::showPlain(int tag, const std::string& message, const std::string& first,
@@ -132,9 +132,9 @@ void ProfileController::showPlain(int tag, const std::string& message, const std
 }
 
 void ProfileController::dismissCurrent() {
-    JMessageBox* box = currentBox.get();
-    currentBox = nullptr;
-    currentForwarder = nullptr;
+    JMessageBox* box = currentBox_.get();
+    currentBox_ = nullptr;
+    currentForwarder_ = nullptr;
     if (box) box->dismiss();
 }
 
@@ -149,21 +149,21 @@ void ProfileController::dialogShown(Dialog* dialog, int tag) {
 void ProfileController::dialogClosed(Dialog* dialog, int tag) {
     JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
     const int result = box ? box->result : JMessageBox::ResultNone;
-    if (box && currentBox.get() == box) {
-        currentBox = nullptr;
-        currentForwarder = nullptr;
+    if (box && currentBox_.get() == box) {
+        currentBox_ = nullptr;
+        currentForwarder_ = nullptr;
     }
     ProfileStore* users = store();
     switch (tag) {
     case TagBoard:
         if (result == JMessageBox::ResultMiddle && users) {
-            users->setActive(selectedUser);
+            users->setActive(selectedUser_);
             users->save();
         }
         break;
     case TagEnterName:
     case TagFirstName: {
-        enterNameOpen = false;
+        enterNameOpen_ = false;
         if (result == JMessageBox::ResultMiddle && users) {
             EditWidget* edit = box ? dynamic_cast<EditWidget*>(box->findChild("edit", true)) : nullptr;
             const std::string name = edit ? edit->getText() : std::string();
@@ -204,7 +204,7 @@ void ProfileController::fillBoard(Widget* box) {
         JButton* slot = dynamic_cast<JButton*>(box->findChild(slotName(i), true));
         if (!slot) break;
         slots.push_back(slot);
-        slot->setDelegate(currentForwarder);
+        slot->setDelegate(currentForwarder_);
     }
     std::size_t next = 0;
     for (const std::string& name : users->userNames()) {
@@ -213,13 +213,13 @@ void ProfileController::fillBoard(Widget* box) {
         JButton* slot = slots[next++];
         if (Label* text = Widget::findLabel(slot, "text", true)) text->setText(false, name);
         slot->set(kUserId, name);
-        const bool selected = name == selectedUser;
+        const bool selected = name == selectedUser_;
         slot->setState(selected ? kDisabled : "");
         slot->setEnabled(!selected);
         if (JButton* del = dynamic_cast<JButton*>(slot->findChild("del", true))) {
             del->setVisible(selected);
             del->set(kUserId, name);
-            del->setDelegate(currentForwarder);
+            del->setDelegate(currentForwarder_);
         }
     }
     for (; next < slots.size(); ++next) {
@@ -244,8 +244,8 @@ void ProfileController::buttonClicked(JButton* button) {
         set(kDeleteUserId, id);
         showPlain(TagConfirmDelete, "MSGBOX_CONFIRM_DEL_USER", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
     } else if (!id.empty()) {
-        selectedUser = id;
-        fillBoard(currentBox.get());
+        selectedUser_ = id;
+        fillBoard(currentBox_.get());
     } else {
         dismissCurrent();
         showEnterName(TagEnterName);
@@ -263,12 +263,12 @@ void ProfileController::deleteUser(const std::string& name) {
         users->save();
     }
     if (users->userCount() > 1) {
-        selectedUser = users->activeName();
+        selectedUser_ = users->activeName();
     } else {
         dismissCurrent();
         showEnterName(TagFirstName);
     }
-    fillBoard(currentBox.get());
+    fillBoard(currentBox_.get());
 }
 
 // --- the enter-name box --------------------------------------------------------------------------
@@ -279,7 +279,7 @@ void ProfileController::prepareEnterName(Widget* box) {
     if (edit) {
         // a pooled box still holds the name typed the last time
         edit->setText(false, std::string());
-        edit->setListener(currentForwarder);
+        edit->setListener(currentForwarder_);
         edit->setFocused(true);
     }
     updateApply(box, std::string());
@@ -301,12 +301,12 @@ int32_t ProfileController::maxLength() { return ProfileStore::kMaxNameLength; }
 
 void ProfileController::textChanged(EditWidget* edit) {
     if (!edit) return;
-    updateApply(currentBox.get(), edit->getText());
+    updateApply(currentBox_.get(), edit->getText());
 }
 
 void ProfileController::enterPressed(EditWidget* edit) {
     if (!edit || edit->getText().empty()) return;
-    JMessageBox* box = currentBox.get();
+    JMessageBox* box = currentBox_.get();
     JButton* apply = box ? dynamic_cast<JButton*>(box->findChild("middle", true)) : nullptr;
     if (apply && apply->isEnabled()) apply->click();
 }

@@ -63,9 +63,9 @@ public:
     // Fills a board box (the slots and their delete buttons).
     void fillBoard(Widget* box);
 
-    JMessageBox* getCurrentBox() const { return currentBox.get(); }
-    const std::string& getSelectedUser() const { return selectedUser; }
-    bool isEnterNameOpen() const { return enterNameOpen; }
+    JMessageBox* getCurrentBox() const { return currentBox_.get(); }
+    const std::string& getSelectedUser() const { return selectedUser_; }
+    bool isEnterNameOpen() const { return enterNameOpen_; }
 
 private:
     class Forwarder;
@@ -81,9 +81,9 @@ private:
     void prepareEnterName(Widget* box);
     void updateApply(Widget* box, const std::string& text);
 
-    Ref<JMessageBox> currentBox;
-    std::string selectedUser;
-    bool enterNameOpen = false;
+    Ref<JMessageBox> currentBox_;
+    std::string selectedUser_;
+    bool enterNameOpen_ = false;
     // the forwarder of the box now on the way or shown (not owned: the application owns it)
-    Forwarder* currentForwarder = nullptr;
+    Forwarder* currentForwarder_ = nullptr;
 };

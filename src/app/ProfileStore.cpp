@@ -85,24 +85,24 @@ void appendQuoted(const std::string& text, std::string& out) {
 // --- ProfileFolder -------------------------------------------------------------------------------
 
 ProfileFolder::ProfileFolder(Application& app, const std::string& rootFolder, const std::string& userName)
-    : application(app), root(rootFolder), name(userName) {}
+    : application_(app), root_(rootFolder), name_(userName) {}
 
-std::string ProfileFolder::folder() const { return joinPath(root, name); }
+std::string ProfileFolder::folder() const { return joinPath(root_, name_); }
 
 void ProfileFolder::activate() {
-    if (name.empty()) return;
-    if (!ProfileStore::isValidName(name)) {
+    if (name_.empty()) return;
+    if (!ProfileStore::isValidName(name_)) {
         ofLog(OF_ERROR, "ProfileFolder: refusing the user folder of an invalid name");
         return;
     }
     const std::string path = folder();
     makeFolder(path);
     if (!linuxfs::exists(path)) ofLog(OF_ERROR, "ProfileFolder: could not create %s", path.c_str());
-    application.setDocumentRoot(path);
+    application_.setDocumentRoot(path);
 }
 
 void ProfileFolder::deactivate() {
-    if (!root.empty()) application.setDocumentRoot(root);
+    if (!root_.empty()) application_.setDocumentRoot(root_);
 }
 
 bool ProfileFolder::readFile(const std::string& path, std::string& out) { return readText(path, out); }
@@ -110,7 +110,7 @@ bool ProfileFolder::readFile(const std::string& path, std::string& out) { return
 bool ProfileFolder::writeFile(const std::string& path, const std::string& text) { return writeText(path, text); }
 
 void ProfileFolder::remove() {
-    if (root.empty() || !ProfileStore::isValidName(name)) return;
+    if (root_.empty() || !ProfileStore::isValidName(name_)) return;
     deleteFolder(folder());
 }
 
@@ -126,16 +126,16 @@ bool ProfileStore::isValidName(const std::string& name) {
                        [](char c) { return isNameCharacter(static_cast<unsigned char>(c)); });
 }
 
-ProfileStore::ProfileStore(Application& app) : application(app), root(app.getDocumentRoot()) {}
+ProfileStore::ProfileStore(Application& app) : application_(app), root_(app.getDocumentRoot()) {}
 
 ProfileStore::~ProfileStore() = default;
 
-std::string ProfileStore::filePath() const { return joinPath(root, kFileName); }
+std::string ProfileStore::filePath() const { return joinPath(root_, kFileName); }
 
 void ProfileStore::load() {
-    users.clear();
-    active = nullptr;
-    root = application.getDocumentRoot();
+    users_.clear();
+    active_ = nullptr;
+    root_ = application_.getDocumentRoot();
     const std::string path = filePath();
     std::string text;
     if (readText(path, text)) {
@@ -168,8 +168,8 @@ void ProfileStore::load() {
         }
         ofLog(OF_ERROR, "ProfileStore: could not read %s, kept a copy as %s", path.c_str(), aside.c_str());
     }
-    if (users.empty()) {
-        adoptSingleUserFiles(root, joinPath(root, kDefaultUser));
+    if (users_.empty()) {
+        adoptSingleUserFiles(root_, joinPath(root_, kDefaultUser));
         addUser(kDefaultUser);
         setActive(kDefaultUser);
         save();
@@ -178,17 +178,17 @@ void ProfileStore::load() {
 
 bool ProfileStore::save() {
     std::string text = "{ ";
-    if (active) {
+    if (active_) {
         text += "\"active\" : ";
-        appendQuoted(active->getName(), text);
+        appendQuoted(active_->getName(), text);
         text += ", ";
     }
     text += "\"users\" : [ ";
-    for (std::size_t i = 0; i < users.size(); ++i) {
+    for (std::size_t i = 0; i < users_.size(); ++i) {
         if (i) text += ", ";
-        appendQuoted(users[i]->getName(), text);
+        appendQuoted(users_[i]->getName(), text);
     }
-    text += users.empty() ? "]" : " ]";
+    text += users_.empty() ? "]" : " ]";
     text += " }";
     // written straight into the root, whichever folder is the writable one now
     if (!writeText(filePath(), text)) {
@@ -200,46 +200,46 @@ bool ProfileStore::save() {
 
 Profile* ProfileStore::findUser(const std::string& name) const {
     if (name.empty()) return nullptr;
-    for (const auto& user : users)
+    for (const auto& user : users_)
         if (user->getName() == name) return user.get();
     return nullptr;
 }
 
 bool ProfileStore::addUser(const std::string& name) {
     if (!isValidName(name) || findUser(name)) return false;
-    users.emplace_back(new ProfileFolder(application, root, name));
+    users_.emplace_back(new ProfileFolder(application_, root_, name));
     return true;
 }
 
 void ProfileStore::setActive(const std::string& name) {
     Profile* found = findUser(name);
-    if (!found || found == active) return;
+    if (!found || found == active_) return;
     // settings of the leaving user that the frame has not saved yet belong to that user
-    Config* config = application.getConfig();
-    if (config && active && config->isDirty()) {
+    Config* config = application_.getConfig();
+    if (config && active_ && config->isDirty()) {
         config->save();
         config->clearDirty();
     }
-    if (active) active->deactivate();
+    if (active_) active_->deactivate();
     found->activate();
-    active = static_cast<ProfileFolder*>(found);
+    active_ = static_cast<ProfileFolder*>(found);
     runUserChangeSteps();
 }
 
 void ProfileStore::runUserChangeSteps() {
-    Config* config = application.getConfig();
+    Config* config = application_.getConfig();
     // the settings file moves with the writable folder; the reload reads the new user's one
-    if (config) config->setWritablePath(application.documentPath("config.txt"));
+    if (config) config->setWritablePath(application_.documentPath("config.txt"));
     IReload::reloadAll();
-    application.convertSaves(false);
+    application_.convertSaves(false);
     if (config) {
-        if (SoundTable* sounds = application.getSoundTable()) {
+        if (SoundTable* sounds = application_.getSoundTable()) {
             sounds->soundsEnabled = config->getBool("options_sound");
             sounds->voicesEnabled = config->getBool("options_voice");
         }
-        if (MusicManager* music = application.getMusicManager()) music->setAppEnabled(config->getBool("options_music"));
+        if (MusicManager* music = application_.getMusicManager()) music->setAppEnabled(config->getBool("options_music"));
         if (config->getString("notify_first_run_time").empty())
-            config->setString("notify_first_run_time", std::to_string(application.currentSeconds()));
+            config->setString("notify_first_run_time", std::to_string(application_.currentSeconds()));
         Device* device = Device::instance();
         config->setBool("Windowed", !(device && device->isFullscreen()));
     }
@@ -248,14 +248,14 @@ void ProfileStore::runUserChangeSteps() {
 }
 
 void ProfileStore::removeUser(const std::string& name) {
-    auto it = std::find_if(users.begin(), users.end(),
+    auto it = std::find_if(users_.begin(), users_.end(),
                            [&name](const std::unique_ptr<ProfileFolder>& user) { return user->getName() == name; });
-    if (name.empty() || it == users.end()) return;
+    if (name.empty() || it == users_.end()) return;
     std::unique_ptr<ProfileFolder> removed = std::move(*it);
-    users.erase(it);
-    if (removed.get() == active) {
+    users_.erase(it);
+    if (removed.get() == active_) {
         removed->deactivate();
-        active = nullptr;
+        active_ = nullptr;
     }
     // the list first: a process ending before the folder is gone leaves only a stray folder
     save();
@@ -263,11 +263,11 @@ void ProfileStore::removeUser(const std::string& name) {
 }
 
 bool ProfileStore::needsFirstUser() const {
-    return users.empty() || (users.size() == 1 && users[0]->getName() == kDefaultUser);
+    return users_.empty() || (users_.size() == 1 && users_[0]->getName() == kDefaultUser);
 }
 
 std::vector<std::string> ProfileStore::userNames() const {
     std::vector<std::string> names;
-    for (const auto& user : users) names.push_back(user->getName());
+    for (const auto& user : users_) names.push_back(user->getName());
     return names;
 }

@@ -47,7 +47,7 @@ public:
     // The name must be a valid user name (ProfileStore::addUser checks it).
     ProfileFolder(Application& application, const std::string& root, const std::string& name);
 
-    std::string getName() const override { return name; }
+    std::string getName() const override { return name_; }
     // Creates the folder (when the name is not empty) and makes it the writable folder.
     void activate() override;
     // Makes the root the writable folder again (when the root is not empty).
@@ -62,9 +62,9 @@ public:
     std::string folder() const;
 
 private:
-    Application& application;
-    std::string root;
-    std::string name;
+    Application& application_;
+    std::string root_;
+    std::string name_;
 };
 
 class ProfileStore {
@@ -104,18 +104,18 @@ public:
     // True when there is no user or "default" is the only one.
     bool needsFirstUser() const;
 
-    Profile* getActive() const { return active; }
-    std::string activeName() const { return active ? active->getName() : std::string(); }
-    const std::string& getRoot() const { return root; }
+    Profile* getActive() const { return active_; }
+    std::string activeName() const { return active_ ? active_->getName() : std::string(); }
+    const std::string& getRoot() const { return root_; }
     std::vector<std::string> userNames() const;
-    std::size_t userCount() const { return users.size(); }
+    std::size_t userCount() const { return users_.size(); }
     std::string filePath() const;
 
 private:
     void runUserChangeSteps();
 
-    Application& application;
-    std::vector<std::unique_ptr<ProfileFolder>> users;
-    ProfileFolder* active = nullptr;
-    std::string root;
+    Application& application_;
+    std::vector<std::unique_ptr<ProfileFolder>> users_;
+    ProfileFolder* active_ = nullptr;
+    std::string root_;
 };

@@ -5,35 +5,35 @@
 #include "app/SoundFactory.h"
 
 SoundLoader::SoundLoader(SoundEntry* entry, bool playWhenLoaded)
-    : entry(entry), playWhenLoaded(playWhenLoaded) {}
+    : entry_(entry), playWhenLoaded_(playWhenLoaded) {}
 
 SoundLoader::~SoundLoader() { waitForThread(); }
 
 void SoundLoader::startThread() {
-    if (thread.joinable()) return;
-    thread = std::thread([this] { threadedFunction(); });
+    if (thread_.joinable()) return;
+    thread_ = std::thread([this] { threadedFunction(); });
 }
 
 void SoundLoader::waitForThread() {
-    if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 void SoundLoader::threadedFunction() {
-    if (entry->sound.load(std::memory_order_acquire)) {
-        done.store(true, std::memory_order_release);
+    if (entry_->sound.load(std::memory_order_acquire)) {
+        done_.store(true, std::memory_order_release);
         return;
     }
     {
-        ScopedLock guard(entry->lock);
-        BaseSound* sound = entry->sound.load(std::memory_order_acquire);
+        ScopedLock guard(entry_->lock);
+        BaseSound* sound = entry_->sound.load(std::memory_order_acquire);
         if (!sound && soundFactory) {
-            sound = soundFactory->createSound(entry->path, entry->loop);
+            sound = soundFactory->createSound(entry_->path, entry_->loop);
             if (sound) {
-                sound->setVolume(entry->volume);
-                entry->sound.store(sound, std::memory_order_release);
+                sound->setVolume(entry_->volume);
+                entry_->sound.store(sound, std::memory_order_release);
             }
         }
-        if (sound && playWhenLoaded) sound->play();
+        if (sound && playWhenLoaded_) sound->play();
     }
-    done.store(true, std::memory_order_release);
+    done_.store(true, std::memory_order_release);
 }

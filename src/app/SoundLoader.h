@@ -16,15 +16,15 @@ public:
     void startThread();
     // Blocks until the thread body has returned.
     void waitForThread();
-    bool isDone() const { return done.load(std::memory_order_acquire); }
-    SoundEntry* getEntry() const { return entry; }
+    bool isDone() const { return done_.load(std::memory_order_acquire); }
+    SoundEntry* getEntry() const { return entry_; }
 
 protected:
     virtual void threadedFunction();
 
 private:
-    std::atomic<bool> done{false};
-    SoundEntry* entry;
-    bool playWhenLoaded;
-    std::thread thread;
+    std::atomic<bool> done_{false};
+    SoundEntry* entry_;
+    bool playWhenLoaded_;
+    std::thread thread_;
 };

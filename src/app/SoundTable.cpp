@@ -53,7 +53,7 @@ void SoundTable::load(const std::string& path) {
     TiXmlDocument doc;
     loadXmlFile(&doc, path);
     clear();
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     const TiXmlElement* root = doc.FirstChildElement("Sounds");
     if (!root) return;
     for (Table table : {SOUNDS, VOICES}) {
@@ -92,13 +92,13 @@ ofSoundChannel SoundTable::play(const std::string& name, Table table, bool loop)
     BaseSound* sound = entry.sound.load(std::memory_order_acquire);
     if (sound) return static_cast<Sound*>(sound)->playChannel(loop);
 
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     reapLoaders(false);
     // one loader per entry: a play while the entry is loading adds nothing
-    for (SoundLoader* l : loaders)
+    for (SoundLoader* l : loaders_)
         if (l->getEntry() == &entry && !l->isDone()) return 0;
     SoundLoader* loader = new SoundLoader(&entry, true);
-    loaders.push_back(loader);
+    loaders_.push_back(loader);
     loader->startThread();
     return 0;
 }
@@ -127,19 +127,19 @@ void SoundTable::stop(const std::string& name, Table table, ofSoundChannel& chan
 
 int SoundTable::countVoices() const {
     int count = 0;
-    for (const auto& [name, list] : voices) count += static_cast<int>(list.size());
+    for (const auto& [name, list] : voices_) count += static_cast<int>(list.size());
     return count;
 }
 
 void SoundTable::waitForLoaders() {
-    for (SoundLoader* l : loaders) l->waitForThread();
+    for (SoundLoader* l : loaders_) l->waitForThread();
 }
 
 void SoundTable::releaseLazySounds() {
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     waitForLoaders();
     reapLoaders(false);
-    for (EntryMap* map : {&sounds, &voices})
+    for (EntryMap* map : {&sounds_, &voices_})
         for (auto& [name, list] : *map)
             for (SoundEntry& entry : list) {
                 if (entry.preload) continue;
@@ -149,11 +149,11 @@ void SoundTable::releaseLazySounds() {
 }
 
 void SoundTable::clear() {
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     // entries are about to go: let loaders that still use them finish first
     waitForLoaders();
     reapLoaders(false);
-    for (EntryMap* map : {&sounds, &voices}) {
+    for (EntryMap* map : {&sounds_, &voices_}) {
         for (auto& [name, list] : *map)
             for (SoundEntry& entry : list) delete entry.sound.exchange(nullptr);
         map->clear();
@@ -161,11 +161,11 @@ void SoundTable::clear() {
 }
 
 void SoundTable::reapLoaders(bool takeLock) {
-    ScopedLock guard(takeLock ? &lock : nullptr);
-    auto done = std::stable_partition(loaders.begin(), loaders.end(),
+    ScopedLock guard(takeLock ? &lock_ : nullptr);
+    auto done = std::stable_partition(loaders_.begin(), loaders_.end(),
                                       [](SoundLoader* l) { return !l->isDone(); });
-    for (auto it = done; it != loaders.end(); ++it) delete *it;
-    loaders.erase(done, loaders.end());
+    for (auto it = done; it != loaders_.end(); ++it) delete *it;
+    loaders_.erase(done, loaders_.end());
 }
 
 const std::list<SoundEntry>* SoundTable::findEntries(const std::string& name, Table table) const {

@@ -39,7 +39,7 @@ public:
 
     // Variants of a name (tests and tools); null when the name is unknown.
     const std::list<SoundEntry>* findEntries(const std::string& name, Table table) const;
-    std::size_t loaderCount() const { return loaders.size(); }
+    std::size_t loaderCount() const { return loaders_.size(); }
     // Blocks until every started loader has finished (tests and focus loss).
     void waitForLoaders();
 
@@ -48,11 +48,11 @@ public:
 
 private:
     using EntryMap = std::map<std::string, std::list<SoundEntry>>;
-    EntryMap& tableOf(Table table) { return table == VOICES ? voices : sounds; }
-    const EntryMap& tableOf(Table table) const { return table == VOICES ? voices : sounds; }
+    EntryMap& tableOf(Table table) { return table == VOICES ? voices_ : sounds_; }
+    const EntryMap& tableOf(Table table) const { return table == VOICES ? voices_ : sounds_; }
 
-    EntryMap sounds;
-    EntryMap voices;
-    std::vector<SoundLoader*> loaders;
-    mutable Mutex lock;
+    EntryMap sounds_;
+    EntryMap voices_;
+    std::vector<SoundLoader*> loaders_;
+    mutable Mutex lock_;
 };

@@ -16,7 +16,7 @@ UserName::~UserName() { stopListening(); }
 void UserName::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
     if (!element) return;
-    if (const char* name = element->Attribute("widget")) labelName = name;
+    if (const char* name = element->Attribute("widget")) labelName_ = name;
 }
 
 void UserName::prepare() {
@@ -31,7 +31,7 @@ bool UserName::onEvent(Event* event) {
 }
 
 void UserName::refresh() {
-    Label* label = Widget::findLabel(this, labelName, true);
+    Label* label = Widget::findLabel(this, labelName_, true);
     if (!label) return;
     Application* app = Application::instance();
     ProfileStore* store = app ? app->getProfileStore() : nullptr;

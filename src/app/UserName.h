@@ -18,8 +18,8 @@ public:
     bool onEvent(Event* event) override;
     void refresh();
 
-    const std::string& getLabelName() const { return labelName; }
+    const std::string& getLabelName() const { return labelName_; }
 
 private:
-    std::string labelName = "txt";
+    std::string labelName_ = "txt";
 };

@@ -15,14 +15,14 @@ const int kMana = 10000;
 
 }  // namespace
 
-DebugCheats::DebugCheats(Application& app) : app(app) {
+DebugCheats::DebugCheats(Application& app) : app_(app) {
     add(makeCode(cheatValues(GrantMana)), [this] {
         // the free amount of the commodity "mana" lives in the settings
-        if (Config* config = this->app.getConfig()) {
+        if (Config* config = this->app_.getConfig()) {
             const int32_t amount = config->getInt("initgame_params_mana");
             config->setInt("initgame_params_mana", amount > INT32_MAX - kMana ? INT32_MAX : amount + kMana);
         }
-        this->app.showMessageBox(nullptr, 0, "+10000", "DISMISS", std::string());
+        this->app_.showMessageBox(nullptr, 0, "+10000", "DISMISS", std::string());
     });
     add(makeCode(cheatValues(ReloadPromotions)), [] {
         // the promotion manager does not exist in this build of the game
@@ -32,21 +32,21 @@ DebugCheats::DebugCheats(Application& app) : app(app) {
         ofLogString(OF_NOTICE, "DebugCheats: no full-screen promotion to show");
     });
     add(makeCode(cheatValues(GameOverScreen)), [this] {
-        this->app.handleCommand("layout", {"GameOver", "crossfade"});
+        this->app_.handleCommand("layout", {"GameOver", "crossfade"});
     });
     add(makeCode(cheatValues(AdvancedConfiguration)), [this] {
-        Config* config = this->app.getConfig();
+        Config* config = this->app_.getConfig();
         if (!config) return;
         const bool enabled = !config->getBool("internal_advanced_configuration");
         config->setBool("internal_advanced_configuration", enabled);
-        this->app.showMessageBox(nullptr, 0, enabled ? "enabled" : "disabled", "DISMISS", std::string());
-        this->app.requestRemoteConfig();
+        this->app_.showMessageBox(nullptr, 0, enabled ? "enabled" : "disabled", "DISMISS", std::string());
+        this->app_.requestRemoteConfig();
     });
     add(makeCode(cheatValues(AdDebugEvent)),
         [] { EventDispatcher::instance().post("event_ad_show_debug", nullptr, nullptr); });
     add(makeCode(cheatValues(DebugMessageBox)), [this] {
-        JMessageBox* box = this->app.getMessageBoxManager().acquire("message_box/message_box_debug_cheat.xml");
-        this->app.presentMessageBox(box, nullptr, 0, std::string(), std::string(), std::string());
+        JMessageBox* box = this->app_.getMessageBoxManager().acquire("message_box/message_box_debug_cheat.xml");
+        this->app_.presentMessageBox(box, nullptr, 0, std::string(), std::string(), std::string());
     });
 }
 
@@ -59,8 +59,8 @@ DebugCheats* DebugCheats::instance() { return g_table; }
 void DebugCheats::setInstance(DebugCheats* table) { g_table = table; }
 
 void DebugCheats::add(uint32_t code, Action action) {
-    if (code == 0 || !action || actions.count(code)) return;
-    actions.emplace(code, std::move(action));
+    if (code == 0 || !action || actions_.count(code)) return;
+    actions_.emplace(code, std::move(action));
 }
 
 uint32_t DebugCheats::makeCode(const std::vector<int>& values) {
@@ -85,8 +85,8 @@ bool DebugCheats::run(const std::vector<int>& entry, const std::vector<int>& con
     const uint32_t code = makeCode(entry);
     const uint32_t confirm = makeCode(confirmation);
     if (code == 0 || code == confirm || confirm != makeCode(confirmationValues())) return false;
-    std::map<uint32_t, Action>::iterator it = actions.find(code);
-    if (it == actions.end()) return false;
+    std::map<uint32_t, Action>::iterator it = actions_.find(code);
+    if (it == actions_.end()) return false;
     // a copy: the action may lead to the table's owner going away
     Action action = it->second;
     action();

@@ -43,13 +43,13 @@ public:
                  AdDebugEvent, DebugMessageBox, CheatCount };
     static const std::vector<int>& cheatValues(Cheat cheat);
 
-    std::size_t size() const { return actions.size(); }
+    std::size_t size() const { return actions_.size(); }
     // Ignored for code 0, an empty action or a code already present.
     void add(uint32_t code, Action action);
 
 private:
-    Application& app;
-    std::map<uint32_t, Action> actions;
+    Application& app_;
+    std::map<uint32_t, Action> actions_;
 };
 
 #else

@@ -13,7 +13,7 @@ JAnim::~JAnim() { lifetime_.end(); }
 
 void JAnim::load(TiXmlElement* element) {
     if (!element) return;
-    name = getXmlAttribute(element, "name", "");
+    name_ = getXmlAttribute(element, "name", "");
     for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const char* tag = child->Value();
         JTarget* target = im::FactoryObject::create<JTarget>(tag ? tag : "");
@@ -24,22 +24,22 @@ void JAnim::load(TiXmlElement* element) {
 }
 
 void JAnim::addTarget(JTarget* target) {
-    if (target) targets.emplace_back(target);
+    if (target) targets_.emplace_back(target);
 }
 
 void JAnim::bind(Widget* root) {
-    for (auto& target : targets) target->bind(root);
-    time = 0;
+    for (auto& target : targets_) target->bind(root);
+    time_ = 0;
 }
 
 void JAnim::restart() {
-    time = 0;
-    for (auto& target : targets) target->reset();
+    time_ = 0;
+    for (auto& target : targets_) target->reset();
 }
 
 double JAnim::getEnd() const {
     double end = 0;
-    for (const auto& target : targets) {
+    for (const auto& target : targets_) {
         const auto& frames = target->getFrames();
         if (!frames.empty() && frames.rbegin()->first > end) end = frames.rbegin()->first;
     }
@@ -51,27 +51,27 @@ void JAnim::update(double elapsed) {
     // a frame of many seconds (a stalled program) jumps to its last steps
     const double longest = kStep * kMaxSteps;
     if (elapsed > longest) {
-        time += elapsed - longest;
+        time_ += elapsed - longest;
         elapsed = longest;
     }
     const Watch alive = lifetime_.watch();
     while (elapsed > 0) {
         if (elapsed > kStep) {
-            time += kStep;
+            time_ += kStep;
             elapsed -= kStep;
         } else {
-            time += elapsed;
+            time_ += elapsed;
             elapsed = 0;
         }
-        const double now = time;
+        const double now = time_;
         // index loop: a listener of an event frame may restart or delete this animation
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            targets[i]->update(now);
+        for (std::size_t i = 0; i < targets_.size(); ++i) {
+            targets_[i]->update(now);
             if (!alive) return;
         }
-        if (loop) {
+        if (loop_) {
             const double end = getEnd();
-            if (end > 0 && time >= end) restart();
+            if (end > 0 && time_ >= end) restart();
         }
     }
 }

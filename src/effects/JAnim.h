@@ -44,17 +44,17 @@ public:
 
     // The time of the last keyframe of all targets (0 without frames).
     double getEnd() const;
-    void setLoop(bool value) { loop = value; }
-    bool isLoop() const { return loop; }
+    void setLoop(bool value) { loop_ = value; }
+    bool isLoop() const { return loop_; }
 
-    double getTime() const { return time; }
-    const std::string& getName() const { return name; }
-    const std::vector<std::unique_ptr<JTarget>>& getTargets() const { return targets; }
+    double getTime() const { return time_; }
+    const std::string& getName() const { return name_; }
+    const std::vector<std::unique_ptr<JTarget>>& getTargets() const { return targets_; }
 
 private:
-    double time = 0;
-    std::string name;
-    bool loop = false;
-    std::vector<std::unique_ptr<JTarget>> targets;
+    double time_ = 0;
+    std::string name_;
+    bool loop_ = false;
+    std::vector<std::unique_ptr<JTarget>> targets_;
     Lifetime lifetime_;
 };

@@ -36,9 +36,9 @@ void JAnimPlayer::registerClasses() {
 void JAnimPlayer::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
     if (!element) return;
-    autoName = getXmlAttribute(element, "auto", "");
-    loop = getXmlAttributeInt(element, "loop", 0) != 0;
-    eventName = getXmlAttribute(element, "event", "");
+    autoName_ = getXmlAttribute(element, "auto", "");
+    loop_ = getXmlAttributeInt(element, "loop", 0) != 0;
+    eventName_ = getXmlAttribute(element, "event", "");
     for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const char* tag = child->Value();
         JAnim* anim = im::FactoryObject::create<JAnim>(tag ? tag : "");
@@ -51,14 +51,14 @@ void JAnimPlayer::loadXml(const std::string& basePath, TiXmlElement* element) {
 bool JAnimPlayer::addAnim(JAnim* anim) {
     if (!anim) return false;
     std::unique_ptr<JAnim> owned(anim);
-    if (anims.count(anim->getName())) return false;
-    anims.emplace(anim->getName(), std::move(owned));
+    if (anims_.count(anim->getName())) return false;
+    anims_.emplace(anim->getName(), std::move(owned));
     return true;
 }
 
 JAnim* JAnimPlayer::findAnim(const std::string& name) const {
-    auto it = anims.find(name);
-    return it == anims.end() ? nullptr : it->second.get();
+    auto it = anims_.find(name);
+    return it == anims_.end() ? nullptr : it->second.get();
 }
 
 Widget* JAnimPlayer::bindingRoot() {
@@ -70,9 +70,9 @@ Widget* JAnimPlayer::bindingRoot() {
 void JAnimPlayer::activate() {
     Widget::activate();
     Widget* root = bindingRoot();
-    for (auto& entry : anims) entry.second->bind(root);
-    if (!autoName.empty()) play(autoName);
-    if (!eventName.empty()) EventDispatcher::instance().addListener(eventName, this);
+    for (auto& entry : anims_) entry.second->bind(root);
+    if (!autoName_.empty()) play(autoName_);
+    if (!eventName_.empty()) EventDispatcher::instance().addListener(eventName_, this);
 }
 
 void JAnimPlayer::unload() {
@@ -81,26 +81,26 @@ void JAnimPlayer::unload() {
 }
 
 void JAnimPlayer::play(const std::string& name) {
-    current = findAnim(name);
-    if (current) current->restart();
+    current_ = findAnim(name);
+    if (current_) current_->restart();
 }
 
 void JAnimPlayer::update(double& elapsed) {
     Widget::update(elapsed);
-    if (!current) return;
-    current->setLoop(loop);
-    current->update(elapsed);
+    if (!current_) return;
+    current_->setLoop(loop_);
+    current_->update(elapsed);
 }
 
 bool JAnimPlayer::onEvent(Event* event) {
-    if (!event || eventName.empty() || event->name() != eventName) return false;
+    if (!event || eventName_.empty() || event->name() != eventName_) return false;
     // only JSON payloads select an animation; other kinds are not ours
     JEvent* json = dynamic_cast<JEvent*>(event);
     JsonDocument* document = json ? json->document() : nullptr;
     if (!document) return false;
     const std::string name = document->getMember("name").asString();
     const JsonValue flag = document->getMember("loop");
-    loop = flag.getType() == JSON_BOOL && flag.asBool();
+    loop_ = flag.getType() == JSON_BOOL && flag.asBool();
     play(name);
     return false;
 }

@@ -50,11 +50,11 @@ public:
     // whether it was kept.
     bool addAnim(JAnim* anim);
 
-    JAnim* getCurrent() const { return current; }
+    JAnim* getCurrent() const { return current_; }
     JAnim* findAnim(const std::string& name) const;
-    bool isLoop() const { return loop; }
-    const std::string& getEventName() const { return eventName; }
-    const std::string& getAutoName() const { return autoName; }
+    bool isLoop() const { return loop_; }
+    const std::string& getEventName() const { return eventName_; }
+    const std::string& getAutoName() const { return autoName_; }
 
     // Animation and keyframe classes for the class factory ("AnimPlayer", "Anim", "Target"
     // and the frame tags).
@@ -64,9 +64,9 @@ private:
     // The widget the targets' paths start from.
     Widget* bindingRoot();
 
-    JAnim* current = nullptr;  // one of anims
-    bool loop = false;
-    std::map<std::string, std::unique_ptr<JAnim>> anims;
-    std::string eventName;
-    std::string autoName;
+    JAnim* current_ = nullptr;  // one of anims
+    bool loop_ = false;
+    std::map<std::string, std::unique_ptr<JAnim>> anims_;
+    std::string eventName_;
+    std::string autoName_;
 };

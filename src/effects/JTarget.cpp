@@ -16,7 +16,7 @@ JTarget::~JTarget() = default;
 
 void JTarget::load(TiXmlElement* element) {
     if (!element) return;
-    path = getXmlAttribute(element, "name", "");
+    path_ = getXmlAttribute(element, "name", "");
     for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const char* tag = child->Value();
         JAniFrame* frame = im::FactoryObject::create<JAniFrame>(tag ? tag : "");
@@ -29,30 +29,30 @@ void JTarget::load(TiXmlElement* element) {
 bool JTarget::addFrame(JAniFrame* frame) {
     if (!frame) return false;
     std::unique_ptr<JAniFrame> owned(frame);
-    if (frames.count(frame->time)) return false;
-    frames.emplace(frame->time, std::move(owned));
+    if (frames_.count(frame->time)) return false;
+    frames_.emplace(frame->time, std::move(owned));
     return true;
 }
 
 void JTarget::bind(Widget* root) {
-    widget = nullptr;
+    widget_ = nullptr;
     std::vector<std::string> names;
-    splitString(names, path, " \t/,", true);
+    splitString(names, path_, " \t/,", true);
     if (names.empty() || !root) return;
     Widget* found = root;
     for (const std::string& name : names) {
         found = found->findChild(name, true);
         if (!found) {
-            ofLog(OF_WARNING, "keyframes: no widget for the path \"%s\" (\"%s\" not found)", path.c_str(),
+            ofLog(OF_WARNING, "keyframes: no widget for the path \"%s\" (\"%s\" not found)", path_.c_str(),
                   name.c_str());
             return;
         }
     }
-    widget = found;
+    widget_ = found;
 }
 
 void JTarget::reset() {
-    for (auto& entry : frames) entry.second->reset();
+    for (auto& entry : frames_) entry.second->reset();
 }
 
 float JTarget::progress(double t, double from, double to) {
@@ -63,13 +63,13 @@ float JTarget::progress(double t, double from, double to) {
 }
 
 void JTarget::update(double time) {
-    if (frames.empty()) return;
-    auto next = frames.upper_bound(time);
-    if (next == frames.begin()) return;  // before the first frame
+    if (frames_.empty()) return;
+    auto next = frames_.upper_bound(time);
+    if (next == frames_.begin()) return;  // before the first frame
     auto current = std::prev(next);
     JAniFrame* frame = current->second.get();
-    JAniFrame* following = next == frames.end() ? nullptr : next->second.get();
+    JAniFrame* following = next == frames_.end() ? nullptr : next->second.get();
     const float f = following ? progress(time, current->first, next->first) : 0.0f;
-    if (!widget && frame->needsWidget()) return;
-    frame->apply(widget, f, following);
+    if (!widget_ && frame->needsWidget()) return;
+    frame->apply(widget_, f, following);
 }

@@ -34,15 +34,15 @@ public:
     // Takes the frame; false (and the frame deleted) when a frame of that time is present.
     bool addFrame(JAniFrame* frame);
 
-    const std::string& getPath() const { return path; }
-    Widget* getWidget() const { return widget; }
-    const std::map<double, std::unique_ptr<JAniFrame>>& getFrames() const { return frames; }
+    const std::string& getPath() const { return path_; }
+    Widget* getWidget() const { return widget_; }
+    const std::map<double, std::unique_ptr<JAniFrame>>& getFrames() const { return frames_; }
 
     // The time-to-progress rule: (t - from) / (to - from) clamped to [0, 1].
     static float progress(double t, double from, double to);
 
 private:
-    std::string path;
-    Widget* widget = nullptr;  // not owned
-    std::map<double, std::unique_ptr<JAniFrame>> frames;
+    std::string path_;
+    Widget* widget_ = nullptr;  // not owned
+    std::map<double, std::unique_ptr<JAniFrame>> frames_;
 };

@@ -73,7 +73,7 @@ void ParticleBatchedAPI::setColor(float red, float green, float blue, float alph
     green_ = channelByte(green);
     blue_ = channelByte(blue);
     alpha_ = channelByte(alpha);
-    colour = static_cast<uint32_t>(red_) | static_cast<uint32_t>(green_) << 8 |
+    colour_ = static_cast<uint32_t>(red_) | static_cast<uint32_t>(green_) << 8 |
              static_cast<uint32_t>(blue_) << 16 | static_cast<uint32_t>(alpha_) << 24;
 }
 
@@ -122,7 +122,7 @@ void ParticleBatchedAPI::addQuad(Image* image, float x, float y, float w, float 
     if (!isImageValid(image)) return;
     ParticleQuad quad;
     quad.image = image;
-    quad.colour = colour;
+    quad.colour = colour_;
 
     // the part of the picture shown: the source rectangle in the picture's logical units
     if (source && source->width > 0 && source->height > 0) {
@@ -144,23 +144,23 @@ void ParticleBatchedAPI::addQuad(Image* image, float x, float y, float w, float 
         const float ox = offsets[i][0], oy = offsets[i][1];
         quad.corners[i] = ofPoint((x + c * ox - s * oy) * b, (y + s * ox + c * oy) * b, 0);
     }
-    batches[image].push_back(quad);
+    batches_[image].push_back(quad);
 }
 
 void ParticleBatchedAPI::clear() {
     applyBlendMode(0);
-    batches.clear();
+    batches_.clear();
 }
 
 size_t ParticleBatchedAPI::pendingQuads() const {
     size_t n = 0;
-    for (const auto& batch : batches) n += batch.second.size();
+    for (const auto& batch : batches_) n += batch.second.size();
     return n;
 }
 
 void ParticleBatchedAPI::flush() {
     ++counters_.flushes;
-    for (auto& batch : batches) {
+    for (auto& batch : batches_) {
         OFImage* image = static_cast<OFImage*>(batch.first);
         const std::vector<ParticleQuad>& quads = batch.second;
         float s = 1, t = 1;
@@ -191,7 +191,7 @@ void ParticleBatchedAPI::flush() {
             counters_.quads += static_cast<long>(count);
         }
     }
-    batches.clear();
+    batches_.clear();
 }
 
 bool ParticleBatchedAPI::prepareTexture(OFImage& image, float& s, float& t) {

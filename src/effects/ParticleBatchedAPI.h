@@ -61,10 +61,10 @@ public:
     void flush() override;
 
     // The packed colour of new quads: red in the lowest byte, then green, blue, alpha.
-    uint32_t packedColour() const { return colour; }
+    uint32_t packedColour() const { return colour_; }
     // Quads collected and not yet drawn.
     size_t pendingQuads() const;
-    const std::map<Image*, std::vector<ParticleQuad>>& pendingBatches() const { return batches; }
+    const std::map<Image*, std::vector<ParticleQuad>>& pendingBatches() const { return batches_; }
 
     // What was drawn since construction (or resetCounters): flush calls, vertex-array draws,
     // quads drawn.
@@ -87,8 +87,8 @@ protected:
                                const uint32_t* colours, int vertexCount);
     virtual void drawRectNow(int x, int y, int width, int height);
 
-    uint32_t colour = 0xFFFFFFFFu;
-    std::map<Image*, std::vector<ParticleQuad>> batches;
+    uint32_t colour_ = 0xFFFFFFFFu;
+    std::map<Image*, std::vector<ParticleQuad>> batches_;
 
 private:
     void addQuad(Image* image, float x, float y, float w, float h, float angle, const Rect* source);

@@ -28,13 +28,13 @@ bool leavesRoot(const std::string& path) {
 
 }  // namespace
 
-ParticleWidget::ParticleWidget() : renderer(ParticleBatchedAPI::acquire()) {}
+ParticleWidget::ParticleWidget() : renderer_(ParticleBatchedAPI::acquire()) {}
 
-ParticleWidget::ParticleWidget(const std::string& name) : Widget(name), renderer(ParticleBatchedAPI::acquire()) {}
+ParticleWidget::ParticleWidget(const std::string& name) : Widget(name), renderer_(ParticleBatchedAPI::acquire()) {}
 
 ParticleWidget::~ParticleWidget() {
     // the system's sprites go before the renderer that may be deleted with this use
-    system.reset();
+    system_.reset();
     ParticleBatchedAPI::release();
 }
 
@@ -46,9 +46,9 @@ void ParticleWidget::loadXml(const std::string& basePath, TiXmlElement* element)
             if (leavesRoot(resolved))
                 ofLog(OF_ERROR, "particle file leaves the resource folder: %s", path);
             else
-                file = resolved;
+                file_ = resolved;
         }
-        if (const char* local = element->Attribute("localpos")) localpos = std::atoi(local) != 0;
+        if (const char* local = element->Attribute("localpos")) localpos_ = std::atoi(local) != 0;
         const char* centreX = element->Attribute("center_x");
         const char* centreY = element->Attribute("center_y");
         if (centreX && centreY)
@@ -58,21 +58,21 @@ void ParticleWidget::loadXml(const std::string& basePath, TiXmlElement* element)
 }
 
 void ParticleWidget::applyPosType() {
-    if (!system) return;
-    for (auto& emitter : system->emitters) emitter->posType = localpos ? 0 : 1;
+    if (!system_) return;
+    for (auto& emitter : system_->emitters) emitter->posType = localpos_ ? 0 : 1;
 }
 
 void ParticleWidget::loadTextures(bool inBackground) {
-    if (file.empty() || system) return;
+    if (file_.empty() || system_) return;
     Application* app = Application::instance();
-    const std::string path = app && app->getImageManager() ? app->imagePath(file, 0) : file;
-    system.reset(ParticleEmitterLoader::load(path, *renderer));
-    if (!system) ofLog(OF_ERROR, "particle file cannot be loaded: %s", path.c_str());
+    const std::string path = app && app->getImageManager() ? app->imagePath(file_, 0) : file_;
+    system_.reset(ParticleEmitterLoader::load(path, *renderer_));
+    if (!system_) ofLog(OF_ERROR, "particle file cannot be loaded: %s", path.c_str());
     finished_ = false;
     applyPosType();
 }
 
-void ParticleWidget::releaseTextures() { system.reset(); }
+void ParticleWidget::releaseTextures() { system_.reset(); }
 
 void ParticleWidget::deactivate() {
     Widget::deactivate();
@@ -86,7 +86,7 @@ void ParticleWidget::setPosition(float x, float y) { setPosition(ofPoint(x, y, 0
 
 void ParticleWidget::setVisible(bool visible) {
     hidden_ = !visible;
-    if (visible && system) system->restart();
+    if (visible && system_) system_->restart();
 }
 
 void ParticleWidget::update(double& elapsed) {
@@ -94,7 +94,7 @@ void ParticleWidget::update(double& elapsed) {
     const double frame = std::isfinite(elapsed) && elapsed > 0 ? elapsed : 0.0;
     const bool timed = lifetime / 1000.0 > 0;
 
-    if (!system) {
+    if (!system_) {
         // a one-shot effect whose file did not load still ends when its time is up
         if (timed) {
             remaining -= frame;
@@ -104,24 +104,24 @@ void ParticleWidget::update(double& elapsed) {
     }
 
     if (isVisible()) {
-        if (!localpos) {
+        if (!localpos_) {
             const ofPoint p = WidgetTransform::apply(globalTransform(this), ofPoint(0, 0, 0));
-            for (auto& emitter : system->emitters) {
+            for (auto& emitter : system_->emitters) {
                 emitter->posX = p.x;
                 emitter->posY = p.y;
             }
         }
-        system->update(static_cast<float>(frame / 1000.0 * 100.0));
+        system_->update(static_cast<float>(frame / 1000.0 * 100.0));
         remaining -= frame;
-        if (timed && remaining <= 0 && !system->isFinished()) system->stopEmitting();
+        if (timed && remaining <= 0 && !system_->isFinished()) system_->stopEmitting();
     }
-    if (system->isFinished()) finished_ = true;
-    if (timed && system->isFinished() && remaining <= 0) setRemoveLater(true);
+    if (system_->isFinished()) finished_ = true;
+    if (timed && system_->isFinished() && remaining <= 0) setRemoveLater(true);
 }
 
 void ParticleWidget::drawSelf() {
-    if (!system) return;
-    if (!localpos) {
+    if (!system_) return;
+    if (!localpos_) {
         // undo the widget's own placement: the emitters already sit in the root's space
         const float b = ScreenScale::instance().baseFactor;
         WidgetMatrix g = globalTransform(this);
@@ -135,7 +135,7 @@ void ParticleWidget::drawSelf() {
         ofScale(1.0f / b, 1.0f / b, 1.0f);
     }
     ofPushStyle();
-    system->draw(*renderer);
+    system_->draw(*renderer_);
     ofPopStyle();
-    if (!localpos) ofPopMatrix();
+    if (!localpos_) ofPopMatrix();
 }

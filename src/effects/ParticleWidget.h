@@ -42,12 +42,12 @@ public:
     void releaseTextures() override;
     void update(double& elapsed) override;
 
-    const std::string& getFile() const { return file; }
-    void setFile(const std::string& path) { file = path; }
-    bool isLocalPos() const { return localpos; }
-    void setLocalPos(bool value) { localpos = value; }
-    ParticleSystem* getSystem() { return system.get(); }
-    ParticleBatchedAPI* getRenderer() { return renderer; }
+    const std::string& getFile() const { return file_; }
+    void setFile(const std::string& path) { file_ = path; }
+    bool isLocalPos() const { return localpos_; }
+    void setLocalPos(bool value) { localpos_ = value; }
+    ParticleSystem* getSystem() { return system_.get(); }
+    ParticleBatchedAPI* getRenderer() { return renderer_; }
 
     // milliseconds; lifetime 0 is endless
     double lifetime = 0;
@@ -56,9 +56,9 @@ public:
 private:
     void applyPosType();
 
-    std::string file;
-    ParticleBatchedAPI* renderer = nullptr;
-    std::unique_ptr<ParticleSystem> system;
-    bool localpos = true;
+    std::string file_;
+    ParticleBatchedAPI* renderer_ = nullptr;
+    std::unique_ptr<ParticleSystem> system_;
+    bool localpos_ = true;
     bool finished_ = false;
 };

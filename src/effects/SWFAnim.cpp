@@ -48,9 +48,9 @@ SWFAnim::SWFAnim() {}
 
 SWFAnim::~SWFAnim() {
     ImageManager* manager = JImage::imageManager();
-    for (auto& entry : pictures)
+    for (auto& entry : pictures_)
         if (manager) manager->releaseImage(entry.first, false);
-    pictures.clear();
+    pictures_.clear();
     // the frame widgets (owned children) go with the base; their pictures were not theirs
 }
 
@@ -62,7 +62,7 @@ void SWFAnim::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (const char* ani = element->Attribute("ani")) {
         if (!resolveResourcePath(basePath, ani, file)) file.clear();
     }
-    autoPlay = getXmlAttributeInt(element, "autoPlay", 1) != 0;
+    autoPlay_ = getXmlAttributeInt(element, "autoPlay", 1) != 0;
     for (TiXmlElement* child = element->FirstChildElement("Event"); child; child = child->NextSiblingElement("Event")) {
         std::unique_ptr<EventInfo> info(new EventInfo());
         info->name = getXmlAttribute(child, "id", "");
@@ -71,7 +71,7 @@ void SWFAnim::loadXml(const std::string& basePath, TiXmlElement* element) {
         info->percent = percent < 0 ? 0.0f : percent > 1 ? 1.0f : percent;
         info->once = getXmlAttributeInt(child, "once", 0) != 0;
         info->data = getXmlText(child, "");
-        events.push_back(std::move(info));
+        events_.push_back(std::move(info));
     }
     if (file.empty()) return;
     Application* app = Application::instance();
@@ -89,12 +89,12 @@ void SWFAnim::loadAnimation(const std::string& fullPath) {
         for (TiXmlElement* frame = list->FirstChildElement("Frame"); frame; frame = frame->NextSiblingElement("Frame"))
             loadFrame(frame);
     }
-    fps = getXmlTextFloat(root->FirstChildElement("FPS"), 30.0f);
+    fps_ = getXmlTextFloat(root->FirstChildElement("FPS"), 30.0f);
     // no frame rate or a backwards one plays at 30 frames per second
-    if (!(fps > 0)) fps = 30;
-    duration = static_cast<float>(frames.size()) / fps;
-    currentFrame = 0;
-    if (!frames.empty()) frames[0]->setVisible(true);
+    if (!(fps_ > 0)) fps_ = 30;
+    duration_ = static_cast<float>(frames_.size()) / fps_;
+    currentFrame_ = 0;
+    if (!frames_.empty()) frames_[0]->setVisible(true);
 }
 
 void SWFAnim::loadFrame(TiXmlElement* element) {
@@ -103,7 +103,7 @@ void SWFAnim::loadFrame(TiXmlElement* element) {
     loadNodes(element, frame);
     frame->setVisible(false);
     addChild(frame, 0, true);
-    frames.push_back(frame);
+    frames_.push_back(frame);
 }
 
 void SWFAnim::loadNodes(TiXmlElement* element, Widget* parent) {
@@ -154,28 +154,28 @@ void SWFAnim::applyMatrix(WidgetTransform& transform, const std::vector<float>& 
 
 ScalingImage* SWFAnim::getTexture(const std::string& path) {
     if (path.empty()) return nullptr;
-    auto it = pictures.find(path);
-    if (it != pictures.end()) return it->second;
+    auto it = pictures_.find(path);
+    if (it != pictures_.end()) return it->second;
     ImageManager* manager = JImage::imageManager();
     ScalingImage* image = manager ? manager->getImage(path, false, false, 0) : nullptr;
     if (!image) {
         ofLog(OF_WARNING, "frame animation: picture %s cannot be loaded", path.c_str());
         return nullptr;
     }
-    pictures[path] = image;
+    pictures_[path] = image;
     return image;
 }
 
 void SWFAnim::prepare() {
     Widget::prepare();
-    if (autoPlay) play();
+    if (autoPlay_) play();
 }
 
 bool SWFAnim::fireEvents(float from, float to) {
     const Watch alive = watch();
     // index loop over the list as loaded: a listener may delete the player
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        EventInfo* info = events[i].get();
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        EventInfo* info = events_[i].get();
         if (info->percent > from && info->percent <= to) {
             info->fire(this);
             if (!alive) return false;
@@ -187,32 +187,32 @@ bool SWFAnim::fireEvents(float from, float to) {
 void SWFAnim::update(double& elapsed) {
     const Watch alive = watch();
     Widget::update(elapsed);
-    if (!alive || frames.empty()) return;
+    if (!alive || frames_.empty()) return;
     // a frame time beyond a day counts as a day
-    if (playing && std::isfinite(elapsed) && elapsed > 0) elapsed_ += elapsed < 864e5 ? elapsed : 864e5;
+    if (playing_ && std::isfinite(elapsed) && elapsed > 0) elapsed_ += elapsed < 864e5 ? elapsed : 864e5;
 
-    const double count = static_cast<double>(frames.size());
-    const double frameTime = 1.0 / fps;
+    const double count = static_cast<double>(frames_.size());
+    const double frameTime = 1.0 / fps_;
     const double shown = std::floor(elapsed_ / 1000.0 / frameTime);  // frames since the start
     const double cycle = std::floor(shown / count);
     const uint32_t index = static_cast<uint32_t>(std::fmod(shown, count));
-    if (index != currentFrame && index < frames.size()) {
-        frames[currentFrame]->setVisible(false);
-        frames[index]->setVisible(true);
-        currentFrame = index;
+    if (index != currentFrame_ && index < frames_.size()) {
+        frames_[currentFrame_]->setVisible(false);
+        frames_[index]->setVisible(true);
+        currentFrame_ = index;
     }
-    const float scale = 1.0f / duration;
+    const float scale = 1.0f / duration_;
     const float position = toFloat(scale * (index * frameTime));
     if (cycle > cycle_) {
         // the rest of the cycle left behind, then the new one from its start
         const float last = toFloat(scale * ((count - 1) * frameTime));
         cycle_ = cycle;
-        if (last > lastEventPosition && !fireEvents(lastEventPosition, last)) return;
-        lastEventPosition = -1;
+        if (last > lastEventPosition_ && !fireEvents(lastEventPosition_, last)) return;
+        lastEventPosition_ = -1;
     }
-    if (position > lastEventPosition) {
-        const float from = lastEventPosition;
-        lastEventPosition = position;
+    if (position > lastEventPosition_) {
+        const float from = lastEventPosition_;
+        lastEventPosition_ = position;
         fireEvents(from, position);
     }
 }

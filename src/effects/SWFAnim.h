@@ -76,8 +76,8 @@ public:
     void update(double& elapsed) override;
 
     // Starts playback (a player with autoPlay starts when prepared).
-    void play() { playing = true; }
-    bool isPlaying() const { return playing; }
+    void play() { playing_ = true; }
+    bool isPlaying() const { return playing_; }
 
     // Matrix (a, b, c, d, tx, ty) to the transform: position (tx, ty), rotation from
     // -asin(c) (c clamped into [-1, 1]; turned by a half turn when a < 0) in degrees within
@@ -88,15 +88,15 @@ public:
     // path or one that does not load.
     ScalingImage* getTexture(const std::string& path);
 
-    const std::vector<Widget*>& getFrames() const { return frames; }
-    const std::vector<std::unique_ptr<EventInfo>>& getEvents() const { return events; }
-    uint32_t getCurrentFrame() const { return currentFrame; }
-    float getFps() const { return fps; }
-    float getDuration() const { return duration; }
+    const std::vector<Widget*>& getFrames() const { return frames_; }
+    const std::vector<std::unique_ptr<EventInfo>>& getEvents() const { return events_; }
+    uint32_t getCurrentFrame() const { return currentFrame_; }
+    float getFps() const { return fps_; }
+    float getDuration() const { return duration_; }
     double getElapsed() const { return elapsed_; }
-    float getLastEventPosition() const { return lastEventPosition; }
-    bool isAutoPlay() const { return autoPlay; }
-    const std::map<std::string, ScalingImage*>& getPictures() const { return pictures; }
+    float getLastEventPosition() const { return lastEventPosition_; }
+    bool isAutoPlay() const { return autoPlay_; }
+    const std::map<std::string, ScalingImage*>& getPictures() const { return pictures_; }
 
 private:
     void loadAnimation(const std::string& fullPath);
@@ -106,17 +106,17 @@ private:
     // deleted meanwhile.
     bool fireEvents(float from, float to);
 
-    std::map<std::string, ScalingImage*> pictures;
+    std::map<std::string, ScalingImage*> pictures_;
     double elapsed_ = 0;
-    float fps = 30;
-    float duration = 0;
-    std::vector<Widget*> frames;
-    std::vector<std::unique_ptr<EventInfo>> events;
-    uint32_t currentFrame = 0;
-    float lastEventPosition = -1;
+    float fps_ = 30;
+    float duration_ = 0;
+    std::vector<Widget*> frames_;
+    std::vector<std::unique_ptr<EventInfo>> events_;
+    uint32_t currentFrame_ = 0;
+    float lastEventPosition_ = -1;
     double cycle_ = 0;  // the cycle the last update was in
-    bool autoPlay = true;
-    bool playing = false;
+    bool autoPlay_ = true;
+    bool playing_ = false;
     std::string basePath_;  // the layout file: texture names are relative to its folder
     int nodes_ = 0;
 };

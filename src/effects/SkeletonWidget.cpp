@@ -96,45 +96,45 @@ SkeletonWidget* SkeletonWidget::create(const std::string& dataPath, const std::s
                                        const std::string& name) {
     if (dataPath.empty() || atlasPath.empty()) return nullptr;
     SkeletonWidget* widget = new SkeletonWidget(name);
-    widget->dataPath = dataPath;
-    widget->atlasPath = atlasPath;
+    widget->dataPath_ = dataPath;
+    widget->atlasPath_ = atlasPath;
     widget->load(atlasPath, dataPath);
     return widget;
 }
 
 void SkeletonWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
-    if (skeleton || !element) return;
+    if (skeleton_ || !element) return;
     Application* app = Application::instance();
     std::string normal;
     if (const char* atlasName = element->Attribute("atlas")) {
         if (!normalizeResourcePath(atlasName, normal))
             ofLogString(OF_ERROR, std::string("SkeletonWidget: atlas path leaves the resource folder: ") + atlasName);
         else if (app)
-            atlasPath = app->imagePath(normal, 0);
+            atlasPath_ = app->imagePath(normal, 0);
     }
     if (const char* dataName = element->Attribute("data")) {
         if (!normalizeResourcePath(dataName, normal))
             ofLogString(OF_ERROR, std::string("SkeletonWidget: data path leaves the resource folder: ") + dataName);
         else if (app)
-            dataPath = app->resourcePath(normal);
+            dataPath_ = app->resourcePath(normal);
     }
     if (const char* scale = element->Attribute("base_scale")) {
         const float v = static_cast<float>(std::atof(scale));
-        baseScale = std::isfinite(v) ? v : 1.0f;
+        baseScale_ = std::isfinite(v) ? v : 1.0f;
     }
-    if (const char* event = element->Attribute("event")) eventName = event;
+    if (const char* event = element->Attribute("event")) eventName_ = event;
     if (TiXmlElement* child = element->FirstChildElement("Scenario")) {
         const char* text = child->GetText();
-        if (text && *text) scenario.reset(new JsonDocument(std::string(text)));
+        if (text && *text) scenario_.reset(new JsonDocument(std::string(text)));
     }
 }
 
 void SkeletonWidget::prepare() {
     Widget::prepare();
-    if (!eventName.empty()) EventDispatcher::instance().addListener(eventName, this);
-    load(atlasPath, dataPath);
-    runCommands(scenario.get());
+    if (!eventName_.empty()) EventDispatcher::instance().addListener(eventName_, this);
+    load(atlasPath_, dataPath_);
+    runCommands(scenario_.get());
 }
 
 void SkeletonWidget::deactivate() {
@@ -150,69 +150,69 @@ void SkeletonWidget::unload() {
 void SkeletonWidget::load(const std::string& atlasFile, const std::string& dataFile) {
     if (atlasFile.empty() || dataFile.empty()) return;
     dispose();
-    pageLoader.reset(new PagePictures());
-    atlas = spine::Atlas::fromFile(atlasFile, readWholeFile, pageLoader.get());
-    if (!atlas) {
+    pageLoader_.reset(new PagePictures());
+    atlas_ = spine::Atlas::fromFile(atlasFile, readWholeFile, pageLoader_.get());
+    if (!atlas_) {
         ofLogString(OF_ERROR, "SkeletonWidget: " + getName() + ": no atlas from \"" + atlasFile + "\"; no skeleton");
         dispose();
         return;
     }
-    spine::SkeletonJson json(atlas.get(), 1.0f);
-    skeletonData = json.readFile(dataFile, readWholeFile);
-    if (!skeletonData) {
+    spine::SkeletonJson json(atlas_.get(), 1.0f);
+    skeletonData_ = json.readFile(dataFile, readWholeFile);
+    if (!skeletonData_) {
         ofLogString(OF_ERROR, "SkeletonWidget: " + getName() + ": no skeleton data from \"" + dataFile + "\"");
         dispose();
         return;
     }
-    stateData.reset(new spine::AnimationStateData(*skeletonData));
-    skeleton.reset(new spine::Skeleton(*skeletonData));
-    animationState.reset(new spine::AnimationState(*stateData));
-    animationState->setListener([this](const spine::Notification& n) { onNotification(n); });
+    stateData_.reset(new spine::AnimationStateData(*skeletonData_));
+    skeleton_.reset(new spine::Skeleton(*skeletonData_));
+    animationState_.reset(new spine::AnimationState(*stateData_));
+    animationState_->setListener([this](const spine::Notification& n) { onNotification(n); });
 
-    skeleton->flipX = flipX;
-    skeleton->flipY = flipY;
-    skeleton->setToSetupPose();
-    if (!skeleton->bones().empty()) skeleton->bones()[0].x = skeleton->bones()[0].y = 0;
-    skeleton->updateWorldTransform();
+    skeleton_->flipX = flipX_;
+    skeleton_->flipY = flipY_;
+    skeleton_->setToSetupPose();
+    if (!skeleton_->bones().empty()) skeleton_->bones()[0].x = skeleton_->bones()[0].y = 0;
+    skeleton_->updateWorldTransform();
 
     if (Device* device = Device::instance())
-        if (!skeletonData->bones.empty())
-            vertexBuffer.reset(device->createVertexBuffer(static_cast<uint32_t>(8 * skeletonData->bones.size())));
+        if (!skeletonData_->bones.empty())
+            vertexBuffer_.reset(device->createVertexBuffer(static_cast<uint32_t>(8 * skeletonData_->bones.size())));
 }
 
 void SkeletonWidget::dispose() {
-    animationState.reset();
-    skeleton.reset();
-    stateData.reset();
-    skeletonData.reset();
-    atlas.reset();  // gives its pages back through the page loader
-    pageLoader.reset();
-    vertexBuffer.reset();
-    pendingEvents.clear();
+    animationState_.reset();
+    skeleton_.reset();
+    stateData_.reset();
+    skeletonData_.reset();
+    atlas_.reset();  // gives its pages back through the page loader
+    pageLoader_.reset();
+    vertexBuffer_.reset();
+    pendingEvents_.clear();
 }
 
 void SkeletonWidget::onNotification(const spine::Notification& notification) {
     if (notification.type != spine::EventType::Event || !notification.event.data) return;
-    pendingEvents.emplace_back(notification.event.data->name, notification.event.data->stringValue);
+    pendingEvents_.emplace_back(notification.event.data->name, notification.event.data->stringValue);
 }
 
 void SkeletonWidget::update(double& elapsed) {
     const Watch self = watch();
     Widget::update(elapsed);
-    if (!self || !skeleton || !animationState) return;
+    if (!self || !skeleton_ || !animationState_) return;
     float seconds = static_cast<float>(elapsed / 1000.0);
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    skeleton->time += seconds;
-    animationState->update(seconds * timeScale);
+    skeleton_->time += seconds;
+    animationState_->update(seconds * timeScale_);
     // the state's listener may have been told to drop everything (a command from a listener)
-    if (!animationState || !skeleton) return;
-    animationState->apply(*skeleton);
-    if (!animationState || !skeleton) return;
-    skeleton->updateWorldTransform();
+    if (!animationState_ || !skeleton_) return;
+    animationState_->apply(*skeleton_);
+    if (!animationState_ || !skeleton_) return;
+    skeleton_->updateWorldTransform();
 
     // skeleton events go out once the pose is done; any listener may delete or reload us
     std::vector<std::pair<std::string, std::string>> events;
-    events.swap(pendingEvents);
+    events.swap(pendingEvents_);
     for (const auto& e : events) {
         const std::string text = e.second;
         EventDispatcher::instance().post(e.first, this, &text);
@@ -221,22 +221,22 @@ void SkeletonWidget::update(double& elapsed) {
 }
 
 void SkeletonWidget::playAnimation(const std::string& name, bool loop) {
-    if (name.empty() || !animationState) return;
-    animationState->setAnimation(track, name, loop);
+    if (name.empty() || !animationState_) return;
+    animationState_->setAnimation(track_, name, loop);
 }
 
 void SkeletonWidget::addAnimation(const std::string& name, bool loop, float delay) {
-    if (name.empty() || !animationState) return;
-    animationState->addAnimation(track, name, loop, delay);
+    if (name.empty() || !animationState_) return;
+    animationState_->addAnimation(track_, name, loop, delay);
 }
 
 void SkeletonWidget::clearTrack() {
-    if (animationState) animationState->clearTrack(track);
+    if (animationState_) animationState_->clearTrack(track_);
 }
 
 bool SkeletonWidget::isPlaying() const {
-    if (!animationState) return false;
-    const spine::TrackEntry* entry = animationState->getCurrent(0);
+    if (!animationState_) return false;
+    const spine::TrackEntry* entry = animationState_->getCurrent(0);
     if (!entry) return false;
     for (; entry; entry = entry->next.get())
         if (entry->loop || entry->trackTime < entry->animationEnd()) return true;
@@ -244,8 +244,8 @@ bool SkeletonWidget::isPlaying() const {
 }
 
 bool SkeletonWidget::setAttachment(const std::string& slot, const std::string& attachment) {
-    if (!skeleton || slot.empty() || attachment.empty()) return false;
-    if (skeleton->setAttachment(slot, attachment)) measureBounds();
+    if (!skeleton_ || slot.empty() || attachment.empty()) return false;
+    if (skeleton_->setAttachment(slot, attachment)) measureBounds();
     return false;
 }
 
@@ -253,9 +253,9 @@ void SkeletonWidget::measureBounds() {
     bool any = false;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     float corners[8];
-    for (const spine::Slot& slot : skeleton->slots()) {
+    for (const spine::Slot& slot : skeleton_->slots()) {
         if (!slot.attachment) continue;
-        const spine::Bone& bone = skeleton->bones()[slot.bone];
+        const spine::Bone& bone = skeleton_->bones()[slot.bone];
         slot.attachment->computeWorldVertices(bone.worldX, bone.worldY, bone.a, bone.b, bone.c, bone.d, corners);
         for (int i = 0; i < 4; ++i) {
             const float x = corners[i * 2], y = corners[i * 2 + 1];
@@ -264,9 +264,9 @@ void SkeletonWidget::measureBounds() {
             minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
     }
-    const float f = baseScale == 0 ? 1.0f : 1.0f / baseScale;
+    const float f = baseScale_ == 0 ? 1.0f : 1.0f / baseScale_;
     const float width = std::fabs(maxX - minX) * f, height = std::fabs(maxY - minY) * f;
-    bounds = ofRectangle(-width / 2, -height, width, height);
+    bounds_ = ofRectangle(-width / 2, -height, width, height);
 }
 
 void SkeletonWidget::runCommands(JsonDocument* document) {
@@ -281,9 +281,9 @@ void SkeletonWidget::runCommands(JsonDocument* document) {
         } else if (id == "clear") {
             clearTrack();
         } else if (id == "flip") {
-            setFlip(readFlag(c, "x", flipX), readFlag(c, "y", flipY));
+            setFlip(readFlag(c, "x", flipX_), readFlag(c, "y", flipY_));
         } else if (id == "timeScale") {
-            timeScale = readNumber(c, "scale", timeScale);
+            timeScale_ = readNumber(c, "scale", timeScale_);
         }
         if (!self) return;
     }
@@ -291,32 +291,32 @@ void SkeletonWidget::runCommands(JsonDocument* document) {
 
 void SkeletonWidget::setFlip(bool x, bool y) {
     Flip::setFlip(x, y);
-    if (!skeleton) return;
-    skeleton->flipX = flipX;
-    skeleton->flipY = flipY;
-    skeleton->setToSetupPose();
+    if (!skeleton_) return;
+    skeleton_->flipX = flipX_;
+    skeleton_->flipY = flipY_;
+    skeleton_->setToSetupPose();
 }
 
-void SkeletonWidget::setFlipX(bool x) { setFlip(x, flipY); }
+void SkeletonWidget::setFlipX(bool x) { setFlip(x, flipY_); }
 
-void SkeletonWidget::setFlipY(bool y) { setFlip(flipX, y); }
+void SkeletonWidget::setFlipY(bool y) { setFlip(flipX_, y); }
 
 bool SkeletonWidget::onEvent(Event* event) {
-    if (!event || event->name() != eventName) return false;
+    if (!event || event->name() != eventName_) return false;
     if (JsonDocument* document = event->json()) runCommands(document);
     return false;
 }
 
 void SkeletonWidget::queueQuads(VertexBuffer& buffer, float s, const float tint[4]) {
-    batchBlendMode = 0;
-    const spine::Color& sc = skeleton->color;
-    for (const spine::Slot& slot : skeleton->slots()) {
+    batchBlendMode_ = 0;
+    const spine::Color& sc = skeleton_->color;
+    for (const spine::Slot& slot : skeleton_->slots()) {
         const spine::RegionAttachment* attachment = slot.attachment;
         if (!attachment) continue;
         BufferQuad quad;
         const uint8_t rgba[4] = {channel(sc.r * slot.color.r * tint[0]), channel(sc.g * slot.color.g * tint[1]),
                                  channel(sc.b * slot.color.b * tint[2]), channel(sc.a * slot.color.a * tint[3])};
-        const spine::Bone& bone = skeleton->bones()[slot.bone];
+        const spine::Bone& bone = skeleton_->bones()[slot.bone];
         float corners[8];
         attachment->computeWorldVertices(bone.worldX, bone.worldY, bone.a, bone.b, bone.c, bone.d, corners);
 
@@ -339,9 +339,9 @@ void SkeletonWidget::queueQuads(VertexBuffer& buffer, float s, const float tint[
             v.v = attachment->uvs[i * 2 + 1] * texH;
         }
         const int mode = static_cast<int>(slot.data->blendMode);
-        if (mode != batchBlendMode) {
+        if (mode != batchBlendMode_) {
             buffer.flush();
-            batchBlendMode = mode;
+            batchBlendMode_ = mode;
             if (slot.data->blendMode == spine::BlendMode::Additive) ofEnableAdditiveBlending();
             else ofEnableAlphaBlending();
         }
@@ -352,10 +352,10 @@ void SkeletonWidget::queueQuads(VertexBuffer& buffer, float s, const float tint[
 }
 
 void SkeletonWidget::drawSelf() {
-    if (!vertexBuffer || !skeleton) return;
+    if (!vertexBuffer_ || !skeleton_) return;
     ofSetColor(255, 255, 255, 255);
     const ofColor tintColour = ofGetStyle().tint;
     const float tint[4] = {tintColour.r, tintColour.g, tintColour.b, tintColour.a};
-    const float s = baseScale == 0 ? 1.0f : ScreenScale::instance().baseFactor / baseScale;
-    queueQuads(*vertexBuffer, s, tint);
+    const float s = baseScale_ == 0 ? 1.0f : ScreenScale::instance().baseFactor / baseScale_;
+    queueQuads(*vertexBuffer_, s, tint);
 }

@@ -54,7 +54,7 @@ public:
     void deactivate() override;
     void unload() override;
     void drawSelf() override;
-    ofRectangle getBounds() const override { return bounds; }
+    ofRectangle getBounds() const override { return bounds_; }
     void update(double& elapsed) override;
 
     void setFlip(bool x, bool y) override;
@@ -77,36 +77,36 @@ public:
     // mode): s scales the positions, tint multiplies the colours (0..1 per channel).
     void queueQuads(VertexBuffer& buffer, float s, const float tint[4]);
 
-    spine::Skeleton* getSkeleton() const { return skeleton.get(); }
-    spine::AnimationState* getAnimationState() const { return animationState.get(); }
-    VertexBuffer* getVertexBuffer() const { return vertexBuffer.get(); }
-    float getTimeScale() const { return timeScale; }
-    void setTimeScale(float scale) { timeScale = scale; }
-    float getBaseScale() const { return baseScale; }
-    const std::string& getEventName() const { return eventName; }
-    const std::string& getDataPath() const { return dataPath; }
-    const std::string& getAtlasPath() const { return atlasPath; }
-    JsonDocument* getScenario() const { return scenario.get(); }
+    spine::Skeleton* getSkeleton() const { return skeleton_.get(); }
+    spine::AnimationState* getAnimationState() const { return animationState_.get(); }
+    VertexBuffer* getVertexBuffer() const { return vertexBuffer_.get(); }
+    float getTimeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale; }
+    float getBaseScale() const { return baseScale_; }
+    const std::string& getEventName() const { return eventName_; }
+    const std::string& getDataPath() const { return dataPath_; }
+    const std::string& getAtlasPath() const { return atlasPath_; }
+    JsonDocument* getScenario() const { return scenario_.get(); }
 
 private:
     void measureBounds();
     void onNotification(const spine::Notification& notification);
 
-    std::unique_ptr<spine::PageLoader> pageLoader;
-    std::unique_ptr<spine::Atlas> atlas;
-    std::unique_ptr<spine::SkeletonData> skeletonData;
-    std::unique_ptr<spine::AnimationStateData> stateData;
-    std::unique_ptr<spine::Skeleton> skeleton;
-    std::unique_ptr<spine::AnimationState> animationState;
-    float timeScale = 1;
-    std::unique_ptr<JsonDocument> scenario;
-    std::string eventName;
-    int batchBlendMode = 0;
-    std::unique_ptr<VertexBuffer> vertexBuffer;
-    float baseScale = 1;
-    int track = 0;
-    ofRectangle bounds;
-    std::string dataPath, atlasPath;
+    std::unique_ptr<spine::PageLoader> pageLoader_;
+    std::unique_ptr<spine::Atlas> atlas_;
+    std::unique_ptr<spine::SkeletonData> skeletonData_;
+    std::unique_ptr<spine::AnimationStateData> stateData_;
+    std::unique_ptr<spine::Skeleton> skeleton_;
+    std::unique_ptr<spine::AnimationState> animationState_;
+    float timeScale_ = 1;
+    std::unique_ptr<JsonDocument> scenario_;
+    std::string eventName_;
+    int batchBlendMode_ = 0;
+    std::unique_ptr<VertexBuffer> vertexBuffer_;
+    float baseScale_ = 1;
+    int track_ = 0;
+    ofRectangle bounds_;
+    std::string dataPath_, atlasPath_;
     // skeleton events of the running frame: (definition name, text), posted after the pose
-    std::vector<std::pair<std::string, std::string>> pendingEvents;
+    std::vector<std::pair<std::string, std::string>> pendingEvents_;
 };

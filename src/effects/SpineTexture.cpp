@@ -17,21 +17,21 @@ std::string SpineTexture::pageName(const std::string& path) {
     return path.substr(second);
 }
 
-SpineTexture::SpineTexture(const std::string& path) : name(pageName(path)) {
-    if (name.empty()) return;
+SpineTexture::SpineTexture(const std::string& path) : name_(pageName(path)) {
+    if (name_.empty()) return;
     std::string normal;
-    if (!normalizeResourcePath(name.substr(1), normal)) {
+    if (!normalizeResourcePath(name_.substr(1), normal)) {
         ofLogString(OF_ERROR, "SpineTexture: page \"" + path + "\" leaves the resource folder");
         return;
     }
     Application* app = Application::instance();
     ImageManager* images = app ? app->getImageManager() : nullptr;
-    if (images) image = images->getImage(name);
-    if (!image) ofLogString(OF_WARNING, "SpineTexture: no picture for page \"" + name + "\"");
+    if (images) image_ = images->getImage(name_);
+    if (!image_) ofLogString(OF_WARNING, "SpineTexture: no picture for page \"" + name_ + "\"");
 }
 
 SpineTexture::~SpineTexture() {
-    if (!image) return;
+    if (!image_) return;
     Application* app = Application::instance();
-    if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(name);
+    if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(name_);
 }

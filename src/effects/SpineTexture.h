@@ -19,10 +19,10 @@ public:
     // The page name a path gives under the rule above.
     static std::string pageName(const std::string& path);
 
-    const std::string& getName() const { return name; }
-    ScalingImage* getImage() const { return image; }
+    const std::string& getName() const { return name_; }
+    ScalingImage* getImage() const { return image_; }
 
 private:
-    std::string name;
-    ScalingImage* image = nullptr;
+    std::string name_;
+    ScalingImage* image_ = nullptr;
 };

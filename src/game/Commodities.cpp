@@ -98,11 +98,11 @@ Commodities::~Commodities() {
     Commodities* self = this;
     published.compare_exchange_strong(self, nullptr);
     {
-        ScopedLock guard(lock);
-        pendingPacks.clear();
+        ScopedLock guard(lock_);
+        pendingPacks_.clear();
     }
-    bonusPacks.clear();
-    commodities.clear();
+    bonusPacks_.clear();
+    commodities_.clear();
 }
 
 Commodities* Commodities::instance() { return published.load(); }
@@ -140,7 +140,7 @@ void Commodities::loadText(const std::string& text, const std::string& where) {
     }
     for (const TiXmlElement* e = root->FirstChildElement("Commodity"); e; e = e->NextSiblingElement("Commodity")) {
         const std::string name = getXmlAttribute(e, "name", "");
-        if (name.empty() || commodities.count(name)) continue;
+        if (name.empty() || commodities_.count(name)) continue;
         std::unique_ptr<Commodity> commodity(im::FactoryObject::create<Commodity>(name));
         if (!commodity) continue;
         CommodityDefinition& definition = commodity->getDefinition();
@@ -152,7 +152,7 @@ void Commodities::loadText(const std::string& text, const std::string& where) {
         definition.priceKey = getXmlAttribute(e, "price", "");
         definition.title = getXmlAttribute(e, "title", "");
         definition.amount = gamedata::readIntAttribute(e, "amount", 0, where);
-        commodities[name] = std::move(commodity);
+        commodities_[name] = std::move(commodity);
     }
     for (const TiXmlElement* e = root->FirstChildElement("BonusPack"); e; e = e->NextSiblingElement("BonusPack")) {
         std::unique_ptr<BonusPack> pack = readBonusPackXml(e);
@@ -220,17 +220,17 @@ std::unique_ptr<BonusPack> Commodities::readBonusPackJson(const std::string& jso
 
 void Commodities::storePack(std::unique_ptr<BonusPack> pack) {
     const std::string name = pack->name;
-    bonusPacks[name] = std::move(pack);
+    bonusPacks_[name] = std::move(pack);
 }
 
 Commodity* Commodities::get(const std::string& name) const {
-    auto it = commodities.find(name);
-    return it == commodities.end() ? nullptr : it->second.get();
+    auto it = commodities_.find(name);
+    return it == commodities_.end() ? nullptr : it->second.get();
 }
 
 BonusPack* Commodities::getBonusPack(const std::string& name) {
-    auto it = bonusPacks.find(name);
-    if (it != bonusPacks.end()) return it->second.get();
+    auto it = bonusPacks_.find(name);
+    if (it != bonusPacks_.end()) return it->second.get();
     if (name == "bonuspack") return chooseRandomBonusPack(5, true);
     return nullptr;
 }
@@ -239,17 +239,17 @@ void Commodities::loadBonusPacksFromConfig() {
     Application* application = Application::instance();
     Config* config = application ? application->getConfig() : nullptr;
     if (!config) return;
-    ScopedLock guard(lock);
+    ScopedLock guard(lock_);
     std::vector<std::string> keys;
     config->collectKeysWithPrefix("bonus_pack_", keys);
-    for (const std::string& key : keys) pendingPacks.push_back(readBonusPackJson(config->getString(key)));
+    for (const std::string& key : keys) pendingPacks_.push_back(readBonusPackJson(config->getString(key)));
 }
 
 void Commodities::applyPendingBonusPacks() {
     std::vector<std::unique_ptr<BonusPack>> packs;
     {
-        ScopedLock guard(lock);
-        packs.swap(pendingPacks);
+        ScopedLock guard(lock_);
+        packs.swap(pendingPacks_);
     }
     for (std::unique_ptr<BonusPack>& pack : packs) storePack(std::move(pack));
 }
@@ -261,12 +261,12 @@ BonusPack* Commodities::addBonusPackJson(const std::string& json) {
     return raw;
 }
 
-void Commodities::removeBonusPack(const std::string& name) { bonusPacks.erase(name); }
+void Commodities::removeBonusPack(const std::string& name) { bonusPacks_.erase(name); }
 
 BonusPack* Commodities::chooseRandomBonusPack(int day, bool excludeMana) {
     std::vector<BonusPack*> candidates;
     double sum = 0;
-    for (auto& entry : bonusPacks) {
+    for (auto& entry : bonusPacks_) {
         BonusPack* pack = entry.second.get();
         if (!(pack->day == day || (pack->day == 5 && day >= 5))) continue;
         if (excludeMana && pack->name.find("mana") != std::string::npos) continue;
@@ -290,7 +290,7 @@ BonusPack* Commodities::chooseRandomBonusPack(int day, bool excludeMana) {
 
 bool Commodities::packsWithPrefix(std::vector<BonusPack*>& out, const std::string& prefix) const {
     bool found = false;
-    for (auto& entry : bonusPacks) {
+    for (auto& entry : bonusPacks_) {
         if (entry.first.compare(0, prefix.size(), prefix) == 0) {
             out.push_back(entry.second.get());
             found = true;
@@ -301,13 +301,13 @@ bool Commodities::packsWithPrefix(std::vector<BonusPack*>& out, const std::strin
 
 void Commodities::update() {
     applyPendingBonusPacks();
-    for (auto& entry : commodities) entry.second->update();
+    for (auto& entry : commodities_) entry.second->update();
 }
 
 std::string Commodities::amountsToJson() const {
     std::string out = "{";
     bool first = true;
-    for (auto& entry : commodities) {
+    for (auto& entry : commodities_) {
         if (!first) out += ',';
         first = false;
         appendString(out, entry.first);

@@ -80,8 +80,8 @@ public:
     void update();
     std::string amountsToJson() const;
 
-    const std::map<std::string, std::unique_ptr<Commodity>>& getCommodities() const { return commodities; }
-    const std::map<std::string, std::unique_ptr<BonusPack>>& getBonusPacks() const { return bonusPacks; }
+    const std::map<std::string, std::unique_ptr<Commodity>>& getCommodities() const { return commodities_; }
+    const std::map<std::string, std::unique_ptr<BonusPack>>& getBonusPacks() const { return bonusPacks_; }
 
     // A pack read from its JSON form (items naming registry commodities only).
     std::unique_ptr<BonusPack> readBonusPackJson(const std::string& json) const;
@@ -90,8 +90,8 @@ private:
     std::unique_ptr<BonusPack> readBonusPackXml(const TiXmlElement* element) const;
     void storePack(std::unique_ptr<BonusPack> pack);
 
-    std::map<std::string, std::unique_ptr<Commodity>> commodities;
-    std::map<std::string, std::unique_ptr<BonusPack>> bonusPacks;
-    mutable Mutex lock;
-    std::vector<std::unique_ptr<BonusPack>> pendingPacks;
+    std::map<std::string, std::unique_ptr<Commodity>> commodities_;
+    std::map<std::string, std::unique_ptr<BonusPack>> bonusPacks_;
+    mutable Mutex lock_;
+    std::vector<std::unique_ptr<BonusPack>> pendingPacks_;
 };

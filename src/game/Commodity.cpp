@@ -83,7 +83,7 @@ Config* Commodity::config() {
 }
 
 void Commodity::postChanged() {
-    EventDispatcher::instance().post("commodity_cgf_changed", this, eventRecord(&definition));
+    EventDispatcher::instance().post("commodity_cgf_changed", this, eventRecord(&definition_));
 }
 
 uint32_t readConfigIntByStoredKey(const CommodityDefinition& definition) {
@@ -94,14 +94,14 @@ uint32_t readConfigIntByStoredKey(const CommodityDefinition& definition) {
 // --- CommodityInConfig ------------------------------------------------------------------------
 
 CommodityInConfig::CommodityInConfig(const std::string& freeKey, const std::string& boughtKey)
-    : freeKey(freeKey), boughtKey(boughtKey) {}
+    : freeKey_(freeKey), boughtKey_(boughtKey) {}
 
-uint32_t CommodityInConfig::getFreeAmount() { return readUInt(freeKey); }
+uint32_t CommodityInConfig::getFreeAmount() { return readUInt(freeKey_); }
 
-uint32_t CommodityInConfig::getBoughtAmount() { return readUInt(boughtKey); }
+uint32_t CommodityInConfig::getBoughtAmount() { return readUInt(boughtKey_); }
 
 void CommodityInConfig::add(uint32_t amount, bool bought) {
-    const std::string& key = bought ? boughtKey : freeKey;
+    const std::string& key = bought ? boughtKey_ : freeKey_;
     const uint32_t stored = readUInt(key);
     // a sum beyond the stored width stays at its top instead of wrapping to a small amount
     const uint32_t sum = stored > UINT32_MAX - amount ? UINT32_MAX : stored + amount;
@@ -123,8 +123,8 @@ void CommodityInConfig::consume(uint32_t amount) {
         bought = bought > rest ? bought - rest : 0;
         free = 0;
     }
-    writeUInt(boughtKey, bought);
-    writeUInt(freeKey, free);
+    writeUInt(boughtKey_, bought);
+    writeUInt(freeKey_, free);
     postChanged();
 }
 
@@ -135,7 +135,7 @@ int CommodityInConfig::getShopState(float& priceFactor, int& quantity) {
 }
 
 void CommodityInConfig::setValue(uint32_t value, bool bought) {
-    writeUInt(bought ? boughtKey : freeKey, value);
+    writeUInt(bought ? boughtKey_ : freeKey_, value);
     postChanged();
 }
 
@@ -178,7 +178,7 @@ CommodityUndo::CommodityUndo() : CommodityInConfig("initgame_params_undo", "init
 CommodityHint::CommodityHint(const std::string& freeKey, const std::string& boughtKey)
     : CommodityInConfig(freeKey, boughtKey) {
     const size_t cut = freeKey.rfind('_');
-    rechargeKey = (cut == std::string::npos ? freeKey : freeKey.substr(cut + 1)) + "_timeout";
+    rechargeKey_ = (cut == std::string::npos ? freeKey : freeKey.substr(cut + 1)) + "_timeout";
 }
 
 CommodityHint::CommodityHint() : CommodityHint("initgame_params_hint", "initgame_params_hint_buy") {}
@@ -186,11 +186,11 @@ CommodityHint::CommodityHint() : CommodityHint("initgame_params_hint", "initgame
 bool CommodityHint::isRecharging() { return getAmount() == 0; }
 
 void CommodityHint::add(uint32_t amount, bool bought) {
-    if (amount != 0 && isRecharging()) writeUInt(rechargeKey, 0);
+    if (amount != 0 && isRecharging()) writeUInt(rechargeKey_, 0);
     CommodityInConfig::add(amount, bought);
 }
 
-int64_t CommodityHint::getRechargeTime() { return int64_t(readUInt(rechargeKey)); }
+int64_t CommodityHint::getRechargeTime() { return int64_t(readUInt(rechargeKey_)); }
 
 int64_t CommodityHint::getRechargeInterval() { return 60; }
 
@@ -199,19 +199,19 @@ void CommodityHint::update() {
     const int64_t t = getRechargeTime();
     const int64_t current = now();
     if (t == 0) {
-        writeUInt(rechargeKey, toStamp(current + getRechargeInterval()));
+        writeUInt(rechargeKey_, toStamp(current + getRechargeInterval()));
         return;
     }
     if (t > current) return;
     CommodityInConfig::add(1, false);
-    writeUInt(rechargeKey, 0);
+    writeUInt(rechargeKey_, 0);
     Application* application = Application::instance();
     SoundTable* sounds = application ? application->getSoundTable() : nullptr;
     if (sounds && sounds->soundsEnabled) sounds->play("hint_recharged");
     std::string picture;
-    if (definition.name == "hint1") picture = "/hint/hint_1_recharged.png";
-    else if (definition.name == "hint2") picture = "/hint/hint_2_recharged.png";
-    else if (definition.name == "hint3") picture = "/hint/hint_3_recharged.png";
+    if (definition_.name == "hint1") picture = "/hint/hint_1_recharged.png";
+    else if (definition_.name == "hint2") picture = "/hint/hint_2_recharged.png";
+    else if (definition_.name == "hint3") picture = "/hint/hint_3_recharged.png";
     if (picture.empty()) return;
     if (NotificationMng* notifications = NotificationMng::instance())
         notifications->add(new NotificationInfo("HINT_RECHARGED", picture, "", ""));
@@ -227,9 +227,9 @@ int64_t CommodityHint2::getRechargeInterval() { return readUIntOr("commodity_hin
 
 CommodityHint3::CommodityHint3()
     : CommodityHint("initgame_params_hint3", "initgame_params_hint3_buy"),
-      reloaded(readNumericSwitch("hint3_isreloaded")) {}
+      reloaded_(readNumericSwitch("hint3_isreloaded")) {}
 
-bool CommodityHint3::isRecharging() { return reloaded && getAmount() == 0; }
+bool CommodityHint3::isRecharging() { return reloaded_ && getAmount() == 0; }
 
 int64_t CommodityHint3::getRechargeInterval() { return readUIntOr("commodity_hint3_reload_time", 86400); }
 
@@ -329,7 +329,7 @@ int CommodityDisableRepetitions::getShopState(float& priceFactor, int& quantity)
 
 // --- lights -----------------------------------------------------------------------------------
 
-CommodityLight::CommodityLight(int type) : type(type) {}
+CommodityLight::CommodityLight(int type) : type_(type) {}
 
 uint32_t CommodityLight::storedType() { return readUInt("initgame_params_light_type"); }
 
@@ -341,30 +341,30 @@ void CommodityLight::store(uint32_t newType, uint32_t power) {
 }
 
 uint32_t CommodityLight::getAmount() {
-    if (storedType() != uint32_t(type)) return 0;
-    if (type == 3) return 100;
+    if (storedType() != uint32_t(type_)) return 0;
+    if (type_ == 3) return 100;
     return std::min<uint32_t>(storedPower(), 100u);
 }
 
 void CommodityLight::add(uint32_t amount, bool /*bought*/) {
     const uint64_t sum = uint64_t(getAmount()) + amount;
-    store(uint32_t(type), uint32_t(std::min<uint64_t>(sum, 100)));
+    store(uint32_t(type_), uint32_t(std::min<uint64_t>(sum, 100)));
     if (amount != 0) postChanged();
 }
 
 void CommodityLight::consume(uint32_t amount) {
-    if (type == 3) {
+    if (type_ == 3) {
         if (getAmount() == 100 && amount == 100) store(1, 0);
         postChanged();
         return;
     }
     const uint32_t current = getAmount();
-    store(uint32_t(type), amount > current ? 0u : current - amount);
+    store(uint32_t(type_), amount > current ? 0u : current - amount);
     if (amount != 0) postChanged();
 }
 
 int CommodityLight::getShopState(float& priceFactor, int& quantity) {
-    if (type == 3) {
+    if (type_ == 3) {
         quantity = 100;
         if (getAmount() < 100) {
             priceFactor = 1.0f;
@@ -422,7 +422,7 @@ void CommodityBonuspack::add(uint32_t /*amount*/, bool /*bought*/) {
         pack = registry->chooseRandomBonusPack(5, true);
     }
     if (!pack) return;
-    lastPack = pack;
+    lastPack_ = pack;
     if (pack->stat.empty()) pack->stat = "commodity_random_bonuspack";
     BonusChecker::showReward("SHOP_INAPP_SUCCESS_MESSAGE", pack, false);
 }

@@ -54,13 +54,13 @@ public:
     virtual uint32_t getFreeAmount() = 0;
     virtual uint32_t getBoughtAmount() = 0;
 
-    CommodityDefinition& getDefinition() { return definition; }
-    const CommodityDefinition& getDefinition() const { return definition; }
+    CommodityDefinition& getDefinition() { return definition_; }
+    const CommodityDefinition& getDefinition() const { return definition_; }
 
 protected:
     // Posts "commodity_cgf_changed" with the definition record.
     void postChanged();
-    CommodityDefinition definition;
+    CommodityDefinition definition_;
 };
 
 // The price of a commodity: the unsigned configuration value under its price key.
@@ -78,12 +78,12 @@ public:
     uint32_t getBoughtAmount() override;
 
     void setValue(uint32_t value, bool bought);
-    const std::string& getFreeKey() const { return freeKey; }
-    const std::string& getBoughtKey() const { return boughtKey; }
+    const std::string& getFreeKey() const { return freeKey_; }
+    const std::string& getBoughtKey() const { return boughtKey_; }
 
 protected:
-    std::string freeKey;
-    std::string boughtKey;
+    std::string freeKey_;
+    std::string boughtKey_;
 };
 
 class CommodityMana : public CommodityInConfig {
@@ -120,10 +120,10 @@ public:
     void update() override;
     virtual int64_t getRechargeTime();
     virtual int64_t getRechargeInterval();
-    const std::string& getRechargeKey() const { return rechargeKey; }
+    const std::string& getRechargeKey() const { return rechargeKey_; }
 
 protected:
-    std::string rechargeKey;
+    std::string rechargeKey_;
 };
 
 class CommodityHint1 : public CommodityHint {
@@ -143,10 +143,10 @@ public:
     CommodityHint3();
     bool isRecharging() override;
     int64_t getRechargeInterval() override;
-    bool isReloaded() const { return reloaded; }
+    bool isReloaded() const { return reloaded_; }
 
 private:
-    bool reloaded = false;
+    bool reloaded_ = false;
 };
 
 // Frames keep expiry time stamps under their two keys; running while the later of the two is
@@ -204,13 +204,13 @@ public:
     int getShopState(float& priceFactor, int& quantity) override;
     uint32_t getFreeAmount() override { return 0; }
     uint32_t getBoughtAmount() override { return getAmount(); }
-    int getType() const { return type; }
+    int getType() const { return type_; }
 
 protected:
     static uint32_t storedType();
     static uint32_t storedPower();
     void store(uint32_t type, uint32_t power);
-    int type;
+    int type_;
 };
 
 class CommodityLight1 : public CommodityLight {
@@ -238,10 +238,10 @@ public:
     int getShopState(float& priceFactor, int& quantity) override;
     uint32_t getFreeAmount() override { return 0; }
     uint32_t getBoughtAmount() override { return 0; }
-    BonusPack* getLastPack() const { return lastPack; }
+    BonusPack* getLastPack() const { return lastPack_; }
 
 private:
-    BonusPack* lastPack = nullptr;
+    BonusPack* lastPack_ = nullptr;
 };
 
 class CommodityNoAds : public Commodity {

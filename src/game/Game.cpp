@@ -38,13 +38,13 @@ bool sameNames(const ReactionInfoBase& a, const ReactionInfoBase& b) { return a.
 // --- NewElementMng -------------------------------------------------------------------------
 
 int32_t NewElementMng::getNewCount(const std::string& group) const {
-    auto it = newCounts.find(group);
-    return it == newCounts.end() ? 0 : it->second;
+    auto it = newCounts_.find(group);
+    return it == newCounts_.end() ? 0 : it->second;
 }
 
-void NewElementMng::addNew(const std::string& group) { ++newCounts[group]; }
+void NewElementMng::addNew(const std::string& group) { ++newCounts_[group]; }
 
-void NewElementMng::clearNewCount(const std::string& group) { newCounts.erase(group); }
+void NewElementMng::clearNewCount(const std::string& group) { newCounts_.erase(group); }
 
 // --- EpisodeConverter ----------------------------------------------------------------------
 
@@ -73,39 +73,39 @@ int64_t Game::now() { return gameClock(); }
 
 const std::string& Game::getPackageName() const {
     static const std::string empty;
-    return episode ? episode->name : empty;
+    return episode_ ? episode_->name : empty;
 }
 
 std::string Game::getType() const {
-    if (!episode || episode->gameType.empty()) return "main";
-    return episode->gameType;
+    if (!episode_ || episode_->gameType.empty()) return "main";
+    return episode_->gameType;
 }
 
 void Game::initFromLogic(LogicEpisode& definition) {
-    episode = &definition;
-    elements.clear();
-    opened.clear();
-    openedGroups.clear();
-    ghosts.clear();
+    episode_ = &definition;
+    elements_.clear();
+    opened_.clear();
+    openedGroups_.clear();
+    ghosts_.clear();
     dropViews();
     for (const auto& entry : definition.elements.elements) {
-        elements[entry.first] = std::unique_ptr<ElementInfo>(new ElementInfo(entry.second));
+        elements_[entry.first] = std::unique_ptr<ElementInfo>(new ElementInfo(entry.second));
     }
 }
 
 void Game::dropViews() {
-    visibleBuilt = openedBuilt = visibleGroupsBuilt = openedGroupsBuilt = byGroupBuilt = availableBuilt = false;
-    visibleElements.clear();
-    openedVisible.clear();
-    visibleGroups.clear();
-    openedVisibleGroups.clear();
-    openedByGroup.clear();
-    available.clear();
+    visibleBuilt_ = openedBuilt_ = visibleGroupsBuilt_ = openedGroupsBuilt_ = byGroupBuilt_ = availableBuilt_ = false;
+    visibleElements_.clear();
+    openedVisible_.clear();
+    visibleGroups_.clear();
+    openedVisibleGroups_.clear();
+    openedByGroup_.clear();
+    available_.clear();
 }
 
 Game::ElementInfo* Game::findElement(const std::string& name) const {
-    auto it = elements.find(name);
-    return it == elements.end() ? nullptr : it->second.get();
+    auto it = elements_.find(name);
+    return it == elements_.end() ? nullptr : it->second.get();
 }
 
 bool Game::isElementAvailable(const std::string& name) {
@@ -124,88 +124,88 @@ void Game::markInitial(const std::string& name) {
 }
 
 void Game::setKidsSafe(bool on) {
-    if (kidsSafe == on) return;
-    kidsSafe = on;
+    if (kidsSafe_ == on) return;
+    kidsSafe_ = on;
     dropViews();
 }
 
 // --- views ---------------------------------------------------------------------------------
 
 void Game::buildVisible() {
-    visibleElements.clear();
-    for (const auto& entry : elements) {
-        if (isVisible(*entry.second)) visibleElements[entry.first] = entry.second.get();
+    visibleElements_.clear();
+    for (const auto& entry : elements_) {
+        if (isVisible(*entry.second)) visibleElements_[entry.first] = entry.second.get();
     }
-    visibleBuilt = true;
+    visibleBuilt_ = true;
 }
 
 void Game::buildOpened() {
-    openedVisible.clear();
-    for (const auto& entry : opened) {
-        if (isVisible(*entry.second)) openedVisible[entry.first] = entry.second;
+    openedVisible_.clear();
+    for (const auto& entry : opened_) {
+        if (isVisible(*entry.second)) openedVisible_[entry.first] = entry.second;
     }
-    openedBuilt = true;
+    openedBuilt_ = true;
 }
 
 void Game::buildVisibleGroups() {
-    visibleGroups.clear();
-    if (episode) {
-        const auto& groups = episode->elements.groups;
-        if (!kidsSafe) {
-            for (const auto& entry : groups) visibleGroups[entry.first] = &entry.second;
+    visibleGroups_.clear();
+    if (episode_) {
+        const auto& groups = episode_->elements.groups;
+        if (!kidsSafe_) {
+            for (const auto& entry : groups) visibleGroups_[entry.first] = &entry.second;
         } else {
             for (const auto& entry : getVisibleElements()) {
                 auto group = groups.find(entry.second->group);
-                if (group != groups.end()) visibleGroups[group->first] = &group->second;
+                if (group != groups.end()) visibleGroups_[group->first] = &group->second;
             }
         }
     }
-    visibleGroupsBuilt = true;
+    visibleGroupsBuilt_ = true;
 }
 
 void Game::buildOpenedGroups() {
-    openedVisibleGroups.clear();
+    openedVisibleGroups_.clear();
     const GroupIndex& shown = getVisibleGroups();
-    for (const auto& entry : openedGroups) {
-        if (shown.count(entry.first)) openedVisibleGroups[entry.first] = entry.second;
+    for (const auto& entry : openedGroups_) {
+        if (shown.count(entry.first)) openedVisibleGroups_[entry.first] = entry.second;
     }
-    openedGroupsBuilt = true;
+    openedGroupsBuilt_ = true;
 }
 
 void Game::buildOpenedByGroup() {
-    openedByGroup.clear();
-    if (episode) {
-        const auto& groups = episode->elements.groups;
+    openedByGroup_.clear();
+    if (episode_) {
+        const auto& groups = episode_->elements.groups;
         for (const auto& entry : getOpenedElements()) {
-            if (groups.count(entry.second->group)) openedByGroup[entry.second->group][entry.first] = entry.second;
+            if (groups.count(entry.second->group)) openedByGroup_[entry.second->group][entry.first] = entry.second;
         }
     }
-    byGroupBuilt = true;
+    byGroupBuilt_ = true;
 }
 
 const Game::ElementIndex& Game::getVisibleElements() {
-    if (!visibleBuilt) buildVisible();
-    return visibleElements;
+    if (!visibleBuilt_) buildVisible();
+    return visibleElements_;
 }
 
 const Game::ElementIndex& Game::getOpenedElements() {
-    if (!openedBuilt) buildOpened();
-    return openedVisible;
+    if (!openedBuilt_) buildOpened();
+    return openedVisible_;
 }
 
 const Game::GroupIndex& Game::getVisibleGroups() {
-    if (!visibleGroupsBuilt) buildVisibleGroups();
-    return visibleGroups;
+    if (!visibleGroupsBuilt_) buildVisibleGroups();
+    return visibleGroups_;
 }
 
 const Game::GroupIndex& Game::getOpenedGroups() {
-    if (!openedGroupsBuilt) buildOpenedGroups();
-    return openedVisibleGroups;
+    if (!openedGroupsBuilt_) buildOpenedGroups();
+    return openedVisibleGroups_;
 }
 
 const std::map<std::string, Game::ElementIndex>& Game::getOpenedElementsByGroup() {
-    if (!byGroupBuilt) buildOpenedByGroup();
-    return openedByGroup;
+    if (!byGroupBuilt_) buildOpenedByGroup();
+    return openedByGroup_;
 }
 
 bool Game::resultConditionHolds(const ResultCondition& condition) {
@@ -217,11 +217,11 @@ bool Game::resultConditionHolds(const ResultCondition& condition) {
 }
 
 void Game::buildAvailable() {
-    available.clear();
-    availableBuilt = true;
-    if (!episode) return;
+    available_.clear();
+    availableBuilt_ = true;
+    if (!episode_) return;
     const ElementIndex& shown = getVisibleElements();
-    for (const LogicReactionInfo& reaction : episode->reactions) {
+    for (const LogicReactionInfo& reaction : episode_->reactions) {
         bool usable = true;
         for (const std::string& name : reaction.sources.names) {
             if (!shown.count(name)) { usable = false; break; }
@@ -241,29 +241,29 @@ void Game::buildAvailable() {
         }
         if (kept.names.empty()) continue;
         // the definition's set has the view's order: each entry goes at the end
-        available.emplace_hint(available.end(), reaction.sources, kept, reaction.properties);
+        available_.emplace_hint(available_.end(), reaction.sources, kept, reaction.properties);
     }
 }
 
 const ReactionSet& Game::getAvailableReactions() {
-    if (!availableBuilt) buildAvailable();
-    return available;
+    if (!availableBuilt_) buildAvailable();
+    return available_;
 }
 
 void Game::updateElementFlags() {
-    for (auto& entry : opened) {
+    for (auto& entry : opened_) {
         entry.second->isFinal = true;
         entry.second->hasPair = false;
     }
-    available.clear();
-    availableBuilt = false;
+    available_.clear();
+    availableBuilt_ = false;
     std::vector<ElementInfo*> sources;
     for (const LogicReactionInfo& reaction : getAvailableReactions()) {
         bool allOpened = true;
         sources.clear();
         for (const std::string& name : reaction.sources.names) {
-            auto it = opened.find(name);
-            if (it == opened.end()) {
+            auto it = opened_.find(name);
+            if (it == opened_.end()) {
                 allOpened = false;
                 continue;
             }
@@ -278,10 +278,10 @@ void Game::updateElementFlags() {
 // --- progress and listings -----------------------------------------------------------------
 
 std::pair<int32_t, int32_t> Game::getProgress(bool includeInitialA, bool includeInitialB, bool byDiscovered) {
-    if (completed) return {1, 1};
+    if (completed_) return {1, 1};
     if (getSaveVersion() != 2) return {0, 1};
     int32_t found = 0, total = 0, questFound = 0, questTotal = 0;
-    for (const auto& entry : elements) {
+    for (const auto& entry : elements_) {
         const ElementInfo& element = *entry.second;
         if (!isVisible(element)) continue;
         if (element.initial == 1 && !includeInitialA && !includeInitialB) continue;
@@ -293,7 +293,7 @@ std::pair<int32_t, int32_t> Game::getProgress(bool includeInitialA, bool include
         if (element.quest) ++questFound;
     }
     if (questTotal > 0 && questTotal == questFound) return {1, 1};
-    const int32_t specTotal = episode ? episode->specTotal : 0;
+    const int32_t specTotal = episode_ ? episode_->specTotal : 0;
     return {found, specTotal > 0 ? specTotal : total};
 }
 
@@ -320,26 +320,26 @@ void Game::getGroupElements(const std::string& group, bool onlyOpened, std::vect
 // --- reset, unlock, completion -------------------------------------------------------------
 
 void Game::openStartElements(bool forced) {
-    if (!episode) return;
-    if (!unlocked && !episode->unlocked && !forced) return;
-    for (const std::string& name : episode->startElements) {
+    if (!episode_) return;
+    if (!unlocked_ && !episode_->unlocked && !forced) return;
+    for (const std::string& name : episode_->startElements) {
         openElement(name, 0, false);
         markInitial(name);
     }
 }
 
 void Game::openResetElements() {
-    if (!episode) return;
-    for (const std::string& name : episode->resetElements) {
+    if (!episode_) return;
+    for (const std::string& name : episode_->resetElements) {
         openElement(name, 0, false);
         markInitial(name);
     }
 }
 
 void Game::inheritFromPackage() {
-    if (!episode || episode->inheritProgress.empty()) return;
+    if (!episode_ || episode_->inheritProgress.empty()) return;
     GameFlow* flow = GameFlow::instance();
-    Game* source = flow ? flow->getGame(episode->inheritProgress) : nullptr;
+    Game* source = flow ? flow->getGame(episode_->inheritProgress) : nullptr;
     if (!source || source == this) return;
     // a copy: opening here may post events whose listeners look at the source
     const ElementIndex sourceOpened = source->getOpenedElements();
@@ -350,22 +350,22 @@ void Game::inheritFromPackage() {
 }
 
 void Game::reset(int mode) {
-    if (episode) {
-        for (auto& entry : elements) {
-            const LogicElementInfo* definition = episode->elements.find(entry.first);
+    if (episode_) {
+        for (auto& entry : elements_) {
+            const LogicElementInfo* definition = episode_->elements.find(entry.first);
             if (!definition) continue;
             entry.second->count = definition->count;
             entry.second->discovered = definition->discovered;
         }
     }
     dropViews();
-    opened.clear();
-    ghosts.clear();
-    openedGroups.clear();
-    reactionsDone.clear();
-    lastReactions.clear();
-    completed = false;
-    remembered.clear();
+    opened_.clear();
+    ghosts_.clear();
+    openedGroups_.clear();
+    reactionsDone_.clear();
+    lastReactions_.clear();
+    completed_ = false;
+    remembered_.clear();
 
     std::string text;
     switch (mode) {
@@ -373,8 +373,8 @@ void Game::reset(int mode) {
             const bool read = readUsableSave(text);
             if (read) load(text);
             upgradeEpisode();
-            const size_t n = opened.size();
-            const size_t s = episode ? episode->startElements.size() : 0;
+            const size_t n = opened_.size();
+            const size_t s = episode_ ? episode_->startElements.size() : 0;
             if (getType() == "puzzle") {
                 if (n == 0) openStartElements(true);
             } else if (n < s) {
@@ -391,14 +391,14 @@ void Game::reset(int mode) {
             openStartElements(true);
             openResetElements();
             inheritFromPackage();
-            if (episode) resetConditions(episode->actions, false);
-            hintMemory.clear();
+            if (episode_) resetConditions(episode_->actions, false);
+            hintMemory_.clear();
             save();
             post("event_game_reset", this, this);
             Application* application = Application::instance();
             Config* config = application ? application->getConfig() : nullptr;
-            if (config && episode) {
-                const std::string key = episode->name + "_reset_count";
+            if (config && episode_) {
+                const std::string key = episode_->name + "_reset_count";
                 config->setUInt(key, config->getUInt(key) + 1);
             }
             break;
@@ -406,13 +406,13 @@ void Game::reset(int mode) {
         case 2: {
             if (readUsableSave(text)) {
                 load(text);
-            } else if (episode && (unlocked || episode->unlocked)) {
-                for (const std::string& name : episode->startElements) {
+            } else if (episode_ && (unlocked_ || episode_->unlocked)) {
+                for (const std::string& name : episode_->startElements) {
                     openElement(name, 0, false);
                     markInitial(name);
                 }
             }
-            if (episode) resetConditions(episode->actions, true);
+            if (episode_) resetConditions(episode_->actions, true);
             break;
         }
         default:
@@ -422,16 +422,16 @@ void Game::reset(int mode) {
 }
 
 void Game::upgradeEpisode() {
-    if (!episode) return;
+    if (!episode_) return;
     // a converter that does not move the version on would loop for ever: give up after it
     // failed to move it once
-    while (episodeVersion != episode->version) {
-        const int32_t before = episodeVersion;
-        std::unique_ptr<EpisodeConverter> converter(createEpisodeConverter(episodeVersion, episode->name));
+    while (episodeVersion_ != episode_->version) {
+        const int32_t before = episodeVersion_;
+        std::unique_ptr<EpisodeConverter> converter(createEpisodeConverter(episodeVersion_, episode_->name));
         converter->convert(*this);
-        if (episodeVersion == before) {
+        if (episodeVersion_ == before) {
             ofLog(OF_ERROR, "game %s: the episode converter left version %d as it was",
-                  episode->name.c_str(), static_cast<int>(before));
+                  episode_->name.c_str(), static_cast<int>(before));
             break;
         }
     }
@@ -447,8 +447,8 @@ EpisodeConverter* Game::createEpisodeConverter(int32_t version, const std::strin
 }
 
 void Game::unlock() {
-    if (unlocked) return;
-    unlocked = true;
+    if (unlocked_) return;
+    unlocked_ = true;
     // a copy: a listener may open or close elements
     const ElementIndex shown = getOpenedElements();
     for (const auto& entry : shown) post("event_element_opened", this, entry.second);
@@ -457,12 +457,12 @@ void Game::unlock() {
     save();
 }
 
-bool Game::isOpenable() const { return openable || (episode && episode->canOpen); }
+bool Game::isOpenable() const { return openable_ || (episode_ && episode_->canOpen); }
 
 void Game::setComplete(bool complete) {
     // the social layer's completion notice ("episode", "puzzle" or "quest" with the episode's
     // "openGraphId") joins when the social requests exist
-    completed = complete;
+    completed_ = complete;
     if (complete) {
         post("event_check_achievement", this);
         post("event_game_complete", this, this);
@@ -477,8 +477,8 @@ int32_t Game::getScore() const {
 }
 
 Command* Game::nextActionCommand() {
-    if (!episode) return nullptr;
-    LogicCondition* condition = findFulfilledCondition(episode->actions);
+    if (!episode_) return nullptr;
+    LogicCondition* condition = findFulfilledCondition(episode_->actions);
     if (!condition) return nullptr;
     for (Command& command : condition->commands) {
         if (!command.completed) return &command;
@@ -496,7 +496,7 @@ const ReactionResult& Game::findReactionResult(const ReactionSource& sources) {
 }
 
 bool Game::isReactionDone(const LogicReactionInfo& reaction) const {
-    for (const ReactionInfo& done : reactionsDone) {
+    for (const ReactionInfo& done : reactionsDone_) {
         if (sameNames(done.sources, reaction.sources)) return true;
     }
     return false;
@@ -504,19 +504,19 @@ bool Game::isReactionDone(const LogicReactionInfo& reaction) const {
 
 Game::ReactionInfo* Game::findDone(const LogicReactionInfo& reaction) {
     ReactionInfo key(reaction);
-    auto it = reactionsDone.find(key);
-    return it == reactionsDone.end() ? nullptr : const_cast<ReactionInfo*>(&*it);
+    auto it = reactionsDone_.find(key);
+    return it == reactionsDone_.end() ? nullptr : const_cast<ReactionInfo*>(&*it);
 }
 
 void Game::markReactionDone(const LogicReactionInfo& reaction) {
     ReactionInfo record(reaction);
-    auto it = reactionsDone.find(record);
-    if (it != reactionsDone.end()) {
+    auto it = reactionsDone_.find(record);
+    if (it != reactionsDone_.end()) {
         record = *it;
-        reactionsDone.erase(it);
+        reactionsDone_.erase(it);
     }
     record.count = std::max(record.count, 1);
-    reactionsDone.insert(record);
+    reactionsDone_.insert(record);
 }
 
 void Game::applyReaction(const ReactionSource& given) {
@@ -529,13 +529,13 @@ void Game::applyReaction(const ReactionSource& given) {
     ReactionInfo record(*found);
     record.count = 0;
     addLastReaction(*found);
-    auto done = reactionsDone.find(record);
-    if (done != reactionsDone.end()) {
+    auto done = reactionsDone_.find(record);
+    if (done != reactionsDone_.end()) {
         record = *done;
-        reactionsDone.erase(done);
+        reactionsDone_.erase(done);
     }
     ++record.count;
-    reactionsDone.insert(record);
+    reactionsDone_.insert(record);
 
     // the view may be rebuilt by listeners: keep what is needed
     const std::multiset<std::string> results = record.result.names;
@@ -550,37 +550,37 @@ void Game::openElement(const std::string& name, uint32_t ghost, bool increment) 
     ElementInfo* element = findElement(name);
     if (!element) return;
     element->discovered = true;
-    auto it = opened.find(name);
-    if (it == opened.end()) {
+    auto it = opened_.find(name);
+    if (it == opened_.end()) {
         element->count = std::max<uint32_t>(element->count, 1);
         element->ghostTime = static_cast<int64_t>(ghost);
-        opened[name] = element;
+        opened_[name] = element;
         // a ghost waits in the list that the update releases, wherever it came from
-        if (ghost != 0) ghosts.insert(std::make_pair(element->ghostTime, name));
+        if (ghost != 0) ghosts_.insert(std::make_pair(element->ghostTime, name));
         if (isVisible(*element)) {
-            if (openedBuilt) openedVisible[name] = element;
+            if (openedBuilt_) openedVisible_[name] = element;
             post("event_element_opened", this, element);
         }
     } else if (increment) {
         ++element->count;
     }
-    if (episode) {
-        const auto& groups = episode->elements.groups;
+    if (episode_) {
+        const auto& groups = episode_->elements.groups;
         auto group = groups.find(element->group);
         if (group != groups.end()) {
             // built before the group joins, so that a new group is told apart
             getOpenedGroups();
-            openedGroups[group->first] = &group->second;
+            openedGroups_[group->first] = &group->second;
             if (getVisibleGroups().count(group->first)) {
-                const bool isNew = openedVisibleGroups.emplace(group->first, &group->second).second;
-                if (isVisible(*element) && byGroupBuilt && opened.count(name)) {
-                    openedByGroup[group->first][name] = element;
+                const bool isNew = openedVisibleGroups_.emplace(group->first, &group->second).second;
+                if (isVisible(*element) && byGroupBuilt_ && opened_.count(name)) {
+                    openedByGroup_[group->first][name] = element;
                 }
                 if (isNew) post("e_group_opened", this, &group->second);
             }
         }
-        const LogicElementInfo* definition = episode->elements.find(name);
-        if (definition && definition->remember) remembered = name;
+        const LogicElementInfo* definition = episode_->elements.find(name);
+        if (definition && definition->remember) remembered_ = name;
     }
 }
 
@@ -589,36 +589,36 @@ void Game::useUpSource(const std::string& name) {
     ElementInfo* element = findElement(name);
     if (!element || !element->consumable) return;
     if (element->count > 0) --element->count;
-    if (element->count != 0 || !opened.count(name)) return;
+    if (element->count != 0 || !opened_.count(name)) return;
     // the views are built from the opened table: build them before it changes
     getOpenedElementsByGroup();
     getOpenedGroups();
-    opened.erase(name);
-    openedVisible.erase(name);
-    auto group = openedByGroup.find(element->group);
-    if (group == openedByGroup.end()) return;
+    opened_.erase(name);
+    openedVisible_.erase(name);
+    auto group = openedByGroup_.find(element->group);
+    if (group == openedByGroup_.end()) return;
     group->second.erase(name);
     if (!group->second.empty()) return;
     const std::string groupName = group->first;
-    openedByGroup.erase(group);
-    openedGroups.erase(groupName);
-    openedVisibleGroups.erase(groupName);
+    openedByGroup_.erase(group);
+    openedGroups_.erase(groupName);
+    openedVisibleGroups_.erase(groupName);
 }
 
 void Game::addLastReaction(const LogicReactionInfo& reaction) {
     LogicReactionInfo entry(reaction);
     entry.setTime(now());
-    if (lastReactions.empty() || !sameNames(lastReactions.back().sources, entry.sources)) {
-        lastReactions.push_back(std::move(entry));
+    if (lastReactions_.empty() || !sameNames(lastReactions_.back().sources, entry.sources)) {
+        lastReactions_.push_back(std::move(entry));
     }
-    while (lastReactions.size() > kLastReactionsLimit) lastReactions.pop_front();
+    while (lastReactions_.size() > kLastReactionsLimit) lastReactions_.pop_front();
 }
 
 // --- hints ---------------------------------------------------------------------------------
 
 LogicReactionInfo Game::pickHint(const std::vector<const LogicReactionInfo*>& candidates) {
     const LogicReactionInfo& chosen = *candidates[static_cast<size_t>(qzRand()) % candidates.size()];
-    hintMemory.insert(chosen);
+    hintMemory_.insert(chosen);
     return chosen;
 }
 
@@ -627,7 +627,7 @@ LogicReactionInfo Game::findPossibleReaction() {
     const ReactionSet reactions = getAvailableReactions();
     std::vector<const LogicReactionInfo*> candidates;
     for (const LogicReactionInfo& reaction : reactions) {
-        if (hintMemory.count(reaction)) continue;
+        if (hintMemory_.count(reaction)) continue;
         bool ok = true;
         for (const std::string& name : reaction.sources.names) {
             if (!isElementAvailable(name)) { ok = false; break; }
@@ -642,8 +642,8 @@ LogicReactionInfo Game::findPossibleReaction() {
         if (ok && somethingNew) candidates.push_back(&reaction);
     }
     if (!candidates.empty()) return pickHint(candidates);
-    if (hintMemory.empty()) return LogicReactionInfo();
-    hintMemory.clear();
+    if (hintMemory_.empty()) return LogicReactionInfo();
+    hintMemory_.clear();
     return findPossibleReaction();
 }
 
@@ -651,7 +651,7 @@ LogicReactionInfo Game::findReactionForNewElement() {
     const ReactionSet reactions = getAvailableReactions();
     std::vector<const LogicReactionInfo*> candidates;
     for (const LogicReactionInfo& reaction : reactions) {
-        if (hintMemory.count(reaction)) continue;
+        if (hintMemory_.count(reaction)) continue;
         for (const std::string& name : reaction.result.names) {
             if (!getOpenedElements().count(name)) {
                 candidates.push_back(&reaction);
@@ -660,21 +660,21 @@ LogicReactionInfo Game::findReactionForNewElement() {
         }
     }
     if (!candidates.empty()) return pickHint(candidates);
-    if (hintMemory.empty()) return LogicReactionInfo();
-    hintMemory.clear();
+    if (hintMemory_.empty()) return LogicReactionInfo();
+    hintMemory_.clear();
     return findPossibleReaction();
 }
 
 // --- ghosts --------------------------------------------------------------------------------
 
 void Game::update(double& /*elapsed*/) {
-    if (ghosts.empty()) return;
+    if (ghosts_.empty()) return;
     bool released = false;
-    while (!ghosts.empty()) {
-        const std::string name = ghosts.begin()->second;
-        ghosts.erase(ghosts.begin());
-        auto it = opened.find(name);
-        if (it == opened.end() || it->second->ghostTime == 0) continue;
+    while (!ghosts_.empty()) {
+        const std::string name = ghosts_.begin()->second;
+        ghosts_.erase(ghosts_.begin());
+        auto it = opened_.find(name);
+        if (it == opened_.end() || it->second->ghostTime == 0) continue;
         it->second->ghostTime = 0;
         released = true;
         post("event_element_opened", this, it->second);
@@ -683,11 +683,11 @@ void Game::update(double& /*elapsed*/) {
 }
 
 void Game::releaseGhost(const std::string& name) {
-    auto it = opened.find(name);
-    if (it == opened.end()) return;
+    auto it = opened_.find(name);
+    if (it == opened_.end()) return;
     it->second->ghostTime = 0;
-    for (auto ghost = ghosts.begin(); ghost != ghosts.end();) {
-        ghost = ghost->second == name ? ghosts.erase(ghost) : std::next(ghost);
+    for (auto ghost = ghosts_.begin(); ghost != ghosts_.end();) {
+        ghost = ghost->second == name ? ghosts_.erase(ghost) : std::next(ghost);
     }
     save();
 }
@@ -696,8 +696,8 @@ void Game::releaseGhost(const std::string& name) {
 
 bool Game::spendsLight() {
     if (getType() == "main") return true;
-    if (!episode || !episode->has("allowWasteLightLeft")) return false;
-    return ofToInt(episode->get("allowWasteLightLeft")) != 0;
+    if (!episode_ || !episode_->has("allowWasteLightLeft")) return false;
+    return ofToInt(episode_->get("allowWasteLightLeft")) != 0;
 }
 
 bool Game::hasFreeSlot(const ReactionSource&, const ReactionResult&, int) { return true; }

@@ -46,10 +46,10 @@ public:
     void clearNewCount(const std::string& group);
 
 protected:
-    void clearAllNewCounts() { newCounts.clear(); }
+    void clearAllNewCounts() { newCounts_.clear(); }
 
 private:
-    std::map<std::string, int32_t> newCounts;
+    std::map<std::string, int32_t> newCounts_;
 };
 
 // Brings a game's state made for an older episode version up to the definition's version.
@@ -141,16 +141,16 @@ public:
     virtual void load(const std::string& text);
 
     // --- element records and views ------------------------------------------------------
-    LogicEpisode* getEpisode() const { return episode; }
+    LogicEpisode* getEpisode() const { return episode_; }
     const std::string& getPackageName() const;
     ElementInfo* findElement(const std::string& name) const;
-    const ElementTable& getElements() const { return elements; }
+    const ElementTable& getElements() const { return elements_; }
     bool isElementAvailable(const std::string& name);
     bool isElementDiscovered(const std::string& name) const;
     void markInitial(const std::string& name);
     void setKidsSafe(bool on);
-    bool isKidsSafe() const { return kidsSafe; }
-    bool isVisible(const LogicElementInfo& element) const { return !(kidsSafe && element.adult); }
+    bool isKidsSafe() const { return kidsSafe_; }
+    bool isVisible(const LogicElementInfo& element) const { return !(kidsSafe_ && element.adult); }
     void updateElementFlags();
 
     const ElementIndex& getVisibleElements();
@@ -160,37 +160,37 @@ public:
     const std::map<std::string, ElementIndex>& getOpenedElementsByGroup();
     const ReactionSet& getAvailableReactions();
     // Every opened element, hidden ones included.
-    const ElementIndex& getAllOpenedElements() const { return opened; }
+    const ElementIndex& getAllOpenedElements() const { return opened_; }
 
     // --- reactions ------------------------------------------------------------------------
     // The results of the available reaction of exactly these sources; a shared empty result.
     const ReactionResult& findReactionResult(const ReactionSource& sources);
     bool isReactionDone(const LogicReactionInfo& reaction) const;
-    const ReactionDoneSet& getReactionsDone() const { return reactionsDone; }
-    const std::deque<LogicReactionInfo>& getLastReactions() const { return lastReactions; }
+    const ReactionDoneSet& getReactionsDone() const { return reactionsDone_; }
+    const std::deque<LogicReactionInfo>& getLastReactions() const { return lastReactions_; }
     // Raises the count of the done record with these sources and results to at least 1,
     // storing it when it is not there (the puzzle mode's replayed reactions).
     void markReactionDone(const LogicReactionInfo& reaction);
     // ghost: seconds since 1970 as a 32-bit value (widened without sign).
     void openElement(const std::string& name, uint32_t ghost, bool increment);
     void useUpSource(const std::string& name);
-    const GhostList& getGhosts() const { return ghosts; }
+    const GhostList& getGhosts() const { return ghosts_; }
     void releaseGhost(const std::string& name);
     // Releases every waiting ghost (the game flow calls it for the current game).
     void update(double& elapsed) override;
 
     // --- game-level state -----------------------------------------------------------------
     void unlock();
-    bool isUnlocked() const { return unlocked; }
+    bool isUnlocked() const { return unlocked_; }
     bool isOpenable() const;
-    void setOpenable(bool value) { openable = value; }
+    void setOpenable(bool value) { openable_ = value; }
     void setComplete(bool complete);
-    bool isCompleted() const { return completed; }
+    bool isCompleted() const { return completed_; }
     int32_t getScore() const;
     // The next command of the first fulfilled, not completed action; null when none.
     Command* nextActionCommand();
-    const std::string& getRememberedElement() const { return remembered; }
-    const ReactionSet& getHintMemory() const { return hintMemory; }
+    const std::string& getRememberedElement() const { return remembered_; }
+    const ReactionSet& getHintMemory() const { return hintMemory_; }
 
     // Start elements (only when unlocked, the package is unlocked, or forced) and reset
     // elements: opened without increment and marked initial.
@@ -219,11 +219,11 @@ public:
     int32_t getSaveVersion();
     // A negative version is unknown again: the next getSaveVersion reads the file again.
     void setSaveVersion(int32_t version) {
-        saveVersion = version;
-        saveVersionRead = false;
+        saveVersion_ = version;
+        saveVersionRead_ = false;
     }
-    int32_t getEpisodeVersion() const { return episodeVersion; }
-    void setEpisodeVersion(int32_t version) { episodeVersion = version; }
+    int32_t getEpisodeVersion() const { return episodeVersion_; }
+    void setEpisodeVersion(int32_t version) { episodeVersion_ = version; }
     EpisodeConverter* createEpisodeConverter(int32_t version, const std::string& packageName);
 
 protected:
@@ -237,24 +237,24 @@ protected:
     ReactionInfo* findDone(const LogicReactionInfo& reaction);
     LogicReactionInfo pickHint(const std::vector<const LogicReactionInfo*>& candidates);
 
-    LogicEpisode* episode = nullptr;
-    bool kidsSafe = false;
-    ElementTable elements;
-    ElementIndex opened;
-    GroupIndex openedGroups;
-    ReactionDoneSet reactionsDone;
-    std::deque<LogicReactionInfo> lastReactions;
-    GhostList ghosts;
-    ReactionSet hintMemory;
-    std::string remembered;
-    bool unlocked = false;
-    bool completed = false;
-    bool openable = false;
-    int32_t saveVersion = -1;
-    bool saveVersionRead = false;
-    int32_t episodeVersion = 0;
+    LogicEpisode* episode_ = nullptr;
+    bool kidsSafe_ = false;
+    ElementTable elements_;
+    ElementIndex opened_;
+    GroupIndex openedGroups_;
+    ReactionDoneSet reactionsDone_;
+    std::deque<LogicReactionInfo> lastReactions_;
+    GhostList ghosts_;
+    ReactionSet hintMemory_;
+    std::string remembered_;
+    bool unlocked_ = false;
+    bool completed_ = false;
+    bool openable_ = false;
+    int32_t saveVersion_ = -1;
+    bool saveVersionRead_ = false;
+    int32_t episodeVersion_ = 0;
     // a save file that could not be read nor moved aside: no write may replace it
-    bool saveBlocked = false;
+    bool saveBlocked_ = false;
 
 private:
     void buildVisible();
@@ -266,18 +266,18 @@ private:
     bool resultConditionHolds(const ResultCondition& condition);
     void inheritFromPackage();
 
-    bool visibleBuilt = false;
-    bool openedBuilt = false;
-    bool visibleGroupsBuilt = false;
-    bool openedGroupsBuilt = false;
-    bool byGroupBuilt = false;
-    bool availableBuilt = false;
-    ElementIndex visibleElements;
-    ElementIndex openedVisible;
-    GroupIndex visibleGroups;
-    GroupIndex openedVisibleGroups;
-    std::map<std::string, ElementIndex> openedByGroup;
-    ReactionSet available;
+    bool visibleBuilt_ = false;
+    bool openedBuilt_ = false;
+    bool visibleGroupsBuilt_ = false;
+    bool openedGroupsBuilt_ = false;
+    bool byGroupBuilt_ = false;
+    bool availableBuilt_ = false;
+    ElementIndex visibleElements_;
+    ElementIndex openedVisible_;
+    GroupIndex visibleGroups_;
+    GroupIndex openedVisibleGroups_;
+    std::map<std::string, ElementIndex> openedByGroup_;
+    ReactionSet available_;
 };
 
 // Opens every visible opened element of the source in the target (with the source's ghost

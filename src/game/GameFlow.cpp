@@ -89,9 +89,9 @@ GameFlow::~GameFlow() {
     IReload::unregisterInstance(this);
     GameFlow* self = this;
     published.compare_exchange_strong(self, nullptr);
-    pendingCommand = nullptr;
-    openedElements.save();
-    games.clear();
+    pendingCommand_ = nullptr;
+    openedElements_.save();
+    games_.clear();
 }
 
 GameFlow* GameFlow::instance() { return published.load(); }
@@ -104,30 +104,30 @@ void GameFlow::init(const std::string& packageListPath) {
         Application* application = Application::instance();
         path = application ? application->resourcePath(PackageList::kDefaultPath) : PackageList::kDefaultPath;
     }
-    packages.readPackages(path);
+    packages_.readPackages(path);
     createGames();
     applyKidsSafe();
     runUnlockActions();
-    openedElements.save();
+    openedElements_.save();
     resetLightView();
 }
 
 void GameFlow::createGames() {
     clear();
     // clear dropped the package list; the games are made from the one just read
-    openedElements.init();
-    for (const std::string& name : packages.copyNames()) createGame(name);
+    openedElements_.init();
+    for (const std::string& name : packages_.copyNames()) createGame(name);
 }
 
 void GameFlow::createGame(const std::string& name) {
-    if (games.count(name)) return;
-    LogicEpisode* episode = packages.getEpisode(name);
+    if (games_.count(name)) return;
+    LogicEpisode* episode = packages_.getEpisode(name);
     if (!episode) return;
     const std::string type = episode->gameType.empty() ? std::string("main") : episode->gameType;
     std::unique_ptr<Game> game(im::FactoryObject::createOrDefault<Game>(type));
     game->initFromLogic(*episode);
     Game* raw = game.get();
-    games[name] = std::move(game);
+    games_[name] = std::move(game);
     raw->reset(0);
     if (raw->getProgress(false, false, false).first > 0) raw->unlock();
 }
@@ -135,21 +135,21 @@ void GameFlow::createGame(const std::string& name) {
 void GameFlow::clear() {
     // what changed is written before the lists are emptied, and an emptied list is never
     // written over the file
-    openedElements.save();
-    pendingCommand = nullptr;
-    games.clear();
-    openedElements.clearMain();
-    currentGameName.clear();
-    pendingLayout.clear();
-    pendingLayoutParam.clear();
-    currentIsMain = false;
+    openedElements_.save();
+    pendingCommand_ = nullptr;
+    games_.clear();
+    openedElements_.clearMain();
+    currentGameName_.clear();
+    pendingLayout_.clear();
+    pendingLayoutParam_.clear();
+    currentIsMain_ = false;
 }
 
 void GameFlow::reload() {
-    if (games.empty()) return;
-    const std::string path = packages.getPath();
+    if (games_.empty()) return;
+    const std::string path = packages_.getPath();
     clear();
-    packages.clear();
+    packages_.clear();
     init(path);
 }
 
@@ -157,8 +157,8 @@ void GameFlow::reload() {
 
 Game* GameFlow::getGame(const std::string& name) const {
     if (name.empty()) return nullptr;
-    auto it = games.find(name);
-    return it == games.end() ? nullptr : it->second.get();
+    auto it = games_.find(name);
+    return it == games_.end() ? nullptr : it->second.get();
 }
 
 void GameFlow::setCurrentGame(const std::string& name) {
@@ -167,18 +167,18 @@ void GameFlow::setCurrentGame(const std::string& name) {
         ofLog(OF_WARNING, "game flow: no game \"%s\" to make current", name.c_str());
         return;
     }
-    if (name != currentGameName) {
-        currentGameName = name;
-        currentIsMain = game->getType() == "main";
+    if (name != currentGameName_) {
+        currentGameName_ = name;
+        currentIsMain_ = game->getType() == "main";
         game->reset(0);
-        if (currentIsMain) rememberEpisode(name);
-        openedElements.save();
+        if (currentIsMain_) rememberEpisode(name);
+        openedElements_.save();
     }
     runActions();
 }
 
 void GameFlow::rememberEpisode(const std::string& name) {
-    Game* main = getGame(packages.getFirstGameName());
+    Game* main = getGame(packages_.getFirstGameName());
     if (!main) return;
     main->set("initgame_params_episode_name", name);
     main->save();
@@ -186,22 +186,22 @@ void GameFlow::rememberEpisode(const std::string& name) {
 
 std::string GameFlow::getGameToContinue() {
     std::string name;
-    if (Game* main = getGame(packages.getFirstGameName())) name = main->getOr("initgame_params_episode_name", "");
+    if (Game* main = getGame(packages_.getFirstGameName())) name = main->getOr("initgame_params_episode_name", "");
     if (name.empty()) {
         if (Config* config = appConfig()) name = config->getString("initgame_params_episode_name");
     }
     if (!name.empty()) return name;
-    const std::vector<std::string> chain = packages.getChainOf(packages.getFirstGameName(), true);
+    const std::vector<std::string> chain = packages_.getChainOf(packages_.getFirstGameName(), true);
     for (const std::string& link : chain) {
         Game* game = getGame(link);
         if (!game || !game->isCompleted()) return link;
     }
-    return chain.empty() ? packages.getFirstGameName() : chain.back();
+    return chain.empty() ? packages_.getFirstGameName() : chain.back();
 }
 
 std::set<std::string> GameFlow::getAvailableGames() const {
     std::set<std::string> out;
-    for (const auto& entry : games) {
+    for (const auto& entry : games_) {
         LogicEpisode* episode = entry.second->getEpisode();
         if (entry.second->isUnlocked() || (episode && episode->unlocked)) out.insert(entry.first);
     }
@@ -224,16 +224,16 @@ Game* GameFlow::unlockGame(const std::string& name, bool quiet) {
                 notifications->add(new NotificationInfo2(message, episode->getOr("unlockNotificationIcon", ""), gameName));
         }
     }
-    openedElements.save();
+    openedElements_.save();
     return game;
 }
 
 void GameFlow::runUnlockActions() {
-    const std::string former = currentGameName;
-    for (auto& entry : games) {
+    const std::string former = currentGameName_;
+    for (auto& entry : games_) {
         LogicEpisode* episode = entry.second->getEpisode();
         if (!episode) continue;
-        currentGameName = entry.first;
+        currentGameName_ = entry.first;
         for (auto& action : episode->actions) {
             LogicCondition* condition = action.second.get();
             if (!condition) continue;
@@ -244,7 +244,7 @@ void GameFlow::runUnlockActions() {
             }
         }
     }
-    currentGameName = former;
+    currentGameName_ = former;
 }
 
 void GameFlow::resetGame(const std::string& name) {
@@ -256,7 +256,7 @@ void GameFlow::resetGame(const std::string& name) {
         game->reset(1);
         LogicEpisode* episode = game->getEpisode();
         if (!episode || !episode->resetsNext) break;
-        next = packages.getNextGame(next);
+        next = packages_.getNextGame(next);
     }
 }
 
@@ -271,7 +271,7 @@ void GameFlow::inheritProgress(const std::string& from, const std::string& to) {
 void GameFlow::clearNewFlag(const std::string& type) {
     if (type.empty()) return;
     bool changed = false;
-    for (auto& entry : games) {
+    for (auto& entry : games_) {
         Game* game = entry.second.get();
         if (game->getType() != type || propertyNumber(game->getOr("new", "0")) == 0) continue;
         game->set("new", "0");
@@ -290,10 +290,10 @@ bool GameFlow::isAdultHidden(const std::string& name) const {
 
 void GameFlow::applyKidsSafe() {
     const bool on = kidsSafeOn();
-    for (auto& entry : games) entry.second->setKidsSafe(on);
-    currentGameName.clear();
-    currentIsMain = false;
-    openedElements.setKidsSafe();
+    for (auto& entry : games_) entry.second->setKidsSafe(on);
+    currentGameName_.clear();
+    currentIsMain_ = false;
+    openedElements_.setKidsSafe();
 }
 
 Game* GameFlow::getLocationGame() {
@@ -301,7 +301,7 @@ Game* GameFlow::getLocationGame() {
     if (application) application->getMessageLists().clear("showLocation");
     Game* current = getCurrentGame();
     if (!current) return nullptr;
-    const std::string& next = packages.getNextGame(currentGameName);
+    const std::string& next = packages_.getNextGame(currentGameName_);
     if (!next.empty() && application) application->getMessageLists().add("showLocation", next);
     return current;
 }
@@ -311,7 +311,7 @@ void GameFlow::switchToEpisode() {
     if (!application) return;
     const std::string name = application->getMessageLists().pop("showLocation");
     Game* current = getCurrentGame();
-    if (!current || name.empty() || name != currentGameName || !current->getEpisode()) return;
+    if (!current || name.empty() || name != currentGameName_ || !current->getEpisode()) return;
     // the format comes from the translations: filled by the safe formatter, never printf
     const std::string message = safeFormat(translate("SWITCHED_TO_EPISODE"),
                                            {FormatArg(translate(current->getEpisode()->getOr("gameName", "")))});
@@ -345,9 +345,9 @@ bool GameFlow::unlockGhostElement(const std::string& elementName, uint32_t price
     if (application) {
         Device* device = Device::instance();
         if (device && device->hasInApp())
-            application->showMessageBox(&bankHandler, 0, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL");
+            application->showMessageBox(&bankHandler_, 0, "ENOUGH_MANA", "MESSAGEBOX_YES", "MESSAGEBOX_CANCEL");
         else
-            application->showMessageBox(&bankHandler, 0, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", "");
+            application->showMessageBox(&bankHandler_, 0, "SHOP_NO_MANA", "MESSAGEBOX_CANCEL", "");
     }
     return false;
 }
@@ -371,8 +371,8 @@ void GameFlow::countInto(const std::string& name, const std::set<std::string>* e
 GameFlow::ElementCounts GameFlow::countElementsOverGames(const std::string& stopName, bool includeStartElements) const {
     std::set<std::string> opened, total;
     bool stopped = false;
-    for (const std::string& name : packages.getChainOf(packages.getFirstGameName(), true)) {
-        LogicEpisode* episode = packages.getEpisode(name);
+    for (const std::string& name : packages_.getChainOf(packages_.getFirstGameName(), true)) {
+        LogicEpisode* episode = packages_.getEpisode(name);
         const std::set<std::string>* excluded = (!includeStartElements && episode) ? &episode->startElements : nullptr;
         countInto(name, excluded, !stopped, opened, total);
         if (!stopName.empty() && stopName == name) stopped = true;
@@ -382,8 +382,8 @@ GameFlow::ElementCounts GameFlow::countElementsOverGames(const std::string& stop
 
 GameFlow::ElementCounts GameFlow::countOfType(const std::string& type) const {
     std::set<std::string> opened, total;
-    for (const std::string& name : packages.copyNames()) {
-        LogicEpisode* episode = packages.getEpisode(name);
+    for (const std::string& name : packages_.copyNames()) {
+        LogicEpisode* episode = packages_.getEpisode(name);
         if (episode && episode->gameType == type) countInto(name, nullptr, true, opened, total);
     }
     return ElementCounts(uint32_t(opened.size()), uint32_t(total.size()));
@@ -408,7 +408,7 @@ int32_t GameFlow::sumReactionProperty(const std::string& property) {
 
 int32_t GameFlow::sumReactionPropertyOverGames(const std::string& property) const {
     int64_t sum = 0;
-    for (const auto& entry : games) {
+    for (const auto& entry : games_) {
         for (const Game::ReactionInfo& reaction : entry.second->getReactionsDone()) {
             for (const ReactionProperty& p : reaction.getProperties()) {
                 if (p.name != property) continue;
@@ -446,16 +446,16 @@ bool GameFlow::applyReaction(const ReactionSource& reaction, const ReactionResul
 }
 
 void GameFlow::update(double delta) {
-    if (lightEasing) {
-        const double step = std::fabs(lightPercentFrom - lightPercentTo) * 0.35 * (delta / 1000.0);
-        if (lightPercentFrom < lightPercentTo) {
-            shownLightPercent = std::min(std::max(shownLightPercent + step, lightPercentFrom), lightPercentTo);
+    if (lightEasing_) {
+        const double step = std::fabs(lightPercentFrom_ - lightPercentTo_) * 0.35 * (delta / 1000.0);
+        if (lightPercentFrom_ < lightPercentTo_) {
+            shownLightPercent_ = std::min(std::max(shownLightPercent_ + step, lightPercentFrom_), lightPercentTo_);
         } else {
-            shownLightPercent = std::min(std::max(shownLightPercent - step, lightPercentTo), lightPercentFrom);
+            shownLightPercent_ = std::min(std::max(shownLightPercent_ - step, lightPercentTo_), lightPercentFrom_);
         }
-        if (std::fabs(shownLightPercent - lightPercentTo) <= 0.1) lightEasing = false;
+        if (std::fabs(shownLightPercent_ - lightPercentTo_) <= 0.1) lightEasing_ = false;
     }
-    openedElements.save();
+    openedElements_.save();
     Game* game = getCurrentGame();
     if (!game) return;
     double elapsed = delta;
@@ -466,15 +466,15 @@ void GameFlow::update(double delta) {
 // --- commands ---------------------------------------------------------------------------------
 
 void GameFlow::setPendingLayout(const std::string& layout, const std::string& param, Command* command) {
-    pendingLayout = layout;
-    pendingLayoutParam = param;
-    pendingCommand = command;
+    pendingLayout_ = layout;
+    pendingLayoutParam_ = param;
+    pendingCommand_ = command;
 }
 
 void GameFlow::confirmPendingCommand() {
-    if (!pendingCommand) return;
-    pendingCommand->completed = true;
-    pendingCommand = nullptr;
+    if (!pendingCommand_) return;
+    pendingCommand_->completed = true;
+    pendingCommand_ = nullptr;
     saveGame(getCurrentGame());
 }
 
@@ -516,7 +516,7 @@ bool GameFlow::handleCommand(Command* command) {
     } else if (name == "open_element") {
         if (!hasParam || !current) return false;
         std::string record = "{\"game\":\"";
-        JsonWriter::appendEscaped(currentGameName.c_str(), record);
+        JsonWriter::appendEscaped(currentGameName_.c_str(), record);
         record += "\",\"results\":[{\"name\":\"";
         JsonWriter::appendEscaped(param.c_str(), record);
         record += "\",\"new\":true}]}";
@@ -583,7 +583,7 @@ bool GameFlow::handleCommand(Command* command) {
         command->completed = true;
         saveGame(current);
         if (hasParam && current) {
-            if (Game::ElementInfo* record = current->findElement(param)) openedElements.addElement(current, record);
+            if (Game::ElementInfo* record = current->findElement(param)) openedElements_.addElement(current, record);
         }
     } else {
         return false;
@@ -593,7 +593,7 @@ bool GameFlow::handleCommand(Command* command) {
 
 void GameFlow::dialogClosed(Dialog* dialog, int value) {
     if (value != 1 || !dynamic_cast<JMessageBox*>(dialog)) return;
-    const std::string name = currentGameName;
+    const std::string name = currentGameName_;
     if (!getGame(name)) return;
     resetGame(name);
     setCurrentGame(name);
@@ -642,30 +642,30 @@ int64_t GameFlow::getLightRechargeStep() {
         const uint32_t divisor = (total - opened) * speedStart + opened * speedEnd;
         seconds = divisor == 0 ? 0 : int64_t(uint32_t(total * reloadTime / divisor)) * 10;
     }
-    lightStepCache = increment == 0 ? 0 : seconds / int64_t(increment);
-    return lightStepCache;
+    lightStepCache_ = increment == 0 ? 0 : seconds / int64_t(increment);
+    return lightStepCache_;
 }
 
 int64_t GameFlow::getLightRechargeTimeLeft() {
-    if (lightStepCache < 0) getLightRechargeStep();
+    if (lightStepCache_ < 0) getLightRechargeStep();
     const int64_t increment = getLightIncrement();
     if (increment == 0) return 0;
     const int64_t power = getLightPower();
     const int64_t now = Commodity::now();
-    const int64_t left = int64_t(getLightTimer()) + (increment - power % increment) * lightStepCache - now;
-    return left >= 0 ? left : left + increment * lightStepCache;
+    const int64_t left = int64_t(getLightTimer()) + (increment - power % increment) * lightStepCache_ - now;
+    return left >= 0 ? left : left + increment * lightStepCache_;
 }
 
 void GameFlow::resetLightView() {
-    shownLightPercent = lightPercentFrom = lightPercentTo = getLightPercent();
-    lightEasing = false;
+    shownLightPercent_ = lightPercentFrom_ = lightPercentTo_ = getLightPercent();
+    lightEasing_ = false;
 }
 
 bool GameFlow::onEvent(Event* event) {
     if (!event || event->name() != "pentagram_power_changed") return false;
-    lightPercentFrom = lightPercentTo;
-    lightPercentTo = getLightPercent();
-    lightEasing = true;
+    lightPercentFrom_ = lightPercentTo_;
+    lightPercentTo_ = getLightPercent();
+    lightEasing_ = true;
     return false;
 }
 

@@ -77,9 +77,9 @@ public:
 
     // --- games ----------------------------------------------------------------------------
     Game* getGame(const std::string& name) const;
-    Game* getCurrentGame() const { return getGame(currentGameName); }
-    const std::string& getCurrentGameName() const { return currentGameName; }
-    bool isCurrentMain() const { return currentIsMain; }
+    Game* getCurrentGame() const { return getGame(currentGameName_); }
+    const std::string& getCurrentGameName() const { return currentGameName_; }
+    bool isCurrentMain() const { return currentIsMain_; }
     // Makes the named game current (a name without a game is ignored) and runs its actions.
     void setCurrentGame(const std::string& name);
     std::string getGameToContinue();
@@ -130,9 +130,9 @@ public:
     void runActions();
     void setPendingLayout(const std::string& layout, const std::string& param, Command* command);
     void confirmPendingCommand();
-    const std::string& getPendingLayout() const { return pendingLayout; }
-    const std::string& getPendingLayoutParam() const { return pendingLayoutParam; }
-    Command* getPendingCommand() const { return pendingCommand; }
+    const std::string& getPendingLayout() const { return pendingLayout_; }
+    const std::string& getPendingLayoutParam() const { return pendingLayoutParam_; }
+    Command* getPendingCommand() const { return pendingCommand_; }
     // DialogDelegate: the quest-failed box (tag 1) closed.
     void dialogClosed(Dialog* dialog, int value) override;
     static void setPromotionShower(PromotionShower shower);
@@ -151,12 +151,12 @@ public:
     // Seconds per power point (cached); 0 when a divisor is 0.
     int64_t getLightRechargeStep();
     int64_t getLightRechargeTimeLeft();
-    double getShownLightPercent() const { return shownLightPercent; }
+    double getShownLightPercent() const { return shownLightPercent_; }
     // EventListener: "pentagram_power_changed" starts a new easing; never consumed.
     bool onEvent(Event* event) override;
 
-    const PackageList& getPackageList() const { return packages; }
-    OpenedElementsManager& getOpenedElementsManager() { return openedElements; }
+    const PackageList& getPackageList() const { return packages_; }
+    OpenedElementsManager& getOpenedElementsManager() { return openedElements_; }
 
 private:
     void countInto(const std::string& name, const std::set<std::string>* excluded, bool addOpened,
@@ -164,16 +164,16 @@ private:
     ElementCounts countOfType(const std::string& type) const;
     void resetLightView();
 
-    PackageList packages;
-    OpenedElementsManager openedElements;
-    std::map<std::string, std::unique_ptr<Game>> games;
-    std::string currentGameName;
-    bool currentIsMain = false;
-    std::string pendingLayout;
-    std::string pendingLayoutParam;
-    Command* pendingCommand = nullptr;
-    GotoBankHandler bankHandler;
-    double shownLightPercent = 0, lightPercentFrom = 0, lightPercentTo = 0;
-    bool lightEasing = false;
-    int64_t lightStepCache = -1;
+    PackageList packages_;
+    OpenedElementsManager openedElements_;
+    std::map<std::string, std::unique_ptr<Game>> games_;
+    std::string currentGameName_;
+    bool currentIsMain_ = false;
+    std::string pendingLayout_;
+    std::string pendingLayoutParam_;
+    Command* pendingCommand_ = nullptr;
+    GotoBankHandler bankHandler_;
+    double shownLightPercent_ = 0, lightPercentFrom_ = 0, lightPercentTo_ = 0;
+    bool lightEasing_ = false;
+    int64_t lightStepCache_ = -1;
 };

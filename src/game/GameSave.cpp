@@ -171,23 +171,23 @@ bool Game::ElementInfo::load(TiXmlElement* element) {
 bool Game::serialize(TiXmlElement* element) {
     if (!element) return false;
     element->SetValue("Save");
-    element->SetAttribute("completed", completed ? "1" : "0");
-    element->SetAttribute("save_version", saveVersion);
-    element->SetAttribute("episode_version", episodeVersion);
+    element->SetAttribute("completed", completed_ ? "1" : "0");
+    element->SetAttribute("save_version", saveVersion_);
+    element->SetAttribute("episode_version", episodeVersion_);
 
     TiXmlElement* list = addXmlChild("ElementList", element);
-    for (const auto& entry : elements) {
+    for (const auto& entry : elements_) {
         if (entry.second->discovered) entry.second->save(addXmlChild("Element", list));
     }
     TiXmlElement* last = addXmlChild("LastReactions", element);
-    for (const LogicReactionInfo& reaction : lastReactions) saveReaction(last, reaction, true, nullptr);
+    for (const LogicReactionInfo& reaction : lastReactions_) saveReaction(last, reaction, true, nullptr);
     TiXmlElement* all = addXmlChild("AllReactions", element);
-    for (const ReactionInfo& reaction : reactionsDone) saveReaction(all, reaction, false, &reaction.count);
+    for (const ReactionInfo& reaction : reactionsDone_) saveReaction(all, reaction, false, &reaction.count);
     TiXmlElement* actions = addXmlChild("Actions", element);
-    if (episode) saveConditions(episode->actions, actions);
-    if (!remembered.empty()) addXmlChild("Rememeber", element)->SetAttribute("name", remembered.c_str());
-    addXmlChild("Unlocked", element)->SetAttribute("value", unlocked ? "1" : "0");
-    addXmlChild("CanOpened", element)->SetAttribute("value", openable ? "1" : "0");
+    if (episode_) saveConditions(episode_->actions, actions);
+    if (!remembered_.empty()) addXmlChild("Rememeber", element)->SetAttribute("name", remembered_.c_str());
+    addXmlChild("Unlocked", element)->SetAttribute("value", unlocked_ ? "1" : "0");
+    addXmlChild("CanOpened", element)->SetAttribute("value", openable_ ? "1" : "0");
     StringStringProperty::serialize(element);
     return true;
 }
@@ -202,8 +202,8 @@ std::string Game::saveText() {
 
 std::string Game::getSavePath() const {
     Application* application = Application::instance();
-    if (!application || !episode || episode->saveName.empty()) return std::string();
-    const std::string& name = episode->saveName;
+    if (!application || !episode_ || episode_->saveName.empty()) return std::string();
+    const std::string& name = episode_->saveName;
     if (name[0] == '/' || !gamedata::isSafeReference(name)) return std::string();
     return application->documentPath(name);
 }
@@ -212,7 +212,7 @@ void Game::save() {
     Device* device = Device::instance();
     const std::string path = getSavePath();
     if (!device || path.empty()) return;
-    if (saveBlocked) {
+    if (saveBlocked_) {
         ofLog(OF_ERROR, "game %s: not saved: the unreadable save %s is still in the way", getPackageName().c_str(),
               path.c_str());
         return;
@@ -242,13 +242,13 @@ bool Game::readUsableSave(std::string& text) {
         TiXmlDocument document;
         if (gamedata::parseDataXml(text, document, getSavePath()) && document.RootElement() &&
             document.RootElement()->ValueStr() == "Save") {
-            saveBlocked = false;
+            saveBlocked_ = false;
             return true;
         }
     }
     const std::string path = getSavePath();
     const std::string aside = keepBadFileAside(path);
-    saveBlocked = aside.empty();
+    saveBlocked_ = aside.empty();
     ofLog(OF_ERROR, "game %s: the save %s cannot be used; %s%s; the game starts afresh", getPackageName().c_str(),
           path.c_str(), aside.empty() ? "it could not be moved aside and will not be overwritten" : "kept as ",
           aside.c_str());
@@ -262,10 +262,10 @@ void Game::load(const std::string& text) {
     TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "Save") return;
 
-    if (root->Attribute("completed")) completed = ofToInt(root->Attribute("completed")) != 0;
-    if (saveVersion < 0) saveVersion = root->Attribute("save_version") ? ofToInt(root->Attribute("save_version")) : 0;
-    if (root->Attribute("episode_version")) episodeVersion = ofToInt(root->Attribute("episode_version"));
-    readValueFlag(root->FirstChildElement("Unlocked"), unlocked);
+    if (root->Attribute("completed")) completed_ = ofToInt(root->Attribute("completed")) != 0;
+    if (saveVersion_ < 0) saveVersion_ = root->Attribute("save_version") ? ofToInt(root->Attribute("save_version")) : 0;
+    if (root->Attribute("episode_version")) episodeVersion_ = ofToInt(root->Attribute("episode_version"));
+    readValueFlag(root->FirstChildElement("Unlocked"), unlocked_);
 
     for (TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string& tag = child->ValueStr();
@@ -275,7 +275,7 @@ void Game::load(const std::string& text) {
             for (const TiXmlElement* r = child->FirstChildElement(); r; r = r->NextSiblingElement()) {
                 LogicReactionInfo reaction;
                 int32_t count = 0;
-                if (loadReaction(r, reaction, count)) lastReactions.push_back(reaction);
+                if (loadReaction(r, reaction, count)) lastReactions_.push_back(reaction);
             }
         } else if (tag == "AllReactions") {
             for (const TiXmlElement* r = child->FirstChildElement(); r; r = r->NextSiblingElement()) {
@@ -283,24 +283,24 @@ void Game::load(const std::string& text) {
                 if (!loadReaction(r, reaction, reaction.count)) continue;
                 // kept while the definition still has a reaction of these sources, whatever
                 // kids-safe or the result conditions hide at the moment
-                if (!episode || !episode->reactions.count(LogicReactionInfo::fromSources(reaction.sources))) continue;
-                reactionsDone.erase(reaction);
-                reactionsDone.insert(reaction);
+                if (!episode_ || !episode_->reactions.count(LogicReactionInfo::fromSources(reaction.sources))) continue;
+                reactionsDone_.erase(reaction);
+                reactionsDone_.insert(reaction);
             }
         } else if (tag == "Actions") {
-            if (episode) loadConditions(child, episode->actions);
+            if (episode_) loadConditions(child, episode_->actions);
         } else if (tag == "Rememeber") {
-            if (const char* name = child->Attribute("name")) remembered = name;
+            if (const char* name = child->Attribute("name")) remembered_ = name;
         } else if (tag == "Unlocked") {
-            readValueFlag(child, unlocked);
+            readValueFlag(child, unlocked_);
         } else if (tag == "CanOpened") {
-            readValueFlag(child, openable);
+            readValueFlag(child, openable_);
         }
     }
 
     // opening again rebuilds the opened groups and the group views; ghosts joined the ghost
     // list when they were first opened
-    const ElementIndex all = opened;
+    const ElementIndex all = opened_;
     for (const auto& entry : all) openElement(entry.first, static_cast<uint32_t>(entry.second->ghostTime), false);
     StringStringProperty::deserialize(root);
 }
@@ -314,7 +314,7 @@ void Game::loadElement(TiXmlElement* element) {
     const bool countRead = wholeUnsigned(element->Attribute("count"), count);
     if (countRead && count != 0) openElement(name, ghost, false);
     ElementInfo* record = findElement(name);
-    if (record && opened.count(name)) {
+    if (record && opened_.count(name)) {
         if (countRead) record->count = count;
         int32_t initial = 0;
         if (wholeSigned(element->Attribute("initial"), initial)) record->initial = initial == 1 ? 1 : 0;
@@ -330,16 +330,16 @@ void Game::loadElement(TiXmlElement* element) {
 }
 
 int32_t Game::getSaveVersion() {
-    if (saveVersion < 0 && !saveVersionRead) {
-        saveVersionRead = true;
-        saveVersion = 2;
+    if (saveVersion_ < 0 && !saveVersionRead_) {
+        saveVersionRead_ = true;
+        saveVersion_ = 2;
         std::string text;
         TiXmlDocument document;
         if (readSaveText(text) && gamedata::parseDataXml(text, document, getPackageName() + " save") &&
             document.RootElement() && document.RootElement()->ValueStr() == "Save") {
             const char* version = document.RootElement()->Attribute("save_version");
-            saveVersion = version ? ofToInt(version) : 0;
+            saveVersion_ = version ? ofToInt(version) : 0;
         }
     }
-    return saveVersion;
+    return saveVersion_;
 }

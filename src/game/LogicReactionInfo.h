@@ -25,12 +25,12 @@
 class TimeHolder {
 public:
     virtual ~TimeHolder() = default;
-    virtual void setTime(int64_t stamp) { time = stamp; }
-    virtual int64_t getTime() const { return time; }
+    virtual void setTime(int64_t stamp) { time_ = stamp; }
+    virtual int64_t getTime() const { return time_; }
     virtual std::string toString() const { return std::string(); }
 
 protected:
-    int64_t time = 0;
+    int64_t time_ = 0;
 };
 
 class ReactionInfoBase {

@@ -163,12 +163,12 @@ void NotificationMng::setInstance(NotificationMng* manager) { published.store(ma
 
 void NotificationMng::add(NotificationInfo* info) {
     if (!info) return;
-    for (const auto& existing : notifications)
+    for (const auto& existing : notifications_)
         if (existing.get() == info) return;
-    notifications.emplace_back(info);
+    notifications_.emplace_back(info);
     ++newInLogCount;
     int unshown = 0;
-    for (auto it = notifications.rbegin(); it != notifications.rend(); ++it) {
+    for (auto it = notifications_.rbegin(); it != notifications_.rend(); ++it) {
         if (unshown >= kMaxUnshown) {
             (*it)->shown = true;
             continue;
@@ -179,13 +179,13 @@ void NotificationMng::add(NotificationInfo* info) {
 }
 
 NotificationInfo* NotificationMng::firstUnshown() const {
-    for (const auto& info : notifications)
+    for (const auto& info : notifications_)
         if (!info->shown) return info.get();
     return nullptr;
 }
 
 void NotificationMng::markShown(NotificationInfo* info) {
-    for (const auto& existing : notifications) {
+    for (const auto& existing : notifications_) {
         if (existing.get() != info) continue;
         info->shown = true;
         save();
@@ -197,7 +197,7 @@ std::string NotificationMng::saveText() const {
     TiXmlDocument document;
     TiXmlElement root("Notifications");
     addChild(root, "NewInLogCount", std::to_string(newInLogCount));
-    for (const auto& info : notifications) {
+    for (const auto& info : notifications_) {
         TiXmlElement element(info->getTypeName());
         info->save(element);
         root.InsertEndChild(element);
@@ -222,7 +222,7 @@ bool NotificationMng::save() const {
 }
 
 void NotificationMng::loadText(const std::string& text) {
-    notifications.clear();
+    notifications_.clear();
     newInLogCount = 0;
     TiXmlDocument document;
     if (!gamedata::parseDataXml(text, document, kFileName) || !document.RootElement()) return;
@@ -247,12 +247,12 @@ void NotificationMng::loadText(const std::string& text) {
             info->paramKey.clear();
             info->clickHandler.clear();
         }
-        notifications.push_back(std::move(info));
+        notifications_.push_back(std::move(info));
     }
 }
 
 void NotificationMng::load() {
-    notifications.clear();
+    notifications_.clear();
     newInLogCount = 0;
     Application* application = Application::instance();
     Device* device = Device::instance();

@@ -82,7 +82,7 @@ public:
     void add(NotificationInfo* info);
     NotificationInfo* firstUnshown() const;
     void markShown(NotificationInfo* info);
-    const std::vector<std::unique_ptr<NotificationInfo>>& getNotifications() const { return notifications; }
+    const std::vector<std::unique_ptr<NotificationInfo>>& getNotifications() const { return notifications_; }
     int32_t newInLogCount = 0;
 
     bool save() const;
@@ -94,5 +94,5 @@ public:
     void loadText(const std::string& text);
 
 private:
-    std::vector<std::unique_ptr<NotificationInfo>> notifications;
+    std::vector<std::unique_ptr<NotificationInfo>> notifications_;
 };

@@ -30,7 +30,7 @@ std::string printDocument(TiXmlElement& root) {
 
 OpenedElementsManager::~OpenedElementsManager() {
     save();
-    if (subscribed && EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
+    if (subscribed_ && EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
 }
 
 bool OpenedElementsManager::readKidsSafe() {
@@ -40,12 +40,12 @@ bool OpenedElementsManager::readKidsSafe() {
 }
 
 void OpenedElementsManager::init() {
-    kidsSafe = readKidsSafe();
+    kidsSafe_ = readKidsSafe();
     load();
-    if (!subscribed) {
+    if (!subscribed_) {
         EventDispatcher::instance().addListener("event_element_opened", this);
         EventDispatcher::instance().addListener("event_element_reaction", this);
-        subscribed = true;
+        subscribed_ = true;
     }
 }
 
@@ -56,9 +56,9 @@ bool OpenedElementsManager::addElement(Game* game, const Game::ElementInfo* reco
     const std::string type = game->getType();
     ElementList* list = nullptr;
     if (type == "quest") {
-        list = &questLists[game->getPackageName()];
+        list = &questLists_[game->getPackageName()];
     } else if (type == "main") {
-        list = &mainList;
+        list = &mainList_;
     } else {
         return false;
     }
@@ -68,8 +68,8 @@ bool OpenedElementsManager::addElement(Game* game, const Game::ElementInfo* reco
     copy->hasPair = true;
     Game::ElementInfo* raw = copy.get();
     (*list)[record->name] = std::move(copy);
-    if (list == &mainList && !(kidsSafe && raw->adult)) visibleMain[raw->name] = raw;
-    changed = true;
+    if (list == &mainList_ && !(kidsSafe_ && raw->adult)) visibleMain_[raw->name] = raw;
+    changed_ = true;
     return true;
 }
 
@@ -92,20 +92,20 @@ bool OpenedElementsManager::onEvent(Event* event) {
 }
 
 void OpenedElementsManager::setKidsSafe() {
-    kidsSafe = readKidsSafe();
-    visibleMain.clear();
-    for (const auto& entry : mainList) {
-        if (!(kidsSafe && entry.second->adult)) visibleMain[entry.first] = entry.second.get();
+    kidsSafe_ = readKidsSafe();
+    visibleMain_.clear();
+    for (const auto& entry : mainList_) {
+        if (!(kidsSafe_ && entry.second->adult)) visibleMain_[entry.first] = entry.second.get();
     }
 }
 
 void OpenedElementsManager::serialize(TiXmlElement* element) const {
     if (!element) return;
-    for (const auto& entry : mainList) entry.second->save(addXmlChild("Element", element));
+    for (const auto& entry : mainList_) entry.second->save(addXmlChild("Element", element));
 }
 
 void OpenedElementsManager::deserialize(TiXmlElement* element) {
-    readEntries(element, mainList, true);
+    readEntries(element, mainList_, true);
 }
 
 void OpenedElementsManager::readEntries(TiXmlElement* parent, ElementList& list, bool visible) {
@@ -116,7 +116,7 @@ void OpenedElementsManager::readEntries(TiXmlElement* parent, ElementList& list,
         if (record->name.empty() || list.count(record->name)) continue;
         Game::ElementInfo* raw = record.get();
         list[raw->name] = std::move(record);
-        if (visible && !(kidsSafe && raw->adult)) visibleMain[raw->name] = raw;
+        if (visible && !(kidsSafe_ && raw->adult)) visibleMain_[raw->name] = raw;
     }
 }
 
@@ -133,11 +133,11 @@ bool OpenedElementsManager::readList(const char* name, const char* root, TiXmlDo
     if (device->readFile(path, text) && text.size() <= gamedata::kMaxFileBytes &&
         gamedata::parseDataXml(text, document, path) && document.RootElement() &&
         document.RootElement()->ValueStr() == root) {
-        blocked[name] = false;
+        blocked_[name] = false;
         return true;
     }
     const std::string aside = keepBadFileAside(path);
-    blocked[name] = aside.empty();
+    blocked_[name] = aside.empty();
     ofLog(OF_ERROR, "opened elements: %s cannot be used; %s%s; its list starts empty", path.c_str(),
           aside.empty() ? "it could not be moved aside and will not be overwritten" : "kept as ", aside.c_str());
     return false;
@@ -168,7 +168,7 @@ void OpenedElementsManager::load() {
     for (TiXmlElement* e = root->FirstChildElement("Elements"); e; e = e->NextSiblingElement("Elements")) {
         const char* package = e->Attribute("name");
         if (!package) continue;
-        readEntries(e, questLists[package], false);
+        readEntries(e, questLists_[package], false);
     }
 }
 
@@ -176,7 +176,7 @@ bool OpenedElementsManager::writeList(const char* name, TiXmlElement& root) {
     Device* device = Device::instance();
     const std::string path = documentPath(name);
     if (!device || path.empty()) return false;
-    if (blocked[name]) {
+    if (blocked_[name]) {
         ofLog(OF_ERROR, "opened elements: %s not written: an unusable file is in the way", path.c_str());
         return false;
     }
@@ -188,22 +188,22 @@ bool OpenedElementsManager::writeList(const char* name, TiXmlElement& root) {
 }
 
 void OpenedElementsManager::save() {
-    if (!changed) return;
+    if (!changed_) return;
     TiXmlElement mainRoot("Elements");
     serialize(&mainRoot);
     TiXmlElement questRoot("Quests");
-    for (const auto& quest : questLists) {
+    for (const auto& quest : questLists_) {
         TiXmlElement* entry = addXmlChild("Elements", &questRoot);
         entry->SetAttribute("name", quest.first.c_str());
         for (const auto& element : quest.second) element.second->save(addXmlChild("Element", entry));
     }
     const bool written = writeList(kMainFile, mainRoot);
-    if (writeList(kQuestFile, questRoot) && written) changed = false;
+    if (writeList(kQuestFile, questRoot) && written) changed_ = false;
 }
 
 void OpenedElementsManager::clearMain() {
-    visibleMain.clear();
-    mainList.clear();
+    visibleMain_.clear();
+    mainList_.clear();
 }
 
-void OpenedElementsManager::clearQuests() { questLists.clear(); }
+void OpenedElementsManager::clearQuests() { questLists_.clear(); }

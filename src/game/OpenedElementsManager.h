@@ -54,10 +54,10 @@ public:
     void clearMain();
     void clearQuests();
 
-    const ElementList& getMainList() const { return mainList; }
-    const std::map<std::string, Game::ElementInfo*>& getVisibleMainList() const { return visibleMain; }
-    const std::map<std::string, ElementList>& getQuestLists() const { return questLists; }
-    bool isChanged() const { return changed; }
+    const ElementList& getMainList() const { return mainList_; }
+    const std::map<std::string, Game::ElementInfo*>& getVisibleMainList() const { return visibleMain_; }
+    const std::map<std::string, ElementList>& getQuestLists() const { return questLists_; }
+    bool isChanged() const { return changed_; }
 
 private:
     static bool readKidsSafe();
@@ -68,11 +68,11 @@ private:
     void readEntries(TiXmlElement* parent, ElementList& list, bool visible);
     bool writeList(const char* name, TiXmlElement& root);
 
-    ElementList mainList;
-    std::map<std::string, Game::ElementInfo*> visibleMain;
-    std::map<std::string, ElementList> questLists;
-    bool changed = false;
-    bool kidsSafe = false;
-    bool subscribed = false;
-    std::map<std::string, bool> blocked;   // file name -> an unusable file is in the way
+    ElementList mainList_;
+    std::map<std::string, Game::ElementInfo*> visibleMain_;
+    std::map<std::string, ElementList> questLists_;
+    bool changed_ = false;
+    bool kidsSafe_ = false;
+    bool subscribed_ = false;
+    std::map<std::string, bool> blocked_;   // file name -> an unusable file is in the way
 };

@@ -25,7 +25,7 @@ bool evaluatePackageCondition(const std::string& text) {
 
 void PackageList::readPackages(const std::string& listPath) {
     clear();
-    path = listPath;
+    path_ = listPath;
     std::string text;
     if (!gamedata::readDataFile(listPath, text)) return;
     readPackagesText(listPath, text);
@@ -33,7 +33,7 @@ void PackageList::readPackages(const std::string& listPath) {
 
 void PackageList::readPackagesText(const std::string& listPath, const std::string& text) {
     clear();
-    path = listPath;
+    path_ = listPath;
     TiXmlDocument document;
     if (!gamedata::parseDataXml(text, document, listPath)) return;
     const TiXmlElement* game = document.FirstChildElement("Game");
@@ -59,7 +59,7 @@ void PackageList::readPackagesText(const std::string& listPath, const std::strin
                   name.c_str(), createIf.c_str());
             continue;
         }
-        if (index == 0) firstGameName = name;
+        if (index == 0) firstGameName_ = name;
         if (name.empty() || file.empty()) {
             ofLog(OF_WARNING, "game data: %s: package at row %d has no %s; skipped", listPath.c_str(),
                   p->Row(), name.empty() ? "name" : "file");
@@ -73,25 +73,25 @@ void PackageList::readPackagesText(const std::string& listPath, const std::strin
         episode->canOpen = canOpen;
         episode->resetsNext = reset == "next";
         episode->inheritProgress = inherit;
-        if (!episodes.emplace(name, std::move(episode)).second)
+        if (!episodes_.emplace(name, std::move(episode)).second)
             ofLog(OF_WARNING, "game data: %s: package \"%s\" is listed again (row %d); the first is "
                   "kept", listPath.c_str(), name.c_str(), p->Row());
-        nextOf.emplace(name, next);
-        previousOf.emplace(next, name);
+        nextOf_.emplace(name, next);
+        previousOf_.emplace(next, name);
     }
     buildChains();
 }
 
 void PackageList::buildChains() {
-    chains.clear();
-    for (const auto& entry : episodes) {
+    chains_.clear();
+    for (const auto& entry : episodes_) {
         const std::string& start = entry.first;
-        if (previousOf.count(start)) continue;
+        if (previousOf_.count(start)) continue;
         std::vector<std::string> chain;
         std::string current = start;
         for (;;) {
-            auto it = nextOf.find(current);
-            if (it == nextOf.end()) break;
+            auto it = nextOf_.find(current);
+            if (it == nextOf_.end()) break;
             if (std::find(chain.begin(), chain.end(), current) != chain.end()) {
                 ofLog(OF_WARNING, "game data: the chain from \"%s\" comes back to \"%s\"; it ends "
                       "there", start.c_str(), current.c_str());
@@ -100,30 +100,30 @@ void PackageList::buildChains() {
             chain.push_back(current);
             current = it->second;
         }
-        chains.push_back(chain);
+        chains_.push_back(chain);
     }
 }
 
 std::vector<std::string> PackageList::copyNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : episodes) names.push_back(entry.first);
+    for (const auto& entry : episodes_) names.push_back(entry.first);
     return names;
 }
 
 LogicEpisode* PackageList::getEpisode(const std::string& name) const {
-    auto it = episodes.find(name);
-    return it == episodes.end() ? nullptr : it->second.get();
+    auto it = episodes_.find(name);
+    return it == episodes_.end() ? nullptr : it->second.get();
 }
 
 const std::string& PackageList::getNextGame(const std::string& name) const {
     static const std::string empty;
-    auto it = nextOf.find(name);
-    return it == nextOf.end() ? empty : it->second;
+    auto it = nextOf_.find(name);
+    return it == nextOf_.end() ? empty : it->second;
 }
 
 std::vector<std::string> PackageList::getChainOf(const std::string& name, bool whole) const {
     std::vector<std::string> collected;
-    for (const auto& chain : chains) {
+    for (const auto& chain : chains_) {
         collected.clear();
         for (const std::string& member : chain) {
             collected.push_back(member);
@@ -134,8 +134,8 @@ std::vector<std::string> PackageList::getChainOf(const std::string& name, bool w
 }
 
 void PackageList::clear() {
-    episodes.clear();
-    nextOf.clear();
-    previousOf.clear();
-    chains.clear();
+    episodes_.clear();
+    nextOf_.clear();
+    previousOf_.clear();
+    chains_.clear();
 }

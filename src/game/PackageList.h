@@ -47,17 +47,17 @@ public:
     std::vector<std::string> getChainOf(const std::string& name, bool whole) const;
     void clear();
 
-    const std::string& getPath() const { return path; }
-    const std::string& getFirstGameName() const { return firstGameName; }
-    const std::vector<std::vector<std::string>>& getChains() const { return chains; }
+    const std::string& getPath() const { return path_; }
+    const std::string& getFirstGameName() const { return firstGameName_; }
+    const std::vector<std::vector<std::string>>& getChains() const { return chains_; }
 
 private:
     void buildChains();
 
-    std::string path;
-    std::map<std::string, std::unique_ptr<LogicEpisode>> episodes;
-    std::map<std::string, std::string> nextOf;
-    std::map<std::string, std::string> previousOf;
-    std::vector<std::vector<std::string>> chains;
-    std::string firstGameName;
+    std::string path_;
+    std::map<std::string, std::unique_ptr<LogicEpisode>> episodes_;
+    std::map<std::string, std::string> nextOf_;
+    std::map<std::string, std::string> previousOf_;
+    std::vector<std::vector<std::string>> chains_;
+    std::string firstGameName_;
 };

@@ -6,7 +6,7 @@
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
 
-GameFlow* SaveConverterCommon::gameFlow() const { return flow ? flow : GameFlow::instance(); }
+GameFlow* SaveConverterCommon::gameFlow() const { return flow_ ? flow_ : GameFlow::instance(); }
 
 void SaveConverterCommon::upgradeGameSaves() {
     GameFlow* games = gameFlow();
@@ -19,12 +19,12 @@ void SaveConverterCommon::upgradeGameSaves() {
 void SaveConverterCommon::upgradeGameSave(const std::string& name) {
     GameFlow* games = gameFlow();
     Game* game = games ? games->getGame(name) : nullptr;
-    if (!game || !upgrading.insert(name).second) return;
+    if (!game || !upgrading_.insert(name).second) return;
     game->setSaveVersion(-1);
     for (int step = 0; step < kMaxSteps; ++step) {
         if (!convert(game->getSaveVersion(), name, game)) break;
     }
-    upgrading.erase(name);
+    upgrading_.erase(name);
 }
 
 bool SaveConverterCommon::convert(int32_t version, const std::string& /*name*/, Game* game) {
@@ -41,7 +41,7 @@ bool SaveConverterCommon::convert(int32_t version, const std::string& /*name*/, 
     GameFlow* games = gameFlow();
     if (episode && !episode->inheritProgress.empty() && games) {
         source = games->getGame(episode->inheritProgress);
-        if (source == game || upgrading.count(episode->inheritProgress)) source = nullptr;
+        if (source == game || upgrading_.count(episode->inheritProgress)) source = nullptr;
         if (source) upgradeGameSave(episode->inheritProgress);
     }
     rebuild(game, source);

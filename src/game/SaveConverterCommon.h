@@ -20,7 +20,7 @@ public:
     virtual void afterUpgrade() {}
 
     // The flow whose games are converted (the published one by default).
-    void setFlow(GameFlow* flow) { this->flow = flow; }
+    void setFlow(GameFlow* flow) { this->flow_ = flow; }
 
     // Every game of the flow in ascending name order, each to version 2.
     void upgradeGameSaves();
@@ -33,9 +33,9 @@ protected:
     void rebuild(Game* game, Game* source);
     GameFlow* gameFlow() const;
 
-    GameFlow* flow = nullptr;
+    GameFlow* flow_ = nullptr;
     // games being upgraded in the current call: a ring of inherit_progress names ends here
-    std::set<std::string> upgrading;
+    std::set<std::string> upgrading_;
 };
 
 // The title's converter (its own "<title>SaveConverter" class or the common one), run over

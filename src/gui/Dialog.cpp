@@ -29,15 +29,15 @@ Dialog::~Dialog() = default;
 void Dialog::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
     if (element) {
-        if (const char* value = element->Attribute("animate")) animate = value;
-        if (const char* value = element->Attribute("play_list")) playList = value;
+        if (const char* value = element->Attribute("animate")) animate_ = value;
+        if (const char* value = element->Attribute("play_list")) playList_ = value;
     }
-    savedFrame = getFrame();
+    savedFrame_ = getFrame();
 }
 
 EffectorWidget* Dialog::makeShowEffector(EasingFunction easing, double durationMs) {
-    if (animate.empty()) return nullptr;
-    EffectorWidget* effector = createEffectorWidget(animate);
+    if (animate_.empty()) return nullptr;
+    EffectorWidget* effector = createEffectorWidget(animate_);
     if (!effector) return nullptr;
     effector->easing = easing;
     effector->duration = durationMs;
@@ -51,28 +51,28 @@ void Dialog::prepare() {
     const Watch self = watch();
     Widget::prepare();
     if (!self) return;
-    showEffects.clear();
-    setFrame(savedFrame);
-    if (EffectorWidget* effector = makeShowEffector(&easing::sinDiminish, kAppearMs)) showEffects.add(effector);
+    showEffects_.clear();
+    setFrame(savedFrame_);
+    if (EffectorWidget* effector = makeShowEffector(&easing::sinDiminish, kAppearMs)) showEffects_.add(effector);
     // the start state is applied before the first drawing
     double none = 0;
-    showEffects.update(none);
-    dismissing = false;
+    showEffects_.update(none);
+    dismissing_ = false;
     EventDispatcher::instance().post("e_dialog_show", this, nullptr);
     if (!self) return;
     JButton::playPropertySound(this, "sfx_dlg_appear");
-    if (!playList.empty()) {
+    if (!playList_.empty()) {
         if (MusicManager* music = musicManager()) {
-            previousPlayList = music->getCurrentPlayListName();
-            music->setPlayList(playList);
+            previousPlayList_ = music->getCurrentPlayListName();
+            music->setPlayList(playList_);
         }
     }
 }
 
 void Dialog::unload() {
-    if (!previousPlayList.empty()) {
-        if (MusicManager* music = musicManager()) music->setPlayList(previousPlayList);
-        previousPlayList.clear();
+    if (!previousPlayList_.empty()) {
+        if (MusicManager* music = musicManager()) music->setPlayList(previousPlayList_);
+        previousPlayList_.clear();
     }
     const Watch self = watch();
     Widget::unload();
@@ -86,22 +86,22 @@ bool Dialog::touchDown(const ofPoint& point) {
 
 void Dialog::update(double& elapsed) {
     const Watch self = watch();
-    showEffects.update(elapsed);
+    showEffects_.update(elapsed);
     if (self) Widget::update(elapsed);
 }
 
-bool Dialog::isAnimating() { return !showEffects.isFinished(); }
+bool Dialog::isAnimating() { return !showEffects_.isFinished(); }
 
 void Dialog::dismiss() {
-    showEffects.clear();
+    showEffects_.clear();
     if (EffectorWidget* effector = makeShowEffector(&easing::sinExpand, kDismissMs)) {
         effector->reverse();
-        showEffects.add(effector);
+        showEffects_.add(effector);
     }
-    dismissing = true;
+    dismissing_ = true;
     // moving the queue takes the previous dialog away, which calls out and may delete this one
     const Watch self = watch();
-    if (queue && queue->getCurrentDialog() == this) queue->advance();
+    if (queue_ && queue_->getCurrentDialog() == this) queue_->advance();
     if (self) JButton::playPropertySound(this, "sfx_dlg_dismiss");
 }
 
@@ -118,5 +118,5 @@ void Dialog::cancel() {
 }
 
 void Dialog::effectorFinished(Effector*) {
-    if (!dismissing) setFrame(savedFrame);
+    if (!dismissing_) setFrame(savedFrame_);
 }

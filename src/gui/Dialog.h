@@ -62,25 +62,25 @@ public:
 
     // True while the show animation has an unfinished effector.
     bool isAnimating();
-    bool isDismissing() const { return dismissing; }
+    bool isDismissing() const { return dismissing_; }
 
-    DialogManager* getQueue() const { return queue; }
-    void setQueue(DialogManager* manager) { queue = manager; }
-    const std::string& getAnimate() const { return animate; }
-    void setAnimate(const std::string& name) { animate = name; }
-    const std::string& getPlayList() const { return playList; }
-    void setPlayList(const std::string& name) { playList = name; }
-    const ofRectangle& getSavedFrame() const { return savedFrame; }
+    DialogManager* getQueue() const { return queue_; }
+    void setQueue(DialogManager* manager) { queue_ = manager; }
+    const std::string& getAnimate() const { return animate_; }
+    void setAnimate(const std::string& name) { animate_ = name; }
+    const std::string& getPlayList() const { return playList_; }
+    void setPlayList(const std::string& name) { playList_ = name; }
+    const ofRectangle& getSavedFrame() const { return savedFrame_; }
 
 protected:
     // A new animate effector on this dialog, or null when animate names none.
     EffectorWidget* makeShowEffector(EasingFunction easing, double durationMs);
 
-    DialogManager* queue = nullptr;  // not owned; set while the queue shows the dialog
-    std::string animate;
-    EffectorChain showEffects;
-    bool dismissing = false;
-    ofRectangle savedFrame;
-    std::string playList;
-    std::string previousPlayList;
+    DialogManager* queue_ = nullptr;  // not owned; set while the queue shows the dialog
+    std::string animate_;
+    EffectorChain showEffects_;
+    bool dismissing_ = false;
+    ofRectangle savedFrame_;
+    std::string playList_;
+    std::string previousPlayList_;
 };

@@ -55,14 +55,14 @@ void EditWidget::EditAction::update(double elapsedMs) {
 bool EditWidget::Printer::keyDown(int code) {
     // the text holds bytes: codes past one byte are no characters
     if (code <= 0 || code > 255) return false;
-    EditListener* listener = owner.listener;
+    EditListener* listener = owner_.listener_;
     if (!listener || !listener->acceptChar(code)) return false;
     key = code;
     start();
     return true;
 }
 
-void EditWidget::Printer::perform() { owner.insertChar(static_cast<char>(key)); }
+void EditWidget::Printer::perform() { owner_.insertChar(static_cast<char>(key)); }
 
 bool EditWidget::Eraser::keyDown(int code) {
     if (code != kKeyBackspace) return false;
@@ -76,7 +76,7 @@ void EditWidget::Eraser::keyUp(int code) {
 }
 
 void EditWidget::Eraser::perform() {
-    if (owner.eraseBack()) owner.notifyChanged();
+    if (owner_.eraseBack()) owner_.notifyChanged();
 }
 
 namespace {
@@ -107,7 +107,7 @@ void EditWidget::CursorMover::keyUp(int code) {
     if (key != 0 && isCursorKey(code)) reset();
 }
 
-void EditWidget::CursorMover::perform() { owner.moveCaret(key); }
+void EditWidget::CursorMover::perform() { owner_.moveCaret(key); }
 
 bool EditWidget::Buffer::keyDown(int code) {
     if (key != 0 || !isBufferKey(code)) return false;
@@ -123,9 +123,9 @@ void EditWidget::Buffer::keyUp(int code) {
 void EditWidget::Buffer::perform() {
     if (key == kKeyCopy) {
         reset();
-        owner.copySelection();
+        owner_.copySelection();
     } else if (key == kKeyPaste) {
-        owner.paste();
+        owner_.paste();
     }
     // Ctrl+X and Ctrl+Z do nothing
 }
@@ -141,26 +141,26 @@ EditWidget::~EditWidget() { setFocused(false); }
 void EditWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
     Label::loadXml(basePath, element);
     if (!element) return;
-    readColor(element, "c_select_txt", selectedTextColor);
-    readColor(element, "c_select", selectionColor);
-    readColor(element, "c_cursor", caretColor);
-    if (const char* key = element->Attribute("def_txt")) defaultTextKey = key;
+    readColor(element, "c_select_txt", selectedTextColor_);
+    readColor(element, "c_select", selectionColor_);
+    readColor(element, "c_cursor", caretColor_);
+    if (const char* key = element->Attribute("def_txt")) defaultTextKey_ = key;
 }
 
 void EditWidget::prepare() {
     // the field lays out its own text: the label's layout step is left out on purpose
     Widget::prepare();  // NOLINT(bugprone-parent-virtual-call)
-    if (!listener) listener = this;
-    mover.reset();
-    eraser.reset();
-    printer.reset();
+    if (!listener_) listener_ = this;
+    mover_.reset();
+    eraser_.reset();
+    printer_.reset();
     setFocused(false);
-    shiftDown = altDown = controlDown = false;
+    shiftDown_ = altDown_ = controlDown_ = false;
     const Localization* strings = Localization::instance();
-    text = strings ? strings->getString(defaultTextKey, false) : defaultTextKey;
-    caret = lengthOf(text);
-    selectionStart = 0;
-    selectionLength = 0;
+    text_ = strings ? strings->getString(defaultTextKey_, false) : defaultTextKey_;
+    caret_ = lengthOf(text_);
+    selectionStart_ = 0;
+    selectionLength_ = 0;
     textEdited();
 }
 
@@ -172,13 +172,13 @@ void EditWidget::unload() {
 void EditWidget::setFocused(bool value) {
     if (!value) {
         // the release of a key held now goes elsewhere: nothing may go on repeating
-        mover.reset();
-        eraser.reset();
-        printer.reset();
-        buffer.reset();
-        shiftDown = altDown = controlDown = false;
+        mover_.reset();
+        eraser_.reset();
+        printer_.reset();
+        buffer_.reset();
+        shiftDown_ = altDown_ = controlDown_ = false;
     }
-    focused = value;
+    focused_ = value;
     Application* app = Application::instance();
     if (value) {
         keyboardOwner = this;
@@ -191,20 +191,20 @@ void EditWidget::setFocused(bool value) {
 
 void EditWidget::setText(bool localizeText, const std::string& value) {
     Label::setText(localizeText, value);
-    const int32_t length = lengthOf(text);
-    caret = std::min(std::max(caret, 0), length);
-    if (selectionStart > length || selectionStart + selectionLength > length) {
-        selectionStart = 0;
-        selectionLength = 0;
+    const int32_t length = lengthOf(text_);
+    caret_ = std::min(std::max(caret_, 0), length);
+    if (selectionStart_ > length || selectionStart_ + selectionLength_ > length) {
+        selectionStart_ = 0;
+        selectionLength_ = 0;
     }
 }
 
 void EditWidget::setSelection(int32_t start, int32_t length) {
-    const int32_t size = lengthOf(text);
+    const int32_t size = lengthOf(text_);
     start = std::min(std::max(start, 0), size);
     length = std::min(std::max(length, 0), size - start);
-    selectionStart = start;
-    selectionLength = length;
+    selectionStart_ = start;
+    selectionLength_ = length;
 }
 
 bool EditWidget::acceptChar(int code) { return code >= 32 && code <= 126; }
@@ -212,50 +212,50 @@ bool EditWidget::acceptChar(int code) { return code >= 32 && code <= 126; }
 int32_t EditWidget::maxLength() { return 12; }
 
 void EditWidget::textEdited() {
-    localize = false;
-    resolvedText.clear();
-    measuredRect = ofRectangle();
-    textRuns.clear();
-    shadowRuns.clear();
+    localize_ = false;
+    resolvedText_.clear();
+    measuredRect_ = ofRectangle();
+    textRuns_.clear();
+    shadowRuns_.clear();
     relayout(0, false);
 }
 
 void EditWidget::notifyChanged() {
-    if (listener) listener->textChanged(this);
+    if (listener_) listener_->textChanged(this);
 }
 
 void EditWidget::insertChar(char code) {
     bool changed = false;
     if (hasSelection()) changed = eraseBack();
-    const int32_t limit = listener ? listener->maxLength() : 0;
-    if (lengthOf(text) < limit) {
-        caret = std::min(std::max(caret, 0), lengthOf(text));
-        text.insert(static_cast<size_t>(caret), 1, code);
+    const int32_t limit = listener_ ? listener_->maxLength() : 0;
+    if (lengthOf(text_) < limit) {
+        caret_ = std::min(std::max(caret_, 0), lengthOf(text_));
+        text_.insert(static_cast<size_t>(caret_), 1, code);
         textEdited();
-        ++caret;
+        ++caret_;
         changed = true;
     }
     if (changed) notifyChanged();
 }
 
 bool EditWidget::eraseBack() {
-    const int32_t length = lengthOf(text);
-    int32_t from = caret - 1, count = 1;
+    const int32_t length = lengthOf(text_);
+    int32_t from = caret_ - 1, count = 1;
     if (hasSelection()) {
-        from = std::min(std::max(selectionStart, 0), length);
-        count = std::min(selectionLength, length - from);
-        selectionLength = 0;
+        from = std::min(std::max(selectionStart_, 0), length);
+        count = std::min(selectionLength_, length - from);
+        selectionLength_ = 0;
     }
     if (from < 0 || from >= length || count <= 0) return false;
-    text.erase(static_cast<size_t>(from), static_cast<size_t>(count));
+    text_.erase(static_cast<size_t>(from), static_cast<size_t>(count));
     textEdited();
-    caret = from;
+    caret_ = from;
     return true;
 }
 
 void EditWidget::moveCaret(int code) {
-    const int32_t length = lengthOf(text);
-    const int32_t a = caret;
+    const int32_t length = lengthOf(text_);
+    const int32_t a = caret_;
     int32_t b = a;
     if (code == kKeyLeft) b = a - 1;
     else if (code == kKeyRight) b = a + 1;
@@ -263,12 +263,12 @@ void EditWidget::moveCaret(int code) {
     else if (code == kKeyEnd) b = length;
     b = std::min(std::max(b, 0), length);
     if (b == a) return;
-    caret = b;
-    blinkClock = 0.0;
+    caret_ = b;
+    blinkClock_ = 0.0;
 
-    int32_t& s = selectionStart;
-    int32_t& l = selectionLength;
-    if (!shiftDown) {
+    int32_t& s = selectionStart_;
+    int32_t& l = selectionLength_;
+    if (!shiftDown_) {
         l = 0;
         return;
     }
@@ -310,91 +310,91 @@ void EditWidget::moveCaret(int code) {
 
 void EditWidget::copySelection() {
     if (!hasSelection()) return;
-    const int32_t length = lengthOf(text);
-    const int32_t from = std::min(std::max(selectionStart, 0), length);
-    const int32_t count = std::min(selectionLength, length - from);
+    const int32_t length = lengthOf(text_);
+    const int32_t from = std::min(std::max(selectionStart_, 0), length);
+    const int32_t count = std::min(selectionLength_, length - from);
     if (count <= 0) return;
     if (Device* device = Device::instance())
-        device->setClipboardText(text.substr(static_cast<size_t>(from), static_cast<size_t>(count)));
+        device->setClipboardText(text_.substr(static_cast<size_t>(from), static_cast<size_t>(count)));
 }
 
 void EditWidget::paste() {
-    const std::string before = text;
+    const std::string before = text_;
     if (hasSelection()) eraseBack();
     Device* device = Device::instance();
     const std::string pasted = device ? device->getClipboardText() : std::string();
-    const int32_t limit = listener ? listener->maxLength() : 0;
+    const int32_t limit = listener_ ? listener_->maxLength() : 0;
     // every character passes the listener's test, and the text stops at the maximum
     std::string taken;
     for (char c : pasted) {
-        if (lengthOf(text) + lengthOf(taken) >= limit) break;
+        if (lengthOf(text_) + lengthOf(taken) >= limit) break;
         const int code = static_cast<unsigned char>(c);
-        if (listener && listener->acceptChar(code)) taken.push_back(c);
+        if (listener_ && listener_->acceptChar(code)) taken.push_back(c);
     }
     if (!taken.empty()) {
-        caret = std::min(std::max(caret, 0), lengthOf(text));
-        text.insert(static_cast<size_t>(caret), taken);
-        caret += lengthOf(taken);
+        caret_ = std::min(std::max(caret_, 0), lengthOf(text_));
+        text_.insert(static_cast<size_t>(caret_), taken);
+        caret_ += lengthOf(taken);
         textEdited();
     }
-    if (text != before) notifyChanged();
+    if (text_ != before) notifyChanged();
 }
 
 // --- keys -------------------------------------------------------------------------------------
 
 void EditWidget::keyPressed(int key) {
-    if (!focused) {
+    if (!focused_) {
         Widget::keyPressed(key);
         return;
     }
-    if (key == kKeyShiftLeft || key == kKeyShiftRight) shiftDown = true;
-    if (key == kKeyControlLeft || key == kKeyControlRight) controlDown = true;
-    if (key == kKeyAltLeft || key == kKeyAltRight) altDown = true;
+    if (key == kKeyShiftLeft || key == kKeyShiftRight) shiftDown_ = true;
+    if (key == kKeyControlLeft || key == kKeyControlRight) controlDown_ = true;
+    if (key == kKeyAltLeft || key == kKeyAltRight) altDown_ = true;
     if (key == kKeyCopy || key == kKeyPaste) {
-        buffer.keyDown(key);
+        buffer_.keyDown(key);
         return;
     }
     if (key == kKeyEnter) {
-        if (listener) listener->enterPressed(this);
+        if (listener_) listener_->enterPressed(this);
         return;
     }
     // each action takes only its own keys; a listener may delete the field
     const Watch self = watch();
-    printer.keyDown(key);
+    printer_.keyDown(key);
     if (!self) return;
-    mover.keyDown(key);
+    mover_.keyDown(key);
     if (!self) return;
-    eraser.keyDown(key);
+    eraser_.keyDown(key);
 }
 
 void EditWidget::keyReleased(int key) {
-    if (!focused) {
+    if (!focused_) {
         Widget::keyReleased(key);
         return;
     }
-    if (key == kKeyShiftLeft || key == kKeyShiftRight) shiftDown = false;
-    if (key == kKeyControlLeft || key == kKeyControlRight) controlDown = false;
-    if (key == kKeyAltLeft || key == kKeyAltRight) altDown = false;
+    if (key == kKeyShiftLeft || key == kKeyShiftRight) shiftDown_ = false;
+    if (key == kKeyControlLeft || key == kKeyControlRight) controlDown_ = false;
+    if (key == kKeyAltLeft || key == kKeyAltRight) altDown_ = false;
     if (key == kKeyCopy || key == kKeyPaste) {
-        buffer.keyUp(key);
+        buffer_.keyUp(key);
         return;
     }
-    printer.keyUp(key);
-    mover.keyUp(key);
-    eraser.keyUp(key);
+    printer_.keyUp(key);
+    mover_.keyUp(key);
+    eraser_.keyUp(key);
 }
 
 void EditWidget::update(double& elapsed) {
     const Watch self = watch();
     Label::update(elapsed);
     if (!self) return;
-    printer.update(elapsed);
+    printer_.update(elapsed);
     if (!self) return;
-    eraser.update(elapsed);
+    eraser_.update(elapsed);
     if (!self) return;
-    mover.update(elapsed);
+    mover_.update(elapsed);
     if (!self) return;
-    blinkClock += elapsed;
+    blinkClock_ += elapsed;
 }
 
 // --- touches ----------------------------------------------------------------------------------
@@ -403,14 +403,14 @@ float EditWidget::widthOf(int32_t count) {
     ScalingFont* font = getFont();
     if (!font || count <= 0) return 0.0f;
     ScalingTextFont adapter(*font);
-    const size_t n = std::min<size_t>(static_cast<size_t>(count), text.size());
+    const size_t n = std::min<size_t>(static_cast<size_t>(count), text_.size());
     const float base = adapter.baseFactor();
-    const float width = adapter.stringWidth(text.substr(0, n), false);
+    const float width = adapter.stringWidth(text_.substr(0, n), false);
     return base != 0.0f ? width / base : width;
 }
 
 int32_t EditWidget::charIndexAt(const ofPoint& local) {
-    const int32_t length = lengthOf(text);
+    const int32_t length = lengthOf(text_);
     const float x = local.x - bounds_.x;
     for (int32_t n = 1; n <= length; ++n) {
         if (x <= widthOf(n)) return n - 1;
@@ -419,7 +419,7 @@ int32_t EditWidget::charIndexAt(const ofPoint& local) {
 }
 
 bool EditWidget::touchDown(const ofPoint& point) {
-    touchHeld = false;
+    touchHeld_ = false;
     const Watch self = watch();
     if (Widget::touchDown(point)) return true;
     if (!self) return true;
@@ -429,17 +429,17 @@ bool EditWidget::touchDown(const ofPoint& point) {
         return false;
     }
     const int32_t index = charIndexAt(local);
-    if (!focused) {
-        selectionStart = 0;
-        selectionLength = lengthOf(text);
-        caret = lengthOf(text);
+    if (!focused_) {
+        selectionStart_ = 0;
+        selectionLength_ = lengthOf(text_);
+        caret_ = lengthOf(text_);
         setFocused(true);
     } else {
-        selectionLength = 0;
-        selectionStart = index;
+        selectionLength_ = 0;
+        selectionStart_ = index;
     }
-    dragIndex = index;
-    touchHeld = true;
+    dragIndex_ = index;
+    touchHeld_ = true;
     return true;
 }
 
@@ -448,11 +448,11 @@ void EditWidget::touchMoved(const ofPoint& point) {
         Widget::touchMoved(point);
         return;
     }
-    if (!touchHeld) return;
+    if (!touchHeld_) return;
     const int32_t i = charIndexAt(toLocal(point));
-    const int32_t d = i - dragIndex;
-    int32_t& s = selectionStart;
-    int32_t& l = selectionLength;
+    const int32_t d = i - dragIndex_;
+    int32_t& s = selectionStart_;
+    int32_t& l = selectionLength_;
     if (d > 0) {
         if ((l <= 0 && i > s) || i > s + l) {
             l = std::abs(i - s);
@@ -469,8 +469,8 @@ void EditWidget::touchMoved(const ofPoint& point) {
             s = i;
         }
     }
-    dragIndex = i;
-    caret = i;
+    dragIndex_ = i;
+    caret_ = i;
 }
 
 void EditWidget::touchUp(const ofPoint& point) {
@@ -478,16 +478,16 @@ void EditWidget::touchUp(const ofPoint& point) {
         Widget::touchUp(point);
         return;
     }
-    if (!touchHeld) return;
-    touchHeld = false;
-    if (!hasSelection()) caret = charIndexAt(toLocal(point));
+    if (!touchHeld_) return;
+    touchHeld_ = false;
+    if (!hasSelection()) caret_ = charIndexAt(toLocal(point));
 }
 
 // --- drawing ----------------------------------------------------------------------------------
 
 bool EditWidget::isCaretShown() const {
-    if (!focused) return false;
-    const double phase = std::trunc(blinkClock / 1000.0 * 2.0);
+    if (!focused_) return false;
+    const double phase = std::trunc(blinkClock_ / 1000.0 * 2.0);
     return std::fmod(phase, 2.0) == 0.0;
 }
 
@@ -496,31 +496,31 @@ void EditWidget::drawSelf() {
     if (!font) return;
     ScalingTextFont adapter(*font);
     const float base = adapter.baseFactor() != 0.0f ? adapter.baseFactor() : 1.0f;
-    const uint32_t color = applyAlpha(textColor);
-    resolvedText.clear();
-    measuredRect = ofRectangle();
+    const uint32_t color = applyAlpha(textColor_);
+    resolvedText_.clear();
+    measuredRect_ = ofRectangle();
     relayout(0, false);
 
     const ofRectangle bounds = getBounds();
-    const int32_t length = lengthOf(text);
-    const int32_t from = std::min(std::max(selectionStart, 0), length);
-    const int32_t count = hasSelection() ? std::min(selectionLength, length - from) : 0;
+    const int32_t length = lengthOf(text_);
+    const int32_t from = std::min(std::max(selectionStart_, 0), length);
+    const int32_t count = hasSelection() ? std::min(selectionLength_, length - from) : 0;
     const float lineHeightUnits = adapter.getLineHeight() / base;
     if (count > 0) {
         const float x = widthOf(from);
         const float w = widthOf(from + count) - x;
         const float h = lineHeightUnits * 1.1f;
         const float y = (frame_.height - h) * 0.5f;
-        ofSetHexColor(static_cast<int>(selectionColor));
+        ofSetHexColor(static_cast<int>(selectionColor_));
         ScreenScale::instance().drawRect(bounds.x + x, bounds.y + y, w, h);
         ofSetHexColor(static_cast<int>(0xFFFFFFFFu));
     }
 
     // The text goes out as plain runs (left, centred vertically, whole units), never through
     // the markup reader: what the player typed cannot become a tag.
-    if (!text.empty()) {
-        const int32_t c = lineHeight != 0 ? lineHeight : adapter.lineHeightUnits();
-        const ofRectangle box = adapter.getStringBoundingBox(text, bounds.x, bounds.y, false, c);
+    if (!text_.empty()) {
+        const int32_t c = lineHeight_ != 0 ? lineHeight_ : adapter.lineHeightUnits();
+        const ofRectangle box = adapter.getStringBoundingBox(text_, bounds.x, bounds.y, false, c);
         const float y = std::floor(bounds.y + (bounds.height - box.height) * 0.5f);
         float x = std::floor(bounds.x);
         TextRunList runs;
@@ -529,9 +529,9 @@ void EditWidget::drawSelf() {
             TextRun run;
             run.x = x;
             run.y = y;
-            run.text = text.substr(static_cast<size_t>(start), static_cast<size_t>(size));
+            run.text = text_.substr(static_cast<size_t>(start), static_cast<size_t>(size));
             run.hasColor = selected;
-            run.color = selected ? selectedTextColor : color;
+            run.color = selected ? selectedTextColor_ : color;
             x += adapter.stringWidth(run.text, false) / base;
             runs.push_back(run);
         };
@@ -544,9 +544,9 @@ void EditWidget::drawSelf() {
     if (isCaretShown()) {
         const bool blending = ofGetBlendingEnabled();
         ofPushTint(255, 255, 255, 255);
-        ofSetHexColor(static_cast<int>(caretColor));
+        ofSetHexColor(static_cast<int>(caretColor_));
         ofEnableAlphaBlending();
-        const float x = widthOf(caret);
+        const float x = widthOf(caret_);
         const float h = lineHeightUnits * 1.25f;
         const float y = (frame_.height - h) * 0.5f;
         ScreenScale::instance().drawRect(bounds.x + x, bounds.y + y, 2.0f, h);

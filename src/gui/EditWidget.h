@@ -51,7 +51,7 @@ public:
     // One key behaviour with its own repeat timer.
     class EditAction {
     public:
-        explicit EditAction(EditWidget& owner) : owner(owner) {}
+        explicit EditAction(EditWidget& owner) : owner_(owner) {}
         virtual ~EditAction() = default;
         virtual void reset() { key = 0; }
         virtual bool keyDown(int code) = 0;
@@ -66,7 +66,7 @@ public:
         // repeatCount 1, first repeat in 500 ms, then the action once.
         void start();
         virtual void perform() = 0;
-        EditWidget& owner;
+        EditWidget& owner_;
     };
 
     class Printer : public EditAction {
@@ -138,25 +138,25 @@ public:
     // Width in logical units of the first `count` characters.
     float widthOf(int32_t count);
 
-    void setListener(EditListener* value) { listener = value; }
-    EditListener* getListener() const { return listener; }
-    bool isFocused() const { return focused; }
+    void setListener(EditListener* value) { listener_ = value; }
+    EditListener* getListener() const { return listener_; }
+    bool isFocused() const { return focused_; }
     // Takes or gives up the keys; the application hears of it.
     void setFocused(bool value);
-    int32_t getCaret() const { return caret; }
-    int32_t getSelectionStart() const { return selectionStart; }
-    int32_t getSelectionLength() const { return selectionLength; }
-    bool hasSelection() const { return selectionLength > 0; }
+    int32_t getCaret() const { return caret_; }
+    int32_t getSelectionStart() const { return selectionStart_; }
+    int32_t getSelectionLength() const { return selectionLength_; }
+    bool hasSelection() const { return selectionLength_ > 0; }
     void setSelection(int32_t start, int32_t length);
-    bool isShiftDown() const { return shiftDown; }
-    bool isControlDown() const { return controlDown; }
-    bool isAltDown() const { return altDown; }
-    double getBlinkClock() const { return blinkClock; }
-    uint32_t getSelectedTextColor() const { return selectedTextColor; }
-    uint32_t getSelectionColor() const { return selectionColor; }
-    uint32_t getCaretColor() const { return caretColor; }
-    const std::string& getDefaultTextKey() const { return defaultTextKey; }
-    void setDefaultTextKey(const std::string& key) { defaultTextKey = key; }
+    bool isShiftDown() const { return shiftDown_; }
+    bool isControlDown() const { return controlDown_; }
+    bool isAltDown() const { return altDown_; }
+    double getBlinkClock() const { return blinkClock_; }
+    uint32_t getSelectedTextColor() const { return selectedTextColor_; }
+    uint32_t getSelectionColor() const { return selectionColor_; }
+    uint32_t getCaretColor() const { return caretColor_; }
+    const std::string& getDefaultTextKey() const { return defaultTextKey_; }
+    void setDefaultTextKey(const std::string& key) { defaultTextKey_ = key; }
     // The caret shows (focused, and in the shown half of its blink).
     bool isCaretShown() const;
 
@@ -177,21 +177,21 @@ private:
     void paste();
     void notifyChanged();
 
-    int32_t caret = 0;
-    CursorMover mover{*this};
-    Eraser eraser{*this};
-    Printer printer{*this};
-    Buffer buffer{*this};
-    double blinkClock = 0.0;
-    int32_t selectionStart = 0;
-    int32_t selectionLength = 0;
-    bool focused = false;
-    bool shiftDown = false, altDown = false, controlDown = false;
-    int32_t dragIndex = 0;
-    EditListener* listener = nullptr;
-    uint32_t selectedTextColor = 0xFFFFFFFFu;
-    uint32_t selectionColor = 0xC0000000u;
-    uint32_t caretColor = 0xFF000000u;
-    std::string defaultTextKey = "USER_DEF_NAME";
-    bool touchHeld = false;  // the field itself holds the touch (no child took it)
+    int32_t caret_ = 0;
+    CursorMover mover_{*this};
+    Eraser eraser_{*this};
+    Printer printer_{*this};
+    Buffer buffer_{*this};
+    double blinkClock_ = 0.0;
+    int32_t selectionStart_ = 0;
+    int32_t selectionLength_ = 0;
+    bool focused_ = false;
+    bool shiftDown_ = false, altDown_ = false, controlDown_ = false;
+    int32_t dragIndex_ = 0;
+    EditListener* listener_ = nullptr;
+    uint32_t selectedTextColor_ = 0xFFFFFFFFu;
+    uint32_t selectionColor_ = 0xC0000000u;
+    uint32_t caretColor_ = 0xFF000000u;
+    std::string defaultTextKey_ = "USER_DEF_NAME";
+    bool touchHeld_ = false;  // the field itself holds the touch (no child took it)
 };

@@ -12,7 +12,7 @@
 
 EventSwitchWidget::~EventSwitchWidget() {
     stopListening();
-    groups.clear();
+    groups_.clear();
 }
 
 void EventSwitchWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
@@ -22,7 +22,7 @@ void EventSwitchWidget::loadXml(const std::string& basePath, TiXmlElement* eleme
         const char* id = c->Attribute("id");
         if (!id || !*id) continue;
         const char* group = c->Attribute("group");
-        cases[id] = group ? group : "";
+        cases_[id] = group ? group : "";
     }
     for (TiXmlElement* g = element->FirstChildElement("Group"); g; g = g->NextSiblingElement("Group")) {
         const char* id = g->Attribute("id");
@@ -31,17 +31,17 @@ void EventSwitchWidget::loadXml(const std::string& basePath, TiXmlElement* eleme
         readEventList(g, events, this);
         EventGroup group;
         for (JEvent* event : events) group.emplace_back(event);
-        groups[id].swap(group);
+        groups_[id].swap(group);
     }
-    if (const char* event = element->Attribute("event")) controlEvent = event;
-    if (const char* enable = element->Attribute("enable")) enabled = std::atoi(enable) != 0;
+    if (const char* event = element->Attribute("event")) controlEvent_ = event;
+    if (const char* enable = element->Attribute("enable")) enabled_ = std::atoi(enable) != 0;
 }
 
 void EventSwitchWidget::prepare() {
     Widget::prepare();
     EventDispatcher& bus = EventDispatcher::instance();
-    for (const auto& entry : cases) bus.addListener(entry.first, this);
-    bus.addListener(controlEvent, this);
+    for (const auto& entry : cases_) bus.addListener(entry.first, this);
+    bus.addListener(controlEvent_, this);
 }
 
 void EventSwitchWidget::deactivate() {
@@ -51,11 +51,11 @@ void EventSwitchWidget::deactivate() {
 
 bool EventSwitchWidget::onEvent(Event* event) {
     if (!event) return false;
-    if (enabled) {
-        auto entry = cases.find(event->name());
-        if (entry != cases.end()) {
-            auto group = groups.find(entry->second);
-            if (group != groups.end()) {
+    if (enabled_) {
+        auto entry = cases_.find(event->name());
+        if (entry != cases_.end()) {
+            auto group = groups_.find(entry->second);
+            if (group != groups_.end()) {
                 // a copy keeps the events alive: a listener may reload the groups or delete
                 // this switch meanwhile
                 const Watch self = watch();
@@ -67,13 +67,13 @@ bool EventSwitchWidget::onEvent(Event* event) {
             }
         }
     }
-    if (!controlEvent.empty() && event->name() == controlEvent) {
+    if (!controlEvent_.empty() && event->name() == controlEvent_) {
         bool enable = false;
         if (JEvent* control = dynamic_cast<JEvent*>(event)) {
             JsonValue member = control->document()->getMember("enable");
             enable = member.getType() == JSON_BOOL && member.asBool();
         }
-        enabled = enable;
+        enabled_ = enable;
     }
     return false;
 }

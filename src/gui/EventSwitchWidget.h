@@ -37,15 +37,15 @@ public:
     // Posts the case's group when enabled, then applies a control event; always false.
     bool onEvent(Event* event) override;
 
-    bool isEnabled() const { return enabled; }
-    const std::string& getControlEvent() const { return controlEvent; }
-    const std::map<std::string, std::string>& getCases() const { return cases; }
+    bool isEnabled() const { return enabled_; }
+    const std::string& getControlEvent() const { return controlEvent_; }
+    const std::map<std::string, std::string>& getCases() const { return cases_; }
     typedef std::vector<std::shared_ptr<JEvent>> EventGroup;
-    const std::map<std::string, EventGroup>& getGroups() const { return groups; }
+    const std::map<std::string, EventGroup>& getGroups() const { return groups_; }
 
 private:
-    std::map<std::string, std::string> cases;
-    std::map<std::string, EventGroup> groups;  // shared with the dispatches running
-    std::string controlEvent;
-    bool enabled = false;
+    std::map<std::string, std::string> cases_;
+    std::map<std::string, EventGroup> groups_;  // shared with the dispatches running
+    std::string controlEvent_;
+    bool enabled_ = false;
 };

@@ -6,16 +6,16 @@
 
 class Flip {
 public:
-    virtual bool isFlipX() const { return flipX; }
-    virtual bool isFlipY() const { return flipY; }
+    virtual bool isFlipX() const { return flipX_; }
+    virtual bool isFlipY() const { return flipY_; }
     bool getFlipX() const { return isFlipX(); }
     bool getFlipY() const { return isFlipY(); }
     virtual void setFlip(bool x, bool y) {
-        flipX = x;
-        flipY = y;
+        flipX_ = x;
+        flipY_ = y;
     }
-    virtual void setFlipX(bool x) { flipX = x; }
-    virtual void setFlipY(bool y) { flipY = y; }
+    virtual void setFlipX(bool x) { flipX_ = x; }
+    virtual void setFlipY(bool y) { flipY_ = y; }
 
     // The rectangle unchanged when there is no flip object or neither flag is set; otherwise
     // a copy whose x becomes x + width and width -width when flipX is set, and likewise y and
@@ -27,6 +27,6 @@ protected:
     // Never deleted through this interface.
     ~Flip() = default;
 
-    bool flipX = false;
-    bool flipY = false;
+    bool flipX_ = false;
+    bool flipY_ = false;
 };

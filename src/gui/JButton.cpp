@@ -41,10 +41,10 @@ JButton::JButton() = default;
 JButton::JButton(const std::string& name) : JImage(name) {}
 
 JButton::~JButton() {
-    clickEvents.clear();
+    clickEvents_.clear();
     // the overlay is a referenced child while present; deleting it detaches it
-    delete pressedOverlay;
-    pressedOverlay = nullptr;
+    delete pressedOverlay_;
+    pressedOverlay_ = nullptr;
 }
 
 // --- XML --------------------------------------------------------------------------------------
@@ -53,48 +53,48 @@ void JButton::loadXml(const std::string& basePath, TiXmlElement* element) {
     // not the picture's reading: a button reads its pictures per state below
     Widget::loadXml(basePath, element);  // NOLINT(bugprone-parent-virtual-call)
     if (frame_.width == 0 && frame_.height == 0) {
-        autoSize = true;
+        autoSize_ = true;
         fitToImage(false);
     }
     if (!element) return;
 
     if (const char* picture = element->Attribute("image")) {
-        stateImagePaths.emplace(std::string(), resolveImagePath(basePath, picture));
+        stateImagePaths_.emplace(std::string(), resolveImagePath(basePath, picture));
     }
     if (const char* picture = element->Attribute("pressed")) {
-        stateImagePaths.emplace(kPressedState, resolveImagePath(basePath, picture));
-        pressedImageMode = true;
+        stateImagePaths_.emplace(kPressedState, resolveImagePath(basePath, picture));
+        pressedImageMode_ = true;
     }
-    if (const char* sound = element->Attribute("sound")) clickSound = sound;
-    if (const char* value = element->Attribute("hoverable")) hoverable = std::atoi(value) != 0;
+    if (const char* sound = element->Attribute("sound")) clickSound_ = sound;
+    if (const char* value = element->Attribute("hoverable")) hoverable_ = std::atoi(value) != 0;
 
-    readCommands(element, "Click", clickCommands);
+    readCommands(element, "Click", clickCommands_);
 
     for (TiXmlElement* state = element->FirstChildElement("State"); state;
          state = state->NextSiblingElement("State")) {
         const char* name = state->Attribute("name");
         const char* picture = state->Attribute("image");
         if (!name || !*name || !picture) continue;
-        stateImagePaths[name] = resolveImagePath(basePath, picture);
-        if (std::string(name) == kPressedState) pressedImageMode = false;
+        stateImagePaths_[name] = resolveImagePath(basePath, picture);
+        if (std::string(name) == kPressedState) pressedImageMode_ = false;
     }
 
-    downEffect = findOrCreateEffect(kDownEffectName, kDownEffectFile);
-    upEffect = findOrCreateEffect(kUpEffectName, kUpEffectFile);
+    downEffect_ = findOrCreateEffect(kDownEffectName, kDownEffectFile);
+    upEffect_ = findOrCreateEffect(kUpEffectName, kUpEffectFile);
 
     readFlipAttributes(element);
 
     std::vector<JEvent*> events;
     readEventList(element, events, this);
-    for (JEvent* event : events) clickEvents.emplace_back(event);
+    for (JEvent* event : events) clickEvents_.emplace_back(event);
 
-    clickMessages.clear();
+    clickMessages_.clear();
     for (TiXmlElement* message = element->FirstChildElement("Message"); message;
          message = message->NextSiblingElement("Message")) {
         const char* name = message->Attribute("name");
         const char* value = message->Attribute("value");
         if (!name || !value) continue;
-        clickMessages.emplace_back(name, value);
+        clickMessages_.emplace_back(name, value);
     }
 }
 
@@ -113,14 +113,14 @@ AnimationController* JButton::findOrCreateEffect(const std::string& name, const 
 }
 
 void JButton::createPressEffects() {
-    flags |= kPressEffects;
-    downEffect = findOrCreateEffect(kDownEffectName, kDownEffectFile);
-    upEffect = findOrCreateEffect(kUpEffectName, kUpEffectFile);
+    flags_ |= kPressEffects;
+    downEffect_ = findOrCreateEffect(kDownEffectName, kDownEffectFile);
+    upEffect_ = findOrCreateEffect(kUpEffectName, kUpEffectFile);
 }
 
 void JButton::addClickCommand(const std::string& command, const std::string& param,
                               const std::string& handler) {
-    clickCommands.push_back(Command(command, std::vector<std::string>(1, param), handler));
+    clickCommands_.push_back(Command(command, std::vector<std::string>(1, param), handler));
 }
 
 // --- life cycle -------------------------------------------------------------------------------
@@ -128,23 +128,23 @@ void JButton::addClickCommand(const std::string& command, const std::string& par
 void JButton::prepare() {
     Widget::prepare();
     showCurrentStateImage();
-    pressScale = ofPoint(1.0f, 1.0f, 0.0f);
+    pressScale_ = ofPoint(1.0f, 1.0f, 0.0f);
 
-    stateWidgets.clear();
+    stateWidgets_.clear();
     for (const char* name : {"pressed", "normal", "default"}) {
-        if (Widget* child = findChild(name, false)) stateWidgets[name] = child;
+        if (Widget* child = findChild(name, false)) stateWidgets_[name] = child;
     }
-    for (const auto& entry : stateImagePaths) {
+    for (const auto& entry : stateImagePaths_) {
         if (entry.first.empty()) continue;
-        if (Widget* child = findChild(entry.first, false)) stateWidgets[entry.first] = child;
+        if (Widget* child = findChild(entry.first, false)) stateWidgets_[entry.first] = child;
     }
     showStateWidgets("normal");
 }
 
 void JButton::unload() {
     Widget::unload();
-    pressed = false;
-    clickedOnPress = false;
+    pressed_ = false;
+    clickedOnPress_ = false;
 }
 
 void JButton::childSizeChanged() {
@@ -156,72 +156,72 @@ void JButton::childSizeChanged() {
 
 void JButton::loadTextures(bool inBackground) {
     ImageManager* manager = imageManager();
-    for (const auto& entry : stateImagePaths) {
+    for (const auto& entry : stateImagePaths_) {
         if (entry.second.empty()) continue;
         if (inBackground) {
             if (manager && manager->getLoaderThread()) manager->getLoaderThread()->enqueue(entry.second);
             continue;
         }
-        if (stateImages.count(entry.first) || acquiredPaths.count(entry.first)) continue;
+        if (stateImages_.count(entry.first) || acquiredPaths_.count(entry.first)) continue;
         ScalingImage* picture = manager ? manager->getImage(entry.second, false, false, 0) : nullptr;
-        stateImages[entry.first] = picture;
-        if (manager) acquiredPaths[entry.first] = entry.second;
+        stateImages_[entry.first] = picture;
+        if (manager) acquiredPaths_[entry.first] = entry.second;
     }
 }
 
 void JButton::releaseTextures() {
     ImageManager* manager = imageManager();
-    for (const auto& entry : acquiredPaths) {
+    for (const auto& entry : acquiredPaths_) {
         if (manager) manager->releaseImage(entry.second, false);
-        stateImages.erase(entry.first);
+        stateImages_.erase(entry.first);
     }
-    acquiredPaths.clear();
-    image = nullptr;
-    texRect = ofRectangle();
+    acquiredPaths_.clear();
+    image_ = nullptr;
+    texRect_ = ofRectangle();
 }
 
 ScalingImage* JButton::findStateImage(const std::string& state) const {
-    auto it = stateImages.find(state);
-    return it == stateImages.end() ? nullptr : it->second;
+    auto it = stateImages_.find(state);
+    return it == stateImages_.end() ? nullptr : it->second;
 }
 
 void JButton::setImage(ScalingImage* picture) {
     // a picture set from code is the caller's: a path acquired for the default state is
     // given back first, so the counts stay paired
-    auto acquired = acquiredPaths.find(std::string());
-    if (acquired != acquiredPaths.end()) {
+    auto acquired = acquiredPaths_.find(std::string());
+    if (acquired != acquiredPaths_.end()) {
         if (ImageManager* manager = imageManager()) manager->releaseImage(acquired->second, false);
-        acquiredPaths.erase(acquired);
+        acquiredPaths_.erase(acquired);
     }
-    stateImages[std::string()] = picture;
-    stateImagePaths.erase(std::string());
+    stateImages_[std::string()] = picture;
+    stateImagePaths_.erase(std::string());
     showCurrentStateImage();
 }
 
 ScalingImage* JButton::getImage() { return findStateImage(std::string()); }
 
 void JButton::showCurrentStateImage() {
-    if (ScalingImage* picture = findStateImage(currentState)) JImage::setImage(picture);
+    if (ScalingImage* picture = findStateImage(currentState_)) JImage::setImage(picture);
 }
 
 // --- states -----------------------------------------------------------------------------------
 
 void JButton::showStateWidgets(const std::string& state) {
-    if (!state.empty() && !stateWidgets.count(state)) return;
+    if (!state.empty() && !stateWidgets_.count(state)) return;
     const std::string key = state.empty() ? std::string("default") : state;
-    for (const auto& entry : stateWidgets) entry.second->setVisible(entry.first == key);
+    for (const auto& entry : stateWidgets_) entry.second->setVisible(entry.first == key);
 }
 
 void JButton::setState(const std::string& state) {
-    if (currentState == state) return;
-    if (pressedImageMode && pressedOverlay) {
-        if (currentState != kDisabledState) currentState.clear();
-        delete pressedOverlay;
-        pressedOverlay = nullptr;
+    if (currentState_ == state) return;
+    if (pressedImageMode_ && pressedOverlay_) {
+        if (currentState_ != kDisabledState) currentState_.clear();
+        delete pressedOverlay_;
+        pressedOverlay_ = nullptr;
         showCurrentStateImage();
     }
     showStateWidgets(state);
-    currentState = state;
+    currentState_ = state;
     showCurrentStateImage();
 }
 
@@ -231,83 +231,83 @@ bool JButton::containsParentPoint(const ofPoint& point) { return isInside(toLoca
 
 bool JButton::touchDown(const ofPoint& point) {
     if (Widget::touchDown(point)) return true;
-    if (!enabled) return false;
-    pressed = containsParentPoint(point);
-    if (!pressed) return false;
+    if (!enabled_) return false;
+    pressed_ = containsParentPoint(point);
+    if (!pressed_) return false;
 
-    clickedOnPress = false;
-    if (clickOnPress) {
+    clickedOnPress_ = false;
+    if (clickOnPress_) {
         const Watch self = watch();
-        if (delegate) delegate->buttonPressed(this);
+        if (delegate_) delegate_->buttonPressed(this);
         if (!self) return true;
-        clickedOnPress = true;
+        clickedOnPress_ = true;
         click();
         if (!self) return true;
     }
 
-    if (pressedImageMode && !pressedOverlay) {
-        const std::string remembered = currentState;
-        currentState = kPressedState;
-        pressedOverlay = new JImage(kPressedState);
+    if (pressedImageMode_ && !pressedOverlay_) {
+        const std::string remembered = currentState_;
+        currentState_ = kPressedState;
+        pressedOverlay_ = new JImage(kPressedState);
         if (ScalingImage* picture = findStateImage(kPressedState)) {
-            pressedOverlay->setImage(picture);
-            pressedOverlay->setFrame(ofRectangle(0, 0, frame_.width, frame_.height));
-            addChild(pressedOverlay, 0, true);
+            pressedOverlay_->setImage(picture);
+            pressedOverlay_->setFrame(ofRectangle(0, 0, frame_.width, frame_.height));
+            addChild(pressedOverlay_, 0, true);
         }
-        currentState = remembered;
+        currentState_ = remembered;
         return true;
     }
-    if (downEffect && (flags & kPressEffects)) downEffect->play(true);
+    if (downEffect_ && (flags_ & kPressEffects)) downEffect_->play(true);
     showStateWidgets(kPressedState);
     return true;
 }
 
 void JButton::endPress() {
-    if (pressedImageMode) {
-        delete pressedOverlay;
-        pressedOverlay = nullptr;
+    if (pressedImageMode_) {
+        delete pressedOverlay_;
+        pressedOverlay_ = nullptr;
         showCurrentStateImage();
         return;
     }
-    if (downEffect && upEffect && (flags & kPressEffects)) {
-        downEffect->stop();
-        upEffect->play(true);
+    if (downEffect_ && upEffect_ && (flags_ & kPressEffects)) {
+        downEffect_->stop();
+        upEffect_->play(true);
     }
     showStateWidgets("normal");
 }
 
 void JButton::touchMoved(const ofPoint& point) {
-    if (!(pressed && enabled)) {
+    if (!(pressed_ && enabled_)) {
         Widget::touchMoved(point);
         return;
     }
-    pressed = containsParentPoint(point);
-    if (!pressed) {
-        if (pressedImageMode && currentState != kDisabledState) currentState.clear();
+    pressed_ = containsParentPoint(point);
+    if (!pressed_) {
+        if (pressedImageMode_ && currentState_ != kDisabledState) currentState_.clear();
         endPress();
     }
 }
 
 void JButton::touchUp(const ofPoint& point) {
-    if (!(pressed && enabled)) {
+    if (!(pressed_ && enabled_)) {
         Widget::touchUp(point);
         return;
     }
-    pressed = false;
+    pressed_ = false;
     // a button that clicked when the touch went down does not click again on release
-    if (containsParentPoint(point) && !clickedOnPress) {
+    if (containsParentPoint(point) && !clickedOnPress_) {
         const Watch self = watch();
         click();
         if (!self) return;
     }
-    clickedOnPress = false;
+    clickedOnPress_ = false;
     endPress();
 }
 
 void JButton::touchCancelled(const ofPoint& point) {
-    if (pressed && enabled) {
-        pressed = false;
-        clickedOnPress = false;
+    if (pressed_ && enabled_) {
+        pressed_ = false;
+        clickedOnPress_ = false;
         endPress();
         return;
     }
@@ -315,12 +315,12 @@ void JButton::touchCancelled(const ofPoint& point) {
 }
 
 void JButton::press() {
-    pressed = true;
-    if (pressedImageMode) {
-        currentState = kPressedState;
+    pressed_ = true;
+    if (pressedImageMode_) {
+        currentState_ = kPressedState;
         showCurrentStateImage();
-    } else if (downEffect && (flags & kPressEffects)) {
-        downEffect->play(true);
+    } else if (downEffect_ && (flags_ & kPressEffects)) {
+        downEffect_->play(true);
     }
     click();
 }
@@ -328,33 +328,33 @@ void JButton::press() {
 // --- the click --------------------------------------------------------------------------------
 
 void JButton::click() {
-    if (!clickOnPress) {
-        if (pressedImageMode) {
+    if (!clickOnPress_) {
+        if (pressedImageMode_) {
             showCurrentStateImage();
-        } else if (downEffect && upEffect && (flags & kPressEffects)) {
-            downEffect->stop();
-            upEffect->play(true);
+        } else if (downEffect_ && upEffect_ && (flags_ & kPressEffects)) {
+            downEffect_->stop();
+            upEffect_->play(true);
         }
     }
-    if (!clickSoundOverride.empty()) clickSound = clickSoundOverride;
+    if (!clickSoundOverride_.empty()) clickSound_ = clickSoundOverride_;
     if (SoundTable* sounds = soundTable()) {
-        if (sounds->soundsEnabled) sounds->play(clickSound);
+        if (sounds->soundsEnabled) sounds->play(clickSound_);
     }
     // every step may delete the button (or its page): the click ends at the first step after
     // which the button is gone. Copies: a step may also change the button's lists.
     const Watch self = watch();
-    const std::vector<Command> commands = clickCommands;
+    const std::vector<Command> commands = clickCommands_;
     for (const Command& command : commands) {
         CommandHandler::dispatch(command);
         if (!self) return;
     }
-    const std::vector<std::shared_ptr<JEvent>> events = clickEvents;
+    const std::vector<std::shared_ptr<JEvent>> events = clickEvents_;
     for (const std::shared_ptr<JEvent>& event : events) {
         EventDispatcher::instance().dispatch(event.get());
         if (!self) return;
     }
     if (Application* app = Application::instance()) {
-        const std::vector<std::pair<std::string, std::string>> messages = clickMessages;
+        const std::vector<std::pair<std::string, std::string>> messages = clickMessages_;
         for (const auto& message : messages) {
             app->getMessageLists().add(message.first, message.second);
             if (!self) return;
@@ -367,7 +367,7 @@ void JButton::click() {
 }
 
 void JButton::notifyClick() {
-    if (delegate) delegate->buttonClicked(this);
+    if (delegate_) delegate_->buttonClicked(this);
 }
 
 // --- hover ------------------------------------------------------------------------------------
@@ -381,29 +381,29 @@ void JButton::playPropertySound(Widget* widget, const std::string& key) {
 }
 
 bool JButton::mouseMoved(const ofPoint& point) {
-    if (!(flags & kHoverTracking)) return false;
-    const bool was = hovered;
-    hovered = containsParentPoint(point);
-    if (hovered && !was && hoverable) playPropertySound(this, "sfx_btn_hover");
-    return hovered && hoverable;
+    if (!(flags_ & kHoverTracking)) return false;
+    const bool was = hovered_;
+    hovered_ = containsParentPoint(point);
+    if (hovered_ && !was && hoverable_) playPropertySound(this, "sfx_btn_hover");
+    return hovered_ && hoverable_;
 }
 
 void JButton::update(double& elapsed) {
-    if (hoverable && enabled) {
-        if (hovered) {
+    if (hoverable_ && enabled_) {
+        if (hovered_) {
             Application* app = Application::instance();
             const ofPoint pointer = app ? app->getLastTouch() : ofPoint();
             const ofPoint local =
                 WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), pointer);
-            hovered = isInside(local);
+            hovered_ = isInside(local);
         }
         const float seconds = static_cast<float>(elapsed / 1000.0);
-        if ((flags & kHoverTracking) && hovered)
-            hoverLevel += seconds * kHoverRise;
+        if ((flags_ & kHoverTracking) && hovered_)
+            hoverLevel_ += seconds * kHoverRise;
         else
-            hoverLevel += seconds * kHoverFall;
-        if (!(hoverLevel >= 0.0f)) hoverLevel = 0.0f;  // also NaN
-        if (hoverLevel > 1.0f) hoverLevel = 1.0f;
+            hoverLevel_ += seconds * kHoverFall;
+        if (!(hoverLevel_ >= 0.0f)) hoverLevel_ = 0.0f;  // also NaN
+        if (hoverLevel_ > 1.0f) hoverLevel_ = 1.0f;
     }
     Widget::update(elapsed);
 }
@@ -412,8 +412,8 @@ void JButton::update(double& elapsed) {
 
 void JButton::drawSelf() {
     JImage::drawSelf();
-    if (!hoverable || hoverLevel <= 0.001f) return;
-    const int alpha = static_cast<int>(static_cast<float>(colour_ >> 24) * hoverLevel * 0.3f);
+    if (!hoverable_ || hoverLevel_ <= 0.001f) return;
+    const int alpha = static_cast<int>(static_cast<float>(colour_ >> 24) * hoverLevel_ * 0.3f);
     ofPushTint(255, 255, 255, alpha);
     ofEnableAdditiveBlending();
     JImage::drawSelf();
@@ -423,7 +423,7 @@ void JButton::drawSelf() {
 
 void JButton::pushTransform() {
     const ofPoint scale = transform_.getScale();
-    const ofPoint pressed(scale.x * pressScale.x, scale.y * pressScale.y, scale.z);
+    const ofPoint pressed(scale.x * pressScale_.x, scale.y * pressScale_.y, scale.z);
     if (pressed != scale) transform_.setScale(pressed);
     Widget::pushTransform();
     if (pressed != scale) transform_.setScale(scale);

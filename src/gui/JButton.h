@@ -82,14 +82,14 @@ public:
     // Switches the shown state: its picture (a state without one keeps the picture shown so
     // far) and the children named after states.
     void setState(const std::string& state);
-    const std::string& getState() const { return currentState; }
+    const std::string& getState() const { return currentState_; }
     // A press and click without a touch (the back key presses a page's back button so).
     void press();
     // The click sequence.
     void click();
     void addClickCommand(const std::string& command, const std::string& param,
                          const std::string& handler);
-    void clearClickCommands() { clickCommands.clear(); }
+    void clearClickCommands() { clickCommands_.clear(); }
     // Sets the press-effects flag and finds or creates both effects.
     void createPressEffects();
     ScalingImage* findStateImage(const std::string& state) const;
@@ -99,35 +99,35 @@ public:
     void showStateWidgets(const std::string& state);
 
     // --- plain accessors --------------------------------------------------------------------
-    void setDelegate(JButtonDelegate* value) { delegate = value; }
-    JButtonDelegate* getDelegate() const { return delegate; }
-    void setEnabled(bool value) { enabled = value; }
-    bool isEnabled() const { return enabled; }
-    bool isPressed() const { return pressed; }
-    bool isHovered() const { return hovered; }
-    void setHoverable(bool value) { hoverable = value; }
-    bool isHoverable() const { return hoverable; }
-    float getHoverLevel() const { return hoverLevel; }
+    void setDelegate(JButtonDelegate* value) { delegate_ = value; }
+    JButtonDelegate* getDelegate() const { return delegate_; }
+    void setEnabled(bool value) { enabled_ = value; }
+    bool isEnabled() const { return enabled_; }
+    bool isPressed() const { return pressed_; }
+    bool isHovered() const { return hovered_; }
+    void setHoverable(bool value) { hoverable_ = value; }
+    bool isHoverable() const { return hoverable_; }
+    float getHoverLevel() const { return hoverLevel_; }
     // Written by the button-scale action of the press effects.
-    void setPressScale(const ofPoint& scale) override { pressScale = scale; }
-    const ofPoint& getPressScale() const { return pressScale; }
-    void setClickOnPress(bool value) { clickOnPress = value; }
-    bool isClickOnPress() const { return clickOnPress; }
-    void setClickSound(const std::string& name) { clickSound = name; }
-    const std::string& getClickSound() const { return clickSound; }
-    void setClickSoundOverride(const std::string& name) { clickSoundOverride = name; }
-    uint32_t getFlags() const { return flags; }
-    void setFlags(uint32_t value) { flags = value; }
-    bool isPressedImageMode() const { return pressedImageMode; }
-    JImage* getPressedOverlay() const { return pressedOverlay; }
-    AnimationController* getDownEffect() const { return downEffect.get(); }
-    AnimationController* getUpEffect() const { return upEffect.get(); }
-    const std::vector<Command>& getClickCommands() const { return clickCommands; }
-    const std::vector<std::shared_ptr<JEvent>>& getClickEvents() const { return clickEvents; }
+    void setPressScale(const ofPoint& scale) override { pressScale_ = scale; }
+    const ofPoint& getPressScale() const { return pressScale_; }
+    void setClickOnPress(bool value) { clickOnPress_ = value; }
+    bool isClickOnPress() const { return clickOnPress_; }
+    void setClickSound(const std::string& name) { clickSound_ = name; }
+    const std::string& getClickSound() const { return clickSound_; }
+    void setClickSoundOverride(const std::string& name) { clickSoundOverride_ = name; }
+    uint32_t getFlags() const { return flags_; }
+    void setFlags(uint32_t value) { flags_ = value; }
+    bool isPressedImageMode() const { return pressedImageMode_; }
+    JImage* getPressedOverlay() const { return pressedOverlay_; }
+    AnimationController* getDownEffect() const { return downEffect_.get(); }
+    AnimationController* getUpEffect() const { return upEffect_.get(); }
+    const std::vector<Command>& getClickCommands() const { return clickCommands_; }
+    const std::vector<std::shared_ptr<JEvent>>& getClickEvents() const { return clickEvents_; }
     const std::vector<std::pair<std::string, std::string>>& getClickMessages() const {
-        return clickMessages;
+        return clickMessages_;
     }
-    const std::map<std::string, std::string>& getStateImagePaths() const { return stateImagePaths; }
+    const std::map<std::string, std::string>& getStateImagePaths() const { return stateImagePaths_; }
 
     // Plays the sound effect named by the widget's property `key` (nothing for an empty
     // name, a missing table or sound effects switched off).
@@ -140,31 +140,31 @@ protected:
     void showCurrentStateImage();
     AnimationController* findOrCreateEffect(const std::string& name, const std::string& file);
 
-    std::string clickSoundOverride;
-    std::vector<Command> clickCommands;
-    std::string clickSound = "click";
-    bool hoverable = true;
-    bool hovered = false;
-    Ref<AnimationController> downEffect;  // children: null once removed
-    Ref<AnimationController> upEffect;
-    JButtonDelegate* delegate = nullptr;
-    std::map<std::string, Widget*> stateWidgets;
-    std::map<std::string, std::string> stateImagePaths;
-    std::map<std::string, ScalingImage*> stateImages;
-    bool enabled = true;
-    bool pressed = false;
-    float hoverLevel = 0.0f;
-    ofPoint pressScale{1.0f, 1.0f, 0.0f};
-    std::string currentState;
-    uint32_t flags = kHoverTracking | kPressEffects;
-    std::vector<std::shared_ptr<JEvent>> clickEvents;  // shared with the dispatches running
-    JImage* pressedOverlay = nullptr;
-    std::vector<std::pair<std::string, std::string>> clickMessages;
-    bool pressedImageMode = false;
-    bool clickOnPress = false;
+    std::string clickSoundOverride_;
+    std::vector<Command> clickCommands_;
+    std::string clickSound_ = "click";
+    bool hoverable_ = true;
+    bool hovered_ = false;
+    Ref<AnimationController> downEffect_;  // children: null once removed
+    Ref<AnimationController> upEffect_;
+    JButtonDelegate* delegate_ = nullptr;
+    std::map<std::string, Widget*> stateWidgets_;
+    std::map<std::string, std::string> stateImagePaths_;
+    std::map<std::string, ScalingImage*> stateImages_;
+    bool enabled_ = true;
+    bool pressed_ = false;
+    float hoverLevel_ = 0.0f;
+    ofPoint pressScale_{1.0f, 1.0f, 0.0f};
+    std::string currentState_;
+    uint32_t flags_ = kHoverTracking | kPressEffects;
+    std::vector<std::shared_ptr<JEvent>> clickEvents_;  // shared with the dispatches running
+    JImage* pressedOverlay_ = nullptr;
+    std::vector<std::pair<std::string, std::string>> clickMessages_;
+    bool pressedImageMode_ = false;
+    bool clickOnPress_ = false;
 
 private:
     // state -> name the picture was acquired under, so each acquire is released once
-    std::map<std::string, std::string> acquiredPaths;
-    bool clickedOnPress = false;
+    std::map<std::string, std::string> acquiredPaths_;
+    bool clickedOnPress_ = false;
 };

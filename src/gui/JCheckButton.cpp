@@ -36,39 +36,39 @@ void JCheckButton::loadXml(const std::string& basePath, TiXmlElement* element) {
     JButton::loadXml(basePath, element);
     if (!element) return;
     if (const char* value = element->Attribute("read_only"))
-        readOnly = std::strcmp(value, "true") == 0 || std::strcmp(value, "1") == 0;
+        readOnly_ = std::strcmp(value, "true") == 0 || std::strcmp(value, "1") == 0;
 }
 
 void JCheckButton::prepare() {
-    onWidget = findChild("on", false);
-    offWidget = findChild("off", false);
+    onWidget_ = findChild("on", false);
+    offWidget_ = findChild("off", false);
     showToggleState();
     JButton::prepare();
 }
 
 void JCheckButton::showToggleState() {
-    if (!onWidget || !offWidget) return;
-    const bool on = toggleState == kOn || toggleState == kOnWaiting;
+    if (!onWidget_ || !offWidget_) return;
+    const bool on = toggleState_ == kOn || toggleState_ == kOnWaiting;
     const float alpha = isWaiting() ? 0.5f : 1.0f;
-    onWidget->setVisible(on);
-    offWidget->setVisible(!on);
-    (on ? onWidget : offWidget)->setAlpha(alpha);
+    onWidget_->setVisible(on);
+    offWidget_->setVisible(!on);
+    (on ? onWidget_ : offWidget_)->setAlpha(alpha);
 }
 
 void JCheckButton::setToggleState(int32_t state) {
     if (state < kOn || state > kOffWaiting) return;
-    toggleState = state;
+    toggleState_ = state;
     showToggleState();
 }
 
 bool JCheckButton::touchDown(const ofPoint& point) {
-    if (readOnly || isWaiting()) return false;
+    if (readOnly_ || isWaiting()) return false;
     return JButton::touchDown(point);
 }
 
 void JCheckButton::touchUp(const ofPoint& point) {
-    if (readOnly) return;
-    if (pressed && enabled) {
+    if (readOnly_) return;
+    if (pressed_ && enabled_) {
         // the wait began while the button was held (its state was set from code): the press
         // ends without a click
         if (isWaiting()) {
@@ -78,7 +78,7 @@ void JCheckButton::touchUp(const ofPoint& point) {
         // only a release that clicks starts the wait: a release outside leaves the button
         // as it was, so it can never be left waiting with nobody asked
         if (containsParentPoint(point)) {
-            toggleState = toggleState == kOn ? kOnWaiting : kOffWaiting;
+            toggleState_ = toggleState_ == kOn ? kOnWaiting : kOffWaiting;
             showToggleState();
         }
     }
@@ -94,13 +94,13 @@ void JCheckButton::askDelegate(JCheckButtonDelegate* delegate) {
     delegate->confirmToggle(this, ToggleCompletion(this, &JCheckButton::finishToggle));
 }
 
-void JCheckButton::requestToggle() { askDelegate(checkDelegate); }
+void JCheckButton::requestToggle() { askDelegate(checkDelegate_); }
 
 void JCheckButton::finishToggle(bool accepted) {
     if (accepted)
-        toggleState = toggleState == kOnWaiting ? kOff : kOn;
+        toggleState_ = toggleState_ == kOnWaiting ? kOff : kOn;
     else
-        toggleState = toggleState == kOnWaiting ? kOn : kOff;
+        toggleState_ = toggleState_ == kOnWaiting ? kOn : kOff;
     showToggleState();
 }
 
@@ -124,36 +124,36 @@ void JRadioButton::loadXml(const std::string& basePath, TiXmlElement* element) {
             // the layout shown now; none shown gives an empty name
             Application* app = Application::instance();
             Layout* current = app ? app->getCurrentLayout() : nullptr;
-            layoutName = current ? app->getCurrentLayoutName() : std::string();
+            layoutName_ = current ? app->getCurrentLayoutName() : std::string();
         } else {
-            layoutName = layout;
+            layoutName_ = layout;
         }
         const char* name = element->Attribute("group");
-        group = name ? name : "";
+        group_ = name ? name : "";
     }
     JCheckButton::loadXml(basePath, element);
 }
 
 bool JRadioButton::touchDown(const ofPoint& point) {
-    if (toggleState == kOn) return false;
+    if (toggleState_ == kOn) return false;
     return JCheckButton::touchDown(point);
 }
 
 void JRadioButton::touchUp(const ofPoint& point) {
-    if (toggleState == kOn) return;
+    if (toggleState_ == kOn) return;
     JCheckButton::touchUp(point);
 }
 
-void JRadioButton::requestToggle() { askDelegate(radioDelegate); }
+void JRadioButton::requestToggle() { askDelegate(radioDelegate_); }
 
 void JRadioButton::finishToggle(bool accepted) {
     JCheckButton::finishToggle(accepted);
     if (!accepted) return;
     std::string text = "{\"layout\":\"";
-    JsonWriter::appendEscaped(layoutName.c_str(), text);
+    JsonWriter::appendEscaped(layoutName_.c_str(), text);
     text += "\",\"group\":\"";
-    JsonWriter::appendEscaped(group.c_str(), text);
-    text += "\",\"state\":" + std::to_string(toggleState) + ",\"name\":\"";
+    JsonWriter::appendEscaped(group_.c_str(), text);
+    text += "\",\"state\":" + std::to_string(toggleState_) + ",\"name\":\"";
     JsonWriter::appendEscaped(getName().c_str(), text);
     text += "\"}";
     JEvent event(kChangeEvent, this, text);
@@ -169,8 +169,8 @@ bool JRadioButton::onEvent(Event* event) {
     const std::string layout = root.getMember("layout").asString();
     const std::string name = root.getMember("group").asString();
     const int state = root.getMember("state").asInt();
-    if (layout != layoutName || name != group || state != kOn) return false;
-    toggleState = kOff;
+    if (layout != layoutName_ || name != group_ || state != kOn) return false;
+    toggleState_ = kOff;
     showToggleState();
     return false;
 }

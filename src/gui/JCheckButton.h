@@ -70,27 +70,27 @@ public:
     // Shows the state through the "on" and "off" children (nothing without both).
     void showToggleState();
 
-    int32_t getToggleState() const { return toggleState; }
+    int32_t getToggleState() const { return toggleState_; }
     // Sets the state from code and shows it (values other than 0 to 3 are refused).
     void setToggleState(int32_t state);
-    bool isOn() const { return toggleState == kOn || toggleState == kOnWaiting; }
-    bool isWaiting() const { return toggleState == kOnWaiting || toggleState == kOffWaiting; }
-    void setCheckDelegate(JCheckButtonDelegate* value) { checkDelegate = value; }
-    JCheckButtonDelegate* getCheckDelegate() const { return checkDelegate; }
-    void setReadOnly(bool value) { readOnly = value; }
-    bool isReadOnly() const { return readOnly; }
-    Widget* getOnWidget() const { return onWidget; }
-    Widget* getOffWidget() const { return offWidget; }
+    bool isOn() const { return toggleState_ == kOn || toggleState_ == kOnWaiting; }
+    bool isWaiting() const { return toggleState_ == kOnWaiting || toggleState_ == kOffWaiting; }
+    void setCheckDelegate(JCheckButtonDelegate* value) { checkDelegate_ = value; }
+    JCheckButtonDelegate* getCheckDelegate() const { return checkDelegate_; }
+    void setReadOnly(bool value) { readOnly_ = value; }
+    bool isReadOnly() const { return readOnly_; }
+    Widget* getOnWidget() const { return onWidget_; }
+    Widget* getOffWidget() const { return offWidget_; }
 
 protected:
     // Asks `delegate` to confirm (nothing without one: the button stays waiting).
     void askDelegate(JCheckButtonDelegate* delegate);
 
-    int32_t toggleState = kOff;
-    JCheckButtonDelegate* checkDelegate = nullptr;
-    Widget* onWidget = nullptr;
-    Widget* offWidget = nullptr;
-    bool readOnly = false;
+    int32_t toggleState_ = kOff;
+    JCheckButtonDelegate* checkDelegate_ = nullptr;
+    Widget* onWidget_ = nullptr;
+    Widget* offWidget_ = nullptr;
+    bool readOnly_ = false;
 };
 
 class JRadioButton : public JCheckButton, public EventListener {
@@ -108,15 +108,15 @@ public:
     void finishToggle(bool accepted) override;
     bool onEvent(Event* event) override;
 
-    const std::string& getLayoutName() const { return layoutName; }
-    void setLayoutName(const std::string& value) { layoutName = value; }
-    const std::string& getGroup() const { return group; }
-    void setGroup(const std::string& value) { group = value; }
-    void setRadioDelegate(JCheckButtonDelegate* value) { radioDelegate = value; }
-    JCheckButtonDelegate* getRadioDelegate() const { return radioDelegate; }
+    const std::string& getLayoutName() const { return layoutName_; }
+    void setLayoutName(const std::string& value) { layoutName_ = value; }
+    const std::string& getGroup() const { return group_; }
+    void setGroup(const std::string& value) { group_ = value; }
+    void setRadioDelegate(JCheckButtonDelegate* value) { radioDelegate_ = value; }
+    JCheckButtonDelegate* getRadioDelegate() const { return radioDelegate_; }
 
 private:
-    std::string layoutName;
-    std::string group;
-    JCheckButtonDelegate* radioDelegate = nullptr;
+    std::string layoutName_;
+    std::string group_;
+    JCheckButtonDelegate* radioDelegate_ = nullptr;
 };

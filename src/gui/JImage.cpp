@@ -45,40 +45,40 @@ std::string JImage::resolveImagePath(const std::string& basePath, const std::str
 }
 
 void JImage::readFlipAttributes(TiXmlElement* element) {
-    if (const char* x = element->Attribute("flip_x")) flipX = std::atoi(x) != 0;
-    if (const char* y = element->Attribute("flip_y")) flipY = std::atoi(y) != 0;
+    if (const char* x = element->Attribute("flip_x")) flipX_ = std::atoi(x) != 0;
+    if (const char* y = element->Attribute("flip_y")) flipY_ = std::atoi(y) != 0;
 }
 
 void JImage::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
     if (frame_.width == 0 && frame_.height == 0) {
-        autoSize = true;
+        autoSize_ = true;
         fitToImage(false);
     }
     if (!element) return;
     if (const char* name = element->Attribute("image")) {
         std::string resolved = resolveImagePath(basePath, name);
-        if (!resolved.empty()) imagePath = resolved;
+        if (!resolved.empty()) imagePath_ = resolved;
     }
     if (const char* rect = element->Attribute("tex_rect")) {
-        if (!imagePath.empty()) {
-            texRect = parseTexRect(rect);
-            image = nullptr;
+        if (!imagePath_.empty()) {
+            texRect_ = parseTexRect(rect);
+            image_ = nullptr;
         }
     }
     if (const char* mode = element->Attribute("content_mode")) {
         std::string m = mode;
-        contentMode = m == "AspectFit" ? AspectFit : m == "AspectFill" ? AspectFill : Stretch;
+        contentMode_ = m == "AspectFit" ? AspectFit : m == "AspectFill" ? AspectFill : Stretch;
     }
     readFlipAttributes(element);
 }
 
 void JImage::setImageRegion(ScalingImage* picture) {
-    image = picture;
+    image_ = picture;
     if (picture)
-        texRect = ofRectangle(0, 0, picture->getWidth(), picture->getHeight());
+        texRect_ = ofRectangle(0, 0, picture->getWidth(), picture->getHeight());
     else
-        texRect = ofRectangle();
+        texRect_ = ofRectangle();
 }
 
 void JImage::setImage(ScalingImage* picture) {
@@ -86,17 +86,17 @@ void JImage::setImage(ScalingImage* picture) {
     fitToImage(false);
 }
 
-ScalingImage* JImage::getImage() { return image; }
+ScalingImage* JImage::getImage() { return image_; }
 
 void JImage::clearImage() {
-    image = nullptr;
-    texRect = ofRectangle();
+    image_ = nullptr;
+    texRect_ = ofRectangle();
 }
 
 void JImage::fitToImage(bool force) {
-    if (!(autoSize || force) || !getImage()) return;
+    if (!(autoSize_ || force) || !getImage()) return;
     if ((xmlRect_.width == 0 && xmlRect_.height == 0) || force)
-        setFrame(ofRectangle(frame_.x, frame_.y, texRect.width, texRect.height));
+        setFrame(ofRectangle(frame_.x, frame_.y, texRect_.width, texRect_.height));
     else
         setFrame(getXmlRect());
 }
@@ -110,31 +110,31 @@ bool JImage::fitToChildren(bool visibleOnly) {
 JImage* JImage::createWithImage(const std::string& path, const std::string& name) {
     if (path.empty()) return nullptr;
     JImage* widget = new JImage(name);
-    widget->imagePath = path;
+    widget->imagePath_ = path;
     widget->prepare();
     widget->activate();
     return widget;
 }
 
 void JImage::loadTextures(bool inBackground) {
-    if (imagePath.empty()) return;
+    if (imagePath_.empty()) return;
     ImageManager* manager = imageManager();
     if (inBackground) {
-        if (manager && manager->getLoaderThread()) manager->getLoaderThread()->enqueue(imagePath);
+        if (manager && manager->getLoaderThread()) manager->getLoaderThread()->enqueue(imagePath_);
         return;
     }
-    ScalingImage* picture = manager ? manager->getImage(imagePath, false, false, 0) : nullptr;
-    if (texRect.width == 0 || texRect.height == 0)
+    ScalingImage* picture = manager ? manager->getImage(imagePath_, false, false, 0) : nullptr;
+    if (texRect_.width == 0 || texRect_.height == 0)
         setImageRegion(picture);
     else
-        image = picture;
+        image_ = picture;
     fitToImage(false);
 }
 
 void JImage::releaseTextures() {
-    if (imagePath.empty()) return;
-    if (ImageManager* manager = imageManager()) manager->releaseImage(imagePath, false);
-    image = nullptr;
+    if (imagePath_.empty()) return;
+    if (ImageManager* manager = imageManager()) manager->releaseImage(imagePath_, false);
+    image_ = nullptr;
     fitToImage(false);
 }
 
@@ -149,16 +149,16 @@ ofRectangle JImage::contentDestination(const ofRectangle& bounds, const ofRectan
 }
 
 void JImage::drawPicture(const ofRectangle& destination, const ofRectangle& source) {
-    image->drawSubsection(destination.x, destination.y, destination.width, destination.height,
+    image_->drawSubsection(destination.x, destination.y, destination.width, destination.height,
                           source.x, source.y, source.width, source.height);
 }
 
 void JImage::drawSelf() {
-    if (!image || frame_.width == 0 || frame_.height == 0) return;
+    if (!image_ || frame_.width == 0 || frame_.height == 0) return;
     ofSetColor(255, 255, 255, 255);
-    const ofRectangle source = Flip::flipRectangle(texRect, this);
+    const ofRectangle source = Flip::flipRectangle(texRect_, this);
     const ofRectangle destination =
-        contentDestination(getBounds(), frame_, texRect.width, texRect.height, contentMode);
+        contentDestination(getBounds(), frame_, texRect_.width, texRect_.height, contentMode_);
     if (destination.width == 0 || destination.height == 0) return;
     drawPicture(destination, source);
 }

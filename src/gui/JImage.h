@@ -57,14 +57,14 @@ public:
     static ofRectangle contentDestination(const ofRectangle& bounds, const ofRectangle& frame,
                                           float texW, float texH, int mode);
 
-    const std::string& getImagePath() const { return imagePath; }
-    void setImagePath(const std::string& path) { imagePath = path; }
-    const ofRectangle& getTexRect() const { return texRect; }
-    void setTexRect(const ofRectangle& rect) { texRect = rect; }
-    int getContentMode() const { return contentMode; }
-    void setContentMode(int mode) { contentMode = mode; }
-    bool isAutoSize() const { return autoSize; }
-    void setAutoSize(bool value) { autoSize = value; }
+    const std::string& getImagePath() const { return imagePath_; }
+    void setImagePath(const std::string& path) { imagePath_ = path; }
+    const ofRectangle& getTexRect() const { return texRect_; }
+    void setTexRect(const ofRectangle& rect) { texRect_ = rect; }
+    int getContentMode() const { return contentMode_; }
+    void setContentMode(int mode) { contentMode_ = mode; }
+    bool isAutoSize() const { return autoSize_; }
+    void setAutoSize(bool value) { autoSize_ = value; }
 
     // The image manager of the running application; null when there is none.
     static ImageManager* imageManager();
@@ -80,9 +80,9 @@ protected:
     // Reads "flip_x" and "flip_y" (buttons read only these two).
     void readFlipAttributes(TiXmlElement* element);
 
-    std::string imagePath;
-    bool autoSize = false;
-    ScalingImage* image = nullptr;
-    ofRectangle texRect;
-    int contentMode = Stretch;
+    std::string imagePath_;
+    bool autoSize_ = false;
+    ScalingImage* image_ = nullptr;
+    ofRectangle texRect_;
+    int contentMode_ = Stretch;
 };

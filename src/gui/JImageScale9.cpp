@@ -23,10 +23,10 @@ bool JImageScale9::computePieces(const ofRectangle& bounds, const ofRectangle& t
 }
 
 void JImageScale9::drawSelf() {
-    if (!image || frame_.width == 0 || frame_.height == 0) return;
-    if (texRect.width == 0 || texRect.height == 0) return;
+    if (!image_ || frame_.width == 0 || frame_.height == 0) return;
+    if (texRect_.width == 0 || texRect_.height == 0) return;
     ofRectangle sources[9], destinations[9];
-    if (!computePieces(getBounds(), texRect, sources, destinations)) {
+    if (!computePieces(getBounds(), texRect_, sources, destinations)) {
         JImage::drawSelf();
         return;
     }

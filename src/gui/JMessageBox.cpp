@@ -29,62 +29,62 @@ ImageManager* imageManager() {
 
 }  // namespace
 
-JMessageBox::JMessageBox(const std::string& file) : layoutFile(file) {
+JMessageBox::JMessageBox(const std::string& file) : layoutFile_(file) {
     setXmlFile(file.empty() ? std::string(kDefaultLayout) : file);
 }
 
 JMessageBox::~JMessageBox() {
     releaseBackdrop();
-    fades.clear();
+    fades_.clear();
 }
 
 void JMessageBox::acquireBackdrop() {
-    if (backdropAcquired) return;
+    if (backdropAcquired_) return;
     ImageManager* images = imageManager();
     ScalingImage* picture = images ? images->getImage(kBackdropImage) : nullptr;
-    backdropAcquired = picture != nullptr;
-    backdrop.setImage(picture);
+    backdropAcquired_ = picture != nullptr;
+    backdrop_.setImage(picture);
 }
 
 void JMessageBox::releaseBackdrop() {
-    if (backdropAcquired) {
+    if (backdropAcquired_) {
         if (ImageManager* images = imageManager()) images->releaseImage(kBackdropImage);
-        backdropAcquired = false;
+        backdropAcquired_ = false;
     }
-    backdrop.clearImage();
+    backdrop_.clearImage();
 }
 
 void JMessageBox::prepare() {
     Dialog::prepare();
 
-    messageField = findChild("message_field", true);
-    messageLabel = findTyped<Label>(messageField, "message");
-    priceTag = findTyped<PriceTag>(messageField, "price");
-    leftText = findTyped<Label>(this, "left_text");
-    rightText = findTyped<Label>(this, "right_text");
-    middleText = findTyped<Label>(this, "middle_text");
-    leftButton = findTyped<JButton>(this, "left");
-    rightButton = findTyped<JButton>(this, "right");
-    middleButton = findTyped<JButton>(this, "middle");
-    closeButton = findTyped<JButton>(this, "close");
-    dismissButton = findTyped<JButton>(this, "dismiss");
-    for (JButton* button : {leftButton, rightButton, middleButton, closeButton, dismissButton}) {
+    messageField_ = findChild("message_field", true);
+    messageLabel_ = findTyped<Label>(messageField_, "message");
+    priceTag_ = findTyped<PriceTag>(messageField_, "price");
+    leftText_ = findTyped<Label>(this, "left_text");
+    rightText_ = findTyped<Label>(this, "right_text");
+    middleText_ = findTyped<Label>(this, "middle_text");
+    leftButton_ = findTyped<JButton>(this, "left");
+    rightButton_ = findTyped<JButton>(this, "right");
+    middleButton_ = findTyped<JButton>(this, "middle");
+    closeButton_ = findTyped<JButton>(this, "close");
+    dismissButton_ = findTyped<JButton>(this, "dismiss");
+    for (JButton* button : {leftButton_, rightButton_, middleButton_, closeButton_, dismissButton_}) {
         if (button) button->setDelegate(this);
     }
     setLayoutDirty(true);
 
     acquireBackdrop();
     const ScreenScale& screen = ScreenScale::instance();
-    backdrop.setFrame(screen.toLogicalRect(ofRectangle(0, 0, static_cast<float>(screen.usableWidth),
+    backdrop_.setFrame(screen.toLogicalRect(ofRectangle(0, 0, static_cast<float>(screen.usableWidth),
                                                        static_cast<float>(screen.usableHeight))));
-    fades.add(new EffectorWidgetAlpha(&backdrop, 0.0f, 0.2f, 0.0f, 1.0f), true);
+    fades_.add(new EffectorWidgetAlpha(&backdrop_, 0.0f, 0.2f, 0.0f, 1.0f), true);
     // the fade's start is applied before the first drawing, so the screen does not flash dark
     double none = 0;
-    fades.update(none);
+    fades_.update(none);
     Application* app = Application::instance();
     if (Layout* page = app ? app->getCurrentLayout() : nullptr) {
-        backdrop.detachFromParent();
-        page->addChild(&backdrop, kBackdropZ, true);
+        backdrop_.detachFromParent();
+        page->addChild(&backdrop_, kBackdropZ, true);
     }
     result = ResultNone;
 }
@@ -92,12 +92,12 @@ void JMessageBox::prepare() {
 void JMessageBox::unload() {
     releaseBackdrop();
     // the backdrop is a member: its parent only lets it go
-    backdrop.detachFromParent();
+    backdrop_.detachFromParent();
     const Watch self = watch();
     Dialog::unload();
     if (!self) return;
     Application* app = Application::instance();
-    if (app && app->isLoaded() && pool) pool->giveBack(this);
+    if (app && app->isLoaded() && pool_) pool_->giveBack(this);
 }
 
 void JMessageBox::update(double& elapsed) {
@@ -105,16 +105,16 @@ void JMessageBox::update(double& elapsed) {
     Dialog::update(elapsed);
     if (!self) return;
     double fadeTime = elapsed;
-    fades.update(fadeTime);
+    fades_.update(fadeTime);
 }
 
 void JMessageBox::setText(int key, const std::string& text) {
-    texts[key] = text;
+    texts_[key] = text;
     setLayoutDirty(true);
 }
 
 void JMessageBox::setPrice(const std::string& text) {
-    priceText = text;
+    priceText_ = text;
     priceIcon.clear();
     setLayoutDirty(true);
 }
@@ -128,58 +128,58 @@ void JMessageBox::layoutChildren() {
         case ButtonsAll: {
             bool sides = buttonMode != ButtonsMiddle;
             bool middle = buttonMode != ButtonsLeftRight;
-            if (middleButton) middleButton->setVisible(middle);
-            if (leftButton) leftButton->setVisible(sides);
-            if (rightButton) rightButton->setVisible(sides);
+            if (middleButton_) middleButton_->setVisible(middle);
+            if (leftButton_) leftButton_->setVisible(sides);
+            if (rightButton_) rightButton_->setVisible(sides);
             break;
         }
         default:
             break;
     }
 
-    for (const auto& entry : texts) {
+    for (const auto& entry : texts_) {
         Label* label = nullptr;
         switch (entry.first) {
-            case TextMessage: label = messageLabel; break;
-            case TextLeft: label = leftText; break;
-            case TextMiddle: label = middleText; break;
-            case TextRight: label = rightText; break;
+            case TextMessage: label = messageLabel_; break;
+            case TextLeft: label = leftText_; break;
+            case TextMiddle: label = middleText_; break;
+            case TextRight: label = rightText_; break;
             default: break;
         }
         if (label) label->setText(true, entry.second);
     }
 
-    if (priceTag) {
-        if (!priceText.empty()) {
-            priceTag->setSize(ofRectangle(0, 0, 0, priceTag->getXmlRect().height));
-            priceTag->setText(false, priceText);
-            priceTag->setIcon(priceIcon);
-            priceTag->fitToChildren(false);
+    if (priceTag_) {
+        if (!priceText_.empty()) {
+            priceTag_->setSize(ofRectangle(0, 0, 0, priceTag_->getXmlRect().height));
+            priceTag_->setText(false, priceText_);
+            priceTag_->setIcon(priceIcon);
+            priceTag_->fitToChildren(false);
         }
-        priceTag->setVisible(!priceText.empty());
+        priceTag_->setVisible(!priceText_.empty());
     }
 
-    if (messageField && messageLabel) {
-        ofRectangle labelFrame = messageLabel->getFrame();
-        messageLabel->setSize(ofRectangle(0, 0, labelFrame.width, 0));
-        messageLabel->fitToChildren(false);
-        labelFrame = messageLabel->getFrame();
+    if (messageField_ && messageLabel_) {
+        ofRectangle labelFrame = messageLabel_->getFrame();
+        messageLabel_->setSize(ofRectangle(0, 0, labelFrame.width, 0));
+        messageLabel_->fitToChildren(false);
+        labelFrame = messageLabel_->getFrame();
 
-        ScalingFont* font = messageLabel->getFont();
+        ScalingFont* font = messageLabel_->getFont();
         float fontLine = font ? font->getLineHeight() : 0.0f;
-        bool priceCounts = priceTag && !priceTag->isHidden() && priceTag->isReady();
+        bool priceCounts = priceTag_ && !priceTag_->isHidden() && priceTag_->isReady();
         float spacing = 0, priceHeight = 0;
         if (priceCounts) {
-            spacing = std::max(static_cast<float>(messageLabel->getLineHeight()), fontLine);
-            priceHeight = priceTag->getFrame().height;
-            if (labelFrame.height + priceHeight + spacing > messageField->getBounds().height) spacing = fontLine * 0.5f;
+            spacing = std::max(static_cast<float>(messageLabel_->getLineHeight()), fontLine);
+            priceHeight = priceTag_->getFrame().height;
+            if (labelFrame.height + priceHeight + spacing > messageField_->getBounds().height) spacing = fontLine * 0.5f;
         }
-        ofRectangle field = messageField->getFrame();
+        ofRectangle field = messageField_->getFrame();
         float labelY = (field.height - (labelFrame.height + priceHeight + spacing)) * 0.5f;
-        messageLabel->setPosition(labelFrame.x, labelY);
-        if (priceTag) {
-            ofRectangle price = priceTag->getFrame();
-            priceTag->setPosition((field.width - price.width) * 0.5f, labelY + labelFrame.height + spacing);
+        messageLabel_->setPosition(labelFrame.x, labelY);
+        if (priceTag_) {
+            ofRectangle price = priceTag_->getFrame();
+            priceTag_->setPosition((field.width - price.width) * 0.5f, labelY + labelFrame.height + spacing);
         }
     }
 
@@ -192,26 +192,26 @@ void JMessageBox::layoutChildren() {
 }
 
 void JMessageBox::onButtonClick(JButton* button) {
-    if (dismissing || !button) return;
-    if (button == leftButton) {
+    if (dismissing_ || !button) return;
+    if (button == leftButton_) {
         result = ResultLeft;
-    } else if (button == rightButton) {
+    } else if (button == rightButton_) {
         result = ResultRight;
-    } else if (button == middleButton) {
+    } else if (button == middleButton_) {
         result = ResultMiddle;
-    } else if (button == closeButton) {
+    } else if (button == closeButton_) {
         result = ResultClose;
-    } else if (button != dismissButton) {
+    } else if (button != dismissButton_) {
         return;
     }
     dismiss();
 }
 
 void JMessageBox::dismiss() {
-    if (dismissing) return;
+    if (dismissing_) return;
     const Watch self = watch();
     Dialog::dismiss();
-    if (self) fades.add(new EffectorWidgetAlpha(&backdrop, 0.0f, 0.1f, 1.0f, 0.0f), true);
+    if (self) fades_.add(new EffectorWidgetAlpha(&backdrop_, 0.0f, 0.1f, 1.0f, 0.0f), true);
 }
 
 void JMessageBox::close() {

@@ -75,20 +75,20 @@ public:
     // The price text (empty hides the price); the icon goes back to the default.
     void setPrice(const std::string& text);
 
-    const std::map<int, std::string>& getTexts() const { return texts; }
-    const std::string& getPriceText() const { return priceText; }
-    const std::string& getLayoutFile() const { return layoutFile; }
-    JMessageBoxManager* getPool() const { return pool; }
-    void setPool(JMessageBoxManager* manager) { pool = manager; }
-    BkgImage& getBackdrop() { return backdrop; }
-    Widget* getMessageField() const { return messageField; }
-    Label* getMessageLabel() const { return messageLabel; }
-    PriceTag* getPriceTag() const { return priceTag; }
-    JButton* getLeftButton() const { return leftButton; }
-    JButton* getMiddleButton() const { return middleButton; }
-    JButton* getRightButton() const { return rightButton; }
-    JButton* getCloseButton() const { return closeButton; }
-    JButton* getDismissButton() const { return dismissButton; }
+    const std::map<int, std::string>& getTexts() const { return texts_; }
+    const std::string& getPriceText() const { return priceText_; }
+    const std::string& getLayoutFile() const { return layoutFile_; }
+    JMessageBoxManager* getPool() const { return pool_; }
+    void setPool(JMessageBoxManager* manager) { pool_ = manager; }
+    BkgImage& getBackdrop() { return backdrop_; }
+    Widget* getMessageField() const { return messageField_; }
+    Label* getMessageLabel() const { return messageLabel_; }
+    PriceTag* getPriceTag() const { return priceTag_; }
+    JButton* getLeftButton() const { return leftButton_; }
+    JButton* getMiddleButton() const { return middleButton_; }
+    JButton* getRightButton() const { return rightButton_; }
+    JButton* getCloseButton() const { return closeButton_; }
+    JButton* getDismissButton() const { return dismissButton_; }
 
     // Plain members that creators set or read directly.
     int32_t result = ResultNone;
@@ -101,22 +101,22 @@ protected:
     void releaseBackdrop();
 
     // children found at prepare, through their liveness tokens
-    Ref<Widget> messageField;
-    Ref<Label> messageLabel;
-    Ref<PriceTag> priceTag;
-    Ref<Label> leftText;
-    Ref<Label> rightText;
-    Ref<Label> middleText;
-    Ref<JButton> leftButton;
-    Ref<JButton> middleButton;
-    Ref<JButton> rightButton;
-    Ref<JButton> closeButton;
-    Ref<JButton> dismissButton;
-    std::string priceText;
-    std::map<int, std::string> texts;
-    BkgImage backdrop;
-    EffectorGroup fades;
-    JMessageBoxManager* pool = nullptr;
-    std::string layoutFile;
-    bool backdropAcquired = false;
+    Ref<Widget> messageField_;
+    Ref<Label> messageLabel_;
+    Ref<PriceTag> priceTag_;
+    Ref<Label> leftText_;
+    Ref<Label> rightText_;
+    Ref<Label> middleText_;
+    Ref<JButton> leftButton_;
+    Ref<JButton> middleButton_;
+    Ref<JButton> rightButton_;
+    Ref<JButton> closeButton_;
+    Ref<JButton> dismissButton_;
+    std::string priceText_;
+    std::map<int, std::string> texts_;
+    BkgImage backdrop_;
+    EffectorGroup fades_;
+    JMessageBoxManager* pool_ = nullptr;
+    std::string layoutFile_;
+    bool backdropAcquired_ = false;
 };

@@ -30,10 +30,10 @@ public:
     // Deletes every free box (the application calls it when the window loses focus).
     void deleteFreeBoxes();
 
-    const BoxMap& getFreeBoxes() const { return freeBoxes; }
-    const BoxMap& getUsedBoxes() const { return usedBoxes; }
+    const BoxMap& getFreeBoxes() const { return freeBoxes_; }
+    const BoxMap& getUsedBoxes() const { return usedBoxes_; }
 
 private:
-    BoxMap freeBoxes;
-    BoxMap usedBoxes;
+    BoxMap freeBoxes_;
+    BoxMap usedBoxes_;
 };

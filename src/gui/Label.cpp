@@ -38,42 +38,42 @@ Label::~Label() = default;
 ScalingFont* Label::getFont() const {
     Application* app = Application::instance();
     FontManager* fonts = app ? app->getFontManager() : nullptr;
-    return fonts ? fonts->getFont(fontName) : nullptr;
+    return fonts ? fonts->getFont(fontName_) : nullptr;
 }
 
 void Label::setText(bool localizeText, const std::string& value) {
-    if (localizeText == localize && value == text) return;
-    text = value;
-    localize = localizeText;
-    resolvedText.clear();
-    measuredRect = ofRectangle();
-    textRuns.clear();
-    shadowRuns.clear();
+    if (localizeText == localize_ && value == text_) return;
+    text_ = value;
+    localize_ = localizeText;
+    resolvedText_.clear();
+    measuredRect_ = ofRectangle();
+    textRuns_.clear();
+    shadowRuns_.clear();
 }
 
 void Label::setFont(const std::string& name) {
-    if (name == fontName) return;
-    fontName = name;
-    resolvedText.clear();
-    measuredRect = ofRectangle();
+    if (name == fontName_) return;
+    fontName_ = name;
+    resolvedText_.clear();
+    measuredRect_ = ofRectangle();
     layoutDirty_ = true;
 }
 
-uint32_t Label::getTextColor() const { return textColor; }
+uint32_t Label::getTextColor() const { return textColor_; }
 
-void Label::setColor(uint32_t color) { textColor = color; }
+void Label::setColor(uint32_t color) { textColor_ = color; }
 
 void Label::setAlign(int32_t flags) {
-    if (flags == align) return;
-    align = flags;
+    if (flags == align_) return;
+    align_ = flags;
     layoutDirty_ = true;
 }
 
 void Label::setShadow(const ofPoint& offset, uint32_t color) {
-    shadowEnabled = true;
-    shadowOffset = offset;
-    shadowColor = color;
-    shadowRuns.clear();
+    shadowEnabled_ = true;
+    shadowOffset_ = offset;
+    shadowColor_ = color;
+    shadowRuns_.clear();
 }
 
 uint32_t Label::applyAlpha(uint32_t color) const {
@@ -86,37 +86,37 @@ uint32_t Label::applyAlpha(uint32_t color) const {
 
 void Label::relayout(float width, bool clearRuns) {
     if (clearRuns) {
-        textRuns.clear();
-        shadowRuns.clear();
+        textRuns_.clear();
+        shadowRuns_.clear();
     }
     ScalingFont* font = getFont();
-    if (text.empty() || !font) {
-        resolvedText.clear();
+    if (text_.empty() || !font) {
+        resolvedText_.clear();
         return;
     }
     if (width == 0) {
         if (frame_.width == 0) {
-            resolvedText.clear();
+            resolvedText_.clear();
             return;
         }
         width = frame_.width;
     }
-    std::string resolved = text;
-    if (localize) {
+    std::string resolved = text_;
+    if (localize_) {
         if (Localization* strings = Localization::instance())
-            resolved = strings->getString(text, emptyIfMissing);
+            resolved = strings->getString(text_, emptyIfMissing_);
     }
-    resolvedText = resolved;
+    resolvedText_ = resolved;
     int32_t widest = 0, height = 0;
-    if (noFormat) {
-        wrappedText = resolved;
+    if (noFormat_) {
+        wrappedText_ = resolved;
     } else {
         // a width out of the integer range (or NaN from a broken layout) wraps as no room
         const int32_t whole = width >= 2.0e9f ? INT32_MAX
                                               : (width > -2.0e9f ? static_cast<int32_t>(width) : 0);
-        wrappedText = wrapText(resolved, font, whole, lineHeight, &widest, &height);
+        wrappedText_ = wrapText(resolved, font, whole, lineHeight_, &widest, &height);
     }
-    measuredRect = ofRectangle(0, 0, static_cast<float>(widest), static_cast<float>(height));
+    measuredRect_ = ofRectangle(0, 0, static_cast<float>(widest), static_cast<float>(height));
 }
 
 void Label::prepare() {
@@ -136,43 +136,43 @@ bool Label::fitToChildren(bool /*visibleOnly*/) {
     if (!getFont()) return true;
     const float width =
         frame_.width != 0 ? frame_.width : static_cast<float>(ScreenScale::instance().logicalWidth);
-    if (resolvedText.empty()) relayout(width, true);
+    if (resolvedText_.empty()) relayout(width, true);
     ofRectangle frame = frame_;
-    frame.height = std::max(frame.height, measuredRect.height);
-    if (frame_.width == 0) frame.width = measuredRect.width;
+    frame.height = std::max(frame.height, measuredRect_.height);
+    if (frame_.width == 0) frame.width = measuredRect_.width;
     setFrame(frame);
     return true;
 }
 
 void Label::drawSelf() {
     ScalingFont* font = getFont();
-    if (!font || text.empty()) return;
+    if (!font || text_.empty()) return;
     const ofRectangle bounds = getBounds();
-    const ofRectangle shadowRect(bounds.x + shadowOffset.x, bounds.y + shadowOffset.y,
+    const ofRectangle shadowRect(bounds.x + shadowOffset_.x, bounds.y + shadowOffset_.y,
                                  bounds.width, bounds.height);
-    const uint32_t flags = static_cast<uint32_t>(align);
-    const uint32_t lines = static_cast<uint32_t>(lineHeight);
+    const uint32_t flags = static_cast<uint32_t>(align_);
+    const uint32_t lines = static_cast<uint32_t>(lineHeight_);
     uint32_t shadow = 0;
-    if (shadowEnabled) {
-        shadow = applyAlpha(shadowColor);
-        if (shadowRuns.empty()) {
+    if (shadowEnabled_) {
+        shadow = applyAlpha(shadowColor_);
+        if (shadowRuns_.empty()) {
             relayout(0, false);
-            shadowRuns = layoutText(flags, font, shadowRect, resolvedText, false, shadow, lines);
-            removeImageRuns(shadowRuns);
+            shadowRuns_ = layoutText(flags, font, shadowRect, resolvedText_, false, shadow, lines);
+            removeImageRuns(shadowRuns_);
         }
-        drawTextRuns(lines, font, shadow, shadowRuns);
+        drawTextRuns(lines, font, shadow, shadowRuns_);
     }
-    const uint32_t color = applyAlpha(textColor);
-    if (!textRuns.empty()) {
-        drawTextRuns(lines, font, color, textRuns);
+    const uint32_t color = applyAlpha(textColor_);
+    if (!textRuns_.empty()) {
+        drawTextRuns(lines, font, color, textRuns_);
         return;
     }
     // the lines are built anew, and layoutText draws them as it builds them
     relayout(0, false);
-    textRuns = layoutText(flags, font, bounds, resolvedText, !noFormat, color, lines);
-    if (shadowEnabled) {
-        shadowRuns = layoutText(flags, font, shadowRect, resolvedText, !noFormat, shadow, lines);
-        removeImageRuns(shadowRuns);
+    textRuns_ = layoutText(flags, font, bounds, resolvedText_, !noFormat_, color, lines);
+    if (shadowEnabled_) {
+        shadowRuns_ = layoutText(flags, font, shadowRect, resolvedText_, !noFormat_, shadow, lines);
+        removeImageRuns(shadowRuns_);
     }
 }
 
@@ -180,29 +180,29 @@ void Label::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (!element) return;
     // the common "color" goes through the colour setter; a text that is not wholly
     // hexadecimal must leave the text colour as it was
-    const uint32_t colorBefore = textColor;
+    const uint32_t colorBefore = textColor_;
     Widget::loadXml(basePath, element);
-    textColor = colorBefore;
+    textColor_ = colorBefore;
 
-    noFormat = getXmlAttributeInt(element, "no_format", 0) == 1;
+    noFormat_ = getXmlAttributeInt(element, "no_format", 0) == 1;
     const char* font = element->Attribute("font");
     setFont(font ? font : "");
     uint32_t color = 0;
     if (readColor(element, "color", color)) setColor(color);
     if (const char* value = element->Attribute("lineHeight")) {
         const int32_t height = ofToInt(value);
-        if (height != lineHeight) {
-            lineHeight = height;
+        if (height != lineHeight_) {
+            lineHeight_ = height;
             layoutDirty_ = true;
         }
     }
     if (const char* value = element->Attribute("align")) setAlign(parseAnchor(value));
     if (const char* value = element->Attribute("text")) setText(true, value);
-    emptyIfMissing = getXmlAttributeInt(element, "empty", 0) == 1;
+    emptyIfMissing_ = getXmlAttributeInt(element, "empty", 0) == 1;
     if (const char* value = element->Attribute("dxShadow")) {
-        shadowOffset.x = ofToFloat(value);
-        shadowEnabled = true;
+        shadowOffset_.x = ofToFloat(value);
+        shadowEnabled_ = true;
     }
-    if (const char* value = element->Attribute("dyShadow")) shadowOffset.y = ofToFloat(value);
-    readColor(element, "colorShadow", shadowColor);
+    if (const char* value = element->Attribute("dyShadow")) shadowOffset_.y = ofToFloat(value);
+    readColor(element, "colorShadow", shadowColor_);
 }

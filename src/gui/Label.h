@@ -58,29 +58,29 @@ public:
 
     // A different font drops the resolved text and the measure and marks the layout dirty.
     void setFont(const std::string& name);
-    const std::string& getFontName() const { return fontName; }
+    const std::string& getFontName() const { return fontName_; }
     // The font of the font manager with the label's font name; null when there is none.
     ScalingFont* getFont() const;
 
-    const std::string& getText() const { return text; }
-    bool isLocalized() const { return localize; }
-    const std::string& getResolvedText() const { return resolvedText; }
-    const std::string& getWrappedText() const { return wrappedText; }
-    const ofRectangle& getMeasuredRect() const { return measuredRect; }
-    const TextRunList& getTextRuns() const { return textRuns; }
-    const TextRunList& getShadowRuns() const { return shadowRuns; }
+    const std::string& getText() const { return text_; }
+    bool isLocalized() const { return localize_; }
+    const std::string& getResolvedText() const { return resolvedText_; }
+    const std::string& getWrappedText() const { return wrappedText_; }
+    const ofRectangle& getMeasuredRect() const { return measuredRect_; }
+    const TextRunList& getTextRuns() const { return textRuns_; }
+    const TextRunList& getShadowRuns() const { return shadowRuns_; }
 
-    int32_t getAlign() const { return align; }
+    int32_t getAlign() const { return align_; }
     void setAlign(int32_t flags);
-    int32_t getLineHeight() const { return lineHeight; }
-    bool isEmptyIfMissing() const { return emptyIfMissing; }
-    void setEmptyIfMissing(bool value) { emptyIfMissing = value; }
-    bool isNoFormat() const { return noFormat; }
-    void setNoFormat(bool value) { noFormat = value; }
+    int32_t getLineHeight() const { return lineHeight_; }
+    bool isEmptyIfMissing() const { return emptyIfMissing_; }
+    void setEmptyIfMissing(bool value) { emptyIfMissing_ = value; }
+    bool isNoFormat() const { return noFormat_; }
+    void setNoFormat(bool value) { noFormat_ = value; }
 
-    bool isShadowEnabled() const { return shadowEnabled; }
-    const ofPoint& getShadowOffset() const { return shadowOffset; }
-    uint32_t getShadowColor() const { return shadowColor; }
+    bool isShadowEnabled() const { return shadowEnabled_; }
+    const ofPoint& getShadowOffset() const { return shadowOffset_; }
+    uint32_t getShadowColor() const { return shadowColor_; }
     // Enables the shadow at the offset in the colour.
     void setShadow(const ofPoint& offset, uint32_t color);
 
@@ -88,20 +88,20 @@ public:
     uint32_t applyAlpha(uint32_t color) const;
 
 protected:
-    bool shadowEnabled = false;
-    ofPoint shadowOffset;
-    uint32_t shadowColor = 0xFF000000u;
-    TextRunList shadowRuns;
-    std::string fontName;
-    bool localize = false;
-    std::string text;
-    bool emptyIfMissing = false;
-    int32_t align = 512;
-    int32_t lineHeight = 0;
-    uint32_t textColor = 0xFFFFFFFFu;
-    std::string resolvedText;
-    std::string wrappedText;
-    ofRectangle measuredRect;
-    TextRunList textRuns;
-    bool noFormat = false;
+    bool shadowEnabled_ = false;
+    ofPoint shadowOffset_;
+    uint32_t shadowColor_ = 0xFF000000u;
+    TextRunList shadowRuns_;
+    std::string fontName_;
+    bool localize_ = false;
+    std::string text_;
+    bool emptyIfMissing_ = false;
+    int32_t align_ = 512;
+    int32_t lineHeight_ = 0;
+    uint32_t textColor_ = 0xFFFFFFFFu;
+    std::string resolvedText_;
+    std::string wrappedText_;
+    ofRectangle measuredRect_;
+    TextRunList textRuns_;
+    bool noFormat_ = false;
 };

@@ -26,54 +26,54 @@ void Layout::loadXml(const std::string& basePath, TiXmlElement* element) {
 }
 
 ofPoint Layout::toTopDialogSpace(const ofPoint& point) const {
-    Widget* parent = shownDialogs.back()->getParent();
+    Widget* parent = shownDialogs_.back()->getParent();
     if (!parent) return point;
     return WidgetTransform::apply(WidgetTransform::inverse(globalTransform(parent)), point);
 }
 
 bool Layout::touchDown(const ofPoint& point) {
-    if (shownDialogs.empty()) return Widget::touchDown(point);
-    return shownDialogs.back()->touchDown(toTopDialogSpace(point));
+    if (shownDialogs_.empty()) return Widget::touchDown(point);
+    return shownDialogs_.back()->touchDown(toTopDialogSpace(point));
 }
 
 void Layout::touchMoved(const ofPoint& point) {
-    if (shownDialogs.empty()) {
+    if (shownDialogs_.empty()) {
         Widget::touchMoved(point);
         return;
     }
-    shownDialogs.back()->touchMoved(toTopDialogSpace(point));
+    shownDialogs_.back()->touchMoved(toTopDialogSpace(point));
 }
 
 void Layout::touchUp(const ofPoint& point) {
-    if (shownDialogs.empty()) {
+    if (shownDialogs_.empty()) {
         Widget::touchUp(point);
         return;
     }
     // the release may click a button of the dialog, and the click may delete this page
     const Watch self = watch();
-    shownDialogs.back()->touchUp(toTopDialogSpace(point));
+    shownDialogs_.back()->touchUp(toTopDialogSpace(point));
     if (self) touchUpHandled_ = true;
 }
 
 bool Layout::mouseMoved(const ofPoint& point) {
-    if (shownDialogs.empty()) return Widget::mouseMoved(point);
-    return shownDialogs.back()->mouseMoved(toTopDialogSpace(point));
+    if (shownDialogs_.empty()) return Widget::mouseMoved(point);
+    return shownDialogs_.back()->mouseMoved(toTopDialogSpace(point));
 }
 
 bool Layout::mouseScrolled(const ofPoint& amounts) {
-    if (shownDialogs.empty()) return Widget::mouseScrolled(amounts);
-    return shownDialogs.back()->mouseScrolled(amounts);
+    if (shownDialogs_.empty()) return Widget::mouseScrolled(amounts);
+    return shownDialogs_.back()->mouseScrolled(amounts);
 }
 
 void Layout::update(double& elapsed) {
     const Watch self = watch();
     Widget::update(elapsed);
-    if (self) dialogManager.update(elapsed);
+    if (self) dialogManager_.update(elapsed);
 }
 
 void Layout::removeChild(Widget* child) {
     if (child && child->getParent() == this)
-        shownDialogs.remove_if([child](Dialog* dialog) { return static_cast<Widget*>(dialog) == child; });
+        shownDialogs_.remove_if([child](Dialog* dialog) { return static_cast<Widget*>(dialog) == child; });
     Widget::removeChild(child);
 }
 
@@ -81,7 +81,7 @@ void Layout::touchUpWithoutDialogs(const ofPoint& point) { Widget::touchUp(point
 
 std::string Layout::takeNextLayout() {
     std::string next;
-    next.swap(nextLayout);
+    next.swap(nextLayout_);
     return next;
 }
 
@@ -103,14 +103,14 @@ bool Layout::handleCommand(const std::string&, const std::vector<std::string>&) 
 void Layout::showDialog(Dialog* dialog, int) {
     if (!dialog || getParent()) return;
     addChild(dialog, kDialogZ, true);
-    shownDialogs.push_back(dialog);
+    shownDialogs_.push_back(dialog);
 }
 
 void Layout::hideDialog(Dialog* dialog, int) {
     if (!dialog) return;
-    std::list<Dialog*>::iterator it = std::find(shownDialogs.begin(), shownDialogs.end(), dialog);
-    if (it == shownDialogs.end()) return;
-    shownDialogs.erase(it);
+    std::list<Dialog*>::iterator it = std::find(shownDialogs_.begin(), shownDialogs_.end(), dialog);
+    if (it == shownDialogs_.end()) return;
+    shownDialogs_.erase(it);
     if (Widget* parent = dialog->getParent()) {
         // the dialog's owner keeps it: the parent must not delete it on removal
         bool owned = dialog->isOwned();

@@ -68,21 +68,21 @@ public:
     void hideDialog(Dialog* dialog, int value) override;
 
     // The page's own dialog queue, updated with the page.
-    DialogManager& getDialogManager() { return dialogManager; }
-    const std::list<Dialog*>& getShownDialogs() const { return shownDialogs; }
-    Dialog* getTopDialog() const { return shownDialogs.empty() ? nullptr : shownDialogs.back(); }
-    const std::string& getLayoutName() const { return layoutName; }
-    void setLayoutName(const std::string& name) { layoutName = name; }
-    void setNextLayout(const std::string& name) { nextLayout = name; }
+    DialogManager& getDialogManager() { return dialogManager_; }
+    const std::list<Dialog*>& getShownDialogs() const { return shownDialogs_; }
+    Dialog* getTopDialog() const { return shownDialogs_.empty() ? nullptr : shownDialogs_.back(); }
+    const std::string& getLayoutName() const { return layoutName_; }
+    void setLayoutName(const std::string& name) { layoutName_ = name; }
+    void setNextLayout(const std::string& name) { nextLayout_ = name; }
 
 protected:
     // The top dialog's parent space for a point given in screen space.
     ofPoint toTopDialogSpace(const ofPoint& point) const;
 
-    std::list<Dialog*> shownDialogs;  // not owned; the last one is on top
-    DialogManager dialogManager;
-    std::string nextLayout;
-    std::string layoutName;
+    std::list<Dialog*> shownDialogs_;  // not owned; the last one is on top
+    DialogManager dialogManager_;
+    std::string nextLayout_;
+    std::string layoutName_;
 };
 
 // createLayout(name): a new page of the class registered under name; null for an unknown

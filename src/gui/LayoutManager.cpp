@@ -17,9 +17,9 @@ void forgetQueuedLoads() {
 }  // namespace
 
 LayoutManager::~LayoutManager() {
-    for (auto& entry : cache) delete entry.second.layout;
-    cache.clear();
-    layoutInfos.clear();
+    for (auto& entry : cache_) delete entry.second.layout;
+    cache_.clear();
+    layoutInfos_.clear();
 }
 
 void LayoutManager::loadLayouts(const std::string& fileName) {
@@ -29,7 +29,7 @@ void LayoutManager::loadLayouts(const std::string& fileName) {
     if (!loadXmlFile(&document, path)) return;
     TiXmlElement* root = document.FirstChildElement("Layouts");
     if (!root) return;
-    landscape = getXmlAttribute(root, "aspect", "landscape") == "landscape";
+    landscape_ = getXmlAttribute(root, "aspect", "landscape") == "landscape";
     for (TiXmlElement* element = root->FirstChildElement("Layout"); element;
          element = element->NextSiblingElement("Layout")) {
         addLayoutInfo(getXmlAttribute(element, "class", "Layout"), getXmlAttribute(element, "name", ""),
@@ -39,13 +39,13 @@ void LayoutManager::loadLayouts(const std::string& fileName) {
 
 void LayoutManager::addLayoutInfo(const std::string& className, const std::string& name,
                                   const std::string& xmlFile) {
-    if (name.empty() || layoutInfos.count(name)) return;
-    layoutInfos[name] = LayoutInfo{className, xmlFile};
+    if (name.empty() || layoutInfos_.count(name)) return;
+    layoutInfos_[name] = LayoutInfo{className, xmlFile};
 }
 
 Layout* LayoutManager::createLayout(const std::string& name) {
-    std::map<std::string, LayoutInfo>::const_iterator info = layoutInfos.find(name);
-    if (info == layoutInfos.end()) return nullptr;
+    std::map<std::string, LayoutInfo>::const_iterator info = layoutInfos_.find(name);
+    if (info == layoutInfos_.end()) return nullptr;
     Layout* layout = ::createLayout(info->second.className);
     if (!layout) layout = new Layout();
     layout->setLayoutName(name);
@@ -55,36 +55,36 @@ Layout* LayoutManager::createLayout(const std::string& name) {
 }
 
 Layout* LayoutManager::getLayout(const std::string& name) {
-    std::map<std::string, CachedLayout>::iterator it = cache.find(name);
-    if (it != cache.end()) {
+    std::map<std::string, CachedLayout>::iterator it = cache_.find(name);
+    if (it != cache_.end()) {
         ++it->second.useCount;
         return it->second.layout;
     }
     Layout* layout = createLayout(name);
     if (!layout) return nullptr;
-    CachedLayout& entry = cache[name];
+    CachedLayout& entry = cache_[name];
     entry.layout = layout;
     entry.useCount = 1;
     return layout;
 }
 
 Layout* LayoutManager::findLayout(const std::string& name) const {
-    std::map<std::string, CachedLayout>::const_iterator it = cache.find(name);
-    if (it == cache.end() || it->second.useCount == 0) return nullptr;
+    std::map<std::string, CachedLayout>::const_iterator it = cache_.find(name);
+    if (it == cache_.end() || it->second.useCount == 0) return nullptr;
     return it->second.layout;
 }
 
 void LayoutManager::releaseLayout(const std::string& name) {
-    std::map<std::string, CachedLayout>::iterator it = cache.find(name);
-    if (it != cache.end() && it->second.useCount > 0) --it->second.useCount;
+    std::map<std::string, CachedLayout>::iterator it = cache_.find(name);
+    if (it != cache_.end() && it->second.useCount > 0) --it->second.useCount;
 }
 
 void LayoutManager::purgeUnused() {
     bool deleted = false;
-    for (std::map<std::string, CachedLayout>::iterator it = cache.begin(); it != cache.end();) {
+    for (std::map<std::string, CachedLayout>::iterator it = cache_.begin(); it != cache_.end();) {
         if (it->second.useCount == 0) {
             delete it->second.layout;
-            it = cache.erase(it);
+            it = cache_.erase(it);
             deleted = true;
         } else {
             ++it;
@@ -95,10 +95,10 @@ void LayoutManager::purgeUnused() {
 
 void LayoutManager::purgeAllExcept(Layout* keep) {
     bool deleted = false;
-    for (std::map<std::string, CachedLayout>::iterator it = cache.begin(); it != cache.end();) {
+    for (std::map<std::string, CachedLayout>::iterator it = cache_.begin(); it != cache_.end();) {
         if (it->second.layout != keep) {
             delete it->second.layout;
-            it = cache.erase(it);
+            it = cache_.erase(it);
             deleted = true;
         } else {
             ++it;
@@ -108,8 +108,8 @@ void LayoutManager::purgeAllExcept(Layout* keep) {
 }
 
 int LayoutManager::useCount(const std::string& name) const {
-    std::map<std::string, CachedLayout>::const_iterator it = cache.find(name);
-    return it == cache.end() ? -1 : it->second.useCount;
+    std::map<std::string, CachedLayout>::const_iterator it = cache_.find(name);
+    return it == cache_.end() ? -1 : it->second.useCount;
 }
 
 bool LayoutManager::onEvent(Event*) { return false; }

@@ -63,11 +63,11 @@ public:
     // waiting to be restored, which may hold the deleted pages.
 
     // True when the list's "aspect" is "landscape"; false until a list was read.
-    bool isLandscape() const { return landscape; }
+    bool isLandscape() const { return landscape_; }
     // The use count of a cached page; -1 when the name is not cached.
     int useCount(const std::string& name) const;
-    const std::map<std::string, LayoutInfo>& getLayoutInfos() const { return layoutInfos; }
-    const std::map<std::string, CachedLayout>& getCache() const { return cache; }
+    const std::map<std::string, LayoutInfo>& getLayoutInfos() const { return layoutInfos_; }
+    const std::map<std::string, CachedLayout>& getCache() const { return cache_; }
 
     // The manager hears no event.
     bool onEvent(Event* event) override;
@@ -76,7 +76,7 @@ protected:
     // A new page for a known name, named after it, with its layout file scheduled.
     Layout* createLayout(const std::string& name);
 
-    std::map<std::string, LayoutInfo> layoutInfos;
-    std::map<std::string, CachedLayout> cache;
-    bool landscape = false;
+    std::map<std::string, LayoutInfo> layoutInfos_;
+    std::map<std::string, CachedLayout> cache_;
+    bool landscape_ = false;
 };

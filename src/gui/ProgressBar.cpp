@@ -3,36 +3,36 @@
 #include <cmath>
 
 void ProgressBar::clampValue() {
-    if (value < min) value = min;
-    if (value > max) value = max;
+    if (value_ < min_) value_ = min_;
+    if (value_ > max_) value_ = max_;
 }
 
 void ProgressBar::setValue(double x) {
-    if (!std::isfinite(x)) x = value;
-    const double previous = value;
-    value = x < min ? min : (x > max ? max : x);
+    if (!std::isfinite(x)) x = value_;
+    const double previous = value_;
+    value_ = x < min_ ? min_ : (x > max_ ? max_ : x);
     if (x != previous) valueChanged();
 }
 
 void ProgressBar::setMax(double x) {
-    if (!std::isfinite(x)) x = max;
-    const double previous = max;
-    max = x;
-    if (min > max) min = max;
+    if (!std::isfinite(x)) x = max_;
+    const double previous = max_;
+    max_ = x;
+    if (min_ > max_) min_ = max_;
     clampValue();
     if (x != previous) valueChanged();
 }
 
 void ProgressBar::setMin(double x) {
-    if (!std::isfinite(x)) x = min;
-    const double previous = min;
-    min = x;
-    if (max < min) max = min;
+    if (!std::isfinite(x)) x = min_;
+    const double previous = min_;
+    min_ = x;
+    if (max_ < min_) max_ = min_;
     clampValue();
     if (x != previous) valueChanged();
 }
 
 double ProgressBar::percent() const {
-    if (max > min && min <= value && value <= max) return 100.0 / (max - min) * (value - min);
+    if (max_ > min_ && min_ <= value_ && value_ <= max_) return 100.0 / (max_ - min_) * (value_ - min_);
     return 0;
 }

@@ -18,14 +18,14 @@ public:
     // 100 / (max - min) x (value - min) for a non-empty range, else 0.
     double percent() const;
 
-    double getValue() const { return value; }
-    double getMin() const { return min; }
-    double getMax() const { return max; }
+    double getValue() const { return value_; }
+    double getMin() const { return min_; }
+    double getMax() const { return max_; }
 
 protected:
-    double min = 0;
-    double max = 1;
-    double value = 0;
+    double min_ = 0;
+    double max_ = 1;
+    double value_ = 0;
 
 private:
     void clampValue();

@@ -19,7 +19,7 @@ ProgressBarWidget::~ProgressBarWidget() = default;
 void ProgressBarWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
     if (!element) return;
-    if (const char* name = element->Attribute("event")) eventName = name;
+    if (const char* name = element->Attribute("event")) eventName_ = name;
 }
 
 int ProgressBarWidget::parseDirection(const std::string& text) {
@@ -42,19 +42,19 @@ void ProgressBarWidget::captureParts() {
         }
         return part;
     };
-    backgroundPart = capture(getOr("bkg", std::string("bkg")));
-    barPart = capture(getOr("bar", std::string("bar")));
-    glow = Widget::findImage(this, getOr("glow_bar", std::string("glow_bar")), true);
+    backgroundPart_ = capture(getOr("bkg", std::string("bkg")));
+    barPart_ = capture(getOr("bar", std::string("bar")));
+    glow_ = Widget::findImage(this, getOr("glow_bar", std::string("glow_bar")), true);
 
     const std::string offset = getOr("glow_offset", std::string("0,0"));
     const std::string::size_type comma = offset.find(',');
     float gx = ofToFloat(offset.substr(0, comma));
     float gy = comma == std::string::npos ? 0.0f : ofToFloat(offset.substr(comma + 1));
-    glowOffset = ofPoint(std::isfinite(gx) ? gx : 0, std::isfinite(gy) ? gy : 0, 0);
+    glowOffset_ = ofPoint(std::isfinite(gx) ? gx : 0, std::isfinite(gy) ? gy : 0, 0);
 
     const int parsed = parseDirection(getOr("dir", std::string("E")));
-    if (parsed != direction) setLayoutDirty(true);
-    direction = parsed;
+    if (parsed != direction_) setLayoutDirty(true);
+    direction_ = parsed;
 
     setValue(has("val") ? ofToFloat(getOr("val", std::string())) : 1.0);
     set("needInit", "0");
@@ -64,7 +64,7 @@ void ProgressBarWidget::prepare() {
     Widget::prepare();
     if (!has("needInit") || ofToInt(getOr("needInit", std::string())) != 0) captureParts();
     valueChanged();
-    if (!eventName.empty()) EventDispatcher::instance().addListener(eventName, this);
+    if (!eventName_.empty()) EventDispatcher::instance().addListener(eventName_, this);
 }
 
 void ProgressBarWidget::deactivate() {
@@ -109,27 +109,27 @@ void ProgressBarWidget::applyBarPart(const BarPart& part, float g, int direction
 }
 
 void ProgressBarWidget::placeGlow() {
-    if (!glow || !barPart.image) return;
-    const ofRectangle bar = barPart.image->getFrame();
-    const ofRectangle own = glow->getFrame();
-    glow->setPosition(bar.x + bar.width + own.width * glowOffset.x, own.y);
+    if (!glow_ || !barPart_.image) return;
+    const ofRectangle bar = barPart_.image->getFrame();
+    const ofRectangle own = glow_->getFrame();
+    glow_->setPosition(bar.x + bar.width + own.width * glowOffset_.x, own.y);
 }
 
 void ProgressBarWidget::valueChanged() {
     const float f = static_cast<float>(percent()) / 100.0f;
-    applyBarPart(barPart, f, direction);
-    applyBarPart(backgroundPart, 1.0f - f, (direction + 2) % 4);
+    applyBarPart(barPart_, f, direction_);
+    applyBarPart(backgroundPart_, 1.0f - f, (direction_ + 2) % 4);
     placeGlow();
 }
 
 void ProgressBarWidget::layoutParts() {
-    applyBarPart(barPart, 1.0f, direction);
-    applyBarPart(backgroundPart, 1.0f, direction);
+    applyBarPart(barPart_, 1.0f, direction_);
+    applyBarPart(backgroundPart_, 1.0f, direction_);
     placeGlow();
 }
 
 bool ProgressBarWidget::onEvent(Event* event) {
-    if (!event || eventName.empty() || event->name() != eventName) return false;
+    if (!event || eventName_.empty() || event->name() != eventName_) return false;
     JEvent* json = dynamic_cast<JEvent*>(event);
     if (!json || !json->document()) return false;
     JsonDocument* doc = json->document();

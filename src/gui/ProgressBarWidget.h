@@ -48,20 +48,20 @@ public:
     // N, S, W by the first letter in either case; anything else is east.
     static int parseDirection(const std::string& text);
 
-    int getDirection() const { return direction; }
-    const std::string& getEventName() const { return eventName; }
-    const BarPart& getBackgroundPart() const { return backgroundPart; }
-    const BarPart& getBarPart() const { return barPart; }
-    JImage* getGlow() const { return glow; }
+    int getDirection() const { return direction_; }
+    const std::string& getEventName() const { return eventName_; }
+    const BarPart& getBackgroundPart() const { return backgroundPart_; }
+    const BarPart& getBarPart() const { return barPart_; }
+    JImage* getGlow() const { return glow_; }
 
 private:
     void captureParts();
     void placeGlow();
 
-    BarPart backgroundPart;
-    BarPart barPart;
-    JImage* glow = nullptr;
-    ofPoint glowOffset{0, 0, 0};
-    int direction = East;
-    std::string eventName;
+    BarPart backgroundPart_;
+    BarPart barPart_;
+    JImage* glow_ = nullptr;
+    ofPoint glowOffset_{0, 0, 0};
+    int direction_ = East;
+    std::string eventName_;
 };

@@ -13,8 +13,8 @@ public:
     void loadXml(const std::string& basePath, TiXmlElement* element) override;
     void prepare() override;
 
-    const std::string& getTextSource() const { return textSource; }
+    const std::string& getTextSource() const { return textSource_; }
 
 protected:
-    std::string textSource;
+    std::string textSource_;
 };

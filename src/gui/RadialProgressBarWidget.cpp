@@ -25,7 +25,7 @@ BufferVertex vertexAt(float x, float y, float u, float v) {
 }  // namespace
 
 RadialProgressBarWidget::RadialProgressBarWidget() {
-    if (Device* device = Device::instance()) vertexBuffer.reset(device->createVertexBuffer(kVertexCount));
+    if (Device* device = Device::instance()) vertexBuffer_.reset(device->createVertexBuffer(kVertexCount));
 }
 
 RadialProgressBarWidget::~RadialProgressBarWidget() = default;
@@ -40,20 +40,20 @@ void RadialProgressBarWidget::prepare() {
 }
 
 void RadialProgressBarWidget::queuePie(VertexBuffer& buffer, float b) {
-    if (!image) return;
+    if (!image_) return;
     const float f = static_cast<float>(percent() / 100.0);
     const ofRectangle bounds = getBounds();
     const float cx = bounds.x + bounds.width * 0.5f, cy = bounds.y + bounds.height * 0.5f;
     const float r = std::min(bounds.width * 0.5f, bounds.height * 0.5f);
-    const float tcx = texRect.x + texRect.width * 0.5f, tcy = texRect.y + texRect.height * 0.5f;
-    const float tr = std::min(texRect.width * 0.5f, texRect.height * 0.5f);
-    const float limit = f * sweep;
+    const float tcx = texRect_.x + texRect_.width * 0.5f, tcy = texRect_.y + texRect_.height * 0.5f;
+    const float tr = std::min(texRect_.width * 0.5f, texRect_.height * 0.5f);
+    const float limit = f * sweep_;
     for (int i = 1; static_cast<float>(i) <= limit; ++i) {
-        const float a1 = (startAngle + static_cast<float>(i - 1)) * kDegrees;
-        const float a2 = (startAngle + static_cast<float>(i)) * kDegrees;
+        const float a1 = (startAngle_ + static_cast<float>(i - 1)) * kDegrees;
+        const float a2 = (startAngle_ + static_cast<float>(i)) * kDegrees;
         const float c1 = std::cos(a1), s1 = std::sin(a1), c2 = std::cos(a2), s2 = std::sin(a2);
         BufferTriangle triangle;
-        triangle.image = image;
+        triangle.image = image_;
         triangle.vertices[0] = vertexAt(cx * b, cy * b, tcx * b, tcy * b);
         triangle.vertices[1] =
             vertexAt((cx + c1 * r) * b, (cy + s1 * r) * b, (tcx + c1 * tr) * b, (tcy + s1 * tr) * b);
@@ -65,6 +65,6 @@ void RadialProgressBarWidget::queuePie(VertexBuffer& buffer, float b) {
 }
 
 void RadialProgressBarWidget::drawSelf() {
-    if (!vertexBuffer) return;
-    queuePie(*vertexBuffer, ScreenScale::instance().baseFactor);
+    if (!vertexBuffer_) return;
+    queuePie(*vertexBuffer_, ScreenScale::instance().baseFactor);
 }

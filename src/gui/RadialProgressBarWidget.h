@@ -28,12 +28,12 @@ public:
     // nothing is queued. Logical units times the screen's base factor b.
     void queuePie(VertexBuffer& buffer, float b);
 
-    VertexBuffer* getVertexBuffer() const { return vertexBuffer.get(); }
-    float getStartAngle() const { return startAngle; }
-    float getSweep() const { return sweep; }
+    VertexBuffer* getVertexBuffer() const { return vertexBuffer_.get(); }
+    float getStartAngle() const { return startAngle_; }
+    float getSweep() const { return sweep_; }
 
 private:
-    std::unique_ptr<VertexBuffer> vertexBuffer;
-    float startAngle = -90.0f;
-    float sweep = 360.0f;
+    std::unique_ptr<VertexBuffer> vertexBuffer_;
+    float startAngle_ = -90.0f;
+    float sweep_ = 360.0f;
 };

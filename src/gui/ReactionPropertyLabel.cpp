@@ -8,10 +8,10 @@
 void ReactionPropertyLabel::loadXml(const std::string& basePath, TiXmlElement* element) {
     Label::loadXml(basePath, element);
     if (!element) return;
-    if (const char* value = element->Attribute("property")) propertyName = value;
+    if (const char* value = element->Attribute("property")) propertyName_ = value;
 }
 
 void ReactionPropertyLabel::prepare() {
-    setText(false, longToString(GameFlow::sumReactionProperty(propertyName)));
+    setText(false, longToString(GameFlow::sumReactionProperty(propertyName_)));
     Label::prepare();
 }

@@ -11,8 +11,8 @@ public:
     void loadXml(const std::string& basePath, TiXmlElement* element) override;
     void prepare() override;
 
-    const std::string& getPropertyName() const { return propertyName; }
+    const std::string& getPropertyName() const { return propertyName_; }
 
 protected:
-    std::string propertyName;
+    std::string propertyName_;
 };

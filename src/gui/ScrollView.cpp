@@ -82,44 +82,44 @@ ContentWidgetLocal::~ContentWidgetLocal() = default;
 
 // --- construction ----------------------------------------------------------------------------
 
-ScrollView::ScrollView() : content(new ContentWidgetLocal(this)) {}
+ScrollView::ScrollView() : content_(new ContentWidgetLocal(this)) {}
 
 ScrollView::~ScrollView() {
     EventDispatcher::instance().removeListener(this);
-    content->forgetView();
-    delete content;
-    content = nullptr;
+    content_->forgetView();
+    delete content_;
+    content_ = nullptr;
 }
 
 // --- tree ------------------------------------------------------------------------------------
 
 void ScrollView::addChild(Widget* child, int z, bool sortNow) {
     if (child) child->transform().setPivot(ofPoint(0, 0, 0));
-    content->addChild(child, z, sortNow);
+    content_->addChild(child, z, sortNow);
 }
 
 void ScrollView::removeChild(Widget* child) {
-    if (lastItem == child) lastItem = nullptr;
-    content->removeChild(child);
+    if (lastItem_ == child) lastItem_ = nullptr;
+    content_->removeChild(child);
 }
 
 Widget* ScrollView::findChild(const std::string& name, bool recursive) {
-    return content->findChild(name, recursive);
+    return content_->findChild(name, recursive);
 }
 
 void ScrollView::setButtonDelegate(JButtonDelegate* delegate, bool recursive) {
-    content->setButtonDelegate(delegate, recursive);
+    content_->setButtonDelegate(delegate, recursive);
 }
 
-const Widget::ChildList& ScrollView::children() const { return content->children(); }
+const Widget::ChildList& ScrollView::children() const { return content_->children(); }
 
-Widget::ChildList& ScrollView::children() { return content->children(); }
+Widget::ChildList& ScrollView::children() { return content_->children(); }
 
-void ScrollView::layoutChildren() { content->layoutChildren(); }
+void ScrollView::layoutChildren() { content_->layoutChildren(); }
 
 void ScrollView::removeAllItems() {
-    lastItem = nullptr;
-    content->removeAllChildren();
+    lastItem_ = nullptr;
+    content_->removeAllChildren();
 }
 
 // --- XML -------------------------------------------------------------------------------------
@@ -129,51 +129,51 @@ void ScrollView::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (!element) return;
 
     const char* slider = element->Attribute("slider");
-    sliderImagePath = slider ? picturePath(basePath, slider) : kDefaultSlider;
+    sliderImagePath_ = slider ? picturePath(basePath, slider) : kDefaultSlider;
 
     if (const char* mode = element->Attribute("slider_mode")) {
         std::string m = mode;
-        sliderMode = m == "none" ? SliderNone : m == "always" ? SliderAlways : SliderAuto;
+        sliderMode_ = m == "none" ? SliderNone : m == "always" ? SliderAlways : SliderAuto;
     }
 
     if (const char* scroll = element->Attribute("scroll")) {
         std::string s = scroll;
         if (s.find("hor") != std::string::npos) {
-            scrollHorizontal = true;
-            scrollVertical = false;
+            scrollHorizontal_ = true;
+            scrollVertical_ = false;
         } else if (s.find("ver") != std::string::npos) {
-            scrollHorizontal = false;
-            scrollVertical = true;
+            scrollHorizontal_ = false;
+            scrollVertical_ = true;
         } else if (s.find("none") != std::string::npos) {
-            scrollHorizontal = false;
-            scrollVertical = false;
+            scrollHorizontal_ = false;
+            scrollVertical_ = false;
         }
     } else {
-        scrollHorizontal = false;
-        scrollVertical = true;
+        scrollHorizontal_ = false;
+        scrollVertical_ = true;
     }
 
-    if (const char* layout = element->Attribute("auto_layout")) autoLayout = ofToInt(layout) != 0;
-    verticalSlider.position.x = static_cast<float>(
+    if (const char* layout = element->Attribute("auto_layout")) autoLayout_ = ofToInt(layout) != 0;
+    verticalSlider_.position.x = static_cast<float>(
         getXmlAttributeInt(element, "sliderx", static_cast<int>(getFrame().width)));
-    if (element->Attribute("y_offset")) yOffset = getXmlAttributeInt(element, "y_offset", yOffset);
+    if (element->Attribute("y_offset")) yOffset_ = getXmlAttributeInt(element, "y_offset", yOffset_);
 
     const char* up = element->Attribute("arrow_image_up");
-    arrowUpPath = up ? picturePath(basePath, up) : kDefaultArrowUp;
+    arrowUpPath_ = up ? picturePath(basePath, up) : kDefaultArrowUp;
     const char* down = element->Attribute("arrow_image_down");
-    arrowDownPath = down ? picturePath(basePath, down) : kDefaultArrowDown;
+    arrowDownPath_ = down ? picturePath(basePath, down) : kDefaultArrowDown;
 
-    if (const char* show = element->Attribute("arrow_vertical_show")) showHint = isOnWord(show);
-    if (const char* border = element->Attribute("force_border")) forceBorder = isOnWord(border);
-    if (const char* c = element->Attribute("clip")) clip = ofToInt(c) == 1;
+    if (const char* show = element->Attribute("arrow_vertical_show")) showHint_ = isOnWord(show);
+    if (const char* border = element->Attribute("force_border")) forceBorder_ = isOnWord(border);
+    if (const char* c = element->Attribute("clip")) clip_ = ofToInt(c) == 1;
 }
 
 // --- life cycle ------------------------------------------------------------------------------
 
 void ScrollView::prepare() {
     Widget::prepare();
-    content->prepare();
-    draggedVertically = false;
+    content_->prepare();
+    draggedVertically_ = false;
     fitToChildren(false);
     scrollToRequestedItem();
     EventDispatcher::instance().addListener(kContentChangedEvent, this);
@@ -181,55 +181,55 @@ void ScrollView::prepare() {
 
 void ScrollView::activate() {
     Widget::activate();
-    content->activate();
+    content_->activate();
 }
 
 void ScrollView::deactivate() {
-    content->deactivate();
+    content_->deactivate();
     Widget::deactivate();
 }
 
 void ScrollView::unload() {
     EventDispatcher::instance().removeListenerFrom(kContentChangedEvent, this);
-    content->unload();
+    content_->unload();
     Widget::unload();
 }
 
 void ScrollView::loadTextures(bool inBackground) {
     if (ImageManager* manager = images()) {
-        if (!sliderImagePath.empty()) sliderImage = manager->getImage(sliderImagePath, false, false, 0);
-        if (showHint) {
-            if (!arrowDownPath.empty()) arrowDownImage = manager->getImage(arrowDownPath, false, false, 0);
-            if (!arrowUpPath.empty()) arrowUpImage = manager->getImage(arrowUpPath, false, false, 0);
+        if (!sliderImagePath_.empty()) sliderImage_ = manager->getImage(sliderImagePath_, false, false, 0);
+        if (showHint_) {
+            if (!arrowDownPath_.empty()) arrowDownImage_ = manager->getImage(arrowDownPath_, false, false, 0);
+            if (!arrowUpPath_.empty()) arrowUpImage_ = manager->getImage(arrowUpPath_, false, false, 0);
         }
     }
-    content->loadTextures(inBackground);
+    content_->loadTextures(inBackground);
 }
 
 void ScrollView::releaseTextures() {
     // release exactly what loadTextures acquired, whatever the paths became meanwhile
     if (ImageManager* manager = images()) {
-        if (sliderImage) manager->releaseImage(sliderImagePath, false);
-        if (arrowDownImage) manager->releaseImage(arrowDownPath, false);
-        if (arrowUpImage) manager->releaseImage(arrowUpPath, false);
+        if (sliderImage_) manager->releaseImage(sliderImagePath_, false);
+        if (arrowDownImage_) manager->releaseImage(arrowDownPath_, false);
+        if (arrowUpImage_) manager->releaseImage(arrowUpPath_, false);
     }
-    sliderImage = nullptr;
-    arrowDownImage = nullptr;
-    arrowUpImage = nullptr;
-    content->releaseTextures();
+    sliderImage_ = nullptr;
+    arrowDownImage_ = nullptr;
+    arrowUpImage_ = nullptr;
+    content_->releaseTextures();
 }
 
 // --- layout ----------------------------------------------------------------------------------
 
 bool ScrollView::fitToChildren(bool) {
-    contentChanged = false;
-    if (autoLayout) {
-        float cursor = scrollHorizontal ? 0.0f : static_cast<float>(yOffset);
-        const ChildList items = content->children();
+    contentChanged_ = false;
+    if (autoLayout_) {
+        float cursor = scrollHorizontal_ ? 0.0f : static_cast<float>(yOffset_);
+        const ChildList items = content_->children();
         for (Widget* item : items) {
             if (!item->isVisible()) continue;
             const ofRectangle frame = item->getFrame();
-            if (scrollHorizontal) {
+            if (scrollHorizontal_) {
                 item->setPosition(cursor, frame.y);
                 cursor += frame.width;
             } else {
@@ -238,11 +238,11 @@ bool ScrollView::fitToChildren(bool) {
             }
         }
     }
-    content->fitToChildren(true);
-    if (yOffset > 0) {
-        ofRectangle frame = content->getFrame();
-        frame.height += static_cast<float>(yOffset);
-        content->setFrame(frame);
+    content_->fitToChildren(true);
+    if (yOffset_ > 0) {
+        ofRectangle frame = content_->getFrame();
+        frame.height += static_cast<float>(yOffset_);
+        content_->setFrame(frame);
     }
     return true;
 }
@@ -269,35 +269,35 @@ void ScrollView::runInertia(float& p, float& v, float contentSize, float viewSiz
 }
 
 void ScrollView::update(double& elapsed) {
-    if (contentChanged) fitToChildren(false);
+    if (contentChanged_) fitToChildren(false);
 
-    ofRectangle frame = content->getFrame();
+    ofRectangle frame = content_->getFrame();
     const ofRectangle bounds = getBounds();
     frame.width = std::max(frame.width, bounds.width);
     frame.height = std::max(frame.height, bounds.height);
-    content->setFrame(frame);
+    content_->setFrame(frame);
 
     Widget::update(elapsed);
 
-    if (dragging) {
-        sinceLastMove += elapsed;
+    if (dragging_) {
+        sinceLastMove_ += elapsed;
     } else {
-        ofPoint p = content->getPosition();
-        const ofRectangle size = content->getFrame();
-        if (scrollVertical) runInertia(p.y, velocityY, size.height, bounds.height, elapsed);
-        if (scrollHorizontal) runInertia(p.x, velocityX, size.width, bounds.width, elapsed);
-        content->setPosition(p.x, p.y);
+        ofPoint p = content_->getPosition();
+        const ofRectangle size = content_->getFrame();
+        if (scrollVertical_) runInertia(p.y, velocityY_, size.height, bounds.height, elapsed);
+        if (scrollHorizontal_) runInertia(p.x, velocityX_, size.width, bounds.width, elapsed);
+        content_->setPosition(p.x, p.y);
     }
 
     updateSliders(elapsed);
-    content->update(elapsed);
-    if (sliderImage && sliderFraction() < 0.2f) hintTime += elapsed;
+    content_->update(elapsed);
+    if (sliderImage_ && sliderFraction() < 0.2f) hintTime_ += elapsed;
 }
 
 void ScrollView::updateSliders(double elapsed) {
-    if (!sliderImage) return;
+    if (!sliderImage_) return;
     const ofRectangle bounds = getBounds();
-    const ofRectangle size = content->getFrame();
+    const ofRectangle size = content_->getFrame();
     auto slide = [&](Slider& slider, float viewSize, float imageSize, float contentSize,
                      float contentPosition, float ofPoint::*axis) {
         if (slider.showTime <= 0) return;
@@ -305,39 +305,39 @@ void ScrollView::updateSliders(double elapsed) {
         const float range = std::max(0.0f, contentSize - viewSize);
         slider.position.*axis = range == 0 ? 0.0f
                                            : std::min(std::max(-contentPosition * track / range, 0.0f), track);
-        if (!dragging) slider.showTime = std::max(0.0, slider.showTime - elapsed);
+        if (!dragging_) slider.showTime = std::max(0.0, slider.showTime - elapsed);
     };
-    slide(verticalSlider, bounds.height, sliderImage->getHeight(), size.height, size.y, &ofPoint::y);
-    slide(horizontalSlider, bounds.width, sliderImage->getWidth(), size.width, size.x, &ofPoint::x);
+    slide(verticalSlider_, bounds.height, sliderImage_->getHeight(), size.height, size.y, &ofPoint::y);
+    slide(horizontalSlider_, bounds.width, sliderImage_->getWidth(), size.width, size.x, &ofPoint::x);
 }
 
 float ScrollView::sliderFraction() const {
-    if (!sliderImage) return 0;
+    if (!sliderImage_) return 0;
     const ofRectangle layout = getXmlRect();
     float fraction;
-    if (scrollHorizontal) {
-        const float track = layout.width - sliderImage->getWidth();
-        fraction = track > 0 ? horizontalSlider.position.x / track : 0;
+    if (scrollHorizontal_) {
+        const float track = layout.width - sliderImage_->getWidth();
+        fraction = track > 0 ? horizontalSlider_.position.x / track : 0;
     } else {
-        const float track = layout.height - sliderImage->getHeight();
-        fraction = track > 0 ? verticalSlider.position.y / track : 0;
+        const float track = layout.height - sliderImage_->getHeight();
+        fraction = track > 0 ? verticalSlider_.position.y / track : 0;
     }
     return finiteOr(fraction, 0);
 }
 
 bool ScrollView::onEvent(Event* event) {
-    if (event && event->name() == kContentChangedEvent) contentChanged = true;
+    if (event && event->name() == kContentChangedEvent) contentChanged_ = true;
     return false;
 }
 
 // --- scrolling to items ------------------------------------------------------------------------
 
 void ScrollView::scrollToWidget(Widget* widget) {
-    if (dragging || !widget || widget->getParent() != content) return;
-    const ofPoint p = content->getPosition();
+    if (dragging_ || !widget || widget->getParent() != content_) return;
+    const ofPoint p = content_->getPosition();
     const ofRectangle frame = widget->getFrame();
-    if (scrollVertical) velocityY = kDecay * (p.y + frame.y - static_cast<float>(yOffset));
-    if (scrollHorizontal) velocityX = kDecay * (p.x + frame.x);
+    if (scrollVertical_) velocityY_ = kDecay * (p.y + frame.y - static_cast<float>(yOffset_));
+    if (scrollHorizontal_) velocityX_ = kDecay * (p.x + frame.x);
 }
 
 void ScrollView::scrollToRequestedItem() {
@@ -360,7 +360,7 @@ void ScrollView::scrollToRequestedItem() {
     JsonValue root = doc.getRoot();
     if (root.getType() != JSON_OBJECT || root.childCount() == 0) return;
     const std::string item = root.getMember("itemID").asString();
-    if (Widget* target = content->findChild(item, false)) scrollToWidget(target);
+    if (Widget* target = content_->findChild(item, false)) scrollToWidget(target);
 }
 
 // --- input -----------------------------------------------------------------------------------
@@ -368,81 +368,81 @@ void ScrollView::scrollToRequestedItem() {
 bool ScrollView::touchDown(const ofPoint& point) {
     const ofPoint local = toLocal(point);
     if (!isInside(local)) return false;
-    anchor = local;
-    lastDelta = ofPoint(0, 0, 0);
-    moveSum = 0;
-    moveInterval = 0;
-    sinceLastMove = 0;
-    velocityX = 0;
-    velocityY = 0;
-    childHoldsTouch = content->touchDown(local);
-    dragging = !childHoldsTouch;
+    anchor_ = local;
+    lastDelta_ = ofPoint(0, 0, 0);
+    moveSum_ = 0;
+    moveInterval_ = 0;
+    sinceLastMove_ = 0;
+    velocityX_ = 0;
+    velocityY_ = 0;
+    childHoldsTouch_ = content_->touchDown(local);
+    dragging_ = !childHoldsTouch_;
     return true;
 }
 
 void ScrollView::touchMoved(const ofPoint& point) {
     const ofPoint local = toLocal(point);
-    if (childHoldsTouch) {
-        const ofPoint d(local.x - anchor.x, local.y - anchor.y, 0);
+    if (childHoldsTouch_) {
+        const ofPoint d(local.x - anchor_.x, local.y - anchor_.y, 0);
         float moved = 0;
-        if (scrollHorizontal) moved += std::fabs(d.x);
-        if (scrollVertical) moved += std::fabs(d.y);
+        if (scrollHorizontal_) moved += std::fabs(d.x);
+        if (scrollVertical_) moved += std::fabs(d.y);
         if (moved > 0) {
-            dragging = true;
-            childHoldsTouch = false;
+            dragging_ = true;
+            childHoldsTouch_ = false;
         }
     }
-    if (!dragging) {
-        content->touchMoved(local);
+    if (!dragging_) {
+        content_->touchMoved(local);
         return;
     }
 
-    lastDelta = ofPoint(local.x - anchor.x, local.y - anchor.y, 0);
-    const double sum = std::fabs(lastDelta.x) + std::fabs(lastDelta.y) + moveSum;
-    moveSum = std::isfinite(sum) && sum < 1e9 ? static_cast<int>(sum) : 1000000000;
-    if (moveSum > kClickMoveLimit) {
-        content->touchMoved(kCancelPoint);
-        content->touchUp(kCancelPoint);
+    lastDelta_ = ofPoint(local.x - anchor_.x, local.y - anchor_.y, 0);
+    const double sum = std::fabs(lastDelta_.x) + std::fabs(lastDelta_.y) + moveSum_;
+    moveSum_ = std::isfinite(sum) && sum < 1e9 ? static_cast<int>(sum) : 1000000000;
+    if (moveSum_ > kClickMoveLimit) {
+        content_->touchMoved(kCancelPoint);
+        content_->touchUp(kCancelPoint);
     }
-    moveInterval = sinceLastMove;
-    sinceLastMove = 0;
+    moveInterval_ = sinceLastMove_;
+    sinceLastMove_ = 0;
 
-    const ofPoint p = content->getPosition();
+    const ofPoint p = content_->getPosition();
     float x = p.x, y = p.y;
-    if (scrollHorizontal) {
-        x = p.x + lastDelta.x;
-        horizontalSlider.showTime = kSliderShowTime;
+    if (scrollHorizontal_) {
+        x = p.x + lastDelta_.x;
+        horizontalSlider_.showTime = kSliderShowTime;
     }
-    if (scrollVertical) {
-        y = p.y + lastDelta.y;
-        verticalSlider.showTime = kSliderShowTime;
-        draggedVertically = true;
+    if (scrollVertical_) {
+        y = p.y + lastDelta_.y;
+        verticalSlider_.showTime = kSliderShowTime;
+        draggedVertically_ = true;
     }
     if (!std::isfinite(x) || !std::isfinite(y)) return;
 
-    if (!forceBorder) {
-        content->setPosition(x, y);
-        anchor = local;
+    if (!forceBorder_) {
+        content_->setPosition(x, y);
+        anchor_ = local;
         return;
     }
     // Each axis moves only while the content still covers the view on both of its sides; a
     // refused axis keeps the pointer movement for the next move.
-    const ofRectangle size = content->getFrame();
+    const ofRectangle size = content_->getFrame();
     const ofRectangle view = getFrame();
-    if (scrollHorizontal) {
+    if (scrollHorizontal_) {
         if (x < 0 && x + size.width - view.width > 0) {
-            content->setPosition(x, content->getPosition().y);
-            anchor = local;
+            content_->setPosition(x, content_->getPosition().y);
+            anchor_ = local;
         } else {
-            lastDelta = ofPoint(0, 0, 0);
+            lastDelta_ = ofPoint(0, 0, 0);
         }
     }
-    if (scrollVertical) {
+    if (scrollVertical_) {
         if (y < 0 && y + size.height - view.height > 0) {
-            content->setPosition(content->getPosition().x, y);
-            anchor = local;
+            content_->setPosition(content_->getPosition().x, y);
+            anchor_ = local;
         } else {
-            lastDelta = ofPoint(0, 0, 0);
+            lastDelta_ = ofPoint(0, 0, 0);
         }
     }
 }
@@ -450,20 +450,20 @@ void ScrollView::touchMoved(const ofPoint& point) {
 void ScrollView::touchUp(const ofPoint& point) {
     const ofPoint local = toLocal(point);
     // a tap, or a drag short enough to still count as one, releases the item under it
-    const bool release = !dragging || moveSum <= kClickMoveLimit;
-    if (dragging && moveInterval > 0) {
-        if (scrollHorizontal && lastDelta.x != 0)
-            velocityX = finiteOr(static_cast<float>(lastDelta.x * 1000.0 / moveInterval), 0);
-        if (scrollVertical && lastDelta.y != 0)
-            velocityY = finiteOr(static_cast<float>(lastDelta.y * 1000.0 / moveInterval), 0);
+    const bool release = !dragging_ || moveSum_ <= kClickMoveLimit;
+    if (dragging_ && moveInterval_ > 0) {
+        if (scrollHorizontal_ && lastDelta_.x != 0)
+            velocityX_ = finiteOr(static_cast<float>(lastDelta_.x * 1000.0 / moveInterval_), 0);
+        if (scrollVertical_ && lastDelta_.y != 0)
+            velocityY_ = finiteOr(static_cast<float>(lastDelta_.y * 1000.0 / moveInterval_), 0);
     }
-    moveSum = 0;
-    dragging = false;
-    childHoldsTouch = false;
-    sinceLastMove = 0;
-    moveInterval = 0;
+    moveSum_ = 0;
+    dragging_ = false;
+    childHoldsTouch_ = false;
+    sinceLastMove_ = 0;
+    moveInterval_ = 0;
     // last: the item's click may close the page that holds this view
-    if (release) content->touchUp(local);
+    if (release) content_->touchUp(local);
 }
 
 bool ScrollView::mouseScrolled(const ofPoint& amounts) {
@@ -473,26 +473,26 @@ bool ScrollView::mouseScrolled(const ofPoint& amounts) {
             WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), app->getLastTouch());
         if (!isInside(local)) return false;
     }
-    const ofPoint p = content->getPosition();
-    const ofRectangle size = content->getFrame();
+    const ofPoint p = content_->getPosition();
+    const ofRectangle size = content_->getFrame();
     const ofRectangle bounds = getBounds();
-    if (scrollVertical) {
+    if (scrollVertical_) {
         const float a = finiteOr(amounts.y, 0);
         const bool atTop = p.y >= 0 && a < 0;
         const bool atBottom = bounds.height >= size.height + p.y && a > 0;
         if (!atTop && !atBottom && a != 0) {
-            velocityY += a * kDecay;
-            verticalSlider.showTime = kSliderShowTime;
+            velocityY_ += a * kDecay;
+            verticalSlider_.showTime = kSliderShowTime;
         }
     }
-    if (scrollHorizontal) {
+    if (scrollHorizontal_) {
         const float a = finiteOr(amounts.x, 0);
         const bool atStart = p.x >= 0 && a < 0;
         const bool atEnd = bounds.width >= size.width + p.x && a > 0;
         if (!atStart && !atEnd && a != 0) {
-            velocityX += a * kDecay;
-            horizontalSlider.showTime = kSliderShowTime;
-            verticalSlider.showTime = kSliderShowTime;
+            velocityX_ += a * kDecay;
+            horizontalSlider_.showTime = kSliderShowTime;
+            verticalSlider_.showTime = kSliderShowTime;
         }
     }
     return true;
@@ -507,12 +507,12 @@ void ScrollView::drawItemSqueezed(Widget* item, const ofPoint& cp, float b) {
     r.x += cp.x;
     r.y += cp.y;
     float sx = 1, sy = 1, cx = 0, cy = 0;
-    if (scrollHorizontal && r.width > 0) {
+    if (scrollHorizontal_ && r.width > 0) {
         const float left = std::max(r.x, 0.0f), right = std::min(r.x + r.width, bounds.width);
         sx = std::max(0.0f, right - left) / r.width;
         if (r.x < 0) cx = r.width;
     }
-    if (scrollVertical && r.height > 0) {
+    if (scrollVertical_ && r.height > 0) {
         const float top = std::max(r.y, 0.0f), bottom = std::min(r.y + r.height, bounds.height);
         sy = std::max(0.0f, bottom - top) / r.height;
         if (r.y < 0) cy = r.height;
@@ -527,18 +527,18 @@ void ScrollView::drawItemSqueezed(Widget* item, const ofPoint& cp, float b) {
 }
 
 void ScrollView::drawSelf() {
-    atEnd = false;
-    lastItem = nullptr;
-    const ChildList items = content->children();
+    atEnd_ = false;
+    lastItem_ = nullptr;
+    const ChildList items = content_->children();
     for (ChildList::const_reverse_iterator it = items.rbegin(); it != items.rend(); ++it) {
         if (!(*it)->isHiddenByCondition()) {
-            lastItem = *it;
+            lastItem_ = *it;
             break;
         }
     }
 
     const float b = ScreenScale::instance().baseFactor;
-    const ofPoint cp = content->getPosition();
+    const ofPoint cp = content_->getPosition();
     const ofRectangle bounds = getBounds();
     auto visible = [&](Widget* item) {
         ofRectangle r = item->getFrame();
@@ -546,7 +546,7 @@ void ScrollView::drawSelf() {
         r.y += cp.y;
         return overlaps(r, bounds);
     };
-    if (clip) {
+    if (clip_) {
         ofPushMatrix();
         ofTranslate(cp.x * b, cp.y * b, 0);
         for (Widget* item : items)
@@ -557,43 +557,43 @@ void ScrollView::drawSelf() {
             if (visible(item)) drawItemSqueezed(item, cp, b);
     }
 
-    if (!content->children().empty()) updateEdgeFlags();
-    if (content->getFrame().height > getFrame().height) {
+    if (!content_->children().empty()) updateEdgeFlags();
+    if (content_->getFrame().height > getFrame().height) {
         drawSlider();
         drawScrollHint();
     }
 }
 
 void ScrollView::updateEdgeFlags() {
-    if (!lastItem) {
-        atEnd = true;
+    if (!lastItem_) {
+        atEnd_ = true;
         return;
     }
-    const ofPoint cp = content->getPosition();
-    const ofRectangle item = lastItem->getFrame();
+    const ofPoint cp = content_->getPosition();
+    const ofRectangle item = lastItem_->getFrame();
     const ofRectangle bounds = getBounds();
-    if (scrollHorizontal && item.x + cp.x == bounds.width - item.width) atEnd = true;
-    if (scrollVertical && item.y + cp.y + static_cast<float>(yOffset) == bounds.height - item.height) atEnd = true;
+    if (scrollHorizontal_ && item.x + cp.x == bounds.width - item.width) atEnd_ = true;
+    if (scrollVertical_ && item.y + cp.y + static_cast<float>(yOffset_) == bounds.height - item.height) atEnd_ = true;
 }
 
 void ScrollView::drawSlider() {
-    if (!sliderImage || sliderMode == SliderNone) return;
+    if (!sliderImage_ || sliderMode_ == SliderNone) return;
     int strength = 255;
-    if (sliderMode != SliderAlways) {
-        if (verticalSlider.showTime <= 0) return;
-        strength = static_cast<int>(verticalSlider.showTime / kSliderShowTime * 255.0);
+    if (sliderMode_ != SliderAlways) {
+        if (verticalSlider_.showTime <= 0) return;
+        strength = static_cast<int>(verticalSlider_.showTime / kSliderShowTime * 255.0);
     }
     ofSetColor(255, 255, 255, static_cast<int>(getAlpha() * static_cast<float>(strength)));
-    sliderImage->draw(verticalSlider.position.x, verticalSlider.position.y);
+    sliderImage_->draw(verticalSlider_.position.x, verticalSlider_.position.y);
     ofSetColor(255, 255, 255, 255);
 }
 
 void ScrollView::drawScrollHint() {
-    if (!showHint || !arrowDownImage || draggedVertically || atEnd) return;
-    const double pulse = std::cos(hintTime / 200.0) * 0.5 + 0.5;
+    if (!showHint_ || !arrowDownImage_ || draggedVertically_ || atEnd_) return;
+    const double pulse = std::cos(hintTime_ / 200.0) * 0.5 + 0.5;
     ofSetColor(255, 255, 255, static_cast<int>(pulse * 255.0 * getAlpha()));
     const ofRectangle layout = getXmlRect();
-    arrowDownImage->draw(layout.width * 0.5f - arrowDownImage->getWidth() * 0.5f,
-                         layout.height - arrowDownImage->getHeight() - 5.0f);
+    arrowDownImage_->draw(layout.width * 0.5f - arrowDownImage_->getWidth() * 0.5f,
+                         layout.height - arrowDownImage_->getHeight() - 5.0f);
     ofSetColor(255, 255, 255, 255);
 }

@@ -109,29 +109,29 @@ public:
     float sliderFraction() const;
 
     // --- state, for screens and tests -------------------------------------------------------
-    Widget* getContent() const { return content; }
-    bool isDragging() const { return dragging; }
-    bool scrollsVertically() const { return scrollVertical; }
-    bool scrollsHorizontally() const { return scrollHorizontal; }
-    bool isAutoLayout() const { return autoLayout; }
-    bool isForceBorder() const { return forceBorder; }
-    bool isClip() const { return clip; }
-    bool isShowHint() const { return showHint; }
-    bool isAtEnd() const { return atEnd; }
-    bool isDraggedVertically() const { return draggedVertically; }
-    bool isContentChanged() const { return contentChanged; }
-    int getYOffset() const { return yOffset; }
-    int getSliderMode() const { return sliderMode; }
-    int getMoveSum() const { return moveSum; }
-    float getVelocityX() const { return velocityX; }
-    float getVelocityY() const { return velocityY; }
-    const Slider& getVerticalSlider() const { return verticalSlider; }
-    const std::string& getSliderImagePath() const { return sliderImagePath; }
-    const std::string& getArrowDownPath() const { return arrowDownPath; }
-    const std::string& getArrowUpPath() const { return arrowUpPath; }
-    ScalingImage* getSliderImage() const { return sliderImage; }
-    Widget* getLastItem() const { return lastItem; }
-    double getHintTime() const { return hintTime; }
+    Widget* getContent() const { return content_; }
+    bool isDragging() const { return dragging_; }
+    bool scrollsVertically() const { return scrollVertical_; }
+    bool scrollsHorizontally() const { return scrollHorizontal_; }
+    bool isAutoLayout() const { return autoLayout_; }
+    bool isForceBorder() const { return forceBorder_; }
+    bool isClip() const { return clip_; }
+    bool isShowHint() const { return showHint_; }
+    bool isAtEnd() const { return atEnd_; }
+    bool isDraggedVertically() const { return draggedVertically_; }
+    bool isContentChanged() const { return contentChanged_; }
+    int getYOffset() const { return yOffset_; }
+    int getSliderMode() const { return sliderMode_; }
+    int getMoveSum() const { return moveSum_; }
+    float getVelocityX() const { return velocityX_; }
+    float getVelocityY() const { return velocityY_; }
+    const Slider& getVerticalSlider() const { return verticalSlider_; }
+    const std::string& getSliderImagePath() const { return sliderImagePath_; }
+    const std::string& getArrowDownPath() const { return arrowDownPath_; }
+    const std::string& getArrowUpPath() const { return arrowUpPath_; }
+    ScalingImage* getSliderImage() const { return sliderImage_; }
+    Widget* getLastItem() const { return lastItem_; }
+    double getHintTime() const { return hintTime_; }
 
 protected:
     void updateSliders(double elapsed);
@@ -143,34 +143,34 @@ protected:
 private:
     void drawItemSqueezed(Widget* item, const ofPoint& contentPosition, float baseFactor);
 
-    ContentWidgetLocal* content;
-    bool dragging = false;
-    int yOffset = 0;
-    bool clip = false;
-    std::string sliderImagePath;
-    ScalingImage* sliderImage = nullptr;
-    Slider horizontalSlider;
-    Slider verticalSlider;
-    int sliderMode = SliderAuto;
-    ofPoint anchor{-1, -1, 0};
-    float velocityX = 0, velocityY = 0;
-    int moveSum = 0;
-    bool scrollVertical = true;
-    bool scrollHorizontal = true;
-    bool autoLayout = true;
-    bool contentChanged = false;
-    bool childHoldsTouch = false;
-    double moveInterval = 0;
-    double sinceLastMove = 0;
-    ofPoint lastDelta{0, 0, 0};
-    ScalingImage* arrowUpImage = nullptr;
-    ScalingImage* arrowDownImage = nullptr;
-    std::string arrowUpPath;
-    std::string arrowDownPath;
-    double hintTime = 0;
-    bool draggedVertically = false;
-    bool showHint = true;
-    bool forceBorder = false;
-    Widget* lastItem = nullptr;
-    bool atEnd = false;
+    ContentWidgetLocal* content_;
+    bool dragging_ = false;
+    int yOffset_ = 0;
+    bool clip_ = false;
+    std::string sliderImagePath_;
+    ScalingImage* sliderImage_ = nullptr;
+    Slider horizontalSlider_;
+    Slider verticalSlider_;
+    int sliderMode_ = SliderAuto;
+    ofPoint anchor_{-1, -1, 0};
+    float velocityX_ = 0, velocityY_ = 0;
+    int moveSum_ = 0;
+    bool scrollVertical_ = true;
+    bool scrollHorizontal_ = true;
+    bool autoLayout_ = true;
+    bool contentChanged_ = false;
+    bool childHoldsTouch_ = false;
+    double moveInterval_ = 0;
+    double sinceLastMove_ = 0;
+    ofPoint lastDelta_{0, 0, 0};
+    ScalingImage* arrowUpImage_ = nullptr;
+    ScalingImage* arrowDownImage_ = nullptr;
+    std::string arrowUpPath_;
+    std::string arrowDownPath_;
+    double hintTime_ = 0;
+    bool draggedVertically_ = false;
+    bool showHint_ = true;
+    bool forceBorder_ = false;
+    Widget* lastItem_ = nullptr;
+    bool atEnd_ = false;
 };

@@ -19,22 +19,22 @@ SelectableButton::~SelectableButton() { stopListening(); }
 void SelectableButton::subscribe() { EventDispatcher::instance().addListener(kButtonHovered, this); }
 
 bool SelectableButton::mouseMoved(const ofPoint& point) {
-    if (!(flags & kHoverTracking)) return false;
+    if (!(flags_ & kHoverTracking)) return false;
     const bool scalable = std::atoi(getOr("scalable", std::string()).c_str()) != 0;
-    const bool was = hovered;
-    hovered = containsParentPoint(point);
-    if (hovered && !was && hoverable) {
+    const bool was = hovered_;
+    hovered_ = containsParentPoint(point);
+    if (hovered_ && !was && hoverable_) {
         playPropertySound(this, "sfx_btn_hover");
-        if (scalable && downEffect) {
-            downEffect->play(true);
+        if (scalable && downEffect_) {
+            downEffect_->play(true);
             const Watch self = watch();
             EventDispatcher::instance().post(kButtonHovered, this, &name_);
             if (!self) return true;
         }
-    } else if (scalable && !hovered && upEffect) {
-        upEffect->play(true);
+    } else if (scalable && !hovered_ && upEffect_) {
+        upEffect_->play(true);
     }
-    return hovered && hoverable;
+    return hovered_ && hoverable_;
 }
 
 bool SelectableButton::onEvent(Event* event) {

@@ -13,14 +13,14 @@ SplashProgressBarWidget::~SplashProgressBarWidget() { EventDispatcher::instance(
 
 void SplashProgressBarWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
-    progress = findChild("progress", false);
+    progress_ = findChild("progress", false);
 }
 
 void SplashProgressBarWidget::prepare() {
     Widget::prepare();
     {
-        ScopedLock lock(pendingLock);
-        hasPending = false;
+        ScopedLock lock(pendingLock_);
+        hasPending_ = false;
     }
     setValue(0);
     valueChanged();
@@ -37,19 +37,19 @@ void SplashProgressBarWidget::update(double& elapsed) {
     bool apply = false;
     double next = 0;
     {
-        ScopedLock lock(pendingLock);
-        apply = hasPending;
-        next = pending;
-        hasPending = false;
+        ScopedLock lock(pendingLock_);
+        apply = hasPending_;
+        next = pending_;
+        hasPending_ = false;
     }
     if (apply) setValue(next);
     Widget::update(elapsed);
 }
 
 void SplashProgressBarWidget::valueChanged() {
-    if (!progress) return;
+    if (!progress_) return;
     const float f = static_cast<float>(percent()) / 100.0f;
-    progress->setPosition(-(1.0f - f) * progress->getFrame().width, 0);
+    progress_->setPosition(-(1.0f - f) * progress_->getFrame().width, 0);
 }
 
 bool SplashProgressBarWidget::onEvent(Event* event) {
@@ -58,8 +58,8 @@ bool SplashProgressBarWidget::onEvent(Event* event) {
     if (!json || !json->document()) return false;
     JsonValue val = json->document()->getMember("val");
     if (val.getType() != JSON_INT && val.getType() != JSON_FLOAT) return false;
-    ScopedLock lock(pendingLock);
-    pending = val.asFloat();
-    hasPending = true;
+    ScopedLock lock(pendingLock_);
+    pending_ = val.asFloat();
+    hasPending_ = true;
     return false;
 }

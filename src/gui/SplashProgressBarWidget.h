@@ -28,11 +28,11 @@ public:
     // Any thread: keeps "val" (an integer or a float) for the next update; answers false.
     bool onEvent(Event* event) override;
 
-    Widget* getProgress() const { return progress; }
+    Widget* getProgress() const { return progress_; }
 
 private:
-    Widget* progress = nullptr;
-    Mutex pendingLock;
-    bool hasPending = false;
-    double pending = 0;
+    Widget* progress_ = nullptr;
+    Mutex pendingLock_;
+    bool hasPending_ = false;
+    double pending_ = 0;
 };

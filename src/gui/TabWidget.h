@@ -17,8 +17,8 @@ public:
     void prepare() override;
     void buttonClicked(JButton* button) override;
 
-    const std::vector<Ref<JButton>>& getTabs() const { return tabs; }
+    const std::vector<Ref<JButton>>& getTabs() const { return tabs_; }
 
 private:
-    std::vector<Ref<JButton>> tabs;  // children, not owned; null once deleted
+    std::vector<Ref<JButton>> tabs_;  // children, not owned; null once deleted
 };

@@ -4,41 +4,41 @@
 #include <cmath>
 
 void WidgetTransform::setPosition(const ofPoint& p) {
-    if (p == position) return;
-    position = p;
-    dirty = true;
+    if (p == position_) return;
+    position_ = p;
+    dirty_ = true;
 }
 
 void WidgetTransform::setScale(const ofPoint& s) {
-    if (s == scale) return;
-    scale = s;
-    dirty = true;
+    if (s == scale_) return;
+    scale_ = s;
+    dirty_ = true;
 }
 
 void WidgetTransform::setPivot(const ofPoint& p) {
-    if (p == pivot) return;
-    pivot = p;
-    dirty = true;
+    if (p == pivot_) return;
+    pivot_ = p;
+    dirty_ = true;
 }
 
 void WidgetTransform::setRotation(float degrees) {
-    if (degrees == rotation) return;
-    rotation = degrees;
-    dirty = true;
+    if (degrees == rotation_) return;
+    rotation_ = degrees;
+    dirty_ = true;
 }
 
 const WidgetMatrix& WidgetTransform::getMatrix() {
-    if (!dirty) return matrix;
+    if (!dirty_) return matrix_;
     WidgetMatrix m;
-    if (position.x != 0 || position.y != 0 || position.z != 0) m = translate(m, position.x, position.y);
-    bool hasPivot = pivot.x != 0 || pivot.y != 0;
-    if (hasPivot) m = translate(m, pivot.x, pivot.y);
-    if (rotation != 0) m = rotate(m, rotation * 0.0174532924f);
-    if (scale.x != 1 || scale.y != 1) m = scaleBy(m, scale.x, scale.y);
-    if (hasPivot) m = translate(m, -pivot.x, -pivot.y);
-    matrix = m;
-    dirty = false;
-    return matrix;
+    if (position_.x != 0 || position_.y != 0 || position_.z != 0) m = translate(m, position_.x, position_.y);
+    bool hasPivot = pivot_.x != 0 || pivot_.y != 0;
+    if (hasPivot) m = translate(m, pivot_.x, pivot_.y);
+    if (rotation_ != 0) m = rotate(m, rotation_ * 0.0174532924f);
+    if (scale_.x != 1 || scale_.y != 1) m = scaleBy(m, scale_.x, scale_.y);
+    if (hasPivot) m = translate(m, -pivot_.x, -pivot_.y);
+    matrix_ = m;
+    dirty_ = false;
+    return matrix_;
 }
 
 ofPoint WidgetTransform::apply(const WidgetMatrix& m, const ofPoint& p) {

@@ -33,12 +33,12 @@ public:
     void setPivot(const ofPoint& pivot);
     void setRotation(float degrees);
 
-    const ofPoint& getPosition() const { return position; }
-    const ofPoint& getScale() const { return scale; }
-    const ofPoint& getPivot() const { return pivot; }
-    float getRotation() const { return rotation; }
-    bool isPivotAutomatic() const { return pivot.z == -1; }
-    bool isDirty() const { return dirty; }
+    const ofPoint& getPosition() const { return position_; }
+    const ofPoint& getScale() const { return scale_; }
+    const ofPoint& getPivot() const { return pivot_; }
+    float getRotation() const { return rotation_; }
+    bool isPivotAutomatic() const { return pivot_.z == -1; }
+    bool isDirty() const { return dirty_; }
 
     // Rebuilds the matrix when dirty and answers the cached one.
     const WidgetMatrix& getMatrix();
@@ -56,10 +56,10 @@ public:
     static ofMatrix4x4 toGLMatrix(const WidgetMatrix& m);
 
 private:
-    ofPoint position{0, 0, 0};
-    ofPoint scale{1, 1, 0};
-    float rotation = 0;
-    ofPoint pivot{0, 0, -1};
-    WidgetMatrix matrix;
-    bool dirty = true;
+    ofPoint position_{0, 0, 0};
+    ofPoint scale_{1, 1, 0};
+    float rotation_ = 0;
+    ofPoint pivot_{0, 0, -1};
+    WidgetMatrix matrix_;
+    bool dirty_ = true;
 };

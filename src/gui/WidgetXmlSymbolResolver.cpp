@@ -30,6 +30,6 @@ std::string WidgetXmlSymbolResolver::resolve(const std::string& symbol) {
         if (name == "doWeHaveOffers") return AutoOffers::instance().hasOffers() ? "true" : "false";
         return std::string();
     }
-    if (scope == "property" && widget) return Widget::inheritedProperty(widget, name);
+    if (scope == "property" && widget_) return Widget::inheritedProperty(widget_, name);
     return std::string();
 }

@@ -15,11 +15,11 @@ class Widget;
 
 class WidgetXmlSymbolResolver : public SymbolResolver {
 public:
-    explicit WidgetXmlSymbolResolver(Widget* widget = nullptr) : widget(widget) {}
+    explicit WidgetXmlSymbolResolver(Widget* widget = nullptr) : widget_(widget) {}
     virtual ~WidgetXmlSymbolResolver() = default;
 
     std::string resolve(const std::string& symbol) override;
 
 private:
-    Widget* widget;
+    Widget* widget_;
 };

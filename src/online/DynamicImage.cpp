@@ -16,32 +16,32 @@ DynamicImage::~DynamicImage() = default;
 void DynamicImage::loadXml(const std::string& basePath, TiXmlElement* element) {
     JImage::loadXml(basePath, element);
     if (!element) return;
-    if (const char* property = element->Attribute("property")) propertyName = property;
-    defaultImage = getImagePath();
+    if (const char* property = element->Attribute("property")) propertyName_ = property;
+    defaultImage_ = getImagePath();
 }
 
 std::string DynamicImage::currentImageName() const {
-    if (propertyName.empty()) return defaultImage;
+    if (propertyName_.empty()) return defaultImage_;
     const GameFlow* flow = GameFlow::instance();
     const Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
-    if (!game) return defaultImage;
-    const std::string value = game->getOr(propertyName, defaultImage);
-    if (value == defaultImage || value.empty()) return value;
+    if (!game) return defaultImage_;
+    const std::string value = game->getOr(propertyName_, defaultImage_);
+    if (value == defaultImage_ || value.empty()) return value;
     std::string safe;
     if (!normalizeResourcePath(value, safe)) {
-        ofLog(OF_ERROR, "DynamicImage: picture name of property %s refused: %s", propertyName.c_str(), value.c_str());
-        return defaultImage;
+        ofLog(OF_ERROR, "DynamicImage: picture name of property %s refused: %s", propertyName_.c_str(), value.c_str());
+        return defaultImage_;
     }
     return safe;
 }
 
 void DynamicImage::loadTextures(bool inBackground) {
-    if (!inBackground) imagePath = currentImageName();
+    if (!inBackground) imagePath_ = currentImageName();
     JImage::loadTextures(inBackground);
 }
 
 void DynamicImage::releaseTextures() {
     // given back under the name it was fetched with
     JImage::releaseTextures();
-    imagePath = defaultImage;
+    imagePath_ = defaultImage_;
 }

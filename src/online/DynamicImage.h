@@ -24,14 +24,14 @@ public:
     void loadTextures(bool inBackground) override;
     void releaseTextures() override;
 
-    const std::string& getPropertyName() const { return propertyName; }
-    void setPropertyName(const std::string& name) { propertyName = name; }
-    const std::string& getDefaultImage() const { return defaultImage; }
-    void setDefaultImage(const std::string& name) { defaultImage = name; }
+    const std::string& getPropertyName() const { return propertyName_; }
+    void setPropertyName(const std::string& name) { propertyName_ = name; }
+    const std::string& getDefaultImage() const { return defaultImage_; }
+    void setDefaultImage(const std::string& name) { defaultImage_ = name; }
     // The picture name the widget would fetch now.
     std::string currentImageName() const;
 
 protected:
-    std::string propertyName;
-    std::string defaultImage;
+    std::string propertyName_;
+    std::string defaultImage_;
 };

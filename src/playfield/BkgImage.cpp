@@ -39,8 +39,8 @@ void BkgImage::fitToScreen() {
     const ScreenScale& screen = ScreenScale::instance();
     ofRectangle logical = screen.toLogicalRect(
         ofRectangle(0, 0, static_cast<float>(screen.windowWidth), static_cast<float>(screen.windowHeight)));
-    float imageW = image ? image->getWidth() : 0.0f;
-    float imageH = image ? image->getHeight() : 0.0f;
+    float imageW = image_ ? image_->getWidth() : 0.0f;
+    float imageH = image_ ? image_->getHeight() : 0.0f;
     float s = 0;
     if (imageW > 0 && imageH > 0) s = std::max(logical.width / imageW, logical.height / imageH);
     ofRectangle declared = getXmlRect();

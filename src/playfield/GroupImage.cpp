@@ -96,12 +96,12 @@ void GroupImage::prepare() {
 
 void GroupImage::loadTextures(bool inBackground) {
     // the group picture comes from the sheet, never from a picture name of the button
-    imagePath.clear();
+    imagePath_.clear();
     JButton::loadTextures(inBackground);
     if (GroupImagesManager* manager = groupImages()) {
         const ImageRect picture = manager->getImage(group_);
-        image = picture.image;
-        texRect = picture.image ? picture.rect : ofRectangle();
+        image_ = picture.image;
+        texRect_ = picture.image ? picture.rect : ofRectangle();
     }
     if (landscapeLayouts()) return;
     if (!haloAcquired_) {

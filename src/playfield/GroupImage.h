@@ -55,7 +55,7 @@ public:
     // Keeps the badge in step with the current game's new elements of the group.
     void update(double& elapsed) override;
     // The group picture shown (null before preparation or for an unknown group).
-    ScalingImage* getImage() override { return image; }
+    ScalingImage* getImage() override { return image_; }
 
     // Reloads for another group (nothing for the same name).
     void setGroup(const std::string& name);

@@ -66,9 +66,9 @@ int toIntRange(float value) {
 BaseLayoutReaction::BaseLayoutReaction() = default;
 
 BaseLayoutReaction::~BaseLayoutReaction() {
-    effects.clear();
-    for (auto& picture : pictures) picture->detachFromParent();
-    pictures.clear();
+    effects_.clear();
+    for (auto& picture : pictures_) picture->detachFromParent();
+    pictures_.clear();
 }
 
 int BaseLayoutReaction::readCost(const JsonValue& value) {
@@ -109,13 +109,13 @@ std::string BaseLayoutReaction::pentagramPicture(uint32_t lightPower) {
     return safeFormat("interface/pentagram_0%1d_%1d.png", {3, level});
 }
 
-void BaseLayoutReaction::keepPicture(ElementImage* picture) { pictures.emplace_back(picture); }
+void BaseLayoutReaction::keepPicture(ElementImage* picture) { pictures_.emplace_back(picture); }
 
 void BaseLayoutReaction::addNamedEffect(const std::string& name, Effector* effect, bool owned) {
-    effects.addNamed(effect, name, owned);
+    effects_.addNamed(effect, name, owned);
 }
 
-void BaseLayoutReaction::addEffect(Effector* effect, bool owned) { effects.add(effect, owned); }
+void BaseLayoutReaction::addEffect(Effector* effect, bool owned) { effects_.add(effect, owned); }
 
 ofPoint BaseLayoutReaction::meetingPoint() {
     Widget* center = findChild("center", true);
@@ -124,24 +124,24 @@ ofPoint BaseLayoutReaction::meetingPoint() {
 
 void BaseLayoutReaction::prepare() {
     Layout::prepare();
-    effects.clear();
+    effects_.clear();
     Application* a = app();
-    description = a ? a->getMessageLists().pop("REACTION_ELEMENTS") : std::string();
-    JsonDocument document(description);
-    gameName = document.getMember("game").asString();
-    results.clear();
+    description_ = a ? a->getMessageLists().pop("REACTION_ELEMENTS") : std::string();
+    JsonDocument document(description_);
+    gameName_ = document.getMember("game").asString();
+    results_.clear();
     const JsonValue list = document.getMember("results");
     if (list.getType() == JSON_ARRAY) {
         for (JsonValue v = list.firstChild(); !v.isAbsent(); v = v.nextSibling()) {
             const std::string name = v.getMember("name").asString();
             if (name.empty()) continue;
             const JsonValue isNew = v.getMember("new");
-            results.emplace_back(name, isNew.getType() == JSON_BOOL && isNew.asBool());
+            results_.emplace_back(name, isNew.getType() == JSON_BOOL && isNew.asBool());
         }
     }
-    cost = readCost(document.getMember("cost"));
-    reactionTime = kReactionTimeMs;
-    elapsed = 0;
+    cost_ = readCost(document.getMember("cost"));
+    reactionTime_ = kReactionTimeMs;
+    elapsed_ = 0;
 
     buildScene();
     buildCenterEffects();
@@ -150,7 +150,7 @@ void BaseLayoutReaction::prepare() {
 
     if (auto* bar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true))) {
         GameFlow* flow = gameFlow();
-        Game* game = flow ? flow->getGame(gameName) : nullptr;
+        Game* game = flow ? flow->getGame(gameName_) : nullptr;
         if (game) {
             bar->switchTo(game->getType(), "");
             const std::string show = game->getOr("showStatusBar", std::string());
@@ -158,7 +158,7 @@ void BaseLayoutReaction::prepare() {
         }
     }
     playSound("flight");
-    resultStored = false;
+    resultStored_ = false;
 }
 
 void LayoutReaction::buildScene() {
@@ -170,9 +170,9 @@ void LayoutReaction::buildScene() {
     const int rangeH = toIntRange(area.height - frame.y);
     const ofPoint p = meetingPoint();
     GameFlow* flow = gameFlow();
-    Game* game = flow ? flow->getGame(gameName) : nullptr;
+    Game* game = flow ? flow->getGame(gameName_) : nullptr;
     if (!game) return;  // no pictures for a game that is not known
-    JsonDocument document(description);
+    JsonDocument document(description_);
     const JsonValue sources = document.getMember("elements");
     int i = 0;
     for (JsonValue v = sources.firstChild(); sources.getType() == JSON_ARRAY && !v.isAbsent();
@@ -190,7 +190,7 @@ void LayoutReaction::buildScene() {
 
         auto* flight = new EffectorWidgetSplineMove();
         flight->setTarget(picture);
-        flight->duration = reactionTime;
+        flight->duration = reactionTime_;
         flight->points.push_back(ofPoint(at.x, at.y, 0));
         for (int k = 0; k < 2; ++k) {
             const float y = randomBelow(rangeH);
@@ -201,13 +201,13 @@ void LayoutReaction::buildScene() {
         addNamedEffect("e" + std::to_string(i), flight, true);
         auto* hide = new EffectorWidgetSetVisible(false);
         hide->setTarget(picture);
-        hide->delay = reactionTime;
+        hide->delay = reactionTime_;
         addEffect(hide, true);
     }
 
-    const std::size_t n = results.size();
+    const std::size_t n = results_.size();
     for (std::size_t k = 0; k < n; ++k) {
-        Game::ElementInfo* record = game->findElement(results[k].first);
+        Game::ElementInfo* record = game->findElement(results_[k].first);
         if (!record) continue;
         auto* picture = new ElementImage(record, "3");
         const ofRectangle natural = picture->getFrame();
@@ -218,13 +218,13 @@ void LayoutReaction::buildScene() {
         keepPicture(picture);
         auto* show = new EffectorWidgetSetVisible(true);
         show->setTarget(picture);
-        show->delay = reactionTime;
+        show->delay = reactionTime_;
         addEffect(show, true);
         if (n > 1) {
             const float total = w * static_cast<float>(n) + static_cast<float>(n - 1) * 4.0f;
             const float offset = static_cast<float>(k) * (w + 4.0f);
             addEffect(EffectorWidgetMove::createMoveBy(nullptr, picture,
-                                                       static_cast<float>(reactionTime / 1000.0), 1.0f,
+                                                       static_cast<float>(reactionTime_ / 1000.0), 1.0f,
                                                        ofPoint(total / 2 - offset - w / 2, -h / 2, 0)),
                       true);
         }
@@ -249,14 +249,14 @@ void BaseLayoutReaction::buildCenterEffects() {
         left->getParent()->addChild(center, 100, true);
         auto* show = new EffectorWidgetSetVisible(true);
         show->setTarget(center);
-        show->delay = reactionTime;
+        show->delay = reactionTime_;
         addEffect(show, true);
     }
     if (Widget* reaction = findChild("reaction", true))
         addEffect(new EffectorWidgetAlpha(reaction, 0.0f, 1.0f / 3.0f, 0.0f, 1.0f), true);
     auto* flash = new ActionPlaySound();
     flash->sound = "flash";
-    flash->delay = reactionTime;
+    flash->delay = reactionTime_;
     addEffect(flash, true);
 }
 
@@ -265,37 +265,37 @@ void BaseLayoutReaction::setupPentagram() {
     Application* a = app();
     if (!pentagram || !a || !a->getImageManager()) return;
     const std::string name = pentagramPicture(a->getGameFlow().getLightPower());
-    if (!pentagramName.empty()) a->getImageManager()->releaseImage(pentagramName);
-    pentagramName.clear();
+    if (!pentagramName_.empty()) a->getImageManager()->releaseImage(pentagramName_);
+    pentagramName_.clear();
     ScalingImage* image = a->getImageManager()->getImage(name);
-    if (image) pentagramName = name;
+    if (image) pentagramName_ = name;
     pentagram->setImage(image);
 }
 
 void BaseLayoutReaction::setupPowerLabel() {
-    power = PowerCounter();
+    power_ = PowerCounter();
     Label* label = findLabel(this, "power", true);
     if (!label) return;
     if (!label->has("format")) label->set("format", label->getText());
     GameFlow* flow = gameFlow();
     const uint32_t light = flow ? flow->getLightPower() : 0;
-    power.label = label;
-    power.format = label->getOr("format", std::string());
-    power.cost = cost;
-    power.duration = reactionTime;
-    power.start = cost + static_cast<int>(light % 256);
-    power.shown = 255;
-    showPower(power.start);
+    power_.label = label;
+    power_.format = label->getOr("format", std::string());
+    power_.cost = cost_;
+    power_.duration = reactionTime_;
+    power_.start = cost_ + static_cast<int>(light % 256);
+    power_.shown = 255;
+    showPower(power_.start);
 }
 
 void BaseLayoutReaction::showPower(int value) {
-    Label* label = power.label;
-    if (!label || power.format.empty()) return;
+    Label* label = power_.label;
+    if (!label || power_.format.empty()) return;
     GameFlow* flow = gameFlow();
     uint32_t divisor = flow ? flow->getLightIncrement() : 1;
     if (divisor == 0) divisor = 1;
     Localization* strings = Localization::instance();
-    const std::string format = strings ? strings->getString(power.format) : power.format;
+    const std::string format = strings ? strings->getString(power_.format) : power_.format;
     const long long shown = static_cast<long long>(value) / static_cast<long long>(divisor);
     label->setText(false, safeFormat(format, {std::to_string(shown)}));
     if (label->getOr("init", std::string()) != "1") {
@@ -315,16 +315,16 @@ void BaseLayoutReaction::showPower(int value) {
 }
 
 void BaseLayoutReaction::updatePower() {
-    if (!power.label) return;
-    const double a = power.duration / 3.0;
-    if (a <= 0 || elapsed < 2 * a) return;
-    const double part = std::min((elapsed - 2 * a) / a, 1.0);
-    long long value = static_cast<long long>(power.start - power.cost * part);
+    if (!power_.label) return;
+    const double a = power_.duration / 3.0;
+    if (a <= 0 || elapsed_ < 2 * a) return;
+    const double part = std::min((elapsed_ - 2 * a) / a, 1.0);
+    long long value = static_cast<long long>(power_.start - power_.cost * part);
     value = ((value % 256) + 256) % 256;
-    if (value == power.shown) return;
-    power.shown = static_cast<int>(value);
-    showPower(power.shown);
-    EventDispatcher::instance().post("pentagram_power_changed_d", nullptr, static_cast<int64_t>(power.shown));
+    if (value == power_.shown) return;
+    power_.shown = static_cast<int>(value);
+    showPower(power_.shown);
+    EventDispatcher::instance().post("pentagram_power_changed_d", nullptr, static_cast<int64_t>(power_.shown));
 }
 
 void BaseLayoutReaction::particlesFollowPictures() {
@@ -347,33 +347,33 @@ void BaseLayoutReaction::update(double& frame) {
     Layout::update(frame);
     if (!self.alive()) return;
     double step = frame;
-    effects.update(step);
-    elapsed += frame;
+    effects_.update(step);
+    elapsed_ += frame;
     particlesFollowPictures();
     updatePower();
-    if (!effects.empty()) return;
+    if (!effects_.empty()) return;
     Widget* center = findChild(kCenterParticles, true);
     if (center) {
         center->setRemoveLater(true);
-    } else if (!resultStored) {
+    } else if (!resultStored_) {
         storeResultAndLeave();
     }
 }
 
 void BaseLayoutReaction::draw() {
     Layout::draw();
-    effects.draw();
+    effects_.draw();
 }
 
 void BaseLayoutReaction::storeResultAndLeave() {
-    if (resultStored) return;
-    std::lock_guard<std::mutex> guard(resultLock);
-    if (resultStored) return;
+    if (resultStored_) return;
+    std::lock_guard<std::mutex> guard(resultLock_);
+    if (resultStored_) return;
     if (Application* a = app()) {
-        a->getMessageLists().add("REACTION_RESULT", description);
+        a->getMessageLists().add("REACTION_RESULT", description_);
         a->changeLayout("ReactionResult", "");
     }
-    resultStored = true;
+    resultStored_ = true;
 }
 
 void BaseLayoutReaction::touchUp(const ofPoint& point) {
@@ -394,16 +394,16 @@ bool BaseLayoutReaction::handleCommand(const std::string& name, const std::vecto
 }
 
 void BaseLayoutReaction::unload() {
-    for (auto& picture : pictures) picture->detachFromParent();
-    pictures.clear();
-    effects.clear();
-    power.label = nullptr;
-    if (!pentagramName.empty()) {
+    for (auto& picture : pictures_) picture->detachFromParent();
+    pictures_.clear();
+    effects_.clear();
+    power_.label = nullptr;
+    if (!pentagramName_.empty()) {
         if (Application* a = app())
-            if (a->getImageManager()) a->getImageManager()->releaseImage(pentagramName);
+            if (a->getImageManager()) a->getImageManager()->releaseImage(pentagramName_);
         if (auto* pentagram = dynamic_cast<JImage*>(findChild("reaction_pentagram", true)))
             pentagram->clearImage();
-        pentagramName.clear();
+        pentagramName_.clear();
     }
     Layout::unload();
 }

@@ -43,12 +43,12 @@ public:
     virtual void buildCenterEffects();
     virtual void setupPentagram();
 
-    const std::string& getGameName() const { return gameName; }
-    double getReactionTime() const { return reactionTime; }
+    const std::string& getGameName() const { return gameName_; }
+    double getReactionTime() const { return reactionTime_; }
     void keepPicture(ElementImage* picture);
     void addNamedEffect(const std::string& name, Effector* effect, bool owned);
     void addEffect(Effector* effect, bool owned);
-    const std::vector<std::pair<std::string, bool>>& getResults() const { return results; }
+    const std::vector<std::pair<std::string, bool>>& getResults() const { return results_; }
 
     // The description's "cost": an integer as it is, a number with a fraction truncated
     // (out-of-range values give 0), anything else 0.
@@ -59,12 +59,12 @@ public:
     // The pentagram picture for a light power.
     static std::string pentagramPicture(uint32_t lightPower);
 
-    const std::string& getDescription() const { return description; }
-    int getCost() const { return cost; }
-    bool isResultStored() const { return resultStored; }
-    int getShownPower() const { return power.shown; }
-    EffectorGroup& getEffects() { return effects; }
-    const std::vector<std::unique_ptr<ElementImage>>& getPictures() const { return pictures; }
+    const std::string& getDescription() const { return description_; }
+    int getCost() const { return cost_; }
+    bool isResultStored() const { return resultStored_; }
+    int getShownPower() const { return power_.shown; }
+    EffectorGroup& getEffects() { return effects_; }
+    const std::vector<std::unique_ptr<ElementImage>>& getPictures() const { return pictures_; }
 
     // Hands the description on and switches to the result page; at most once per showing.
     void storeResultAndLeave();
@@ -83,18 +83,18 @@ protected:
     void particlesFollowPictures();
     ofPoint meetingPoint();
 
-    std::string description;
-    std::string gameName;
-    std::vector<std::pair<std::string, bool>> results;
-    int cost = 0;
-    double reactionTime = kReactionTimeMs;
-    double elapsed = 0;
-    EffectorGroup effects;
-    std::vector<std::unique_ptr<ElementImage>> pictures;
-    PowerCounter power;
-    std::string pentagramName;
-    std::mutex resultLock;
-    bool resultStored = false;
+    std::string description_;
+    std::string gameName_;
+    std::vector<std::pair<std::string, bool>> results_;
+    int cost_ = 0;
+    double reactionTime_ = kReactionTimeMs;
+    double elapsed_ = 0;
+    EffectorGroup effects_;
+    std::vector<std::unique_ptr<ElementImage>> pictures_;
+    PowerCounter power_;
+    std::string pentagramName_;
+    std::mutex resultLock_;
+    bool resultStored_ = false;
 };
 
 class LayoutReaction : public BaseLayoutReaction {

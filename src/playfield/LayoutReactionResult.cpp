@@ -81,7 +81,7 @@ const LayoutReactionResult::Grant LayoutReactionResult::kGrants[3] = {
 
 LayoutReactionResult::LayoutReactionResult() = default;
 
-LayoutReactionResult::~LayoutReactionResult() { effects.clear(); }
+LayoutReactionResult::~LayoutReactionResult() { effects_.clear(); }
 
 void LayoutReactionResult::showWidget(const char* name, bool visible) {
     if (Widget* widget = findChild(name, true)) widget->setVisible(visible);
@@ -91,16 +91,16 @@ ElementImage* LayoutReactionResult::makeElementPicture(Game::ElementInfo* record
 
 void LayoutReactionResult::prepare() {
     Layout::prepare();
-    for (Widget* widget : shownPropertyWidgets) widget->setVisible(false);
-    for (auto& changed : changedLabels) changed.first->setText(false, changed.second);
-    shownPropertyWidgets.clear();
-    changedLabels.clear();
-    title.clear();
-    shownNames.clear();
-    results.clear();
-    game = nullptr;
-    newCount = 0;
-    backPressed = false;
+    for (Widget* widget : shownPropertyWidgets_) widget->setVisible(false);
+    for (auto& changed : changedLabels_) changed.first->setText(false, changed.second);
+    shownPropertyWidgets_.clear();
+    changedLabels_.clear();
+    title_.clear();
+    shownNames_.clear();
+    results_.clear();
+    game_ = nullptr;
+    newCount_ = 0;
+    backPressed_ = false;
 
     if (Label* power = findLabel(this, "power", true)) {
         if (configInt("initgame_params_light_type", 0) == 3) {
@@ -123,24 +123,24 @@ void LayoutReactionResult::prepare() {
     const std::string text = a ? a->getMessageLists().pop("REACTION_RESULT") : std::string();
     JsonDocument document(text);
     const JsonValue description = document.getRoot();
-    game = a ? a->getGameFlow().getGame(document.getMember("game").asString()) : nullptr;
+    game_ = a ? a->getGameFlow().getGame(document.getMember("game").asString()) : nullptr;
 
     setupShareButtons(description);
     readResults(description);
-    showNewElements(game, groups, elements);
+    showNewElements(game_, groups, elements);
     showProperties(description);
 
     if (auto* quote = dynamic_cast<QuoteWidget*>(findChild("quote", true))) quote->setSources(description, {});
     if (Label* label = findLabel(this, "title_element", true))
-        if (!results.empty()) label->setText(false, translate(results.front().first->name));
+        if (!results_.empty()) label->setText(false, translate(results_.front().first->name));
 
-    effects.add(new FlashEffector(), true);
+    effects_.add(new FlashEffector(), true);
     double none = 0;
-    effects.update(none);
-    showWidget("new_element", newCount == 1);
-    showWidget("new_elements", newCount > 1);
+    effects_.update(none);
+    showWidget("new_element", newCount_ == 1);
+    showWidget("new_elements", newCount_ > 1);
 
-    if (newCount > 0) {
+    if (newCount_ > 0) {
         playSound("new_element", SoundTable::SOUNDS);
         playSound("new_element", SoundTable::VOICES);
         grantProgressUnlocks();
@@ -154,19 +154,19 @@ void LayoutReactionResult::prepare() {
 
 void LayoutReactionResult::readResults(const JsonValue& description) {
     const JsonValue list = description.getMember("results");
-    if (!game || list.getType() != JSON_ARRAY) return;
+    if (!game_ || list.getType() != JSON_ARRAY) return;
     for (JsonValue v = list.firstChild(); !v.isAbsent(); v = v.nextSibling()) {
         const std::string name = v.getMember("name").asString();
         const JsonValue flag = v.getMember("new");
         const bool isNew = flag.getType() == JSON_BOOL && flag.asBool();
-        Game::ElementInfo* record = game->findElement(name);
+        Game::ElementInfo* record = game_->findElement(name);
         if (!record) continue;
-        const bool first = shownNames.emplace(name, isNew).second;
-        if (title.empty()) title = name;
-        results.emplace_back(record, isNew);
+        const bool first = shownNames_.emplace(name, isNew).second;
+        if (title_.empty()) title_ = name;
+        results_.emplace_back(record, isNew);
         if (isNew && first) {
-            game->addNew(record->group);
-            ++newCount;
+            game_->addNew(record->group);
+            ++newCount_;
         }
     }
 }
@@ -178,9 +178,9 @@ void LayoutReactionResult::showProperties(const JsonValue& description) {
         Widget* widget = findChild("property_" + v.getMember("name").asString(), true);
         if (!widget) continue;
         widget->setVisible(true);
-        shownPropertyWidgets.push_back(widget);
+        shownPropertyWidgets_.push_back(widget);
         if (Label* points = findLabel(widget, "points", true)) {
-            changedLabels.emplace_back(points, points->getText());
+            changedLabels_.emplace_back(points, points->getText());
             points->setText(false, safeFormat(translate(points->getText()), {v.getMember("value").asString()}));
         }
     }
@@ -222,15 +222,15 @@ bool LayoutReactionResult::leave(const std::vector<std::string>& params) {
 
 bool LayoutReactionResult::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     if (name == "back") {
-        if (backPressed) return true;
-        backPressed = true;
+        if (backPressed_) return true;
+        backPressed_ = true;
         return leave(params);
     }
     if (name == "wiki") {
-        if (Application* a = app()) a->openWikipediaLink(title);
+        if (Application* a = app()) a->openWikipediaLink(title_);
         return true;
     }
-    if (name == "share") return game != nullptr;  // no share box until the online services exist
+    if (name == "share") return game_ != nullptr;  // no share box until the online services exist
     return false;
 }
 
@@ -239,19 +239,19 @@ void LayoutReactionResult::update(double& elapsed) {
     Layout::update(elapsed);
     if (!self.alive()) return;
     double step = elapsed;
-    effects.update(step);
+    effects_.update(step);
 }
 
 // --- landscape --------------------------------------------------------------------------------
 
 LayoutReactionResultLandscape::~LayoutReactionResultLandscape() {
-    effects.clear();
+    effects_.clear();
     deleteCreatedWidgets();
 }
 
 void LayoutReactionResultLandscape::deleteCreatedWidgets() {
-    for (Widget* widget : createdWidgets) delete widget;
-    createdWidgets.clear();
+    for (Widget* widget : createdWidgets_) delete widget;
+    createdWidgets_.clear();
 }
 
 void LayoutReactionResultLandscape::setupShareButtons(const JsonValue& description) {
@@ -260,16 +260,16 @@ void LayoutReactionResultLandscape::setupShareButtons(const JsonValue& descripti
 }
 
 void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, Widget* elements) {
-    effects.clear();
+    effects_.clear();
     deleteCreatedWidgets();
     if (!game) return;
     if (auto* bar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true)))
         bar->switchTo(game->getType(), "");
     if (Widget* rainbow = findChild("rainbow", true))
-        effects.add(new EffectorWidgetAlpha(rainbow, 0.0f, 1.5f, 0.0f, 0.9f), true);
+        effects_.add(new EffectorWidgetAlpha(rainbow, 0.0f, 1.5f, 0.0f, 0.9f), true);
     if (Widget* light = findChild("light", true)) {
-        effects.add(new EffectorWidgetAlpha(light, 0.0f, 1.0f, 0.0f, 1.0f), true);
-        effects.add(new EffectorImageRotateSpeed(light, 5), true);
+        effects_.add(new EffectorWidgetAlpha(light, 0.0f, 1.0f, 0.0f, 1.0f), true);
+        effects_.add(new EffectorImageRotateSpeed(light, 5), true);
     }
     Application* a = app();
     const ofPoint groupSize = a && a->getGroupImagesManager() ? a->getGroupImagesManager()->maxGroupSize : ofPoint();
@@ -280,12 +280,12 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
     const float gW = gh > 0 ? gw * hg / gh : gw;
     const float eW = frameSize.y > 0 ? frameSize.x * he / frameSize.y : frameSize.x;
     const float step = std::max(gW, eW);
-    const float n = static_cast<float>(results.size());
+    const float n = static_cast<float>(results_.size());
     float xg = (groups->getFrame().width - n * step) / 2;
     float xe = (elements->getFrame().width - n * step) / 2;
     const std::string particles = getOr("particleSystemName", std::string());
     int particleCount = 0;
-    for (const auto& result : results) {
+    for (const auto& result : results_) {
         auto* group = new GroupImage(result.first->group, "");
         group->prepare();
         group->setFrame(ofRectangle(xg + (step - gW) / 2, 0, gW, hg));
@@ -302,30 +302,30 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
             const ofPoint pivot = picture->transform().getPivot();
             system->setPosition(pivot.x, pivot.y);
         }
-        createdWidgets.push_back(group);
-        createdWidgets.push_back(picture);
+        createdWidgets_.push_back(group);
+        createdWidgets_.push_back(picture);
         auto* drop = new EffectorWidgetMoveTop();
         drop->delay = 300;
         drop->duration = 300;
         drop->easing = Effector::easingByName("sindiminish");
         drop->setTarget(group);
-        effects.add(drop, true);
+        effects_.add(drop, true);
         auto* sound = new ActionPlaySound();
         sound->sound = "synthesis_complete";
         sound->delay = 300;
-        effects.add(sound, true);
+        effects_.add(sound, true);
         xg += step;
         xe += step;
     }
 }
 
 void LayoutReactionResultLandscape::draw() {
-    effects.draw();
+    effects_.draw();
     Layout::draw();
 }
 
 void LayoutReactionResultLandscape::unload() {
-    effects.clear();
+    effects_.clear();
     deleteCreatedWidgets();
     Layout::unload();
     EventDispatcher::instance().post("event_return_to_game_from_reaction", this);
@@ -334,39 +334,39 @@ void LayoutReactionResultLandscape::unload() {
 // --- portrait ---------------------------------------------------------------------------------
 
 LayoutReactionResultPortrait::~LayoutReactionResultPortrait() {
-    effects.clear();
+    effects_.clear();
     deleteRecords();
     releaseRay();
 }
 
 void LayoutReactionResultPortrait::deleteRecords() {
-    for (Record& record : records) {
+    for (Record& record : records_) {
         delete record.element;
         delete record.group;
         delete record.ray;
     }
-    records.clear();
+    records_.clear();
 }
 
 void LayoutReactionResultPortrait::releaseRay() {
-    if (!rayName.empty()) {
+    if (!rayName_.empty()) {
         if (Application* a = app())
-            if (a->getImageManager()) a->getImageManager()->releaseImage(rayName);
+            if (a->getImageManager()) a->getImageManager()->releaseImage(rayName_);
     }
-    rayName.clear();
-    rayPicture = nullptr;
+    rayName_.clear();
+    rayPicture_ = nullptr;
 }
 
 void LayoutReactionResultPortrait::prepare() {
     // every showing starts afresh, also when the page object is kept between reactions
-    leaving = false;
-    groupsSent = false;
-    elapsed = 0;
+    leaving_ = false;
+    groupsSent_ = false;
+    elapsed_ = 0;
     LayoutReactionResult::prepare();
 }
 
 void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, Widget* elements) {
-    effects.clear();
+    effects_.clear();
     deleteRecords();
     releaseRay();
     if (!game) return;
@@ -375,13 +375,13 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
     Application* a = app();
     const std::string ray = getOr("rayName", std::string("interface/new_element.png"));
     if (!ray.empty() && a && a->getImageManager()) {
-        rayPicture = a->getImageManager()->getImage(ray);
-        if (rayPicture) rayName = ray;
+        rayPicture_ = a->getImageManager()->getImage(ray);
+        if (rayPicture_) rayName_ = ray;
     }
     const ofPoint groupSize = a && a->getGroupImagesManager() ? a->getGroupImagesManager()->maxGroupSize : ofPoint();
     const ofPoint frame = a && a->getElementImagesManager() ? a->getElementImagesManager()->maxFrameSize : ofPoint();
     float cellW = 0.8f * groupSize.x, cellH = 0.8f * groupSize.y;
-    const std::size_t n = results.size();
+    const std::size_t n = results_.size();
     float rowW = static_cast<float>(n) * cellW;
     const ofRectangle g = groups->getFrame(), e = elements->getFrame();
     if (rowW > g.width && rowW > 0) {
@@ -399,40 +399,40 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
         Record record;
         record.ray = new JImage();
         field->addChild(record.ray, 100, true);
-        record.element = makeElementPicture(results[k].first);
+        record.element = makeElementPicture(results_[k].first);
         record.element->setFrame(ofRectangle(xe - frame.x / 2, ce.y - frame.y / 2, frame.x, frame.y));
         field->addChild(record.element, 100, true);
         const ofRectangle target(xg - cellW / 2, cg.y - cellH / 2, cellW, cellH);
         ofRectangle start = target;
         start.x = k < (n + 1) / 2 ? target.x - (cg.x + cellW) : target.x + cg.x;
-        record.group = new GroupImage(results[k].first->group, "");
+        record.group = new GroupImage(results_[k].first->group, "");
         record.group->prepare();
         record.group->setFrame(start);
         field->addChild(record.group, 100, true);
-        if (results[k].second && rayPicture) {
-            record.ray->setImage(rayPicture);
-            const float rw = rayPicture->getWidth(), rh = rayPicture->getHeight();
+        if (results_[k].second && rayPicture_) {
+            record.ray->setImage(rayPicture_);
+            const float rw = rayPicture_->getWidth(), rh = rayPicture_->getHeight();
             const ofRectangle pic = record.element->getFrame();
             record.ray->setFrame(ofRectangle(pic.x + pic.width / 2 - rw / 2, pic.y + pic.height / 2 - rh / 2, rw, rh));
             record.ray->setScale(1);
             record.ray->setAlpha(1);
             record.ray->setRotation(std::fmod(static_cast<float>(qzRand()) / (QZ_RAND_MAX + 1.0f) * 360.0f, 360.0f));
         }
-        records.push_back(record);
+        records_.push_back(record);
         auto* slide = new EffectorWidgetRectangle();
         slide->setTarget(record.group);
         slide->from = start;
         slide->to = target;
         slide->duration = 200;
-        effects.add(slide, true);
+        effects_.add(slide, true);
         xe += cellW;
         xg += cellW;
     }
     const std::string particles = getOr("particleSystemName", std::string());
     int counter = 0;
-    for (const auto& shown : shownNames) {
+    for (const auto& shown : shownNames_) {
         if (!shown.second) continue;
-        for (Record& record : records) {
+        for (Record& record : records_) {
             if (record.element->getElementName() != shown.first) continue;
             auto* system = new ParticleWidget(std::to_string(counter++));
             system->setFile(particles);
@@ -447,7 +447,7 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
 
 std::string LayoutReactionResultPortrait::groupsInitial() const {
     std::string text;
-    for (const Record& record : records) {
+    for (const Record& record : records_) {
         if (!text.empty()) text += "\n";
         text += record.group->getGroup() + "," + rectToString(record.group->getFrame());
     }
@@ -455,10 +455,10 @@ std::string LayoutReactionResultPortrait::groupsInitial() const {
 }
 
 bool LayoutReactionResultPortrait::leave(const std::vector<std::string>& params) {
-    for (Record& record : records) record.ray->setVisible(false);
-    leaving = true;
-    if (!groupsSent) {
-        groupsSent = true;
+    for (Record& record : records_) record.ray->setVisible(false);
+    leaving_ = true;
+    if (!groupsSent_) {
+        groupsSent_ = true;
         if (Application* a = app()) a->getMessageLists().add("GROUPS_INITIAL", groupsInitial());
     }
     return LayoutReactionResult::leave(params);
@@ -468,32 +468,32 @@ void LayoutReactionResultPortrait::update(double& frame) {
     const Watch self = watch();
     LayoutReactionResult::update(frame);
     if (!self.alive()) return;
-    for (Record& record : records) {
+    for (Record& record : records_) {
         if (!record.ray->getImage()) continue;
         WidgetTransform& t = record.ray->transform();
         record.ray->setRotation(std::fmod(t.getRotation() + 0.72f, 360.0f));
         const float scale = t.getScale().x;
-        record.ray->setScale(scale < 1.5f ? static_cast<float>(1 + elapsed / 1000 * 0.5) : 1.5f);
+        record.ray->setScale(scale < 1.5f ? static_cast<float>(1 + elapsed_ / 1000 * 0.5) : 1.5f);
     }
-    elapsed += frame;
+    elapsed_ += frame;
 }
 
 void LayoutReactionResultPortrait::draw() {
     Layout::draw();
-    effects.draw();
+    effects_.draw();
 }
 
 void LayoutReactionResultPortrait::unload() {
-    for (Record& record : records) {
-        if (record.ray->getImage() == rayPicture) record.ray->clearImage();
+    for (Record& record : records_) {
+        if (record.ray->getImage() == rayPicture_) record.ray->clearImage();
     }
     releaseRay();
     Layout::unload();
-    const std::string firstGroup = records.empty() ? std::string() : records.front().group->getGroup();
-    const bool had = !records.empty();
+    const std::string firstGroup = records_.empty() ? std::string() : records_.front().group->getGroup();
+    const bool had = !records_.empty();
     deleteRecords();
     if (had)
         if (Application* a = app()) a->getMessageLists().add("END_REACTION", firstGroup);
-    effects.clear();
+    effects_.clear();
     EventDispatcher::instance().post("event_return_to_game_from_reaction", this);
 }

@@ -43,26 +43,26 @@ public:
     // Grants the progress commodities whose thresholds the opened elements reached.
     void grantProgressUnlocks();
 
-    const std::string& getTitle() const { return title; }
-    int getNewCount() const { return newCount; }
-    bool isBackPressed() const { return backPressed; }
-    const std::vector<std::pair<Game::ElementInfo*, bool>>& getResults() const { return results; }
-    EffectorGroup& getEffects() { return effects; }
+    const std::string& getTitle() const { return title_; }
+    int getNewCount() const { return newCount_; }
+    bool isBackPressed() const { return backPressed_; }
+    const std::vector<std::pair<Game::ElementInfo*, bool>>& getResults() const { return results_; }
+    EffectorGroup& getEffects() { return effects_; }
 
 protected:
     void showWidget(const char* name, bool visible);
     void readResults(const JsonValue& description);
     void showProperties(const JsonValue& description);
 
-    std::string title;
-    EffectorGroup effects;
-    std::map<std::string, bool> shownNames;
-    std::vector<std::pair<Game::ElementInfo*, bool>> results;
-    std::vector<Widget*> shownPropertyWidgets;
-    std::vector<std::pair<Label*, std::string>> changedLabels;
-    Game* game = nullptr;
-    int newCount = 0;
-    bool backPressed = false;
+    std::string title_;
+    EffectorGroup effects_;
+    std::map<std::string, bool> shownNames_;
+    std::vector<std::pair<Game::ElementInfo*, bool>> results_;
+    std::vector<Widget*> shownPropertyWidgets_;
+    std::vector<std::pair<Label*, std::string>> changedLabels_;
+    Game* game_ = nullptr;
+    int newCount_ = 0;
+    bool backPressed_ = false;
 };
 
 class LayoutReactionResultLandscape : public LayoutReactionResult {
@@ -74,12 +74,12 @@ public:
     void unload() override;
     void draw() override;
 
-    const std::vector<Widget*>& getCreatedWidgets() const { return createdWidgets; }
+    const std::vector<Widget*>& getCreatedWidgets() const { return createdWidgets_; }
 
 private:
     void deleteCreatedWidgets();
 
-    std::vector<Widget*> createdWidgets;
+    std::vector<Widget*> createdWidgets_;
 };
 
 class JImage;
@@ -107,9 +107,9 @@ public:
     void unload() override;
     void draw() override;
 
-    const std::vector<Record>& getRecords() const { return records; }
-    bool isLeaving() const { return leaving; }
-    double getElapsed() const { return elapsed; }
+    const std::vector<Record>& getRecords() const { return records_; }
+    bool isLeaving() const { return leaving_; }
+    double getElapsed() const { return elapsed_; }
     // The "GROUPS_INITIAL" text for the current records.
     std::string groupsInitial() const;
 
@@ -117,10 +117,10 @@ private:
     void deleteRecords();
     void releaseRay();
 
-    std::vector<Record> records;
-    std::string rayName;
-    ScalingImage* rayPicture = nullptr;
-    double elapsed = 0;
-    bool leaving = false;
-    bool groupsSent = false;
+    std::vector<Record> records_;
+    std::string rayName_;
+    ScalingImage* rayPicture_ = nullptr;
+    double elapsed_ = 0;
+    bool leaving_ = false;
+    bool groupsSent_ = false;
 };

@@ -15,28 +15,28 @@ ResetControl::~ResetControl() { stopListening(); }
 void ResetControl::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
     if (!element) return;
-    if (const char* text = element->Attribute("handler")) handlerName = text;
-    if (const char* text = element->Attribute("container")) containerName = text;
-    if (const char* text = element->Attribute("showStartup")) showAtStart = std::atoi(text) != 0;
-    if (const char* text = element->Attribute("show")) showEvent = text;
-    if (const char* text = element->Attribute("hide")) hideEvent = text;
+    if (const char* text = element->Attribute("handler")) handlerName_ = text;
+    if (const char* text = element->Attribute("container")) containerName_ = text;
+    if (const char* text = element->Attribute("showStartup")) showAtStart_ = std::atoi(text) != 0;
+    if (const char* text = element->Attribute("show")) showEvent_ = text;
+    if (const char* text = element->Attribute("hide")) hideEvent_ = text;
 }
 
 void ResetControl::prepare() {
     Widget::prepare();
-    if (!handlerName.empty()) CommandHandler::registerHandler(handlerName, this);
-    runningEffects = 0;
-    shown = showAtStart;
+    if (!handlerName_.empty()) CommandHandler::registerHandler(handlerName_, this);
+    runningEffects_ = 0;
+    shown_ = showAtStart_;
     collectResetButtons();
 }
 
 void ResetControl::collectResetButtons() {
-    resetButtons.clear();
+    resetButtons_.clear();
     Widget* root = getRoot();
     if (!root) root = this;
     Widget* container = root;
-    if (!containerName.empty()) container = root->findChild(containerName, true);
-    if (!container || containerName.empty()) return;
+    if (!containerName_.empty()) container = root->findChild(containerName_, true);
+    if (!container || containerName_.empty()) return;
     const ChildList children = container->children();
     for (Widget* child : children) {
         if (Widget* button = child->findChild("reset", true)) addResetButton(button);
@@ -45,8 +45,8 @@ void ResetControl::collectResetButtons() {
 
 void ResetControl::addResetButton(Widget* button) {
     if (!button) return;
-    button->setVisible(shown);
-    resetButtons.push_back(button);
+    button->setVisible(shown_);
+    resetButtons_.push_back(button);
 }
 
 void ResetControl::post(const std::string& event) {
@@ -56,20 +56,20 @@ void ResetControl::post(const std::string& event) {
 }
 
 void ResetControl::show() {
-    if (runningEffects > 0 || shown) return;
-    shown = true;
-    post(showEvent);
+    if (runningEffects_ > 0 || shown_) return;
+    shown_ = true;
+    post(showEvent_);
 }
 
 void ResetControl::hide() {
-    if (runningEffects > 0 || !shown) return;
-    shown = false;
-    post(hideEvent);
+    if (runningEffects_ > 0 || !shown_) return;
+    shown_ = false;
+    post(hideEvent_);
 }
 
 bool ResetControl::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     if (name == "toggle") {
-        if (shown)
+        if (shown_)
             hide();
         else
             show();
@@ -84,9 +84,9 @@ bool ResetControl::handleCommand(const std::string& name, const std::vector<std:
         return true;
     }
     if (name == "eff_start") {
-        ++runningEffects;
+        ++runningEffects_;
     } else if (name == "eff_finished") {
-        if (runningEffects > 0) --runningEffects;
+        if (runningEffects_ > 0) --runningEffects_;
     } else if (name == "unlock") {
         if (GameFlow* flow = GameFlow::instance()) {
             Command command("unlock", params, "");
@@ -97,7 +97,7 @@ bool ResetControl::handleCommand(const std::string& name, const std::vector<std:
 }
 
 void ResetControl::deactivate() {
-    CommandHandler::unregister(handlerName, this);
+    CommandHandler::unregister(handlerName_, this);
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
     Widget::deactivate();
 }

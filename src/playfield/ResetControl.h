@@ -30,19 +30,19 @@ public:
     void show();
     void hide();
 
-    bool isShown() const { return shown; }
-    int getRunningEffects() const { return runningEffects; }
-    const std::vector<Widget*>& getResetButtons() const { return resetButtons; }
+    bool isShown() const { return shown_; }
+    int getRunningEffects() const { return runningEffects_; }
+    const std::vector<Widget*>& getResetButtons() const { return resetButtons_; }
 
 private:
     void post(const std::string& event);
 
-    std::string handlerName;
-    std::string containerName;
-    bool showAtStart = false;
-    std::string showEvent;
-    std::string hideEvent;
-    bool shown = false;
-    int runningEffects = 0;
-    std::vector<Widget*> resetButtons;  // not owned
+    std::string handlerName_;
+    std::string containerName_;
+    bool showAtStart_ = false;
+    std::string showEvent_;
+    std::string hideEvent_;
+    bool shown_ = false;
+    int runningEffects_ = 0;
+    std::vector<Widget*> resetButtons_;  // not owned
 };

@@ -81,26 +81,26 @@ BaseStatusBarCounter::~BaseStatusBarCounter() { stopListening(); }
 
 void BaseStatusBarCounter::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
-    if (const char* text = attribute(element, "alias")) alias = text;
+    if (const char* text = attribute(element, "alias")) alias_ = text;
 }
 
 void BaseStatusBarCounter::prepare() {
     Widget::prepare();
-    value = findAs<Label>(this, "value", true);
+    value_ = findAs<Label>(this, "value", true);
     // one line: the label neither wraps nor measures, its colour markup still works
-    if (value) value->setNoFormat(true);
+    if (value_) value_->setNoFormat(true);
     refresh();
     subscribe("event_update_statusbar", this);
 }
 
 void BaseStatusBarCounter::refreshText() {
-    if (!value) return;
+    if (!value_) return;
     FlashColorRecord& record = flashRecord();
-    const uint32_t color = blendFlashColor(record, value->getTextColor());
-    drawnFlashing = record.active;
+    const uint32_t color = blendFlashColor(record, value_->getTextColor());
+    drawnFlashing_ = record.active;
     const std::string coloured =
-        safeFormat("{{color=%08x}}%d{{/color}}", {static_cast<unsigned>(color), static_cast<unsigned>(found)});
-    value->setText(false, safeFormat(statusBarText(alias), {coloured, static_cast<unsigned>(total)}));
+        safeFormat("{{color=%08x}}%d{{/color}}", {static_cast<unsigned>(color), static_cast<unsigned>(found_)});
+    value_->setText(false, safeFormat(statusBarText(alias_), {coloured, static_cast<unsigned>(total_)}));
 }
 
 void BaseStatusBarCounter::update(double& elapsed) {
@@ -109,7 +109,7 @@ void BaseStatusBarCounter::update(double& elapsed) {
     if (!self.alive()) return;
     FlashColorRecord& record = flashRecord();
     if (std::isfinite(elapsed)) record.elapsed += elapsed;
-    if (record.active || drawnFlashing) refreshText();
+    if (record.active || drawnFlashing_) refreshText();
 }
 
 bool BaseStatusBarCounter::onEvent(Event* event) {
@@ -132,20 +132,20 @@ FlashColorRecord& BaseStatusBarGroups::sharedFlash() {
 }
 
 void StatusBarElements::refresh() {
-    if (!value) return;
+    if (!value_) return;
     GameFlow* flow = GameFlow::instance();
     if (flow) {
         const GameFlow::ElementCounts counts = flow->countElementsOverGames(flow->getCurrentGameName(), true);
-        found = counts.first;
-        total = counts.second;
+        found_ = counts.first;
+        total_ = counts.second;
     } else {
-        found = total = 0;
+        found_ = total_ = 0;
     }
     refreshText();
 }
 
 void StatusBarGroups::refresh() {
-    if (!value) return;
+    if (!value_) return;
     std::set<std::string> opened, shown;
     GameFlow* flow = GameFlow::instance();
     if (flow) {
@@ -159,8 +159,8 @@ void StatusBarGroups::refresh() {
                 for (const auto& group : game->getVisibleGroups()) shown.insert(group.first);
         }
     }
-    found = static_cast<uint32_t>(opened.size());
-    total = static_cast<uint32_t>(shown.size());
+    found_ = static_cast<uint32_t>(opened.size());
+    total_ = static_cast<uint32_t>(shown.size());
     refreshText();
 }
 
@@ -170,30 +170,30 @@ StatusBarProgress::~StatusBarProgress() { stopListening(); }
 
 void StatusBarProgress::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
-    if (const char* text = attribute(element, "alias")) alias = text;
+    if (const char* text = attribute(element, "alias")) alias_ = text;
     if (const char* text = attribute(element, "includeClosedButDiscovered"))
-        includeClosedButDiscovered = std::atoi(text) != 0;
+        includeClosedButDiscovered_ = std::atoi(text) != 0;
 }
 
 void StatusBarProgress::prepare() {
     Widget::prepare();
-    value = findAs<Label>(this, "value", true);
+    value_ = findAs<Label>(this, "value", true);
     refresh();
     subscribe("event_element_opened", this);
 }
 
 void StatusBarProgress::refresh() {
-    if (!value) return;
+    if (!value_) return;
     Game* game = currentGame();
     uint32_t percent = 0;
     if (game) {
-        const std::pair<int32_t, int32_t> progress = game->getProgress(false, false, includeClosedButDiscovered);
+        const std::pair<int32_t, int32_t> progress = game->getProgress(false, false, includeClosedButDiscovered_);
         // a game without elements to find counts as 0 percent
         if (progress.first > 0 && progress.second > 0)
             percent = static_cast<uint32_t>(static_cast<uint64_t>(progress.first) * 100u /
                                             static_cast<uint64_t>(progress.second));
     }
-    value->setText(false, safeFormat(statusBarText(alias), {percent}));
+    value_->setText(false, safeFormat(statusBarText(alias_), {percent}));
 }
 
 bool StatusBarProgress::onEvent(Event* event) {
@@ -206,29 +206,29 @@ bool StatusBarProgress::onEvent(Event* event) {
 StatusBarPentagram::~StatusBarPentagram() { stopListening(); }
 
 void StatusBarPentagram::findParts() {
-    progress = findAs<ProgressBarWidget>(this, "pentagram_progress", false);
-    more = findAs<Label>(this, "pentagram_more", false);
-    stat = findAs<Label>(this, "pentagram_stat", false);
-    button = findAs<JButton>(this, "pentagram_btn", true);
-    infinity = findAs<Label>(this, "label_infinity", true);
-    flashOn = findAs<AnimationController>(this, "flash_on", true);
-    flashOff = findAs<AnimationController>(this, "flash_off", true);
+    progress_ = findAs<ProgressBarWidget>(this, "pentagram_progress", false);
+    more_ = findAs<Label>(this, "pentagram_more", false);
+    stat_ = findAs<Label>(this, "pentagram_stat", false);
+    button_ = findAs<JButton>(this, "pentagram_btn", true);
+    infinity_ = findAs<Label>(this, "label_infinity", true);
+    flashOn_ = findAs<AnimationController>(this, "flash_on", true);
+    flashOff_ = findAs<AnimationController>(this, "flash_off", true);
 }
 
 void StatusBarPentagram::prepare() {
     subscribe("pentagram_power_changed", this);
     Widget::prepare();
     GameFlow* flow = GameFlow::instance();
-    shownPercent = flow ? flow->getShownLightPercent() : 0.0;
+    shownPercent_ = flow ? flow->getShownLightPercent() : 0.0;
     findParts();
-    showPower(shownPercent);
+    showPower(shownPercent_);
     updateButton(flow ? flow->getLightPercent() : 0);
-    shownRecharge = 0;
+    shownRecharge_ = 0;
 }
 
 void StatusBarPentagram::unload() {
-    shownPercent = 0;
-    shownRecharge = 0;
+    shownPercent_ = 0;
+    shownRecharge_ = 0;
     Widget::unload();
     leaveBus(this);
 }
@@ -239,18 +239,18 @@ void StatusBarPentagram::update(double& elapsed) {
     if (!self.alive()) return;
     GameFlow* flow = GameFlow::instance();
     const double shown = flow ? flow->getShownLightPercent() : 0.0;
-    if (shown != shownPercent) {
-        shownPercent = shown;
+    if (shown != shownPercent_) {
+        shownPercent_ = shown;
         showPower(shown);
     }
     updateMoreLight();
 }
 
 void StatusBarPentagram::showPower(double percent) {
-    if (!progress) return;
+    if (!progress_) return;
     if (!std::isfinite(percent)) percent = 0;
     const double fraction = percent * 0.01;
-    if (stat) {
+    if (stat_) {
         const uint32_t maxPower = configUInt("lightpower_max_power") & 0xFFu;
         GameFlow* flow = GameFlow::instance();
         uint32_t increment = (flow ? flow->getLightIncrement() : 0) & 0xFFu;
@@ -259,56 +259,56 @@ void StatusBarPentagram::showPower(double percent) {
         float steps = static_cast<float>(maxPower * fraction / increment);
         if (!std::isfinite(steps) || steps < 0) steps = 0;
         if (steps - std::floor(steps) > 0.95f) steps += 1.0f;
-        stat->setText(false, std::to_string(static_cast<long long>(steps)) + "/" +
+        stat_->setText(false, std::to_string(static_cast<long long>(steps)) + "/" +
                                  std::to_string(maxPower / increment));
     }
-    progress->setValue(fraction);
+    progress_->setValue(fraction);
 }
 
 void StatusBarPentagram::updateMoreLight() {
-    if (!more) return;
+    if (!more_) return;
     if (unlimitedLight()) {
-        more->setVisible(false);
-        if (stat) stat->setVisible(false);
+        more_->setVisible(false);
+        if (stat_) stat_->setVisible(false);
         return;
     }
-    if (stat) stat->setVisible(true);
-    if (more->isHidden()) return;
+    if (stat_) stat_->setVisible(true);
+    if (more_->isHidden()) return;
     GameFlow* flow = GameFlow::instance();
     const int64_t left = flow ? flow->getLightRechargeTimeLeft() : 0;
-    if (left > 0 && left == shownRecharge) return;
+    if (left > 0 && left == shownRecharge_) return;
     if (left > 0) {
-        shownRecharge = left;
-        const std::string duration = formatDuration(kStandardTimeFormat, left, more->getTextColor());
-        more->setText(false, safeFormat(statusBarText("MORE_LIGHT"), {duration}));
+        shownRecharge_ = left;
+        const std::string duration = formatDuration(kStandardTimeFormat, left, more_->getTextColor());
+        more_->setText(false, safeFormat(statusBarText("MORE_LIGHT"), {duration}));
         return;
     }
-    more->setVisible(false);
+    more_->setVisible(false);
 }
 
 void StatusBarPentagram::updateButton(double percent) {
-    if (infinity) infinity->setVisible(unlimitedLight());
-    if (button) {
-        const std::string before = button->getState();
-        button->setState(configString("initgame_params_light_type"));
-        if (button->getState() != before) {
+    if (infinity_) infinity_->setVisible(unlimitedLight());
+    if (button_) {
+        const std::string before = button_->getState();
+        button_->setState(configString("initgame_params_light_type"));
+        if (button_->getState() != before) {
             GameFlow* flow = GameFlow::instance();
             showPower(flow ? flow->getShownLightPercent() : 0.0);
         }
     }
-    if (flashOn && flashOff) {
-        flashOn->resetOnUnload = false;
-        flashOff->resetOnUnload = false;
-        if (percent > 5 && flashOn->isPlaying()) {
-            flashOn->stop();
-            flashOff->play(false);
-        } else if (percent <= 5 && !flashOn->isPlaying()) {
-            flashOn->play(false);
-            flashOff->stop();
+    if (flashOn_ && flashOff_) {
+        flashOn_->resetOnUnload = false;
+        flashOff_->resetOnUnload = false;
+        if (percent > 5 && flashOn_->isPlaying()) {
+            flashOn_->stop();
+            flashOff_->play(false);
+        } else if (percent <= 5 && !flashOn_->isPlaying()) {
+            flashOn_->play(false);
+            flashOff_->stop();
         }
     }
     // at full light there is no recharge line
-    if (more) more->setVisible(static_cast<double>(configUInt("lightpower_max_power")) > percent);
+    if (more_) more_->setVisible(static_cast<double>(configUInt("lightpower_max_power")) > percent);
 }
 
 bool StatusBarPentagram::onEvent(Event* event) {
@@ -325,7 +325,7 @@ StatusBarItem::~StatusBarItem() { stopListening(); }
 
 void StatusBarItem::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
-    if (const char* text = attribute(element, "commodity")) commodity = text;
+    if (const char* text = attribute(element, "commodity")) commodity_ = text;
 }
 
 void StatusBarItem::prepare() {
@@ -339,7 +339,7 @@ void StatusBarItem::refresh() {
     Widget* on = findChild("icon_on", true);
     Widget* off = findChild("icon_off", true);
     Commodities* registry = Commodities::instance();
-    Commodity* item = registry ? registry->get(commodity) : nullptr;
+    Commodity* item = registry ? registry->get(commodity_) : nullptr;
     if (!item) {
         setVisible(false);
         return;
@@ -361,7 +361,7 @@ bool StatusBarItem::onEvent(Event* event) {
         const std::string* text = event->text();
         const char* cText = event->cText();
         const std::string name = text ? *text : cText ? std::string(cText) : std::string();
-        if (!name.empty() && name == commodity) flash();
+        if (!name.empty() && name == commodity_) flash();
     }
     return false;
 }
@@ -372,9 +372,9 @@ StatusBarActionBox::~StatusBarActionBox() { stopListening(); }
 
 void StatusBarActionBox::prepare() {
     Widget::prepare();
-    timer = findAs<Label>(this, "timer", true);
-    lastSecond = 0;
-    format = statusBarText(getOr("alias", std::string("%s")));
+    timer_ = findAs<Label>(this, "timer", true);
+    lastSecond_ = 0;
+    format_ = statusBarText(getOr("alias", std::string("%s")));
     reloadTimeLeft();
     updateCountdown();
     subscribe("commodity_cgf_changed", this);
@@ -382,20 +382,20 @@ void StatusBarActionBox::prepare() {
 
 void StatusBarActionBox::reloadTimeLeft() {
     AutoOffers& offers = AutoOffers::instance();
-    timeLeft = offers.getNearestOfferTimeLeft();
-    if (timeLeft <= 0) timeLeft = offers.getStarterKitTimeLeft();
+    timeLeft_ = offers.getNearestOfferTimeLeft();
+    if (timeLeft_ <= 0) timeLeft_ = offers.getStarterKitTimeLeft();
 }
 
 void StatusBarActionBox::updateCountdown() {
-    if (!timer) return;
+    if (!timer_) return;
     const int64_t now = Commodity::now();
-    if (now == lastSecond) return;
-    if (lastSecond > 0) timeLeft -= now - lastSecond;
-    lastSecond = now;
-    if (timeLeft < 0) reloadTimeLeft();
-    if (timeLeft > 0)
-        timer->setText(false, safeFormat(format, {formatDuration(kStandardTimeFormat, timeLeft, timer->getTextColor())}));
-    setConditionVisible(timeLeft > 0);
+    if (now == lastSecond_) return;
+    if (lastSecond_ > 0) timeLeft_ -= now - lastSecond_;
+    lastSecond_ = now;
+    if (timeLeft_ < 0) reloadTimeLeft();
+    if (timeLeft_ > 0)
+        timer_->setText(false, safeFormat(format_, {formatDuration(kStandardTimeFormat, timeLeft_, timer_->getTextColor())}));
+    setConditionVisible(timeLeft_ > 0);
 }
 
 void StatusBarActionBox::update(double& elapsed) {
@@ -419,15 +419,15 @@ void StatusBarGoal::loadXml(const std::string& basePath, TiXmlElement* element) 
     Widget::loadXml(basePath, element);
     if (const char* text = attribute(element, "icon_height")) {
         const float height = static_cast<float>(std::atof(text));
-        iconHeight = std::isfinite(height) ? height : 0.0f;
+        iconHeight_ = std::isfinite(height) ? height : 0.0f;
     }
-    if (const char* text = attribute(element, "msg_alias")) messageAlias = text;
+    if (const char* text = attribute(element, "msg_alias")) messageAlias_ = text;
 }
 
 void StatusBarGoal::prepare() {
     Widget::prepare();
-    text = findAs<Label>(this, "text", true);
-    icon = findAs<JImage>(this, "icon", true);
+    text_ = findAs<Label>(this, "text", true);
+    icon_ = findAs<JImage>(this, "icon", true);
     refresh();
 }
 
@@ -438,16 +438,16 @@ void StatusBarGoal::refresh() {
     const std::string target = episode->getOr("targetElement", std::string());
     Application* application = Application::instance();
     ElementImagesManager2* pictures = application ? application->getElementImagesManager() : nullptr;
-    if (icon && pictures) {
+    if (icon_ && pictures) {
         const ImageRect picture = pictures->getElementImage(target);
-        icon->setImage(picture.image);
-        icon->setTexRect(picture.rect);
+        icon_->setImage(picture.image);
+        icon_->setTexRect(picture.rect);
         // a picture without height keeps the icon square rather than dividing by zero
         const float ratio = picture.rect.height > 0 ? picture.rect.width / picture.rect.height : 1.0f;
-        const float width = std::isfinite(ratio) ? iconHeight * ratio : iconHeight;
-        icon->setFrame(ofRectangle(0, 0, width, iconHeight));
+        const float width = std::isfinite(ratio) ? iconHeight_ * ratio : iconHeight_;
+        icon_->setFrame(ofRectangle(0, 0, width, iconHeight_));
     }
-    if (text) text->setText(false, safeFormat(statusBarText(messageAlias), {statusBarText(target)}));
+    if (text_) text_->setText(false, safeFormat(statusBarText(messageAlias_), {statusBarText(target)}));
 }
 
 // --- quest end message ---------------------------------------------------------------------
@@ -456,8 +456,8 @@ StatusBarQuestEndMsg::~StatusBarQuestEndMsg() { stopListening(); }
 
 void StatusBarQuestEndMsg::prepare() {
     Widget::prepare();
-    text = findAs<Label>(this, "text", true);
-    progress = findChild("progress", true);
+    text_ = findAs<Label>(this, "text", true);
+    progress_ = findChild("progress", true);
     refresh();
     subscribe("game_status_change", this);
 }
@@ -466,11 +466,11 @@ void StatusBarQuestEndMsg::refresh() {
     Game* game = currentGame();
     if (!game) return;
     const std::string status = game->getOr("game_status", std::string());
-    if (text) {
-        text->setText(true, status);
-        text->setVisible(!status.empty());
+    if (text_) {
+        text_->setText(true, status);
+        text_->setVisible(!status.empty());
     }
-    if (progress) progress->setVisible(status.empty());
+    if (progress_) progress_->setVisible(status.empty());
 }
 
 bool StatusBarQuestEndMsg::onEvent(Event* event) {
@@ -484,25 +484,25 @@ StatusBarControl::~StatusBarControl() { stopListening(); }
 
 void StatusBarControl::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
-    if (const char* text = attribute(element, "events")) eventName = text;
-    if (const char* text = attribute(element, "handler")) handlerName = text;
+    if (const char* text = attribute(element, "events")) eventName_ = text;
+    if (const char* text = attribute(element, "handler")) handlerName_ = text;
 }
 
 void StatusBarControl::prepare() {
     Widget::prepare();
-    controller = findAs<PaneControllerWidget>(this, "controller", true);
-    if (!eventName.empty()) EventDispatcher::instance().addListener(eventName, this);
-    if (!handlerName.empty()) CommandHandler::registerHandler(handlerName, this);
+    controller_ = findAs<PaneControllerWidget>(this, "controller", true);
+    if (!eventName_.empty()) EventDispatcher::instance().addListener(eventName_, this);
+    if (!handlerName_.empty()) CommandHandler::registerHandler(handlerName_, this);
 }
 
 void StatusBarControl::unload() {
-    CommandHandler::unregister(handlerName, this);
+    CommandHandler::unregister(handlerName_, this);
     leaveBus(this);
     Widget::unload();
 }
 
 bool StatusBarControl::onEvent(Event* event) {
-    if (eventName.empty() || event->name() != eventName) return false;
+    if (eventName_.empty() || event->name() != eventName_) return false;
     const std::vector<std::string>* data = event->stringList();
     if (!data || data->empty()) return false;
     changePane((*data)[0], data->size() > 1 ? (*data)[1] : std::string());
@@ -516,23 +516,23 @@ bool StatusBarControl::handleCommand(const std::string& name, const std::vector<
 }
 
 void StatusBarControl::changePane(const std::string& requested, const std::string& transition) {
-    if (requested.empty() || !controller) return;
+    if (requested.empty() || !controller_) return;
     std::string name = requested;
-    if (name == controller->getCurrentPane()) {
-        Widget* pane = controller->getPane(name);
+    if (name == controller_->getCurrentPane()) {
+        Widget* pane = controller_->getPane(name);
         if (pane && std::atoi(pane->getOr("toggle", std::string("0")).c_str()) != 0) name = "back";
     }
     if (name == "back") {
-        if (requests > 1) {
-            --requests;
+        if (requests_ > 1) {
+            --requests_;
             return;
         }
-        requests = 0;
-        controller->switchTo("back", transition);
-    } else if (name == controller->getCurrentPane()) {
-        ++requests;
+        requests_ = 0;
+        controller_->switchTo("back", transition);
+    } else if (name == controller_->getCurrentPane()) {
+        ++requests_;
     } else {
-        requests = 1;
-        controller->switchTo(name, transition);
+        requests_ = 1;
+        controller_->switchTo(name, transition);
     }
 }

@@ -48,20 +48,20 @@ public:
     // Rebuilds the text from the counts and the flash.
     void refreshText();
 
-    uint32_t getFound() const { return found; }
-    uint32_t getTotal() const { return total; }
-    Label* getValueLabel() const { return value; }
+    uint32_t getFound() const { return found_; }
+    uint32_t getTotal() const { return total_; }
+    Label* getValueLabel() const { return value_; }
 
 protected:
     virtual FlashColorRecord& flashRecord() = 0;
 
-    std::string alias;
-    uint32_t found = 0;
-    uint32_t total = 0;
-    Label* value = nullptr;
+    std::string alias_;
+    uint32_t found_ = 0;
+    uint32_t total_ = 0;
+    Label* value_ = nullptr;
     // The text was last built with the flash running. Counters share one flash, and the one
     // whose update ends it is not always this one: this counter then rebuilds once more.
-    bool drawnFlashing = false;
+    bool drawnFlashing_ = false;
 };
 
 class BaseStatusBarElements : public BaseStatusBarCounter {
@@ -101,9 +101,9 @@ public:
     void refresh();
 
 private:
-    std::string alias;
-    bool includeClosedButDiscovered = false;
-    Label* value = nullptr;
+    std::string alias_;
+    bool includeClosedButDiscovered_ = false;
+    Label* value_ = nullptr;
 };
 
 class StatusBarPentagram : public Widget, public EventListener {
@@ -121,15 +121,15 @@ public:
 private:
     void findParts();
 
-    double shownPercent = 0;
-    int64_t shownRecharge = 0;
-    ProgressBarWidget* progress = nullptr;
-    Label* more = nullptr;
-    Label* stat = nullptr;
-    JButton* button = nullptr;
-    Label* infinity = nullptr;
-    AnimationController* flashOn = nullptr;
-    AnimationController* flashOff = nullptr;
+    double shownPercent_ = 0;
+    int64_t shownRecharge_ = 0;
+    ProgressBarWidget* progress_ = nullptr;
+    Label* more_ = nullptr;
+    Label* stat_ = nullptr;
+    JButton* button_ = nullptr;
+    Label* infinity_ = nullptr;
+    AnimationController* flashOn_ = nullptr;
+    AnimationController* flashOff_ = nullptr;
 };
 
 class StatusBarItem : public Widget, public EventListener {
@@ -140,10 +140,10 @@ public:
     bool onEvent(Event* event) override;
     void refresh();
     void flash();
-    const std::string& getCommodityName() const { return commodity; }
+    const std::string& getCommodityName() const { return commodity_; }
 
 private:
-    std::string commodity;
+    std::string commodity_;
 };
 
 class StatusBarActionBox : public Widget, public EventListener {
@@ -155,13 +155,13 @@ public:
 
     void reloadTimeLeft();
     void updateCountdown();
-    int64_t getTimeLeft() const { return timeLeft; }
+    int64_t getTimeLeft() const { return timeLeft_; }
 
 private:
-    std::string format;
-    int64_t timeLeft = 0;
-    int64_t lastSecond = 0;
-    Label* timer = nullptr;
+    std::string format_;
+    int64_t timeLeft_ = 0;
+    int64_t lastSecond_ = 0;
+    Label* timer_ = nullptr;
 };
 
 class StatusBarGoal : public Widget {
@@ -171,10 +171,10 @@ public:
     void refresh();
 
 private:
-    std::string messageAlias = "PUZ_TARGET_MSG";
-    float iconHeight = 50.0f;
-    Label* text = nullptr;
-    JImage* icon = nullptr;
+    std::string messageAlias_ = "PUZ_TARGET_MSG";
+    float iconHeight_ = 50.0f;
+    Label* text_ = nullptr;
+    JImage* icon_ = nullptr;
 };
 
 class StatusBarQuestEndMsg : public Widget, public EventListener {
@@ -185,8 +185,8 @@ public:
     void refresh();
 
 private:
-    Label* text = nullptr;
-    Widget* progress = nullptr;
+    Label* text_ = nullptr;
+    Widget* progress_ = nullptr;
 };
 
 class StatusBarControl : public Widget, public CommandHandler, public EventListener {
@@ -202,11 +202,11 @@ public:
     // time and only the last one returns to the previous pane. A pane with the property
     // "toggle" closes when asked for again.
     void changePane(const std::string& name, const std::string& transition);
-    int getRequestCount() const { return requests; }
+    int getRequestCount() const { return requests_; }
 
 private:
-    std::string eventName;
-    std::string handlerName;
-    int requests = 0;
-    PaneControllerWidget* controller = nullptr;
+    std::string eventName_;
+    std::string handlerName_;
+    int requests_ = 0;
+    PaneControllerWidget* controller_ = nullptr;
 };

@@ -22,12 +22,12 @@ public:
     void loadTextures(bool inBackground) override;
     void releaseTextures() override;
 
-    const std::string& getTapName() const { return tapName; }
-    ScalingImage* getTapImage() const { return tapImage; }
-    double getTapTimeLeft() const { return tapTimeLeft; }
+    const std::string& getTapName() const { return tapName_; }
+    ScalingImage* getTapImage() const { return tapImage_; }
+    double getTapTimeLeft() const { return tapTimeLeft_; }
 
 private:
-    std::string tapName = "/toolbar/tap.png";
-    ScalingImage* tapImage = nullptr;
-    double tapTimeLeft = 0;
+    std::string tapName_ = "/toolbar/tap.png";
+    ScalingImage* tapImage_ = nullptr;
+    double tapTimeLeft_ = 0;
 };

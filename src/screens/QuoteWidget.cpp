@@ -29,7 +29,7 @@ const QuoteTable& QuoteWidget::quoteTable() const {
 
 QuoteWidget::QuoteWidget() = default;
 
-QuoteWidget::~QuoteWidget() { effects.clear(); }
+QuoteWidget::~QuoteWidget() { effects_.clear(); }
 
 std::string QuoteWidget::cutText(const std::string& text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
@@ -41,7 +41,7 @@ std::string QuoteWidget::cutText(const std::string& text, std::size_t maxBytes) 
 }
 
 void QuoteWidget::setSources(const JsonValue& reaction, const std::vector<std::string>& fallbacks) {
-    categories.clear();
+    categories_.clear();
     std::vector<std::string> names;
     const JsonValue sources = reaction.getMember("sources");
     if (sources.getType() == JSON_ARRAY) {
@@ -52,84 +52,84 @@ void QuoteWidget::setSources(const JsonValue& reaction, const std::vector<std::s
     for (const std::string& name : names) forward += name;
     for (auto it = names.rbegin(); it != names.rend(); ++it) backward += *it;
     const std::string prefix = reaction.getMember("game").asString() + "_";
-    categories = {forward, backward, prefix + forward, prefix + backward};
-    fallbackCategories = fallbacks;
+    categories_ = {forward, backward, prefix + forward, prefix + backward};
+    fallbackCategories_ = fallbacks;
     chooseQuote();
 }
 
 void QuoteWidget::chooseQuote() {
-    textLabel = findLabel(this, "quote_text", true);
-    authorLabel = findLabel(this, "quote_author", true);
-    if (!textLabel || !authorLabel) return;
+    textLabel_ = findLabel(this, "quote_text", true);
+    authorLabel_ = findLabel(this, "quote_author", true);
+    if (!textLabel_ || !authorLabel_) return;
     const QuoteTable& table = quoteTable();
-    quote = QuoteRecord();
-    for (const std::string& category : categories) {
-        quote = Quotes::getRandomRecord(table, category);
-        if (!quote.key.empty()) break;
+    quote_ = QuoteRecord();
+    for (const std::string& category : categories_) {
+        quote_ = Quotes::getRandomRecord(table, category);
+        if (!quote_.key.empty()) break;
     }
-    if (quote.key.empty() && !fallbackCategories.empty())
-        quote = pickRandomQuote(fallbackCategories, table);
-    if (quote.key.empty()) return;
-    quote.text = cutText(quote.text, kMaxQuoteBytes);
+    if (quote_.key.empty() && !fallbackCategories_.empty())
+        quote_ = pickRandomQuote(fallbackCategories_, table);
+    if (quote_.key.empty()) return;
+    quote_.text = cutText(quote_.text, kMaxQuoteBytes);
     fitText();
     placeAndAnimate();
 }
 
 void QuoteWidget::fitText() {
-    textWidth = authorWidth = totalHeight = 0;
-    textLabel->setFont("medium");
+    textWidth_ = authorWidth_ = totalHeight_ = 0;
+    textLabel_->setFont("medium");
     measure();
     Widget* container = findChild("quote_container", true);
-    if (container && container->getFrame().height < totalHeight) {
-        textLabel->setFont("font");
+    if (container && container->getFrame().height < totalHeight_) {
+        textLabel_->setFont("font");
         measure();
     }
 }
 
 void QuoteWidget::measure() {
-    textLabel->setText(false, quote.text);
-    textLabel->setFrame(textLabel->getXmlRect());
-    textLabel->fitToChildren(false);
-    const ofRectangle text = textLabel->getFrame();
-    textWidth = text.width;
-    totalHeight = text.height;
+    textLabel_->setText(false, quote_.text);
+    textLabel_->setFrame(textLabel_->getXmlRect());
+    textLabel_->fitToChildren(false);
+    const ofRectangle text = textLabel_->getFrame();
+    textWidth_ = text.width;
+    totalHeight_ = text.height;
 
-    authorLabel->setText(false, quote.author);
-    const ofRectangle xml = authorLabel->getXmlRect();
-    authorLabel->setFrame(xml);
-    authorLabel->fitToChildren(false);
-    authorLabel->setPosition(xml.x, xml.y + text.height);
-    const ofRectangle author = authorLabel->getFrame();
-    authorWidth = author.width;
-    totalHeight += 1.5f * author.height;
+    authorLabel_->setText(false, quote_.author);
+    const ofRectangle xml = authorLabel_->getXmlRect();
+    authorLabel_->setFrame(xml);
+    authorLabel_->fitToChildren(false);
+    authorLabel_->setPosition(xml.x, xml.y + text.height);
+    const ofRectangle author = authorLabel_->getFrame();
+    authorWidth_ = author.width;
+    totalHeight_ += 1.5f * author.height;
 }
 
 void QuoteWidget::placeAndAnimate() {
-    effects.clear();
-    const float w = std::max(textWidth, authorWidth);
+    effects_.clear();
+    const float w = std::max(textWidth_, authorWidth_);
     Widget* container = findChild("quote_container", true);
 
-    ofRectangle text = textLabel->getFrame();
+    ofRectangle text = textLabel_->getFrame();
     text.x += (text.width - w) / 2;
     text.width = w;
-    if (container) text.y = (container->getFrame().height - totalHeight) / 2;
-    textLabel->setFrame(text);
-    addLabelEffects(textLabel, kTextTiming.delayMs, kTextTiming.durationMs);
+    if (container) text.y = (container->getFrame().height - totalHeight_) / 2;
+    textLabel_->setFrame(text);
+    addLabelEffects(textLabel_, kTextTiming.delayMs, kTextTiming.durationMs);
 
-    ofRectangle author = authorLabel->getFrame();
+    ofRectangle author = authorLabel_->getFrame();
     author.x += (author.width - w) / 2;
     author.width = w;
     if (container)
-        author.y = (container->getFrame().height - totalHeight) / 2 + text.height + author.height / 2;
-    authorLabel->setFrame(author);
-    addLabelEffects(authorLabel, kAuthorTiming.delayMs, kAuthorTiming.durationMs);
+        author.y = (container->getFrame().height - totalHeight_) / 2 + text.height + author.height / 2;
+    authorLabel_->setFrame(author);
+    addLabelEffects(authorLabel_, kAuthorTiming.delayMs, kAuthorTiming.durationMs);
 }
 
 void QuoteWidget::addLabelEffects(Label* label, float delayMs, float durationMs) {
     auto* fade = new EffectorWidgetAlpha(label, delayMs / 1000.0f, durationMs / 1000.0f, 0.0f, 1.0f);
     fade->easing = Effector::easingByName("sindiminish");
-    effects.add(fade, true);
-    effects.add(new EffectorWidgetMoveSin(label, kSwayFrequency, kSwayAmplitude, ofPoint(0, 0, 0)),
+    effects_.add(fade, true);
+    effects_.add(new EffectorWidgetMoveSin(label, kSwayFrequency, kSwayAmplitude, ofPoint(0, 0, 0)),
                 true);
     label->setAlpha(0.0f);
 }
@@ -139,5 +139,5 @@ void QuoteWidget::update(double& elapsed) {
     Widget::update(elapsed);
     if (!self.alive()) return;
     double step = elapsed;
-    effects.update(step);
+    effects_.update(step);
 }

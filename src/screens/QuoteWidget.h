@@ -28,9 +28,9 @@ public:
     void setSources(const JsonValue& reaction, const std::vector<std::string>& fallbacks);
     void update(double& elapsed) override;
 
-    const std::vector<std::string>& getCategories() const { return categories; }
-    const QuoteRecord& getQuote() const { return quote; }
-    EffectorGroup& getEffects() { return effects; }
+    const std::vector<std::string>& getCategories() const { return categories_; }
+    const QuoteRecord& getQuote() const { return quote_; }
+    EffectorGroup& getEffects() { return effects_; }
 
     // The text cut to at most maxBytes bytes without splitting a UTF-8 character, followed
     // by "..."; texts within the limit come back unchanged.
@@ -45,13 +45,13 @@ protected:
     virtual void placeAndAnimate();
     void addLabelEffects(Label* label, float delayMs, float durationMs);
 
-    std::vector<std::string> categories;
-    std::vector<std::string> fallbackCategories;
-    QuoteRecord quote;
-    Label* textLabel = nullptr;
-    Label* authorLabel = nullptr;
-    float textWidth = 0;
-    float authorWidth = 0;
-    float totalHeight = 0;
-    EffectorGroup effects;
+    std::vector<std::string> categories_;
+    std::vector<std::string> fallbackCategories_;
+    QuoteRecord quote_;
+    Label* textLabel_ = nullptr;
+    Label* authorLabel_ = nullptr;
+    float textWidth_ = 0;
+    float authorWidth_ = 0;
+    float totalHeight_ = 0;
+    EffectorGroup effects_;
 };

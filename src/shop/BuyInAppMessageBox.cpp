@@ -8,5 +8,5 @@ void BuyInAppMessageBox::dialogClosed(Dialog* dialog, int) {
     JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
     if (!box || box->result != JMessageBox::ResultLeft) return;
     Application* app = Application::instance();
-    if (InAppManager* manager = app ? app->getInAppManager() : nullptr) manager->buy(productId);
+    if (InAppManager* manager = app ? app->getInAppManager() : nullptr) manager->buy(productId_);
 }

@@ -7,10 +7,10 @@
 
 class BuyInAppMessageBox : public DialogDelegate {
 public:
-    explicit BuyInAppMessageBox(const std::string& productId) : productId(productId) {}
+    explicit BuyInAppMessageBox(const std::string& productId) : productId_(productId) {}
     void dialogClosed(Dialog* dialog, int value) override;
-    const std::string& getProductId() const { return productId; }
+    const std::string& getProductId() const { return productId_; }
 
 private:
-    std::string productId;
+    std::string productId_;
 };

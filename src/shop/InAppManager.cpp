@@ -3,18 +3,18 @@
 #include "app/Device.h"
 
 void InAppManager::addProduct(const std::string& id, const std::string& price) {
-    products[id] = Product{id, price};
-    productList.push_back(id);
+    products_[id] = Product{id, price};
+    productList_.push_back(id);
 }
 
 const InAppManager::Product* InAppManager::findProduct(const std::string& id) const {
-    std::map<std::string, Product>::const_iterator it = products.find(id);
-    return it == products.end() ? nullptr : &it->second;
+    std::map<std::string, Product>::const_iterator it = products_.find(id);
+    return it == products_.end() ? nullptr : &it->second;
 }
 
 bool InAppManager::isPending(const std::string& id) const {
-    std::lock_guard<std::mutex> guard(pending->lock);
-    return pending->ids.count(id) != 0;
+    std::lock_guard<std::mutex> guard(pending_->lock);
+    return pending_->ids.count(id) != 0;
 }
 
 bool InAppManager::buy(const std::string& id) {
@@ -22,12 +22,12 @@ bool InAppManager::buy(const std::string& id) {
     Device* device = Device::instance();
     if (!device) return false;
     {
-        std::lock_guard<std::mutex> guard(pending->lock);
-        if (!pending->ids.insert(id).second) return false;
+        std::lock_guard<std::mutex> guard(pending_->lock);
+        if (!pending_->ids.insert(id).second) return false;
     }
     // the answer holds the pending set only weakly: a late answer after the manager went
     // finds nothing to update
-    std::weak_ptr<PendingSet> weak = pending;
+    std::weak_ptr<PendingSet> weak = pending_;
     const bool started = device->buyInApp(
         id, [weak](const std::string& product, const std::string&, int32_t, const std::string&) {
             if (std::shared_ptr<PendingSet> set = weak.lock()) {
@@ -36,14 +36,14 @@ bool InAppManager::buy(const std::string& id) {
             }
         });
     if (!started) {
-        std::lock_guard<std::mutex> guard(pending->lock);
-        pending->ids.erase(id);
+        std::lock_guard<std::mutex> guard(pending_->lock);
+        pending_->ids.erase(id);
     }
     return started;
 }
 
 std::function<void(bool)> InAppManager::completionCallback() {
-    std::weak_ptr<PendingSet> weak = pending;
+    std::weak_ptr<PendingSet> weak = pending_;
     return [weak](bool) {
         if (std::shared_ptr<PendingSet> state = weak.lock()) ++state->retrievals;
     };

@@ -29,12 +29,12 @@ public:
     bool buy(const std::string& id);
     bool isPending(const std::string& id) const;
 
-    std::vector<std::string>& getProductList() { return productList; }
-    std::vector<std::string>& getPurchaseList() { return purchaseList; }
+    std::vector<std::string>& getProductList() { return productList_; }
+    std::vector<std::string>& getPurchaseList() { return purchaseList_; }
     // The callback handed to the device with the two lists when purchases are restored; it
     // counts the retrievals and does nothing once the manager is gone.
     std::function<void(bool)> completionCallback();
-    int getRetrievals() const { return pending->retrievals; }
+    int getRetrievals() const { return pending_->retrievals; }
 
 private:
     struct PendingSet {
@@ -42,8 +42,8 @@ private:
         std::set<std::string> ids;
         std::atomic<int> retrievals{0};
     };
-    std::map<std::string, Product> products;
-    std::shared_ptr<PendingSet> pending = std::make_shared<PendingSet>();
-    std::vector<std::string> productList;
-    std::vector<std::string> purchaseList;
+    std::map<std::string, Product> products_;
+    std::shared_ptr<PendingSet> pending_ = std::make_shared<PendingSet>();
+    std::vector<std::string> productList_;
+    std::vector<std::string> purchaseList_;
 };

@@ -29,13 +29,13 @@ ImageManager* imageManager() {
 
 }  // namespace
 
-PriceTag::PriceTag() : iconName(kDefaultIcon), label("price"), tag("tag") {
-    addChild(&tag, 0, true);
+PriceTag::PriceTag() : iconName_(kDefaultIcon), label_("price"), tag_("tag") {
+    addChild(&tag_, 0, true);
 }
 
 PriceTag::~PriceTag() {
     releaseIcon();
-    tag.detachFromParent();
+    tag_.detachFromParent();
 }
 
 void PriceTag::loadXml(const std::string& basePath, TiXmlElement* element) {
@@ -48,132 +48,132 @@ void PriceTag::loadXml(const std::string& basePath, TiXmlElement* element) {
         if (const char* value = element->Attribute(name)) text.SetAttribute(name, value);
     }
     text.SetAttribute("name", "price");
-    label.loadXml(basePath, &text);
-    if (const char* value = element->Attribute("space")) space = ofToFloat(value);   // non-finite reads as 0
+    label_.loadXml(basePath, &text);
+    if (const char* value = element->Attribute("space")) space_ = ofToFloat(value);   // non-finite reads as 0
     if (const char* value = element->Attribute("price_icon")) {
         // a picture name below the resource folder; one that leaves it shows no icon
         std::string name;
         if (*value && !normalizeResourcePath(value, name))
             ofLog(OF_ERROR, "price icon refused, it leaves the resource folder: %s", value);
-        iconName = name;
+        iconName_ = name;
     }
     setLayoutDirty(true);
 }
 
 void PriceTag::acquireIcon() {
-    if (iconName.empty()) return;
+    if (iconName_.empty()) return;
     ImageManager* images = imageManager();
-    ScalingImage* picture = images ? images->getImage(iconName) : nullptr;
-    if (picture) acquiredIcon = iconName;
-    tag.setImage(picture);
+    ScalingImage* picture = images ? images->getImage(iconName_) : nullptr;
+    if (picture) acquiredIcon_ = iconName_;
+    tag_.setImage(picture);
 }
 
 void PriceTag::releaseIcon() {
-    if (!acquiredIcon.empty()) {
-        if (ImageManager* images = imageManager()) images->releaseImage(acquiredIcon);
-        acquiredIcon.clear();
+    if (!acquiredIcon_.empty()) {
+        if (ImageManager* images = imageManager()) images->releaseImage(acquiredIcon_);
+        acquiredIcon_.clear();
     }
-    tag.clearImage();
+    tag_.clearImage();
 }
 
 void PriceTag::loadTextures(bool inBackground) {
     Widget::loadTextures(inBackground);
     releaseIcon();
     acquireIcon();
-    imagesLoaded = true;
+    imagesLoaded_ = true;
     setLayoutDirty(true);
 }
 
 void PriceTag::releaseTextures() {
-    imagesLoaded = false;
+    imagesLoaded_ = false;
     releaseIcon();
-    iconName = kDefaultIcon;
+    iconName_ = kDefaultIcon;
     Widget::releaseTextures();
 }
 
 void PriceTag::setText(bool localise, const std::string& text) {
-    label.setText(localise, text);
+    label_.setText(localise, text);
     setLayoutDirty(true);
 }
 
 void PriceTag::setIcon(const std::string& name) {
     std::string wanted = name.empty() ? std::string(kDefaultIcon) : name;
-    if (imagesLoaded) {
+    if (imagesLoaded_) {
         releaseIcon();
-        iconName = wanted;
+        iconName_ = wanted;
         acquireIcon();
     } else {
-        iconName = wanted;
+        iconName_ = wanted;
     }
     setLayoutDirty(true);
 }
 
 void PriceTag::layoutChildren() {
     Widget::layoutChildren();
-    ScalingImage* picture = tag.getImage();
+    ScalingImage* picture = tag_.getImage();
     if (!picture) {
         // without an icon only the text shows, where it was last placed
-        label.relayout(kMeasureWidth, true);
-        ofRectangle measured = label.getMeasuredRect();
-        label.setFrame(ofRectangle(textPos.x, textPos.y, measured.width + 1, measured.height));
+        label_.relayout(kMeasureWidth, true);
+        ofRectangle measured = label_.getMeasuredRect();
+        label_.setFrame(ofRectangle(textPos_.x, textPos_.y, measured.width + 1, measured.height));
         return;
     }
 
-    float h = static_cast<float>(label.getLineHeight());
+    float h = static_cast<float>(label_.getLineHeight());
     if (h == 0) {
-        ScalingFont* font = label.getFont();
+        ScalingFont* font = label_.getFont();
         h = font ? font->getLineHeight() : 0.0f;
     }
     float w = picture->getHeight() > 0 ? h * picture->getWidth() / picture->getHeight() : 0.0f;
     // measured as one line, then the label's frame becomes the text's rectangle
-    label.relayout(kMeasureWidth, true);
-    ofRectangle measured = label.getMeasuredRect();
+    label_.relayout(kMeasureWidth, true);
+    ofRectangle measured = label_.getMeasuredRect();
     float textW = measured.width, textH = measured.height;
     ofRectangle frame = getFrame();
 
-    int align = label.getAlign();
+    int align = label_.getAlign();
     switch (align & 0x0F) {
         case 1:
-            iconPos.x = 0;
-            textPos.x = w * 0.8f;
+            iconPos_.x = 0;
+            textPos_.x = w * 0.8f;
             break;
         case 2: {
             float f = (frame.width - (textW + w)) * 0.5f;
-            iconPos.x = f;
-            textPos.x = f + w * 0.8f;
+            iconPos_.x = f;
+            textPos_.x = f + w * 0.8f;
             break;
         }
         case 3:
-            textPos.x = label.getFrame().width - textW;
-            iconPos.x = textPos.x - w * 0.8f;
+            textPos_.x = label_.getFrame().width - textW;
+            iconPos_.x = textPos_.x - w * 0.8f;
             break;
         default:
             break;
     }
-    textPos.x += space;
+    textPos_.x += space_;
     switch (align & 0xF0) {
         case 0x10:
-            textPos.y = iconPos.y = 0;
+            textPos_.y = iconPos_.y = 0;
             break;
         case 0x20:
-            textPos.y = (frame.height - textH) * 0.5f;
-            iconPos.y = (frame.height - textH * 0.8f) * 0.5f;
+            textPos_.y = (frame.height - textH) * 0.5f;
+            iconPos_.y = (frame.height - textH * 0.8f) * 0.5f;
             break;
         case 0x30:
-            textPos.y = iconPos.y = label.getFrame().height - textH;
+            textPos_.y = iconPos_.y = label_.getFrame().height - textH;
             break;
         default:
             break;
     }
-    tag.setFrame(ofRectangle(iconPos.x, iconPos.y, w, h));
-    label.setFrame(ofRectangle(textPos.x, textPos.y, textW + 1, textH));
+    tag_.setFrame(ofRectangle(iconPos_.x, iconPos_.y, w, h));
+    label_.setFrame(ofRectangle(textPos_.x, textPos_.y, textW + 1, textH));
 }
 
 bool PriceTag::fitToChildren(bool visibleOnly) {
     ofRectangle before = getFrame();
     layoutChildren();
-    ofRectangle measured = label.getFrame();
-    ofRectangle icon = tag.getFrame();
+    ofRectangle measured = label_.getFrame();
+    ofRectangle icon = tag_.getFrame();
     ofRectangle after = before;
     after.width = std::max(icon.x + icon.width, measured.x + measured.width);
     after.height = std::max(before.height, std::max(icon.y + icon.height, measured.y + measured.height));
@@ -184,7 +184,7 @@ bool PriceTag::fitToChildren(bool visibleOnly) {
 }
 
 void PriceTag::drawSelf() {
-    if (label.getText().empty()) return;
-    label.setAlpha(getAlpha());
-    label.draw();
+    if (label_.getText().empty()) return;
+    label_.setAlpha(getAlpha());
+    label_.draw();
 }

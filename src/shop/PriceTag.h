@@ -38,24 +38,24 @@ public:
     // An empty name means the default icon.
     void setIcon(const std::string& name);
     // The icon is loaded.
-    bool isReady() const { return imagesLoaded; }
+    bool isReady() const { return imagesLoaded_; }
 
-    const std::string& getIcon() const { return iconName; }
-    Label& getLabel() { return label; }
-    JImage& getIconImage() { return tag; }
-    const ofPoint& getTextPosition() const { return textPos; }
-    const ofPoint& getIconPosition() const { return iconPos; }
+    const std::string& getIcon() const { return iconName_; }
+    Label& getLabel() { return label_; }
+    JImage& getIconImage() { return tag_; }
+    const ofPoint& getTextPosition() const { return textPos_; }
+    const ofPoint& getIconPosition() const { return iconPos_; }
 
 protected:
-    ofPoint textPos;
-    ofPoint iconPos;
-    float space = 0;
-    std::string iconName;
-    Label label;
-    JImage tag;
-    bool imagesLoaded = false;
+    ofPoint textPos_;
+    ofPoint iconPos_;
+    float space_ = 0;
+    std::string iconName_;
+    Label label_;
+    JImage tag_;
+    bool imagesLoaded_ = false;
     // The name the shown icon was acquired under.
-    std::string acquiredIcon;
+    std::string acquiredIcon_;
 
 private:
     void acquireIcon();

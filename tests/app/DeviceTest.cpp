@@ -29,7 +29,7 @@ public:
     std::string getGiftLink() override { return giftLink; }
     std::string getReviewLink() override { return reviewLink; }
     std::string getVersion() override { return "9.8.7"; }
-    void addTag(const std::string& tag) { tags.insert(tag); }
+    void addTag(const std::string& tag) { tags_.insert(tag); }
 };
 
 class FakeHandler : public SocialHandler {

@@ -25,16 +25,16 @@ public:
     bool poll(int pad, PadReading& out) override;
     bool setRumble(int pad, uint16_t left, uint16_t right) override;
 
-    int refreshCount() const { return refreshes; }
-    int pollCount() const { return polls; }
-    const std::vector<Rumble>& rumbles() const { return rumbleCalls; }
+    int refreshCount() const { return refreshes_; }
+    int pollCount() const { return polls_; }
+    const std::vector<Rumble>& rumbles() const { return rumbleCalls_; }
 
 private:
     static bool valid(int pad) { return pad >= 0 && pad < kPadCount; }
 
-    bool connected[kPadCount] = {};
-    PadReading readings[kPadCount];
-    std::vector<Rumble> rumbleCalls;
-    int refreshes = 0;
-    int polls = 0;
+    bool connected_[kPadCount] = {};
+    PadReading readings_[kPadCount];
+    std::vector<Rumble> rumbleCalls_;
+    int refreshes_ = 0;
+    int polls_ = 0;
 };

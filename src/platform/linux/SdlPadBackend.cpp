@@ -58,12 +58,12 @@ int32_t stickY(int32_t sdlAxis) { return stickX(-stickX(sdlAxis)); }
 
 SdlPadBackend::~SdlPadBackend() {
     for (int pad = 0; pad < kPadCount; ++pad) closeSlot(pad);
-    if (started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool SdlPadBackend::ready() {
-    if (decided) return started;
-    decided = true;
+    if (decided_) return started_;
+    decided_ = true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // pads are read while the window is in the background too, as the host asks
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -74,22 +74,22 @@ bool SdlPadBackend::ready() {
     // the state is read directly; nobody takes SDL's events, so none are queued
     SDL_JoystickEventState(SDL_IGNORE);
     SDL_GameControllerEventState(SDL_IGNORE);
-    started = true;
+    started_ = true;
     return true;
 }
 
 void SdlPadBackend::closeSlot(int pad) {
-    if (!slots[pad]) return;
-    SDL_GameControllerClose(slots[pad]);
-    slots[pad] = nullptr;
-    rumbleLeft[pad] = rumbleRight[pad] = 0;
+    if (!slots_[pad]) return;
+    SDL_GameControllerClose(slots_[pad]);
+    slots_[pad] = nullptr;
+    rumbleLeft_[pad] = rumbleRight_[pad] = 0;
 }
 
 void SdlPadBackend::refresh() {
     if (!ready()) return;
     SDL_GameControllerUpdate();
     for (int pad = 0; pad < kPadCount; ++pad)
-        if (slots[pad] && !SDL_GameControllerGetAttached(slots[pad])) closeSlot(pad);
+        if (slots_[pad] && !SDL_GameControllerGetAttached(slots_[pad])) closeSlot(pad);
     const int count = SDL_NumJoysticks();
     for (int device = 0; device < count; ++device) {
         if (!SDL_IsGameController(device)) continue;
@@ -97,25 +97,25 @@ void SdlPadBackend::refresh() {
         bool known = false;
         int freeSlot = -1;
         for (int pad = 0; pad < kPadCount; ++pad) {
-            if (!slots[pad]) {
+            if (!slots_[pad]) {
                 if (freeSlot < 0) freeSlot = pad;
-            } else if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slots[pad])) == id) {
+            } else if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slots_[pad])) == id) {
                 known = true;
             }
         }
         if (known) continue;
         if (freeSlot < 0) break;
-        slots[freeSlot] = SDL_GameControllerOpen(device);
-        if (slots[freeSlot]) SDL_GameControllerSetPlayerIndex(slots[freeSlot], freeSlot);
+        slots_[freeSlot] = SDL_GameControllerOpen(device);
+        if (slots_[freeSlot]) SDL_GameControllerSetPlayerIndex(slots_[freeSlot], freeSlot);
     }
     for (int pad = 0; pad < kPadCount; ++pad)
-        if (slots[pad] && (rumbleLeft[pad] || rumbleRight[pad]))
-            SDL_GameControllerRumble(slots[pad], rumbleLeft[pad], rumbleRight[pad], kRumbleMs);
+        if (slots_[pad] && (rumbleLeft_[pad] || rumbleRight_[pad]))
+            SDL_GameControllerRumble(slots_[pad], rumbleLeft_[pad], rumbleRight_[pad], kRumbleMs);
 }
 
 bool SdlPadBackend::poll(int pad, PadReading& out) {
-    if (pad < 0 || pad >= kPadCount || !started || !slots[pad]) return false;
-    SDL_GameController* controller = slots[pad];
+    if (pad < 0 || pad >= kPadCount || !started_ || !slots_[pad]) return false;
+    SDL_GameController* controller = slots_[pad];
     if (!SDL_GameControllerGetAttached(controller)) return false;
     PadReading reading;
     for (const ButtonBit& entry : kButtonBits)
@@ -132,10 +132,10 @@ bool SdlPadBackend::poll(int pad, PadReading& out) {
 }
 
 bool SdlPadBackend::setRumble(int pad, uint16_t left, uint16_t right) {
-    if (pad < 0 || pad >= kPadCount || !started || !slots[pad]) return false;
-    rumbleLeft[pad] = left;
-    rumbleRight[pad] = right;
+    if (pad < 0 || pad >= kPadCount || !started_ || !slots_[pad]) return false;
+    rumbleLeft_[pad] = left;
+    rumbleRight_[pad] = right;
     // a pad without motors answers -1; the request is still kept, as XInput keeps it
-    SDL_GameControllerRumble(slots[pad], left, right, left || right ? kRumbleMs : 0);
+    SDL_GameControllerRumble(slots_[pad], left, right, left || right ? kRumbleMs : 0);
     return true;
 }

@@ -45,9 +45,9 @@ private:
     bool ready();
     void closeSlot(int pad);
 
-    bool decided = false;
-    bool started = false;
-    _SDL_GameController* slots[kPadCount] = {};
-    uint16_t rumbleLeft[kPadCount] = {};
-    uint16_t rumbleRight[kPadCount] = {};
+    bool decided_ = false;
+    bool started_ = false;
+    _SDL_GameController* slots_[kPadCount] = {};
+    uint16_t rumbleLeft_[kPadCount] = {};
+    uint16_t rumbleRight_[kPadCount] = {};
 };

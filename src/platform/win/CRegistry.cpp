@@ -237,7 +237,7 @@ CRegistry::CRegistry(const char* subKey) {
         formatSystemError(message, code);
         throw std::runtime_error("Couldn't open a Registry Key HKEY_CURRENT_USER. " + message);
     }
-    userRoot = true;
+    userRoot_ = true;
 
     std::string wanted = subKey;
     code = updateEntries([&](std::vector<Entry>& all) {
@@ -246,24 +246,24 @@ CRegistry::CRegistry(const char* subKey) {
         return added;
     });
     if (code != kSuccess) {
-        userRoot = false;
+        userRoot_ = false;
         std::string message;
         formatSystemError(message, code);
         throw std::runtime_error("Couldn't open or create a Registry Key. " + message);
     }
-    key = wanted;
+    key_ = wanted;
 }
 
 CRegistry::~CRegistry() {
-    key.clear();
-    userRoot = false;
+    key_.clear();
+    userRoot_ = false;
 }
 
 uint32_t CRegistry::writeString(const char* name, const char* value) {
     if (!value) return kInvalidParameter;
     std::string valueName = name ? name : "";
     std::string text = value;
-    const std::string& subKey = key;
+    const std::string& subKey = key_;
     return updateEntries([&](std::vector<Entry>& all) {
         bool added = false;
         ensureKey(all, subKey, added);  // the key may have gone since it was opened
@@ -290,7 +290,7 @@ uint32_t CRegistry::readString(std::string& out, const char* name) const {
     uint32_t code = readEntries(settingsFilePath(), entries, nullptr);
     if (code != kSuccess) return code;
     for (const Entry& e : entries) {
-        if (e.isValue && sameName(e.key, key) && sameName(e.name, valueName)) {
+        if (e.isValue && sameName(e.key, key_) && sameName(e.name, valueName)) {
             out = e.value;
             return kSuccess;
         }

@@ -42,8 +42,8 @@ public:
     static std::string settingsFilePath();
 
 private:
-    std::string key;       // the opened key's path below the user root
-    bool userRoot = false; // the user root was opened
+    std::string key_;       // the opened key's path below the user root
+    bool userRoot_ = false; // the user root was opened
 };
 
 // The message text of a Windows error code produced above; "Unknown Error (%u)" otherwise.

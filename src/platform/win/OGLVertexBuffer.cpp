@@ -13,8 +13,8 @@ namespace {
 std::atomic<uint32_t> largestDrawn{0};
 }  // namespace
 
-OGLVertexBuffer::OGLVertexBuffer(uint32_t capacity) : vertices(capacity, BufferVertex()) {
-    for (BufferVertex& vertex : vertices) vertex = BufferVertex{0, 0, 0, {0, 0, 0, 0}, 0, 0};
+OGLVertexBuffer::OGLVertexBuffer(uint32_t capacity) : vertices_(capacity, BufferVertex()) {
+    for (BufferVertex& vertex : vertices_) vertex = BufferVertex{0, 0, 0, {0, 0, 0, 0}, 0, 0};
 }
 
 OGLVertexBuffer::~OGLVertexBuffer() = default;
@@ -23,26 +23,26 @@ uint32_t OGLVertexBuffer::largestFlush() { return largestDrawn.load(); }
 
 bool OGLVertexBuffer::makeRoom(uint32_t places, ofBaseHasTexture* pieceImage, uintptr_t pieceKey) {
     if (places > capacity()) {
-        if (!oversizeLogged) {
-            oversizeLogged = true;
+        if (!oversizeLogged_) {
+            oversizeLogged_ = true;
             ofLog(OF_ERROR, "OGLVertexBuffer: a piece of %u vertices does not fit a buffer of %u; refused",
                   places, capacity());
         }
         return false;
     }
-    if (pieceImage != image) flush();
-    if (pieceKey != batchKey) flush();
-    if (used + places > capacity()) flush();
-    image = pieceImage;
-    batchKey = pieceKey;
+    if (pieceImage != image_) flush();
+    if (pieceKey != batchKey_) flush();
+    if (used_ + places > capacity()) flush();
+    image_ = pieceImage;
+    batchKey_ = pieceKey;
     return true;
 }
 
 void OGLVertexBuffer::append(const BufferVertex& vertex) {
-    BufferVertex& slot = vertices[used++];
+    BufferVertex& slot = vertices_[used_++];
     slot = vertex;
-    if (image) {
-        ofPoint coord = image->getTextureReference().getCoordFromPoint(vertex.u, vertex.v);
+    if (image_) {
+        ofPoint coord = image_->getTextureReference().getCoordFromPoint(vertex.u, vertex.v);
         slot.u = coord.x;
         slot.v = coord.y;
     }
@@ -60,12 +60,12 @@ void OGLVertexBuffer::addQuad(const BufferQuad& quad) {
 }
 
 void OGLVertexBuffer::flush() {
-    if (used == 0) return;
-    drawBatch(vertices.data(), used, image);
+    if (used_ == 0) return;
+    drawBatch(vertices_.data(), used_, image_);
     uint32_t seen = largestDrawn.load();
-    while (used > seen && !largestDrawn.compare_exchange_weak(seen, used)) {
+    while (used_ > seen && !largestDrawn.compare_exchange_weak(seen, used_)) {
     }
-    used = 0;
+    used_ = 0;
 }
 
 void OGLVertexBuffer::drawBatch(const BufferVertex* first, uint32_t count, ofBaseHasTexture* picture) {

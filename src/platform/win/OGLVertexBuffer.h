@@ -21,9 +21,9 @@ public:
     void addQuad(const BufferQuad& quad) override;
     void flush() override;
 
-    uint32_t capacity() const { return static_cast<uint32_t>(vertices.size()); }
-    uint32_t waiting() const { return used; }
-    const std::vector<BufferVertex>& store() const { return vertices; }
+    uint32_t capacity() const { return static_cast<uint32_t>(vertices_.size()); }
+    uint32_t waiting() const { return used_; }
+    const std::vector<BufferVertex>& store() const { return vertices_; }
 
     // The largest number of vertices one flush has drawn in this process.
     static uint32_t largestFlush();
@@ -39,9 +39,9 @@ private:
     bool makeRoom(uint32_t places, ofBaseHasTexture* pieceImage, uintptr_t pieceKey);
     void append(const BufferVertex& vertex);
 
-    std::vector<BufferVertex> vertices;
-    uint32_t used = 0;
-    ofBaseHasTexture* image = nullptr;
-    uintptr_t batchKey = 0;
-    bool oversizeLogged = false;
+    std::vector<BufferVertex> vertices_;
+    uint32_t used_ = 0;
+    ofBaseHasTexture* image_ = nullptr;
+    uintptr_t batchKey_ = 0;
+    bool oversizeLogged_ = false;
 };

@@ -22,7 +22,7 @@ const char* const SteamDevice::kRecommendPage =
 const char* const SteamDevice::kPurchaseUnavailableText = "Purchase not available";
 
 SteamDevice::SteamDevice()
-    : encodedFileNames{"achievements_save.xml",
+    : encodedFileNames_{"achievements_save.xml",
                        "daily_bonus_plan.xml",
                        "episode4_save.xml",
                        "mission_save.xml",
@@ -75,8 +75,8 @@ SteamDevice::~SteamDevice() = default;
 
 bool SteamDevice::isEncodedFile(const std::string& path) const {
     const std::string name = baseName(path);
-    return std::find(encodedFileNames.begin(), encodedFileNames.end(), name) !=
-           encodedFileNames.end();
+    return std::find(encodedFileNames_.begin(), encodedFileNames_.end(), name) !=
+           encodedFileNames_.end();
 }
 
 std::string SteamDevice::getVersion() { return "3.1.60"; }
@@ -100,7 +100,7 @@ void SteamDevice::retrievePriceList(PriceList& products, Mutex* lock,
                                     CompletionCallback completion) {
     const std::string text = configString("steam_prices");
     if (!text.empty()) {
-        pricesRetrieved = true;
+        pricesRetrieved_ = true;
         JsonDocument json(text);
         const std::string currency = json.getMember("currency").asString();
         JsonValue prices = json.getMember("prices");
@@ -119,7 +119,7 @@ void SteamDevice::retrievePriceList(PriceList& products, Mutex* lock,
     if (completion) completion();
 }
 
-int32_t SteamDevice::isPriceListRetrived() { return pricesRetrieved ? 0 : 2; }
+int32_t SteamDevice::isPriceListRetrived() { return pricesRetrieved_ ? 0 : 2; }
 
 void SteamDevice::retrievePurchases(std::vector<std::string>&, std::vector<std::string>&,
                                     PurchasesCallback completion) {

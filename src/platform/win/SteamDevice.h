@@ -20,7 +20,7 @@ public:
     ~SteamDevice() override;
 
     // The writable files kept Base64-encoded, by base name (compared exactly).
-    const std::vector<std::string>& getEncodedFileNames() const { return encodedFileNames; }
+    const std::vector<std::string>& getEncodedFileNames() const { return encodedFileNames_; }
     bool isEncodedFile(const std::string& path) const;
 
     std::string getVersion() override;
@@ -44,6 +44,6 @@ public:
     bool hasLocalNotifications() override;
 
 private:
-    bool pricesRetrieved = false;
-    std::vector<std::string> encodedFileNames;
+    bool pricesRetrieved_ = false;
+    std::vector<std::string> encodedFileNames_;
 };

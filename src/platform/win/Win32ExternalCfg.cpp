@@ -20,11 +20,11 @@ const char* Win32ExternalCfg::productKey() { return "qj"; }
 
 Win32ExternalCfg::Win32ExternalCfg() {
     g_exists = true;
-    knownKeys.insert("Windowed");
-    knownKeys.insert("CustomCursor");
+    knownKeys_.insert("Windowed");
+    knownKeys_.insert("CustomCursor");
     std::string path = std::string("Software\\Vantrel\\") + productKey();
     try {
-        registry.reset(new CRegistry(path.c_str()));
+        registry_.reset(new CRegistry(path.c_str()));
     } catch (...) {
         g_exists = false;
         throw;
@@ -33,17 +33,17 @@ Win32ExternalCfg::Win32ExternalCfg() {
 
 Win32ExternalCfg::~Win32ExternalCfg() { g_exists = false; }
 
-bool Win32ExternalCfg::hasKey(const std::string& key) const { return knownKeys.count(key) != 0; }
+bool Win32ExternalCfg::hasKey(const std::string& key) const { return knownKeys_.count(key) != 0; }
 
 void Win32ExternalCfg::setString(const std::string& key, const std::string& value) {
     if (key.empty() || value.empty()) return;
-    registry->writeString(key.c_str(), value.c_str());
+    registry_->writeString(key.c_str(), value.c_str());
 }
 
 std::string Win32ExternalCfg::getString(const std::string& key) const {
     if (key.empty()) return std::string();
     std::string value;
-    if (registry->readString(value, key.c_str()) != CRegistry::kSuccess) return std::string();
+    if (registry_->readString(value, key.c_str()) != CRegistry::kSuccess) return std::string();
     return value;
 }
 

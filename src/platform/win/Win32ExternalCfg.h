@@ -36,6 +36,6 @@ public:
     bool getBool(const std::string& key) const override;
 
 private:
-    std::set<std::string> knownKeys;
-    std::unique_ptr<CRegistry> registry;
+    std::set<std::string> knownKeys_;
+    std::unique_ptr<CRegistry> registry_;
 };

@@ -39,7 +39,7 @@ const std::vector<std::string>& WinDevice::priceTable() {
     return table;
 }
 
-WinDevice::WinDevice() : mainThreadId(std::this_thread::get_id()) {
+WinDevice::WinDevice() : mainThreadId_(std::this_thread::get_id()) {
     ofSetWindowTitle(getGameID());
     // frames go through the OpenGL post-process from now on (it draws nothing until an
     // action puts a task on it)
@@ -53,7 +53,7 @@ WinDevice::~WinDevice() = default;
 // --- wiring helpers --------------------------------------------------------------------------
 
 ofAppBaseWindow* WinDevice::window() const {
-    return windowHandle ? windowHandle : ofGetWindowPtr();
+    return windowHandle_ ? windowHandle_ : ofGetWindowPtr();
 }
 
 Clipboard& WinDevice::clipboard() {
@@ -87,9 +87,9 @@ std::string WinDevice::getUDID() {
 }
 
 std::string WinDevice::getPushToken() { return std::string(); }
-std::string WinDevice::getVersion() { return version; }
+std::string WinDevice::getVersion() { return version_; }
 std::string WinDevice::getRegion() { return "RU"; }
-std::string WinDevice::getPlatform() { return platform; }
+std::string WinDevice::getPlatform() { return platform_; }
 std::string WinDevice::getStore() { return "steam"; }
 std::string WinDevice::getGameID() { return "TesselHalvern"; }
 std::string WinDevice::getShortGameID() { return "qj"; }
@@ -203,7 +203,7 @@ bool WinDevice::hasLeaderboard() { return true; }
 
 void WinDevice::loginSocial(SocialHandler* handler) {
     if (!handler) return;
-    if (std::this_thread::get_id() != mainThreadId) {
+    if (std::this_thread::get_id() != mainThreadId_) {
         // The login window belongs to the main thread: keep the request for it.
         ScopedLock guard(pendingLock_);
         pendingLogins_.push_back(handler);
@@ -298,8 +298,8 @@ void WinDevice::finishInApp(const InAppInfo&, const std::string&) {}
 // --- notifications, advertising, analytics -------------------------------------------------
 
 bool WinDevice::hasRemoteNotifications() { return true; }
-void WinDevice::setRemoteNotificationsEnabled(bool enabled) { remoteNotificationsEnabled = enabled; }
-bool WinDevice::areRemoteNotificationsEnabled() { return remoteNotificationsEnabled; }
+void WinDevice::setRemoteNotificationsEnabled(bool enabled) { remoteNotificationsEnabled_ = enabled; }
+bool WinDevice::areRemoteNotificationsEnabled() { return remoteNotificationsEnabled_; }
 bool WinDevice::hasLocalNotifications() { return true; }
 void WinDevice::scheduleLocalNotification(const std::string&, const std::string&, int32_t) {}
 void WinDevice::cancelLocalNotifications() {}

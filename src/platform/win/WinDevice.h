@@ -45,7 +45,7 @@ public:
     // Not owned; null: the device's own clipboard (the system one when a display allows).
     void setClipboard(Clipboard* clipboard) { clipboard_ = clipboard; }
     // Not owned; null: the framework's window.
-    void setWindow(ofAppBaseWindow* window) { windowHandle = window; }
+    void setWindow(ofAppBaseWindow* window) { windowHandle_ = window; }
     void setPurchaseQuestionPresenter(PurchaseQuestionPresenter presenter) {
         purchasePresenter_ = std::move(presenter);
     }
@@ -189,11 +189,11 @@ private:
     Launcher& launcher();
     void startLogin(SocialHandler* handler);
 
-    bool remoteNotificationsEnabled = true;
-    ofAppBaseWindow* windowHandle = nullptr;
-    std::thread::id mainThreadId;
-    std::string version = "3.1.35";
-    std::string platform = "windows";
+    bool remoteNotificationsEnabled_ = true;
+    ofAppBaseWindow* windowHandle_ = nullptr;
+    std::thread::id mainThreadId_;
+    std::string version_ = "3.1.35";
+    std::string platform_ = "windows";
 
     Config* config_ = nullptr;
     Launcher* launcher_ = nullptr;

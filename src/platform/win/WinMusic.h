@@ -19,6 +19,6 @@ public:
     void update(double& frameTime) override;
 
 private:
-    ofSoundPlayer* player;
-    ofSoundChannel channel = 0;
+    ofSoundPlayer* player_;
+    ofSoundChannel channel_ = 0;
 };

@@ -52,130 +52,130 @@ WinQZApp::WindowOps glutWindowOps() {
 
 }  // namespace
 
-WinQZApp::WinQZApp() : windowOps(glutWindowOps()) {}
+WinQZApp::WinQZApp() : windowOps_(glutWindowOps()) {}
 
 WinQZApp::~WinQZApp() {
     // the worker threads end before anything they call back into goes: the loading thread
     // of a splash still shown first
-    if (WinSplash* loading = dynamic_cast<WinSplash*>(splash)) loading->waitForThread();
-    if (application) application->stopWorkers();
-    splash = nullptr;
-    application.reset();
-    if (device) {
-        if (Device::instance() == device) Device::setInstance(nullptr);
-        delete device;
-        device = nullptr;
+    if (WinSplash* loading = dynamic_cast<WinSplash*>(splash_)) loading->waitForThread();
+    if (application_) application_->stopWorkers();
+    splash_ = nullptr;
+    application_.reset();
+    if (device_) {
+        if (Device::instance() == device_) Device::setInstance(nullptr);
+        delete device_;
+        device_ = nullptr;
     }
     ofSoundShutdown();
 }
 
-void WinQZApp::adoptApplication(std::unique_ptr<Application> app) { application = std::move(app); }
+void WinQZApp::adoptApplication(std::unique_ptr<Application> app) { application_ = std::move(app); }
 
 void WinQZApp::setSmokeRun(int frames, const std::string& screenshot) {
-    smokeFrames = frames;
-    smokeScreenshot = screenshot;
+    smokeFrames_ = frames;
+    smokeScreenshot_ = screenshot;
 }
 
 // --- set-up ------------------------------------------------------------------------------------
 
 void WinQZApp::setup() {
     // the key switch starts from the mode the window really has
-    screenMode = ofGetWindowMode() == 1 ? 1 : 0;
-    logLine("window " + std::to_string(windowWidth) + "x" + std::to_string(windowHeight) +
-            (screenMode == 1 ? " full screen" : " window"));
+    screenMode_ = ofGetWindowMode() == 1 ? 1 : 0;
+    logLine("window " + std::to_string(windowWidth_) + "x" + std::to_string(windowHeight_) +
+            (screenMode_ == 1 ? " full screen" : " window"));
     ofBackground(0, 0, 0);
 
     Device* previous = Device::instance();
-    device = new SteamDevice();
-    if (previous && previous != device) delete previous;
-    Device::setInstance(device);
+    device_ = new SteamDevice();
+    if (previous && previous != device_) delete previous;
+    Device::setInstance(device_);
 
     // the metrics get the size the entry stored (its first call posted nothing)
-    setScreenSize(windowWidth, windowHeight);
+    setScreenSize(windowWidth_, windowHeight_);
 
-    application.reset(new Application());
-    application->setResourceRoot(ofToDataPath("", true));
-    application->setDocumentRoot("temp");
-    application->setRequestConfigAtStart(requestConfigAtStart);
-    linuxfs::createFolder(application->documentPath(""));
-    Application::setInstance(application.get());
-    lastUpdateTime = static_cast<double>(ofGetSystemTime());
+    application_.reset(new Application());
+    application_->setResourceRoot(ofToDataPath("", true));
+    application_->setDocumentRoot("temp");
+    application_->setRequestConfigAtStart(requestConfigAtStart_);
+    linuxfs::createFolder(application_->documentPath(""));
+    Application::setInstance(application_.get());
+    lastUpdateTime_ = static_cast<double>(ofGetSystemTime());
     setSoundFactory(new WinSoundFactory());
 
-    application->setup();
-    if (WinDevice* desktop = dynamic_cast<WinDevice*>(device)) desktop->setConfig(application->getConfig());
+    application_->setup();
+    if (WinDevice* desktop = dynamic_cast<WinDevice*>(device_)) desktop->setConfig(application_->getConfig());
 
     WinSplash::registerClass();
-    LayoutManager* layouts = application->getLayoutManager();
+    LayoutManager* layouts = application_->getLayoutManager();
     if (layouts && layouts->getLayoutInfos().count(kSplashLayout)) {
-        splash = layouts->getLayout(kSplashLayout);
-        if (splash) {
-            splash->prepare();
+        splash_ = layouts->getLayout(kSplashLayout);
+        if (splash_) {
+            splash_->prepare();
             logLine("splash shown");
         }
     }
     // without a splash page the game loads at once
-    if (!splash) application->load();
+    if (!splash_) application_->load();
 }
 
 // --- the frame ---------------------------------------------------------------------------------
 
 void WinQZApp::update() {
     const double now = static_cast<double>(ofGetSystemTime());
-    double delta = now - lastUpdateTime;
-    if (splash) {
-        splash->update(delta);
-        if (!splash->isVisible()) {
-            splash->deactivate();
-            if (LayoutManager* layouts = application->getLayoutManager()) layouts->releaseLayout(kSplashLayout);
-            splash = nullptr;
+    double delta = now - lastUpdateTime_;
+    if (splash_) {
+        splash_->update(delta);
+        if (!splash_->isVisible()) {
+            splash_->deactivate();
+            if (LayoutManager* layouts = application_->getLayoutManager()) layouts->releaseLayout(kSplashLayout);
+            splash_ = nullptr;
             logLine("splash done");
         }
     }
-    if (application) {
-        application->update(delta);
+    if (application_) {
+        application_->update(delta);
         // each page the player comes to is logged once ("page Groups")
-        Layout* page = application->getCurrentLayout();
+        Layout* page = application_->getCurrentLayout();
         const std::string name = page ? page->getLayoutName() : std::string();
-        if (name != shownPage) {
-            shownPage = name;
+        if (name != shownPage_) {
+            shownPage_ = name;
             if (!name.empty()) logLine("page " + name);
         }
     }
-    lastUpdateTime = now;
+    lastUpdateTime_ = now;
     ofSoundUpdate();
     quitAfterFrames();
 }
 
 void WinQZApp::quitAfterFrames() {
-    if (smokeFrames <= 0 || quitRequested || gameFrames < smokeFrames) return;
-    quitRequested = true;
-    logLine(std::to_string(gameFrames) + " frames drawn");
+    if (smokeFrames_ <= 0 || quitRequested_ || gameFrames_ < smokeFrames_) return;
+    quitRequested_ = true;
+    logLine(std::to_string(gameFrames_) + " frames drawn");
     if (Device* d = Device::instance()) d->quit();
 }
 
 void WinQZApp::draw() {
-    if (splash) {
-        splash->draw();
-    } else if (application) {
-        application->draw();
+    if (splash_) {
+        splash_->draw();
+    } else if (application_) {
+        application_->draw();
     }
     if (ofGetFrameNum() == 0) logLine("first frame drawn");
     // smoke runs count the frames of the game, not those of the splash
-    if (splash) return;
-    const bool lastFrame = smokeFrames > 0 && gameFrames == smokeFrames - 1;
-    if (lastFrame && !smokeScreenshot.empty()) {
-        const bool saved = saveBackBufferPng(smokeScreenshot, ofGetWidth(), ofGetHeight());
-        logLine(saved ? "screenshot " + smokeScreenshot : std::string("screenshot failed"));
+    if (splash_) return;
+    const bool lastFrame = smokeFrames_ > 0 && gameFrames_ == smokeFrames_ - 1;
+    if (lastFrame && !smokeScreenshot_.empty()) {
+        const bool saved = saveBackBufferPng(smokeScreenshot_, ofGetWidth(), ofGetHeight());
+        logLine(saved ? "screenshot " + smokeScreenshot_ : std::string("screenshot failed"));
     }
-    ++gameFrames;
+    ++gameFrames_;
 }
 
 void WinQZApp::windowResized(int w, int h) { setScreenSize(w, h); }
 
 void WinQZApp::setScreenSize(int width, int height) {
-    windowWidth = width;
-    windowHeight = height;
+    windowWidth_ = width;
+    windowHeight_ = height;
     ScreenScale& screen = ScreenScale::instance();
     screen.windowWidth = static_cast<uint32_t>(width);
     screen.windowHeight = static_cast<uint32_t>(height);
@@ -192,27 +192,27 @@ void WinQZApp::setScreenSize(int width, int height) {
 // --- keys --------------------------------------------------------------------------------------
 
 void WinQZApp::keyPressed(int key) {
-    if (splash) return;
-    if (application) application->keyPressed(key);
-    if (key == kKeyEnter) enterDown = true;
-    if (key == kKeyLeftAlt) leftAltDown = true;
-    if (key == kKeyRightAlt) rightAltDown = true;
-    if (leftAltDown && key == kKeyF4) {
+    if (splash_) return;
+    if (application_) application_->keyPressed(key);
+    if (key == kKeyEnter) enterDown_ = true;
+    if (key == kKeyLeftAlt) leftAltDown_ = true;
+    if (key == kKeyRightAlt) rightAltDown_ = true;
+    if (leftAltDown_ && key == kKeyF4) {
         if (Device* d = Device::instance()) d->quit();
     }
-    if (rightAltDown && enterDown) switchWindowMode();
+    if (rightAltDown_ && enterDown_) switchWindowMode();
 }
 
 void WinQZApp::switchWindowMode() {
-    if (screenMode == 0) {
-        if (windowOps.fullScreen) windowOps.fullScreen();
-    } else if (screenMode == 1) {
+    if (screenMode_ == 0) {
+        if (windowOps_.fullScreen) windowOps_.fullScreen();
+    } else if (screenMode_ == 1) {
         const ScreenScale& screen = ScreenScale::instance();
-        if (windowOps.reshape)
-            windowOps.reshape(static_cast<int>(screen.logicalWidth), static_cast<int>(screen.logicalHeight));
-        if (windowOps.position) windowOps.position(0, 0);
+        if (windowOps_.reshape)
+            windowOps_.reshape(static_cast<int>(screen.logicalWidth), static_cast<int>(screen.logicalHeight));
+        if (windowOps_.position) windowOps_.position(0, 0);
     }
-    screenMode = screenMode == 0 ? 1 : 0;
+    screenMode_ = screenMode_ == 0 ? 1 : 0;
     saveScreenMode();
 }
 
@@ -220,32 +220,32 @@ void WinQZApp::saveScreenMode() {
     // kept as text beside "Windowed" under the game's own settings key; nothing reads it
     try {
         CRegistry key((std::string("Software\\Vantrel\\") + Win32ExternalCfg::productKey()).c_str());
-        key.writeString(kScreenModeValue, std::to_string(screenMode).c_str());
+        key.writeString(kScreenModeValue, std::to_string(screenMode_).c_str());
     } catch (...) {
         // the settings file cannot be opened: nothing is written
     }
 }
 
 void WinQZApp::keyReleased(int key) {
-    if (application) application->keyReleased(key);
+    if (application_) application_->keyReleased(key);
     switch (key) {
         case kKeyEnter:
-            enterDown = false;
+            enterDown_ = false;
             break;
         case kKeyEscape:
-            if (application) application->back();
+            if (application_) application_->back();
             break;
         case kKeyQ:
         case kKeyLowerQ:
             // a player typing a name keeps the letter
-            if (application && !application->isKeyboardTaken())
-                application->handleCommand("invite", std::vector<std::string>());
+            if (application_ && !application_->isKeyboardTaken())
+                application_->handleCommand("invite", std::vector<std::string>());
             break;
         case kKeyLeftAlt:
-            leftAltDown = false;
+            leftAltDown_ = false;
             break;
         case kKeyRightAlt:
-            rightAltDown = false;
+            rightAltDown_ = false;
             break;
         default:
             break;
@@ -255,39 +255,39 @@ void WinQZApp::keyReleased(int key) {
 // --- mouse and focus ---------------------------------------------------------------------------
 
 void WinQZApp::mouseMoved(int x, int y) {
-    if (application) application->mouseMoved(logical(x, y));
+    if (application_) application_->mouseMoved(logical(x, y));
 }
 
 void WinQZApp::mouseDragged(int x, int y, int) {
-    if (application) application->touchMoved(logical(x, y));
+    if (application_) application_->touchMoved(logical(x, y));
 }
 
 void WinQZApp::mousePressed(int x, int y, int button) {
-    if (!application) return;
+    if (!application_) return;
     if (button == 0) {
-        application->touchDown(logical(x, y));
+        application_->touchDown(logical(x, y));
         return;
     }
     std::map<int32_t, ofPoint> touches;
     touches[1] = logical(x, y);
-    application->touchesDown(touches);
+    application_->touchesDown(touches);
 }
 
 void WinQZApp::mouseReleased(int x, int y, int) {
-    if (application) application->touchUp(logical(x, y));
+    if (application_) application_->touchUp(logical(x, y));
 }
 
 void WinQZApp::mouseWheel(int x, int step) {
     // a vertical amount in logical units; the pointer's x is no horizontal amount
-    if (!application) return;
+    if (!application_) return;
     const float scale = ScreenScale::instance().fitScale;
-    application->mouseScrolled(ofPoint(0, scale > 0 ? static_cast<float>(step) / scale : static_cast<float>(step)));
+    application_->mouseScrolled(ofPoint(0, scale > 0 ? static_cast<float>(step) / scale : static_cast<float>(step)));
 }
 
 void WinQZApp::focusLost() {
-    if (application) application->onFocusLost();
+    if (application_) application_->onFocusLost();
 }
 
 void WinQZApp::focusGained() {
-    if (application) application->onFocusGained();
+    if (application_) application_->onFocusGained();
 }

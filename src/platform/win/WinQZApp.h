@@ -75,36 +75,36 @@ public:
     // Keeps screenMode as "ScreenMode" among the game's settings.
     void saveScreenMode();
 
-    void setRequestConfigAtStart(bool value) { requestConfigAtStart = value; }
+    void setRequestConfigAtStart(bool value) { requestConfigAtStart_ = value; }
     // Smoke run: quit after this many frames (0: never), saving the last one to the file
     // when a name is given.
     void setSmokeRun(int frames, const std::string& screenshot);
 
-    Application* getApplication() const { return application.get(); }
+    Application* getApplication() const { return application_.get(); }
     // Takes an application made elsewhere (tests); set-up is not run for it.
     void adoptApplication(std::unique_ptr<Application> app);
-    Layout* getSplash() const { return splash; }
-    void setSplash(Layout* layout) { splash = layout; }
-    int getScreenMode() const { return screenMode; }
-    void setScreenMode(int mode) { screenMode = mode; }
-    void setWindowOps(WindowOps ops) { windowOps = std::move(ops); }
+    Layout* getSplash() const { return splash_; }
+    void setSplash(Layout* layout) { splash_ = layout; }
+    int getScreenMode() const { return screenMode_; }
+    void setScreenMode(int mode) { screenMode_ = mode; }
+    void setWindowOps(WindowOps ops) { windowOps_ = std::move(ops); }
 
 private:
     void switchWindowMode();
     void quitAfterFrames();
 
-    int windowWidth = 0, windowHeight = 0;
-    double lastUpdateTime = 0;
-    std::string shownPage;  // the page last logged
-    std::unique_ptr<Application> application;
-    Device* device = nullptr;  // owned; published as the process-wide device
-    int screenMode = 0;
-    bool requestConfigAtStart = false;
-    Layout* splash = nullptr;  // borrowed from the layout manager while shown
-    bool leftAltDown = false, rightAltDown = false, enterDown = false;
-    WindowOps windowOps;
-    int smokeFrames = 0;
-    int gameFrames = 0;  // frames drawn without the splash
-    std::string smokeScreenshot;
-    bool quitRequested = false;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    double lastUpdateTime_ = 0;
+    std::string shownPage_;  // the page last logged
+    std::unique_ptr<Application> application_;
+    Device* device_ = nullptr;  // owned; published as the process-wide device
+    int screenMode_ = 0;
+    bool requestConfigAtStart_ = false;
+    Layout* splash_ = nullptr;  // borrowed from the layout manager while shown
+    bool leftAltDown_ = false, rightAltDown_ = false, enterDown_ = false;
+    WindowOps windowOps_;
+    int smokeFrames_ = 0;
+    int gameFrames_ = 0;  // frames drawn without the splash
+    std::string smokeScreenshot_;
+    bool quitRequested_ = false;
 };

@@ -1,30 +1,30 @@
 #include "platform/win/WinSound.h"
 
-WinSound::WinSound(const std::string& path, bool loop) : Sound(path, loop), player(new ofSoundPlayer()) {
-    player->loadSound(path, false);
-    player->setMultiPlay(true);
+WinSound::WinSound(const std::string& path, bool loop) : Sound(path, loop), player_(new ofSoundPlayer()) {
+    player_->loadSound(path, false);
+    player_->setMultiPlay(true);
 }
 
-WinSound::~WinSound() { delete player; }
+WinSound::~WinSound() { delete player_; }
 
 void WinSound::play() {
-    if (player->getIsPlaying() && player->getPaused()) {
-        player->setPaused(false);
+    if (player_->getIsPlaying() && player_->getPaused()) {
+        player_->setPaused(false);
         return;
     }
-    player->play();
+    player_->play();
 }
 
-void WinSound::stop() { player->stopNewest(); }
+void WinSound::stop() { player_->stopNewest(); }
 
-void WinSound::setVolume(float value) { player->setVolume(value); }
+void WinSound::setVolume(float value) { player_->setVolume(value); }
 
 ofSoundChannel WinSound::playChannel(bool loopIt) {
-    ofSoundChannel channel = player->play();
-    player->setChannelLoop(channel, loopIt);
+    ofSoundChannel channel = player_->play();
+    player_->setChannelLoop(channel, loopIt);
     return channel;
 }
 
 void WinSound::stopChannel(ofSoundChannel& channel) {
-    if (channel != 0) player->stopChannel(channel);
+    if (channel != 0) player_->stopChannel(channel);
 }

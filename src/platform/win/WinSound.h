@@ -15,5 +15,5 @@ public:
     void stopChannel(ofSoundChannel& channel) override;
 
 private:
-    ofSoundPlayer* player;
+    ofSoundPlayer* player_;
 };

@@ -42,23 +42,23 @@ bool isInsideName(const std::string& name) {
 
 void WinSplash::registerClass() { IM_REGISTER_CLASS("WinSplash", WinSplash); }
 
-WinSplash::WinSplash() : application(Application::instance()) { readSlides(); }
+WinSplash::WinSplash() : application_(Application::instance()) { readSlides(); }
 
 WinSplash::~WinSplash() {
     // the loading thread calls into the application: it ends before the splash goes
     waitForThread();
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
-    for (Slide& slide : slides) {
+    for (Slide& slide : slides_) {
         slide.picture->unload();
         delete slide.picture;
     }
-    slides.clear();
+    slides_.clear();
 }
 
 void WinSplash::readSlides() {
-    if (!application) return;
+    if (!application_) return;
     TiXmlDocument document;
-    if (!::loadXmlFile(&document, application->resourcePath(kSlideFile)) || !document.RootElement()) return;
+    if (!::loadXmlFile(&document, application_->resourcePath(kSlideFile)) || !document.RootElement()) return;
     for (TiXmlElement* e = document.RootElement()->FirstChildElement("Splash"); e;
          e = e->NextSiblingElement("Splash")) {
         const std::string path = getXmlAttribute(e, "path", "");
@@ -70,21 +70,21 @@ void WinSplash::readSlides() {
         JImage* picture = new JImage("splash");
         picture->setImagePath(path);
         picture->setAutoSize(false);
-        slides.push_back(Slide{picture, 1000.0 * boundedSeconds(getXmlAttributeFloat(e, "time", 1.0f), 1.0)});
+        slides_.push_back(Slide{picture, 1000.0 * boundedSeconds(getXmlAttributeFloat(e, "time", 1.0f), 1.0)});
     }
 }
 
 void WinSplash::loadXml(const std::string& basePath, TiXmlElement* element) {
     Layout::loadXml(basePath, element);
     if (element && element->Attribute("timeout"))
-        timeoutMs = 1000.0 * boundedSeconds(getXmlAttributeFloat(element, "timeout", 5.0f), timeoutMs / 1000.0);
+        timeoutMs_ = 1000.0 * boundedSeconds(getXmlAttributeFloat(element, "timeout", 5.0f), timeoutMs_ / 1000.0);
 }
 
 void WinSplash::prepare() {
     Widget::prepare();
     EventDispatcher::instance().addListener(kBeginLoading, this);
-    if (findChild("root", false) || slides.empty()) {
-        phase = Loading;
+    if (findChild("root", false) || slides_.empty()) {
+        phase_ = Loading;
         return;
     }
     Widget* root = new Widget("root");
@@ -92,7 +92,7 @@ void WinSplash::prepare() {
     const ScreenScale& screen = ScreenScale::instance();
     const ofRectangle full(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight));
     root->setFrame(full);
-    for (Slide& slide : slides) {
+    for (Slide& slide : slides_) {
         slide.picture->setFrame(full);
         slide.picture->setVisible(false);
         root->addChild(slide.picture, 0, false);
@@ -100,32 +100,32 @@ void WinSplash::prepare() {
     root->prepare();
     root->activate();
     addChild(root, 0xFFFF, true);
-    phase = Slides;
-    currentSlide = 0;
-    slides[0].picture->setVisible(true);
+    phase_ = Slides;
+    currentSlide_ = 0;
+    slides_[0].picture->setVisible(true);
 }
 
 void WinSplash::update(double& delta) {
     getDialogManager().update(delta);
     // the page's own dialog step ran just above: the layout's update is left out on purpose
     Widget::update(delta);  // NOLINT(bugprone-parent-virtual-call)
-    elapsedMs += delta;
-    switch (phase.load()) {
+    elapsedMs_ += delta;
+    switch (phase_.load()) {
         case Slides:
             advanceSlides();
             break;
         case StartLoading: {
             bool expected = false;
-            if (loadingStarted.compare_exchange_strong(expected, true)) {
-                phase = Loading;
+            if (loadingStarted_.compare_exchange_strong(expected, true)) {
+                phase_ = Loading;
                 startThread();
             } else {
-                phase = Loading;
+                phase_ = Loading;
             }
             break;
         }
         case Loaded: {
-            if (timeoutMs <= elapsedMs && (!application || application->isEmpty())) setVisible(false);
+            if (timeoutMs_ <= elapsedMs_ && (!application_ || application_->isEmpty())) setVisible(false);
             break;
         }
         default:
@@ -134,15 +134,15 @@ void WinSplash::update(double& delta) {
 }
 
 void WinSplash::advanceSlides() {
-    if (currentSlide >= slides.size()) {
-        phase = StartLoading;
+    if (currentSlide_ >= slides_.size()) {
+        phase_ = StartLoading;
         return;
     }
-    if (slides[currentSlide].timeMs > elapsedMs) return;
-    elapsedMs = 0;
-    slides[currentSlide].picture->setVisible(false);
-    ++currentSlide;
-    if (currentSlide < slides.size()) slides[currentSlide].picture->setVisible(true);
+    if (slides_[currentSlide_].timeMs > elapsedMs_) return;
+    elapsedMs_ = 0;
+    slides_[currentSlide_].picture->setVisible(false);
+    ++currentSlide_;
+    if (currentSlide_ < slides_.size()) slides_[currentSlide_].picture->setVisible(true);
 }
 
 void WinSplash::draw() {
@@ -157,21 +157,21 @@ void WinSplash::draw() {
 
 bool WinSplash::onEvent(Event* event) {
     // loading runs once: the event starts it only while it has not started
-    if (event && event->name() == kBeginLoading && !loadingStarted.load() && phase.load() != Loaded)
-        phase = StartLoading;
+    if (event && event->name() == kBeginLoading && !loadingStarted_.load() && phase_.load() != Loaded)
+        phase_ = StartLoading;
     return false;
 }
 
 void WinSplash::threadedFunction() {
-    if (application) {
-        application->setRunNow(false);
-        application->load();
+    if (application_) {
+        application_->setRunNow(false);
+        application_->load();
     }
-    phase = Loaded;
+    phase_ = Loaded;
     finishLoading();
 }
 
 void WinSplash::finishLoading() {
-    if (application) application->setRunNow(false);
+    if (application_) application_->setRunNow(false);
     stopThread();
 }

@@ -48,13 +48,13 @@ public:
     // marked stopped.
     virtual void finishLoading();
 
-    int getPhase() const { return phase.load(); }
-    double getTimeoutMs() const { return timeoutMs; }
-    double getElapsedMs() const { return elapsedMs; }
-    std::size_t getSlideCount() const { return slides.size(); }
-    unsigned getCurrentSlide() const { return currentSlide; }
-    JImage* getSlidePicture(std::size_t index) const { return index < slides.size() ? slides[index].picture : nullptr; }
-    bool hasLoadingStarted() const { return loadingStarted.load(); }
+    int getPhase() const { return phase_.load(); }
+    double getTimeoutMs() const { return timeoutMs_; }
+    double getElapsedMs() const { return elapsedMs_; }
+    std::size_t getSlideCount() const { return slides_.size(); }
+    unsigned getCurrentSlide() const { return currentSlide_; }
+    JImage* getSlidePicture(std::size_t index) const { return index < slides_.size() ? slides_[index].picture : nullptr; }
+    bool hasLoadingStarted() const { return loadingStarted_.load(); }
 
 protected:
     void threadedFunction() override;
@@ -69,11 +69,11 @@ private:
     void advanceSlides();
 
     // the application that made the splash (its loading thread never looks it up again)
-    Application* application;
-    double timeoutMs = 5000;
-    double elapsedMs = 0;
-    std::atomic<int> phase{StartLoading};
-    std::atomic<bool> loadingStarted{false};
-    std::vector<Slide> slides;
-    unsigned currentSlide = 0;
+    Application* application_;
+    double timeoutMs_ = 5000;
+    double elapsedMs_ = 0;
+    std::atomic<int> phase_{StartLoading};
+    std::atomic<bool> loadingStarted_{false};
+    std::vector<Slide> slides_;
+    unsigned currentSlide_ = 0;
 };

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kMaxRequest = SIZE_MAX / 4;
 }
 
-JsonBlockAllocator::JsonBlockAllocator(std::size_t blockSize) : m_blockSize(blockSize) {}
+JsonBlockAllocator::JsonBlockAllocator(std::size_t blockSize) : m_blockSize_(blockSize) {}
 
 JsonBlockAllocator::~JsonBlockAllocator() { releaseAll(); }
 
@@ -25,25 +25,25 @@ void* JsonBlockAllocator::allocateSlow(std::size_t size, std::size_t align) {
     // block. Blocks themselves start aligned for any value.
     size = alignUp(size == 0 ? 1 : size);
     const std::size_t header = alignUp(sizeof(Block));
-    if (m_newest) {
-        const std::size_t start = (m_newest->used + align - 1) & ~(align - 1);
-        if (start <= m_newest->size && m_newest->size - start >= size) {
-            m_newest->used = start + size;
-            return m_newest->start + start;
+    if (m_newest_) {
+        const std::size_t start = (m_newest_->used + align - 1) & ~(align - 1);
+        if (start <= m_newest_->size && m_newest_->size - start >= size) {
+            m_newest_->used = start + size;
+            return m_newest_->start + start;
         }
     }
     std::size_t total = size + header;
-    if (total < m_blockSize) total = m_blockSize;
+    if (total < m_blockSize_) total = m_blockSize_;
     void* memory = std::malloc(total);
     if (!memory) throw std::bad_alloc();
     Block* block = static_cast<Block*>(memory);
     block->size = total;
     block->used = header;
     block->start = static_cast<char*>(memory);
-    block->next = m_newest;
-    m_newest = block;
-    void* result = m_newest->start + m_newest->used;
-    m_newest->used += size;
+    block->next = m_newest_;
+    m_newest_ = block;
+    void* result = m_newest_->start + m_newest_->used;
+    m_newest_->used += size;
     return result;
 }
 
@@ -55,15 +55,15 @@ char* JsonBlockAllocator::copyText(const char* text) {
 }
 
 void JsonBlockAllocator::releaseAll() {
-    while (m_newest) {
-        Block* older = m_newest->next;
-        std::free(m_newest->start);
-        m_newest = older;
+    while (m_newest_) {
+        Block* older = m_newest_->next;
+        std::free(m_newest_->start);
+        m_newest_ = older;
     }
 }
 
 std::size_t JsonBlockAllocator::blockCount() const {
     std::size_t n = 0;
-    for (Block* b = m_newest; b; b = b->next) ++n;
+    for (Block* b = m_newest_; b; b = b->next) ++n;
     return n;
 }

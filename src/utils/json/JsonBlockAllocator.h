@@ -28,7 +28,7 @@ public:
     // Frees every block.
     void releaseAll();
 
-    std::size_t blockSize() const { return m_blockSize; }
+    std::size_t blockSize() const { return m_blockSize_; }
     std::size_t blockCount() const;
 
 private:
@@ -45,12 +45,12 @@ private:
     static constexpr std::size_t kNodeAlign = alignof(void*);
 
     void* bump(std::size_t size, std::size_t align) {
-        if (size - 1 < kInlineLimit && m_newest) {  // 1..kInlineLimit: no overflow possible
-            const std::size_t start = (m_newest->used + align - 1) & ~(align - 1);
+        if (size - 1 < kInlineLimit && m_newest_) {  // 1..kInlineLimit: no overflow possible
+            const std::size_t start = (m_newest_->used + align - 1) & ~(align - 1);
             const std::size_t end = start + ((size + align - 1) & ~(align - 1));
-            if (end <= m_newest->size) {
-                m_newest->used = end;
-                return m_newest->start + start;
+            if (end <= m_newest_->size) {
+                m_newest_->used = end;
+                return m_newest_->start + start;
             }
         }
         return allocateSlow(size, align);
@@ -58,6 +58,6 @@ private:
     void* allocateSlow(std::size_t size, std::size_t align);
     static std::size_t alignUp(std::size_t n);
 
-    Block* m_newest = nullptr;
-    std::size_t m_blockSize;
+    Block* m_newest_ = nullptr;
+    std::size_t m_blockSize_;
 };

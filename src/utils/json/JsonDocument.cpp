@@ -92,46 +92,46 @@ static_assert(alignof(JsonNode) <= alignof(void*), "nodes are allocated at point
 
 }  // namespace
 
-JsonDocument::JsonDocument(const char* text) : m_allocator(kBlockSize) {
+JsonDocument::JsonDocument(const char* text) : m_allocator_(kBlockSize) {
     if (!text) text = "";
     init(text, std::strlen(text));
 }
 
-JsonDocument::JsonDocument(const std::string& text) : m_allocator(kBlockSize) {
+JsonDocument::JsonDocument(const std::string& text) : m_allocator_(kBlockSize) {
     init(text.c_str(), std::strlen(text.c_str()));
 }
 
-JsonDocument::~JsonDocument() { std::free(m_text); }
+JsonDocument::~JsonDocument() { std::free(m_text_); }
 
 void JsonDocument::init(const char* text, std::size_t length) {
     if (length == 0) {
         text = "{}";
         length = 2;
     }
-    m_text = static_cast<char*>(std::malloc(length + 1 + kTextPadding));
-    if (!m_text) throw std::bad_alloc();
-    std::memcpy(m_text, text, length);
-    std::memset(m_text + length, 0, 1 + kTextPadding);
+    m_text_ = static_cast<char*>(std::malloc(length + 1 + kTextPadding));
+    if (!m_text_) throw std::bad_alloc();
+    std::memcpy(m_text_, text, length);
+    std::memset(m_text_ + length, 0, 1 + kTextPadding);
     parse(length);
 }
 
 void JsonDocument::fail(char* position, const char* description, int line) {
-    m_root = nullptr;
-    m_errorPosition = position;
-    m_errorDescription = description;
-    m_errorLine = line;
+    m_root_ = nullptr;
+    m_errorPosition_ = position;
+    m_errorDescription_ = description;
+    m_errorLine_ = line;
 }
 
 void JsonDocument::parse(std::size_t length) {
-    char* it = m_text;
-    char* const end = m_text + length;
+    char* it = m_text_;
+    char* const end = m_text_ + length;
     JsonNode* root = nullptr;
     JsonNode* top = nullptr;     // innermost open object or array
     const char* name = nullptr;  // pending member name
     int line = 1;                // 1 + line feeds skipped so far
 
     auto newValue = [&](int type) {
-        JsonNode* node = static_cast<JsonNode*>(m_allocator.allocateNode(sizeof(JsonNode)));
+        JsonNode* node = static_cast<JsonNode*>(m_allocator_.allocateNode(sizeof(JsonNode)));
         node->reset(type);
         node->name = name;
         name = nullptr;
@@ -149,7 +149,7 @@ void JsonDocument::parse(std::size_t length) {
         switch (*it) {
         case '{':
         case '[': {
-            JsonNode* node = static_cast<JsonNode*>(m_allocator.allocateNode(sizeof(JsonNode)));
+            JsonNode* node = static_cast<JsonNode*>(m_allocator_.allocateNode(sizeof(JsonNode)));
             node->reset(*it == '{' ? JSON_OBJECT : JSON_ARRAY);
             node->name = name;
             name = nullptr;
@@ -322,19 +322,19 @@ void JsonDocument::parse(std::size_t length) {
 
     if (top) JSON_FAIL(it, JsonError::NotClosed);
 #undef JSON_FAIL
-    m_root = root;
+    m_root_ = root;
 }
 
 JsonValue JsonDocument::getMember(const char* name) {
-    return JsonValue(m_root, this).getMember(name);
+    return JsonValue(m_root_, this).getMember(name);
 }
 
 JsonValue JsonDocument::getOrAddMember(const char* name, int type) {
-    return JsonValue(m_root, this).getOrAddMember(name, type);
+    return JsonValue(m_root_, this).getOrAddMember(name, type);
 }
 
-bool JsonDocument::isEmpty() const { return !m_root || !m_root->firstChild; }
+bool JsonDocument::isEmpty() const { return !m_root_ || !m_root_->firstChild; }
 
 std::string JsonDocument::toJson(const std::string& lineBreak) const {
-    return JsonWriter::toJson(m_root, lineBreak, true);
+    return JsonWriter::toJson(m_root_, lineBreak, true);
 }

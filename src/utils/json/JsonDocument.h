@@ -37,28 +37,28 @@ public:
     // The root written back; lineBreak "" gives the compact one-line form.
     std::string toJson(const std::string& lineBreak = std::string()) const;
 
-    JsonNode* getRootNode() const { return m_root; }
-    JsonValue getRoot() { return JsonValue(m_root, this); }
+    JsonNode* getRootNode() const { return m_root_; }
+    JsonValue getRoot() { return JsonValue(m_root_, this); }
     // Position of the error inside the text copy, null when the parse succeeded.
-    const char* getErrorPosition() const { return m_errorPosition; }
+    const char* getErrorPosition() const { return m_errorPosition_; }
     // Byte offset of the error from the start of the text, -1 when there is none.
-    long getErrorOffset() const { return m_errorPosition ? m_errorPosition - m_text : -1; }
+    long getErrorOffset() const { return m_errorPosition_ ? m_errorPosition_ - m_text_ : -1; }
     // One of the JsonError texts, null when the parse succeeded.
-    const char* getErrorDescription() const { return m_errorDescription; }
+    const char* getErrorDescription() const { return m_errorDescription_; }
     // 1-based line of the error (0 when there is none).
-    int getErrorLine() const { return m_errorLine; }
+    int getErrorLine() const { return m_errorLine_; }
 
-    JsonBlockAllocator& allocator() { return m_allocator; }
+    JsonBlockAllocator& allocator() { return m_allocator_; }
 
 private:
     void init(const char* text, std::size_t length);
     void parse(std::size_t length);
     void fail(char* position, const char* description, int line);
 
-    char* m_text = nullptr;
-    JsonBlockAllocator m_allocator;
-    JsonNode* m_root = nullptr;
-    char* m_errorPosition = nullptr;
-    const char* m_errorDescription = nullptr;
-    int m_errorLine = 0;
+    char* m_text_ = nullptr;
+    JsonBlockAllocator m_allocator_;
+    JsonNode* m_root_ = nullptr;
+    char* m_errorPosition_ = nullptr;
+    const char* m_errorDescription_ = nullptr;
+    int m_errorLine_ = 0;
 };

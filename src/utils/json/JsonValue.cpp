@@ -9,69 +9,69 @@
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonWriter.h"
 
-JsonValue::JsonValue(JsonNode* node, JsonDocument* json) : m_node(node), _json(json) {
+JsonValue::JsonValue(JsonNode* node, JsonDocument* json) : m_node_(node), json_(json) {
     assert(_json != 0);
 }
 
 JsonValue JsonValue::getMember(const char* name) const {
-    if (!m_node) return JsonValue(nullptr, _json);
+    if (!m_node_) return JsonValue(nullptr, json_);
     if (!name) name = "";
-    for (JsonNode* child = m_node->firstChild; child; child = child->nextSibling)
-        if (child->name && std::strcmp(child->name, name) == 0) return JsonValue(child, _json);
-    return JsonValue(nullptr, _json);
+    for (JsonNode* child = m_node_->firstChild; child; child = child->nextSibling)
+        if (child->name && std::strcmp(child->name, name) == 0) return JsonValue(child, json_);
+    return JsonValue(nullptr, json_);
 }
 
 JsonValue JsonValue::getOrAddMember(const char* name, int type) const {
     // Adding needs a node to add to and a document to allocate from; without them the
     // caller gets an absent value instead of a crash.
-    if (!m_node || !_json) return JsonValue(nullptr, _json);
+    if (!m_node_ || !json_) return JsonValue(nullptr, json_);
     if (!name) name = "";
     if (*name) {
         JsonValue found = getMember(name);
-        if (found.m_node) return found;
+        if (found.m_node_) return found;
     }
-    JsonBlockAllocator& allocator = _json->allocator();
+    JsonBlockAllocator& allocator = json_->allocator();
     JsonNode* node = static_cast<JsonNode*>(allocator.allocateNode(sizeof(JsonNode)));
     node->reset(type);
     if (*name) node->name = allocator.copyText(name);
-    m_node->appendChild(node);
-    return JsonValue(node, _json);
+    m_node_->appendChild(node);
+    return JsonValue(node, json_);
 }
 
 JsonValue JsonValue::getElement(int index) const {
-    if (!m_node || m_node->type != JSON_ARRAY) return JsonValue(nullptr, _json);
-    JsonNode* child = m_node->firstChild;
+    if (!m_node_ || m_node_->type != JSON_ARRAY) return JsonValue(nullptr, json_);
+    JsonNode* child = m_node_->firstChild;
     for (int i = 0; i < index && child; ++i) child = child->nextSibling;
-    return JsonValue(child, _json);
+    return JsonValue(child, json_);
 }
 
 JsonValue JsonValue::firstChild() const {
-    return JsonValue(m_node ? m_node->firstChild : nullptr, _json);
+    return JsonValue(m_node_ ? m_node_->firstChild : nullptr, json_);
 }
 
 JsonValue JsonValue::nextSibling() const {
-    return JsonValue(m_node ? m_node->nextSibling : nullptr, _json);
+    return JsonValue(m_node_ ? m_node_->nextSibling : nullptr, json_);
 }
 
 int JsonValue::childCount() const {
-    if (!m_node) return 0;
+    if (!m_node_) return 0;
     int n = 0;
-    for (JsonNode* child = m_node->firstChild; child; child = child->nextSibling) ++n;
+    for (JsonNode* child = m_node_->firstChild; child; child = child->nextSibling) ++n;
     return n;
 }
 
 std::string JsonValue::getName() const {
-    return m_node && m_node->name ? std::string(m_node->name) : std::string();
+    return m_node_ && m_node_->name ? std::string(m_node_->name) : std::string();
 }
 
 std::string JsonValue::asStringOr(const std::string& defaultValue) const {
-    if (!m_node) return defaultValue;
-    switch (m_node->type) {
+    if (!m_node_) return defaultValue;
+    switch (m_node_->type) {
     case JSON_NULL: return "null";
-    case JSON_STRING: return m_node->text ? std::string(m_node->text) : defaultValue;
-    case JSON_INT: return ofToString(m_node->intValue);
-    case JSON_FLOAT: return ofToStringPrecision(m_node->floatValue, 7);
-    case JSON_BOOL: return m_node->boolValue ? "true" : "false";
+    case JSON_STRING: return m_node_->text ? std::string(m_node_->text) : defaultValue;
+    case JSON_INT: return ofToString(m_node_->intValue);
+    case JSON_FLOAT: return ofToStringPrecision(m_node_->floatValue, 7);
+    case JSON_BOOL: return m_node_->boolValue ? "true" : "false";
     default: return defaultValue;
     }
 }
@@ -88,30 +88,30 @@ int truncateFloat(float f) {
 }  // namespace
 
 int JsonValue::asIntOr(int defaultValue) const {
-    if (!m_node) return defaultValue;
-    if (m_node->type == JSON_INT) return m_node->intValue;
-    if (m_node->type == JSON_FLOAT) return truncateFloat(m_node->floatValue);
+    if (!m_node_) return defaultValue;
+    if (m_node_->type == JSON_INT) return m_node_->intValue;
+    if (m_node_->type == JSON_FLOAT) return truncateFloat(m_node_->floatValue);
     return defaultValue;
 }
 
 float JsonValue::asFloatOr(float defaultValue) const {
-    if (!m_node) return defaultValue;
-    if (m_node->type == JSON_FLOAT) return m_node->floatValue;
-    if (m_node->type == JSON_INT) return static_cast<float>(m_node->intValue);
+    if (!m_node_) return defaultValue;
+    if (m_node_->type == JSON_FLOAT) return m_node_->floatValue;
+    if (m_node_->type == JSON_INT) return static_cast<float>(m_node_->intValue);
     return defaultValue;
 }
 
 bool JsonValue::asBoolOr(bool defaultValue) const {
-    if (!m_node || m_node->type != JSON_BOOL) return defaultValue;
-    return m_node->boolValue != 0;
+    if (!m_node_ || m_node_->type != JSON_BOOL) return defaultValue;
+    return m_node_->boolValue != 0;
 }
 
 void JsonValue::setString(const char* text) const {
-    if (!m_node || m_node->type != JSON_STRING || !_json) return;
-    if (!text || !*text) m_node->text = nullptr;
-    else m_node->text = _json->allocator().copyText(text);
+    if (!m_node_ || m_node_->type != JSON_STRING || !json_) return;
+    if (!text || !*text) m_node_->text = nullptr;
+    else m_node_->text = json_->allocator().copyText(text);
 }
 
 std::string JsonValue::toJson(const std::string& lineBreak) const {
-    return JsonWriter::toJson(m_node, lineBreak, false);
+    return JsonWriter::toJson(m_node_, lineBreak, false);
 }

@@ -50,13 +50,13 @@ public:
     // This value written as JSON without its member name; lineBreak "" gives one line.
     std::string toJson(const std::string& lineBreak = std::string()) const;
 
-    bool isAbsent() const { return m_node == nullptr; }
+    bool isAbsent() const { return m_node_ == nullptr; }
     // Type code of the value (JSON_NULL also for an absent value).
-    int getType() const { return m_node ? m_node->type : JSON_NULL; }
-    JsonNode* getNode() const { return m_node; }
-    JsonDocument* getDocument() const { return _json; }
+    int getType() const { return m_node_ ? m_node_->type : JSON_NULL; }
+    JsonNode* getNode() const { return m_node_; }
+    JsonDocument* getDocument() const { return json_; }
 
 private:
-    JsonNode* m_node;
-    JsonDocument* _json;
+    JsonNode* m_node_;
+    JsonDocument* json_;
 };
