@@ -326,8 +326,13 @@ bool GameFlow::unlockGhostElement(const std::string& elementName, uint32_t price
     bool waiting = false;
     for (const auto& ghost : game->getGhosts()) waiting = waiting || ghost.second == elementName;
     Game::ElementInfo* record = game->findElement(elementName);
+    // only an opened element whose ghost time is not over is bought: mana goes only for a
+    // ghost that is really released
+    const Game::ElementIndex& opened = game->getOpenedElements();
+    auto shown = opened.find(elementName);
+    const bool ghost = shown != opened.end() && shown->second == record && record && record->ghostTime != 0;
     Application* application = Application::instance();
-    if (!waiting || !record) {
+    if (!waiting || !record || !ghost) {
         // the ghost was released meanwhile (its time came, or another purchase): nothing is
         // charged
         if (application) application->showMessageBox(nullptr, 0, "ELEMENT_NOT_AVAILABLE", "MESSAGEBOX_CONTINUE", "");

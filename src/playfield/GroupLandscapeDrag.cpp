@@ -29,6 +29,7 @@
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/GroupLandscapeWidgetElements.h"
 #include "playfield/LandscapeGridMath.h"
+#include "playfield/PlayfieldReaction.h"
 #include "utils/Quotes.h"
 #include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
@@ -40,13 +41,6 @@ constexpr float kEnlarge = 1.3f;
 constexpr float kHighlightOverlap = 0.3f;
 constexpr float kMoveEpsilon = 1.1920929e-7f;
 constexpr int kFreeSlotLimit = 10;
-
-std::string quotedJson(const std::string& text) {
-    std::string out = "\"";
-    JsonWriter::appendEscaped(text.c_str(), out);
-    out += '"';
-    return out;
-}
 
 bool isGhost(const BaseElementImage* picture) {
     const Game::ElementInfo* info = picture ? picture->getInfo() : nullptr;
@@ -63,11 +57,11 @@ void playEffect(const std::string& name) {
     if (SoundTable* sounds = app ? app->getSoundTable() : nullptr) sounds->playIfEnabled(name);
 }
 
-std::string pictureJson(BaseElementImage* picture) {
+// The picture's name, and its origin in screen coordinates with its own size.
+ReactionRecord::Element recordElement(BaseElementImage* picture) {
     const ofPoint origin = Widget::convertPoint(ofPoint(0, 0, 0), picture, nullptr);
     const ofRectangle own = picture->getBounds();
-    return "{\"name\":" + quotedJson(picture->getElementName()) + ",\"rect\":" +
-           quotedJson(rectToString(ofRectangle(origin.x, origin.y, own.width, own.height))) + "}";
+    return ReactionRecord::Element{picture->getElementName(), ofRectangle(origin.x, origin.y, own.width, own.height)};
 }
 
 }  // namespace
@@ -295,28 +289,15 @@ void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, Bas
     sources.add(target->getElementName());
     sources.add(source->getElementName());
     ReactionResult result;
-    const LogicReactionInfo key = LogicReactionInfo::fromSources(sources);
     GameFlow* flow = GameFlow::instance();
     Game* game = flow ? flow->getCurrentGame() : nullptr;
     if (!game) {
         ofLog(OF_WARNING, "landscape play field: no current game; the reaction is not tried");
         return;
     }
-    std::vector<ReactionProperty> properties;
-    if (LogicEpisode* episode = game->getEpisode()) {
-        auto found = episode->reactions.find(key);
-        if (found != episode->reactions.end()) properties = found->getProperties();
-    }
-    const bool repeated = game->isReactionDone(key);
-    Commodities* registry = Commodities::instance();
-    Commodity* noRepeats = registry ? registry->get("disable_repetitions") : nullptr;
-    const bool blocksRepeats = noRepeats && noRepeats->getAmount() > 0;
-    if (repeated && blocksRepeats) {
-        EventDispatcher::instance().post("event_statusbar_item_flash", nullptr, "disable_repetitions");
-        if (!self) return;
-    }
-    const std::string type = game->getType();
-    if (type == "puzzle" || type == "bejoined" || type == "matchtrix" || !repeated || !blocksRepeats) {
+    const bool mayLookUp = reactionMayBeLookedUp(*game, sources);
+    if (!self) return;
+    if (mayLookUp) {
         beforeResultLookup(target, source);
         if (!self) return;
         result = game->findReactionResult(sources);
@@ -343,46 +324,23 @@ void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, Bas
     if (!targetAlive || !sourceAlive) return;
 
     // the record for the reaction screen, the "new" flags as they are before the reaction
-    const std::string targetName = target->getElementName();
-    const std::string sourceName = source->getElementName();
-    std::string record = "{\"game\":" + quotedJson(flow->getCurrentGameName()) + ",\"elements\":[" +
-                         pictureJson(target) + "," + pictureJson(source) + "],\"results\":[";
-    const Game::ElementIndex& opened = game->getOpenedElements();
-    bool first = true;
-    for (const std::string& name : result.names) {
-        if (!first) record += ",";
-        first = false;
-        record += "{\"name\":" + quotedJson(name) + ",\"new\":" + (opened.count(name) ? "false" : "true") + "}";
-    }
-    record += "],\"properties\":[";
-    first = true;
-    for (const ReactionProperty& property : properties) {
-        if (!first) record += ",";
-        first = false;
-        record += "{\"name\":" + quotedJson(property.name) + ",\"value\":" + quotedJson(property.value) + "}";
-    }
-    record += "],\"sources\":[";
-    first = true;
-    for (const std::string& name : sources.names) {
-        if (!first) record += ",";
-        first = false;
-        record += quotedJson(name);
-    }
+    ReactionRecord record;
+    record.elements[0] = recordElement(target);
+    record.elements[1] = recordElement(source);
     const std::string gameName = flow->getCurrentGameName();
+    fillReactionRecord(record, gameName, *game, sources, result);
     const size_t groupsBefore = game->getOpenedGroups().size();
-    const bool cost = flow->applyReaction(sources, result);
+    record.cost = flow->applyReaction(sources, result);
     if (!self) return;
-    record += std::string("],\"cost\":") + (cost ? "1" : "0") + "}";
     game = flow->getGame(gameName);
     if (game && game->getOpenedGroups().size() != groupsBefore && game->getType() == "main") {
         Config* config = appConfig();
         const uint32_t reward = config ? config->getUInt("initgame_params_new_group_reward") : 0;
+        Commodities* registry = Commodities::instance();
         if (Commodity* mana = registry ? registry->get("mana") : nullptr) mana->add(reward, false);
     }
-    if (Application* app = Application::instance()) app->getMessageLists().add("REACTION_ELEMENTS", record);
-    std::string notice = targetName + "," + sourceName + ",";
-    for (const std::string& name : result.names) notice += name + ",";
-    notice += "\n";
+    if (Application* app = Application::instance()) app->getMessageLists().add("REACTION_ELEMENTS", record.toJson());
+    std::string notice = achievementNotice(record.elements[0].name, record.elements[1].name, result);
     EventDispatcher::instance().post("event_check_achievement", this, &notice);
     if (!self) return;
     if (ITesselGame* title = ITesselGame::current()) title->onReactionApplied();
@@ -399,22 +357,12 @@ void BaseGroupLandscapeGameWidget::failReaction(BaseElementImage* target, BaseEl
                         "wrong_1", true);
     effectors_.addNamed(new EffectorWidgetMoveSin(source, ofPoint(15, 0, 0), ofPoint(-5, 0, 0), ofPoint(4, 0, 0)),
                         "wrong_2", true);
-    const std::string report = "{\"aspect\":\"landscape\",\"element1\":" + quotedJson(targetName) +
-                               ",\"element2\":" + quotedJson(sourceName) + "}";
+    const std::string report = failedReactionReport("landscape", targetName, sourceName);
     JEvent failed("event_element_reaction_failed", this, report);
     EventDispatcher::instance().dispatch(&failed);
     if (!self) return;
     playEffect("wrong_click");
-    if (Config* config = appConfig()) {
-        const uint32_t count = config->getUInt("voice_no_count");
-        if (count > 0) {
-            config->setUInt("voice_no_count", count - 1);
-        } else {
-            Application* app = Application::instance();
-            if (SoundTable* sounds = app ? app->getSoundTable() : nullptr) sounds->playVoiceIfEnabled("miss");
-            config->setUInt("voice_no_count", static_cast<uint32_t>(ofRandom(5.0f, 15.0f)));
-        }
-    }
+    countDownFailureVoice();
     // a quest may answer a pair with a message of its own
     Application* app = Application::instance();
     if (!app || !game || game->getType() != "quest") return;
@@ -426,21 +374,8 @@ void BaseGroupLandscapeGameWidget::failReaction(BaseElementImage* target, BaseEl
 
 void BaseGroupLandscapeGameWidget::offerGhostElement(Game::ElementInfo* element) {
     if (!element) return;
-    Localization* texts = Localization::instance();
-    const std::string format = texts ? texts->getString("MESSAGEBOX_GHOST_ELEMENT_BUY") : "MESSAGEBOX_GHOST_ELEMENT_BUY";
-    const std::string name = texts ? texts->getString(element->name) : element->name;
-    const std::string text = safeFormat(format, {name});
-    Config* config = appConfig();
-    const uint32_t base = config ? config->getUInt("price_ghost_elem") : 0;
-    const uint32_t unlocks = config ? config->getUInt("ghost_element_unlocks_count") : 0;
-    uint32_t multiplier = 5;
-    if (unlocks <= 1)
-        multiplier = 1;
-    else if (unlocks <= 3)
-        multiplier = 2;
-    else if (unlocks <= 5)
-        multiplier = 3;
-    const uint32_t price = base * multiplier;
+    const std::string text = ghostPurchaseText(element->name);
+    const uint32_t price = ghostElementPrice();
     Application* app = Application::instance();
     if (!app) return;
     const int tag = ++lastGhostTag_;

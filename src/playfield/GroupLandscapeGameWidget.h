@@ -44,6 +44,7 @@
 #include "gui/Widget.h"
 #include "playfield/BaseElementImage.h"
 #include "playfield/PaneControllerWidget.h"
+#include "playfield/PlayfieldReaction.h"
 
 class BaseGroupLandscapeWidgetElements;
 class GroupLandscapeWidgetGroups;
@@ -51,12 +52,6 @@ class GroupLandscapeWidgetGroups;
 // The visible element picture among the list's children that the drag copy overlaps most, with
 // the intersection as a share of the picture's own area; null (overlap 0) when none.
 BaseElementImage* findMostOverlappedChild(Widget* dragCopy, Widget* list, float& overlap);
-
-// A ghost element the player was asked to buy: the name and the price in mana.
-struct GhostPurchase {
-    std::string element;
-    uint32_t price = 0;
-};
 
 // One deferred request of the play widget.
 struct GroupWidgetRequest {

@@ -18,6 +18,8 @@
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "ofLog.h"
+#include "game/AdHintListener.h"
+#include "game/Notifications.h"
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImagesManager.h"
 #include "playfield/PortraitArrangement.h"
@@ -54,6 +56,14 @@ ofPoint groupPictureSize() {
     return m ? m->maxGroupSize : ofPoint(0, 0, 0);
 }
 
+// The badge picture for a count of new log entries ("" for none).
+std::string badgeImageFor(int32_t count) {
+    if (count <= 0) return std::string();
+    if (count == 1) return "interface/new1.png";
+    if (count == 2) return "interface/new2.png";
+    return "interface/new3.png";
+}
+
 ofPoint elementPictureSize() {
     Application* app = Application::instance();
     ElementImagesManager2* m = app ? app->getElementImagesManager() : nullptr;
@@ -72,6 +82,13 @@ LayoutGroups::LayoutGroups() {
 
 LayoutGroups::~LayoutGroups() {
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
+    // the ad hints must not reach a screen that is gone
+    if (AdHintListener::instance().delegate == this) AdHintListener::instance().delegate = nullptr;
+    if (HintDialog* dialog = hintDialog_.get()) {
+        dialog->delegate = nullptr;
+        dialog->detachFromParent();
+    }
+    hintDialog_.reset();
     // a drawer left under "game" outlives this part of the screen for a moment
     if (auto* drawer = dynamic_cast<GroupsDrawer*>(findChild(GroupsDrawer::kName, true))) drawer->setOwner(nullptr);
     deleteGroupPictures(pictures_);
@@ -93,8 +110,15 @@ void LayoutGroups::reset() {
     right_.reset();
     touchedGroup_.clear();
     touchOnField_ = false;
+    if (hintDialog_ && hintDialog_->getParent()) closeHintDialog();
+    badgeEnabled_ = true;
     fromState_ = 0;
     toState_ = 0;
+    selection_ = PanelSlot();
+    selectedName_.clear();
+    dragSource_ = PanelSlot();
+    dragCopy_.reset();
+    dropCandidate_ = PanelSlot();
     if (Label* title = hintTitle_.get()) {
         if (!title->getParent()) addChild(title, 0, true);
     }
@@ -152,8 +176,11 @@ void LayoutGroups::prepare() {
     }
 
     createDrawer();
+    dragSource_ = PanelSlot();
     touchedGroup_.clear();
+    dropCandidate_ = PanelSlot();
     endSelection();
+    shakes_.clear();
     elapsed_ = 0;
 
     Application* app = Application::instance();
@@ -161,6 +188,8 @@ void LayoutGroups::prepare() {
     initialRects_ = parseInitialRects(initial);
     state_ = StateClosed;
 
+    readSelectElementRequest();
+    if (!self) return;
     addStep(&LayoutGroups::showInitialArrangement);
     if (!self) return;
 
@@ -222,6 +251,9 @@ void LayoutGroups::showInitialArrangement() {
 }
 
 void LayoutGroups::unload() {
+    const Watch self = watch();
+    if (isHintDialogShown()) closeHintDialog();
+    if (!self) return;
     if (Widget* drawer = findChild(GroupsDrawer::kName, false)) {
         removeChild(drawer);  // owned: deleted here
     }
@@ -240,6 +272,10 @@ void LayoutGroups::unload() {
 void LayoutGroups::update(double& elapsed) {
     const Watch self = watch();
     if (GameFlow* flow = GameFlow::instance()) flow->update(elapsed);
+    if (badgeEnabled_) {
+        NotificationMng* notifications = NotificationMng::instance();
+        setBadgeImage(badgeImageFor(notifications ? notifications->newInLogCount : 0));
+    }
     Layout::update(elapsed);
     if (!self) return;
     elapsed_ += elapsed;
@@ -247,20 +283,11 @@ void LayoutGroups::update(double& elapsed) {
     if (!self) return;
     interpolate();
     if (transitionEnd_ > 0 && transitionEnd_ <= elapsed_) completeTransition();
+    if (!self) return;
+    updateSelectionAndShakes(elapsed);
 }
 
 // --- drawing ------------------------------------------------------------------------------------
-
-void LayoutGroups::drawGroups() {
-    for (GroupPanel* panel : {&left_, &right_}) {
-        if (!panel->showsGroup()) continue;
-        panel->picture()->draw();
-        for (const GroupPanel::Entry& e : panel->entries()) {
-            if (e.picture) e.picture->draw();
-        }
-    }
-    for (auto& kv : pictures_) kv.second->draw();
-}
 
 GroupImage* LayoutGroups::groupPictureAt(int index) {
     if (index < 0 || static_cast<size_t>(index) >= pictures_.size()) return nullptr;
@@ -497,7 +524,7 @@ void LayoutGroups::completeTransition() {
         break;
     default: break;
     }
-    if (!requested_[0].empty() || !requested_[1].empty()) openRequestedGroups();
+    serveRequests();
     if (!self) return;
     refreshButtons();
 }
@@ -592,7 +619,7 @@ void LayoutGroups::closeRightOfTwo() {
     fillPanel(toLeft_, true, 255, 1);
     setPanelGroup(toRight_, group);
     fillPanelHidden(false, toRight_);
-    endSelection();
+    if (selection_.panel == &right_) endSelection();
     refreshButtons();
     applyFrom();
 }
@@ -610,7 +637,7 @@ void LayoutGroups::closeLeftOfTwo() {
     fillPanel(toRight_, false, 255, 1);
     setPanelGroup(toLeft_, group);
     fillPanelHidden(true, toLeft_);
-    endSelection();
+    if (selection_.panel == &left_) endSelection();
     refreshButtons();
     applyFrom();
 }
@@ -625,7 +652,7 @@ void LayoutGroups::closeLeft() {
     arrangeFullGrid(toPictures_, toLeft_, toRight_);
     setPanelGroup(toLeft_, group);
     fillPanelHidden(true, toLeft_);
-    endSelection();
+    if (selection_.panel == &left_) endSelection();
     refreshButtons();
     applyFrom();
 }
@@ -640,7 +667,7 @@ void LayoutGroups::closeRight() {
     arrangeFullGrid(toPictures_, toLeft_, toRight_);
     setPanelGroup(toRight_, group);
     fillPanelHidden(false, toRight_);
-    endSelection();
+    if (selection_.panel == &right_) endSelection();
     refreshButtons();
     applyFrom();
 }
@@ -658,7 +685,7 @@ void LayoutGroups::closeBoth() {
     fillPanelHidden(false, toRight_);
     setPanelGroup(toLeft_, leftGroup);
     fillPanelHidden(true, toLeft_);
-    endSelection();
+    if (selection_.isSet()) endSelection();
     refreshButtons();
     applyFrom();
 }
@@ -714,66 +741,7 @@ void LayoutGroups::refreshButtons() {
     if (Widget* back = findChild("back", true)) back->setVisible(state_ != StateField);
 }
 
-// --- input --------------------------------------------------------------------------------------
-
-bool LayoutGroups::touchDown(const ofPoint& point) {
-    const Watch self = watch();
-    const bool taken = Layout::touchDown(point);
-    if (!self) return taken;
-    touchedGroup_.clear();
-    touchOnField_ = false;
-    if (isTransitionRunning() || taken) return taken;
-    touchOnField_ = true;
-    for (auto& kv : pictures_) {
-        const ofRectangle r = kv.second->getFrame();
-        if (point.x >= r.x && point.x < r.x + r.width && point.y >= r.y && point.y < r.y + r.height) {
-            touchedGroup_ = kv.first;
-            break;
-        }
-    }
-    return true;
-}
-
-void LayoutGroups::touchMoved(const ofPoint& point) { Layout::touchMoved(point); }
-
-void LayoutGroups::touchUp(const ofPoint& point) {
-    const Watch self = watch();
-    Layout::touchUp(point);
-    if (!self) return;
-    if (!touchOnField_ || isTransitionRunning()) return;
-    touchOnField_ = false;
-    const std::string group = touchedGroup_;
-    touchedGroup_.clear();
-    auto inside = [&point](const ofRectangle& r) {
-        return point.x > r.x && point.x < r.x + r.width && point.y > r.y && point.y < r.y + r.height;
-    };
-    if (!group.empty()) {
-        GroupImage* picture = findGroupPicture(group);
-        if (picture && inside(picture->getFrame())) {
-            onGroupTapped(group, field_.width * 0.5f > point.x - field_.x);
-        }
-        return;
-    }
-    if (left_.showsGroup() && inside(left_.picture()->getFrame())) {
-        postJson("e_user_interaction", "{}");
-        if (!self) return;
-        if (state_ == StateLeft) closeLeft();
-        else if (state_ == StateBoth) closeLeftOfTwo();
-        playSound("group_close");
-    } else if (right_.showsGroup() && inside(right_.picture()->getFrame())) {
-        postJson("e_user_interaction", "{}");
-        if (!self) return;
-        if (state_ == StateRight) closeRight();
-        else if (state_ == StateBoth) closeRightOfTwo();
-        playSound("group_close");
-    }
-}
-
-void LayoutGroups::touchCancelled(const ofPoint& point) {
-    Layout::touchCancelled(point);
-    touchedGroup_.clear();
-    touchOnField_ = false;
-}
+// --- group taps -------------------------------------------------------------------------------
 
 void LayoutGroups::onGroupTapped(const std::string& group, bool leftHalf) {
     const Watch self = watch();
@@ -796,6 +764,9 @@ void LayoutGroups::onBack() {
     if (isTransitionRunning()) return;
     if (state_ == StateField) {
         if (auto* pause = dynamic_cast<JButton*>(findChild("pause", true))) {
+            const Watch self = watch();
+            if (isHintDialogShown()) closeHintDialog();
+            if (!self) return;
             pause->press();
             return;
         }
@@ -814,7 +785,10 @@ bool LayoutGroups::handleCommand(const std::string& name, const std::vector<std:
         default: return false;
         }
     }
-    if (name == "show_hints") return true;
+    if (name == "show_hints") {
+        toggleHintDialog();
+        return true;
+    }
     if (name == "back") {
         disappear();
         return false;
@@ -843,6 +817,10 @@ bool LayoutGroups::onEvent(Event* event) {
         state_ = StateClosed;
         unload();
         if (self) prepare();
+        return false;
+    }
+    if (name == "event_kill_hint_dialog") {
+        if (isHintDialogShown()) closeHintDialog();
         return false;
     }
     return false;

@@ -16,29 +16,71 @@
 // "pause" and "back" (shown in state 1, and in every other state, respectively).
 //
 // Commands: "2groups" closes what is open (true when it acted), "back" leaves (answers false),
-// "location" asks the game flow for the location game, "show_hints" (true). Events:
-// "e_open_group" [group, "left"|"right"], "e_next_episode_after" (rebuild),
-// "event_kill_hint_dialog". Main thread only.
+// "location" asks the game flow for the location game, "show_hints" shows or closes the hint
+// dialog (true). Events: "e_open_group" [group, "left"|"right"], "e_next_episode_after"
+// (rebuild), "event_kill_hint_dialog" (closes the hint dialog).
+//
+// Touches on element pictures (LayoutGroupsTouch.cpp): a touch-down on an available element
+// starts a drag at once (a copy drawn at 1.2 follows the finger; the element under the copy's
+// centre is the drop target, drawn at 1.2); the release on the element itself is a tap that
+// selects it (or deselects it; a selected element wobbles), on another element an attempt to
+// combine the two. A tap on a second element while one is selected combines them. An attempt
+// without a result shakes both pictures and posts "event_element_reaction_failed"; a found
+// reaction is applied, its record goes to the message list "REACTION_ELEMENTS" (rectangles
+// in the panels' own coordinates) and the page "Reaction" comes next.
+//
+// Hints, ghosts and requests (LayoutGroupsHints.cpp): the hint dialog opens next to "hints";
+// kind 1 shows the page "Hint1" for an element, kind 2 opens the groups of a possible reaction,
+// kind 3 opens them and attempts it. A ghost element (opened, its ghost time not over) is
+// offered for mana; an element the game has not opened is never offered. "SELECT_ELEMENT"
+// (read at prepare) opens the element's group on the left and selects it when available.
+// The toolbar's "log" button carries a badge for the count of new log entries.
+// Main thread only.
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/SetupQueue.h"
+#include "game/HintDialog.h"
+#include "gui/DialogDelegate.h"
 #include "gui/EventListener.h"
 #include "gui/Layout.h"
 #include "gui/Lifetime.h"
 #include "playfield/GroupPanel.h"
 #include "playfield/GroupsDrawer.h"
+#include "playfield/PlayfieldReaction.h"
 
 class Game;
+class JImage;
 class Label;
 
 class LayoutGroups : public Layout,
                      public SetupQueue<LayoutGroups>,
+                     public HintDialogDelegate,
+                     public DialogDelegate,
                      public EventListener,
                      public GroupsDrawerOwner {
 public:
+    // An element picture of a panel: the panel (null for none) and the entry's index.
+    struct PanelSlot {
+        GroupPanel* panel = nullptr;
+        int index = -1;
+        bool isSet() const { return panel != nullptr; }
+        bool operator==(const PanelSlot& o) const { return panel == o.panel && index == o.index; }
+        bool operator!=(const PanelSlot& o) const { return !(*this == o); }
+    };
+    struct Shake {
+        float offset = 0;  // x offset, units
+        float phase = 0;   // radians
+    };
+    using ShakeKey = std::pair<const GroupPanel*, const ElementImage*>;
+    static constexpr float kDragScale = 1.2f;
+    static constexpr double kShakeMs = 500;
+    static constexpr int kFreeSlotLimit = 10;
+
     enum State { StateClosed = 0, StateField = 1, StateLeft = 2, StateRight = 3, StateBoth = 4 };
     static constexpr double kTransitionMs = 200;
 
@@ -53,12 +95,46 @@ public:
     void touchUp(const ofPoint& point) override;
     void touchCancelled(const ofPoint& point) override;
     void onBack() override;
+    void releaseTextures() override;
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
     bool onEvent(Event* event) override;
 
     // GroupsDrawerOwner
     void drawGroups() override;
     GroupImage* groupPictureAt(int index) override;
+
+    // --- touches, drag and the reaction attempt -----------------------------------------
+    // The element picture of the left panel, else of the right one, strictly under the point.
+    PanelSlot hitTestPanels(const ofPoint& point) const;
+    bool startDrag(const ofPoint& point);
+    // Selects the element, or deselects it when it is the selection (or the panel is null).
+    void clickElement(GroupPanel* panel, int index);
+    // Element 1 is the one dropped on, element 2 the other.
+    void attemptReaction(GroupPanel* panel1, GroupPanel* panel2, int index1, int index2);
+    void startSelection(int index, GroupPanel* panel);
+    void endSelection();
+    void drawPanel(GroupPanel& panel);
+    void drawGroupPictures();
+    // Whether the tutorial's element is the selected one.
+    bool isElementSelected(const std::string& element) const;
+
+    // --- hints, ghost purchases and requests --------------------------------------------
+    void toggleHintDialog();
+    // HintDialogDelegate: a hint of kind 1 to 3 was chosen.
+    void onHintChosen(int kind) override;
+    // Shows the hint; true when one was shown.
+    virtual bool useHint(int kind);
+    // Offers the element for mana when it waits as a ghost of the current game; an element
+    // the game has not opened (or that is usable already) is refused: false, nothing shown.
+    bool showGhostPurchase(const std::string& element);
+    // DialogDelegate: the purchase box closed; its record goes whatever the answer.
+    void dialogClosed(Dialog* dialog, int value) override;
+    void setBadgeImage(const std::string& name);
+    void releaseBadgeImage();
+    JImage* findBadge();
+    // After a completed transition: groups to open, then elements to combine, then the
+    // element to select.
+    void serveRequests();
 
     virtual void onGroupTapped(const std::string& group, bool leftHalf);
     // The current game's groups that hold opened elements; false without a current game.
@@ -95,6 +171,19 @@ public:
     const std::string& getBackground() const { return background_; }
     const std::string& getReactionBackground() const { return reactionBackground_; }
     const std::string& getRequestedGroup(int i) const { return requested_[i == 0 ? 0 : 1]; }
+    const std::string& getRequestedElement(int i) const { return combine_[i == 0 ? 0 : 1]; }
+    const std::string& getElementToSelect() const { return selectRequest_; }
+    const PanelSlot& getDragSource() const { return dragSource_; }
+    const PanelSlot& getDropCandidate() const { return dropCandidate_; }
+    ElementImage* getDragCopy() const { return dragCopy_.get(); }
+    const PanelSlot& getSelection() const { return selection_; }
+    const std::string& getSelectedName() const { return selectedName_; }
+    const std::map<ShakeKey, Shake>& getShakes() const { return shakes_; }
+    HintDialog* getHintDialog() const { return hintDialog_.get(); }
+    bool isHintDialogShown() const { return hintDialog_ && hintDialog_->getParent(); }
+    const std::map<int, GhostPurchase>& ghostPurchases() const { return ghostPurchases_; }
+    const std::string& getBadgeImage() const { return badgeImage_; }
+    double getElapsed() const { return elapsed_; }
     // The reaction background for a game background (same folder, "reaction_" before the name).
     static std::string reactionBackgroundFor(const std::string& background);
     // Rows of name,x,y,width,height; rows that do not read wholly are skipped.
@@ -111,8 +200,14 @@ private:
     void completeTransition();
     void refreshButtons();
     void createDrawer();
-    void endSelection() {}
     Game* currentGame() const;
+    // Detaches the hint dialog from the screen (not deleted), deactivated and unloaded.
+    void closeHintDialog();
+    void readSelectElementRequest();
+    void updateSelectionAndShakes(double frameMs);
+    void failReaction(GroupPanel* panel1, GroupPanel* panel2, int index1, int index2, const std::string& name1,
+                      const std::string& name2, Game* game);
+    bool hintDialogHolds(const ofPoint& point) const;
     void postJson(const std::string& name, const std::string& json);
     void playSound(const char* name);
 
@@ -156,4 +251,23 @@ private:
     std::string reactionBackground_;
     Ref<Label> hintTitle_;  // an owned child of the screen
     bool subscribed_ = false;
+
+    // drag and selection
+    PanelSlot dragSource_;
+    std::unique_ptr<ElementImage> dragCopy_;  // kept until the next drag replaces it
+    ofPoint grabOffset_;
+    PanelSlot dropCandidate_;
+    PanelSlot selection_;
+    std::string selectedName_;
+    std::map<ShakeKey, Shake> shakes_;  // keys are compared, never followed
+    double shakeTime_ = 0;
+
+    // hints, ghosts, requests and the badge
+    std::unique_ptr<HintDialog> hintDialog_;  // a child of the screen while shown, never owned by it
+    std::string combine_[2];
+    std::string selectRequest_;
+    std::map<int, GhostPurchase> ghostPurchases_;
+    int lastGhostTag_ = 0;
+    std::string badgeImage_;
+    bool badgeEnabled_ = true;
 };

@@ -1,0 +1,81 @@
+#pragma once
+// What both play fields (landscape and portrait) share on the road of one reaction: the
+// repetition rule, the record "REACTION_ELEMENTS" handed to the reaction screen, the report
+// of a failed pair, the achievement notice, the voice countdown after a failure, and the
+// ghost purchase (its price, its question text and the record the question carries).
+//
+// Texts built here are JSON through the JSON writer's escaping, so any element name (quotes,
+// backslashes, control characters) gives valid JSON; texts from data used as formats go
+// through the safe formatter. Main thread only.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/LogicReactionInfo.h"
+#include "ofTypes.h"
+
+class Game;
+
+// A ghost element the player was asked to buy: the name and the price in mana.
+struct GhostPurchase {
+    std::string element;
+    uint32_t price = 0;
+};
+
+// The record of an applied reaction for the reaction screen.
+struct ReactionRecord {
+    struct Element {
+        std::string name;
+        ofRectangle rect;  // written by rectToString
+    };
+    std::string game;
+    Element elements[2];                                // the one dropped on first, then the other
+    std::vector<std::pair<std::string, bool>> results;  // result name, new before the reaction
+    std::vector<ReactionProperty> properties;           // of the reaction's definition
+    std::vector<std::string> sources;                   // the source set, repeats kept
+    bool cost = false;
+
+    // {"game":..,"elements":[{"name":..,"rect":..},..],"results":[{"name":..,"new":..}],
+    //  "properties":[{"name":..,"value":..}],"sources":[..],"cost":0|1}, without blanks.
+    std::string toJson() const;
+};
+
+// A JSON string literal of the text (quotes included).
+std::string jsonQuoted(const std::string& text);
+
+// The property list of the reaction with these sources in the game's episode; empty when
+// the definition is not found.
+std::vector<ReactionProperty> reactionPropertiesFor(Game& game, const ReactionSource& sources);
+
+// The repetition rule: whether the result of these sources may be looked up. A reaction done
+// before is not looked up while the commodity "disable_repetitions" is owned, except in
+// "puzzle", "bejoined" and "matchtrix" games. A repetition while it is owned posts
+// "event_statusbar_item_flash" ("disable_repetitions", no sender) first.
+bool reactionMayBeLookedUp(Game& game, const ReactionSource& sources);
+
+// Fills the record's game, results with their "new" flags (the game's opened elements now,
+// before the reaction is applied), properties and sources.
+void fillReactionRecord(ReactionRecord& record, const std::string& gameName, Game& game,
+                        const ReactionSource& sources, const ReactionResult& result);
+
+// {"aspect":..,"element1":..,"element2":..}
+std::string failedReactionReport(const std::string& aspect, const std::string& element1,
+                                 const std::string& element2);
+
+// name1 "," name2 "," then each result name and "," and a final line feed.
+std::string achievementNotice(const std::string& element1, const std::string& element2,
+                              const ReactionResult& result);
+
+// After a failed pair: the configuration value "voice_no_count" counts down by one; at 0 the
+// voice "miss" plays and a new count from 5 to 14 (the random generator) is stored.
+void countDownFailureVoice();
+
+// The price of one ghost element: base x multiplier by the number of ghosts bought so far
+// (0 or 1: 1; 2 or 3: 2; 4 or 5: 3; more: 5). Saturates instead of wrapping.
+uint32_t ghostElementPrice(uint32_t base, uint32_t unlocks);
+// The same from the configuration ("price_ghost_elem", "ghost_element_unlocks_count").
+uint32_t ghostElementPrice();
+// The translation of "MESSAGEBOX_GHOST_ELEMENT_BUY" filled with the translated element name
+// through the safe formatter (the keys themselves without a localisation).
+std::string ghostPurchaseText(const std::string& element);
