@@ -1,5 +1,7 @@
 #include "playfield/GroupsDrawer.h"
 
+#include "graphics/ScreenScale.h"
+#include "graphics/ofGraphics.h"
 #include "playfield/GroupImage.h"
 
 const char* const GroupsDrawer::kName = "groupsdrawer";
@@ -7,7 +9,20 @@ const char* const GroupsDrawer::kName = "groupsdrawer";
 GroupsDrawer::GroupsDrawer(GroupsDrawerOwner* owner) : owner_(owner) { setName(kName); }
 
 void GroupsDrawer::drawSelf() {
-    if (owner_) owner_->drawGroups();
+    if (!owner_) return;
+    // The owner keeps its pictures in its own coordinates (the ones its touches come in), while
+    // the drawer stands at the field's place: undo the drawer's offset from the owner.
+    auto* space = dynamic_cast<Widget*>(owner_);
+    const ofPoint origin = space ? Widget::convertPoint(ofPoint(0, 0), space, this) : ofPoint(0, 0);
+    if (origin.x == 0 && origin.y == 0) {
+        owner_->drawGroups();
+        return;
+    }
+    const float k = ScreenScale::instance().baseFactor;
+    ofPushMatrix();
+    ofTranslate(origin.x * k, origin.y * k, 0);
+    owner_->drawGroups();
+    ofPopMatrix();
 }
 
 GroupImage* GroupsDrawer::getGroupImage(int index) const {

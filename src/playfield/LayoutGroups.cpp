@@ -23,6 +23,7 @@
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImagesManager.h"
 #include "playfield/PortraitArrangement.h"
+#include "playfield/ScreenAttachments.h"
 #include "utils/CsvParser.h"
 
 namespace {
@@ -150,6 +151,13 @@ std::vector<std::pair<std::string, ofRectangle>> LayoutGroups::parseInitialRects
     return out;
 }
 
+void LayoutGroups::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Layout::loadXml(basePath, element);
+    attachGlowTutorials(this);
+    attachCommodityPresenter(this);
+    attachActionNotification(this);
+}
+
 void LayoutGroups::prepare() {
     const Watch self = watch();
     reset();
@@ -157,14 +165,23 @@ void LayoutGroups::prepare() {
     if (!self) return;
     left_.prepare();
     right_.prepare();
-    for (auto& kv : pictures_) kv.second->prepare();
+    for (GroupPictureMap* map : {&pictures_, &fromPictures_, &toPictures_}) {
+        for (auto& kv : *map) kv.second->prepare();
+    }
     fromLeft_.prepare();
     fromRight_.prepare();
     toLeft_.prepare();
     toRight_.prepare();
 
+    // the field's rectangle in this screen's coordinates (those of its touches), wherever the
+    // field stands in the tree
     Widget* fieldWidget = findChild("field", true);
     field_ = fieldWidget ? fieldWidget->getFrame() : getBounds();
+    if (fieldWidget && fieldWidget->getParent() != this) {
+        const ofPoint origin = Widget::convertPoint(ofPoint(0, 0), fieldWidget->getParent(), this);
+        field_.x += origin.x;
+        field_.y += origin.y;
+    }
 
     auto* bkg = dynamic_cast<JImage*>(findChild("bkg", true));
     background_ = bkg ? bkg->getImagePath() : std::string();

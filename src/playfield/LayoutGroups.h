@@ -87,6 +87,8 @@ public:
     LayoutGroups();
     ~LayoutGroups() override;
 
+    // The layout, then the overlays every play screen gets (as the landscape screen).
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
     void prepare() override;
     void unload() override;
     void update(double& elapsed) override;

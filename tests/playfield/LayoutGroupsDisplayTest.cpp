@@ -144,4 +144,26 @@ TEST_F(LayoutGroupsDisplay, TapsOpenTwoGroupsAndBothPanelPicturesAreShown) {
     EXPECT_EQ(count(left, kBasics), 0);
 }
 
+TEST_F(LayoutGroupsDisplay, PicturesOfAnInsetFieldAreDrawnWhereTheirTouchesHitThem) {
+    // the drawer stands at the field's place; the pictures keep the screen's coordinates
+    screen_.reset(new LayoutGroups());
+    auto* field = new Widget("field");
+    field->setOwned(true);
+    field->setFrame(ofRectangle(300, 100, 766, 568));
+    screen_->addChild(field, 1, true);
+    screen_->prepare();
+    screen_->activate();
+    frames(20);
+    ASSERT_EQ(screen_->getState(), LayoutGroups::StateField);
+    Widget* drawer = screen_->findChild("groupsdrawer", false);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->getFrame().x, 300);
+    const ofRectangle basics = screen_->findGroupPicture("basics")->getFrame();
+    EXPECT_GE(basics.x, 300);
+    draw();
+    EXPECT_GT(count(basics, kBasics), 100);
+    // nothing of it at the place a second offset would put it
+    EXPECT_EQ(count(ofRectangle(basics.x + 300, basics.y + 100, basics.width, basics.height), kBasics), 0);
+}
+
 }  // namespace

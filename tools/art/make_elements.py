@@ -7,9 +7,9 @@ background colour. Plain shapes in flat colours, PNG files made with the standar
     tools/art/make_elements.py [RESOLUTION_FOLDER]
 
 The default folder is data/resolution/1366x768 below the repository; element names and groups
-are read from data/episodes/*/elements.xml. The 4:3 folder (data/resolution/1024x768), whose
-pictures fall back to the 1366x768 ones, gets the two descriptions as well, since they are read
-from the chosen resolution folder only. The frame colours are distinct so that tests can
+are read from data/episodes/*/elements.xml. The 4:3 and portrait folders
+(data/resolution/1024x768 and 768x1366), whose pictures fall back to the 1366x768 ones, get the
+two descriptions as well, since they are read from the chosen resolution folder only. The frame colours are distinct so that tests can
 tell the kinds apart with a pixel probe (see FRAME_COLOURS).
 """
 import glob
@@ -236,11 +236,12 @@ def main():
     with open(os.path.join(out, "groups", "groups.xml"), "w") as f:
         f.write("\n".join(glines) + "\n")
     if len(sys.argv) <= 1:
-        for name in ("elements/elements.xml", "groups/groups.xml"):
-            target = os.path.join(ROOT, "data", "resolution", "1024x768", name)
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            with open(os.path.join(out, name)) as src, open(target, "w") as dst:
-                dst.write(src.read())
+        for folder in ("1024x768", "768x1366"):
+            for name in ("elements/elements.xml", "groups/groups.xml"):
+                target = os.path.join(ROOT, "data", "resolution", folder, name)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(os.path.join(out, name)) as src, open(target, "w") as dst:
+                    dst.write(src.read())
     print("%d elements on %d sheet(s), %d groups" %
           (len(names), (len(names) + per_sheet - 1) // per_sheet, len(groups)))
 

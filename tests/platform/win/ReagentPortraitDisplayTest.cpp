@@ -1,0 +1,185 @@
+// The portrait play page end to end: the program started in a portrait window of its own
+// (--windowed 432x768, which picks the 768x1366 design), Play on the main menu reaches the page
+// "Groups" of the portrait layouts, and real X taps open two groups, one on each side, ending
+// with both panel pictures fully drawn at the field's edges.
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string kProgram = std::string(QZ_BINARY_DIR) + "/reagent";
+const int kWindowW = 432, kWindowH = 768;
+const float kDesignW = 768, kDesignH = 1366;
+// the menu's Play button
+const int kPlayX = 384, kPlayY = 500;
+// two opened groups on the field (x 100, y 150, 568 x 1040): one column of 84-unit cells at
+// x 342, "basics" at y 586, "weather" at y 670; after "basics" opened on the right the column
+// moves to the field's left edge (x 100)
+const int kColumnX = 384, kSideColumnX = 142, kBasicsY = 628, kWeatherY = 712;
+// the panel pictures once both panels are open: 200 x 240 at the screen's edges
+const int kPanelY = 550, kPanelW = 200, kPanelH = 240, kLeftPanelX = 0, kRightPanelX = 568;
+// the demo group colours (groups/groups.xml)
+const Rgb kBasics{220, 80, 60};
+const Rgb kWeather{240, 140, 60};
+
+std::string findWindow() {
+    std::string id = runCommand("timeout 30 xdotool search --sync --name '^TesselHalvern$' 2>/dev/null");
+    return id.substr(0, id.find('\n'));
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Design units of data/aspect/768x1366 to window pixels: the design fitted into the window
+// as it came out (the window manager may trim a pixel to keep the aspect), centred.
+struct Fit {
+    float scale = kWindowH / kDesignH;
+    float offsetX = 0, offsetY = 0;
+    int x(float v) const { return static_cast<int>(std::lround(v * scale + offsetX)); }
+    int y(float v) const { return static_cast<int>(std::lround(v * scale + offsetY)); }
+};
+
+bool readSize(const std::string& id, int& w, int& h) {
+    const std::string shell = runCommand("xdotool getwindowgeometry --shell " + id);
+    const size_t wAt = shell.find("WIDTH="), hAt = shell.find("HEIGHT=");
+    if (wAt == std::string::npos || hAt == std::string::npos) return false;
+    w = std::atoi(shell.c_str() + wAt + 6);
+    h = std::atoi(shell.c_str() + hAt + 7);
+    return w > 0 && h > 0;
+}
+
+Fit fitFor(int w, int h) {
+    Fit fit;
+    fit.scale = std::min(w / kDesignW, h / kDesignH);
+    fit.offsetX = (w - kDesignW * fit.scale) * 0.5f;
+    fit.offsetY = (h - kDesignH * fit.scale) * 0.5f;
+    return fit;
+}
+
+void tapAt(const std::string& id, const Fit& fit, int x, int y) {
+    runCommand("xdotool mousemove --window " + id + " " + std::to_string(fit.x(static_cast<float>(x))) + " " +
+               std::to_string(fit.y(static_cast<float>(y))));
+    runCommand("xdotool click 1");
+}
+
+// A save of the main game with the four start elements and "steam", so that two groups are open.
+std::string savedGame() {
+    std::string elements;
+    for (const char* name : {"water", "fire", "earth", "air"})
+        elements += std::string("<Element name=\"") + name + "\" count=\"1\" initial=\"1\" discovered=\"1\"/>";
+    elements += "<Element name=\"steam\" count=\"1\" initial=\"0\" discovered=\"1\"/>";
+    return "<Save completed=\"0\" save_version=\"2\" episode_version=\"2\"><ElementList>" + elements +
+           "</ElementList><Unlocked value=\"1\"/></Save>";
+}
+
+class PortraitFolder {
+public:
+    PortraitFolder() {
+        ok = symlink((std::string(QZ_SOURCE_DIR) + "/data").c_str(), dir.file("data").c_str()) == 0;
+        const char* old = std::getenv("QZ_REGISTRY_FILE");
+        had = old != nullptr;
+        if (old) previous = old;
+        dir.write("settings.txt", "K\tSoftware\\\\Vantrel\\\\qj\nV\tSoftware\\\\Vantrel\\\\qj\tWindowed\t1\n");
+        ::setenv("QZ_REGISTRY_FILE", dir.file("settings.txt").c_str(), 1);
+        // the save is kept Base64-encoded, as the program writes it
+        dir.write("plain_save.xml", savedGame());
+        runCommand("mkdir -p '" + dir.path() + "/temp/default' && base64 -w0 '" + dir.file("plain_save.xml") + "' > '" +
+                   dir.path() + "/temp/default/episode1_save.xml'");
+    }
+    ~PortraitFolder() {
+        if (had)
+            ::setenv("QZ_REGISTRY_FILE", previous.c_str(), 1);
+        else
+            ::unsetenv("QZ_REGISTRY_FILE");
+    }
+    std::vector<std::string> command() const {
+        return {"/bin/sh", "-c",
+                "cd '" + dir.path() + "' && exec '" + kProgram + "' --windowed " + std::to_string(kWindowW) + "x" +
+                    std::to_string(kWindowH)};
+    }
+    TempDir dir;
+    bool ok = true;
+
+private:
+    bool had = false;
+    std::string previous;
+};
+
+// The window's pixels, from the X server; null when the screenshot fails.
+FIBITMAP* screenshot(const std::string& id, const std::string& path) {
+    runCommand("import -window " + id + " PNG24:'" + path + "' 2>/dev/null");
+    return FreeImage_Load(FIF_PNG, path.c_str());
+}
+
+// Pixels near the colour inside the design rectangle (x, y, w, h).
+int countNear(FIBITMAP* image, const Fit& fit, int x, int y, int w, int h, const Rgb& colour) {
+    const int x0 = std::max(0, fit.x(static_cast<float>(x))), y0 = std::max(0, fit.y(static_cast<float>(y)));
+    const int x1 = std::min(static_cast<int>(FreeImage_GetWidth(image)), fit.x(static_cast<float>(x + w)));
+    const int y1 = std::min(static_cast<int>(FreeImage_GetHeight(image)), fit.y(static_cast<float>(y + h)));
+    int n = 0;
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px)
+            if (nearColour(pixelAt(image, px, py), colour, 24)) ++n;
+    return n;
+}
+
+TEST(ReagentPortrait, PlayReachesThePortraitPageAndTwoTapsShowBothPanels) {
+    PortraitFolder folder;
+    ASSERT_TRUE(folder.ok);
+    const std::string log = folder.dir.file("run.log");
+    ChildProcess child(folder.command(), log);
+    ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
+    const std::string id = findWindow();
+    ASSERT_FALSE(id.empty());
+    runCommand("xdotool windowraise " + id);
+    pause(1500);
+    int w = 0, h = 0;
+    ASSERT_TRUE(readSize(id, w, h));
+    // a portrait window of about the size asked for
+    EXPECT_NEAR(w, kWindowW, 4);
+    EXPECT_EQ(h, kWindowH);
+    const Fit fit = fitFor(w, h);
+
+    tapAt(id, fit, kPlayX, kPlayY);
+    ASSERT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(10))) << readWholeFile(log);
+    pause(2000);
+    {
+        FIBITMAP* field = screenshot(id, folder.dir.file("field.png"));
+        ASSERT_NE(field, nullptr);
+        // both groups stand in the centred column; no panel is open yet
+        EXPECT_GT(countNear(field, fit, 342, 586, 84, 84, kBasics), 200);
+        EXPECT_GT(countNear(field, fit, 342, 670, 84, 84, kWeather), 200);
+        EXPECT_EQ(countNear(field, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kBasics), 0);
+        FreeImage_Unload(field);
+    }
+
+    // the column's centre is not in the field's left half: "basics" opens on the right
+    tapAt(id, fit, kColumnX, kBasicsY);
+    pause(1000);
+    // the column moved to the left edge; "weather" opens as the second panel, on the left
+    tapAt(id, fit, kSideColumnX, kWeatherY);
+    pause(1500);
+
+    FIBITMAP* both = screenshot(id, folder.dir.file("both.png"));
+    ASSERT_NE(both, nullptr);
+    // each panel picture is a 200 x 240 stretch of its group's cell: most of it in the group colour
+    const int area = static_cast<int>(kPanelW * fit.scale) * static_cast<int>(kPanelH * fit.scale);
+    EXPECT_GT(countNear(both, fit, kLeftPanelX, kPanelY, kPanelW, kPanelH, kWeather), area / 3);
+    EXPECT_GT(countNear(both, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kBasics), area / 3);
+    EXPECT_EQ(countNear(both, fit, kLeftPanelX, kPanelY, kPanelW, kPanelH, kBasics), 0);
+    EXPECT_EQ(countNear(both, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kWeather), 0);
+    FreeImage_Unload(both);
+}
+
+}  // namespace
