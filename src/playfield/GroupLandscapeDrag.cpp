@@ -8,7 +8,6 @@
 #include "app/Application.h"
 #include "app/ChangeWidgetController.h"
 #include "app/Config.h"
-#include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
 #include "effects/EffectorImage.h"
@@ -17,7 +16,6 @@
 #include "game/Commodity.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "game/LogicEpisode.h"
 #include "game/TesselGame.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
@@ -31,9 +29,6 @@
 #include "playfield/LandscapeGridMath.h"
 #include "playfield/PlayfieldReaction.h"
 #include "utils/Quotes.h"
-#include "utils/SafeFormat.h"
-#include "utils/StringUtils.h"
-#include "utils/json/JsonWriter.h"
 
 namespace {
 

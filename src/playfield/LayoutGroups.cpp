@@ -283,6 +283,7 @@ void LayoutGroups::unload() {
     fromRight_.unload();
     toLeft_.unload();
     toRight_.unload();
+    if (dragCopy_) dragCopy_->unload();
     Layout::unload();
 }
 

@@ -124,6 +124,7 @@ bool LayoutGroups::startDrag(const ofPoint& point) {
     ElementImage* picture = hit.panel->pictureAt(hit.index);
     if (!picture) return false;
     dragSource_ = hit;
+    if (dragCopy_) dragCopy_->unload();
     dragCopy_.reset();
     ElementImage* copy = cloneElementImage(picture);
     dragCopy_.reset(copy);
