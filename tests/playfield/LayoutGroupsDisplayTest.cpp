@@ -167,3 +167,45 @@ TEST_F(LayoutGroupsDisplay, PicturesOfAnInsetFieldAreDrawnWhereTheirTouchesHitTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayoutGroupsDisplay, TheDragCopyFollowsTheTouchAndIsGoneAfterTheRelease) {
+    screen_.reset(new LayoutGroups());
+    screen_->prepare();
+    screen_->activate();
+    frames(20);
+    tapGroup("basics");
+    frames(20);
+    ASSERT_EQ(screen_->getState(), LayoutGroups::StateRight);
+    ElementImage* fire = screen_->getRightPanel().findPicture("fire");
+    ASSERT_NE(fire, nullptr);
+    const ofRectangle own = fire->getFrame();
+    auto lit = [this](const ofRectangle& r) {
+        return gltest::countPixels(pixels, kW, kH, r.x, r.y, r.x + r.width, r.y + r.height,
+                                   [](const Rgb& got) { return got.r + got.g + got.b > 60; });
+    };
+    // the middle of the field is empty while only one panel is open
+    const ofRectangle middle(kW / 2 - own.width / 2, kH / 2 - own.height / 2, own.width, own.height);
+    draw();
+    ASSERT_EQ(lit(middle), 0);
+    ASSERT_GT(lit(own), 100);
+
+    // pressed and moved: the copy is drawn where the touch took it
+    const ofPoint grab(own.x + own.width / 2, own.y + own.height / 2);
+    screen_->touchDown(grab);
+    ASSERT_NE(screen_->getDragCopy(), nullptr);
+    screen_->touchMoved(ofPoint(kW / 2, kH / 2));
+    draw();
+    EXPECT_GT(lit(middle), 100);
+    // far from its copy the source is drawn whole
+    EXPECT_GT(lit(own), 100);
+
+    // released over nothing: the copy is kept but not drawn
+    screen_->touchUp(ofPoint(kW / 2, kH / 2));
+    EXPECT_NE(screen_->getDragCopy(), nullptr);
+    draw();
+    EXPECT_EQ(lit(middle), 0);
+}
+
+}  // namespace
