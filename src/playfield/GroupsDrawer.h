@@ -2,8 +2,9 @@
 // The widget that gives the portrait play field's own drawing (open panels, group pictures,
 // the drag copy) its place in the drawing order. The pictures themselves live outside the
 // widget tree with the screen that owns them; the drawer asks that owner to draw them, in the
-// owner's coordinate space when the owner is a widget (else the drawer's), and to answer for its group pictures by index. Always named
-// "groupsdrawer"; it has no children of its own. Main thread only.
+// owner's coordinate space when the owner is a widget (else the drawer's), and to answer for
+// its group pictures by index. Always named "groupsdrawer"; it has no children of its own.
+// Main thread only.
 #include <string>
 
 #include "gui/Widget.h"

@@ -299,7 +299,7 @@ void LayoutGroups::update(double& elapsed) {
     elapsed_ += elapsed;
     if (!isEmpty()) runPending(0);
     if (!self) return;
-    interpolate();
+    interpolate(elapsed);
     if (transitionEnd_ > 0 && transitionEnd_ <= elapsed_) completeTransition();
     if (!self) return;
     updateSelectionAndShakes(elapsed);
@@ -477,12 +477,18 @@ void LayoutGroups::applyFrom() {
     copyPanel(right_, fromRight_);
 }
 
-void LayoutGroups::interpolate() {
-    double zero = 0;
-    for (auto& kv : pictures_) kv.second->update(zero);
+void LayoutGroups::interpolate(double frame) {
+    for (auto& kv : pictures_) {
+        double time = frame;
+        kv.second->update(time);
+    }
     for (GroupPanel* panel : {&left_, &right_}) {
+        if (!panel->showsGroup()) continue;
+        double time = frame;
+        panel->picture()->update(time);
         for (const GroupPanel::Entry& e : panel->entries()) {
-            if (e.picture) e.picture->update(zero);
+            time = frame;
+            if (e.picture) e.picture->update(time);
         }
     }
     if (transitionEnd_ <= 0) return;

@@ -198,7 +198,8 @@ private:
     void reset();
     void beginTransition();
     void applyFrom();
-    void interpolate();
+    // Updates every current picture with the frame time, then moves them while a transition runs.
+    void interpolate(double frame);
     void completeTransition();
     void refreshButtons();
     void createDrawer();

@@ -164,6 +164,21 @@ TEST_F(LayoutGroupsTest, AppearsFromBesideTheScreenAndTapsOpenTwoPanels) {
     EXPECT_EQ(screen.findChild("groupsdrawer", true), nullptr);
 }
 
+TEST_F(LayoutGroupsTest, PicturesOnTheFieldRunTheirPressEffectsWithTheFrameTime) {
+    ASSERT_NE(game, nullptr);
+    LayoutGroups screen;
+    screen.prepare();
+    step(screen, 0);
+    step(screen, 250);
+    ASSERT_EQ(screen.getState(), LayoutGroups::StateField);
+    GroupImage* picture = screen.getGroupPictures().begin()->second;
+    picture->touchDown(centre(picture->getFrame()));
+    for (int i = 0; i < 3; ++i) step(screen, 20);
+    // the press effect sinks the picture only when the screen's updates carry time
+    EXPECT_LT(picture->getPressScale().x, 1.0f);
+    picture->touchCancelled(centre(picture->getFrame()));
+}
+
 TEST_F(LayoutGroupsTest, OpenEventsAndRequestedGroupsStepThroughTheStates) {
     LayoutGroups screen;
     screen.prepare();

@@ -134,6 +134,20 @@ int countNear(FIBITMAP* image, const Fit& fit, int x, int y, int w, int h, const
     return n;
 }
 
+// Screenshots until the condition holds on one or ten seconds have passed; the last one (the
+// caller unloads it), null when none could be taken.
+template <typename Condition>
+FIBITMAP* shotWhen(const std::string& id, const std::string& path, Condition condition) {
+    FIBITMAP* image = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        if (image) FreeImage_Unload(image);
+        image = screenshot(id, path);
+        if (image && condition(image)) break;
+        pause(250);
+    }
+    return image;
+}
+
 TEST(ReagentPortrait, PlayReachesThePortraitPageAndTwoTapsShowBothPanels) {
     PortraitFolder folder;
     ASSERT_TRUE(folder.ok);
@@ -153,28 +167,46 @@ TEST(ReagentPortrait, PlayReachesThePortraitPageAndTwoTapsShowBothPanels) {
 
     tapAt(id, fit, kPlayX, kPlayY);
     ASSERT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(10))) << readWholeFile(log);
-    pause(2000);
     {
-        FIBITMAP* field = screenshot(id, folder.dir.file("field.png"));
+        // once the groups have flown in, both stand in the centred column; no panel is open yet
+        FIBITMAP* field = shotWhen(id, folder.dir.file("field.png"), [&fit](FIBITMAP* image) {
+            return countNear(image, fit, 342, 586, 84, 84, kBasics) > 200 &&
+                   countNear(image, fit, 342, 670, 84, 84, kWeather) > 200;
+        });
         ASSERT_NE(field, nullptr);
-        // both groups stand in the centred column; no panel is open yet
         EXPECT_GT(countNear(field, fit, 342, 586, 84, 84, kBasics), 200);
         EXPECT_GT(countNear(field, fit, 342, 670, 84, 84, kWeather), 200);
         EXPECT_EQ(countNear(field, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kBasics), 0);
         FreeImage_Unload(field);
     }
+    pause(300);
 
-    // the column's centre is not in the field's left half: "basics" opens on the right
+    // the column's centre is not in the field's left half: "basics" opens on the right, and
+    // the column moves to the field's left edge
+    const int area = static_cast<int>(kPanelW * fit.scale) * static_cast<int>(kPanelH * fit.scale);
     tapAt(id, fit, kColumnX, kBasicsY);
-    pause(1000);
-    // the column moved to the left edge; "weather" opens as the second panel, on the left
+    {
+        FIBITMAP* one = shotWhen(id, folder.dir.file("one.png"), [&fit, area](FIBITMAP* image) {
+            return countNear(image, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kBasics) > area / 3 &&
+                   countNear(image, fit, 100, 670, 84, 84, kWeather) > 200;
+        });
+        ASSERT_NE(one, nullptr);
+        ASSERT_GT(countNear(one, fit, 100, 670, 84, 84, kWeather), 200);
+        FreeImage_Unload(one);
+    }
+    pause(300);
+    // "weather" opens as the second panel, on the left
     tapAt(id, fit, kSideColumnX, kWeatherY);
-    pause(1500);
 
+    FIBITMAP* moving = shotWhen(id, folder.dir.file("moving.png"), [&fit, area](FIBITMAP* image) {
+        return countNear(image, fit, kLeftPanelX, kPanelY, kPanelW, kPanelH, kWeather) > area / 3;
+    });
+    if (moving) FreeImage_Unload(moving);
+    // well after the 200 ms transition: the state with both panels open
+    pause(600);
     FIBITMAP* both = screenshot(id, folder.dir.file("both.png"));
     ASSERT_NE(both, nullptr);
     // each panel picture is a 200 x 240 stretch of its group's cell: most of it in the group colour
-    const int area = static_cast<int>(kPanelW * fit.scale) * static_cast<int>(kPanelH * fit.scale);
     EXPECT_GT(countNear(both, fit, kLeftPanelX, kPanelY, kPanelW, kPanelH, kWeather), area / 3);
     EXPECT_GT(countNear(both, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kBasics), area / 3);
     EXPECT_EQ(countNear(both, fit, kLeftPanelX, kPanelY, kPanelW, kPanelH, kBasics), 0);
