@@ -395,6 +395,13 @@ void LayoutReactionResultLandscape::draw() {
     Layout::draw();
 }
 
+void LayoutReactionResultLandscape::deactivate() {
+    const Watch self = watch();
+    Layout::deactivate();
+    if (!self) return;
+    playSound("element_click", SoundTable::SOUNDS);
+}
+
 void LayoutReactionResultLandscape::unload() {
     effects_.clear();
     deleteCreatedWidgets();

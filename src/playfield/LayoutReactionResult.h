@@ -83,6 +83,8 @@ public:
     void showNewElements(Game* game, Widget* groups, Widget* elements) override;
     void setupShareButtons(const JsonValue& description) override;
     void unload() override;
+    // The page's own deactivation, then the sound "element_click".
+    void deactivate() override;
     void draw() override;
 
     const std::vector<Widget*>& getCreatedWidgets() const { return createdWidgets_; }
