@@ -266,14 +266,17 @@ bool LayoutReactionResult::share(const std::vector<std::string>& params) {
     Application* a = app();
     if (!shareBox_) shareBox_ = new MessageBoxShareReaction();
     // a box already on screen or waiting is not queued twice
-    if (shareBox_->getParent()) return true;
+    if (shareBox_->isOffered()) return true;
     shareBox_->prepare();
     if (BaseReactionLogItem* line = shareBox_->getReactionLine()) {
         const auto& reactions = game_->getLastReactions();
         if (!reactions.empty()) line->showReaction(reactions.back());
     }
     if (!params.empty()) shareBox_->setPreferredNetwork(params[0]);
-    if (a) a->presentMessageBox(shareBox_, shareBox_, 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO", std::string());
+    if (a) {
+        shareBox_->setOffered(true);
+        a->presentMessageBox(shareBox_, shareBox_, 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO", std::string());
+    }
     return true;
 }
 

@@ -109,7 +109,9 @@ std::vector<std::string> MessageBoxShareReaction::chosenNetworks() {
 }
 
 void MessageBoxShareReaction::dialogClosed(Dialog* dialog, int) {
-    if (dialog != this || result != ResultLeft) return;
+    if (dialog != this) return;
+    offered_ = false;
+    if (result != ResultLeft) return;
     BaseReactionLogItem* line = reactionLine_.get();
     if (!line) return;
     const LogicReactionInfo reaction = line->getReaction();

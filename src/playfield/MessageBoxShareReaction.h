@@ -42,6 +42,10 @@ public:
     bool isSwitchOn(const std::string& network);
     // The networks the box would share on now, in sharing order.
     std::vector<std::string> chosenNetworks();
+    // Set by the caller that queues the box, cleared when the box has closed: a box that is
+    // still waiting or showing is not queued again.
+    void setOffered(bool value) { offered_ = value; }
+    bool isOffered() const { return offered_; }
 
 protected:
     // Shares the reaction on one network. No social service is part of this build: the
@@ -54,4 +58,5 @@ private:
 
     Ref<BaseReactionLogItem> reactionLine_;
     std::string preferredNetwork_;
+    bool offered_ = false;
 };

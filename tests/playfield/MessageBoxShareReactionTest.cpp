@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "app/Config.h"
 #include "app/Device.h"
+#include "app/DialogManager.h"
 #include "app/MessageLists.h"
 #include "app/SocialHandler.h"
 #include "game/Game.h"
@@ -241,6 +242,16 @@ TEST_F(ResultPageShareTest, ShareOffersTheGamesNewestReactionWithThePreferredNet
     EXPECT_EQ(box->getPreferredNetwork(), "facebook");
     ASSERT_NE(box->getReactionLine(), nullptr);
     EXPECT_EQ(box->getReactionLine()->getReaction().toString(), fireAndWater().toString());
+    // a second "share" while the box waits queues nothing more; once it has closed it may
+    EXPECT_TRUE(box->isOffered());
+    const std::size_t waiting = demo.app.getDialogManager().waitingCount();
+    EXPECT_TRUE(page->handleCommand("share", {}));
+    EXPECT_EQ(demo.app.getDialogManager().waitingCount(), waiting);
+    EXPECT_EQ(box->getPreferredNetwork(), "facebook");
+    box->dialogClosed(box, 0);
+    EXPECT_FALSE(box->isOffered());
+    EXPECT_TRUE(page->handleCommand("share", {"twitter"}));
+    EXPECT_EQ(box->getPreferredNetwork(), "twitter");
 }
 
 TEST_F(ResultPageShareTest, AGameThatForbidsSharingHidesTheButtonsAndOpensNoBox) {
