@@ -173,6 +173,7 @@ void Device::setLanguageCountProbe(LanguageCountProbe probe) { gLanguageCountPro
 // --- operations the base class implements --------------------------------------------------
 
 std::string Device::getGameIDSuffix() { return std::string(); }
+std::string Device::getTitleCode() { return "qj"; }
 std::string Device::getSocialImageBaseURL() { return std::string(); }
 bool Device::hasVideoAvail() { return true; }
 bool Device::hasNeededAdsAvail() { return true; }

@@ -95,6 +95,8 @@ public:
     virtual std::string getGameID();
     virtual std::string getShortGameID();
     virtual std::string getGameIDSuffix();
+    // The two-letter code of this title among its siblings ("qj").
+    virtual std::string getTitleCode();
     virtual std::string getSocialImageBaseURL();
     virtual std::string getDeviceDesc();
     virtual std::string getTimezone();

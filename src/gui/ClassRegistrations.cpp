@@ -41,6 +41,7 @@
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutReaction.h"
 #include "playfield/LayoutReactionResult.h"
+#include "playfield/ReactionLogItem.h"
 #include "playfield/PaneControllerWidget.h"
 #include "shop/PriceTag.h"
 #include "playfield/GroupLandscapeGameWidget.h"
@@ -80,6 +81,7 @@ void registerWidgetClasses() {
     IM_REGISTER_CLASS("ElementWidget", ElementWidget);
     IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
     IM_REGISTER_CLASS("Quote", QuoteWidget);
+    IM_REGISTER_CLASS("ReactionLogItem", ReactionLogItem);
     IM_REGISTER_CLASS("PriceTag", PriceTag);
     IM_REGISTER_CLASS("ScrollView", ScrollView);
     IM_REGISTER_CLASS("ProgressBarWidget", ProgressBarWidget);

@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/Device.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
@@ -28,6 +29,7 @@
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImage.h"
 #include "playfield/GroupImagesManager.h"
+#include "playfield/MessageBoxShareReaction.h"
 #include "playfield/PaneControllerWidget.h"
 #include "screens/QuoteWidget.h"
 #include "utils/Random.h"
@@ -71,6 +73,28 @@ bool isWholeNonZero(const std::string& text) {
     return end && *end == '\0' && value != 0;
 }
 
+// The title code of this program; the sibling titles "qx" and "qz" promote each other.
+std::string titleCode() {
+    Device* device = Device::instance();
+    return device ? device->getTitleCode() : std::string();
+}
+
+// The two characters after the ":" that follows "promo" in an element's tags (empty when
+// there are none).
+std::string promoTag(const std::string& tags) {
+    const std::string::size_type promo = tags.find("promo");
+    if (promo == std::string::npos) return std::string();
+    const std::string::size_type colon = tags.find(':', promo + 5);
+    if (colon == std::string::npos) return std::string();
+    return tags.substr(colon + 1, 2);
+}
+
+bool configTrue(const std::string& key) {
+    Application* a = app();
+    Config* config = a ? a->getConfig() : nullptr;
+    return config && !config->getString(key).empty() && config->getBool(key);
+}
+
 }  // namespace
 
 const LayoutReactionResult::Grant LayoutReactionResult::kGrants[3] = {
@@ -81,7 +105,10 @@ const LayoutReactionResult::Grant LayoutReactionResult::kGrants[3] = {
 
 LayoutReactionResult::LayoutReactionResult() = default;
 
-LayoutReactionResult::~LayoutReactionResult() { effects_.clear(); }
+LayoutReactionResult::~LayoutReactionResult() {
+    effects_.clear();
+    delete shareBox_;
+}
 
 void LayoutReactionResult::showWidget(const char* name, bool visible) {
     if (Widget* widget = findChild(name, true)) widget->setVisible(visible);
@@ -161,6 +188,14 @@ void LayoutReactionResult::readResults(const JsonValue& description) {
         const bool isNew = flag.getType() == JSON_BOOL && flag.asBool();
         Game::ElementInfo* record = game_->findElement(name);
         if (!record) continue;
+        if (configTrue("internal_cross_promo")) {
+            const std::string tag = promoTag(record->tags), title = titleCode();
+            if ((title == "qz" && tag == "qx") || (title == "qx" && tag == "qz")) {
+                showWidget("promo_button", true);
+                showWidget("twitter_button", false);
+                showWidget("googleplus_button", false);
+            }
+        }
         const bool first = shownNames_.emplace(name, isNew).second;
         if (title_.empty()) title_ = name;
         results_.emplace_back(record, isNew);
@@ -203,16 +238,46 @@ void LayoutReactionResult::grantProgressUnlocks() {
 }
 
 void LayoutReactionResult::setupShareButtons(const JsonValue& description) {
-    // no sharing services on this platform
-    showWidget("googleplus_button", false);
-    showWidget("twitter_button", false);
-    showWidget("winshare_button", false);
+    Device* device = Device::instance();
+    showWidget("googleplus_button", device && device->hasGooglePlusSupport());
+    showWidget("twitter_button", device && device->hasTwitterSupport());
+    showWidget("winshare_button", device && device->hasSystemShareSupport());
     showWidget("promo_button", false);
     Application* a = app();
     const std::string kidsSafe = a && a->getConfig() ? a->getConfig()->getString("options_kids_safe") : "";
     showWidget("wiki", !isWholeNonZero(kidsSafe));
     const JsonValue undo = description.getMember("isUndo");
     showWidget("share_container", !(undo.getType() == JSON_BOOL && undo.asBool()));
+    if (game_ && !sharingAllowed()) {
+        for (const char* name : {"winshare_button", "twitter_button", "googleplus_button", "facebook_button"})
+            showWidget(name, false);
+    }
+}
+
+bool LayoutReactionResult::sharingAllowed() const {
+    if (!game_) return false;
+    const std::string value = game_->getOr("share", std::string());
+    return value.empty() || std::atof(value.c_str()) != 0.0;
+}
+
+bool LayoutReactionResult::share(const std::vector<std::string>& params) {
+    if (!game_) return false;
+    if (!sharingAllowed()) return true;
+    Application* a = app();
+    if (!shareBox_) shareBox_ = new MessageBoxShareReaction();
+    // a box already on screen or waiting is not queued twice
+    if (shareBox_->isOffered()) return true;
+    shareBox_->prepare();
+    if (BaseReactionLogItem* line = shareBox_->getReactionLine()) {
+        const auto& reactions = game_->getLastReactions();
+        if (!reactions.empty()) line->showReaction(reactions.back());
+    }
+    if (!params.empty()) shareBox_->setPreferredNetwork(params[0]);
+    if (a) {
+        shareBox_->setOffered(true);
+        a->presentMessageBox(shareBox_, shareBox_, 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO", std::string());
+    }
+    return true;
 }
 
 bool LayoutReactionResult::leave(const std::vector<std::string>& params) {
@@ -230,7 +295,16 @@ bool LayoutReactionResult::handleCommand(const std::string& name, const std::vec
         if (Application* a = app()) a->openWikipediaLink(title_);
         return true;
     }
-    if (name == "share") return game_ != nullptr;  // no share box until the online services exist
+    if (name == "share") return share(params);
+    if (name == "promo") {
+        Device* device = Device::instance();
+        const std::string title = titleCode();
+        std::string link;
+        if (device && title == "qx") link = device->getQZLink();
+        if (device && title == "qz") link = device->getQXLink();
+        if (!link.empty()) device->openURL(link);
+        return false;
+    }
     return false;
 }
 
@@ -322,6 +396,13 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
 void LayoutReactionResultLandscape::draw() {
     effects_.draw();
     Layout::draw();
+}
+
+void LayoutReactionResultLandscape::deactivate() {
+    const Watch self = watch();
+    Layout::deactivate();
+    if (!self) return;
+    playSound("element_click", SoundTable::SOUNDS);
 }
 
 void LayoutReactionResultLandscape::unload() {

@@ -4,7 +4,11 @@
 // the picture of its group, the title of the first result, a note and particles for new
 // elements, the reaction's quote and property points and the light power; discovering new
 // elements raises the groups' new counters and can grant the progress commodities.
-// "back" (once) returns to the game's play field through "game_layout".
+// "back" (once) returns to the game's play field through "game_layout"; "share" offers the
+// newest reaction of the game in the share box (kept for later showings), "wiki" opens the
+// first result's encyclopedia link, "promo" the sibling title's page where this title
+// promotes one (never for this title, "qj"). Links go out through the device, which opens
+// only the addresses its launcher allows.
 #include <map>
 #include <string>
 #include <utility>
@@ -17,6 +21,7 @@
 
 class ElementImage;
 class Label;
+class MessageBoxShareReaction;
 
 class LayoutReactionResult : public Layout {
 public:
@@ -42,6 +47,8 @@ public:
 
     // Grants the progress commodities whose thresholds the opened elements reached.
     void grantProgressUnlocks();
+    // The share box, created by the first "share" (null before).
+    MessageBoxShareReaction* getShareBox() const { return shareBox_; }
 
     const std::string& getTitle() const { return title_; }
     int getNewCount() const { return newCount_; }
@@ -53,6 +60,9 @@ protected:
     void showWidget(const char* name, bool visible);
     void readResults(const JsonValue& description);
     void showProperties(const JsonValue& description);
+    bool share(const std::vector<std::string>& params);
+    // Whether the described game lets its reactions be shared (its property "share" not 0).
+    bool sharingAllowed() const;
 
     std::string title_;
     EffectorGroup effects_;
@@ -63,6 +73,7 @@ protected:
     Game* game_ = nullptr;
     int newCount_ = 0;
     bool backPressed_ = false;
+    MessageBoxShareReaction* shareBox_ = nullptr;
 };
 
 class LayoutReactionResultLandscape : public LayoutReactionResult {
@@ -72,6 +83,8 @@ public:
     void showNewElements(Game* game, Widget* groups, Widget* elements) override;
     void setupShareButtons(const JsonValue& description) override;
     void unload() override;
+    // The page's own deactivation, then the sound "element_click".
+    void deactivate() override;
     void draw() override;
 
     const std::vector<Widget*>& getCreatedWidgets() const { return createdWidgets_; }

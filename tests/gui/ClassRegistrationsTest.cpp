@@ -256,7 +256,7 @@ const std::vector<Name> kSingles = {
 // registers it.
 const std::set<std::string> kPending = {
     // engine widgets
-    "ReactionLogWidget", "ReactionLogItem",
+    "ReactionLogWidget",
     // application shell
 
     // game logic

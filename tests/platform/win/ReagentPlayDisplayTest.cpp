@@ -1,11 +1,13 @@
 // The first playable game end to end under X: the program started in a working folder of its
 // own, Play on the main menu, both sides open the group "basics", a drag of "fire" onto
-// "water" with real X input reacts: the page "Reaction" follows, the save holds "steam", and
-// after a restart the save still holds it.
+// "water" with real X input reacts: the page "Reaction" plays, the page "ReactionResult" shows
+// "steam", a click (or Escape) goes back to the play field "Groups", where the new group
+// "weather" holds the picture of "steam"; the save holds "steam", also after a restart.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <FreeImage.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
+#include "PixelColour.h"
 #include "TempDir.h"
 
 namespace {
@@ -25,6 +28,21 @@ const std::string kProgram = std::string(QZ_BINARY_DIR) + "/reagent";
 const int kPlayX = 683, kPlayY = 250;
 const int kLeftGroupX = 345, kRightGroupX = 1018, kGroupY = 383;
 const int kFireX = 291, kWaterX = 1068, kElementY = 268;
+// colours of the demo pictures: "fire" (its petals) and "water" in the opened group "basics",
+// the orange of the group "weather" and of its element "steam" with its red diamond
+const Rgb kFirePetal{210, 85, 201}, kWaterSquare{110, 91, 208};
+const Rgb kWeatherOrange{240, 140, 60}, kSteamDiamond{223, 91, 80};
+const int kFirePetalX = 291, kFirePetalY = 245, kWaterSquareX = 1050, kWaterSquareY = 250;
+// the result page: the picture of the first result sits in the middle of "elements"
+const int kResultPictureX = 660, kResultPictureY = 320;
+// a spot of the result page off its buttons; the header of the opened group on the left
+// side (it closes the group); the closed group "weather" next to "basics" once both are
+// opened; the picture of "steam" in its grid
+const int kOffButtonsX = 400, kOffButtonsY = 500;
+const int kLeftHeaderX = 83, kLeftHeaderY = 147;
+const int kWeatherGroupX = 405, kWeatherGroupY = 383;
+const int kSteamX = 570, kSteamY = 300, kSteamDiamondX = 603, kSteamDiamondY = 245;
+const int kTolerance = 12;
 
 std::string findWindow() {
     std::string id = runCommand("timeout 30 xdotool search --sync --name '^TesselHalvern$' 2>/dev/null");
@@ -40,6 +58,44 @@ void moveTo(const std::string& id, int x, int y) {
 void clickAt(const std::string& id, int x, int y) {
     moveTo(id, x, y);
     runCommand("xdotool click 1");
+}
+
+// A pixel of the screen, counted from the top-left corner (black when no screenshot was had).
+Rgb screenPixel(const std::string& folder, int x, int y) {
+    const std::string shot = folder + "/shot.png";
+    runCommand("xwd -root -silent | convert xwd:- '" + shot + "'");
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, shot.c_str());
+    if (!loaded) return Rgb{0, 0, 0};
+    FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    const Rgb pixel = pixelAt(image, x, y);
+    FreeImage_Unload(image);
+    return pixel;
+}
+
+// Polls screenshots until the pixel is near the colour; answers the last colour seen.
+Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    Rgb got = screenPixel(folder, x, y);
+    while (!nearColour(got, want, kTolerance) && std::chrono::steady_clock::now() < end) {
+        pause(250);
+        got = screenPixel(folder, x, y);
+    }
+    return got;
+}
+
+// Polls the log until `text` follows the last line holding `after`.
+bool waitForTextAfter(const std::string& log, const std::string& after, const std::string& text,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const std::string all = readWholeFile(log);
+        const std::string::size_type mark = all.rfind(after);
+        if (mark != std::string::npos && all.find(text, mark + after.size()) != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        pause(200);
+    }
 }
 
 // The decoded main game's save ("episode1_save.xml" is stored in Base64).
@@ -74,38 +130,80 @@ private:
     std::string previous;
 };
 
-TEST(ReagentPlay, DraggingAReactingPairSwitchesToTheReactionPageAndTheNewElementStays) {
+// From the start of the program to the result page of "fire" on "water": Play, open "basics"
+// on both sides, drag with real X input; waits on the log and the screen, not on fixed times
+// alone. Answers the window's X id (empty on failure; the failures are reported).
+std::string playFireOntoWater(const Folder& folder, const std::string& log) {
+    const std::string shots = folder.dir.path();
+    if (!waitForText(log, "reagent: splash done")) {
+        ADD_FAILURE() << readWholeFile(log);
+        return std::string();
+    }
+    const std::string id = findWindow();
+    if (id.empty()) {
+        ADD_FAILURE() << "no window";
+        return id;
+    }
+    runCommand("xdotool windowraise " + id);
+    pause(1500);
+    clickAt(id, kPlayX, kPlayY);
+    EXPECT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(60))) << readWholeFile(log);
+    pause(1500);
+    clickAt(id, kLeftGroupX, kGroupY);
+    expectColourNear(waitForPixel(shots, kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance, kFirePetalX,
+                     kFirePetalY, "fire in the opened group on the left");
+    clickAt(id, kRightGroupX, kGroupY);
+    expectColourNear(waitForPixel(shots, kWaterSquareX, kWaterSquareY, kWaterSquare), kWaterSquare, kTolerance,
+                     kWaterSquareX, kWaterSquareY, "water in the opened group on the right");
+    pause(500);
+    EXPECT_EQ(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+    moveTo(id, kFireX, kElementY);
+    runCommand("xdotool mousedown 1");
+    for (int x = kFireX + 100; x < kWaterX; x += 150) {
+        pause(150);
+        moveTo(id, x, kElementY);
+    }
+    pause(150);
+    moveTo(id, kWaterX, kElementY);
+    pause(300);
+    runCommand("xdotool mouseup 1");
+    // the reaction plays on its own page, then hands over to the result page on its own
+    EXPECT_TRUE(waitForText(log, "reagent: page Reaction\n", std::chrono::seconds(30))) << readWholeFile(log);
+    EXPECT_TRUE(waitForText(log, "reagent: page ReactionResult", std::chrono::seconds(30))) << readWholeFile(log);
+    EXPECT_NE(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+    // the result page shows the picture of "steam" (the orange of its group)
+    expectColourNear(waitForPixel(shots, kResultPictureX, kResultPictureY, kWeatherOrange), kWeatherOrange,
+                     kTolerance, kResultPictureX, kResultPictureY, "steam on the result page");
+    return id;
+}
+
+TEST(ReagentPlay, AReactionPlaysShowsItsResultAndAClickReturnsToTheNewElementInItsGroup) {
     Folder folder;
     ASSERT_TRUE(folder.ok);
     const std::string log = folder.dir.file("run.log");
+    const std::string shots = folder.dir.path();
     {
         ChildProcess child(folder.command(), log);
-        ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
-        const std::string id = findWindow();
+        const std::string id = playFireOntoWater(folder, log);
         ASSERT_FALSE(id.empty());
-        runCommand("xdotool windowraise " + id);
-        pause(1500);
-        clickAt(id, kPlayX, kPlayY);
-        pause(2500);
-        clickAt(id, kLeftGroupX, kGroupY);
-        pause(1000);
-        clickAt(id, kRightGroupX, kGroupY);
-        pause(2000);
-        EXPECT_EQ(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
-        moveTo(id, kFireX, kElementY);
-        runCommand("xdotool mousedown 1");
-        for (int x = kFireX + 100; x < kWaterX; x += 150) {
-            pause(150);
-            moveTo(id, x, kElementY);
-        }
-        pause(150);
-        moveTo(id, kWaterX, kElementY);
-        pause(300);
-        runCommand("xdotool mouseup 1");
-        pause(2500);
-        // the reaction plays on its own page
-        EXPECT_TRUE(waitForText(log, "reagent: page Reaction", std::chrono::seconds(10))) << readWholeFile(log);
-        EXPECT_NE(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        // a click off the buttons leaves the result page for the play field
+        clickAt(id, kOffButtonsX, kOffButtonsY);
+        ASSERT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page Groups")) << readWholeFile(log);
+        // "basics" is still open on the left: its header closes it, and the closed groups now
+        // hold "weather" beside it; opening it shows "steam"
+        expectColourNear(waitForPixel(shots, kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance,
+                         kFirePetalX, kFirePetalY, "fire still in the opened group on the left");
+        clickAt(id, kLeftHeaderX, kLeftHeaderY);
+        expectColourNear(waitForPixel(shots, kWeatherGroupX - 25, kWeatherGroupY - 33, kWeatherOrange),
+                         kWeatherOrange, kTolerance, kWeatherGroupX - 25, kWeatherGroupY - 33,
+                         "the closed group weather");
+        pause(500);
+        clickAt(id, kWeatherGroupX, kWeatherGroupY);
+        expectColourNear(waitForPixel(shots, kSteamDiamondX, kSteamDiamondY, kSteamDiamond), kSteamDiamond,
+                         kTolerance, kSteamDiamondX, kSteamDiamondY, "the diamond of steam in the group weather");
+        expectColourNear(screenPixel(shots, kSteamX, kSteamY), kWeatherOrange, kTolerance, kSteamX, kSteamY,
+                         "the picture of steam in the group weather");
     }
     // the child ended with its scope; a second start reads the save back and keeps it
     {
@@ -115,6 +213,27 @@ TEST(ReagentPlay, DraggingAReactingPairSwitchesToTheReactionPageAndTheNewElement
         pause(1000);
     }
     EXPECT_NE(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+}
+
+TEST(ReagentPlay, EscapeOnTheResultPageReturnsToThePlayField) {
+    Folder folder;
+    ASSERT_TRUE(folder.ok);
+    const std::string log = folder.dir.file("run.log");
+    ChildProcess child(folder.command(), log);
+    const std::string id = playFireOntoWater(folder, log);
+    ASSERT_FALSE(id.empty());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    moveTo(id, kOffButtonsX, kOffButtonsY);
+    runCommand("xdotool key --window " + id + " Escape 2>/dev/null");
+    ASSERT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page Groups")) << readWholeFile(log);
+    // back on the play field with "basics" open as it was left, and the new element kept
+    expectColourNear(waitForPixel(folder.dir.path(), kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance,
+                     kFirePetalX, kFirePetalY, "fire in the opened group on the left");
+    EXPECT_NE(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+    // the result page was left once: it is not shown again
+    pause(1000);
+    const std::string all = readWholeFile(log);
+    EXPECT_EQ(all.find("reagent: page ReactionResult"), all.rfind("reagent: page ReactionResult")) << all;
 }
 
 }  // namespace
