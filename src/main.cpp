@@ -16,6 +16,7 @@
 #include "platform/linux/X11WindowProcedure.h"
 #include "platform/win/AppGlutWindow.h"
 #include "platform/win/WinQZApp.h"
+#include "platform/win/TitleModules.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    useTitleModules();
     Options options;
     if (!parseOptions(argc, argv, options)) {
         usage();

@@ -19,6 +19,7 @@
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
 #include "game/TesselGame.h"
+#include "rpg/TesselHalvern.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"

@@ -22,6 +22,7 @@
 #include "playfield/GroupImagesManager.h"
 #include "playfield/PortraitArrangement.h"
 #include "utils/CsvParser.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ bool readWholeFloat(const std::string& text, float& out) {
 
 ofPoint groupPictureSize() {
     Application* app = Application::instance();
-    GroupImagesManager* m = app ? app->getGroupImagesManager() : nullptr;
+    GroupImagesManager* m = app ? PlayfieldModule::of(*app).getGroupImagesManager() : nullptr;
     return m ? m->maxGroupSize : ofPoint(0, 0, 0);
 }
 
 ofPoint elementPictureSize() {
     Application* app = Application::instance();
-    ElementImagesManager2* m = app ? app->getElementImagesManager() : nullptr;
+    ElementImagesManager2* m = app ? PlayfieldModule::of(*app).getElementImagesManager() : nullptr;
     return m ? m->maxFrameSize : ofPoint(0, 0, 0);
 }
 
