@@ -18,8 +18,9 @@
 // switches its top page through its ChangeWidgetController, whose delegate it is; the page
 // named by the controller is the current page, which receives input and the back action.
 // It owns the timer scheduler and is the default command handler: its command table
-// (ApplicationCommands.cpp) switches pages, opens links, queues boxes, posts events, starts
-// purchases and steers the game flow.
+// (ApplicationCommands.cpp) switches pages, opens links, queues boxes and posts events; the
+// commands it does not know go to the modules of the higher layers (AppModule.h), which
+// start purchases and steer the game flow.
 //
 // Dialogs: it owns a dialog queue, the message-box pool and the overlay widget, on which the
 // dialogs of its own queue are shown over the pages. While the overlay has children it takes

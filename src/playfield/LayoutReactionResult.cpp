@@ -274,8 +274,12 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
         effects_.add(new EffectorImageRotateSpeed(light, 5), true);
     }
     Application* a = app();
-    const ofPoint groupSize = a && PlayfieldModule::of(*a).getGroupImagesManager() ? PlayfieldModule::of(*a).getGroupImagesManager()->maxGroupSize : ofPoint();
-    const ofPoint frameSize = a && PlayfieldModule::of(*a).getElementImagesManager() ? PlayfieldModule::of(*a).getElementImagesManager()->maxFrameSize : ofPoint();
+    const PlayfieldModule* pictures = a ? &PlayfieldModule::of(*a) : nullptr;
+    const ofPoint groupSize =
+        pictures && pictures->getGroupImagesManager() ? pictures->getGroupImagesManager()->maxGroupSize : ofPoint();
+    const ofPoint frameSize = pictures && pictures->getElementImagesManager()
+                                   ? pictures->getElementImagesManager()->maxFrameSize
+                                   : ofPoint();
     const float hg = groups->getFrame().height, he = elements->getFrame().height;
     const float gw = std::floor(groupSize.x), gh = std::floor(groupSize.y);
     // sizes from data: a zero height leaves the width as it is instead of dividing by it
@@ -380,8 +384,12 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
         rayPicture_ = a->getImageManager()->getImage(ray);
         if (rayPicture_) rayName_ = ray;
     }
-    const ofPoint groupSize = a && PlayfieldModule::of(*a).getGroupImagesManager() ? PlayfieldModule::of(*a).getGroupImagesManager()->maxGroupSize : ofPoint();
-    const ofPoint frame = a && PlayfieldModule::of(*a).getElementImagesManager() ? PlayfieldModule::of(*a).getElementImagesManager()->maxFrameSize : ofPoint();
+    const PlayfieldModule* pictures = a ? &PlayfieldModule::of(*a) : nullptr;
+    const ofPoint groupSize =
+        pictures && pictures->getGroupImagesManager() ? pictures->getGroupImagesManager()->maxGroupSize : ofPoint();
+    const ofPoint frame = pictures && pictures->getElementImagesManager()
+                                   ? pictures->getElementImagesManager()->maxFrameSize
+                                   : ofPoint();
     float cellW = 0.8f * groupSize.x, cellH = 0.8f * groupSize.y;
     const std::size_t n = results_.size();
     float rowW = static_cast<float>(n) * cellW;
