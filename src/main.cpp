@@ -17,6 +17,7 @@
 #include "platform/linux/X11WindowProcedure.h"
 #include "platform/win/AppGlutWindow.h"
 #include "platform/win/WinQZApp.h"
+#include "platform/win/TitleModules.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    useTitleModules();
     Options options;
     if (!parseOptions(argc, argv, options)) {
         usage();

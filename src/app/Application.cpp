@@ -1,17 +1,10 @@
 #include "app/Application.h"
 
-#include "game/Commodities.h"
-#include "game/GameFlow.h"
-#include "game/Notifications.h"
-#include "playfield/ElementImagesManager2.h"
-#include "playfield/GroupImagesManager.h"
-
 #include "app/Config.h"
 #if defined(QZ_DEVELOPER)
 #include "developer/DebugCheats.h"
 #endif
 #include "gui/Dialog.h"
-#include "shop/InAppManager.h"
 #include "app/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
@@ -24,10 +17,6 @@
 #include "gui/FontManager.h"
 #include "gui/JEvent.h"
 #include "utils/json/JsonDocument.h"
-#include "gui/ClassRegistrations.h"
-#include "game/Achievements.h"
-#include "game/TesselGame.h"
-#include "game/TitleClasses.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Widget.h"
 #include "gui/LayoutManager.h"
@@ -36,6 +25,7 @@
 namespace {
 
 Application* g_application = nullptr;
+Application::ModuleInstaller g_moduleInstaller = nullptr;
 
 std::string withoutTrailingSlashes(std::string path) {
     while (!path.empty() && path.back() == '/') path.pop_back();
@@ -45,14 +35,10 @@ std::string withoutTrailingSlashes(std::string path) {
 }  // namespace
 
 Application::Application() : messageLists_(new MessageLists()), soundTable_(new SoundTable()) {
-    // this title's classes come first, as they would from the program's start-up
-    registerTitleClasses();
-    registerWidgetClasses();
-    registerGameClasses();
-    registerLayoutClasses();
-    registerEffectorClasses();
-    registerCommodityClasses();
-    registerLayoutSwitchAnimations();
+    // the classes and modules of the higher layers come first (the installer registers the
+    // framework's classes too while the widget registrations still name classes of the play
+    // field)
+    if (g_moduleInstaller) g_moduleInstaller(*this);
     changeWidgetController_.setDelegate(this);
     EventDispatcher& events = EventDispatcher::instance();
     for (const char* name : {"system_aspect_changed_event", "system_aspect_changing_event", "event_inapp_buy",
@@ -61,14 +47,6 @@ Application::Application() : messageLists_(new MessageLists()), soundTable_(new 
     dialogManager_.reset(new DialogManager());
     messageBoxes_.reset(new JMessageBoxManager());
     overlay_.reset(new Widget("overlay"));
-    notifications_.reset(new NotificationMng());
-    commodities_.reset(new Commodities());
-    gameFlow_.reset(new GameFlow());
-    NotificationMng::setInstance(notifications_.get());
-    Commodities::setInstance(commodities_.get());
-    GameFlow::setInstance(gameFlow_.get());
-    elementImages_.reset(new ElementImagesManager2());
-    groupImages_.reset(new GroupImagesManager());
 #if defined(QZ_DEVELOPER)
     debugCheats.reset(new DebugCheats(*this));
     DebugCheats::setInstance(debugCheats.get());
@@ -95,17 +73,12 @@ Application::~Application() {
     overlay_.reset();
     layoutManager_.reset();
     // the game model goes while the writable folder is still known (its lists are written)
-    if (ITesselGame* title = ITesselGame::current()) title->shutdown();
-    if (AchievementsMng::instance() == achievements_.get()) AchievementsMng::setInstance(nullptr);
-    achievements_.reset();
-    gameFlow_.reset();
-    commodities_.reset();
-    notifications_.reset();
+    for (auto module = modules_.rbegin(); module != modules_.rend(); ++module) (*module)->shutdown(*this);
+    gameServices_ = nullptr;
     // a published pointer must not outlive its object
     if (g_application == this) g_application = nullptr;
     // they give their pictures back to the image cache
-    groupImages_.reset();
-    elementImages_.reset();
+    while (!modules_.empty()) modules_.pop_back();
     imageManager_.reset();
     fontManager_.reset();
     if (localization_ && Localization::instance() == localization_.get()) Localization::setInstance(nullptr);
@@ -126,6 +99,34 @@ void Application::stopWorkers() {
 Application* Application::instance() { return g_application; }
 
 void Application::setInstance(Application* application) { g_application = application; }
+
+void Application::setModuleInstaller(ModuleInstaller installer) { g_moduleInstaller = installer; }
+
+Application::ModuleInstaller Application::getModuleInstaller() { return g_moduleInstaller; }
+
+void Application::addModule(std::unique_ptr<AppModule> module) {
+    if (module) modules_.push_back(std::move(module));
+}
+
+void Application::addModuleStep(std::function<void()> step) {
+    if (!step) return;
+    {
+        ScopedLock guard(moduleStepsLock_);
+        moduleSteps_.push_back(std::move(step));
+    }
+    addStep(&Application::runModuleStep);
+}
+
+void Application::runModuleStep() {
+    std::function<void()> step;
+    {
+        ScopedLock guard(moduleStepsLock_);
+        if (moduleSteps_.empty()) return;
+        step = std::move(moduleSteps_.front());
+        moduleSteps_.pop_front();
+    }
+    step();
+}
 
 void Application::setDocumentRoot(const std::string& path) { documentRoot_ = withoutTrailingSlashes(path); }
 
@@ -165,8 +166,6 @@ void Application::setFontManager(std::unique_ptr<FontManager> manager) {
 }
 
 void Application::setConfig(std::unique_ptr<Config> store) { config_ = std::move(store); }
-
-void Application::setInAppManager(std::unique_ptr<InAppManager> manager) { inAppManager_ = std::move(manager); }
 
 void Application::setNetworking(std::unique_ptr<Networking> client) {
     if (networking_) networking_->cancelRequests();

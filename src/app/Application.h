@@ -18,8 +18,9 @@
 // switches its top page through its ChangeWidgetController, whose delegate it is; the page
 // named by the controller is the current page, which receives input and the back action.
 // It owns the timer scheduler and is the default command handler: its command table
-// (ApplicationCommands.cpp) switches pages, opens links, queues boxes, posts events, starts
-// purchases and steers the game flow.
+// (ApplicationCommands.cpp) switches pages, opens links, queues boxes and posts events; the
+// commands it does not know go to the modules of the higher layers (AppModule.h), which
+// start purchases and steer the game flow.
 //
 // Dialogs: it owns a dialog queue, the message-box pool and the overlay widget, on which the
 // dialogs of its own queue are shown over the pages. While the overlay has children it takes
@@ -45,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppModule.h"
 #include "app/ChangeWidgetController.h"
 #include "app/Networking.h"
 #include "app/SetupQueue.h"
@@ -53,7 +55,6 @@
 #include "gui/DialogLayoutDelegate.h"
 #include "gui/EventListener.h"
 #include "gui/IUpdatable.h"
-#include "game/GameFlow.h"
 #include "gui/SchedulerTime.h"
 #include "gui/TimerListener.h"
 #include "ofTypes.h"
@@ -61,17 +62,11 @@
 #include "utils/Quotes.h"
 #include "utils/Utf8.h"
 
-class AchievementsMng;
-class Commodities;
 class Config;
 class DebugCheats;
-class NotificationMng;
 class Dialog;
-class GameFlow;
-class InAppManager;
 class DialogManager;
-class ElementImagesManager2;
-class GroupImagesManager;
+class GameServices;
 class JMessageBox;
 class JMessageBoxManager;
 class Widget;
@@ -95,8 +90,10 @@ class Application : public IUpdatable,
                     public TimerListener,
                     public NetworkingDelegate {
 public:
-    // Registers the framework's classes with the class factory (widgets, games, pages,
-    // effectors, commodities, page transitions, in that order), becomes the delegate of its
+    // Runs the module installer first: it registers the classes with the class factory
+    // (this title's, then the framework's widgets, games, pages, effectors, commodities and
+    // page transitions, in that order) and adds the higher layers' modules. Then it
+    // becomes the delegate of its
     // page controller and subscribes to "system_aspect_changed_event",
     // "system_aspect_changing_event", "event_inapp_buy" and
     // "event_return_to_game_from_reaction".
@@ -154,22 +151,28 @@ public:
     // soundsEnabled flag switches the effects of widgets on and off.
     SoundTable* getSoundTable() const { return soundTable_.get(); }
 
-    // The game model: the game flow, the commodity registry and the notifications, built
-    // empty and published with the application; loading fills them (GameFlow::init,
-    // Commodities::loadFolder of resourcePath("shop"), NotificationMng::load).
-    GameFlow& getGameFlow() { return *gameFlow_; }
-    Commodities& getCommodities() { return *commodities_; }
-    NotificationMng& getNotificationMng() { return *notifications_; }
-    // The element and group pictures, built empty by the constructor (element images first)
-    // and filled by two set-up steps that loading queues for the main thread (group images
-    // first); deleted before the image cache.
-    ElementImagesManager2* getElementImagesManager() const { return elementImages_.get(); }
-    GroupImagesManager* getGroupImagesManager() const { return groupImages_.get(); }
-    // The set-up steps: each loads its description once (while its loaded flag is clear).
-    void loadGroupImages();
-    void loadElementImages();
-    // Made while loading; null before.
-    AchievementsMng* getAchievementsMng() const { return achievements_.get(); }
+    // --- modules of the higher layers (AppModule.h) ---------------------------------------
+    // The function the constructor runs first: it equips each new application with the
+    // higher layers' classes and modules. The program's start sets it once (main thread,
+    // before the first application); null: an application of the lower layers alone.
+    typedef void (*ModuleInstaller)(Application& app);
+    static void setModuleInstaller(ModuleInstaller installer);
+    static ModuleInstaller getModuleInstaller();
+    // Takes a module (null is ignored); its hooks run after those of the modules added before.
+    void addModule(std::unique_ptr<AppModule> module);
+    // The first module of the given class; null when there is none.
+    template <class Module>
+    Module* findModule() const {
+        for (const std::unique_ptr<AppModule>& module : modules_)
+            if (Module* found = dynamic_cast<Module*>(module.get())) return found;
+        return nullptr;
+    }
+    // The game model's answers for this layer; null until a module set them. Not owned.
+    GameServices* getGameServices() const { return gameServices_; }
+    void setGameServices(GameServices* services) { gameServices_ = services; }
+    // Queues a set-up step of a module for the main thread (runs at once while the queue
+    // runs steps at once), in order with the application's own steps. Any thread.
+    void addModuleStep(std::function<void()> step);
 
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch_; }
@@ -332,9 +335,6 @@ public:
     void convertSaves(bool afterRestore);
     // Requests "MainMenu" unless it is the current page.
     void showMainMenu();
-    // Makes this title's game object ("current_game") once per process, then init and
-    // configure.
-    void createTitleGame();
     // Rebuilds the page stack with the main menu on top.
     void resetToMainMenu();
     // Counts a new period of play in the settings, once per session.
@@ -354,9 +354,6 @@ public:
     int64_t currentSeconds() const;
 
     // --- commands and services to screens (ApplicationCommands.cpp, ApplicationServices.cpp)
-    // The purchase manager; null until loading created one. Owned here.
-    InAppManager* getInAppManager() const { return inAppManager_.get(); }
-    void setInAppManager(std::unique_ptr<InAppManager> manager);
     // Asks the game server for the remote configuration (the request set, else the
     // game-server client; nothing without either).
     void requestRemoteConfig();
@@ -411,8 +408,6 @@ public:
     void handleNotificationPayload(const std::string& payload);
     int32_t getLaunchSource() const { return launchSource_; }
     const std::string& getPendingNotification() const { return pendingNotification_; }
-    // Marks the first showing of the mini game when the named game's description asks for it.
-    void markFirstShowRevavi(const std::string& gameName);
 
     // Cloud saves: the named save files (".xml", ".json"; ".txt" only with textFiles) packed
     // into a zip archive held in memory; empty when no archive could be made.
@@ -433,12 +428,12 @@ private:
     // Commands (ApplicationCommands.cpp) that take several steps.
     bool commandUrl(const std::vector<std::string>& params);
     bool commandMessageBox(const std::vector<std::string>& params);
-    bool commandGameLayout(const std::vector<std::string>& params);
-    void commandBuyEnergy(const std::vector<std::string>& params);
-    void commandRestoreInapps();
     void commandInvite();
     void commandRateGame();
-    void continueGame();
+    // Runs the next queued step of a module (a set-up step).
+    void runModuleStep();
+    // Runs the modules' part of a loading stage, in the order they were added.
+    void loadModules(AppModule::LoadStage stage);
     // Puts the exit question on screen.
     void showExitQuestion();
     // Input may reach the current page: no switch queued or running.
@@ -480,14 +475,13 @@ private:
     bool pendingBack_ = false;
     bool keyboardTaken_ = false;
     std::function<void()> remoteConfigRequest_;
-    // owned game logic, created by the constructor and published; deleted before the
-    // application pointer is cleared so that their files are still written
-    std::unique_ptr<NotificationMng> notifications_;
-    std::unique_ptr<Commodities> commodities_;
-    std::unique_ptr<GameFlow> gameFlow_;
-    std::unique_ptr<ElementImagesManager2> elementImages_;
-    std::unique_ptr<GroupImagesManager> groupImages_;
-    std::unique_ptr<AchievementsMng> achievements_;
+    // the higher layers' modules (added by the installer); shut down before the application
+    // pointer is cleared so that their files are still written, deleted (last one first)
+    // before the image cache
+    std::vector<std::unique_ptr<AppModule>> modules_;
+    GameServices* gameServices_ = nullptr;
+    Mutex moduleStepsLock_;
+    std::deque<std::function<void()>> moduleSteps_;  // guarded by moduleStepsLock
     // start-up and focus (ApplicationLoad.cpp, ApplicationFocus.cpp); the loading thread
     // shares loaded, setupBudgetMs, nowSeconds, the frame clocks and launched (atomic) and
     // hands its events over through queuedEvents
@@ -504,7 +498,6 @@ private:
     std::unique_ptr<MusicManager> ownedMusicManager_;
 
     // commands and services (ApplicationCommands.cpp, ApplicationServices.cpp)
-    std::unique_ptr<InAppManager> inAppManager_;
     std::function<void()> rewardRequest_;
     int32_t launchSource_ = 0;
     std::string pendingNotification_;

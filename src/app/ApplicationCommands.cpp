@@ -1,7 +1,8 @@
 // The application's command table: the commands that buttons, actions and game code send
-// without naming a handler. Names are compared exactly, in the order below; the result is
-// true only where a command says so. A command that needs a parameter (or a current game)
-// and has none does nothing and answers false.
+// without naming a handler. Names are compared exactly, in the order below, then the modules
+// are asked in the order they were added (the game's commands: src/game/GameCommands.cpp);
+// the result is true only where a command says so. A command that needs a parameter and has
+// none does nothing and answers false.
 #include <memory>
 #include <set>
 
@@ -10,10 +11,8 @@
 #include "app/Device.h"
 #include "app/DialogManager.h"
 #include "app/Localization.h"
-#include "app/MessageBoxFrameProgress.h"
 #include "app/MessageLists.h"
 #include "app/MusicManager.h"
-#include "game/GameFlow.h"
 #include "gui/CommandHandler.h"
 #include "gui/Dialog.h"
 #include "gui/EventDispatcher.h"
@@ -21,16 +20,9 @@
 #include "gui/JMessageBoxManager.h"
 #include "gui/WidgetXmlSymbolResolver.h"
 #include "ofLog.h"
-#include "screens/MessageBoxPentagram.h"
-#include "shop/BuyInAppMessageBox.h"
-#include "shop/InAppManager.h"
 #include "utils/StringUtils.h"
-#include "utils/json/JsonDocument.h"
 
 namespace {
-
-// Tag of the restore-purchases question.
-const int kRestoreInappsTag = 1;
 
 std::vector<std::string> splitNames(const std::string& text) {
     std::vector<std::string> names;
@@ -57,22 +49,6 @@ const std::set<std::string>& inviteSymbols() {
     };
     return symbols;
 }
-
-// Resets the named games once the player confirms (left button), then opens the play menu.
-class ResetDelegate : public DialogDelegate {
-public:
-    ResetDelegate(Application& app, std::vector<std::string> games) : app_(app), games_(std::move(games)) {}
-    void dialogClosed(Dialog* dialog, int) override {
-        JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
-        if (!box || box->result != JMessageBox::ResultLeft) return;
-        for (const std::string& game : games_) app_.getGameFlow().resetGame(game);
-        app_.handleCommand("main_menu_play", {"PlayMenu"});
-    }
-
-private:
-    Application& app_;
-    std::vector<std::string> games_;
-};
 
 }  // namespace
 
@@ -120,32 +96,11 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         return false;
     }
     if (name == "url") return commandUrl(params);
-    if (name == "msg_box_commodity") {
-        if (!params.empty()) {
-            MessageBoxFrameProgress* box = new MessageBoxFrameProgress(params[0]);
-            presentOwnedDialog(box, true, box, 0, "DISMISS", std::string(), std::string());
-        }
-        return false;
-    }
     if (name == "use_hint") {
         if (!params.empty()) postText("event_artifact_use_hint", this, params[0]);
         return false;
     }
     if (name == "msg_box") return commandMessageBox(params);
-    if (name == "play_episode") {
-        if (params.empty()) return false;
-        postText("event_play_episode", this, params[0]);
-        handleCommand("select_episode", params);
-        // the game announces its opened elements once (unlocking it)
-        if (Game* game = gameFlow_->getGame(gameFlow_->getCurrentGameName())) game->unlock();
-        return handleCommand("game_layout", params);
-    }
-    if (name == "select_episode") {
-        if (params.empty()) return false;
-        gameFlow_->setCurrentGame(params[0] == "main_game" ? gameFlow_->getGameToContinue() : params[0]);
-        return true;
-    }
-    if (name == "game_layout") return commandGameLayout(params);
     if (name == "exit") {
         askExitQuestion();
         return true;
@@ -162,14 +117,6 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
     if (name == "clear_message") {
         const std::string list = paramOrEmpty(params, 0);
         if (!list.empty()) messageLists_->clear(list);
-        return false;
-    }
-    if (name == "buy_energy") {
-        commandBuyEnergy(params);
-        return false;
-    }
-    if (name == "restore_inapps") {
-        commandRestoreInapps();
         return false;
     }
     if (name == "send_banner_stat") {
@@ -196,17 +143,6 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         if (!params.empty()) ofLog(OF_NOTICE, "social_connect %s: no social services", params[0].c_str());
         return false;
     }
-    if (name == "show_game_progress") {
-        Game* game = gameFlow_->getGame(gameFlow_->getCurrentGameName());
-        if (!game) return false;
-        const std::pair<int32_t, int32_t> progress = game->getProgress(true, true, false);
-        const uint32_t opened = progress.first > 0 ? static_cast<uint32_t>(progress.first) : 0u;
-        const uint32_t total = progress.second > 0 ? static_cast<uint32_t>(progress.second) : 0u;
-        const uint32_t percent = total ? opened * 100u / total : 0u;
-        game->set("last_viewed_progress", std::to_string(percent));
-        handleCommand("layout", params);
-        return false;
-    }
     if (name == "invite") {
         commandInvite();
         return false;
@@ -223,22 +159,6 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         if (config_) config_->setBool("showed_intro", true);
         return false;
     }
-    if (name == "pixel_play") {
-        if (config_ && config_->getBool("showed_intro"))
-            CommandHandler::dispatch(Command("layout", {"MainGameMenu"}, std::string()));
-        else
-            continueGame();
-        return false;
-    }
-    if (name == "main_menu_play") {
-        if (config_ && config_->getBool("showed_intro")) {
-            CommandHandler::dispatch(Command("layout", {"PlayMenu", "crossfade", "1"}, std::string()));
-        } else {
-            for (const std::string& entry : params) changeWidgetController_.history.push_back(entry);
-            continueGame();
-        }
-        return false;
-    }
     if (name == "goto_layout") {
         if (params.size() >= 2) {
             changeWidgetController_.history.assign(params.begin() + 1, params.end());
@@ -246,25 +166,14 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         handleCommand("layout", params);
         return false;
     }
-    if (name == "reset_episode") {
-        JMessageBox* box = messageBoxes_->acquire(std::string());
-        box->setPrice(std::string());
-        presentOwnedDialog(box, false, new ResetDelegate(*this, params), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
-                           "RESET_CONFIRM");
-        return false;
-    }
-    if (name == "buy_energy2") {
-        if (params.empty()) return false;
-        JMessageBox* box = messageBoxes_->acquire(JMessageBox::kDefaultLayout);
-        presentOwnedDialog(box, false, new BuyInAppMessageBox(params[0]), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
-                           "BUY_THIS_INAPP");
-        return false;
-    }
     if (name == "goto_AllVantrelGames") {
         const std::string link = device ? device->getAllVantrelGamesLink() : std::string();
         if (!link.empty()) device->openURL(link);
         return false;
     }
+    bool result = false;
+    for (const std::unique_ptr<AppModule>& module : modules_)
+        if (module->handleCommand(*this, name, params, result)) return result;
     return false;
 }
 
@@ -296,55 +205,16 @@ bool Application::commandUrl(const std::vector<std::string>& params) {
 
 bool Application::commandMessageBox(const std::vector<std::string>& params) {
     if (params.empty()) return false;
-    if (params[0] == "no_enough_light") {
-        MessageBoxPentagram* box = new MessageBoxPentagram();
-        presentOwnedDialog(box, true, box, 0, std::string(), std::string(), std::string());
-    } else {
-        showMessageBox(nullptr, 0, params[0], "DISMISS", std::string());
-    }
-    return true;
-}
-
-bool Application::commandGameLayout(const std::vector<std::string>& params) {
-    double noTime = 0;
-    gameFlow_->update(noTime);
-    Game* game = gameFlow_->getGame(gameFlow_->getCurrentGameName());
-    if (!game) return false;
-    if (game->isCompleted() || game->isUnlocked()) {
-        changeLayout(gameFlow_->getPendingLayout(), paramOrEmpty(params, 1));
-        gameFlow_->confirmPendingCommand();
-        if (!params.empty() && game->getType() == "quest") postText("event_quest_open", this, params[0]);
-    } else {
-        if (!changeWidgetController_.history.empty()) changeWidgetController_.history.pop_back();
-        changeLayout("MainGameMenu", std::string());
-    }
-    return true;
-}
-
-void Application::commandBuyEnergy(const std::vector<std::string>& params) {
-    if (params.empty()) return;
-    std::string product;
-    if (config_) {
-        JsonDocument value(config_->getString(params[0]));
-        product = value.getMember("id").asString();
-    }
-    if (product.empty()) product = params[0];
-    postText("event_inapp_click", this, product);
-    if (inAppManager_) inAppManager_->buy(product);
-}
-
-void Application::commandRestoreInapps() {
-    if (config_ && config_->getBool("disable_query_retrive_purchases")) {
-        Device* device = Device::instance();
-        if (inAppManager_ && device) {
-            InAppManager* manager = inAppManager_.get();
-            device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(),
-                                      manager->completionCallback());
+    // a module's own box for the name (it is its own delegate), else the default box
+    for (const std::unique_ptr<AppModule>& module : modules_) {
+        if (JMessageBox* box = module->makeMessageBox(*this, params[0])) {
+            DialogDelegate* delegate = dynamic_cast<DialogDelegate*>(box);
+            presentOwnedDialog(box, true, delegate, 0, std::string(), std::string(), std::string());
+            return true;
         }
-        return;
     }
-    showPlainMessageBox("MESSAGEBOX_RESTORE_INAPPS", this, kRestoreInappsTag, "MESSAGEBOX_RESTORE_INAPPS_OK",
-                        "MESSAGEBOX_RESTORE_INAPPS_CANCEL");
+    showMessageBox(nullptr, 0, params[0], "DISMISS", std::string());
+    return true;
 }
 
 void Application::commandInvite() {
@@ -372,10 +242,4 @@ void Application::commandRateGame() {
         shown->dismiss();
     }
     if (config_) config_->setBool("config_should_suggest_rate_and_review", false);
-}
-
-void Application::continueGame() {
-    const std::string name = gameFlow_->getGameToContinue();
-    Game* game = gameFlow_->getGame(name);
-    if (game && game->isUnlocked()) handleCommand("play_episode", {name, "crossfade", "1"});
 }

@@ -10,11 +10,9 @@
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Widget.h"
-#include "shop/InAppManager.h"
 
 namespace {
 // Tags of the application's own questions.
-const int kRestoreInappsTag = 1;
 const int kExitQuestionTag = 2;
 const int kRateQuestionTag = 3;
 }  // namespace
@@ -84,13 +82,6 @@ void Application::dialogClosed(Dialog* dialog, int value) {
             if (Device* device = Device::instance()) device->quit();
         }
         exitQuestionShown_ = false;
-    }
-    if (value == kRestoreInappsTag && box->result == JMessageBox::ResultLeft && inAppManager_) {
-        if (Device* device = Device::instance()) {
-            InAppManager* manager = inAppManager_.get();
-            device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(),
-                                      manager->completionCallback());
-        }
     }
     if (value == kRateQuestionTag && box->result != JMessageBox::ResultClose) {
         if (Device* device = Device::instance()) device->rateGame();

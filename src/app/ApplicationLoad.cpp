@@ -14,8 +14,6 @@
 
 #include "app/Application.h"
 
-#include "playfield/ElementImagesManager2.h"
-#include "playfield/GroupImagesManager.h"
 #include "app/CommonDownloadManager.h"
 #include "app/Config.h"
 #include "app/Device.h"
@@ -23,13 +21,6 @@
 #include "app/MusicManager.h"
 #include "app/ProfileStore.h"
 #include "app/SoundTable.h"
-#include "game/Achievements.h"
-#include "game/AdHintListener.h"
-#include "game/Commodities.h"
-#include "game/Notifications.h"
-#include "game/SaveConverter.h"
-#include "game/SaveConverterCommon.h"
-#include "game/TesselGame.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
@@ -165,8 +156,9 @@ void Application::setup() {
     store->setDefaults(device ? device->getVersion() : std::string(), device ? device->getGameID() : std::string());
     store->setResourcePath(resourcePath("config.txt"));
     store->setWritablePath(documentPath("config.txt"));
-    // an older release's file of a sibling title is kept aside for the save converter
-    Config::setOlderReleaseDetector(&detectSiblingConfig);
+    // the modules' part before the settings are read (the game keeps an older release's file
+    // of a sibling title aside for its save converter)
+    loadModules(AppModule::LoadStage::Settings);
     store->load();
     setConfig(std::move(store));
     startSession();
@@ -349,31 +341,25 @@ void Application::load() {
     musicManager_->load(resourcePath("sounds/music.xml"));
     musicManager_->setAppEnabled(config_ && config_->getBool("options_music"));
 
-    notifications_->load();
-    commodities_->loadFolder(resourcePath("shop"));
-    gameFlow_->init(resourcePath("tessel_zorvan.xml"));
+    loadModules(AppModule::LoadStage::Data);
     postLoadingProgress(0.3f);
 
     convertSaves(false);
     postLoadingProgress(0.4f);
-    if (!achievements_) {
-        achievements_.reset(new AchievementsMng(&scheduler_));
-        AchievementsMng::setInstance(achievements_.get());
-    }
+    loadModules(AppModule::LoadStage::Services);
     if (networking_) {
         networking_->setDelegate(this);
         networking_->startGame();
         if (requestConfigAtStart_) networking_->getConfig();
     }
     postLoadingProgress(0.55f);
-    // the pictures make textures: the main thread loads them, group images first
-    addStep(&Application::loadGroupImages);
-    addStep(&Application::loadElementImages);
+    // the pictures make textures: the modules queue them for the main thread
+    loadModules(AppModule::LoadStage::Pictures);
     postLoadingProgress(0.9f);
 
     applyLanguage();
     loadQuotesAndMessages();
-    createTitleGame();
+    loadModules(AppModule::LoadStage::Title);
     // the fonts put their glyphs into textures: the main thread makes them
     addStep(&Application::reloadFonts);
     postLoadingProgress(0.95f);
@@ -382,8 +368,7 @@ void Application::load() {
     nowSeconds_ = currentSeconds();
     previousFrameClockMs_ = frameClockMs_ = processClockMs();
     CommandHandler::registerHandler("", this);
-    // purchases made before the first hint dialog count for the ad-hint pause too
-    AdHintListener::instance();
+    loadModules(AppModule::LoadStage::Handlers);
 
     if (launched_) postForMainThread(kLaunchEvent, std::string());
     // the start page takes textures while it is made: the main thread makes it
@@ -432,28 +417,8 @@ int64_t Application::currentSeconds() const {
     return secondsClock_ ? secondsClock_() : static_cast<int64_t>(std::time(nullptr));
 }
 
-void Application::loadGroupImages() {
-    if (groupImages_ && !groupImages_->loaded) groupImages_->loadFile(imagePath("groups/groups.xml", 0));
-}
-
-void Application::loadElementImages() {
-    if (elementImages_ && !elementImages_->loaded) elementImages_->loadFile("elements/elements.xml");
-}
-
-void Application::createTitleGame() {
-    // one title object per process, kept until the process ends
-    if (ITesselGame::current()) return;
-    ITesselGame* title = im::FactoryObject::create<ITesselGame>("current_game");
-    if (!title) {
-        ofLog(OF_ERROR, "no title object is registered as \"current_game\"");
-        return;
-    }
-    if (!ITesselGame::setCurrent(title)) {
-        delete title;
-        return;
-    }
-    title->init();
-    if (config_) title->configure(*config_);
+void Application::loadModules(AppModule::LoadStage stage) {
+    for (const std::unique_ptr<AppModule>& module : modules_) module->load(*this, stage);
 }
 
 void Application::showMainMenu() {
@@ -503,13 +468,9 @@ void Application::reloadFonts() {
 
 // --- saves ---------------------------------------------------------------------------------------
 
-void Application::convertSaves(bool /*afterRestore*/) {
-    const std::string title = Device::instance() ? Device::instance()->getGameID() : std::string();
-    // an older release's configuration of a sibling title, with its text saves
-    runSiblingSaveConverter(title, config_.get());
-    // every game's save lifted to the current save version (the title's own converter class
-    // when one is registered, else the common one)
-    upgradeGameSaves(title);
+void Application::convertSaves(bool afterRestore) {
+    // the game's saves (the modules convert them)
+    for (const std::unique_ptr<AppModule>& module : modules_) module->convertSaves(*this, afterRestore);
     // kids-safe mode without a PIN is switched off
     if (config_ && config_->getInt("options_pin_code") == -1 && config_->getBool("options_kids_safe")) {
         config_->setBool("options_kids_safe", false);

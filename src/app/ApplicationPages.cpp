@@ -6,7 +6,6 @@
 
 #include "app/Application.h"
 
-#include "game/Commodities.h"
 #include "app/Config.h"
 #include "app/MusicManager.h"
 #include "app/Device.h"
@@ -158,7 +157,7 @@ void Application::update(double& delta) {
         configTimerMs_ = 0;
     }
     if (musicManager_) musicManager_->update(delta);
-    if (commodities_) commodities_->update();
+    for (const std::unique_ptr<AppModule>& module : modules_) module->update(*this, delta);
     launched_ = false;
     resumed_ = false;
     playTimeSeconds_ += static_cast<float>(delta / 1000.0);

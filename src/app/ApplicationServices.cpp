@@ -9,8 +9,6 @@
 #include "app/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
-#include "game/Commodities.h"
-#include "game/GameFlow.h"
 #include "graphics/ImageManager.h"
 #include "gui/Dialog.h"
 #include "gui/EventDispatcher.h"
@@ -19,7 +17,6 @@
 #include "gui/JMessageBoxManager.h"
 #include "ofLog.h"
 #include "ofUtils.h"
-#include "shop/InAppManager.h"
 #include "tinyxml.h"
 #include "utils/AtomicFile.h"
 #include "utils/Base64.h"
@@ -195,9 +192,9 @@ void Application::applyRemoteConfig(const std::string& text, bool verifiedHttps)
     }
     Config::parse(accepted, *config_, true);
     config_->save();
-    // bonus packs may come with the server's values ("bonus_pack_..."); the registry takes them
-    // in on its next update
-    if (commodities_) commodities_->loadBonusPacksFromConfig();
+    // bonus packs may come with the server's values ("bonus_pack_..."); the modules take them
+    // in (the commodity registry on its next update)
+    for (const std::unique_ptr<AppModule>& module : modules_) module->configChanged(*this);
     if (verifiedHttps) applyPinReset();
     EventDispatcher::instance().post("event_config_file_update", this, nullptr);
 }
@@ -276,13 +273,6 @@ void Application::handleNotificationPayload(const std::string& payload) {
     pendingNotification_ = payload;
 }
 
-void Application::markFirstShowRevavi(const std::string& gameName) {
-    Game* game = gameFlow_->getGame(gameName);
-    if (!game || !game->getEpisode() || !game->getEpisode()->has("firstShowRevavi")) return;
-    messageLists_->clear("firstShowRevavi");
-    messageLists_->add("firstShowRevavi", "1");
-}
-
 // --- cloud saves ---------------------------------------------------------------------------------
 
 std::string Application::packSaveFiles(const std::vector<std::string>& names, bool textFiles) {
@@ -341,15 +331,6 @@ bool Application::onEvent(Event* event) {
         config_->setBool("social_net_starter_kit_bought", true);
         config_->setBool("inapp_made", true);
     }
-    const InAppManager::Product* product = (!id.empty() && inAppManager_) ? inAppManager_->findProduct(id) : nullptr;
-    if (product) {
-        const std::string ticket = data ? base64Decode(data->getMember("ticket").asString()) : std::string();
-        std::string digits;
-        for (char c : product->price)
-            if ((c >= '0' && c <= '9') || c == '.') digits.push_back(c);
-        const float price = ofToFloat(digits);
-        if (Device* device = Device::instance())
-            device->trackPurchase(product->id, floatToString(price), std::string(), ticket);
-    }
+    for (const std::unique_ptr<AppModule>& module : modules_) module->onEvent(*this, event);
     return false;
 }

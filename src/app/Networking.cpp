@@ -10,10 +10,7 @@
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "app/SharedSecret.h"
-#include "game/Commodities.h"
-#include "game/Commodity.h"
-#include "game/Game.h"
-#include "game/GameFlow.h"
+#include "app/GameServices.h"
 #include "gui/EventDispatcher.h"
 #include "ofLog.h"
 #include "ofxHttpUtils.h"
@@ -59,10 +56,7 @@ bool startsWith(const std::string& text, const char* head) { return text.rfind(h
 }  // namespace
 
 Networking::Networking(Application* owner, ofxHttpUtils* httpClient)
-    : app_(owner), client_(httpClient), rewardPack_(new BonusPack()) {
-    rewardPack_->stat = "serverreward";
-    rewardPack_->needApply = false;
-}
+    : app_(owner), client_(httpClient) {}
 
 Networking::~Networking() {
     // no answer may reach this object once its members go
@@ -123,7 +117,7 @@ bool Networking::startGame() {
     if (Localization* texts = Localization::instance()) language = texts->resolveLanguage(texts->currentLanguage());
     std::size_t elements = 0;
     if (app_) {
-        if (Game* game = app_->getGameFlow().getCurrentGame()) elements = game->getOpenedElements().size();
+        if (GameServices* game = app_->getGameServices()) elements = game->openedElementsOfCurrentGame();
     }
     const int64_t now = app_ ? app_->currentSeconds() : static_cast<int64_t>(std::time(nullptr));
     std::string params;
@@ -213,7 +207,7 @@ void Networking::applyReward(uint32_t total) {
         ofLog(OF_WARNING, "server reward of %u mana cut to %u", gain, kMaxRewardGain);
         gain = kMaxRewardGain;
     }
-    if (Commodity* mana = app_->getCommodities().get("mana")) mana->add(gain, false);
+    if (GameServices* game = app_->getGameServices()) game->addCommodity("mana", gain);
     const uint32_t pending = config->getUInt(kRewardPending);
     const uint32_t room = std::numeric_limits<uint32_t>::max() - pending;
     const uint32_t now = pending + (gain < room ? gain : room);
@@ -227,16 +221,8 @@ void Networking::onTimer(double&) {
     Config* config = app_ ? app_->getConfig() : nullptr;
     if (!config) return;
     const uint32_t pending = config->getUInt(kRewardPending);
-    Commodity* mana = app_->getCommodities().get("mana");
-    if (pending == 0 || !mana) return;
-    rewardPack_->items.clear();
-    BonusPackItem item;
-    item.commodity = mana;
-    item.amount = static_cast<int32_t>(pending > static_cast<uint32_t>(BonusPack::kMaxItemAmount)
-                                           ? static_cast<uint32_t>(BonusPack::kMaxItemAmount)
-                                           : pending);
-    item.showAmount = true;
-    rewardPack_->items.push_back(item);
-    BonusChecker::showReward(kRewardTitle, rewardPack_.get(), false);
+    if (pending == 0) return;
+    GameServices* game = app_->getGameServices();
+    if (!game || !game->showCommodityReward(kRewardTitle, "mana", pending)) return;
     config->setUInt(kRewardPending, 0);
 }

@@ -45,7 +45,6 @@
 #include "utils/Mutex.h"
 
 class Application;
-class BonusPack;
 class ofxHttpUtils;
 
 // What the game server's answers are handed to (the Application).
@@ -111,8 +110,6 @@ public:
 
     // Main thread (the application's set-up step): applies the reward totals received.
     void applyPendingRewards();
-    // The pack the reward box shows (its "stat" is "serverreward", it grants nothing).
-    BonusPack& getRewardPack() { return *rewardPack_; }
 
 private:
     bool send(const char* command, const std::string& params, const std::string& address);
@@ -122,7 +119,6 @@ private:
     Application* app_;
     ofxHttpUtils* client_;
     std::atomic<NetworkingDelegate*> delegate_{nullptr};
-    std::unique_ptr<BonusPack> rewardPack_;
     Mutex rewardLock_;
     std::vector<uint32_t> pendingTotals_;  // guarded by rewardLock_
 };

@@ -17,6 +17,7 @@
 #include "game/Commodity.h"
 #include "game/Game.h"
 #include "game/Notifications.h"
+#include "online/DynamicImage.h"
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -96,7 +97,21 @@ GameFlow::~GameFlow() {
 
 GameFlow* GameFlow::instance() { return published.load(); }
 
-void GameFlow::setInstance(GameFlow* flow) { published.store(flow); }
+namespace {
+// The current game's property, for the picture widgets below this layer.
+bool currentGameProperty(const std::string& name, const std::string& fallback, std::string& value) {
+    const GameFlow* flow = GameFlow::instance();
+    const Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
+    if (!game) return false;
+    value = game->getOr(name, fallback);
+    return true;
+}
+}  // namespace
+
+void GameFlow::setInstance(GameFlow* flow) {
+    published.store(flow);
+    DynamicImage::setPropertyLookup(&currentGameProperty);
+}
 
 void GameFlow::init(const std::string& packageListPath) {
     std::string path = packageListPath;

@@ -40,6 +40,9 @@ public:
     virtual bool check() { return false; }
     virtual std::string progressText() { return std::string(); }
     virtual void finish() {}
+    // True for the conditions that lead the player through a tutorial (the save converters
+    // finish those of episodes an older release had already played).
+    virtual bool isTutorial() const { return false; }
 
     // The first command with that id, or null.
     Command* findCommand(const std::string& commandId);

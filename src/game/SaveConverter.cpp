@@ -20,7 +20,6 @@
 #include "game/LogicEpisode.h"
 #include "game/OldTextSaves.h"
 #include "ofLog.h"
-#include "screens/TutorialCondition.h"
 
 namespace {
 
@@ -107,7 +106,7 @@ void skipTutorials(GameFlow& flow, const std::string& name) {
     LogicEpisode* episode = game ? game->getEpisode() : nullptr;
     if (!episode) return;
     for (auto& action : episode->actions) {
-        if (auto* tutorial = dynamic_cast<TutorialCondition*>(action.second.get())) tutorial->finish();
+        if (action.second && action.second->isTutorial()) action.second->finish();
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "rpg/RPGGame.h"
-
 namespace {
 std::atomic<ITesselGame*> currentGame{nullptr};
 }
@@ -15,5 +13,3 @@ bool ITesselGame::setCurrent(ITesselGame* game) {
     // kept until the process ends, as the rest of the process may hold it
     return game && currentGame.compare_exchange_strong(none, game);
 }
-
-void TesselHalvern::init() { rpg::RPGGame::instance(); }

@@ -1,5 +1,5 @@
 #pragma once
-// This title's game object: the hooks through which the shared game code asks what is
+// A title's game object (this title's: rpg/TesselHalvern.h): the hooks through which the shared game code asks what is
 // particular to the title. The application creates one by the class-factory name
 // "current_game" while loading, keeps it for the rest of the process (current), calls init
 // and then configure with its configuration store, and shutdown from its destructor.
@@ -31,12 +31,4 @@ public:
     static ITesselGame* current();
     // Keeps the object until the process ends (a second one replaces nothing: false).
     static bool setCurrent(ITesselGame* game);
-};
-
-// This title: its init makes the mini game's main object.
-class TesselHalvern : public ITesselGame {
-public:
-    void init() override;
-    void shutdown() override {}
-    void onNotificationsScheduled() override {}
 };

@@ -2,10 +2,16 @@
 
 #include <tinyxml.h>
 
-#include "game/Game.h"
-#include "game/GameFlow.h"
+#include <atomic>
+
 #include "ofLog.h"
 #include "utils/ResourcePath.h"
+
+namespace {
+std::atomic<DynamicImage::PropertyLookup> propertyLookup{nullptr};
+}  // namespace
+
+void DynamicImage::setPropertyLookup(PropertyLookup lookup) { propertyLookup.store(lookup); }
 
 DynamicImage::DynamicImage() = default;
 
@@ -22,10 +28,9 @@ void DynamicImage::loadXml(const std::string& basePath, TiXmlElement* element) {
 
 std::string DynamicImage::currentImageName() const {
     if (propertyName_.empty()) return defaultImage_;
-    const GameFlow* flow = GameFlow::instance();
-    const Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
-    if (!game) return defaultImage_;
-    const std::string value = game->getOr(propertyName_, defaultImage_);
+    const PropertyLookup lookup = propertyLookup.load();
+    std::string value;
+    if (!lookup || !lookup(propertyName_, defaultImage_, value)) return defaultImage_;
     if (value == defaultImage_ || value.empty()) return value;
     std::string safe;
     if (!normalizeResourcePath(value, safe)) {

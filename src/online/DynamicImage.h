@@ -31,6 +31,13 @@ public:
     // The picture name the widget would fetch now.
     std::string currentImageName() const;
 
+    // What the widget asks of the game model above it: the current game's property `name`
+    // (`fallback` when the game has none) into value; false when there is no current game.
+    // The game flow installs it when it is published; until then every widget shows its
+    // default.
+    using PropertyLookup = bool (*)(const std::string& name, const std::string& fallback, std::string& value);
+    static void setPropertyLookup(PropertyLookup lookup);
+
 protected:
     std::string propertyName_;
     std::string defaultImage_;

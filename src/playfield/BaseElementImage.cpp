@@ -4,6 +4,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/FontManager.h"
 #include "gui/JEvent.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void BaseElementImage::refresh() {
 
 ElementImagesManager2* BaseElementImage::getImagesManager() const {
     Application* app = Application::instance();
-    return app ? app->getElementImagesManager() : nullptr;
+    return app ? PlayfieldModule::of(*app).getElementImagesManager() : nullptr;
 }
 
 void BaseElementImage::loadFonts() {

@@ -11,6 +11,7 @@
 #include "graphics/ofGraphics.h"
 #include "playfield/GroupImagesManager.h"
 #include "utils/TextLayout.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ void ElementImage::drawSelf() {
     const ImageRect& frame = layers_[LayerFrame];
     if (substrate_ && info_ && layers_[LayerSubstrate].image) {
         Application* app = Application::instance();
-        const GroupImagesManager* groups = app ? app->getGroupImagesManager() : nullptr;
+        const GroupImagesManager* groups = app ? PlayfieldModule::of(*app).getGroupImagesManager() : nullptr;
         setColour(groups ? groups->getGroupColor(info_->group) : 0xFFFFFFFFu);
         layers_[LayerSubstrate].image->draw(frame.rect.x, frame.rect.y, frame.rect.width, frame.rect.height);
         ofSetColor(255, 255, 255, 255);

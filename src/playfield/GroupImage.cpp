@@ -18,6 +18,7 @@
 #include "playfield/GroupImagesManager.h"
 #include "utils/TextLayout.h"
 #include "utils/XmlUtils.h"
+#include "playfield/PlayfieldModule.h"
 
 const char* const GroupImage::kHaloPicture = "interface/group_select.png";
 
@@ -25,7 +26,7 @@ namespace {
 
 GroupImagesManager* groupImages() {
     Application* app = Application::instance();
-    return app ? app->getGroupImagesManager() : nullptr;
+    return app ? PlayfieldModule::of(*app).getGroupImagesManager() : nullptr;
 }
 
 bool landscapeLayouts() {
@@ -261,7 +262,7 @@ void GroupImage::loadFonts() {
 void GroupImage::layoutText() {
     textRectangle_ = textRect(frame_.width, frame_.height);
     Application* app = Application::instance();
-    ElementImagesManager2* frames = app ? app->getElementImagesManager() : nullptr;
+    ElementImagesManager2* frames = app ? PlayfieldModule::of(*app).getElementImagesManager() : nullptr;
     textColor_ = frames ? frames->getFrameColor(kFrameSolid) : 0xFF000000u;
     Localization* strings = Localization::instance();
     const std::string source = strings ? strings->getString(group_) : group_;

@@ -17,6 +17,7 @@
 #include "playfield/GroupImagesManager.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/LandscapeGridMath.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ GroupLandscapeWidgetGroups::~GroupLandscapeWidgetGroups() {
 
 ofPoint GroupLandscapeWidgetGroups::maxGroupPictureSize() {
     Application* app = Application::instance();
-    GroupImagesManager* manager = app ? app->getGroupImagesManager() : nullptr;
+    GroupImagesManager* manager = app ? PlayfieldModule::of(*app).getGroupImagesManager() : nullptr;
     return manager ? manager->maxGroupSize : ofPoint(0, 0, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "playfield/LandscapeGridMath.h"
 #include "utils/ResourcePath.h"
 #include "utils/XmlUtils.h"
+#include "playfield/PlayfieldModule.h"
 
 GroupPortraitWidgetGroups::GroupPortraitWidgetGroups() : container_(new Widget()) {
     container_->setOwned(false);
@@ -90,7 +91,7 @@ void GroupPortraitWidgetGroups::layoutChildren() {
     if (!templ) return;
 
     Application* app = Application::instance();
-    GroupImagesManager* manager = app ? app->getGroupImagesManager() : nullptr;
+    GroupImagesManager* manager = app ? PlayfieldModule::of(*app).getGroupImagesManager() : nullptr;
     const ofPoint biggest = manager ? manager->maxGroupSize : ofPoint(0, 0, 0);
     const float scale = templ->transform().getScale().x;
     const float w = static_cast<float>(static_cast<int>(std::max(0.0f, std::min(biggest.x, 1e6f)))) * scale;

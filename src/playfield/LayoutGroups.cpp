@@ -25,6 +25,7 @@
 #include "playfield/PortraitArrangement.h"
 #include "playfield/ScreenAttachments.h"
 #include "utils/CsvParser.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool readWholeFloat(const std::string& text, float& out) {
 
 ofPoint groupPictureSize() {
     Application* app = Application::instance();
-    GroupImagesManager* m = app ? app->getGroupImagesManager() : nullptr;
+    GroupImagesManager* m = app ? PlayfieldModule::of(*app).getGroupImagesManager() : nullptr;
     return m ? m->maxGroupSize : ofPoint(0, 0, 0);
 }
 
@@ -67,7 +68,7 @@ std::string badgeImageFor(int32_t count) {
 
 ofPoint elementPictureSize() {
     Application* app = Application::instance();
-    ElementImagesManager2* m = app ? app->getElementImagesManager() : nullptr;
+    ElementImagesManager2* m = app ? PlayfieldModule::of(*app).getElementImagesManager() : nullptr;
     return m ? m->maxFrameSize : ofPoint(0, 0, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "gui/JImage.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/ScreenAttachments.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -355,7 +356,7 @@ bool LayoutGroupsLandscape::cmdNextEpisode(const std::vector<std::string>& /*par
     const std::string current = flow->getCurrentGameName();
     const std::string next = flow->getPackageList().getNextGame(current);
     if (!next.empty()) {
-        if (Application* app = Application::instance()) app->markFirstShowRevavi(next);
+        if (Application* app = Application::instance()) GameModule::of(*app).markFirstShowRevavi(*app, next);
         appCommand("play_episode", {next, "crossfade"});
         const std::string empty;
         EventDispatcher::instance().post("event_step_next_episode", this, &empty);

@@ -29,6 +29,8 @@
 #include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ Application* app() { return Application::instance(); }
 
 GameFlow* gameFlow() {
     Application* a = app();
-    return a ? &a->getGameFlow() : nullptr;
+    return a ? &GameModule::of(*a).getGameFlow() : nullptr;
 }
 
 void playSound(const std::string& name) {
@@ -48,7 +50,7 @@ void playSound(const std::string& name) {
 
 ofPoint maxFrameSize() {
     Application* a = app();
-    ElementImagesManager2* frames = a ? a->getElementImagesManager() : nullptr;
+    ElementImagesManager2* frames = a ? PlayfieldModule::of(*a).getElementImagesManager() : nullptr;
     return frames ? frames->maxFrameSize : ofPoint(0, 0, 0);
 }
 
@@ -264,7 +266,7 @@ void BaseLayoutReaction::setupPentagram() {
     auto* pentagram = dynamic_cast<JImage*>(findChild("reaction_pentagram", true));
     Application* a = app();
     if (!pentagram || !a || !a->getImageManager()) return;
-    const std::string name = pentagramPicture(a->getGameFlow().getLightPower());
+    const std::string name = pentagramPicture(GameModule::of(*a).getGameFlow().getLightPower());
     if (!pentagramName_.empty()) a->getImageManager()->releaseImage(pentagramName_);
     pentagramName_.clear();
     ScalingImage* image = a->getImageManager()->getImage(name);

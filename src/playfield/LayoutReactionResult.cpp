@@ -36,6 +36,8 @@
 #include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ void playSound(const std::string& name, SoundTable::Table table) {
 
 uint32_t openedElements() {
     Application* a = app();
-    return a ? a->getGameFlow().countElementsOverGames("", true).first : 0;
+    return a ? GameModule::of(*a).getGameFlow().countElementsOverGames("", true).first : 0;
 }
 
 // A whole decimal number that is not 0.
@@ -134,7 +136,7 @@ void LayoutReactionResult::prepare() {
             power->setVisible(false);
         } else {
             Application* a = app();
-            const uint32_t increment = a ? a->getGameFlow().getLightIncrement() % 256 : 1;
+            const uint32_t increment = a ? GameModule::of(*a).getGameFlow().getLightIncrement() % 256 : 1;
             const uint32_t d = increment > 1 ? increment : 1;
             const uint32_t maxPower = static_cast<uint32_t>(configInt("lightpower_max_power", 0)) % 256;
             power->setText(false, safeFormat(translate("REACTION_POWER"), {std::to_string(maxPower / d)}));
@@ -150,7 +152,7 @@ void LayoutReactionResult::prepare() {
     const std::string text = a ? a->getMessageLists().pop("REACTION_RESULT") : std::string();
     JsonDocument document(text);
     const JsonValue description = document.getRoot();
-    game_ = a ? a->getGameFlow().getGame(document.getMember("game").asString()) : nullptr;
+    game_ = a ? GameModule::of(*a).getGameFlow().getGame(document.getMember("game").asString()) : nullptr;
 
     setupShareButtons(description);
     readResults(description);
@@ -228,7 +230,7 @@ void LayoutReactionResult::grantProgressUnlocks() {
     for (const Grant& grant : kGrants) {
         const int threshold = configInt(grant.key, grant.defaultCount);
         if (threshold == 0 || opened < static_cast<uint32_t>(std::max(threshold, 0))) continue;
-        Commodity* commodity = a->getCommodities().get(grant.commodity);
+        Commodity* commodity = GameModule::of(*a).getCommodities().get(grant.commodity);
         if (!commodity || commodity->getAmount() != 0) continue;
         commodity->add(10000, false);
         a->handleCommand("msg_box_commodity", {grant.commodity});
@@ -346,8 +348,12 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
         effects_.add(new EffectorImageRotateSpeed(light, 5), true);
     }
     Application* a = app();
-    const ofPoint groupSize = a && a->getGroupImagesManager() ? a->getGroupImagesManager()->maxGroupSize : ofPoint();
-    const ofPoint frameSize = a && a->getElementImagesManager() ? a->getElementImagesManager()->maxFrameSize : ofPoint();
+    const PlayfieldModule* pictures = a ? &PlayfieldModule::of(*a) : nullptr;
+    const ofPoint groupSize =
+        pictures && pictures->getGroupImagesManager() ? pictures->getGroupImagesManager()->maxGroupSize : ofPoint();
+    const ofPoint frameSize = pictures && pictures->getElementImagesManager()
+                                   ? pictures->getElementImagesManager()->maxFrameSize
+                                   : ofPoint();
     const float hg = groups->getFrame().height, he = elements->getFrame().height;
     const float gw = std::floor(groupSize.x), gh = std::floor(groupSize.y);
     // sizes from data: a zero height leaves the width as it is instead of dividing by it
@@ -459,8 +465,12 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
         rayPicture_ = a->getImageManager()->getImage(ray);
         if (rayPicture_) rayName_ = ray;
     }
-    const ofPoint groupSize = a && a->getGroupImagesManager() ? a->getGroupImagesManager()->maxGroupSize : ofPoint();
-    const ofPoint frame = a && a->getElementImagesManager() ? a->getElementImagesManager()->maxFrameSize : ofPoint();
+    const PlayfieldModule* pictures = a ? &PlayfieldModule::of(*a) : nullptr;
+    const ofPoint groupSize =
+        pictures && pictures->getGroupImagesManager() ? pictures->getGroupImagesManager()->maxGroupSize : ofPoint();
+    const ofPoint frame = pictures && pictures->getElementImagesManager()
+                                   ? pictures->getElementImagesManager()->maxFrameSize
+                                   : ofPoint();
     float cellW = 0.8f * groupSize.x, cellH = 0.8f * groupSize.y;
     const std::size_t n = results_.size();
     float rowW = static_cast<float>(n) * cellW;

@@ -25,6 +25,7 @@
 #include "shop/AutoOffers.h"
 #include "utils/SafeFormat.h"
 #include "utils/XmlUtils.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -437,7 +438,7 @@ void StatusBarGoal::refresh() {
     if (!episode || !episode->has("targetElement")) return;
     const std::string target = episode->getOr("targetElement", std::string());
     Application* application = Application::instance();
-    ElementImagesManager2* pictures = application ? application->getElementImagesManager() : nullptr;
+    ElementImagesManager2* pictures = application ? PlayfieldModule::of(*application).getElementImagesManager() : nullptr;
     if (icon_ && pictures) {
         const ImageRect picture = pictures->getElementImage(target);
         icon_->setImage(picture.image);

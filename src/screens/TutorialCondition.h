@@ -27,6 +27,7 @@ public:
     bool check() override;
     // Moves the tutorial to its end.
     void finish() override;
+    bool isTutorial() const override { return true; }
     // Any event heard: what is shown is out of date. Never consumed.
     bool onEvent(Event* event) override;
 

@@ -21,7 +21,7 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/DialogManager.h"
-#include "app/MessageBoxFrameProgress.h"
+#include "game/MessageBoxFrameProgress.h"
 #include "app/MessageLists.h"
 #include "game/Commodities.h"
 #include "game/Game.h"
@@ -39,6 +39,7 @@
 #include "gui/ProgressBar.h"
 #include "shop/InAppManager.h"
 #include "utils/InMemoryZipReader.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -168,8 +169,8 @@ protected:
                           "<Actions>" + p.actions + "</Actions></Episode>");
         }
         dir.write("games/list.xml", list + "</Game>");
-        app.getGameFlow().init(dir.path() + "/games/list.xml");
-        return app.getGameFlow();
+        GameModule::of(app).getGameFlow().init(dir.path() + "/games/list.xml");
+        return GameModule::of(app).getGameFlow();
     }
     // Opens e<from>..e<to - 1> and saves the game.
     static void openElements(Game* game, int from, int to) {
@@ -287,7 +288,7 @@ TEST_F(ApplicationCommands, ConfirmedResetResetsTheGamesAndConfirmedPurchaseBuys
     EXPECT_EQ(resets.seen.size(), 1u);
     EXPECT_EQ(app.getCurrentLayoutName(), "PlayMenu") << "main_menu_play followed";
 
-    app.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
+    GameModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     run("buy_energy2", {"inapp7"});
     frames(4);
     click(shownBox()->getLeftButton());
@@ -307,7 +308,7 @@ TEST_F(ApplicationCommands, ResetAnsweredNoChangesNothing) {
 }
 
 TEST_F(ApplicationCommands, BuyEnergyReadsTheProductFromTheConfigurationOrTakesTheText) {
-    app.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
+    GameModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     EventLog events{"event_inapp_click"};
     config().setString("energy_offer", "{\"id\":\"inapp3\"}");
     EXPECT_FALSE(run("buy_energy", {"energy_offer"}));
@@ -431,10 +432,10 @@ TEST_F(ApplicationCommands, RemoteConfigurationIsMergedOnTheMainThreadAndCannotT
     EXPECT_EQ(config().getUInt("local_pincode_reset"), 3u);
 
     // bonus packs among the server's values are taken in by the registry
-    EXPECT_EQ(app.getCommodities().getBonusPack("remote_pack"), nullptr);
+    EXPECT_EQ(GameModule::of(app).getCommodities().getBonusPack("remote_pack"), nullptr);
     app.onNetworkResponse("bonus_pack_7 {\"name\":\"remote_pack\",\"chance\":1,\"items\":[]}\n", true);
     frames(2);
-    EXPECT_NE(app.getCommodities().getBonusPack("remote_pack"), nullptr);
+    EXPECT_NE(GameModule::of(app).getCommodities().getBonusPack("remote_pack"), nullptr);
 
     // a failed request
     events.seen.clear();
@@ -577,7 +578,7 @@ TEST_F(ApplicationCommands, AnArchiveWithABadEntryWritesNothingAnywhere) {
 TEST_F(ApplicationCommands, BoughtProductsAreTrackedWithTheirPriceAndTicket) {
     std::unique_ptr<InAppManager> manager(new InAppManager());
     manager->addProduct("inapp1", "$1.99");
-    app.setInAppManager(std::move(manager));
+    GameModule::of(app).setInAppManager(std::move(manager));
     postJson("event_inapp_buy", "{\"id\":\"inapp1\",\"ticket\":\"dGlja2V0\"}");
     postJson("event_inapp_buy", "{\"id\":\"inappStarterKit\"}");
     postJson("event_inapp_buy", "{\"id\":\"unknown\"}");
@@ -687,7 +688,7 @@ TEST(MessageBoxFrameProgressData, TheGamesLayoutHasEveryChildTheBoxUses) {
 }
 
 TEST_F(ApplicationCommands, RestoringPurchasesAsksFirstUnlessTheQuestionIsSwitchedOff) {
-    app.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
+    GameModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     // asked: "cancel" retrieves nothing, "restore" retrieves
     for (bool restore : {false, true}) {
         run("restore_inapps");
@@ -700,7 +701,7 @@ TEST_F(ApplicationCommands, RestoringPurchasesAsksFirstUnlessTheQuestionIsSwitch
     config().setBool("disable_query_retrive_purchases", true);
     run("restore_inapps");
     EXPECT_EQ(device.retrievals, 2);
-    EXPECT_EQ(app.getInAppManager()->getRetrievals(), 2);
+    EXPECT_EQ(GameModule::of(app).getInAppManager()->getRetrievals(), 2);
     frames(4);
     EXPECT_EQ(shownBox(), nullptr);
 }

@@ -13,10 +13,12 @@
 #include "app/Config.h"
 #include "game/Achievements.h"
 #include "game/TesselGame.h"
+#include "rpg/TesselHalvern.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
 #include "platform/win/SteamDevice.h"
 #include "rpg/RPGGame.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ TEST(ApplicationTitle, LoadingMakesTheTitleObjectAndTheAchievements) {
         ITesselGame* title = ITesselGame::current();
         ASSERT_NE(dynamic_cast<TesselHalvern*>(title), nullptr);
         EXPECT_TRUE(rpg::RPGGame::exists());
-        AchievementsMng* achievements = app.getAchievementsMng();
+        AchievementsMng* achievements = GameModule::of(app).getAchievementsMng();
         ASSERT_NE(achievements, nullptr);
         EXPECT_EQ(AchievementsMng::instance(), achievements);
         EXPECT_NE(achievements->find("801292"), nullptr);

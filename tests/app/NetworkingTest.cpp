@@ -29,6 +29,7 @@
 #include "gui/Event.h"
 #include "gui/EventListener.h"
 #include "ofxHttpUtils.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ protected:
         store->setString(kGameServerStatsKey, stats.address());
         store->setString(kGameServerConfigKey, configServer.address());
         app.setConfig(std::move(store));
-        app.getCommodities().loadText("<Commodities><Commodity name='mana'/></Commodities>", "test");
+        GameModule::of(app).getCommodities().loadText("<Commodities><Commodity name='mana'/></Commodities>", "test");
         client.setRequestDeadline(5s);
         app.setNetworking(std::unique_ptr<Networking>(new Networking(&app, &client)));
         net().setDelegate(&delegate);
@@ -157,7 +158,7 @@ protected:
 
     Networking& net() { return *app.getNetworking(); }
     Config& config() { return *app.getConfig(); }
-    uint32_t mana() { return app.getCommodities().get("mana")->getAmount(); }
+    uint32_t mana() { return GameModule::of(app).getCommodities().get("mana")->getAmount(); }
     // Waits until the client has delivered everything it was given.
     void waitForClient() {
         for (int i = 0; i < 1000 && client.queuedCount() > 0; ++i) std::this_thread::sleep_for(10ms);

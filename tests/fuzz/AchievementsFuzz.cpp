@@ -20,7 +20,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/Notifications.h"
-#include "game/TitleClasses.h"
+#include "platform/win/TitleModules.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/EventDispatcher.h"
 #include "gui/SchedulerTime.h"

@@ -24,7 +24,7 @@
 #include "game/Notifications.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
-#include "game/TitleClasses.h"
+#include "platform/win/TitleModules.h"
 #include "gui/ClassRegistrations.h"
 #include "ofLog.h"
 #include "platform/win/SteamDevice.h"

@@ -31,6 +31,7 @@
 #include "platform/win/SteamDevice.h"
 #include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ protected:
         fonts->loadConfig(kData + "/fontconfig.xml");
         fonts->setLanguage("EN");
         app.setFontManager(std::move(fonts));
-        app.getCommodities().loadFolder(kData + "/shop");
-        NotificationMng::setInstance(&app.getNotificationMng());
+        GameModule::of(app).getCommodities().loadFolder(kData + "/shop");
+        NotificationMng::setInstance(&GameModule::of(app).getNotificationMng());
         page.setFrame(ofRectangle(0, 0, kW, kH));
     }
     void TearDown() override {
@@ -157,7 +158,7 @@ TEST_F(HintDialogDisplay, ShowsItsItemsAndAfterItClosesAWaitingNotificationPopsU
     app.getDialogManager().enqueue(&dialog, &app, &closed, 0);
     advance(100);
     ASSERT_EQ(dialog.getParent(), &app.getOverlay()) << "the dialog is on screen";
-    NotificationMng& notifications = app.getNotificationMng();
+    NotificationMng& notifications = GameModule::of(app).getNotificationMng();
     notifications.add(new NotificationInfo("HINT_RECHARGED", "/hint/hint_1_recharged.png", "", ""));
 
     // the page allows pop-ups after half a second, but the dialog holds this one back

@@ -1,6 +1,7 @@
 // This title's registrations and game object: what the names create, the hooks' answers,
 // the mini game made by init, and the gold commodities sharing their keys.
 #include "game/TesselGame.h"
+#include "rpg/TesselHalvern.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "game/Achievements.h"
-#include "game/AchievementsCheckerTesselHalvern.h"
+#include "rpg/AchievementsCheckerTesselHalvern.h"
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
-#include "game/TitleClasses.h"
+#include "platform/win/TitleModules.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/FactoryObject.h"
 #include "online/CloudSyncProgressLabel.h"

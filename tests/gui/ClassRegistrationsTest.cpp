@@ -25,7 +25,7 @@
 #include "game/Achievements.h"
 #include "game/Game.h"
 #include "game/TesselGame.h"
-#include "game/TitleClasses.h"
+#include "platform/win/TitleModules.h"
 #include "game/LogicCondition.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/Dialog.h"

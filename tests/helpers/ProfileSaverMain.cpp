@@ -11,8 +11,10 @@
 #include "app/Device.h"
 #include "app/ProfileStore.h"
 #include "platform/win/SteamDevice.h"
+#include "platform/win/TitleModules.h"
 
 int main(int argc, char** argv) {
+    useTitleModules();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <root folder>\n", argv[0]);
         return 2;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/Localization.h"
-#include "game/TitleClasses.h"
+#include "platform/win/TitleModules.h"
 #include "gui/ClassRegistrations.h"
 #include "gui/Label.h"
 #include "utils/Utf8.h"

@@ -16,6 +16,7 @@
 #include "gui/FontManager.h"
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImagesManager.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ protected:
     void SetUp() override {
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
         Commodity::setClock(&fixedNow);
-        demo.app.loadGroupImages();
-        demo.app.loadElementImages();
-        manager = demo.app.getElementImagesManager();
+        PlayfieldModule::of(demo.app).loadGroupImages();
+        PlayfieldModule::of(demo.app).loadElementImages();
+        manager = PlayfieldModule::of(demo.app).getElementImagesManager();
     }
     void TearDown() override { Commodity::setClock(nullptr); }
 
@@ -51,7 +52,7 @@ TEST_F(ElementImageTest, TheDemoDescriptionGivesEveryElementAndGroupAPicture) {
                      kFrameSubstrate, kFrameOverflow})
         EXPECT_NE(manager->getFrame(kind).image, nullptr) << kind;
     EXPECT_EQ(manager->maxFrameSize, ofPoint(100, 120, 0));
-    GroupImagesManager* groups = demo.app.getGroupImagesManager();
+    GroupImagesManager* groups = PlayfieldModule::of(demo.app).getGroupImagesManager();
     for (const char* group : {"basics", "weather", "land", "energy", "trail"}) {
         EXPECT_NE(groups->getImage(group).image, nullptr) << group;
         EXPECT_NE(groups->getBackgroundColor(group), 0xFFFFFFFFu) << group;

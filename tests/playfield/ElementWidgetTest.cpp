@@ -11,6 +11,8 @@
 #include "app/MessageLists.h"
 #include "game/GameFlow.h"
 #include "online/DynamicImage.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ class ElementWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         demo.app.setDocumentRoot(dir.path());
-        demo.app.loadGroupImages();
-        demo.app.loadElementImages();
+        PlayfieldModule::of(demo.app).loadGroupImages();
+        PlayfieldModule::of(demo.app).loadElementImages();
     }
     std::unique_ptr<Widget> fromXml(const std::string& xml) {
         TiXmlDocument document;
@@ -62,7 +64,7 @@ TEST_F(ElementWidgetTest, AQueueKeyHandsOverOneElementPerPrepare) {
     element->prepare();
     EXPECT_EQ(element->getElementName(), "water");
     EXPECT_EQ(element->getLayer(ElementImage::LayerPicture).rect,
-              demo.app.getElementImagesManager()->getElementImage("water").rect);
+              PlayfieldModule::of(demo.app).getElementImagesManager()->getElementImage("water").rect);
     element->unload();
     element->prepare();
     EXPECT_EQ(element->getElementName(), "steam");
@@ -81,7 +83,7 @@ TEST_F(ElementWidgetTest, AQueueKeyHandsOverOneElementPerPrepare) {
     element->assignElementName("earth");
     EXPECT_EQ(element->getInfo(), &record);
     EXPECT_EQ(element->getLayer(ElementImage::LayerPicture).rect,
-              demo.app.getElementImagesManager()->getElementImage("fire").rect);
+              PlayfieldModule::of(demo.app).getElementImagesManager()->getElementImage("fire").rect);
     element->unload();
 }
 
@@ -110,7 +112,7 @@ TEST_F(ElementWidgetTest, APageGivesBackEveryPictureItTookWhenReleased) {
 }
 
 TEST_F(ElementWidgetTest, ADynamicImageTakesASafeNameFromTheCurrentGameOrItsDefault) {
-    GameFlow& flow = demo.app.getGameFlow();
+    GameFlow& flow = GameModule::of(demo.app).getGameFlow();
     flow.init(demo.app.resourcePath("tessel_zorvan.xml"));
     flow.setCurrentGame("main_game_1");
     Game* game = flow.getCurrentGame();

@@ -20,6 +20,8 @@
 #include "gui/LayoutManager.h"
 #include "platform/win/SteamDevice.h"
 #include "playfield/GroupImagesManager.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -30,9 +32,9 @@ protected:
     void SetUp() override {
         registerWidgetClasses();
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-        demo.app.loadGroupImages();
-        demo.app.loadElementImages();
-        groups = demo.app.getGroupImagesManager();
+        PlayfieldModule::of(demo.app).loadGroupImages();
+        PlayfieldModule::of(demo.app).loadElementImages();
+        groups = PlayfieldModule::of(demo.app).getGroupImagesManager();
     }
     // The demo game as the current game, its saves in a temporary folder.
     Game* startGame() {
@@ -41,7 +43,7 @@ protected:
         registerCommodityClasses();
         demo.app.setDocumentRoot(saves.path());
         Device::setInstance(&device);
-        GameFlow& flow = demo.app.getGameFlow();
+        GameFlow& flow = GameModule::of(demo.app).getGameFlow();
         flow.init(kData + "/tessel_zorvan.xml");
         flow.setCurrentGame("main_game_1");
         return flow.getCurrentGame();
@@ -235,7 +237,7 @@ TEST_F(GroupImageTest, TheCaptionTakesTheSmallFontOnlyInTheFallbackPair) {
         picture.prepare();
         EXPECT_TRUE(picture.isSmallFont());
         EXPECT_NE(picture.getCaption().find('\n'), std::string::npos);
-        EXPECT_EQ(picture.getTextColor(), demo.app.getElementImagesManager()->getFrameColor(kFrameSolid));
+        EXPECT_EQ(picture.getTextColor(), PlayfieldModule::of(demo.app).getElementImagesManager()->getFrameColor(kFrameSolid));
         GroupImage shortOne("land", "");
         shortOne.setShowText(true);
         shortOne.prepare();

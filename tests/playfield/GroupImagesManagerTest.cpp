@@ -10,6 +10,7 @@
 #include "graphics/ScreenScale.h"
 #include "gui/CommandHandler.h"
 #include "playfield/ElementImagesManager2.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ TEST_F(GroupImagesManagerTest, LoadingQueuesGroupImagesThenElementImagesForTheMa
 
     std::thread loading([this] { app.load(); });
     loading.join();
-    ElementImagesManager2* elements = app.getElementImagesManager();
-    GroupImagesManager* groups = app.getGroupImagesManager();
+    ElementImagesManager2* elements = PlayfieldModule::of(app).getElementImagesManager();
+    GroupImagesManager* groups = PlayfieldModule::of(app).getGroupImagesManager();
     ASSERT_NE(elements, nullptr);
     ASSERT_NE(groups, nullptr);
     EXPECT_FALSE(groups->loaded) << "the pictures are made on the main thread";

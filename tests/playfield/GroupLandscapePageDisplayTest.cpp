@@ -28,6 +28,7 @@
 #include "platform/win/SteamDevice.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/StatusBarWidgets.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ protected:
         images->setVariant(0, {"1366x768", 1.0f});
         app.setImageManager(std::move(images));
         Application::setInstance(&app);
-        app.loadGroupImages();
-        app.loadElementImages();
+        PlayfieldModule::of(app).loadGroupImages();
+        PlayfieldModule::of(app).loadElementImages();
         Device::setInstance(&device);
         NotificationMng::setInstance(&notifications);
         Commodities::setInstance(&registry);

@@ -13,6 +13,7 @@
 #include "gui/ClassRegistrations.h"
 #include "playfield/GroupWobble.h"
 #include "playfield/GroupsDrawer.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ protected:
     void SetUp() override {
         registerWidgetClasses();
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-        demo.app.loadGroupImages();
-        demo.app.loadElementImages();
+        PlayfieldModule::of(demo.app).loadGroupImages();
+        PlayfieldModule::of(demo.app).loadElementImages();
     }
     static ElementImage* element(const std::string& name, const ofRectangle& rect) {
         auto* picture = new ElementImage(name, std::string());

@@ -23,6 +23,8 @@
 #include "platform/win/SteamDevice.h"
 #include "playfield/GroupImage.h"
 #include "playfield/GroupImagesManager.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -49,11 +51,11 @@ protected:
         registerConditionClasses();
         registerCommodityClasses();
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-        demo.app.loadGroupImages();
-        demo.app.loadElementImages();
+        PlayfieldModule::of(demo.app).loadGroupImages();
+        PlayfieldModule::of(demo.app).loadElementImages();
         demo.app.setDocumentRoot(saves.path());
         Device::setInstance(&device);
-        GameFlow& flow = demo.app.getGameFlow();
+        GameFlow& flow = GameModule::of(demo.app).getGameFlow();
         flow.init(kData + "/tessel_zorvan.xml");
         flow.setCurrentGame("main_game_1");
     }
@@ -150,7 +152,7 @@ TEST_F(GroupPortraitWidgetGroupsTest, MissingSlotsTemplatesAndPagesAreHandledQui
     w->prepare();
     w->layoutChildren();
     ASSERT_EQ(w->getPictures().size(), n - 1);
-    const float half = static_cast<float>(static_cast<int>(demo.app.getGroupImagesManager()->maxGroupSize.x)) * 0.5f;
+    const float half = static_cast<float>(static_cast<int>(PlayfieldModule::of(demo.app).getGroupImagesManager()->maxGroupSize.x)) * 0.5f;
     if (n > 1) {
         EXPECT_EQ(w->getPictures()[0]->getGroup(), w->getGroupNames()[1]);
         EXPECT_EQ(w->getPictures()[0]->getFrame().width, half);

@@ -31,6 +31,7 @@
 #include "playfield/GroupLandscapeWidgetGroups.h"
 #include "gui/JEvent.h"
 #include "utils/json/JsonDocument.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace landscapetest {
 
@@ -101,8 +102,8 @@ inline void LandscapeFixture::SetUp() {
     registerCommodityClasses();
     demo.app.setDocumentRoot(saves.path());
     demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-    demo.app.loadGroupImages();
-    demo.app.loadElementImages();
+    PlayfieldModule::of(demo.app).loadGroupImages();
+    PlayfieldModule::of(demo.app).loadElementImages();
     Device::setInstance(&device);
     NotificationMng::setInstance(&notifications);
     Commodities::setInstance(&registry);

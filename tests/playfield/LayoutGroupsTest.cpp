@@ -22,6 +22,8 @@
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImage.h"
 #include "playfield/PortraitArrangement.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -53,11 +55,11 @@ protected:
         registerConditionClasses();
         registerCommodityClasses();
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-        demo.app.loadGroupImages();
-        demo.app.loadElementImages();
+        PlayfieldModule::of(demo.app).loadGroupImages();
+        PlayfieldModule::of(demo.app).loadElementImages();
         demo.app.setDocumentRoot(saves.path());
         Device::setInstance(&device);
-        GameFlow& flow = demo.app.getGameFlow();
+        GameFlow& flow = GameModule::of(demo.app).getGameFlow();
         flow.init(kData + "/tessel_zorvan.xml");
         flow.setCurrentGame("main_game_1");
         game = flow.getCurrentGame();
@@ -130,7 +132,7 @@ TEST_F(LayoutGroupsTest, AppearsFromBesideTheScreenAndTapsOpenTwoPanels) {
     EXPECT_EQ(open.picture()->getGroup(), first);
     EXPECT_FLOAT_EQ(open.picture()->getAlpha(), 1.0f);
     const PortraitPanelPlaces places = portraitPanel(static_cast<int>(open.size()), screen.getFieldRect(),
-                                                     demo.app.getElementImagesManager()->maxFrameSize,
+                                                     PlayfieldModule::of(demo.app).getElementImagesManager()->maxFrameSize,
                                                      one == LayoutGroups::StateLeft);
     EXPECT_EQ(open.picture()->getFrame(), places.group);
     for (size_t i = 0; i < open.size(); ++i) {

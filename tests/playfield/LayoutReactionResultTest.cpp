@@ -20,6 +20,7 @@
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutReaction.h"
 #include "screens/QuoteWidget.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ protected:
         config->setWritablePath(dir.path() + "/config.txt");
         demo.app.setConfig(std::move(config));
         demo.app.setDocumentRoot(dir.path());
-        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
-        demo.app.getCommodities().loadFolder(demo.app.resourcePath("shop"));
+        GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        GameModule::of(demo.app).getCommodities().loadFolder(demo.app.resourcePath("shop"));
     }
     void TearDown() override {
         if (page) page->unload();
@@ -109,19 +110,19 @@ TEST_F(LayoutReactionResultTest, ASecondBackIsIgnored) {
 
 TEST_F(LayoutReactionResultTest, TheProgressGrantComesOnceAtItsThreshold) {
     Config& config = *demo.app.getConfig();
-    const uint32_t opened = demo.app.getGameFlow().countElementsOverGames("", true).first;
+    const uint32_t opened = GameModule::of(demo.app).getGameFlow().countElementsOverGames("", true).first;
     ASSERT_GT(opened, 0u);
     config.setString("steam_disable_repetition_enable_after", std::to_string(opened));
     config.setString("steam_show_final_enable_after", "0");             // switched off
     config.setString("steam_dotted_enable_after", std::to_string(opened + 1));  // not reached
-    Commodity* repetitions = demo.app.getCommodities().get("disable_repetitions");
+    Commodity* repetitions = GameModule::of(demo.app).getCommodities().get("disable_repetitions");
     ASSERT_NE(repetitions, nullptr);
     ASSERT_EQ(repetitions->getAmount(), 0u);
     page.reset();
     show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
     const uint32_t granted = repetitions->getAmount();
     EXPECT_GT(granted, 0u);
-    const uint32_t dotted = demo.app.getCommodities().get("dotted") ? demo.app.getCommodities().get("dotted")->getAmount() : 0;
+    const uint32_t dotted = GameModule::of(demo.app).getCommodities().get("dotted") ? GameModule::of(demo.app).getCommodities().get("dotted")->getAmount() : 0;
     EXPECT_EQ(dotted, 0u);
     // the next reaction finds the amount above 0 and grants nothing more
     page->grantProgressUnlocks();
@@ -147,7 +148,7 @@ protected:
     void SetUp() override {
         registerWidgetClasses();
         demo.app.setDocumentRoot(dir.path());
-        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
         const std::string xml =
             "<Layout name='ReactionResult' width='768' height='1366'>"
             "<Widget name='groups' x='0' y='200' width='768' height='200'/>"
@@ -233,7 +234,7 @@ TEST(ReactionDemoLayouts, BothPagesLoadFromTheDemoData) {
     DemoImages demo;
     registerWidgetClasses();
     demo.app.setDocumentRoot(dir.path());
-    demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+    GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
     const std::string description =
         R"({"game":"main_game_1","elements":[{"name":"water","rect":"100,100,80,80"},)"
         R"({"name":"fire","rect":"300,100,80,80"}],"results":[{"name":"steam","new":true}],)"

@@ -14,6 +14,7 @@
 #include "gui/ClassRegistrations.h"
 #include "playfield/ElementImage.h"
 #include "utils/json/JsonDocument.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         registerWidgetClasses();
         demo.app.setDocumentRoot(dir.path());
-        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
     }
     void TearDown() override {
         if (page) page->unload();
@@ -157,7 +158,7 @@ TEST_F(LayoutReactionTest, CentreParticlesStartHiddenAndThePageStillLeaves) {
 
 TEST_F(LayoutReactionTest, ThePowerCounterRunsDownInTheLastThird) {
     show(kScene, reaction(R"({"name":"steam"})"));
-    const int power = static_cast<int>(demo.app.getGameFlow().getLightPower() % 256);
+    const int power = static_cast<int>(GameModule::of(demo.app).getGameFlow().getLightPower() % 256);
     EXPECT_EQ(page->getShownPower(), 255);
     run(650);
     EXPECT_EQ(page->getShownPower(), 255);

@@ -11,6 +11,7 @@
 #include "game/GameFlow.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class ResetBtnAnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         demo.app.setDocumentRoot(dir.path());
-        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
     }
     // A page with the buttons "open" (of the unlocked main_game_1) at (100, 100) and
     // "locked" (of a game that does not exist) at (300, 100), and the animator.

@@ -1,8 +1,10 @@
-// Test entry: every test starts from a known generator state and no audio device.
+// Test entry: every test starts from a known generator state and no audio device, and every
+// Application a test makes gets the higher layers' modules, as in the game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/win/TitleModules.h"
 #include "utils/Random.h"
 
 namespace {
@@ -13,6 +15,7 @@ class ReseedEachTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     ::setenv("ALSOFT_DRIVERS", "null", 0);
+    useTitleModules();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ReseedEachTest);
     return RUN_ALL_TESTS();

@@ -46,6 +46,7 @@
 #include "platform/win/SteamDevice.h"
 #include "utils/StringUtils.h"
 #include "utils/Utf8.h"
+#include "platform/win/TitleModules.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    useTitleModules();
     std::vector<std::string> positional;
     std::string package, script, saves;
     std::vector<std::string> reactions;

@@ -8,6 +8,7 @@
 #include "gui/Widget.h"
 #include "playfield/ElementImage.h"
 #include "playfield/ElementImagesManager2.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void ElementsPage::setup() {
     // both frame markings on for as long as the page runs
     app->getConfig()->setUInt("initgame_params_final", 0xFFFFFFFFu);
     app->getConfig()->setUInt("initgame_params_nonpaired", 0xFFFFFFFFu);
-    app->loadGroupImages();
-    app->loadElementImages();
+    PlayfieldModule::of(*app).loadGroupImages();
+    PlayfieldModule::of(*app).loadElementImages();
 
     auto record = [this](const char* name, const char* group) {
         records_.emplace_back(new Game::ElementInfo());

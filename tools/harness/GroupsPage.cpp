@@ -18,6 +18,8 @@
 #include "gui/EventDispatcher.h"
 #include "playfield/GroupImage.h"
 #include "playfield/PaneControllerWidget.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 GroupsPage::GroupsPage() : LayoutFilePage("groups", "harness_groups.xml", true) {}
 
@@ -55,8 +57,8 @@ void GroupsPage::setup() {
     if (mkdtemp(folder)) saveFolder_ = folder;
     app->setDocumentRoot(saveFolder_);
     app->setConfig(std::unique_ptr<Config>(new Config()));
-    app->loadGroupImages();
-    GameFlow& flow = app->getGameFlow();
+    PlayfieldModule::of(*app).loadGroupImages();
+    GameFlow& flow = GameModule::of(*app).getGameFlow();
     flow.init(app->resourcePath("tessel_zorvan.xml"));
     flow.setCurrentGame("main_game_1");
     if (Game* game = flow.getCurrentGame()) {

@@ -13,6 +13,7 @@
 #include "gui/FontManager.h"
 #include "ofAppRunner.h"
 #include "utils/Utf8.h"
+#include "game/GameModule.h"
 
 HintsPage::HintsPage() = default;
 
@@ -47,7 +48,7 @@ void HintsPage::setup() {
     fonts->setLanguage(localization_->currentLanguage());
     app_->setFontManager(std::move(fonts));
 
-    app_->getCommodities().loadFolder(app_->resourcePath("shop"));
+    GameModule::of(*app_).getCommodities().loadFolder(app_->resourcePath("shop"));
     startLayouts("Demo", true);
     openDialog();
 }
@@ -77,6 +78,6 @@ void HintsPage::dialogClosed(Dialog*, int) {
 
 void HintsPage::onHintChosen(int kind) {
     logLine("hint chosen " + std::to_string(kind));
-    app_->getGameFlow().useHint(kind);
+    GameModule::of(*app_).getGameFlow().useHint(kind);
     if (dialog_) dialog_->dismiss();
 }

@@ -13,6 +13,7 @@
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "platform/linux/X11WindowProcedure.h"
+#include "platform/win/TitleModules.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ bool parseInt(const char* text, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    useTitleModules();
     registerBuiltinHarnessPages();
 
     HarnessOptions options;

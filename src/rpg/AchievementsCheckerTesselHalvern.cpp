@@ -1,4 +1,4 @@
-#include "game/AchievementsCheckerTesselHalvern.h"
+#include "rpg/AchievementsCheckerTesselHalvern.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,8 +1,9 @@
-#include "app/MessageBoxFrameProgress.h"
+#include "game/MessageBoxFrameProgress.h"
 
 #include "app/Application.h"
 #include "app/Config.h"
 #include "game/GameFlow.h"
+#include "game/GameModule.h"
 #include "gui/Label.h"
 #include "gui/ProgressBar.h"
 
@@ -46,7 +47,9 @@ void MessageBoxFrameProgress::prepare() {
     Label* message = Widget::findLabel(this, "msg", true);
 
     Application* app = Application::instance();
-    const float opened = app ? static_cast<float>(app->getGameFlow().countElementsOverGames(std::string(), true).first) : 0.0f;
+    GameModule* game = app ? GameModule::find(*app) : nullptr;
+    const float opened =
+        game ? static_cast<float>(game->getGameFlow().countElementsOverGames(std::string(), true).first) : 0.0f;
 
     std::string descriptionKey, thresholdKey;
     uint32_t threshold = 0;

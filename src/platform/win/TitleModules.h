@@ -1,0 +1,17 @@
+#pragma once
+// The program's top: what equips an Application with the layers above it. Every program that
+// makes an Application (the game, the tests, the tools) calls useTitleModules once at its
+// start, on the main thread, before the first Application is made.
+class Application;
+
+// Registers this title's classes of the higher layers with the class factory: the game's
+// (registerGameTitleClasses) and the play field's (registerPlayfieldTitleClasses). Calling it
+// again changes nothing.
+void registerTitleClasses();
+// The module installer: registers this title's classes and then the framework's
+// (gui/ClassRegistrations.h, in the order the Application constructor used), then adds the
+// game's module (its model, commands and services) and the play field's (its pictures and
+// boxes).
+void installTitleModules(Application& app);
+// Sets installTitleModules as the installer every new Application runs first.
+void useTitleModules();

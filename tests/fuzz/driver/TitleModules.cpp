@@ -1,0 +1,7 @@
+// Linked into every fuzz program: the applications a target makes get the higher layers'
+// modules and classes, as in the game (the program's start sets the installer once).
+#include "platform/win/TitleModules.h"
+
+namespace {
+const bool kTitleModulesUsed = (useTitleModules(), true);
+}  // namespace
