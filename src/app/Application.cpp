@@ -1,4 +1,6 @@
 #include "app/Application.h"
+#include "app/ApplicationGuiServices.h"
+#include "gui/GuiServices.h"
 
 #include "game/Commodities.h"
 #include "game/GameFlow.h"
@@ -12,7 +14,7 @@
 #endif
 #include "gui/Dialog.h"
 #include "shop/InAppManager.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "app/MusicManager.h"
@@ -24,7 +26,7 @@
 #include "gui/FontManager.h"
 #include "gui/JEvent.h"
 #include "utils/json/JsonDocument.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "game/Achievements.h"
 #include "game/TesselGame.h"
 #include "game/TitleClasses.h"
@@ -102,7 +104,7 @@ Application::~Application() {
     commodities_.reset();
     notifications_.reset();
     // a published pointer must not outlive its object
-    if (g_application == this) g_application = nullptr;
+    if (g_application == this) setInstance(nullptr);
     // they give their pictures back to the image cache
     groupImages_.reset();
     elementImages_.reset();
@@ -125,7 +127,10 @@ void Application::stopWorkers() {
 
 Application* Application::instance() { return g_application; }
 
-void Application::setInstance(Application* application) { g_application = application; }
+void Application::setInstance(Application* application) {
+    g_application = application;
+    GuiServices::install(application ? &applicationGuiServices() : nullptr);
+}
 
 void Application::setDocumentRoot(const std::string& path) { documentRoot_ = withoutTrailingSlashes(path); }
 

@@ -13,7 +13,7 @@
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
 #include "game/TitleClasses.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/FactoryObject.h"
 #include "online/CloudSyncProgressLabel.h"
 #include "playfield/GroupLandscapeGameWidget.h"
