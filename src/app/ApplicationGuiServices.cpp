@@ -9,7 +9,7 @@
 
 namespace {
 
-class ApplicationServices : public GuiServices {
+class PublishedApplicationServices : public GuiServices {
 public:
     ofPoint lastTouch() const override {
         const Application* app = Application::instance();
@@ -106,6 +106,6 @@ public:
 }  // namespace
 
 GuiServices& applicationGuiServices() {
-    static ApplicationServices services;
+    static PublishedApplicationServices services;
     return services;
 }
