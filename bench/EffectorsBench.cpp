@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "BenchCompare.h"
-#include "effects/EffectorChain.h"
-#include "effects/EffectorGroup.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorChain.h"
+#include "gui/EffectorGroup.h"
+#include "gui/EffectorWidgetAlpha.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/EffectorWidgetMoveSin.h"
 #include "effects/EffectorWidgetScale.h"

@@ -15,7 +15,7 @@
 
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "ofLog.h"
 
 namespace {

@@ -1,11 +1,13 @@
 #include "app/Application.h"
+#include "app/ApplicationGuiServices.h"
+#include "gui/GuiServices.h"
 
 #include "app/Config.h"
 #if defined(QZ_DEVELOPER)
 #include "developer/DebugCheats.h"
 #endif
 #include "gui/Dialog.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "app/MusicManager.h"
@@ -76,7 +78,7 @@ Application::~Application() {
     for (auto module = modules_.rbegin(); module != modules_.rend(); ++module) (*module)->shutdown(*this);
     gameServices_ = nullptr;
     // a published pointer must not outlive its object
-    if (g_application == this) g_application = nullptr;
+    if (g_application == this) setInstance(nullptr);
     // they give their pictures back to the image cache
     while (!modules_.empty()) modules_.pop_back();
     imageManager_.reset();
@@ -98,7 +100,10 @@ void Application::stopWorkers() {
 
 Application* Application::instance() { return g_application; }
 
-void Application::setInstance(Application* application) { g_application = application; }
+void Application::setInstance(Application* application) {
+    g_application = application;
+    GuiServices::install(application ? &applicationGuiServices() : nullptr);
+}
 
 void Application::setModuleInstaller(ModuleInstaller installer) { g_moduleInstaller = installer; }
 

@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Device.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "graphics/ScreenScale.h"
 #include "gui/Dialog.h"
 #include "gui/JMessageBox.h"

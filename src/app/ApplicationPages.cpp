@@ -9,7 +9,7 @@
 #include "app/Config.h"
 #include "app/MusicManager.h"
 #include "app/Device.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "effects/PostProcess.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"

@@ -6,7 +6,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "graphics/ImageManager.h"

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "gui/IUpdatable.h"
 #include "gui/Lifetime.h"
 #include "utils/Mutex.h"

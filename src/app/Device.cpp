@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/SocialHandler.h"
+#include "gui/GuiServices.h"
 #include "ofLog.h"
 #include "utils/PlistReader.h"
 #include "utils/ResourceAccess.h"
@@ -155,11 +156,42 @@ bool readThroughPublishedDevice(const std::string& path, std::string& out) {
     Device* device = Device::instance();
     return device ? device->readFile(path, out) : resource_access::readFileFromDisk(path, out);
 }
+
+
+// The widgets reach whichever device is published through their own interface.
+class PublishedDeviceServices : public DeviceServices {
+public:
+    std::string query(const std::string& name) override {
+        Device* device = Device::instance();
+        return device ? device->query(name) : std::string();
+    }
+    std::string version() override {
+        Device* device = Device::instance();
+        return device ? device->getVersion() : std::string();
+    }
+    std::string clipboardText() override {
+        Device* device = Device::instance();
+        return device ? device->getClipboardText() : std::string();
+    }
+    void setClipboardText(const std::string& text) override {
+        if (Device* device = Device::instance()) device->setClipboardText(text);
+    }
+    bool readResourceFile(const std::string& path, std::string& out) override {
+        Device* device = Device::instance();
+        return device && device->readResourceFile(path, out);
+    }
+    VertexBuffer* createVertexBuffer(uint32_t count) override {
+        Device* device = Device::instance();
+        return device ? device->createVertexBuffer(count) : nullptr;
+    }
+};
 }  // namespace
 
 void Device::setInstance(Device* device) {
+    static PublishedDeviceServices services;
     gDevice.store(device);
     resource_access::setFileReader(&readThroughPublishedDevice);
+    DeviceServices::install(device ? &services : nullptr);
 }
 
 void Device::setSocialHandlerCreator(SocialHandlerCreator creator) { gSocialCreator.store(creator); }

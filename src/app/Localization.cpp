@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "app/Device.h"
+#include "gui/GuiServices.h"
 #include "ofUtils.h"
 #include "ofxDirList.h"
 #include "utils/Random.h"
@@ -280,11 +281,23 @@ bool lookUpInPublishedStore(const std::string& key, std::string& out) {
     out = store->getString(key);
     return true;
 }
+
+
+// The widgets look texts up in whichever store is published, through their own interface.
+class PublishedTextSource : public TextSource {
+public:
+    std::string getString(const std::string& key, bool emptyIfMissing) const override {
+        Localization* store = Localization::instance();
+        return store ? store->getString(key, emptyIfMissing) : (emptyIfMissing ? std::string() : key);
+    }
+};
 }  // namespace
 
 void Localization::setInstance(Localization* localization) {
+    static PublishedTextSource source;
     gLocalization.store(localization);
     resource_access::setTextLookup(&lookUpInPublishedStore);
+    TextSource::install(localization ? &source : nullptr);
 }
 
 // --- free functions ------------------------------------------------------------------------

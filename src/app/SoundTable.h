@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "app/SoundEntry.h"
+#include "gui/GuiServices.h"
 #include "ofSoundPlayer.h"
 #include "utils/Mutex.h"
 
 class SoundLoader;
 
-class SoundTable {
+class SoundTable : public SoundEffects {
 public:
     enum Table { SOUNDS = 0, VOICES = 1 };
 
@@ -28,8 +29,8 @@ public:
     // Plays one variant of the name: its channel, or 0 when the name is unknown or the variant
     // is still being loaded (it then plays once the loader has created it).
     ofSoundChannel play(const std::string& name, Table table = SOUNDS, bool loop = false);
-    ofSoundChannel playIfEnabled(const std::string& name, bool loop = false);
-    ofSoundChannel playVoiceIfEnabled(const std::string& name);
+    ofSoundChannel playIfEnabled(const std::string& name, bool loop = false) override;
+    ofSoundChannel playVoiceIfEnabled(const std::string& name) override;
     // Stops that channel of every variant, or the newest channel of each when it is 0.
     void stop(const std::string& name, Table table, ofSoundChannel& channel);
     int countVoices() const;

@@ -4,7 +4,7 @@
 // Action is their common base. ActionTarget<T> keeps, next to the target, the target viewed
 // as a T (a widget, an image widget, a colour interface; null when the widget is not one, and
 // once the widget was deleted).
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "gui/Widget.h"
 
 class Action : public EffectorWidget {

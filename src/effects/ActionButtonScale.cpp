@@ -1,6 +1,6 @@
 #include "effects/ActionButtonScale.h"
 
-#include "effects/IPressScale.h"
+#include "gui/IPressScale.h"
 #include "gui/Widget.h"
 
 void ActionButtonScale::apply(float eased) {

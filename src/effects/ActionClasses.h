@@ -8,5 +8,6 @@
 // registerEffectorClasses.
 void registerActionClasses();
 
-// "AnimController" (AnimationController). Run by registerWidgetClasses.
+// "AnimController" (AnimationController) and "SkeletonWidget". Run by
+// registerEffectWidgetClasses.
 void registerAnimationWidgetClasses();

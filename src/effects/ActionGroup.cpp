@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 
 EffectorWidget* createActionFromXml(TiXmlElement* element) {
     if (!element || !element->Value()) return nullptr;

@@ -1,15 +1,15 @@
 #include "effects/ActionPlaySound.h"
 
-#include "app/SoundTable.h"
+#include "gui/GuiServices.h"
 #include "utils/XmlUtils.h"
 
 namespace {
-SoundTable* g_soundTable = nullptr;
+SoundEffects* g_soundTable = nullptr;
 }
 
-void ActionPlaySound::setSoundTable(SoundTable* table) { g_soundTable = table; }
+void ActionPlaySound::setSoundTable(SoundEffects* table) { g_soundTable = table; }
 
-SoundTable* ActionPlaySound::soundTable() { return g_soundTable; }
+SoundEffects* ActionPlaySound::soundTable() { return g_soundTable; }
 
 void ActionPlaySound::apply(float) {
     finished = true;
@@ -17,7 +17,7 @@ void ActionPlaySound::apply(float) {
     if (voice)
         g_soundTable->playVoiceIfEnabled(sound);
     else
-        g_soundTable->playIfEnabled(sound);
+        g_soundTable->playIfEnabled(sound, false);
 }
 
 bool ActionPlaySound::load(TiXmlElement* element) {

@@ -9,7 +9,7 @@
 
 #include "effects/Action.h"
 
-class SoundTable;
+class SoundEffects;
 
 class ActionPlaySound : public Action {
 public:
@@ -20,8 +20,8 @@ public:
 
     // The table every sound action plays through; null (the start) plays nothing. Not owned;
     // the application sets it once its table exists and clears it before the table goes.
-    static void setSoundTable(SoundTable* table);
-    static SoundTable* soundTable();
+    static void setSoundTable(SoundEffects* table);
+    static SoundEffects* soundTable();
 
     std::string sound;
     bool voice = false;

@@ -3,7 +3,7 @@
 #include <tinyxml.h>
 
 #include "effects/ActionGroup.h"
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
@@ -16,7 +16,7 @@
 
 AnimationController::AnimationController() = default;
 
-AnimationController::AnimationController(const std::string& name) : Widget(name) {}
+AnimationController::AnimationController(const std::string& name) : AnimationWidget(name) {}
 
 AnimationController::~AnimationController() {
     stopListening();
@@ -40,7 +40,7 @@ void AnimationController::resetTree() {
 }
 
 void AnimationController::loadXml(const std::string& basePath, TiXmlElement* element) {
-    Widget::loadXml(basePath, element);
+    AnimationWidget::loadXml(basePath, element);
     if (!element) return;
     handlerName = getXmlAttribute(element, "handler", "");
     autoPlay = getXmlAttributeInt(element, "autoPlay", 1) != 0;
@@ -134,7 +134,7 @@ void AnimationController::update(double& delta) {
 }
 
 void AnimationController::prepare() {
-    Widget::prepare();
+    AnimationWidget::prepare();
     if (!handlerName.empty()) CommandHandler::registerHandler(handlerName, this);
     if (action) action->bind(this, getParent());
     if (autoPlay) play(true);
@@ -147,11 +147,11 @@ void AnimationController::prepare() {
 void AnimationController::deactivate() {
     if (!handlerName.empty()) CommandHandler::unregister(handlerName, this);
     if (!events.empty() && EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
-    Widget::deactivate();
+    AnimationWidget::deactivate();
 }
 
 void AnimationController::unload() {
-    Widget::unload();
+    AnimationWidget::unload();
     if (resetOnUnload) {
         resetTree();
         state = Stopped;

@@ -26,13 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/AnimationWidget.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventListener.h"
 #include "gui/Widget.h"
 
 class EffectorWidget;
 
-class AnimationController : public Widget, public CommandHandler, public EventListener {
+class AnimationController : public AnimationWidget, public CommandHandler, public EventListener {
 public:
     enum State { Stopped = 0, Playing = 1, Paused = 2 };
 
@@ -56,8 +57,8 @@ public:
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
     bool onEvent(Event* event) override;
 
-    void play(bool force);
-    void stop();
+    void play(bool force) override;
+    void stop() override;
     // "play", "stop" or "pause"; false for any other name.
     bool runCommand(const std::string& name, bool force);
 
@@ -65,7 +66,7 @@ public:
     void setAction(EffectorWidget* root);
     EffectorWidget* getAction() const { return action; }
     int getState() const { return state; }
-    bool isPlaying() const { return state == Playing; }
+    bool isPlaying() const override { return state == Playing; }
 
     std::string handlerName;
     EffectorWidget* action = nullptr;   // owned

@@ -1,14 +1,17 @@
-// The effector names of layout and animation XML, registered with the class factory.
+#include "effects/EffectorClasses.h"
+
 #include "effects/ActionClasses.h"
 #include "effects/ActionScale.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorWidgetAlpha.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/EffectorWidgetMoveSin.h"
 #include "effects/EffectorWidgetPopup.h"
 #include "effects/EffectorWidgetRotateSin.h"
 #include "effects/EffectorWidgetScale.h"
 #include "effects/EffectorWidgetSetVisible.h"
-#include "gui/ClassRegistrations.h"
+#include "effects/JAnimPlayer.h"
+#include "effects/ParticleWidget.h"
+#include "effects/SWFAnim.h"
 #include "gui/FactoryObject.h"
 
 void registerEffectorClasses() {
@@ -25,4 +28,11 @@ void registerEffectorClasses() {
     IM_REGISTER_CLASS("EfxAlphaAmp", EffectorWidgetAlphaAmp);
     IM_REGISTER_CLASS("EfxScaleAmp", EffectorWidgetScaleAmp);
     registerActionClasses();
+}
+
+void registerEffectWidgetClasses() {
+    IM_REGISTER_CLASS("Particles", ParticleWidget);
+    IM_REGISTER_CLASS("SWFAnim", SWFAnim);
+    JAnimPlayer::registerClasses();
+    registerAnimationWidgetClasses();
 }

@@ -7,7 +7,7 @@
 // frame time alone and keep no elapsed time; the two sine effectors run the Effector time.
 #include <memory>
 
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 #include "gui/Widget.h"
 #include "ofTypes.h"
 

@@ -14,7 +14,7 @@
 // edge of the screen to where it is: they set up `from` and `to` when given their target.
 #include <string>
 
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "ofTypes.h"
 
 class EffectorWidgetMove : public EffectorWidget {

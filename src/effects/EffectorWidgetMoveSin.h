@@ -5,7 +5,7 @@
 // across resets. With a positive limit on an axis the motion stops back at the centre once
 // s * speed passes it; loaded from XML there is no limit and the motion is endless.
 // Class-factory name "EfxMoveSin".
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "ofTypes.h"
 
 class EffectorWidgetMoveSin : public EffectorWidget {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "effects/ActionScale.h"
-#include "effects/EffectorGroup.h"
-#include "effects/EffectorWidget.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorGroup.h"
+#include "gui/EffectorWidget.h"
+#include "gui/EffectorWidgetAlpha.h"
 
 class EffectorWidgetPopup : public EffectorWidget {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Moves and resizes its target: the frame follows the component-wise interpolation of `from`
 // and `to` (x, y, width, height) and ends at `to`. Made in code only; runs 250 ms unless told.
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "ofTypes.h"
 
 class EffectorWidgetRectangle : public EffectorWidget {

@@ -2,7 +2,7 @@
 // Rocks its target: rotation = baseAngle + amp * sin(pi * speed * s + phase) degrees, s the
 // seconds since the start, normalised into [0, 360). Never finishes. Class-factory name
 // "EfxRotateSin".
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 
 class EffectorWidgetRotateSin : public EffectorWidget {
 public:

@@ -7,7 +7,7 @@
 // setting a final frame. Made in code it runs 250 ms.
 // EffectorWidgetScaleAmp ("EfxScaleAmp") pulses the target's uniform transform scale:
 // from - sin(e * pi) * amp, clamped to [0, 1], ending at the scale `to`.
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "ofTypes.h"
 
 class EffectorWidgetScale : public EffectorWidget {

@@ -1,7 +1,7 @@
 #pragma once
 // Shows or hides its target as soon as its delay has passed, whatever its duration, and is
 // finished in that same update. Class-factory name "EfxVisible".
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 
 class EffectorWidgetSetVisible : public EffectorWidget {
 public:

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "effects/Spline2D.h"
 #include "ofTypes.h"
 

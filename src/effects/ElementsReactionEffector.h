@@ -10,7 +10,7 @@
 //
 // The widgets are not owned and are held through their liveness tokens: a widget that is
 // null or was deleted is neither moved nor drawn. Made in code only. Main thread only.
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 #include "effects/Spline2D.h"
 #include "gui/Lifetime.h"
 #include "ofTypes.h"

@@ -4,7 +4,7 @@
 // at the first step to the window (in logical units) and kept from then on, also across a
 // restart; before that it is (-1, -1, -1, -1), outside the window. 500 ms, linear. Finishes
 // once the time since its start reaches the duration. Made in code only. Main thread only.
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 #include "ofTypes.h"
 
 class FlashEffector : public Effector {

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "effects/JAniFrame.h"
 #include "effects/JAnim.h"
 #include "effects/JTarget.h"
@@ -62,8 +62,7 @@ JAnim* JAnimPlayer::findAnim(const std::string& name) const {
 }
 
 Widget* JAnimPlayer::bindingRoot() {
-    Application* app = Application::instance();
-    if (Layout* page = app ? app->getCurrentLayout() : nullptr) return page;
+    if (Layout* page = GuiServices::get().currentLayout()) return page;
     return getRoot();
 }
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "app/Device.h"
+#include "gui/GuiServices.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleSystem.h"
 #include "effects/ParticleSystemAPI.h"
@@ -28,7 +28,7 @@ std::map<std::string, std::unique_ptr<ParticleSystem>>& cache() {
 long gParseCount = 0;
 
 bool readWholeFile(const std::string& path, std::string& out) {
-    Device* device = Device::instance();
+    DeviceServices* device = DeviceServices::installed();
     return device ? device->readResourceFile(path, out) : resource_access::readFileFromDisk(path, out);
 }
 

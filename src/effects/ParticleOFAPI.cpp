@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ScreenScale.h"
@@ -40,8 +40,8 @@ ParticleOFAPI::OFImage::~OFImage() {
     if (!image) return;
     // give the picture back only to the manager it came from, while that one is still the
     // application's
-    Application* app = Application::instance();
-    if (app && app->getImageManager() == manager_) manager_->releaseImage(name);
+    GuiServices* services = GuiServices::installed();
+    if (services && services->imageManager() == manager_) manager_->releaseImage(name);
 }
 
 int ParticleOFAPI::OFImage::width() { return image ? static_cast<int>(image->getWidth()) : 1; }
@@ -78,8 +78,7 @@ std::string ParticleOFAPI::managerName(const std::string& name) {
 ParticleSystemAPI::Image* ParticleOFAPI::loadImage(const std::string& name, bool keepPixels) {
     const std::string managed = managerName(name);
     if (managed.empty()) ofLog(OF_ERROR, "particle picture leaves its folder: %s", name.c_str());
-    Application* app = Application::instance();
-    return new OFImage(managed, app ? app->getImageManager() : nullptr, keepPixels);
+    return new OFImage(managed, GuiServices::get().imageManager(), keepPixels);
 }
 
 bool ParticleOFAPI::isImageValid(Image* image) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "effects/ParticleBatchedAPI.h"
 #include "effects/ParticleEmitterLoader.h"
 #include "effects/ParticleSystem.h"
@@ -64,8 +64,8 @@ void ParticleWidget::applyPosType() {
 
 void ParticleWidget::loadTextures(bool inBackground) {
     if (file_.empty() || system_) return;
-    Application* app = Application::instance();
-    const std::string path = app && app->getImageManager() ? app->imagePath(file_, 0) : file_;
+    GuiServices& services = GuiServices::get();
+    const std::string path = services.imageManager() ? services.imagePath(file_, 0) : file_;
     system_.reset(ParticleEmitterLoader::load(path, *renderer_));
     if (!system_) ofLog(OF_ERROR, "particle file cannot be loaded: %s", path.c_str());
     finished_ = false;

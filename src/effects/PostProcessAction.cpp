@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "effects/PostProcess.h"
 #include "effects/PostProcessTask.h"
 #include "effects/Shader.h"
@@ -52,8 +52,7 @@ bool PostProcessAction::load(TiXmlElement* element) {
               name.c_str(), shaderName.c_str());
         return false;
     }
-    Application* app = Application::instance();
-    const std::string path = app ? app->resourcePath(relative) : relative;
+    const std::string path = GuiServices::get().resourcePath(relative);
     Shader* shader = className.empty() ? manager->getShader(path) : manager->getShader(className, path);
     if (!shader) {
         ofLog(OF_ERROR, "EfxPostProcess \"%s\": no shader of class \"%s\" for %s, the action is left out",

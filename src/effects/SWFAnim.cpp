@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "graphics/ImageManager.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
@@ -74,8 +74,7 @@ void SWFAnim::loadXml(const std::string& basePath, TiXmlElement* element) {
         events_.push_back(std::move(info));
     }
     if (file.empty()) return;
-    Application* app = Application::instance();
-    loadAnimation(app ? app->aspectPath(file) : file);
+    loadAnimation(GuiServices::get().aspectPath(file));
 }
 
 void SWFAnim::loadAnimation(const std::string& fullPath) {

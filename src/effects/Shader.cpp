@@ -1,13 +1,13 @@
 #include "effects/Shader.h"
 
-#include "app/Device.h"
+#include "gui/GuiServices.h"
 #include "ofLog.h"
 #include "utils/ResourceAccess.h"
 
 void Shader::loadSource(const std::string& path) {
     fileName = path;
     std::string text;
-    Device* device = Device::instance();
+    DeviceServices* device = DeviceServices::installed();
     const bool read = device ? device->readResourceFile(path, text) : resource_access::readFileFromDisk(path, text);
     if (!read) {
         ofLog(OF_ERROR, "shader: cannot read %s", path.c_str());

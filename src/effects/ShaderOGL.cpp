@@ -4,8 +4,7 @@
 
 #include <vector>
 
-#include "app/Application.h"
-#include "app/Device.h"
+#include "gui/GuiServices.h"
 #include "ofLog.h"
 #include "utils/ResourceAccess.h"
 
@@ -14,12 +13,12 @@ const char* const ShaderOGL::kVertexShaderFile = "shaders/PostProcessVS.glsl";
 namespace {
 
 std::string vertexShaderPath() {
-    Application* app = Application::instance();
-    return app ? app->resourcePath(ShaderOGL::kVertexShaderFile) : std::string("data/") + ShaderOGL::kVertexShaderFile;
+    GuiServices* services = GuiServices::installed();
+    return services ? services->resourcePath(ShaderOGL::kVertexShaderFile) : std::string("data/") + ShaderOGL::kVertexShaderFile;
 }
 
 bool readText(const std::string& path, std::string& out) {
-    Device* device = Device::instance();
+    DeviceServices* device = DeviceServices::installed();
     return device ? device->readResourceFile(path, out) : resource_access::readFileFromDisk(path, out);
 }
 

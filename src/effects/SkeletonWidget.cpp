@@ -10,9 +10,8 @@
 #include "Spine/Atlas.h"
 #include "Spine/Skeleton.h"
 #include "Spine/SkeletonJson.h"
-#include "app/Application.h"
-#include "app/Device.h"
-#include "app/VertexBuffer.h"
+#include "gui/GuiServices.h"
+#include "gui/VertexBuffer.h"
 #include "effects/SpineTexture.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ScreenScale.h"
@@ -29,7 +28,7 @@ namespace {
 constexpr size_t kMaxFileSize = 16u << 20;
 
 bool readWholeFile(const std::string& path, std::string& out) {
-    Device* device = Device::instance();
+    DeviceServices* device = DeviceServices::installed();
     if (!device || !device->readResourceFile(path, out)) return false;
     if (out.size() > kMaxFileSize) {
         ofLogString(OF_ERROR, "SkeletonWidget: \"" + path + "\" is too large");
@@ -105,19 +104,19 @@ SkeletonWidget* SkeletonWidget::create(const std::string& dataPath, const std::s
 void SkeletonWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
     if (skeleton_ || !element) return;
-    Application* app = Application::instance();
+    GuiServices* services = GuiServices::installed();
     std::string normal;
     if (const char* atlasName = element->Attribute("atlas")) {
         if (!normalizeResourcePath(atlasName, normal))
             ofLogString(OF_ERROR, std::string("SkeletonWidget: atlas path leaves the resource folder: ") + atlasName);
-        else if (app)
-            atlasPath_ = app->imagePath(normal, 0);
+        else if (services)
+            atlasPath_ = services->imagePath(normal, 0);
     }
     if (const char* dataName = element->Attribute("data")) {
         if (!normalizeResourcePath(dataName, normal))
             ofLogString(OF_ERROR, std::string("SkeletonWidget: data path leaves the resource folder: ") + dataName);
-        else if (app)
-            dataPath_ = app->resourcePath(normal);
+        else if (services)
+            dataPath_ = services->resourcePath(normal);
     }
     if (const char* scale = element->Attribute("base_scale")) {
         const float v = static_cast<float>(std::atof(scale));
@@ -175,7 +174,7 @@ void SkeletonWidget::load(const std::string& atlasFile, const std::string& dataF
     if (!skeleton_->bones().empty()) skeleton_->bones()[0].x = skeleton_->bones()[0].y = 0;
     skeleton_->updateWorldTransform();
 
-    if (Device* device = Device::instance())
+    if (DeviceServices* device = DeviceServices::installed())
         if (!skeletonData_->bones.empty())
             vertexBuffer_.reset(device->createVertexBuffer(static_cast<uint32_t>(8 * skeletonData_->bones.size())));
 }

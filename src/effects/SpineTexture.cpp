@@ -1,6 +1,6 @@
 #include "effects/SpineTexture.h"
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "ofLog.h"
@@ -24,14 +24,12 @@ SpineTexture::SpineTexture(const std::string& path) : name_(pageName(path)) {
         ofLogString(OF_ERROR, "SpineTexture: page \"" + path + "\" leaves the resource folder");
         return;
     }
-    Application* app = Application::instance();
-    ImageManager* images = app ? app->getImageManager() : nullptr;
+    ImageManager* images = GuiServices::get().imageManager();
     if (images) image_ = images->getImage(name_);
     if (!image_) ofLogString(OF_WARNING, "SpineTexture: no picture for page \"" + name_ + "\"");
 }
 
 SpineTexture::~SpineTexture() {
     if (!image_) return;
-    Application* app = Application::instance();
-    if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(name_);
+    if (ImageManager* images = GuiServices::get().imageManager()) images->releaseImage(name_);
 }

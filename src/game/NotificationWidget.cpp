@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "app/SoundTable.h"
 #include "game/Notifications.h"
 #include "graphics/ImageManager.h"

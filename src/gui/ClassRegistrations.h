@@ -1,19 +1,16 @@
 #pragma once
-// The registration functions that fill the class factory (FactoryObject.h) with the
-// framework's classes. The Application constructor calls, in this order:
-// registerWidgetClasses (which also runs the condition, remote-notification and
-// social-handler registrations), registerGameClasses, registerLayoutClasses,
-// registerEffectorClasses, registerCommodityClasses, registerLayoutSwitchAnimations.
-// Each registration inside them happens at most once per process; calling a function again
-// changes nothing. A class joins its function when the class itself is added.
+// The class-factory registrations (FactoryObject.h) of this layer. Every layer registers its
+// own classes in functions of its own (effects/EffectorClasses.h, app/AppClasses.h,
+// game/GameClasses.h, playfield/PlayfieldClasses.h); registerAllClasses
+// (playfield/PlayfieldClasses.h), called once at the program's start, runs them all in order.
+// Each registration happens at most once per process; calling a function again changes
+// nothing. A class joins its layer's function when the class itself is added.
 
-void registerWidgetClasses();
-void registerTutorialConditionClasses();
-void registerConditionClasses();
-void registerRemoteNotificationClasses();
-void registerSocialHandlerClasses();
-void registerGameClasses();
-void registerLayoutClasses();
-void registerEffectorClasses();
-void registerCommodityClasses();
+// Widgets: the plain and clipping widgets, rectangles, buttons, images, dialogs, tabs, the
+// event switch, prices, scroll views, progress bars, check and radio buttons, text fields
+// and the text widgets (LabelClasses.h).
+void registerGuiWidgetClasses();
+// The plain page "Layout".
+void registerGuiLayoutClasses();
+// Transitions between pages: "none", "crossfade", "crossfade2", "crossfade_revavi".
 void registerLayoutSwitchAnimations();

@@ -2,21 +2,11 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
-#include "app/DialogManager.h"
-#include "app/MusicManager.h"
-#include "effects/EffectorWidget.h"
+#include "gui/DialogManager.h"
+#include "gui/EffectorWidget.h"
 #include "gui/EventDispatcher.h"
+#include "gui/GuiServices.h"
 #include "gui/JButton.h"
-
-namespace {
-
-MusicManager* musicManager() {
-    Application* app = Application::instance();
-    return app ? app->getMusicManager() : nullptr;
-}
-
-}  // namespace
 
 Dialog::Dialog() = default;
 
@@ -62,16 +52,20 @@ void Dialog::prepare() {
     if (!self) return;
     JButton::playPropertySound(this, "sfx_dlg_appear");
     if (!playList_.empty()) {
-        if (MusicManager* music = musicManager()) {
-            previousPlayList_ = music->getCurrentPlayListName();
-            music->setPlayList(playList_);
+        GuiServices& services = GuiServices::get();
+        std::string current;
+        if (services.currentPlayList(current)) {
+            previousPlayList_ = current;
+            services.setPlayList(playList_);
         }
     }
 }
 
 void Dialog::unload() {
     if (!previousPlayList_.empty()) {
-        if (MusicManager* music = musicManager()) music->setPlayList(previousPlayList_);
+        GuiServices& services = GuiServices::get();
+        std::string current;
+        if (services.currentPlayList(current)) services.setPlayList(previousPlayList_);
         previousPlayList_.clear();
     }
     const Watch self = watch();

@@ -19,8 +19,8 @@
 // Main thread only.
 #include <string>
 
-#include "effects/Effector.h"
-#include "effects/EffectorChain.h"
+#include "gui/Effector.h"
+#include "gui/EffectorChain.h"
 #include "gui/Widget.h"
 
 class DialogManager;

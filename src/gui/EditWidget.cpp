@@ -6,11 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Application.h"
-#include "app/Device.h"
-#include "app/Localization.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
+#include "gui/GuiServices.h"
 #include "utils/ScalingTextFont.h"
 #include "utils/StringUtils.h"
 #include "utils/TextLayout.h"
@@ -156,7 +154,7 @@ void EditWidget::prepare() {
     printer_.reset();
     setFocused(false);
     shiftDown_ = altDown_ = controlDown_ = false;
-    const Localization* strings = Localization::instance();
+    const TextSource* strings = TextSource::installed();
     text_ = strings ? strings->getString(defaultTextKey_, false) : defaultTextKey_;
     caret_ = lengthOf(text_);
     selectionStart_ = 0;
@@ -179,13 +177,13 @@ void EditWidget::setFocused(bool value) {
         shiftDown_ = altDown_ = controlDown_ = false;
     }
     focused_ = value;
-    Application* app = Application::instance();
+    GuiServices& services = GuiServices::get();
     if (value) {
         keyboardOwner = this;
-        if (app) app->setKeyboardTaken(true);
+        services.setKeyboardTaken(true);
     } else if (keyboardOwner == this) {
         keyboardOwner = nullptr;
-        if (app) app->setKeyboardTaken(false);
+        services.setKeyboardTaken(false);
     }
 }
 
@@ -314,15 +312,13 @@ void EditWidget::copySelection() {
     const int32_t from = std::min(std::max(selectionStart_, 0), length);
     const int32_t count = std::min(selectionLength_, length - from);
     if (count <= 0) return;
-    if (Device* device = Device::instance())
-        device->setClipboardText(text_.substr(static_cast<size_t>(from), static_cast<size_t>(count)));
+    DeviceServices::get().setClipboardText(text_.substr(static_cast<size_t>(from), static_cast<size_t>(count)));
 }
 
 void EditWidget::paste() {
     const std::string before = text_;
     if (hasSelection()) eraseBack();
-    Device* device = Device::instance();
-    const std::string pasted = device ? device->getClipboardText() : std::string();
+    const std::string pasted = DeviceServices::get().clipboardText();
     const int32_t limit = listener_ ? listener_->maxLength() : 0;
     // every character passes the listener's test, and the text stops at the maximum
     std::string taken;

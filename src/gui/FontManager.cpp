@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "ofLog.h"
 #include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
@@ -13,8 +13,7 @@ FontManager::FontManager() = default;
 FontManager::~FontManager() { clearFonts(); }
 
 std::string FontManager::resourcePath(const std::string& path) {
-    Application* application = Application::instance();
-    return application ? application->resourcePath(path) : path;
+    return GuiServices::get().resourcePath(path);
 }
 
 namespace {
@@ -61,9 +60,8 @@ void FontManager::loadConfig(const std::string& path) {
     const TiXmlElement* fonts = doc.FirstChildElement("Fonts");
     if (!fonts) return;
 
-    Application* application = Application::instance();
-    const std::string configPath =
-        application ? pathBelowRoot(application->getResourceRoot(), path) : path;
+    GuiServices* services = GuiServices::installed();
+    const std::string configPath = services ? pathBelowRoot(services->resourceRoot(), path) : path;
     FontTable working;
     readFonts(fonts, working, configPath);
     (*config_)["common"] = working;

@@ -11,7 +11,7 @@
 //     </Language>
 //   </Fonts>
 // A path is relative to the folder of the fonts XML, or to the resource root when it begins
-// with "/". Fonts are loaded from the application's resource folder (Application::
+// with "/". Fonts are loaded from the application's resource folder (GuiServices::
 // resourcePath); without a published application the paths are used as they are. A Font without a name, without a path or with size 0 is skipped; a later Font of
 // the same name replaces the earlier one. A language's table holds the common fonts and the
 // fonts of every Language element before it, its own definitions replacing those of the same
@@ -68,7 +68,7 @@ public:
     const Configuration* getConfiguration() const { return config_.get(); }
     const std::map<std::string, std::unique_ptr<ScalingFont>>& getFonts() const { return fonts_; }
 
-    // Application::resourcePath of the path; the path itself without an application.
+    // GuiServices::resourcePath of the path; the path itself without an application.
     static std::string resourcePath(const std::string& path);
 
 private:

@@ -1,12 +1,11 @@
 #include "gui/ImageManagerTextSource.h"
 
-#include "app/Application.h"
 #include "graphics/ImageManager.h"
+#include "gui/GuiServices.h"
 
 namespace {
 ImageManager* applicationImages() {
-    Application* app = Application::instance();
-    return app ? app->getImageManager() : nullptr;
+    return GuiServices::get().imageManager();
 }
 }  // namespace
 

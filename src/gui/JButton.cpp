@@ -4,16 +4,14 @@
 
 #include <cstdlib>
 
-#include "app/Application.h"
-#include "app/MessageLists.h"
-#include "app/SoundTable.h"
-#include "effects/AnimationController.h"
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ofGraphics.h"
+#include "gui/AnimationWidget.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
+#include "gui/GuiServices.h"
 #include "gui/JEvent.h"
 
 namespace {
@@ -29,10 +27,7 @@ const char* const kDisabledState = "disabled";
 const float kHoverRise = 2.5f;
 const float kHoverFall = -2.0f;
 
-SoundTable* soundTable() {
-    Application* app = Application::instance();
-    return app ? app->getSoundTable() : nullptr;
-}
+SoundEffects* soundTable() { return GuiServices::get().soundEffects(); }
 
 }  // namespace
 
@@ -98,12 +93,15 @@ void JButton::loadXml(const std::string& basePath, TiXmlElement* element) {
     }
 }
 
-AnimationController* JButton::findOrCreateEffect(const std::string& name, const std::string& file) {
+AnimationWidget* JButton::findOrCreateEffect(const std::string& name, const std::string& file) {
     for (Widget* child : children_) {
         if (child->getName() != name) continue;
-        if (AnimationController* found = dynamic_cast<AnimationController*>(child)) return found;
+        if (AnimationWidget* found = dynamic_cast<AnimationWidget*>(child)) return found;
     }
-    AnimationController* effect = new AnimationController(name);
+    // the animation controllers live in the effects layer, which registers their class
+    AnimationWidget* effect = im::FactoryObject::create<AnimationWidget>(AnimationWidget::kClassName);
+    if (!effect) return nullptr;
+    effect->setName(name);
     effect->setXmlFile(file);
     effect->loadPendingXml();
     effect->setOwned(true);
@@ -337,9 +335,7 @@ void JButton::click() {
         }
     }
     if (!clickSoundOverride_.empty()) clickSound_ = clickSoundOverride_;
-    if (SoundTable* sounds = soundTable()) {
-        if (sounds->soundsEnabled) sounds->play(clickSound_);
-    }
+    if (SoundEffects* sounds = soundTable()) sounds->playIfEnabled(clickSound_, false);
     // every step may delete the button (or its page): the click ends at the first step after
     // which the button is gone. Copies: a step may also change the button's lists.
     const Watch self = watch();
@@ -353,10 +349,10 @@ void JButton::click() {
         EventDispatcher::instance().dispatch(event.get());
         if (!self) return;
     }
-    if (Application* app = Application::instance()) {
+    if (GuiServices* services = GuiServices::installed()) {
         const std::vector<std::pair<std::string, std::string>> messages = clickMessages_;
         for (const auto& message : messages) {
-            app->getMessageLists().add(message.first, message.second);
+            services->addMessage(message.first, message.second);
             if (!self) return;
         }
     }
@@ -376,8 +372,7 @@ void JButton::playPropertySound(Widget* widget, const std::string& key) {
     if (!widget) return;
     const std::string name = widget->getOr(key, std::string());
     if (name.empty()) return;
-    SoundTable* sounds = soundTable();
-    if (sounds && sounds->soundsEnabled) sounds->play(name);
+    if (SoundEffects* sounds = soundTable()) sounds->playIfEnabled(name, false);
 }
 
 bool JButton::mouseMoved(const ofPoint& point) {
@@ -391,8 +386,7 @@ bool JButton::mouseMoved(const ofPoint& point) {
 void JButton::update(double& elapsed) {
     if (hoverable_ && enabled_) {
         if (hovered_) {
-            Application* app = Application::instance();
-            const ofPoint pointer = app ? app->getLastTouch() : ofPoint();
+            const ofPoint pointer = GuiServices::get().lastTouch();
             const ofPoint local =
                 WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), pointer);
             hovered_ = isInside(local);

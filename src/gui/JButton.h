@@ -30,11 +30,11 @@
 #include <utility>
 #include <vector>
 
-#include "effects/IPressScale.h"
+#include "gui/IPressScale.h"
 #include "gui/Command.h"
 #include "gui/JImage.h"
 
-class AnimationController;
+class AnimationWidget;
 class JButton;
 class JEvent;
 class ScalingImage;
@@ -90,7 +90,8 @@ public:
     void addClickCommand(const std::string& command, const std::string& param,
                          const std::string& handler);
     void clearClickCommands() { clickCommands_.clear(); }
-    // Sets the press-effects flag and finds or creates both effects.
+    // Sets the press-effects flag and finds or creates both effects (made through the class
+    // factory under AnimationWidget::kClassName; none while that class is not registered).
     void createPressEffects();
     ScalingImage* findStateImage(const std::string& state) const;
 
@@ -120,8 +121,8 @@ public:
     void setFlags(uint32_t value) { flags_ = value; }
     bool isPressedImageMode() const { return pressedImageMode_; }
     JImage* getPressedOverlay() const { return pressedOverlay_; }
-    AnimationController* getDownEffect() const { return downEffect_.get(); }
-    AnimationController* getUpEffect() const { return upEffect_.get(); }
+    AnimationWidget* getDownEffect() const { return downEffect_.get(); }
+    AnimationWidget* getUpEffect() const { return upEffect_.get(); }
     const std::vector<Command>& getClickCommands() const { return clickCommands_; }
     const std::vector<std::shared_ptr<JEvent>>& getClickEvents() const { return clickEvents_; }
     const std::vector<std::pair<std::string, std::string>>& getClickMessages() const {
@@ -138,15 +139,15 @@ protected:
     bool containsParentPoint(const ofPoint& point);
     void endPress();
     void showCurrentStateImage();
-    AnimationController* findOrCreateEffect(const std::string& name, const std::string& file);
+    AnimationWidget* findOrCreateEffect(const std::string& name, const std::string& file);
 
     std::string clickSoundOverride_;
     std::vector<Command> clickCommands_;
     std::string clickSound_ = "click";
     bool hoverable_ = true;
     bool hovered_ = false;
-    Ref<AnimationController> downEffect_;  // children: null once removed
-    Ref<AnimationController> upEffect_;
+    Ref<AnimationWidget> downEffect_;  // children: null once removed
+    Ref<AnimationWidget> upEffect_;
     JButtonDelegate* delegate_ = nullptr;
     std::map<std::string, Widget*> stateWidgets_;
     std::map<std::string, std::string> stateImagePaths_;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/Application.h"
 #include "gui/EventDispatcher.h"
+#include "gui/GuiServices.h"
 #include "gui/JEvent.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -122,9 +122,9 @@ void JRadioButton::loadXml(const std::string& basePath, TiXmlElement* element) {
         const char* layout = element->Attribute("layout");
         if (!layout || std::strcmp(layout, "current") == 0) {
             // the layout shown now; none shown gives an empty name
-            Application* app = Application::instance();
-            Layout* current = app ? app->getCurrentLayout() : nullptr;
-            layoutName_ = current ? app->getCurrentLayoutName() : std::string();
+            GuiServices& services = GuiServices::get();
+            Layout* current = services.currentLayout();
+            layoutName_ = current ? services.currentLayoutName() : std::string();
         } else {
             layoutName_ = layout;
         }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
@@ -33,8 +33,7 @@ JImage::JImage(const std::string& name) : Widget(name) {}
 JImage::~JImage() = default;
 
 ImageManager* JImage::imageManager() {
-    Application* app = Application::instance();
-    return app ? app->getImageManager() : nullptr;
+    return GuiServices::get().imageManager();
 }
 
 std::string JImage::resolveImagePath(const std::string& basePath, const std::string& name) {

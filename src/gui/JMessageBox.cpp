@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorWidgetAlpha.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingFont.h"
 #include "graphics/ScreenScale.h"
+#include "gui/GuiServices.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Label.h"
 #include "gui/Layout.h"
-#include "shop/PriceTag.h"
+#include "gui/PriceTag.h"
 
 const char* const JMessageBox::kDefaultLayout = "message_box/message_box.xml";
 const char* const JMessageBox::kBackdropImage = "message_box/semiblack.png";
+const char* const JMessageBox::kBackdropClass = "BkgImage";
 
 namespace {
 
@@ -23,13 +24,14 @@ T* findTyped(Widget* root, const char* name) {
 }
 
 ImageManager* imageManager() {
-    Application* app = Application::instance();
-    return app ? app->getImageManager() : nullptr;
+    return GuiServices::get().imageManager();
 }
 
 }  // namespace
 
 JMessageBox::JMessageBox(const std::string& file) : layoutFile_(file) {
+    backdrop_.reset(im::FactoryObject::create<JImage>(kBackdropClass));
+    if (!backdrop_) backdrop_.reset(new JImage());
     setXmlFile(file.empty() ? std::string(kDefaultLayout) : file);
 }
 
@@ -43,7 +45,7 @@ void JMessageBox::acquireBackdrop() {
     ImageManager* images = imageManager();
     ScalingImage* picture = images ? images->getImage(kBackdropImage) : nullptr;
     backdropAcquired_ = picture != nullptr;
-    backdrop_.setImage(picture);
+    backdrop_->setImage(picture);
 }
 
 void JMessageBox::releaseBackdrop() {
@@ -51,7 +53,7 @@ void JMessageBox::releaseBackdrop() {
         if (ImageManager* images = imageManager()) images->releaseImage(kBackdropImage);
         backdropAcquired_ = false;
     }
-    backdrop_.clearImage();
+    backdrop_->clearImage();
 }
 
 void JMessageBox::prepare() {
@@ -75,16 +77,15 @@ void JMessageBox::prepare() {
 
     acquireBackdrop();
     const ScreenScale& screen = ScreenScale::instance();
-    backdrop_.setFrame(screen.toLogicalRect(ofRectangle(0, 0, static_cast<float>(screen.usableWidth),
+    backdrop_->setFrame(screen.toLogicalRect(ofRectangle(0, 0, static_cast<float>(screen.usableWidth),
                                                        static_cast<float>(screen.usableHeight))));
-    fades_.add(new EffectorWidgetAlpha(&backdrop_, 0.0f, 0.2f, 0.0f, 1.0f), true);
+    fades_.add(new EffectorWidgetAlpha(backdrop_.get(), 0.0f, 0.2f, 0.0f, 1.0f), true);
     // the fade's start is applied before the first drawing, so the screen does not flash dark
     double none = 0;
     fades_.update(none);
-    Application* app = Application::instance();
-    if (Layout* page = app ? app->getCurrentLayout() : nullptr) {
-        backdrop_.detachFromParent();
-        page->addChild(&backdrop_, kBackdropZ, true);
+    if (Layout* page = GuiServices::get().currentLayout()) {
+        backdrop_->detachFromParent();
+        page->addChild(backdrop_.get(), kBackdropZ, true);
     }
     result = ResultNone;
 }
@@ -92,12 +93,11 @@ void JMessageBox::prepare() {
 void JMessageBox::unload() {
     releaseBackdrop();
     // the backdrop is a member: its parent only lets it go
-    backdrop_.detachFromParent();
+    backdrop_->detachFromParent();
     const Watch self = watch();
     Dialog::unload();
     if (!self) return;
-    Application* app = Application::instance();
-    if (app && app->isLoaded() && pool_) pool_->giveBack(this);
+    if (GuiServices::get().isLoaded() && pool_) pool_->giveBack(this);
 }
 
 void JMessageBox::update(double& elapsed) {
@@ -211,7 +211,7 @@ void JMessageBox::dismiss() {
     if (dismissing_) return;
     const Watch self = watch();
     Dialog::dismiss();
-    if (self) fades_.add(new EffectorWidgetAlpha(&backdrop_, 0.0f, 0.1f, 1.0f, 0.0f), true);
+    if (self) fades_.add(new EffectorWidgetAlpha(backdrop_.get(), 0.0f, 0.1f, 1.0f, 0.0f), true);
 }
 
 void JMessageBox::close() {

@@ -16,17 +16,20 @@
 //
 // While shown, the darkening backdrop ("message_box/semiblack.png" over the whole window) is
 // a child of the current page at z 2000, below the box (z 2001); it fades in over 200 ms and
-// out over 100 ms.
+// out over 100 ms. The backdrop is a full-screen picture of the class registered as
+// kBackdropClass ("BkgImage", which keeps itself fitted to the screen); a plain image while
+// that class is not registered.
 //
 // Main thread only.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "gui/Dialog.h"
 #include "gui/JButton.h"
-#include "playfield/BkgImage.h"
+#include "gui/JImage.h"
 
 class JMessageBoxManager;
 class Label;
@@ -42,6 +45,7 @@ public:
 
     static const char* const kDefaultLayout;   // "message_box/message_box.xml"
     static const char* const kBackdropImage;   // "message_box/semiblack.png"
+    static const char* const kBackdropClass;   // "BkgImage"
     static constexpr int kBackdropZ = 2000;
 
     // An empty file gives the default layout; getLayoutFile keeps the name as given.
@@ -80,7 +84,7 @@ public:
     const std::string& getLayoutFile() const { return layoutFile_; }
     JMessageBoxManager* getPool() const { return pool_; }
     void setPool(JMessageBoxManager* manager) { pool_ = manager; }
-    BkgImage& getBackdrop() { return backdrop_; }
+    JImage& getBackdrop() { return *backdrop_; }
     Widget* getMessageField() const { return messageField_; }
     Label* getMessageLabel() const { return messageLabel_; }
     PriceTag* getPriceTag() const { return priceTag_; }
@@ -114,7 +118,7 @@ protected:
     Ref<JButton> dismissButton_;
     std::string priceText_;
     std::map<int, std::string> texts_;
-    BkgImage backdrop_;
+    std::unique_ptr<JImage> backdrop_;
     EffectorGroup fades_;
     JMessageBoxManager* pool_ = nullptr;
     std::string layoutFile_;

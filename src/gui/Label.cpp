@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <tinyxml.h>
 
-#include "app/Application.h"
-#include "app/Localization.h"
 #include "graphics/ScalingFont.h"
 #include "graphics/ScreenScale.h"
 #include "ofUtils.h"
 #include "gui/FontManager.h"
+#include "gui/GuiServices.h"
 #include "gui/WidgetLookup.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
@@ -36,8 +35,7 @@ Label::Label(const std::string& name) : Widget(name) {}
 Label::~Label() = default;
 
 ScalingFont* Label::getFont() const {
-    Application* app = Application::instance();
-    FontManager* fonts = app ? app->getFontManager() : nullptr;
+    FontManager* fonts = GuiServices::get().fontManager();
     return fonts ? fonts->getFont(fontName_) : nullptr;
 }
 
@@ -103,7 +101,7 @@ void Label::relayout(float width, bool clearRuns) {
     }
     std::string resolved = text_;
     if (localize_) {
-        if (Localization* strings = Localization::instance())
+        if (const TextSource* strings = TextSource::installed())
             resolved = strings->getString(text_, emptyIfMissing_);
     }
     resolvedText_ = resolved;

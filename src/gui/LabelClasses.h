@@ -1,6 +1,6 @@
 #pragma once
 // Registers the text widgets with the class factory: "Text" (Label), "PropertyText"
-// (PropertyLabel), "ReactionPropertyText" (ReactionPropertyLabel) and "VersionWidget", and
-// makes the application's image manager the source of the pictures inside texts. Run by
-// registerWidgetClasses; each registration happens once per process.
+// (PropertyLabel) and "VersionWidget", and makes the application's image manager the source
+// of the pictures inside texts. Run by registerGuiWidgetClasses; each registration happens
+// once per process. ("ReactionPropertyText" is the game's: game/GameClasses.h.)
 void registerLabelClasses();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "graphics/ScreenScale.h"
 #include "gui/Dialog.h"
+#include "gui/GuiServices.h"
 #include "gui/JButton.h"
 
 namespace {
@@ -89,12 +89,12 @@ void Layout::onBack() {
     // only the first widget of each name counts, and only when it is a button
     JButton* button = dynamic_cast<JButton*>(findChild("back_main", true));
     if (!button) button = dynamic_cast<JButton*>(findChild("back", true));
-    Application* app = Application::instance();
+    GuiServices& services = GuiServices::get();
     if (!button) {
-        if (app) app->askExitQuestion();
+        services.askExitQuestion();
         return;
     }
-    if (app && app->getCurrentLayoutName() == "MainMenu") app->askExitQuestion();
+    if (services.currentLayoutName() == "MainMenu") services.askExitQuestion();
     button->press();
 }
 

@@ -19,7 +19,7 @@
 #include <list>
 #include <string>
 
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "gui/CommandHandler.h"
 #include "gui/DialogLayoutDelegate.h"
 #include "gui/Widget.h"

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "gui/Layout.h"
 #include "utils/XmlUtils.h"
 
@@ -11,7 +11,7 @@ namespace {
 // The application's page controller may hold deleted pages, or their children, in its queue
 // of widgets to restore: a purge that deleted any empties that queue.
 void forgetQueuedLoads() {
-    if (Application* app = Application::instance()) app->getChangeWidgetController().clearLoadQueue();
+    GuiServices::get().clearLoadQueue();
 }
 
 }  // namespace
@@ -23,8 +23,7 @@ LayoutManager::~LayoutManager() {
 }
 
 void LayoutManager::loadLayouts(const std::string& fileName) {
-    Application* app = Application::instance();
-    std::string path = app ? app->aspectPath(fileName) : fileName;
+    std::string path = GuiServices::get().aspectPath(fileName);
     TiXmlDocument document;
     if (!loadXmlFile(&document, path)) return;
     TiXmlElement* root = document.FirstChildElement("Layouts");

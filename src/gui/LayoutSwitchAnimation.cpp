@@ -1,6 +1,6 @@
 #include "gui/LayoutSwitchAnimation.h"
 
-#include "effects/AnimationController.h"
+#include "gui/AnimationWidget.h"
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 
@@ -58,7 +58,7 @@ void LayoutSwitchAnimationCrossFadeRevavi::apply(float progress) {
         sceneStarted = true;
         Layout* page = dynamic_cast<Layout*>(incomingWidget.get());
         if (page && page->getLayoutName() == "Groups") {
-            AnimationController* scene = dynamic_cast<AnimationController*>(page->findChild("show_scene", true));
+            AnimationWidget* scene = dynamic_cast<AnimationWidget*>(page->findChild("show_scene", true));
             if (scene) scene->play(true);
         }
     }

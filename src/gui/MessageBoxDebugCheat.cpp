@@ -3,21 +3,11 @@
 #ifdef QZ_DEVELOPER
 #include <cctype>
 
-#include "app/Application.h"
-#include "app/Config.h"
 #include "graphics/ScalingFont.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/FontManager.h"
-
-namespace {
-
-Config* config() {
-    Application* app = Application::instance();
-    return app ? app->getConfig() : nullptr;
-}
-
-}  // namespace
+#include "gui/GuiServices.h"
 
 const char* const MessageBoxDebugCheat::kLayoutFile = "message_box/message_box_debug_cheat.xml";
 
@@ -25,7 +15,7 @@ MessageBoxDebugCheat::MessageBoxDebugCheat(const std::string& layoutFile) : JMes
     const ScreenScale& screen = ScreenScale::instance();
     setFrame(ofRectangle(0, 0, static_cast<float>(screen.logicalWidth),
                          static_cast<float>(screen.logicalHeight)));
-    if (Config* store = config()) store->collectKeysWithPrefix(std::string(), keys);
+    GuiServices::get().collectConfigKeys(std::string(), keys);
 }
 
 MessageBoxDebugCheat::~MessageBoxDebugCheat() = default;
@@ -61,17 +51,16 @@ void MessageBoxDebugCheat::drawSelf() {
     ofSetColor(0, 0, 0, 255);
     ofRect(0, 0, static_cast<float>(screen.windowWidth), height);
     ofSetColor(255, 255, 255, 255);
-    Application* app = Application::instance();
-    ScalingFont* font = app && app->getFontManager() ? app->getFontManager()->getFont("small") : nullptr;
-    Config* store = config();
-    if (!font || !store) return;
+    GuiServices& services = GuiServices::get();
+    ScalingFont* font = services.fontManager() ? services.fontManager()->getFont("small") : nullptr;
+    if (!font || !services.hasConfig()) return;
     float y = 0;
     for (const std::string& key : keys) {
         y += 20;
         const float x = scrollOffset.x + dragOffset.x;
         const float shown = scrollOffset.y + dragOffset.y + y;
         if (!(shown > -20 && shown < height)) continue;
-        font->drawString(lineFor(key, store->getString(key)), x * screen.baseFactor,
+        font->drawString(lineFor(key, services.configString(key)), x * screen.baseFactor,
                          shown * screen.baseFactor);
     }
 }

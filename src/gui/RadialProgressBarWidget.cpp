@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Device.h"
-#include "app/VertexBuffer.h"
+#include "gui/GuiServices.h"
+#include "gui/VertexBuffer.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ScreenScale.h"
 
@@ -25,7 +25,7 @@ BufferVertex vertexAt(float x, float y, float u, float v) {
 }  // namespace
 
 RadialProgressBarWidget::RadialProgressBarWidget() {
-    if (Device* device = Device::instance()) vertexBuffer_.reset(device->createVertexBuffer(kVertexCount));
+    vertexBuffer_.reset(DeviceServices::get().createVertexBuffer(kVertexCount));
 }
 
 RadialProgressBarWidget::~RadialProgressBarWidget() = default;

@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/MessageLists.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/Event.h"
+#include "gui/GuiServices.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "ofLog.h"
@@ -51,8 +50,7 @@ bool overlaps(const ofRectangle& a, const ofRectangle& b) {
 }
 
 ImageManager* images() {
-    Application* app = Application::instance();
-    return app ? app->getImageManager() : nullptr;
+    return GuiServices::get().imageManager();
 }
 
 // A picture named by the layout, resolved against its folder; empty (and logged) when it would
@@ -341,8 +339,8 @@ void ScrollView::scrollToWidget(Widget* widget) {
 }
 
 void ScrollView::scrollToRequestedItem() {
-    Application* app = Application::instance();
-    if (!app) return;
+    GuiServices* services = GuiServices::installed();
+    if (!services) return;
     const std::string& own = getName();
     // A request this view may take: one naming it, one naming no view, or one that names
     // nothing at all because it is not a JSON object (it can serve no view; taken and
@@ -355,7 +353,7 @@ void ScrollView::scrollToRequestedItem() {
         return view.empty() || view == own;
     };
     std::string text;
-    if (!app->getMessageLists().popFirst(kScrollRequestList, wanted, text)) return;
+    if (!services->popFirstMessage(kScrollRequestList, wanted, text)) return;
     JsonDocument doc(text.empty() ? std::string("{}") : text);
     JsonValue root = doc.getRoot();
     if (root.getType() != JSON_OBJECT || root.childCount() == 0) return;
@@ -468,9 +466,9 @@ void ScrollView::touchUp(const ofPoint& point) {
 
 bool ScrollView::mouseScrolled(const ofPoint& amounts) {
     // only the view under the pointer takes the wheel, so two lists on one page each scroll
-    if (Application* app = Application::instance()) {
+    if (GuiServices* services = GuiServices::installed()) {
         const ofPoint local =
-            WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), app->getLastTouch());
+            WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), services->lastTouch());
         if (!isInside(local)) return false;
     }
     const ofPoint p = content_->getPosition();

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "effects/AnimationController.h"
+#include "gui/AnimationWidget.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "gui/Widget.h"
 
 namespace {
@@ -87,7 +87,7 @@ bool Widget::mouseMoved(const ofPoint& point) {
 }
 
 bool Widget::mouseScrolled(const ofPoint& amounts) {
-    ofPoint pointer = Application::instance() ? Application::instance()->getLastTouch() : ofPoint();
+    ofPoint pointer = GuiServices::get().lastTouch();
     ofPoint local = WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), pointer);
     if (!isInside(local)) return false;
     return offerTopDown(watch(), children_, [&](Widget* child) { return child->mouseScrolled(amounts); }).taken;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "gui/Widget.h"
 #include "gui/WidgetLookup.h"
 #include "gui/WidgetXmlSymbolResolver.h"
@@ -101,8 +101,7 @@ void Widget::loadXmlFile(const std::string& path) {
     }
     FileGuard guard(canonical);
 
-    Application* app = Application::instance();
-    std::string fullPath = app ? app->aspectPath(canonical) : canonical;
+    std::string fullPath = GuiServices::get().aspectPath(canonical);
     TiXmlDocument* document = cachedXmlDocument(fullPath);
     TiXmlElement* root = document ? document->FirstChildElement() : nullptr;
     if (root) {

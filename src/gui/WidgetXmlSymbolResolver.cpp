@@ -1,10 +1,15 @@
 #include "gui/WidgetXmlSymbolResolver.h"
 
-#include "app/Application.h"
-#include "app/Config.h"
-#include "app/Device.h"
+#include <atomic>
+
+#include "gui/GuiServices.h"
 #include "gui/Widget.h"
-#include "shop/AutoOffers.h"
+
+namespace {
+std::atomic<WidgetXmlSymbolResolver::OffersProbe> g_offersProbe{nullptr};
+}  // namespace
+
+void WidgetXmlSymbolResolver::setOffersProbe(OffersProbe probe) { g_offersProbe.store(probe); }
 
 std::string WidgetXmlSymbolResolver::resolve(const std::string& symbol) {
     if (symbol.empty() || symbol[0] != '$') return symbol;
@@ -18,16 +23,16 @@ std::string WidgetXmlSymbolResolver::resolve(const std::string& symbol) {
         name = symbol.substr(dot + 1);
     }
     if (scope == "device") {
-        Device* device = Device::instance();
-        return device ? device->query(name) : std::string();
+        return DeviceServices::get().query(name);
     }
     if (scope == "config") {
-        Application* app = Application::instance();
-        if (app && app->getConfig()) return app->getConfig()->getString(name);
-        return std::string();
+        return GuiServices::get().configString(name);
     }
     if (scope == "offers") {
-        if (name == "doWeHaveOffers") return AutoOffers::instance().hasOffers() ? "true" : "false";
+        if (name == "doWeHaveOffers") {
+            OffersProbe probe = g_offersProbe.load();
+            return probe && probe() ? "true" : "false";
+        }
         return std::string();
     }
     if (scope == "property" && widget_) return Widget::inheritedProperty(widget_, name);

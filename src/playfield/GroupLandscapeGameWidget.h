@@ -37,7 +37,7 @@
 #include <string>
 #include <utility>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "gui/DialogDelegate.h"
 #include "gui/EventListener.h"
 #include "gui/JButton.h"

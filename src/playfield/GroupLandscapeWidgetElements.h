@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "game/Game.h"
 #include "gui/JButton.h"
 #include "gui/Lifetime.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "gui/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Lifetime.h"

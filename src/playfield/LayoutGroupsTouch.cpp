@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/TesselGame.h"
+#include "rpg/TesselHalvern.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"

@@ -11,7 +11,7 @@
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
 #include "effects/ActionPlaySound.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorWidgetAlpha.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/EffectorWidgetSetVisible.h"
 #include "effects/EffectorWidgetSplineMove.h"

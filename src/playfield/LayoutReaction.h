@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "gui/Layout.h"
 #include "utils/json/JsonValue.h"
 

@@ -12,7 +12,7 @@
 #include "app/SoundTable.h"
 #include "effects/ActionPlaySound.h"
 #include "effects/EffectorImage.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorWidgetAlpha.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/EffectorWidgetRectangle.h"
 #include "effects/FlashEffector.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "game/Game.h"
 #include "gui/Layout.h"
 #include "utils/json/JsonValue.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/Application.h"
-#include "effects/Effector.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/Effector.h"
+#include "gui/EffectorWidgetAlpha.h"
 #include "effects/EffectorWidgetMoveSin.h"
 #include "gui/Label.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "gui/Widget.h"
 #include "utils/Quotes.h"
 #include "utils/json/JsonValue.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "effects/EffectorChain.h"
+#include "gui/EffectorChain.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/EffectorWidgetSetVisible.h"
 #include "game/Game.h"

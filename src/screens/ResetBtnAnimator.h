@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "gui/CommandHandler.h"
 #include "gui/Widget.h"
 

@@ -11,7 +11,7 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Device.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "graphics/ScreenScale.h"
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"

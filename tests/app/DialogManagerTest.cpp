@@ -1,4 +1,4 @@
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 
 #include <gtest/gtest.h>
 

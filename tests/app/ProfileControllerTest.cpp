@@ -11,7 +11,7 @@
 #include "ScopedScreen.h"
 #include "TempDir.h"
 #include "app/Application.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "app/ProfileController.h"
 #include "app/ProfileStore.h"
 #include "app/UserName.h"

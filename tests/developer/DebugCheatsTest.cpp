@@ -9,7 +9,7 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "developer/DebugCheats.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"

@@ -12,8 +12,8 @@
 #include "effects/ActionClasses.h"
 #include "effects/ActionGroup.h"
 #include "effects/IFrameSelector.h"
-#include "effects/IPressScale.h"
-#include "gui/ClassRegistrations.h"
+#include "gui/IPressScale.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/FactoryObject.h"
 #include "gui/Widget.h"
 

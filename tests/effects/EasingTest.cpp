@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "effects/Easing.h"
-#include "effects/Effector.h"
+#include "gui/Easing.h"
+#include "gui/Effector.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingEffector.h"
-#include "effects/EffectorChain.h"
+#include "gui/EffectorChain.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <typeinfo>
 
 #include "effects/ActionScale.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorWidgetAlpha.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/EffectorWidgetMoveSin.h"
 #include "effects/EffectorWidgetPopup.h"
 #include "effects/EffectorWidgetRotateSin.h"
 #include "effects/EffectorWidgetScale.h"
 #include "effects/EffectorWidgetSetVisible.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/FactoryObject.h"
 
 TEST(EffectorClasses, NamesCreateTheirClasses) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "RecordingEffector.h"
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <tinyxml.h>
 
 #include "RecordingEffector.h"
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 #include "utils/Random.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <tinyxml.h>
 
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 
 template <class T>
 void loadFromXml(T& effector, const std::string& xml) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "EffectorTestSupport.h"
-#include "effects/EffectorChain.h"
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorChain.h"
+#include "gui/EffectorWidgetAlpha.h"
 #include "gui/Widget.h"
 
 namespace {

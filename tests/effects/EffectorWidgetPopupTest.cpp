@@ -2,7 +2,7 @@
 
 #include "EffectorTestSupport.h"
 #include "RecordingEffector.h"
-#include "effects/EffectorChain.h"
+#include "gui/EffectorChain.h"
 #include "effects/EffectorWidgetPopup.h"
 #include "gui/Widget.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectorTestSupport.h"
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "gui/Widget.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "effects/JAnim.h"
 #include "effects/JAnimPlayer.h"
 #include "effects/JTarget.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

@@ -10,7 +10,7 @@
 #include "ParticleTestSupport.h"
 #include "effects/ParticleSystem.h"
 #include "effects/ParticleWidget.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "utils/Random.h"
 #include "utils/XmlUtils.h"
 

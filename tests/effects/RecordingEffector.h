@@ -3,7 +3,7 @@
 // delegate that counts notifications. A shared counter records destructions.
 #include <vector>
 
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 
 class RecordingEffector : public Effector {
 public:

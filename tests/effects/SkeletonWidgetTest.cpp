@@ -13,14 +13,14 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Device.h"
-#include "app/VertexBuffer.h"
+#include "gui/VertexBuffer.h"
 #include "effects/SpineTexture.h"
 #include "graphics/ImageManager.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "gui/FactoryObject.h"
 #include "gui/JEvent.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/Commodity.h"
 #include "game/Notifications.h"
 #include "platform/win/TitleModules.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/EventDispatcher.h"
 #include "gui/SchedulerTime.h"
 #include "ofLog.h"

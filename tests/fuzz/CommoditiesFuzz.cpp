@@ -14,7 +14,7 @@
 #include "game/Commodity.h"
 #include "game/Notifications.h"
 #include "platform/win/TitleModules.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "ofLog.h"
 #include "utils/Random.h"
 

@@ -14,7 +14,7 @@
 
 #include "game/LogicEpisode.h"
 #include "game/PackageList.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "ofLog.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/Config.h"
 #include "game/Game.h"
 #include "game/OpenedElementsManager.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "ofLog.h"
 #include "platform/win/SteamDevice.h"
 

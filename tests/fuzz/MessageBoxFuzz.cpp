@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "gui/JButton.h"
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"

@@ -25,7 +25,7 @@
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "platform/win/TitleModules.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "ofLog.h"
 #include "platform/win/SteamDevice.h"
 

@@ -14,7 +14,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/PackageList.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "platform/win/SteamDevice.h"
 #include "utils/Base64.h"
 #include "utils/json/JsonDocument.h"

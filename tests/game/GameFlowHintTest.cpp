@@ -15,7 +15,7 @@
 #include "game/GameFlow.h"
 #include "game/LogicReactionInfo.h"
 #include "game/Notifications.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

@@ -15,7 +15,7 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "game/Game.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

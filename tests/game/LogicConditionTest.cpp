@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/LogicCondition.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "TempDir.h"
 #include "game/LogicEpisode.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/Config.h"
 #include "game/Game.h"
 #include "game/OpenedElementsManager.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

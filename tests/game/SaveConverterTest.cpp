@@ -28,7 +28,7 @@
 #include "game/OldTextSaves.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/CommandHandler.h"
 #include "gui/FactoryObject.h"
 #include "platform/win/SteamDevice.h"

@@ -14,7 +14,7 @@
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
 #include "platform/win/TitleModules.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/FactoryObject.h"
 #include "online/CloudSyncProgressLabel.h"
 #include "playfield/GroupLandscapeGameWidget.h"

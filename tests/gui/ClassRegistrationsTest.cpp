@@ -14,7 +14,7 @@
 
 #include "TempDir.h"
 #include "app/Application.h"
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/JAniFrame.h"
 #include "effects/JAnim.h"
@@ -27,7 +27,7 @@
 #include "game/TesselGame.h"
 #include "platform/win/TitleModules.h"
 #include "game/LogicCondition.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Dialog.h"
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"

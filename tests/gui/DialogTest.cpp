@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogRecorders.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

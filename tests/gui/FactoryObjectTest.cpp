@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/FactoryObject.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "gui/JEvent.h"

@@ -6,10 +6,10 @@
 #include "ScopedScreen.h"
 #include "DialogRecorders.h"
 #include "graphics/ScreenScale.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Label.h"
-#include "shop/PriceTag.h"
+#include "gui/PriceTag.h"
 
 namespace {
 

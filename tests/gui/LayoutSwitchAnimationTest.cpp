@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "effects/AnimationController.h"
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 #include "gui/Layout.h"
 #include "gui/Widget.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/Device.h"
-#include "app/VertexBuffer.h"
+#include "gui/VertexBuffer.h"
 #include "graphics/ScalingImage.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "gui/JImage.h"

@@ -8,7 +8,7 @@
 #include "GlTestWindow.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/RectWidget.h"
 #include "gui/ScrollView.h"
 

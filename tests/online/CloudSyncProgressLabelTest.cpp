@@ -10,7 +10,7 @@
 
 #include "app/Localization.h"
 #include "platform/win/TitleModules.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Label.h"
 #include "utils/Utf8.h"
 

@@ -15,7 +15,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "graphics/GlyphIndexMap.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/FontManager.h"
 #include "gui/LayoutManager.h"
 #include "platform/win/SteamDevice.h"

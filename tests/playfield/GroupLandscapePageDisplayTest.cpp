@@ -21,7 +21,7 @@
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/FontManager.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"

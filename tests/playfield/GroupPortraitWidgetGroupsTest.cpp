@@ -16,7 +16,7 @@
 #include "app/Device.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

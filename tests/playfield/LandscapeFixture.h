@@ -20,7 +20,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/CommandHandler.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"

@@ -18,7 +18,7 @@
 #include "game/Notifications.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/XmlDocumentCache.h"
 #include "platform/win/SteamDevice.h"
 #include "playfield/GroupImage.h"

@@ -15,7 +15,7 @@
 #include "app/MessageLists.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "platform/win/SteamDevice.h"

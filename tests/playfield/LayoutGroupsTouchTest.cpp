@@ -21,7 +21,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
@@ -35,6 +35,8 @@
 #include "playfield/PlayfieldReaction.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -65,8 +67,8 @@ protected:
         registerConditionClasses();
         registerCommodityClasses();
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-        demo.app.loadGroupImages();
-        demo.app.loadElementImages();
+        PlayfieldModule::of(demo.app).loadGroupImages();
+        PlayfieldModule::of(demo.app).loadElementImages();
         demo.app.setDocumentRoot(saves.path());
         demo.app.loadLayouts("layouts.xml");
         Device::setInstance(&device);
@@ -76,7 +78,7 @@ protected:
             "<Commodities><Commodity name='mana'/><Commodity name='hint1'/><Commodity name='hint2'/>"
             "<Commodity name='hint3'/></Commodities>",
             "test");
-        GameFlow& flow = demo.app.getGameFlow();
+        GameFlow& flow = GameModule::of(demo.app).getGameFlow();
         flow.init(kData + "/tessel_zorvan.xml");
         flow.setCurrentGame("main_game_1");
         game = flow.getCurrentGame();
@@ -322,7 +324,7 @@ TEST_F(LayoutGroupsTouch, GhostOffersAreMadeForWaitingGhostsOnlyAndChargeOnlyWhe
     EXPECT_FALSE(screen->showGhostPurchase("fire"));  // usable already
     EXPECT_FALSE(screen->showGhostPurchase("no_such_element"));
     EXPECT_TRUE(screen->ghostPurchases().empty());
-    EXPECT_FALSE(demo.app.getGameFlow().unlockGhostElement("cloud", 10));
+    EXPECT_FALSE(GameModule::of(demo.app).getGameFlow().unlockGhostElement("cloud", 10));
     EXPECT_EQ(mana->getAmount(), 100u);
 
     // a waiting ghost: the price at the unlock count; "no" buys nothing, the record goes

@@ -15,7 +15,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameFlow.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Label.h"
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutReaction.h"

@@ -13,15 +13,17 @@
 #include "TempDir.h"
 #include "app/Config.h"
 #include "app/Device.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "app/MessageLists.h"
 #include "app/SocialHandler.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "playfield/ElementImage.h"
 #include "playfield/LayoutReactionResult.h"
 #include "playfield/ReactionLogItem.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ protected:
         config->setWritablePath(dir.path() + "/config.txt");
         demo.app.setConfig(std::move(config));
         demo.app.setDocumentRoot(dir.path());
-        demo.app.getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
+        GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
         Device::setInstance(&device);
         Device::setSocialHandlerCreator(&makeHandler);
         connectedNetworks.clear();
@@ -231,7 +233,7 @@ TEST_F(ResultPageShareTest, ShareOffersTheGamesNewestReactionWithThePreferredNet
     EXPECT_FALSE(page->handleCommand("share", {"facebook"}));
     EXPECT_EQ(page->getShareBox(), nullptr);
 
-    Game* game = demo.app.getGameFlow().getGame("main_game_1");
+    Game* game = GameModule::of(demo.app).getGameFlow().getGame("main_game_1");
     ASSERT_NE(game, nullptr);
     game->addLastReaction(fireAndWater());
     show(R"({"game":"main_game_1","results":[{"name":"steam"}],"sources":["fire","water"]})");
@@ -255,7 +257,7 @@ TEST_F(ResultPageShareTest, ShareOffersTheGamesNewestReactionWithThePreferredNet
 }
 
 TEST_F(ResultPageShareTest, AGameThatForbidsSharingHidesTheButtonsAndOpensNoBox) {
-    Game* game = demo.app.getGameFlow().getGame("main_game_1");
+    Game* game = GameModule::of(demo.app).getGameFlow().getGame("main_game_1");
     ASSERT_NE(game, nullptr);
     game->set("share", "0");
     show(R"({"game":"main_game_1","results":[{"name":"steam"}],"sources":["fire","water"]})");
@@ -281,7 +283,7 @@ TEST_F(ResultPageShareTest, PromoOpensTheSiblingTitlesPageOnlyForTheSiblings) {
 }
 
 TEST_F(ResultPageShareTest, AnElementTaggedForTheSiblingShowsThePromotionOnTheOtherTitle) {
-    Game* game = demo.app.getGameFlow().getGame("main_game_1");
+    Game* game = GameModule::of(demo.app).getGameFlow().getGame("main_game_1");
     ASSERT_NE(game, nullptr);
     Game::ElementInfo* steam = game->findElement("steam");
     ASSERT_NE(steam, nullptr);

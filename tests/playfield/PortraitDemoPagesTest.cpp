@@ -16,7 +16,7 @@
 #include "app/MessageLists.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "platform/win/SteamDevice.h"
@@ -24,6 +24,8 @@
 #include "playfield/LayoutGroups.h"
 #include "playfield/LayoutReaction.h"
 #include "playfield/LayoutReactionResult.h"
+#include "game/GameModule.h"
+#include "playfield/PlayfieldModule.h"
 
 namespace {
 
@@ -40,10 +42,10 @@ protected:
         demo.images->setVariant(1, {"1366x768", 1.0f});
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
         demo.app.setDocumentRoot(saves.path());
-        demo.app.loadGroupImages();
-        demo.app.loadElementImages();
+        PlayfieldModule::of(demo.app).loadGroupImages();
+        PlayfieldModule::of(demo.app).loadElementImages();
         Device::setInstance(&device);
-        GameFlow& flow = demo.app.getGameFlow();
+        GameFlow& flow = GameModule::of(demo.app).getGameFlow();
         flow.init(demo.app.resourcePath("tessel_zorvan.xml"));
         flow.setCurrentGame("main_game_1");
         game = flow.getCurrentGame();

@@ -24,7 +24,7 @@
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
 #include "graphics/ImageManager.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"

@@ -10,7 +10,7 @@
 
 #include "DemoImages.h"
 #include "ScopedScreen.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "gui/FontManager.h"
 #include "gui/Label.h"
 #include "graphics/GlyphIndexMap.h"

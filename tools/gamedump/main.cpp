@@ -41,7 +41,7 @@
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
 #include "game/PackageList.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "ofLog.h"
 #include "platform/win/SteamDevice.h"
 #include "utils/StringUtils.h"

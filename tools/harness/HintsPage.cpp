@@ -3,7 +3,7 @@
 #include "HarnessScreen.h"
 #include "app/Application.h"
 #include "app/Config.h"
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 #include "app/MessageLists.h"
 #include "app/Localization.h"
 #include "game/Commodities.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/VertexBuffer.h"
+#include "gui/VertexBuffer.h"
 
 class OGLVertexBuffer : public VertexBuffer {
 public:

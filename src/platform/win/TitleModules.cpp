@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "game/GameModule.h"
 #include "game/TitleClasses.h"
-#include "gui/ClassRegistrations.h"
+#include "playfield/PlayfieldClasses.h"
 #include "playfield/PlayfieldModule.h"
 
 void registerTitleClasses() {
@@ -12,14 +12,8 @@ void registerTitleClasses() {
 }
 
 void installTitleModules(Application& app) {
-    // this title's classes first, then the framework's
-    registerTitleClasses();
-    registerWidgetClasses();
-    registerGameClasses();
-    registerLayoutClasses();
-    registerEffectorClasses();
-    registerCommodityClasses();
-    registerLayoutSwitchAnimations();
+    // this title's classes first, then every layer's (each runs once per process)
+    registerAllClasses();
     installGameModule(app);
     installPlayfieldModule(app);
 }

@@ -26,6 +26,7 @@
 #include "platform/win/WinDevice.h"
 #include "platform/win/WinSplash.h"
 #include "platform/win/WinSoundFactory.h"
+#include "playfield/PlayfieldClasses.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ void WinQZApp::setup() {
     // the metrics get the size the entry stored (its first call posted nothing)
     setScreenSize(windowWidth_, windowHeight_);
 
+    // every layer's classes, in order, before anything reads a layout
+    registerAllClasses();
     application_.reset(new Application());
     application_->setResourceRoot(ofToDataPath("", true));
     application_->setDocumentRoot("temp");

@@ -1,4 +1,4 @@
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 
 #include <tinyxml.h>
 

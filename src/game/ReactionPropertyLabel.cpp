@@ -1,4 +1,4 @@
-#include "gui/ReactionPropertyLabel.h"
+#include "game/ReactionPropertyLabel.h"
 
 #include <tinyxml.h>
 

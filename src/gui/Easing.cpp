@@ -1,4 +1,4 @@
-#include "effects/Easing.h"
+#include "gui/Easing.h"
 
 #include <cmath>
 #include <map>

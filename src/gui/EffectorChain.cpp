@@ -1,4 +1,4 @@
-#include "effects/EffectorChain.h"
+#include "gui/EffectorChain.h"
 
 EffectorChain::~EffectorChain() {
     walking_ = 0;

@@ -1,6 +1,6 @@
-#include "effects/EffectorEntry.h"
+#include "gui/EffectorEntry.h"
 
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 
 namespace effector_entries {
 

@@ -1,4 +1,4 @@
-#include "shop/PriceTag.h"
+#include "gui/PriceTag.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

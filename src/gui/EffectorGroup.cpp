@@ -1,4 +1,4 @@
-#include "effects/EffectorGroup.h"
+#include "gui/EffectorGroup.h"
 
 EffectorGroup::~EffectorGroup() {
     walking_ = 0;

@@ -6,7 +6,7 @@
 // EffectorWidgetAlphaAmp ("EfxAlphaAmp"): alpha = from - sin(e * pi) * amp, a dip (for a
 // positive amp) that comes back to from, ending at to.
 // Alpha values are clamped to [0, 1].
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 
 class EffectorWidgetAlpha : public EffectorWidget {
 public:

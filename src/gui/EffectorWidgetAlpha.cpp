@@ -1,4 +1,4 @@
-#include "effects/EffectorWidgetAlpha.h"
+#include "gui/EffectorWidgetAlpha.h"
 
 #include <cmath>
 #include <utility>

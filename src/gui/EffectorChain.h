@@ -9,8 +9,8 @@
 // deletes the members still in it.
 #include <list>
 
-#include "effects/Effector.h"
-#include "effects/EffectorEntry.h"
+#include "gui/Effector.h"
+#include "gui/EffectorEntry.h"
 
 class EffectorChain : public Effector {
 public:

@@ -10,7 +10,7 @@
 // or an event of the same tree) reads as no target.
 #include <string>
 
-#include "effects/Effector.h"
+#include "gui/Effector.h"
 #include "gui/Lifetime.h"
 
 class Widget;

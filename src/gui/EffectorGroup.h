@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
-#include "effects/Effector.h"
-#include "effects/EffectorEntry.h"
+#include "gui/Effector.h"
+#include "gui/EffectorEntry.h"
 
 class EffectorGroup : public Effector {
 public:

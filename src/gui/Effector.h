@@ -9,7 +9,7 @@
 // factory and loaded from XML (times there are seconds). Main thread only.
 #include <string>
 
-#include "effects/Easing.h"
+#include "gui/Easing.h"
 #include "gui/FactoryObject.h"
 #include "gui/ISerializable.h"
 #include "gui/IUpdatable.h"

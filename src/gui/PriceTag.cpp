@@ -1,12 +1,12 @@
-#include "shop/PriceTag.h"
+#include "gui/PriceTag.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Application.h"
 #include "graphics/ImageManager.h"
+#include "gui/GuiServices.h"
 #include "graphics/ScalingFont.h"
 #include "graphics/ScalingImage.h"
 #include "ofLog.h"
@@ -23,8 +23,7 @@ const float kMeasureWidth = 100000.0f;
 namespace {
 
 ImageManager* imageManager() {
-    Application* app = Application::instance();
-    return app ? app->getImageManager() : nullptr;
+    return GuiServices::get().imageManager();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "effects/EffectorWidget.h"
+#include "gui/EffectorWidget.h"
 
 #include "gui/Widget.h"
 #include "gui/WidgetLookup.h"

@@ -1,9 +1,9 @@
-#include "app/DialogManager.h"
+#include "gui/DialogManager.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/Application.h"
+#include "gui/GuiServices.h"
 #include "gui/Layout.h"
 #include "gui/Dialog.h"
 #include "gui/DialogDelegate.h"
@@ -104,8 +104,7 @@ std::size_t DialogManager::waitingCount() {
 
 bool DialogManager::isReady() const {
     if (readyCheck_) return readyCheck_();
-    Application* app = Application::instance();
-    return app && app->getCurrentLayout() != nullptr;
+    return GuiServices::get().currentLayout() != nullptr;
 }
 
 void DialogManager::takeAway(DialogEntry* leaving) {

@@ -1,0 +1,33 @@
+#include "gui/GuiServices.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<GuiServices*> g_gui{nullptr};
+std::atomic<DeviceServices*> g_device{nullptr};
+std::atomic<TextSource*> g_text{nullptr};
+}  // namespace
+
+GuiServices* GuiServices::installed() { return g_gui.load(); }
+
+GuiServices& GuiServices::get() {
+    static GuiServices neutral;
+    GuiServices* services = g_gui.load();
+    return services ? *services : neutral;
+}
+
+void GuiServices::install(GuiServices* services) { g_gui.store(services); }
+
+DeviceServices* DeviceServices::installed() { return g_device.load(); }
+
+DeviceServices& DeviceServices::get() {
+    static DeviceServices neutral;
+    DeviceServices* services = g_device.load();
+    return services ? *services : neutral;
+}
+
+void DeviceServices::install(DeviceServices* services) { g_device.store(services); }
+
+TextSource* TextSource::installed() { return g_text.load(); }
+
+void TextSource::install(TextSource* source) { g_text.store(source); }

@@ -1,0 +1,85 @@
+#include "playfield/PlayfieldClasses.h"
+
+#include "gui/FactoryObject.h"
+#include "playfield/BkgImage.h"
+#include "playfield/ElementWidget.h"
+#include "playfield/GroupImage.h"
+#include "playfield/GroupLandscapeGameWidget.h"
+#include "playfield/GroupLandscapeWidgetElements.h"
+#include "playfield/GroupLandscapeWidgetGroups.h"
+#include "playfield/GroupPortraitWidgetGroups.h"
+#include "playfield/LayoutGroups.h"
+#include "playfield/LayoutGroupsLandscape.h"
+#include "playfield/LayoutReaction.h"
+#include "playfield/LayoutReactionResult.h"
+#include "playfield/PaneControllerWidget.h"
+#include "playfield/PlayfieldModule.h"
+#include "playfield/ReactionLogItem.h"
+#include "playfield/ResetControl.h"
+#include "playfield/ScreenAttachments.h"
+#include "playfield/StatusBarWidgets.h"
+#include "playfield/ToolbarButton.h"
+#include "screens/QuoteWidget.h"
+#include "screens/ResetBtnAnimator.h"
+
+void registerPlayfieldWidgetClasses() {
+    IM_REGISTER_CLASS("BkgImage", BkgImage);
+    IM_REGISTER_CLASS("ToolbarButton", ToolbarButton);
+    IM_REGISTER_CLASS("ResetControl", ResetControl);
+    IM_REGISTER_CLASS("StatusBarElements", StatusBarElements);
+    IM_REGISTER_CLASS("StatusBarGroups", StatusBarGroups);
+    IM_REGISTER_CLASS("StatusBarProgress", StatusBarProgress);
+    IM_REGISTER_CLASS("StatusBarPentagram", StatusBarPentagram);
+    IM_REGISTER_CLASS("StatusBarItem", StatusBarItem);
+    IM_REGISTER_CLASS("StatusBarActionBox", StatusBarActionBox);
+    IM_REGISTER_CLASS("StatusBarGoal", StatusBarGoal);
+    IM_REGISTER_CLASS("StatusBarQuestEndMsg", StatusBarQuestEndMsg);
+    IM_REGISTER_CLASS("StatusBarControl", StatusBarControl);
+    IM_REGISTER_CLASS("PaneController", PaneControllerWidget);
+    IM_REGISTER_CLASS("HintItem", HintItem);
+    IM_REGISTER_CLASS("GroupImage", GroupImage);
+    IM_REGISTER_CLASS("ElementWidget", ElementWidget);
+    IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
+    IM_REGISTER_CLASS("Quote", QuoteWidget);
+    IM_REGISTER_CLASS("GroupLandscapeGameWidget", GroupLandscapeGameWidget);
+    IM_REGISTER_CLASS("GroupLandscapeWidgetElements", GroupLandscapeWidgetElements);
+    IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
+    IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
+    IM_REGISTER_CLASS("ReactionLogItem", ReactionLogItem);
+}
+
+void registerPlayfieldLayoutClasses() {
+    IM_REGISTER_CLASS("LayoutGroupsLandscape", LayoutGroupsLandscape);
+    IM_REGISTER_CLASS("LayoutGroups", LayoutGroups);
+    IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
+    IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
+    IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
+}
+
+void registerWidgetClasses() {
+    registerGuiWidgetClasses();
+    registerEffectWidgetClasses();
+    registerAppWidgetClasses();
+    registerGameWidgetClasses();
+    registerPlayfieldWidgetClasses();
+    registerTutorialConditionClasses();
+    registerConditionClasses();
+    registerRemoteNotificationClasses();
+    registerSocialHandlerClasses();
+}
+
+void registerLayoutClasses() {
+    registerGuiLayoutClasses();
+    registerPlayfieldLayoutClasses();
+}
+
+void registerAllClasses() {
+    registerGameTitleClasses();
+    registerPlayfieldTitleClasses();
+    registerWidgetClasses();
+    registerGameClasses();
+    registerLayoutClasses();
+    registerEffectorClasses();
+    registerCommodityClasses();
+    registerLayoutSwitchAnimations();
+}
