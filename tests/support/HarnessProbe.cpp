@@ -22,3 +22,26 @@ std::string findAndRaiseWindow(const std::string& title) {
     if (!id.empty()) runCommand("xdotool windowraise " + id);
     return id;
 }
+
+FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
+    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
+    if (!loaded) return nullptr;
+    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    return colour;
+}
+
+FIBITMAP* grabUntil(const std::string& id, const std::string& path, const std::function<bool(FIBITMAP*)>& done) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FIBITMAP* image = grabWindow(id, path);
+        if ((image && done(image)) || attempt == 99) return image;
+        if (image) FreeImage_Unload(image);
+        usleep(100 * 1000);
+    }
+    return nullptr;
+}
+
+FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want, int tolerance) {
+    return grabUntil(id, path, [&](FIBITMAP* image) { return nearColour(pixelAt(image, x, y), want, tolerance); });
+}
