@@ -45,3 +45,27 @@ FIBITMAP* grabUntil(const std::string& id, const std::string& path, const std::f
 FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want, int tolerance) {
     return grabUntil(id, path, [&](FIBITMAP* image) { return nearColour(pixelAt(image, x, y), want, tolerance); });
 }
+
+namespace {
+
+std::vector<std::string> harnessCommand(const std::vector<std::string>& args, const std::string& title) {
+    std::vector<std::string> command{harnessProgram()};
+    command.insert(command.end(), args.begin(), args.end());
+    command.push_back("--title");
+    command.push_back(title);
+    return command;
+}
+
+}  // namespace
+
+HarnessWindow::HarnessWindow(const TempDir& dir, const std::string& what, const std::vector<std::string>& args)
+    : log(dir.file("harness.log")), title(harnessTitle(what)), child(harnessCommand(args, title), log) {}
+
+::testing::AssertionResult HarnessWindow::open() {
+    if (!child.started()) return ::testing::AssertionFailure() << "the harness did not start";
+    if (!waitForText(log, "harness: first frame drawn"))
+        return ::testing::AssertionFailure() << "no first frame\n" << readWholeFile(log);
+    id = findAndRaiseWindow(title);
+    if (id.empty()) return ::testing::AssertionFailure() << "no window named " << title;
+    return ::testing::AssertionSuccess();
+}

@@ -3,11 +3,15 @@
 // of its own for each run, the pixels of its screenshots and finding its window on the X
 // display.
 #include <FreeImage.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "PixelColour.h"
+#include "TempDir.h"
 
 // The harness program built with the tests.
 std::string harnessProgram();
@@ -29,3 +33,18 @@ FIBITMAP* grabUntil(const std::string& id, const std::string& path, const std::f
 // grabUntil the pixel shows the colour within tolerance.
 FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want, int tolerance);
 
+// The harness started with the arguments and a window title of its own ("--title" is added),
+// its output in the folder's "harness.log"; open() waits for its first frame and finds and
+// raises its window.
+class HarnessWindow {
+public:
+    // what: the title's middle part (harnessTitle)
+    HarnessWindow(const TempDir& dir, const std::string& what, const std::vector<std::string>& args);
+    // A failure names what did not come and carries the log.
+    ::testing::AssertionResult open();
+
+    const std::string log;
+    const std::string title;
+    ChildProcess child;
+    std::string id;  // the window, once open() succeeded
+};
