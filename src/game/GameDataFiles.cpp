@@ -9,6 +9,7 @@
 
 #include "ofLog.h"
 #include "utils/ResourceAccess.h"
+#include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
@@ -85,12 +86,10 @@ bool isSafeReference(const std::string& reference) {
 }
 
 std::string resolveReference(const std::string& referrer, const std::string& reference) {
-    if (!isSafeReference(reference)) {
-        ofLog(OF_WARNING, "game data: %s names the path \"%s\", which leaves its folder; ignored",
-              referrer.c_str(), reference.c_str());
-        return std::string();
-    }
-    return resolveRelativePath(referrer, reference);
+    // no root in front: the referrer's own folder stands in for it
+    std::string resolved;
+    if (!resolveResourcePathUnder(std::string(), referrer, reference, resolved)) return std::string();
+    return resolved;
 }
 
 int readIntAttribute(const TiXmlElement* element, const char* name, int defaultValue,

@@ -30,8 +30,10 @@ bool loadDataXml(const std::string& path, TiXmlDocument& document);
 
 // A reference written inside a data file may not climb out of its folder.
 bool isSafeReference(const std::string& reference);
-// resolveRelativePath(referrer, reference) for a safe reference; otherwise the empty text
-// and a log line.
+// The reference resolved against the referrer's folder by the shared resource resolver
+// (utils/ResourcePath.h): one that climbs out of that folder (a ".." with nothing left to
+// cancel, a Windows-style "..\\") or holds a NUL byte gives the empty text and a log line.
+// A leading "/" means the resource root, as in resolveRelativePath.
 std::string resolveReference(const std::string& referrer, const std::string& reference);
 
 // An integer attribute read as TinyXML reads one: optional white space and sign, then the

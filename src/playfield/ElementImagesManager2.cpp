@@ -43,9 +43,9 @@ std::string translated(const std::string& key) {
 ElementImagesManager2::ElementImagesManager2() = default;
 
 ElementImagesManager2::~ElementImagesManager2() {
+    imageCache_.clear();
     ImageManager* manager = images_;
-    if (!manager) return;  // nothing was ever acquired
-    for (const auto& cached : imageCache_) manager->releaseImage(cached.first);
+    if (!manager) return;  // nothing else was ever acquired
     for (const std::string& name : frameAcquisitions_) manager->releaseImage(name);
     for (const auto& entry : pictures_) {
         if (!entry.second.additionPath.empty()) manager->releaseImage(entry.second.additionPath);
@@ -183,13 +183,7 @@ void ElementImagesManager2::setFrameLayout(ElementFrameLayout layout, int kind) 
 }
 
 ScalingImage* ElementImagesManager2::getCachedImage(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto found = imageCache_.find(path);
-    if (found != imageCache_.end()) return found->second;
-    ImageManager* manager = images();
-    ScalingImage* picture = manager ? manager->getImage(path, false, false, 0) : nullptr;
-    if (picture) imageCache_[path] = picture;
-    return picture;
+    return path.empty() ? nullptr : imageCache_.get(path, images());
 }
 
 ImageRect ElementImagesManager2::getElementImage(const std::string& element) const {

@@ -28,6 +28,7 @@
 
 #include "game/Game.h"
 #include "ofTypes.h"
+#include "playfield/PictureCache.h"
 
 class ImageManager;
 class ScalingImage;
@@ -113,7 +114,7 @@ protected:
     static bool readText(const std::string& path, std::string& out);
 
     std::map<std::string, ElementPictureEntry> pictures_;
-    std::map<std::string, ScalingImage*> imageCache_;
+    PictureCache imageCache_;
     std::map<int, ElementFrameLayout> frames_;
     // every frame picture name acquired, once per acquisition
     std::vector<std::string> frameAcquisitions_;

@@ -32,10 +32,7 @@ bool readText(const std::string& path, std::string& out) {
 
 GroupImagesManager::GroupImagesManager() = default;
 
-GroupImagesManager::~GroupImagesManager() {
-    if (!images_) return;
-    for (const auto& cached : imageCache_) images_->releaseImage(cached.first);
-}
+GroupImagesManager::~GroupImagesManager() = default;
 
 ImageManager* GroupImagesManager::images() {
     if (!images_) {
@@ -79,13 +76,7 @@ void GroupImagesManager::loadText(const std::string& text) {
 }
 
 ScalingImage* GroupImagesManager::getCachedImage(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto found = imageCache_.find(path);
-    if (found != imageCache_.end()) return found->second;
-    ImageManager* manager = images();
-    ScalingImage* picture = manager ? manager->getImage(path, false, false, 0) : nullptr;
-    if (picture) imageCache_[path] = picture;
-    return picture;
+    return path.empty() ? nullptr : imageCache_.get(path, images());
 }
 
 ImageRect GroupImagesManager::getImage(const std::string& group) const {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ofTypes.h"
+#include "playfield/PictureCache.h"
 #include "playfield/ElementImagesManager2.h"
 
 class ImageManager;
@@ -60,6 +61,6 @@ private:
     ImageManager* images();
 
     std::map<std::string, GroupPictureEntry> groups_;
-    std::map<std::string, ScalingImage*> imageCache_;
+    PictureCache imageCache_;
     ImageManager* images_ = nullptr;
 };

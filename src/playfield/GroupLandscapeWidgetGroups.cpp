@@ -5,50 +5,18 @@
 
 #include "app/Application.h"
 #include "ofLog.h"
-#include "app/SoundTable.h"
 #include "gui/EffectorChain.h"
-#include "gui/EffectorWidgetAlpha.h"
-#include "effects/EffectorWidgetRectangle.h"
-#include "effects/EffectorWidgetSetVisible.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "gui/EventDispatcher.h"
 #include "playfield/GroupImage.h"
 #include "playfield/GroupImagesManager.h"
 #include "playfield/GroupLandscapeGameWidget.h"
+#include "playfield/LandscapeFx.h"
 #include "playfield/LandscapeGridMath.h"
 #include "playfield/PlayfieldModule.h"
 
-namespace {
-
-ofRectangle centrePoint(const ofRectangle& r) { return ofRectangle(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0, 0); }
-
-Effector* rectangle(Widget* target, const ofRectangle& from, const ofRectangle& to, double durationMs) {
-    auto* e = new EffectorWidgetRectangle();
-    e->setTarget(target);
-    e->from = from;
-    e->to = to;
-    e->duration = durationMs;
-    return e;
-}
-
-Effector* alpha(Widget* target, float from, float to, double durationMs) {
-    auto* e = new EffectorWidgetAlpha();
-    e->setTarget(target);
-    e->from = from;
-    e->to = to;
-    e->duration = durationMs;
-    return e;
-}
-
-Effector* visible(Widget* target, bool show, double delayMs) {
-    auto* e = new EffectorWidgetSetVisible(show);
-    e->setTarget(target);
-    e->delay = delayMs;
-    return e;
-}
-
-}  // namespace
+using namespace landscape_fx;
 
 const char* const GroupLandscapeWidgetGroups::kTemplateFile = "interface/closed_groups_widget.xml";
 
@@ -190,8 +158,7 @@ void GroupLandscapeWidgetGroups::playOpenAnimation(const std::string& group, con
     chain->add(visible(this, false, 0));
     chain->add(alpha(this, 0, 1, 0));
     effectors_.add(chain, true);
-    Application* app = Application::instance();
-    if (app && app->getSoundTable()) app->getSoundTable()->playIfEnabled("group_open");
+    playSound("group_open");
 }
 
 void GroupLandscapeWidgetGroups::playCloseAnimation(const std::string& group, const ofRectangle& source,

@@ -2,6 +2,7 @@
 // and what the actions do to the application.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
+#include "gui/MessageBoxDebugCheat.h"
 
 namespace {
 
@@ -109,4 +111,21 @@ TEST_F(DebugCheatsTest, GrantManaAddsToTheFreeAmountAndSaysSo) {
     ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::GrantMana), confirm()));
     EXPECT_EQ(config.getInt("initgame_params_mana"), 10007);
     EXPECT_EQ(app.getDialogManager().waitingCount(), 1u);
+}
+
+TEST_F(DebugCheatsTest, DebugMessageBoxQueuesTheConfigurationListInADeveloperBuild) {
+    ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::DebugMessageBox), confirm()));
+    ASSERT_EQ(app.getDialogManager().waitingCount(), 1u);
+    std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->dialog.get(), nullptr);
+#ifdef QZ_DEVELOPER
+    // the list itself, not a plain box of its layout
+    EXPECT_NE(dynamic_cast<MessageBoxDebugCheat*>(entry->dialog.get()), nullptr);
+    // a second entry opens a second list
+    ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::DebugMessageBox), confirm()));
+    std::unique_ptr<DialogEntry> second(app.getDialogManager().takeNext());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->dialog.get(), entry->dialog.get());
+#endif
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameWorld.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
@@ -26,50 +27,27 @@ namespace {
 int64_t clockNow = 1700000000;
 int64_t testClock() { return clockNow; }
 
-class Recorder : public EventListener {
+// The counts, and the amounts of "mana_subtracted" in order.
+class Recorder : public gametest::EventCounter {
 public:
-    explicit Recorder(const std::vector<std::string>& names) {
-        for (const std::string& name : names) EventDispatcher::instance().addListener(name, this);
-    }
-    ~Recorder() override { stopListening(); }
+    using EventCounter::EventCounter;
     bool onEvent(Event* event) override {
-        ++counts[event->name()];
         if (event->name() == "mana_subtracted") subtracted.push_back(event->integer());
-        return false;
+        return EventCounter::onEvent(event);
     }
-    std::map<std::string, int> counts;
     std::vector<int64_t> subtracted;
 };
 
-class CommodityTest : public ::testing::Test {
+class CommodityTest : public gametest::GameWorldTest {
 protected:
     void SetUp() override {
         registerCommodityClasses();
         registerTitleClasses();
         clockNow = 1700000000;
-        Commodity::setClock(&testClock);
-        app.setDocumentRoot(dir.path());
-        app.setConfig(std::unique_ptr<Config>(new Config()));
-        Application::setInstance(&app);
-        Device::setInstance(&device);
-        NotificationMng::setInstance(&notifications);
-        Commodities::setInstance(&registry);
-    }
-    void TearDown() override {
-        Commodities::setInstance(nullptr);
-        NotificationMng::setInstance(nullptr);
-        Device::setInstance(nullptr);
-        Application::setInstance(nullptr);
-        Commodity::setClock(nullptr);
+        setUpWorld(&testClock);
     }
     Config& config() { return *app.getConfig(); }
     void load(const std::string& xml) { registry.loadText(xml, "test_commodities.xml"); }
-
-    TempDir dir;
-    Application app;
-    SteamDevice device;
-    NotificationMng notifications;
-    Commodities registry;
 };
 
 const char* kAll =

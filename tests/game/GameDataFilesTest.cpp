@@ -34,6 +34,9 @@ TEST(GameDataFiles, ReferencesStayInsideTheirFolder) {
         {"a\\..\\b.xml", ""},
         {"..hidden/file.xml", "data/episodes/one/..hidden/file.xml"},
         {"file..xml", "data/episodes/one/file..xml"},
+        // a climb that stays inside the folder is resolved
+        {"sub/../elements.xml", "data/episodes/one/elements.xml"},
+        {"/../x.xml", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gamedata::resolveReference("data/episodes/one/episode.xml", c.reference), c.resolved) << c.reference;

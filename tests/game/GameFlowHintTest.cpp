@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "GameWorld.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
@@ -23,12 +24,9 @@
 
 namespace {
 
-int64_t testClock() { return 1700000000; }
+using gametest::writeFile;
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+int64_t testClock() { return 1700000000; }
 
 class HintEvents : public EventListener {
 public:
@@ -49,19 +47,12 @@ std::string episode(const std::string& save, const std::string& type) {
            "</Save><Start><Element>a</Element><Element>b</Element></Start></Episode>";
 }
 
-class GameFlowHints : public ::testing::Test {
+class GameFlowHints : public gametest::GameWorldTest {
 protected:
     void SetUp() override {
         registerGameClasses();
         registerCommodityClasses();
-        Commodity::setClock(&testClock);
-        Game::setClock(&testClock);
-        app.setDocumentRoot(dir.path());
-        app.setConfig(std::unique_ptr<Config>(new Config()));
-        Application::setInstance(&app);
-        Device::setInstance(&device);
-        NotificationMng::setInstance(&notifications);
-        Commodities::setInstance(&registry);
+        setUpWorld(&testClock);
         registry.loadText("<Commodities><Commodity name='hint1'/><Commodity name='hint3'/></Commodities>", "test");
         writeFile(dir.path() + "/elements.xml",
                   "<Elements><Element group='g'>a</Element><Element group='g'>b</Element><Element group='g'>c</Element></Elements>");
@@ -78,20 +69,10 @@ protected:
     }
     void TearDown() override {
         flow.reset();
-        Commodities::setInstance(nullptr);
-        NotificationMng::setInstance(nullptr);
-        Device::setInstance(nullptr);
-        Application::setInstance(nullptr);
-        Commodity::setClock(nullptr);
-        Game::setClock(nullptr);
+        GameWorldTest::TearDown();
     }
     CommodityInConfig* hint1() { return dynamic_cast<CommodityInConfig*>(registry.get("hint1")); }
 
-    TempDir dir;
-    Application app;
-    SteamDevice device;
-    NotificationMng notifications;
-    Commodities registry;
     std::unique_ptr<GameFlow> flow;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "GameWorld.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
@@ -33,26 +34,12 @@
 
 namespace {
 
+using gametest::writeFile;
+
 int64_t clockNow = 1700000000;
 int64_t testClock() { return clockNow; }
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-class Recorder : public EventListener {
-public:
-    explicit Recorder(const std::vector<std::string>& names) {
-        for (const std::string& name : names) EventDispatcher::instance().addListener(name, this);
-    }
-    ~Recorder() override { stopListening(); }
-    bool onEvent(Event* event) override {
-        ++counts[event->name()];
-        return false;
-    }
-    std::map<std::string, int> counts;
-};
+using Recorder = gametest::EventCounter;
 
 const char* kElements =
     "<Elements><Element group='g'>a</Element><Element group='g'>b</Element><Element group='g'>c</Element>"
@@ -66,32 +53,20 @@ std::string episode(const std::string& save, const std::string& type, const std:
            "</Actions><Properties>" + properties + "</Properties></Episode>";
 }
 
-class GameFlowTest : public ::testing::Test {
+class GameFlowTest : public gametest::GameWorldTest {
 protected:
     void SetUp() override {
         registerGameClasses();
         registerConditionClasses();
         registerCommodityClasses();
-        Commodity::setClock(&testClock);
-        Game::setClock(&testClock);
-        app.setDocumentRoot(dir.path());
-        app.setConfig(std::unique_ptr<Config>(new Config()));
-        Application::setInstance(&app);
-        Device::setInstance(&device);
-        NotificationMng::setInstance(&notifications);
-        Commodities::setInstance(&registry);
+        setUpWorld(&testClock);
         registry.loadText("<Commodities><Commodity name='mana'/></Commodities>", "test");
         writeFile(dir.path() + "/elements.xml", kElements);
         writeFile(dir.path() + "/reactions.csv", "a,b,c\na,c,d\n");
     }
     void TearDown() override {
         flow.reset();
-        Commodities::setInstance(nullptr);
-        NotificationMng::setInstance(nullptr);
-        Device::setInstance(nullptr);
-        Application::setInstance(nullptr);
-        Commodity::setClock(nullptr);
-        Game::setClock(nullptr);
+        GameWorldTest::TearDown();
     }
     // main_a -> main_b (with ring, back to main_a; both reset "next"), quest_q
     void start(const std::string& actionsA, const std::string& actionsB = "", const std::string& propsB = "",
@@ -108,11 +83,6 @@ protected:
         flow->init(dir.path() + "/list.xml");
     }
 
-    TempDir dir;
-    Application app;
-    SteamDevice device;
-    NotificationMng notifications;
-    Commodities registry;
     std::unique_ptr<GameFlow> flow;
 };
 

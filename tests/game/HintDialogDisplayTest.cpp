@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoPageFixture.h"
 #include "GlTestWindow.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
@@ -36,7 +37,7 @@
 namespace {
 
 const int kW = 1366, kH = 768;
-const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
+using namespace demopage;
 
 class ClosedRecorder : public DialogDelegate {
 public:
@@ -55,64 +56,30 @@ std::string describe(const Rgb& c) {
     return std::to_string(int(c.r)) + " " + std::to_string(int(c.g)) + " " + std::to_string(int(c.b));
 }
 
-class HintDialogDisplay : public ::testing::Test {
+class HintDialogDisplay : public DemoPageDisplay {
 protected:
+    HintDialogDisplay() : DemoPageDisplay(kW, kH) {}
     static void SetUpTestSuite() { gltest::openWindow("HintDialogDisplayTest", kW, kH); }
 
     void SetUp() override {
         registerWidgetClasses();
         registerEffectorClasses();
         registerCommodityClasses();
-        clearXmlDocumentCache();
-        app.setResourceRoot(kData);
-        app.setAspectFolder("1366x768");
-        app.setDocumentRoot(saves.path());
         std::unique_ptr<Config> config(new Config());
         config->setDefaults("1", "test");
         config->setUInt("initgame_params_hint1", 3);
         config->setUInt("initgame_params_hint2", 0);
         config->setUInt("initgame_params_hint3", 0);
-        app.setConfig(std::move(config));
-        std::unique_ptr<ImageManager> images(new ImageManager());
-        images->setVariant(0, {"1366x768", 1.0f});
-        app.setImageManager(std::move(images));
-        Application::setInstance(&app);
-        Device::setInstance(&device);
-        strings.reset(new Localization(kData + "/localization", "EN"));
-        Localization::setInstance(strings.get());
-        utf8::CharacterSet characters;
-        strings->setLanguage("EN", characters);
-        GlyphIndexMap* map = new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters));
-        GlyphIndexMap::setCurrent(map);
-        map->release();
-        std::unique_ptr<FontManager> fonts(new FontManager());
-        fonts->loadConfig(kData + "/fontconfig.xml");
-        fonts->setLanguage("EN");
-        app.setFontManager(std::move(fonts));
+        setUpDemo(std::move(config));
         GameModule::of(app).getCommodities().loadFolder(kData + "/shop");
         NotificationMng::setInstance(&GameModule::of(app).getNotificationMng());
-        page.setFrame(ofRectangle(0, 0, kW, kH));
     }
     void TearDown() override {
         dialog.detachFromParent();
-        page.unload();
-        page.removeAllChildren();
-        Localization::setInstance(nullptr);
-        strings.reset();
-        GlyphIndexMap::setCurrent(nullptr);
-        Device::setInstance(nullptr);
-        Application::setInstance(nullptr);
-        clearXmlDocumentCache();
+        unloadPage();
+        DemoPageDisplay::TearDown();
     }
-    NotificationWidget* loadPage() {
-        TiXmlDocument doc;
-        EXPECT_TRUE(parseXmlText("<Layout><Notification name='notification' xml='interface/notification.xml'/></Layout>",
-                                 &doc));
-        page.loadXml("demo_main_menu.xml", doc.RootElement());
-        page.prepare();
-        page.activate();
-        return dynamic_cast<NotificationWidget*>(page.findChild("notification", false));
-    }
+    NotificationWidget* loadPage() { return loadNotificationPage(); }
     // Frames of 50 ms: the dialog queue, the page and the dialogs over it.
     void advance(double ms) {
         for (double left = ms; left > 0; left -= 50) {
@@ -124,26 +91,10 @@ protected:
             app.getOverlay().update(step);
         }
     }
-    void drawAndRead() {
-        gltest::resetFrame(kW, kH);
-        gltest::clearToBlack();
-        ofFill();
-        ofEnableAlphaBlending();
-        page.draw();
-        app.getOverlay().draw();
-        gltest::readWindow(kW, kH, pixels);
-    }
-    Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
+    void drawAndRead() { DemoPageDisplay::drawAndRead(true); }
 
-    ScopedScreen screen{kW, kH};
-    TempDir saves;
-    Application app;
-    SteamDevice device;
-    std::unique_ptr<Localization> strings;
-    Widget page;
     HintDialog dialog;
     ClosedRecorder closed;
-    std::vector<unsigned char> pixels;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoPageFixture.h"
 #include "GlTestWindow.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
@@ -38,7 +39,7 @@
 namespace {
 
 const int kW = 1366, kH = 300;
-const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
+using namespace demopage;
 
 class ShowRecorder : public EventListener {
 public:
@@ -52,61 +53,23 @@ public:
     int plays = 0;
 };
 
-class NotificationWidgetDisplay : public ::testing::Test {
+class NotificationWidgetDisplay : public DemoPageDisplay {
 protected:
+    NotificationWidgetDisplay() : DemoPageDisplay(kW, kH) {}
     static void SetUpTestSuite() { gltest::openWindow("NotificationWidgetDisplayTest", kW, kH); }
 
     void SetUp() override {
         registerWidgetClasses();
         registerEffectorClasses();
-        clearXmlDocumentCache();
-        app.setResourceRoot(kData);
-        app.setAspectFolder("1366x768");
-        app.setDocumentRoot(saves.path());
-        std::unique_ptr<ImageManager> images(new ImageManager());
-        images->setVariant(0, {"1366x768", 1.0f});
-        app.setImageManager(std::move(images));
-        Application::setInstance(&app);
-        Device::setInstance(&device);
-        strings.reset(new Localization(kData + "/localization", "EN"));
-        Localization::setInstance(strings.get());
-        std::unique_ptr<FontManager> fonts(new FontManager());
-        fonts->loadConfig(kData + "/fontconfig.xml");
-        app.setFontManager(std::move(fonts));
-        switchLanguage("EN");
+        setUpDemo(nullptr);
         NotificationMng::setInstance(&notifications);
-        page.setFrame(ofRectangle(0, 0, kW, kH));
     }
     void TearDown() override {
-        page.unload();
-        page.removeAllChildren();
+        unloadPage();
         NotificationMng::setInstance(nullptr);
-        Localization::setInstance(nullptr);
-        strings.reset();
-        GlyphIndexMap::setCurrent(nullptr);
-        Device::setInstance(nullptr);
-        Application::setInstance(nullptr);
-        clearXmlDocumentCache();
+        DemoPageDisplay::TearDown();
     }
-    void switchLanguage(const std::string& code) {
-        utf8::CharacterSet characters;
-        strings->setLanguage(code, characters);
-        GlyphIndexMap* map =
-            new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters));
-        GlyphIndexMap::setCurrent(map);
-        map->release();
-        app.getFontManager()->setLanguage(code);
-    }
-    // The page of the main menu's include: the pop-up and its can-show controller.
-    NotificationWidget* load() {
-        TiXmlDocument doc;
-        EXPECT_TRUE(parseXmlText("<Layout><Notification name='notification' xml='interface/notification.xml'/></Layout>",
-                                 &doc));
-        page.loadXml("demo_main_menu.xml", doc.RootElement());
-        page.prepare();
-        page.activate();
-        return dynamic_cast<NotificationWidget*>(page.findChild("notification", false));
-    }
+    NotificationWidget* load() { return loadNotificationPage(); }
     // Frames of 50 ms.
     void advance(double ms) {
         for (double left = ms; left > 0; left -= 50) {
@@ -114,28 +77,13 @@ protected:
             page.update(step);
         }
     }
-    void drawAndRead() {
-        gltest::resetFrame(kW, kH);
-        gltest::clearToBlack();
-        ofFill();
-        ofEnableAlphaBlending();
-        page.draw();
-        gltest::readWindow(kW, kH, pixels);
-    }
-    Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
+    void drawAndRead() { DemoPageDisplay::drawAndRead(false); }
     template <class Test>
     int count(float x0, float y0, float x1, float y1, Test test) const {
         return gltest::countPixels(pixels, kW, kH, x0, y0, x1, y1, test);
     }
 
-    ScopedScreen screen{kW, kH};
-    TempDir saves;
-    Application app;
-    SteamDevice device;
-    std::unique_ptr<Localization> strings;
     NotificationMng notifications;
-    Widget page;
-    std::vector<unsigned char> pixels;
 };
 
 // The pop-up spans (473, 20)-(893, 116); its icon (489, 36)-(553, 100); its text from x 569.

@@ -7,32 +7,18 @@
 #include <memory>
 #include <string>
 
-#include "GlTestWindow.h"
-#include "ScopedScreen.h"
-#include "TempDir.h"
-#include "app/Application.h"
-#include "app/Config.h"
+#include "DemoGameDisplayFixture.h"
 #include "app/Localization.h"
-#include "game/Commodities.h"
-#include "game/ConditionClasses.h"
-#include "game/Game.h"
-#include "game/GameFlow.h"
-#include "game/Notifications.h"
 #include "graphics/GlyphIndexMap.h"
-#include "graphics/ImageManager.h"
-#include "graphics/ofGraphics.h"
-#include "playfield/PlayfieldClasses.h"
 #include "gui/FontManager.h"
 #include "gui/Label.h"
-#include "gui/XmlDocumentCache.h"
-#include "platform/win/SteamDevice.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/PlayfieldModule.h"
 
 namespace {
 
-const int kW = 1366, kH = 768;
+using namespace demotest;
 
 // Colours of the page (data/aspect/1366x768/groups_landscape.xml), of
 // tools/art/make_landscape_art.py and of the demo group pictures (groups/groups.xml).
@@ -43,75 +29,26 @@ const Rgb kGroupFrame{47, 82, 114};
 const Rgb kBasics{220, 80, 60};
 const Rgb kWeather{240, 140, 60};
 
-class LandscapePageDisplay : public ::testing::Test {
+class LandscapePageDisplay : public DemoGameDisplay {
 protected:
     static void SetUpTestSuite() { gltest::openWindow("LandscapePageDisplayTest", kW, kH); }
 
-    void SetUp() override {
-        registerWidgetClasses();
-        registerGameClasses();
-        registerConditionClasses();
-        registerCommodityClasses();
-        clearXmlDocumentCache();
-        app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
-        app.setAspectFolder("1366x768");
-        app.setDocumentRoot(saves.path());
-        app.setConfig(std::unique_ptr<Config>(new Config()));
-        std::unique_ptr<ImageManager> images(new ImageManager());
-        images->setVariant(0, {"1366x768", 1.0f});
-        app.setImageManager(std::move(images));
-        Application::setInstance(&app);
-        PlayfieldModule::of(app).loadGroupImages();
-        PlayfieldModule::of(app).loadElementImages();
-        Device::setInstance(&device);
-        NotificationMng::setInstance(&notifications);
-        Commodities::setInstance(&registry);
-        flow.reset(new GameFlow);
-        GameFlow::setInstance(flow.get());
-        flow->init(std::string(QZ_SOURCE_DIR) + "/data/tessel_zorvan.xml");
-        flow->setCurrentGame("main_game_1");
-        flow->getCurrentGame()->openElement("steam", 0, true);
-    }
     void TearDown() override {
         if (page) {
             page->deactivate();
             page->unload();
             page.reset();
         }
-        GameFlow::setInstance(nullptr);
-        flow.reset();
-        Commodities::setInstance(nullptr);
-        NotificationMng::setInstance(nullptr);
-        Device::setInstance(nullptr);
-        Application::setInstance(nullptr);
-        clearXmlDocumentCache();
+        DemoGameDisplay::TearDown();
     }
 
     void frame() {
         double elapsed = 16;
         page->update(elapsed);
     }
+    void draw() { drawAlone(page.get()); }
 
-    void draw() {
-        gltest::resetFrame(kW, kH);
-        gltest::clearToBlack();
-        ofEnableAlphaBlending();
-        ofFill();
-        page->draw();
-        gltest::readWindow(kW, kH, pixels);
-    }
-
-    Rgb at(int x, int y) const { return gltest::pixelIn(pixels, kW, kH, x, y); }
-
-    ScopedScreen screen{kW, kH};
-    TempDir saves;
-    Application app;
-    SteamDevice device;
-    NotificationMng notifications;
-    Commodities registry;
-    std::unique_ptr<GameFlow> flow;
     std::unique_ptr<Widget> page;
-    std::vector<unsigned char> pixels;
 };
 
 TEST_F(LandscapePageDisplay, BothPanesAreDrawnWithTheirGrids) {

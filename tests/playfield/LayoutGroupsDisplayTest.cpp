@@ -6,73 +6,29 @@
 #include <memory>
 #include <string>
 
-#include "GlTestWindow.h"
-#include "PixelColour.h"
-#include "ScopedScreen.h"
-#include "TempDir.h"
-#include "app/Application.h"
-#include "app/Config.h"
-#include "game/Commodities.h"
-#include "game/Game.h"
-#include "game/GameFlow.h"
-#include "game/Notifications.h"
-#include "graphics/ImageManager.h"
-#include "graphics/ofGraphics.h"
-#include "playfield/PlayfieldClasses.h"
-#include "gui/XmlDocumentCache.h"
-#include "platform/win/SteamDevice.h"
+#include "DemoGameDisplayFixture.h"
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutGroups.h"
 #include "playfield/PlayfieldModule.h"
 
 namespace {
 
-const int kW = 1366, kH = 768;
+using namespace demotest;
+
 // the demo group pictures' colours (groups/groups.xml)
 const Rgb kBasics{220, 80, 60};
 const Rgb kWeather{240, 140, 60};
 
-class LayoutGroupsDisplay : public ::testing::Test {
+class LayoutGroupsDisplay : public DemoGameDisplay {
 protected:
     static void SetUpTestSuite() { gltest::openWindow("LayoutGroupsDisplayTest", kW, kH); }
 
-    void SetUp() override {
-        registerWidgetClasses();
-        registerGameClasses();
-        registerConditionClasses();
-        registerCommodityClasses();
-        clearXmlDocumentCache();
-        app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
-        app.setAspectFolder("1366x768");
-        app.setDocumentRoot(saves.path());
-        app.setConfig(std::unique_ptr<Config>(new Config()));
-        std::unique_ptr<ImageManager> images(new ImageManager());
-        images->setVariant(0, {"1366x768", 1.0f});
-        app.setImageManager(std::move(images));
-        Application::setInstance(&app);
-        PlayfieldModule::of(app).loadGroupImages();
-        PlayfieldModule::of(app).loadElementImages();
-        Device::setInstance(&device);
-        NotificationMng::setInstance(&notifications);
-        Commodities::setInstance(&registry);
-        flow.reset(new GameFlow);
-        GameFlow::setInstance(flow.get());
-        flow->init(std::string(QZ_SOURCE_DIR) + "/data/tessel_zorvan.xml");
-        flow->setCurrentGame("main_game_1");
-        flow->getCurrentGame()->openElement("steam", 0, true);
-    }
     void TearDown() override {
         if (screen_) {
             screen_->unload();
             screen_.reset();
         }
-        GameFlow::setInstance(nullptr);
-        flow.reset();
-        Commodities::setInstance(nullptr);
-        NotificationMng::setInstance(nullptr);
-        Device::setInstance(nullptr);
-        Application::setInstance(nullptr);
-        clearXmlDocumentCache();
+        DemoGameDisplay::TearDown();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -88,28 +44,13 @@ protected:
         screen_->touchDown(p);
         screen_->touchUp(p);
     }
-    void draw() {
-        gltest::resetFrame(kW, kH);
-        gltest::clearToBlack();
-        ofEnableAlphaBlending();
-        ofFill();
-        screen_->draw();
-        gltest::readWindow(kW, kH, pixels);
-    }
+    void draw() { drawAlone(screen_.get()); }
     int count(const ofRectangle& r, const Rgb& colour) const {
         return gltest::countPixels(pixels, kW, kH, r.x, r.y, r.x + r.width, r.y + r.height,
                                    [&colour](const Rgb& got) { return nearColour(got, colour, 16); });
     }
 
-    ScopedScreen scale{kW, kH};
-    TempDir saves;
-    Application app;
-    SteamDevice device;
-    NotificationMng notifications;
-    Commodities registry;
-    std::unique_ptr<GameFlow> flow;
     std::unique_ptr<LayoutGroups> screen_;
-    std::vector<unsigned char> pixels;
 };
 
 TEST_F(LayoutGroupsDisplay, TapsOpenTwoGroupsAndBothPanelPicturesAreShown) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "GameWorld.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
@@ -42,27 +43,12 @@
 
 namespace {
 
+using gametest::writeFile;
+
 int64_t clockNow = 1700000000;
 int64_t testClock() { return clockNow; }
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-class Recorder : public EventListener {
-public:
-    explicit Recorder(const std::vector<std::string>& names) {
-        for (const std::string& name : names) EventDispatcher::instance().addListener(name, this);
-    }
-    ~Recorder() override { stopListening(); }
-    bool onEvent(Event* event) override {
-        seen.push_back(event->name());
-        return false;
-    }
-    std::vector<std::string> seen;
-};
+using Recorder = gametest::EventCounter;
 
 // Pictures decoded to pixels only: no texture, no GL context needed.
 class PixelsOnly : public ImageFileLoader {
@@ -72,22 +58,15 @@ public:
 
 // One main game of four elements in two groups ("a" and "b" to start with), a quest, and the
 // commodities "mana" and "key".
-class StatusBarTest : public ::testing::Test {
+class StatusBarTest : public gametest::GameWorldTest {
 protected:
     void SetUp() override {
         registerWidgetClasses();
         registerGameClasses();
         registerCommodityClasses();
-        Commodity::setClock(&testClock);
-        Game::setClock(&testClock);
-        app.setDocumentRoot(dir.path());
+        setUpWorld(&testClock);
         app.setResourceRoot(dir.path());
         app.setAspectFolder("a");
-        app.setConfig(std::unique_ptr<Config>(new Config()));
-        Application::setInstance(&app);
-        Device::setInstance(&device);
-        NotificationMng::setInstance(&notifications);
-        Commodities::setInstance(&registry);
         registry.loadText("<Commodities><Commodity name='mana'/><Commodity name='key'/></Commodities>", "test");
         writeFile(dir.path() + "/elements.xml",
                   "<Elements><Element group='g'>a</Element><Element group='g'>b</Element>"
@@ -111,12 +90,7 @@ protected:
         widgets.clear();
         GameFlow::setInstance(nullptr);
         flow.reset();
-        Commodities::setInstance(nullptr);
-        NotificationMng::setInstance(nullptr);
-        Device::setInstance(nullptr);
-        Application::setInstance(nullptr);
-        Commodity::setClock(nullptr);
-        Game::setClock(nullptr);
+        GameWorldTest::TearDown();
     }
 
     // A prepared widget of the class named by the root tag.
@@ -144,11 +118,6 @@ protected:
         return label ? label->getText() : std::string("(no label)");
     }
 
-    TempDir dir;
-    Application app;
-    SteamDevice device;
-    NotificationMng notifications;
-    Commodities registry;
     std::unique_ptr<GameFlow> flow;
     std::vector<std::unique_ptr<Widget>> widgets;
 };

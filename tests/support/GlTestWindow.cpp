@@ -59,4 +59,13 @@ Rgb pixelIn(const std::vector<unsigned char>& pixels, int width, int height, int
     return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
+void drawAndRead(int width, int height, const std::function<void()>& draw, std::vector<unsigned char>& pixels) {
+    resetFrame(width, height);
+    clearToBlack();
+    ofEnableAlphaBlending();
+    ofFill();
+    draw();
+    readWindow(width, height, pixels);
+}
+
 }  // namespace gltest

@@ -2,6 +2,7 @@
 // The one GLUT window of a display-test program and the reading back of what was drawn in it.
 // Positions are counted from the top-left corner of the window.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "PixelColour.h"
@@ -17,6 +18,10 @@ void openWindow(const char* title, int width, int height, bool depth = false);
 void resetFrame(int width, int height);
 // Clears to opaque black (and the depth buffer when asked).
 void clearToBlack(bool depth = false);
+
+// A whole frame: resetFrame, clearToBlack, alpha blending and filled shapes on, the drawing,
+// then readWindow into pixels.
+void drawAndRead(int width, int height, const std::function<void()>& draw, std::vector<unsigned char>& pixels);
 
 // One pixel, read once the drawing has finished; height is the window's.
 Rgb pixelAt(int x, int y, int height);

@@ -3,10 +3,15 @@
 // of its own for each run, the pixels of its screenshots and finding its window on the X
 // display.
 #include <FreeImage.h>
+#include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "PixelColour.h"
+#include "TempDir.h"
 
 // The harness program built with the tests.
 std::string harnessProgram();
@@ -17,3 +22,29 @@ Rgb pixelAt(FIBITMAP* image, int x, int y);
 // The X id of the window of exactly this title (waiting for it to appear), raised above the
 // others; empty when there is none.
 std::string findAndRaiseWindow(const std::string& title);
+// A screenshot of the window taken from the X server (written to path), as 24-bit colour;
+// null when it cannot be taken. A window reaching past the screen's edge loses those rows or
+// columns in the screenshot: probe well inside the areas.
+FIBITMAP* grabWindow(const std::string& id, const std::string& path);
+// Screenshots of the window until `done` holds for one (the frame with the change may not
+// have reached the screen yet) or ten seconds have passed; the last screenshot (the caller
+// unloads it), null when none could be taken.
+FIBITMAP* grabUntil(const std::string& id, const std::string& path, const std::function<bool(FIBITMAP*)>& done);
+// grabUntil the pixel shows the colour within tolerance.
+FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want, int tolerance);
+
+// The harness started with the arguments and a window title of its own ("--title" is added),
+// its output in the folder's "harness.log"; open() waits for its first frame and finds and
+// raises its window.
+class HarnessWindow {
+public:
+    // what: the title's middle part (harnessTitle)
+    HarnessWindow(const TempDir& dir, const std::string& what, const std::vector<std::string>& args);
+    // A failure names what did not come and carries the log.
+    ::testing::AssertionResult open();
+
+    const std::string log;
+    const std::string title;
+    ChildProcess child;
+    std::string id;  // the window, once open() succeeded
+};

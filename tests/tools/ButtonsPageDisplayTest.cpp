@@ -15,7 +15,6 @@
 
 namespace {
 
-const std::string kHarness = harnessProgram();
 
 // The picture colours of tools/art/make_ui.py.
 const Rgb kNormal{40, 120, 220}, kPressed{230, 120, 30}, kSelectedTab{60, 180, 90}, kTab{40, 120, 220};
@@ -28,49 +27,20 @@ void expectPixel(FIBITMAP* image, int x, int y, Rgb want, const std::string& wha
     expectColourNear(pixelAt(image, x, y), want, kTolerance, x, y, what);
 }
 
-// A screenshot of the window taken from the X server, as 24-bit colour; null when it cannot
-// be taken. A window reaching a pixel past the screen's edge loses that row or column in
-// the screenshot; the probes sit well inside their areas.
-FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
-    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
-    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
-    if (!loaded) return nullptr;
-    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    return colour;
-}
-
-// Screenshots of the window until the pixel shows the colour (the frame with the change may
-// not have reached the screen yet) or ten seconds have passed; the last screenshot.
-FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        FIBITMAP* image = grabWindow(id, path);
-        if (image && nearColour(pixelAt(image, x, y), want, kTolerance)) return image;
-        if (attempt == 99) return image;
-        if (image) FreeImage_Unload(image);
-        usleep(100 * 1000);
-    }
-    return nullptr;
-}
-
 TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
     TempDir dir;
-    const std::string log = dir.file("harness.log");
-    const std::string title = harnessTitle("buttons");
-    ChildProcess child({kHarness, "--page", "buttons", "--title", title}, log);
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
+    HarnessWindow harness(dir, "buttons", {"--page", "buttons"});
+    ASSERT_TRUE(harness.open());
+    const std::string& log = harness.log;
+    const std::string& id = harness.id;
     EXPECT_TRUE(waitForText(log, "harness: tab tab1 selected")) << readWholeFile(log);
-
-    const std::string id = findAndRaiseWindow(title);
-    ASSERT_FALSE(id.empty()) << "no window named " << title;
 
     // the window is 1024 x 768, the design too: window pixels are design units
     const int cx = ButtonsPage::kButtonX + ButtonsPage::kButtonW / 2;
     const int cy = ButtonsPage::kButtonY + ButtonsPage::kButtonH / 2;
     const std::string at = std::to_string(cx) + " " + std::to_string(cy);
 
-    FIBITMAP* before = grabWhenPixel(id, dir.file("before.png"), cx, cy, kNormal);
+    FIBITMAP* before = grabWhenPixel(id, dir.file("before.png"), cx, cy, kNormal, kTolerance);
     ASSERT_NE(before, nullptr);
     expectPixel(before, cx, cy, kNormal, "demo button before the press");
     expectPixel(before, 40 + 60, 600 + 20, kSelectedTab, "first tab, selected");
@@ -102,7 +72,7 @@ TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
 
     runCommand("xdotool mousemove --window " + id + " " + at + " mousedown 1");
     ASSERT_TRUE(waitForText(log, "harness: demo button pressed")) << readWholeFile(log);
-    FIBITMAP* held = grabWhenPixel(id, dir.file("held.png"), cx, cy, kPressed);
+    FIBITMAP* held = grabWhenPixel(id, dir.file("held.png"), cx, cy, kPressed, kTolerance);
     ASSERT_NE(held, nullptr);
     expectPixel(held, cx, cy, kPressed, "demo button while held");
     FreeImage_Unload(held);
@@ -110,7 +80,7 @@ TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
     runCommand("xdotool mouseup 1");
     ASSERT_TRUE(waitForText(log, "harness: demo button clicked")) << readWholeFile(log);
     EXPECT_TRUE(waitForText(log, "harness: switch posted e_demo_switched")) << readWholeFile(log);
-    FIBITMAP* after = grabWhenPixel(id, dir.file("after.png"), cx, cy, kNormal);
+    FIBITMAP* after = grabWhenPixel(id, dir.file("after.png"), cx, cy, kNormal, kTolerance);
     ASSERT_NE(after, nullptr);
     expectPixel(after, cx, cy, kNormal, "demo button after the release");
     FreeImage_Unload(after);

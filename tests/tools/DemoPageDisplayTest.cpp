@@ -16,7 +16,6 @@
 
 namespace {
 
-const std::string kHarness = harnessProgram();
 const int kTolerance = 10;
 
 // Colours of tools/art/make_dialog_art.py.
@@ -49,26 +48,10 @@ void expectPixel(FIBITMAP* image, Point design, Rgb want, const std::string& wha
     expectColourNear(pixelAt(image, w), want, kTolerance, w.x, w.y, what);
 }
 
-FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
-    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
-    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
-    if (!loaded) return nullptr;
-    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    return colour;
-}
-
 // Screenshots until the design point shows the colour (animations and the buffer swap may
 // still be on their way) or ten seconds have passed; the last screenshot.
 FIBITMAP* grabWhen(const std::string& id, const std::string& path, Point design, Rgb want) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        FIBITMAP* image = grabWindow(id, path);
-        if (image && near(pixelAt(image, toWindow(design)), want)) return image;
-        if (attempt == 99) return image;
-        if (image) FreeImage_Unload(image);
-        usleep(100 * 1000);
-    }
-    return nullptr;
+    return grabUntil(id, path, [&](FIBITMAP* image) { return near(pixelAt(image, toWindow(design)), want); });
 }
 
 void click(const std::string& id, Point design) {
@@ -78,16 +61,12 @@ void click(const std::string& id, Point design) {
 
 TEST(DemoPage, TheDemoButtonOpensAMessageBoxWhoseLeftButtonAnswersOne) {
     TempDir dir;
-    const std::string log = dir.file("harness.log");
-    const std::string title = harnessTitle("demo");
-    ChildProcess child({kHarness, "--title", title}, log);
-    ASSERT_TRUE(child.started());
+    HarnessWindow harness(dir, "demo", {});
+    ASSERT_TRUE(harness.open());
+    const std::string& log = harness.log;
+    const std::string& id = harness.id;
     ASSERT_TRUE(waitForText(log, "harness: page demo")) << readWholeFile(log);
     ASSERT_TRUE(waitForText(log, "harness: layout Demo")) << readWholeFile(log);
-    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
-
-    const std::string id = findAndRaiseWindow(title);
-    ASSERT_FALSE(id.empty()) << "no window named " << title;
 
     FIBITMAP* page = grabWhen(id, dir.file("page.png"), kOpenButton, kOpen);
     ASSERT_NE(page, nullptr);
@@ -126,14 +105,11 @@ TEST(DemoPage, TheDemoButtonOpensAMessageBoxWhoseLeftButtonAnswersOne) {
 
 TEST(DemoPage, EscapeWithoutABoxAsksTheExitQuestionAndItsYesEndsTheHarness) {
     TempDir dir;
-    const std::string log = dir.file("harness.log");
-    const std::string title = harnessTitle("exit");
-    ChildProcess child({kHarness, "--title", title}, log);
-    ASSERT_TRUE(child.started());
+    HarnessWindow harness(dir, "exit", {});
+    ASSERT_TRUE(harness.open());
+    const std::string& log = harness.log;
+    const std::string& id = harness.id;
     ASSERT_TRUE(waitForText(log, "harness: layout Demo")) << readWholeFile(log);
-    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
-    const std::string id = findAndRaiseWindow(title);
-    ASSERT_FALSE(id.empty()) << "no window named " << title;
 
     // the demo page has no back button: Escape asks whether to quit
     runCommand("xdotool key --window " + id + " Escape");
@@ -141,7 +117,7 @@ TEST(DemoPage, EscapeWithoutABoxAsksTheExitQuestionAndItsYesEndsTheHarness) {
     ASSERT_NE(asked, nullptr);
     FreeImage_Unload(asked);
     click(id, kLeftButton);
-    EXPECT_EQ(child.waitForExit(), 0) << readWholeFile(log);
+    EXPECT_EQ(harness.child.waitForExit(), 0) << readWholeFile(log);
     EXPECT_NE(readWholeFile(log).find("harness: exit"), std::string::npos) << readWholeFile(log);
 }
 

@@ -15,29 +15,8 @@
 
 namespace {
 
-const std::string kHarness = harnessProgram();
 const Rgb kBadge{230, 40, 40};
 const Rgb kPlain{40, 96, 160};
-
-FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
-    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
-    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
-    if (!loaded) return nullptr;
-    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    return colour;
-}
-
-template <class Check>
-FIBITMAP* grabUntil(const std::string& id, const std::string& path, Check done) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        FIBITMAP* image = grabWindow(id, path);
-        if ((image && done(image)) || attempt == 99) return image;
-        if (image) FreeImage_Unload(image);
-        usleep(100 * 1000);
-    }
-    return nullptr;
-}
 
 // Above the centre of the badge of picture i (its dots sit on the middle row).
 int badgeX(int i) { return GroupsPage::kFirstX + i * GroupsPage::kStep + GroupsPage::kPictureSize - 14; }
@@ -45,13 +24,10 @@ const int kBadgeY = GroupsPage::kTop + 6;
 
 TEST(GroupsPage, BadgesAndHalosShowAndAClickSwitchesThePane) {
     TempDir dir;
-    const std::string log = dir.file("harness.log");
-    const std::string title = harnessTitle("groups");
-    ChildProcess child({kHarness, "--page", "groups", "--title", title}, log);
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
-    const std::string id = findAndRaiseWindow(title);
-    ASSERT_FALSE(id.empty()) << "no window named " << title;
+    HarnessWindow harness(dir, "groups", {"--page", "groups"});
+    ASSERT_TRUE(harness.open());
+    const std::string& log = harness.log;
+    const std::string& id = harness.id;
 
     FIBITMAP* shown = grabUntil(id, dir.file("pictures.png"), [](FIBITMAP* image) {
         return nearColour(pixelAt(image, badgeX(3), kBadgeY), kBadge, 8);

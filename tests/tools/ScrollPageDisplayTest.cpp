@@ -18,34 +18,11 @@
 
 namespace {
 
-const std::string kHarness = harnessProgram();
 
 // The picture colours of tools/art/make_scroll_art.py and the page's background.
 const Rgb kRows[4] = {{200, 70, 70}, {70, 170, 90}, {70, 110, 210}, {220, 190, 60}};
 const Rgb kFill{60, 200, 120}, kBarBackground{60, 60, 70}, kDisc{240, 140, 40}, kBackground{20, 20, 30};
 const int kTolerance = 8;
-
-FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
-    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
-    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
-    if (!loaded) return nullptr;
-    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    return colour;
-}
-
-// Screenshots until the pixel shows the colour (the frame with the change may not have reached
-// the screen yet) or ten seconds have passed; the last screenshot.
-FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        FIBITMAP* image = grabWindow(id, path);
-        if (image && nearColour(pixelAt(image, x, y), want, kTolerance)) return image;
-        if (attempt == 99) return image;
-        if (image) FreeImage_Unload(image);
-        usleep(100 * 1000);
-    }
-    return nullptr;
-}
 
 // Every "list at rest y=..." of the log, in order.
 std::vector<double> restPositions(const std::string& log) {
@@ -78,7 +55,7 @@ int probeInsideRow(int y, double offset) {
 void expectRows(const std::string& id, const std::string& path, double offset, const char* when) {
     const int x = 100;
     int ys[2] = {probeInsideRow(300, offset), probeInsideRow(450, offset)};
-    FIBITMAP* shot = grabWhenPixel(id, path, x, ys[0], kRows[rowAt(ys[0], offset) % 4]);
+    FIBITMAP* shot = grabWhenPixel(id, path, x, ys[0], kRows[rowAt(ys[0], offset) % 4], kTolerance);
     ASSERT_NE(shot, nullptr);
     for (int y : ys)
         expectColourNear(pixelAt(shot, x, y), kRows[rowAt(y, offset) % 4], kTolerance, x, y,
@@ -88,17 +65,14 @@ void expectRows(const std::string& id, const std::string& path, double offset, c
 
 TEST(ScrollPage, TheListScrollsByDragAndWheelAndTheBarsFollowThePointer) {
     TempDir dir;
-    const std::string log = dir.file("harness.log");
-    const std::string title = harnessTitle("scroll");
-    ChildProcess child({kHarness, "--page", "scroll", "--title", title}, log);
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
-    const std::string id = findAndRaiseWindow(title);
-    ASSERT_FALSE(id.empty()) << "no window named " << title;
+    HarnessWindow harness(dir, "scroll", {"--page", "scroll"});
+    ASSERT_TRUE(harness.open());
+    const std::string& log = harness.log;
+    const std::string& id = harness.id;
     ASSERT_EQ(restPositions(log).size(), 1u) << readWholeFile(log);
 
     // the window is 1024 x 768, the design too: window pixels are design units
-    FIBITMAP* start = grabWhenPixel(id, dir.file("start.png"), 100, 90, kRows[0]);
+    FIBITMAP* start = grabWhenPixel(id, dir.file("start.png"), 100, 90, kRows[0], kTolerance);
     ASSERT_NE(start, nullptr);
     for (int row = 0; row < 4; ++row) {
         const int y = ScrollPage::kListY + row * ScrollPage::kRowH + 30;
@@ -147,7 +121,7 @@ TEST(ScrollPage, TheListScrollsByDragAndWheelAndTheBarsFollowThePointer) {
     runCommand("xdotool mousemove --window " + id + " " + std::to_string(ScrollPage::kEastX + 225) + " " +
                std::to_string(barY) + " click 1");
     ASSERT_TRUE(waitForText(log, "harness: bar bar_east at 0.75")) << readWholeFile(log);
-    FIBITMAP* bar = grabWhenPixel(id, dir.file("bar.png"), ScrollPage::kEastX + 200, barY, kFill);
+    FIBITMAP* bar = grabWhenPixel(id, dir.file("bar.png"), ScrollPage::kEastX + 200, barY, kFill, kTolerance);
     ASSERT_NE(bar, nullptr);
     expectColourNear(pixelAt(bar, ScrollPage::kEastX + 200, barY), kFill, kTolerance, 0, 0, "east bar at 0.75");
     expectColourNear(pixelAt(bar, ScrollPage::kEastX + 280, barY), kBarBackground, kTolerance, 0, 0,

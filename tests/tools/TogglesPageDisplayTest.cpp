@@ -14,18 +14,8 @@
 
 namespace {
 
-const std::string kHarness = harnessProgram();
 const Rgb kOff{192, 64, 64}, kOn{64, 192, 96};
 const int kTolerance = 8;
-
-FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
-    runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
-    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
-    if (!loaded) return nullptr;
-    FIBITMAP* colour = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    return colour;
-}
 
 // Near-white pixels inside the field (the text is white, the strip dark, the caret green).
 int whitePixelsInField(FIBITMAP* image) {
@@ -39,27 +29,12 @@ int whitePixelsInField(FIBITMAP* image) {
     return count;
 }
 
-// Screenshots until `done` holds for one (ten seconds at most); the last one.
-template <class Check>
-FIBITMAP* grabUntil(const std::string& id, const std::string& path, Check done) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        FIBITMAP* image = grabWindow(id, path);
-        if ((image && done(image)) || attempt == 99) return image;
-        if (image) FreeImage_Unload(image);
-        usleep(100 * 1000);
-    }
-    return nullptr;
-}
-
 TEST(TogglesPage, TypedKeysShowInTheFieldAndTheCheckButtonToggles) {
     TempDir dir;
-    const std::string log = dir.file("harness.log");
-    const std::string title = harnessTitle("toggles");
-    ChildProcess child({kHarness, "--page", "toggles", "--title", title}, log);
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
-    const std::string id = findAndRaiseWindow(title);
-    ASSERT_FALSE(id.empty()) << "no window named " << title;
+    HarnessWindow harness(dir, "toggles", {"--page", "toggles"});
+    ASSERT_TRUE(harness.open());
+    const std::string& log = harness.log;
+    const std::string& id = harness.id;
     runCommand("xdotool windowfocus --sync " + id);
 
     const int checkX = TogglesPage::kCheckX + TogglesPage::kCheckSize / 2;

@@ -4,13 +4,16 @@ faint drawing behind the group's element grid), the picture of a cell whose elem
 found yet, and the two states of the search buttons. PNG files made with the standard
 library only.
 
-    tools/art/make_landscape_art.py [RESOLUTION_FOLDER]
+    tools/art/make_landscape_art.py [RESOLUTION_FOLDER] [--size WxH]
 
-The default folder is data/resolution/1366x768 below the repository; the sketches go to its
+The pictures are drawn for the design size WxH (default 1366x768): their sides scale with
+its width against 1366, so "--size 1024x768" gives the smaller pictures of the 4:3 page. The
+default folder is data/resolution/WxH below the repository; the sketches go to its
 "groups/sketch" folder (one "<group>.png" per group of the demo episodes), the rest to
 "interface/landscape". The colours are chosen so that tests can tell them apart by a pixel
 probe.
 """
+import argparse
 import math
 import os
 import sys
@@ -32,6 +35,8 @@ GROUPS = {
     "tavern": (190, 90, 70, 255),
     "trail": (120, 160, 110, 255),
 }
+# sides on the 1366 units wide design
+DESIGN_WIDTH = 1366
 SKETCH_SIZE = 240
 EMPTY_FILL = (70, 78, 96, 255)
 EMPTY_BORDER = (110, 120, 140, 255)
@@ -82,16 +87,37 @@ def write(path, data):
         out.write(data)
 
 
+def design_size(text):
+    """"WxH" -> (W, H), both positive."""
+    try:
+        w, h = (int(v) for v in text.lower().split("x"))
+    except ValueError:
+        raise argparse.ArgumentTypeError("expected WxH, such as 1024x768")
+    if w <= 0 or h <= 0:
+        raise argparse.ArgumentTypeError("expected positive sides")
+    return w, h
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "resolution", "1366x768")
+    parser = argparse.ArgumentParser(description="Writes the landscape play page's pictures.")
+    parser.add_argument("folder", nargs="?", help="resolution folder (default data/resolution/WxH)")
+    parser.add_argument("--size", type=design_size, default=(DESIGN_WIDTH, 768), help="design size WxH")
+    args = parser.parse_args()
+    width, height = args.size
+    folder = args.folder or os.path.join(root, "data", "resolution", "%dx%d" % (width, height))
+
+    def side(n):
+        return max(1, int(round(n * width / float(DESIGN_WIDTH))))
+    sketch_side, empty_side, button_side = side(SKETCH_SIZE), side(EMPTY_SIZE), side(BUTTON_SIZE)
     for seed, (group, colour) in enumerate(sorted(GROUPS.items())):
         write(os.path.join(folder, "groups", "sketch", group + ".png"),
-              png(SKETCH_SIZE, SKETCH_SIZE, sketch(SKETCH_SIZE, colour, seed)))
+              png(sketch_side, sketch_side, sketch(sketch_side, colour, seed)))
     ui = os.path.join(folder, "interface", "landscape")
-    write(os.path.join(ui, "empty_cell.png"), png(EMPTY_SIZE, EMPTY_SIZE, framed(EMPTY_SIZE, EMPTY_SIZE, EMPTY_FILL, EMPTY_BORDER, 3)))
-    write(os.path.join(ui, "search.png"), png(BUTTON_SIZE, BUTTON_SIZE, lens(BUTTON_SIZE, SEARCH, False)))
-    write(os.path.join(ui, "search_close.png"), png(BUTTON_SIZE, BUTTON_SIZE, lens(BUTTON_SIZE, SEARCH_CLOSE, True)))
+    write(os.path.join(ui, "empty_cell.png"),
+          png(empty_side, empty_side, framed(empty_side, empty_side, EMPTY_FILL, EMPTY_BORDER, 3)))
+    write(os.path.join(ui, "search.png"), png(button_side, button_side, lens(button_side, SEARCH, False)))
+    write(os.path.join(ui, "search_close.png"), png(button_side, button_side, lens(button_side, SEARCH_CLOSE, True)))
 
 
 if __name__ == "__main__":

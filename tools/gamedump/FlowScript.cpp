@@ -14,6 +14,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
+#include "utils/StringUtils.h"
 
 namespace {
 
@@ -36,25 +37,6 @@ public:
     }
     std::vector<std::string> names;
 };
-
-template <class Container>
-std::string stringArray(const Container& names) {
-    std::string out = "[";
-    bool first = true;
-    for (const std::string& name : names) {
-        if (!first) out += ", ";
-        out += jsonString(name);
-        first = false;
-    }
-    return out + "]";
-}
-
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos) return std::string();
-    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
 
 // Runs one line; false for what the flow cannot do.
 bool runLine(GameFlow& flow, const std::string& verb, const std::string& rest, std::string& extra) {
@@ -109,11 +91,11 @@ std::string runFlowScript(GameFlow& flow, const std::vector<std::string>& lines)
     std::string out = "{\"steps\": [";
     bool first = true;
     for (const std::string& raw : lines) {
-        const std::string line = trimmed(raw);
+        const std::string line = trimString(raw);
         if (line.empty() || line[0] == '#') continue;
         const size_t blank = line.find_first_of(" \t");
         const std::string verb = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? std::string() : trimmed(line.substr(blank));
+        const std::string rest = blank == std::string::npos ? std::string() : trimString(line.substr(blank));
         NotificationMng* manager = NotificationMng::instance();
         const size_t notificationsBefore = manager ? manager->getNotifications().size() : 0;
         events.names.clear();

@@ -30,20 +30,6 @@ std::string jsonString(const std::string& text) {
 
 namespace {
 
-const char* boolText(bool value) { return value ? "true" : "false"; }
-
-template <class Container>
-std::string stringArray(const Container& names) {
-    std::string out = "[";
-    bool first = true;
-    for (const std::string& name : names) {
-        if (!first) out += ", ";
-        out += jsonString(name);
-        first = false;
-    }
-    return out + "]";
-}
-
 std::string elementJson(const LogicElementInfo& e) {
     return "{\"name\": " + jsonString(e.name) + ", \"group\": " + jsonString(e.group) +
            ", \"count\": " + std::to_string(e.count) + ", \"consumable\": " + boolText(e.consumable) +

@@ -6,40 +6,15 @@
 #include "game/Game.h"
 #include "utils/StringUtils.h"
 
-namespace {
-
-const char* boolText(bool value) { return value ? "true" : "false"; }
-
-template <class Container>
-std::string stringArray(const Container& names) {
-    std::string out = "[";
-    bool first = true;
-    for (const std::string& name : names) {
-        if (!first) out += ", ";
-        out += jsonString(name);
-        first = false;
-    }
-    return out + "]";
-}
-
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos) return std::string();
-    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
-}  // namespace
-
 std::vector<std::string> parseScriptLine(const std::string& line) {
     std::vector<std::string> names;
-    const std::string text = trimmed(line);
+    const std::string text = trimString(line);
     if (text.empty() || text[0] == '#') return names;
     size_t start = 0;
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
         if (comma == std::string::npos) comma = text.size();
-        const std::string name = trimmed(text.substr(start, comma - start));
+        const std::string name = trimString(text.substr(start, comma - start));
         if (!name.empty()) names.push_back(name);
         start = comma + 1;
     }

@@ -8,8 +8,8 @@ class Application;
 // (registerGameTitleClasses) and the play field's (registerPlayfieldTitleClasses). Calling it
 // again changes nothing.
 void registerTitleClasses();
-// The module installer: registers this title's classes and then the framework's
-// (gui/ClassRegistrations.h, in the order the Application constructor used), then adds the
+// The module installer: registers this title's classes and then every layer's
+// (registerAllClasses, playfield/PlayfieldClasses.h), then adds the
 // game's module (its model, commands and services) and the play field's (its pictures and
 // boxes).
 void installTitleModules(Application& app);

@@ -17,55 +17,14 @@
 
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
-#include "TempDir.h"
+#include "ReagentFolder.h"
 
 namespace {
 
-const std::string kProgram = std::string(QZ_BINARY_DIR) + "/reagent";
-const std::string kWindowTitle = "TesselHalvern";
 // MainMenu's background and its first button (data/aspect/1366x768/demo_main_menu.xml)
 const Rgb kBackground{30, 42, 68};
 // the exit question's left button (message_box/message_box.xml), in design units
 const int kYesX = 483, kYesY = 476;
-
-// A working folder with the data and its own settings file: the program writes its
-// settings and configuration there, not into the source tree.
-class GameFolder {
-public:
-    explicit GameFolder(const std::string& windowed) {
-        if (symlink((std::string(QZ_SOURCE_DIR) + "/data").c_str(), dir.file("data").c_str()) != 0) ok = false;
-        const char* old = std::getenv("QZ_REGISTRY_FILE");
-        if (old) oldRegistry = old;
-        hadRegistry = old != nullptr;
-        const std::string registry = dir.file("settings.txt");
-        // the settings file's own format: a key line, then "V", key, name and value
-        if (!windowed.empty())
-            dir.write("settings.txt", "K\tSoftware\\\\Vantrel\\\\qj\nV\tSoftware\\\\Vantrel\\\\qj\tWindowed\t" + windowed + "\n");
-        ::setenv("QZ_REGISTRY_FILE", registry.c_str(), 1);
-    }
-    ~GameFolder() {
-        if (hadRegistry)
-            ::setenv("QZ_REGISTRY_FILE", oldRegistry.c_str(), 1);
-        else
-            ::unsetenv("QZ_REGISTRY_FILE");
-    }
-    // The program started in this folder.
-    std::vector<std::string> command(const std::string& options) const {
-        return {"/bin/sh", "-c", "cd '" + dir.path() + "' && exec '" + kProgram + "' " + options};
-    }
-
-    TempDir dir;
-    bool ok = true;
-
-private:
-    bool hadRegistry = false;
-    std::string oldRegistry;
-};
-
-std::string findWindow() {
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + kWindowTitle + "$' 2>/dev/null");
-    return id.substr(0, id.find('\n'));
-}
 
 // "WxH" of the window.
 std::string windowSize(const std::string& id) {
@@ -98,7 +57,7 @@ void sendCloseRequest(const std::string& id) {
 }  // namespace
 
 TEST(Reagent, TheRunCommandStartsTheGameWhichDrawsItsStartPageAndEndsAfterItsFrames) {
-    GameFolder folder("1");
+    ReagentFolder folder("1");
     const std::string log = folder.dir.file("run.log");
     const std::string shot = folder.dir.file("shot.png");
     ChildProcess child({"/bin/sh", "-c",
@@ -137,13 +96,13 @@ TEST(Reagent, FullScreenWithoutTheWindowedSettingAWindowWithItOrWithTheOption) {
         {"", "--windowed 800x600", "reagent: window 800x600 window", "800x600"},
     };
     for (const Case& c : cases) {
-        GameFolder folder(c.windowed);
+        ReagentFolder folder(c.windowed);
         ASSERT_TRUE(folder.ok);
         const std::string log = folder.dir.file("run.log");
         // many frames, so that the window can be measured before it ends
         ChildProcess child(folder.command("--frames 300 " + std::string(c.options)), log);
         ASSERT_TRUE(waitForText(log, "reagent: first frame drawn")) << readWholeFile(log);
-        const std::string id = findWindow();
+        const std::string id = findReagentWindow();
         ASSERT_FALSE(id.empty());
         EXPECT_EQ(windowSize(id), c.size) << c.options << " Windowed=" << c.windowed;
         EXPECT_EQ(child.waitForExit(), 0) << readWholeFile(log);
@@ -152,12 +111,12 @@ TEST(Reagent, FullScreenWithoutTheWindowedSettingAWindowWithItOrWithTheOption) {
 }
 
 TEST(Reagent, EscapeOnTheStartPageAsksTheExitQuestionAndYesEndsTheProgram) {
-    GameFolder folder("1");
+    ReagentFolder folder("1");
     const std::string log = folder.dir.file("run.log");
     ChildProcess child(folder.command(""), log);
     // keys reach the game once the splash is gone
     ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
-    const std::string id = findWindow();
+    const std::string id = findReagentWindow();
     ASSERT_FALSE(id.empty());
     runCommand("xdotool windowraise " + id);
     runCommand("xdotool key --window " + id + " Escape");
@@ -173,11 +132,11 @@ TEST(Reagent, EscapeOnTheStartPageAsksTheExitQuestionAndYesEndsTheProgram) {
 }
 
 TEST(Reagent, ClosingTheWindowWhileTheGameStartsEndsItCleanly) {
-    GameFolder folder("1");
+    ReagentFolder folder("1");
     const std::string log = folder.dir.file("run.log");
     ChildProcess child(folder.command(""), log);
     // as soon as the window exists, before or while its first frames are drawn
-    const std::string id = findWindow();
+    const std::string id = findReagentWindow();
     ASSERT_FALSE(id.empty()) << readWholeFile(log);
     sendCloseRequest(id);
     EXPECT_EQ(child.waitForExit(), 0) << readWholeFile(log);

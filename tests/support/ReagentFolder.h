@@ -1,0 +1,37 @@
+#pragma once
+// Helpers for the end-to-end tests of the game's program: a working folder of its own (the
+// data linked in, its own settings file), the program started there, its window on the X
+// display and pointer input in design units.
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+// A working folder with the data and its own settings file: the program writes its settings,
+// configuration and saves there, not into the source tree. The settings file is named by
+// QZ_REGISTRY_FILE while the folder lives.
+class ReagentFolder {
+public:
+    // windowed: the value of the setting "Windowed", or "" for no setting at all
+    explicit ReagentFolder(const std::string& windowed);
+    ~ReagentFolder();
+    ReagentFolder(const ReagentFolder&) = delete;
+    ReagentFolder& operator=(const ReagentFolder&) = delete;
+
+    // The command that starts the program in this folder with the options.
+    std::vector<std::string> command(const std::string& options) const;
+
+    TempDir dir;
+    // false when the data could not be linked in
+    bool ok = true;
+
+private:
+    bool hadRegistry_ = false;
+    std::string oldRegistry_;
+};
+
+// The X id of the program's window (waiting up to 30 s for it); empty when there is none.
+std::string findReagentWindow();
+void pointerTo(const std::string& id, int x, int y);
+// A left click at the point of the window.
+void clickAt(const std::string& id, int x, int y);
