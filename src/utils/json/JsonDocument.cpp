@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -126,16 +127,24 @@ void JsonDocument::parse(std::size_t length) {
     char* it = m_text_;
     char* const end = m_text_ + length;
     JsonNode* root = nullptr;
-    JsonNode* top = nullptr;     // innermost open object or array
-    const char* name = nullptr;  // pending member name
-    int line = 1;                // 1 + line feeds skipped so far
+    JsonNode* top = nullptr;         // innermost open object or array
+    std::vector<JsonNode*> outer;    // the open containers around top, outermost first
+    const char* name = nullptr;      // pending member name
+    int line = 1;                    // 1 + line feeds skipped so far
 
+    // A new node of the given type with the pending name, appended to top (always an open
+    // container here, so its last-child link is valid once it has a child).
     auto newValue = [&](int type) {
         JsonNode* node = static_cast<JsonNode*>(m_allocator_.allocateNode(sizeof(JsonNode)));
-        node->reset(type);
+        node->nextSibling = nullptr;
+        node->firstChild = nullptr;
         node->name = name;
+        node->text = nullptr;
+        node->type = type;
         name = nullptr;
-        top->appendChild(node);
+        if (top->firstChild) top->lastChild->nextSibling = node;
+        else top->firstChild = node;
+        top->lastChild = node;
         return node;
     };
 
@@ -149,14 +158,20 @@ void JsonDocument::parse(std::size_t length) {
         switch (*it) {
         case '{':
         case '[': {
+            const int type = *it == '{' ? JSON_OBJECT : JSON_ARRAY;
+            ++it;
+            if (top) {
+                JsonNode* node = newValue(type);
+                outer.push_back(top);
+                top = node;
+                break;
+            }
             JsonNode* node = static_cast<JsonNode*>(m_allocator_.allocateNode(sizeof(JsonNode)));
-            node->reset(*it == '{' ? JSON_OBJECT : JSON_ARRAY);
+            node->reset(type);
             node->name = name;
             name = nullptr;
-            ++it;
-            if (top) top->appendChild(node);
-            else if (!root) root = node;
-            else JSON_FAIL(it, JsonError::SecondRoot);
+            if (root) JSON_FAIL(it, JsonError::SecondRoot);
+            root = node;
             top = node;
             break;
         }
@@ -165,7 +180,12 @@ void JsonDocument::parse(std::size_t length) {
             if (!top || top->type != (*it == '}' ? JSON_OBJECT : JSON_ARRAY))
                 JSON_FAIL(it, JsonError::MismatchClosing);
             ++it;
-            top = top->parent;
+            if (outer.empty()) {
+                top = nullptr;
+            } else {
+                top = outer.back();
+                outer.pop_back();
+            }
             break;
         case ':':
         case '=':
@@ -258,11 +278,13 @@ void JsonDocument::parse(std::size_t length) {
         case '5': case '6': case '7': case '8': case '9': {
             if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
             char* first = it;
-            // The common plain integer is read while its token is found.
+            // Plain tokens are read while their end is found; the text's NUL stops every
+            // scan at its end.
             {
                 char* p = it;
                 const bool negative = *p == '-';
                 if (negative) ++p;
+                const char* const digitsStart = p;
                 uint32_t digits = 0;
                 while (static_cast<unsigned>(*p - '0') < 10u) {
                     digits = digits * 10u + static_cast<uint32_t>(*p - '0');
@@ -274,22 +296,49 @@ void JsonDocument::parse(std::size_t length) {
                     it = p;
                     break;
                 }
-                // digits "." digits, with an optional exponent: the float reader takes
-                // such a token whole, so only its end needs finding
-                if (*p == '.') {
-                    char* q = p + 1;
-                    while (static_cast<unsigned>(*q - '0') < 10u) ++q;
-                    if (*q == 'e' || *q == 'E') {
+                // A float of at most seven integer digits and a fraction the weight table
+                // covers is read here step by step as the float reader reads it: the integer
+                // digits are exact in single precision, each fraction digit adds its rounded
+                // weight, then the sign, then the exponent.
+                if ((*p == '.' || *p == 'e' || *p == 'E') && p - digitsStart <= 7) {
+                    float value = static_cast<float>(digits);
+                    char* q = p;
+                    bool plain = true;
+                    if (*q == '.') {
                         ++q;
-                        if (*q == '-' || *q == '+') ++q;
-                        while (static_cast<unsigned>(*q - '0') < 10u) ++q;
+                        for (int k = 0; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
+                            if (k == JsonFloatSteps::kFractionDigits) {
+                                plain = false;
+                                break;
+                            }
+                            value += kJsonFloatSteps.digit[k][*q - '0'];
+                        }
                     }
-                    if (kNumberEnd[static_cast<unsigned char>(*q)]) {
-                        float value = 0.0f;
-                        parseJsonFloat(first, q, &value);
-                        newValue(JSON_FLOAT)->floatValue = value;
-                        it = q;
-                        break;
+                    if (plain) {
+                        if (negative) value = -value;
+                        if (*q == 'e' || *q == 'E') {
+                            ++q;
+                            bool negativeExponent = false;
+                            if (*q == '-' || *q == '+') {
+                                negativeExponent = *q == '-';
+                                ++q;
+                            }
+                            int exponent = 0;
+                            while (static_cast<unsigned>(*q - '0') < 10u) {
+                                if (exponent < JsonFloatSteps::kMaxExponent)
+                                    exponent = exponent * 10 + (*q - '0');
+                                ++q;
+                            }
+                            if (exponent > JsonFloatSteps::kMaxExponent)
+                                exponent = JsonFloatSteps::kMaxExponent;
+                            if (exponent != 0 && value != 0.0f)
+                                value = kJsonFloatSteps.scale(value, exponent, negativeExponent);
+                        }
+                        if (kNumberEnd[static_cast<unsigned char>(*q)]) {
+                            newValue(JSON_FLOAT)->floatValue = value;
+                            it = q;
+                            break;
+                        }
                     }
                 }
                 it = p;
