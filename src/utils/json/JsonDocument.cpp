@@ -88,6 +88,84 @@ inline char* skipPlainString(char* p) {
 #endif
 }
 
+// Moves the plain run starting at from (up to the next byte of kStringStop) back to to, which
+// lies before it, and returns the run's length. Every byte of a group is read before any is
+// written, so the overlap cannot clobber a byte still to be read.
+inline std::size_t moveTextBack(char* to, const char* from) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    std::size_t moved = 0;
+    for (;;) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + moved));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+            _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+        const int mask = _mm_movemask_epi8(stop);
+        if (!mask) {
+            // the whole group was read into v; the next one starts past every byte written
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + moved), v);
+            moved += 16;
+            continue;
+        }
+        const std::size_t n = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        const char* src = from + moved;
+        char* dst = to + moved;
+        // head and tail of the n bytes, both loaded before either is stored
+        if (n >= 8) {
+            uint64_t head, tail;
+            std::memcpy(&head, src, 8);
+            std::memcpy(&tail, src + n - 8, 8);
+            std::memcpy(dst, &head, 8);
+            std::memcpy(dst + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, src, 4);
+            std::memcpy(&tail, src + n - 4, 4);
+            std::memcpy(dst, &head, 4);
+            std::memcpy(dst + n - 4, &tail, 4);
+        } else if (n > 0) {
+            const char a = src[0], b = src[n / 2], c = src[n - 1];
+            dst[0] = a;
+            dst[n / 2] = b;
+            dst[n - 1] = c;
+        }
+        return moved + n;
+    }
+#else
+    std::size_t n = 0;
+    while (!kStringStop[static_cast<unsigned char>(from[n])]) {
+        to[n] = from[n];
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// Hex digit values, -1 for every other byte.
+struct HexTable {
+    int8_t value[256];
+    constexpr HexTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = -1;
+        for (int c = 0; c < 10; ++c) value['0' + c] = static_cast<int8_t>(c);
+        for (int c = 0; c < 6; ++c) {
+            value['a' + c] = static_cast<int8_t>(10 + c);
+            value['A' + c] = static_cast<int8_t>(10 + c);
+        }
+    }
+};
+constexpr HexTable kHexTable;
+
+// The code point of four hex digits, or -1 when one of them is not a hex digit.
+inline int32_t readHex4(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const int32_t a = kHexTable.value[u[0]], b = kHexTable.value[u[1]],
+                  c = kHexTable.value[u[2]], d = kHexTable.value[u[3]];
+    if ((a | b | c | d) < 0) return -1;
+    return (a << 12) | (b << 8) | (c << 4) | d;
+}
+
 constexpr std::size_t kBlockSize = 1024;
 static_assert(alignof(JsonNode) <= alignof(void*), "nodes are allocated at pointer alignment");
 
@@ -205,43 +283,40 @@ void JsonDocument::parse(std::size_t length) {
             it = skipPlainString(it);
             char* last = it;
             while (it < end) {
-                unsigned char c = static_cast<unsigned char>(*it);
-                if (!kStringStop[c]) {
-                    *last++ = *it++;
-                    continue;
-                }
-                if (c < 0x20) JSON_FAIL(first, JsonError::ControlCharacter);
+                const unsigned char c = static_cast<unsigned char>(*it);
                 if (c == '"') {
                     ++it;
                     break;
                 }
+                if (c < 0x20) JSON_FAIL(first, JsonError::ControlCharacter);
                 // a backslash
-                {
-                    char e = it + 1 < end ? it[1] : '\0';
-                    switch (e) {
-                    case '"': *last++ = '"'; break;
-                    case '\\': *last++ = '\\'; break;
-                    case '/': *last++ = '/'; break;
-                    case 'b': *last++ = '\b'; break;
-                    case 'f': *last++ = '\f'; break;
-                    case 'n': *last++ = '\n'; break;
-                    case 'r': *last++ = '\r'; break;
-                    case 't': *last++ = '\t'; break;
-                    case 'u': {
-                        const char* digits = it + 2;
-                        const char* limit = end - digits > 4 ? digits + 4 : end;
-                        uint32_t cp = 0;
-                        if (end - digits < 4 || parseJsonHex(digits, limit, &cp) != digits + 4)
-                            JSON_FAIL(it, JsonError::BadUnicode);
-                        last = putUtf8(last, cp);
-                        it += 4;
-                        break;
-                    }
-                    default:
-                        JSON_FAIL(first, JsonError::UnrecognizedEscape);
-                    }
-                    it += 2;
+                const char e = it[1];  // the text's NUL when the backslash ends it
+                switch (e) {
+                case '"': *last++ = '"'; break;
+                case '\\': *last++ = '\\'; break;
+                case '/': *last++ = '/'; break;
+                case 'b': *last++ = '\b'; break;
+                case 'f': *last++ = '\f'; break;
+                case 'n': *last++ = '\n'; break;
+                case 'r': *last++ = '\r'; break;
+                case 't': *last++ = '\t'; break;
+                case 'u': {
+                    // the text's NUL and padding are no hex digits, so reading four bytes
+                    // past a short end is safe and fails
+                    const int32_t cp = end - (it + 2) < 4 ? -1 : readHex4(it + 2);
+                    if (cp < 0) JSON_FAIL(it, JsonError::BadUnicode);
+                    last = putUtf8(last, static_cast<uint32_t>(cp));
+                    it += 4;
+                    break;
                 }
+                default:
+                    JSON_FAIL(first, JsonError::UnrecognizedEscape);
+                }
+                it += 2;
+                // the plain run up to the next quote, backslash or control byte
+                const std::size_t run = moveTextBack(last, it);
+                last += run;
+                it += run;
             }
             // The closing quote (or, for an unterminated string, the byte where the
             // decoded text ends) becomes the terminator.
