@@ -166,6 +166,83 @@ inline int32_t readHex4(const char* p) {
     return (a << 12) | (b << 8) | (c << 4) | d;
 }
 
+// Reads the decimal digits at p, at most eight: returns their count and stores their value.
+// The text is padded, so eight bytes may always be read.
+inline unsigned readDigits8(const char* p, uint32_t* value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    // Per byte b - '0'; a byte is no digit when that borrows (high bit set) or is 10 or more
+    // (adding 0x76 sets the high bit). Borrows and carries run only toward later bytes, so
+    // the first non-digit is found exactly.
+    const uint64_t c = chunk - 0x3030303030303030ull;
+    const uint64_t nonDigit = (c | (c + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    const unsigned n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
+    if (n == 0) {
+        *value = 0;
+        return 0;
+    }
+    // The digits moved to the top bytes, zeros (leading zeros) below, then combined in pairs,
+    // fours and eights.
+    uint64_t v = c << (8 * (8 - n));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    *value = static_cast<uint32_t>(v);
+    return n;
+#else
+    uint32_t v = 0;
+    unsigned n = 0;
+    while (n < 8 && static_cast<unsigned>(p[n] - '0') < 10u) {
+        v = v * 10u + static_cast<uint32_t>(p[n] - '0');
+        ++n;
+    }
+    *value = v;
+    return n;
+#endif
+}
+
+// The rest of a float token whose integer digits (at most seven, value digits) end at p:
+// the fraction, each digit adding its rounded weight, then the sign, then the exponent, as
+// the float reader does. Returns the token's end, or null when the token needs the general
+// path (a fraction longer than the weight table, or no number end after it).
+// Kept out of the parser's loop: there the running value, short of registers, would go
+// through memory on every digit.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
+    float value = static_cast<float>(digits);  // exact below 10^7
+    char* q = p;
+    if (*q == '.') {
+        ++q;
+        for (int k = 0; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
+            if (k == JsonFloatSteps::kFractionDigits) return nullptr;
+            value += kJsonFloatSteps.digit[k][*q - '0'];
+        }
+    }
+    if (negative) value = -value;
+    if (*q == 'e' || *q == 'E') {
+        ++q;
+        bool negativeExponent = false;
+        if (*q == '-' || *q == '+') {
+            negativeExponent = *q == '-';
+            ++q;
+        }
+        int exponent = 0;
+        while (static_cast<unsigned>(*q - '0') < 10u) {
+            if (exponent < JsonFloatSteps::kMaxExponent) exponent = exponent * 10 + (*q - '0');
+            ++q;
+        }
+        if (exponent > JsonFloatSteps::kMaxExponent) exponent = JsonFloatSteps::kMaxExponent;
+        if (exponent != 0 && value != 0.0f)
+            value = kJsonFloatSteps.scale(value, exponent, negativeExponent);
+    }
+    if (!kNumberEnd[static_cast<unsigned char>(*q)]) return nullptr;
+    *out = value;
+    return q;
+}
+
 constexpr std::size_t kBlockSize = 1024;
 static_assert(alignof(JsonNode) <= alignof(void*), "nodes are allocated at pointer alignment");
 
@@ -361,9 +438,13 @@ void JsonDocument::parse(std::size_t length) {
                 if (negative) ++p;
                 const char* const digitsStart = p;
                 uint32_t digits = 0;
-                while (static_cast<unsigned>(*p - '0') < 10u) {
-                    digits = digits * 10u + static_cast<uint32_t>(*p - '0');
-                    ++p;
+                const unsigned leading = readDigits8(p, &digits);
+                p += leading;
+                if (leading == 8) {
+                    while (static_cast<unsigned>(*p - '0') < 10u) {
+                        digits = digits * 10u + static_cast<uint32_t>(*p - '0');
+                        ++p;
+                    }
                 }
                 if (kNumberEnd[static_cast<unsigned char>(*p)]) {
                     newValue(JSON_INT)->intValue =
@@ -371,49 +452,15 @@ void JsonDocument::parse(std::size_t length) {
                     it = p;
                     break;
                 }
-                // A float of at most seven integer digits and a fraction the weight table
-                // covers is read here step by step as the float reader reads it: the integer
-                // digits are exact in single precision, each fraction digit adds its rounded
-                // weight, then the sign, then the exponent.
+                // A float of at most seven integer digits (exact in single precision) is
+                // read on here, as the float reader reads it.
                 if ((*p == '.' || *p == 'e' || *p == 'E') && p - digitsStart <= 7) {
-                    float value = static_cast<float>(digits);
-                    char* q = p;
-                    bool plain = true;
-                    if (*q == '.') {
-                        ++q;
-                        for (int k = 0; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
-                            if (k == JsonFloatSteps::kFractionDigits) {
-                                plain = false;
-                                break;
-                            }
-                            value += kJsonFloatSteps.digit[k][*q - '0'];
-                        }
-                    }
-                    if (plain) {
-                        if (negative) value = -value;
-                        if (*q == 'e' || *q == 'E') {
-                            ++q;
-                            bool negativeExponent = false;
-                            if (*q == '-' || *q == '+') {
-                                negativeExponent = *q == '-';
-                                ++q;
-                            }
-                            int exponent = 0;
-                            while (static_cast<unsigned>(*q - '0') < 10u) {
-                                if (exponent < JsonFloatSteps::kMaxExponent)
-                                    exponent = exponent * 10 + (*q - '0');
-                                ++q;
-                            }
-                            if (exponent > JsonFloatSteps::kMaxExponent)
-                                exponent = JsonFloatSteps::kMaxExponent;
-                            if (exponent != 0 && value != 0.0f)
-                                value = kJsonFloatSteps.scale(value, exponent, negativeExponent);
-                        }
-                        if (kNumberEnd[static_cast<unsigned char>(*q)]) {
-                            newValue(JSON_FLOAT)->floatValue = value;
-                            it = q;
-                            break;
-                        }
+                    float value;
+                    char* q = readFloatTail(p, digits, negative, &value);
+                    if (q) {
+                        newValue(JSON_FLOAT)->floatValue = value;
+                        it = q;
+                        break;
                     }
                 }
                 it = p;
