@@ -485,6 +485,10 @@ void JsonDocument::parse(std::size_t length) {
             JSON_FAIL(it, JsonError::UnexpectedCharacter);
         }
 
+        // A separator right after a token is skipped here as its own case above would skip
+        // it (a comma in any container, a colon in an object), without a turn of the loop.
+        if ((*it == ',' || *it == ':') && top && (*it == ',' || top->type == JSON_OBJECT)) ++it;
+
         while (it < end && isSpace(*it)) {
             if (*it == '\n') ++line;
             ++it;
