@@ -66,24 +66,31 @@ constexpr const bool* kStringStop = kStringStopTable.stop;
 // read whole 16-byte groups past the terminating NUL.
 constexpr std::size_t kTextPadding = 16;
 
-// The first byte from p on that ends a plain string run (see kStringStop).
-inline char* skipPlainString(char* p) {
+// The first byte from p on that ends a plain string run (see kStringStop); closed tells
+// whether that byte is the closing quote.
+inline char* skipPlainString(char* p, bool* closed) {
 #ifdef __SSE2__
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i control = _mm_set1_epi8(0x1F);
     for (;;) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i isQuote = _mm_cmpeq_epi8(v, quote);
         // a byte is below 0x20 exactly when max(byte, 0x1F) is 0x1F
         const __m128i stop = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+            _mm_or_si128(isQuote, _mm_cmpeq_epi8(v, backslash)),
             _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
-        const int mask = _mm_movemask_epi8(stop);
-        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask) {
+            const unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
+            *closed = (static_cast<unsigned>(_mm_movemask_epi8(isQuote)) >> n) & 1u;
+            return p + n;
+        }
         p += 16;
     }
 #else
     while (!kStringStop[static_cast<unsigned char>(*p)]) ++p;
+    *closed = *p == '"';
     return p;
 #endif
 }
@@ -357,9 +364,11 @@ void JsonDocument::parse(std::size_t length) {
             ++it;
             char* first = it;
             // Plain bytes are skipped in place; text is moved only behind the first escape.
-            it = skipPlainString(it);
+            bool closed = false;
+            it = skipPlainString(it, &closed);
             char* last = it;
-            while (it < end) {
+            if (closed) ++it;
+            while (!closed && it < end) {
                 const unsigned char c = static_cast<unsigned char>(*it);
                 if (c == '"') {
                     ++it;
@@ -489,9 +498,11 @@ void JsonDocument::parse(std::size_t length) {
         // it (a comma in any container, a colon in an object), without a turn of the loop.
         if ((*it == ',' || *it == ':') && top && (*it == ',' || top->type == JSON_OBJECT)) ++it;
 
-        while (it < end && isSpace(*it)) {
-            if (*it == '\n') ++line;
-            ++it;
+        if (static_cast<unsigned char>(*it) <= ' ') {
+            while (it < end && isSpace(*it)) {
+                if (*it == '\n') ++line;
+                ++it;
+            }
         }
     }
 
