@@ -49,8 +49,9 @@ char* putUtf8(char* out, uint32_t cp) {
     return out;
 }
 
+#ifndef __SSE2__
 // Bytes that end the plain run of a string: the quote, the backslash and every byte below
-// 0x20 (the text's terminating NUL among them).
+// 0x20 (the text's terminating NUL among them). With SSE2 the scans test them by groups.
 struct StringStopTable {
     bool stop[256];
     constexpr StringStopTable() : stop() {
@@ -61,6 +62,7 @@ struct StringStopTable {
 };
 constexpr StringStopTable kStringStopTable;
 constexpr const bool* kStringStop = kStringStopTable.stop;
+#endif
 
 // The copy of the text is followed by this many zero bytes, so that the string scan may
 // read whole 16-byte groups past the terminating NUL.
