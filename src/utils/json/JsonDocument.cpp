@@ -152,15 +152,15 @@ inline std::size_t moveTextBack(char* to, const char* from) {
 #endif
 }
 
-// Hex digit values, -1 for every other byte.
+// Hex digit values, 0xFF for every other byte.
 struct HexTable {
-    int8_t value[256];
+    uint8_t value[256];
     constexpr HexTable() : value() {
-        for (int c = 0; c < 256; ++c) value[c] = -1;
-        for (int c = 0; c < 10; ++c) value['0' + c] = static_cast<int8_t>(c);
+        for (int c = 0; c < 256; ++c) value[c] = 0xFF;
+        for (int c = 0; c < 10; ++c) value['0' + c] = static_cast<uint8_t>(c);
         for (int c = 0; c < 6; ++c) {
-            value['a' + c] = static_cast<int8_t>(10 + c);
-            value['A' + c] = static_cast<int8_t>(10 + c);
+            value['a' + c] = static_cast<uint8_t>(10 + c);
+            value['A' + c] = static_cast<uint8_t>(10 + c);
         }
     }
 };
@@ -169,10 +169,10 @@ constexpr HexTable kHexTable;
 // The code point of four hex digits, or -1 when one of them is not a hex digit.
 inline int32_t readHex4(const char* p) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    const int32_t a = kHexTable.value[u[0]], b = kHexTable.value[u[1]],
-                  c = kHexTable.value[u[2]], d = kHexTable.value[u[3]];
-    if ((a | b | c | d) < 0) return -1;
-    return (a << 12) | (b << 8) | (c << 4) | d;
+    const uint32_t a = kHexTable.value[u[0]], b = kHexTable.value[u[1]],
+                   c = kHexTable.value[u[2]], d = kHexTable.value[u[3]];
+    if ((a | b | c | d) > 0xF) return -1;
+    return static_cast<int32_t>((a << 12) | (b << 8) | (c << 4) | d);
 }
 
 // Reads the decimal digits at p, at most eight: returns their count and stores their value.
