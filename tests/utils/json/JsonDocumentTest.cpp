@@ -335,9 +335,10 @@ Decoded decodeByRule(const std::string& content) {
 }
 }  // namespace
 
-// Strings are decoded in place by group-wise scans and moves; random mixes of plain runs of
-// every length, escapes, broken escapes, control bytes and UTF-8 must decode as the rule
-// says, with the rule's error and position.
+// Strings are decoded in place by group-wise scans and moves, and escaped by runs when
+// written; random mixes of plain runs of every length, escapes, broken escapes, control bytes
+// and UTF-8 must decode as the rule says, with the rule's error and position, and come back
+// the same from their written form.
 TEST(JsonDocument, StringsDecodeByTheRuleWhateverTheirRuns) {
     uint32_t seed = 77;
     auto next = [&seed](uint32_t n) {
@@ -376,5 +377,8 @@ TEST(JsonDocument, StringsDecodeByTheRuleWhateverTheirRuns) {
         ASSERT_EQ(doc.getMember("k").asString(), text0);
         ASSERT_EQ(doc.getMember("after").asString(),
                   text0.size() < expected.text.size() ? text0 : text0 + "x");
+        // written back (escaped by runs as well) and read again: the same text
+        JsonDocument again(doc.toJson());
+        ASSERT_EQ(again.getMember("k").asString(), text0);
     }
 }
