@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -48,8 +49,9 @@ char* putUtf8(char* out, uint32_t cp) {
     return out;
 }
 
+#ifndef __SSE2__
 // Bytes that end the plain run of a string: the quote, the backslash and every byte below
-// 0x20 (the text's terminating NUL among them).
+// 0x20 (the text's terminating NUL among them). With SSE2 the scans test them by groups.
 struct StringStopTable {
     bool stop[256];
     constexpr StringStopTable() : stop() {
@@ -60,31 +62,194 @@ struct StringStopTable {
 };
 constexpr StringStopTable kStringStopTable;
 constexpr const bool* kStringStop = kStringStopTable.stop;
+#endif
 
 // The copy of the text is followed by this many zero bytes, so that the string scan may
 // read whole 16-byte groups past the terminating NUL.
 constexpr std::size_t kTextPadding = 16;
 
-// The first byte from p on that ends a plain string run (see kStringStop).
-inline char* skipPlainString(char* p) {
+// The first byte from p on that ends a plain string run (see kStringStop); closed tells
+// whether that byte is the closing quote.
+inline char* skipPlainString(char* p, bool* closed) {
 #ifdef __SSE2__
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i control = _mm_set1_epi8(0x1F);
     for (;;) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i isQuote = _mm_cmpeq_epi8(v, quote);
         // a byte is below 0x20 exactly when max(byte, 0x1F) is 0x1F
         const __m128i stop = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+            _mm_or_si128(isQuote, _mm_cmpeq_epi8(v, backslash)),
             _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
-        const int mask = _mm_movemask_epi8(stop);
-        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask) {
+            const unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
+            *closed = (static_cast<unsigned>(_mm_movemask_epi8(isQuote)) >> n) & 1u;
+            return p + n;
+        }
         p += 16;
     }
 #else
     while (!kStringStop[static_cast<unsigned char>(*p)]) ++p;
+    *closed = *p == '"';
     return p;
 #endif
+}
+
+// Moves the plain run starting at from (up to the next byte of kStringStop) back to to, which
+// lies before it, and returns the run's length. Every byte of a group is read before any is
+// written, so the overlap cannot clobber a byte still to be read.
+inline std::size_t moveTextBack(char* to, const char* from) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    std::size_t moved = 0;
+    for (;;) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + moved));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+            _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+        const int mask = _mm_movemask_epi8(stop);
+        if (!mask) {
+            // the whole group was read into v; the next one starts past every byte written
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + moved), v);
+            moved += 16;
+            continue;
+        }
+        const std::size_t n = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        const char* src = from + moved;
+        char* dst = to + moved;
+        // head and tail of the n bytes, both loaded before either is stored
+        if (n >= 8) {
+            uint64_t head, tail;
+            std::memcpy(&head, src, 8);
+            std::memcpy(&tail, src + n - 8, 8);
+            std::memcpy(dst, &head, 8);
+            std::memcpy(dst + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, src, 4);
+            std::memcpy(&tail, src + n - 4, 4);
+            std::memcpy(dst, &head, 4);
+            std::memcpy(dst + n - 4, &tail, 4);
+        } else if (n > 0) {
+            const char a = src[0], b = src[n / 2], c = src[n - 1];
+            dst[0] = a;
+            dst[n / 2] = b;
+            dst[n - 1] = c;
+        }
+        return moved + n;
+    }
+#else
+    std::size_t n = 0;
+    while (!kStringStop[static_cast<unsigned char>(from[n])]) {
+        to[n] = from[n];
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// Hex digit values, 0xFF for every other byte.
+struct HexTable {
+    uint8_t value[256];
+    constexpr HexTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = 0xFF;
+        for (int c = 0; c < 10; ++c) value['0' + c] = static_cast<uint8_t>(c);
+        for (int c = 0; c < 6; ++c) {
+            value['a' + c] = static_cast<uint8_t>(10 + c);
+            value['A' + c] = static_cast<uint8_t>(10 + c);
+        }
+    }
+};
+constexpr HexTable kHexTable;
+
+// The code point of four hex digits, or -1 when one of them is not a hex digit.
+inline int32_t readHex4(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const uint32_t a = kHexTable.value[u[0]], b = kHexTable.value[u[1]],
+                   c = kHexTable.value[u[2]], d = kHexTable.value[u[3]];
+    if ((a | b | c | d) > 0xF) return -1;
+    return static_cast<int32_t>((a << 12) | (b << 8) | (c << 4) | d);
+}
+
+// Reads the decimal digits at p, at most eight: returns their count and stores their value.
+// The text is padded, so eight bytes may always be read.
+inline unsigned readDigits8(const char* p, uint32_t* value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    // Per byte b - '0'; a byte is no digit when that borrows (high bit set) or is 10 or more
+    // (adding 0x76 sets the high bit). Borrows and carries run only toward later bytes, so
+    // the first non-digit is found exactly.
+    const uint64_t c = chunk - 0x3030303030303030ull;
+    const uint64_t nonDigit = (c | (c + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    const unsigned n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
+    if (n == 0) {
+        *value = 0;
+        return 0;
+    }
+    // The digits moved to the top bytes, zeros (leading zeros) below, then combined in pairs,
+    // fours and eights.
+    uint64_t v = c << (8 * (8 - n));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    *value = static_cast<uint32_t>(v);
+    return n;
+#else
+    uint32_t v = 0;
+    unsigned n = 0;
+    while (n < 8 && static_cast<unsigned>(p[n] - '0') < 10u) {
+        v = v * 10u + static_cast<uint32_t>(p[n] - '0');
+        ++n;
+    }
+    *value = v;
+    return n;
+#endif
+}
+
+// The rest of a float token whose integer digits (at most seven, value digits) end at p:
+// the fraction, each digit adding its rounded weight, then the sign, then the exponent, as
+// the float reader does. Returns the token's end, or null when the token needs the general
+// path (a fraction longer than the weight table, or no number end after it).
+// Kept out of the parser's loop: there the running value, short of registers, would go
+// through memory on every digit.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
+    float value = static_cast<float>(digits);  // exact below 10^7
+    char* q = p;
+    if (*q == '.') {
+        ++q;
+        for (int k = 0; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
+            if (k == JsonFloatSteps::kFractionDigits) return nullptr;
+            value += kJsonFloatSteps.digit[k][*q - '0'];
+        }
+    }
+    if (negative) value = -value;
+    if (*q == 'e' || *q == 'E') {
+        ++q;
+        bool negativeExponent = false;
+        if (*q == '-' || *q == '+') {
+            negativeExponent = *q == '-';
+            ++q;
+        }
+        int exponent = 0;
+        while (static_cast<unsigned>(*q - '0') < 10u) {
+            if (exponent < JsonFloatSteps::kMaxExponent) exponent = exponent * 10 + (*q - '0');
+            ++q;
+        }
+        if (exponent > JsonFloatSteps::kMaxExponent) exponent = JsonFloatSteps::kMaxExponent;
+        if (exponent != 0 && value != 0.0f)
+            value = kJsonFloatSteps.scale(value, exponent, negativeExponent);
+    }
+    if (!kNumberEnd[static_cast<unsigned char>(*q)]) return nullptr;
+    *out = value;
+    return q;
 }
 
 constexpr std::size_t kBlockSize = 1024;
@@ -126,16 +291,24 @@ void JsonDocument::parse(std::size_t length) {
     char* it = m_text_;
     char* const end = m_text_ + length;
     JsonNode* root = nullptr;
-    JsonNode* top = nullptr;     // innermost open object or array
-    const char* name = nullptr;  // pending member name
-    int line = 1;                // 1 + line feeds skipped so far
+    JsonNode* top = nullptr;         // innermost open object or array
+    std::vector<JsonNode*> outer;    // the open containers around top, outermost first
+    const char* name = nullptr;      // pending member name
+    int line = 1;                    // 1 + line feeds skipped so far
 
+    // A new node of the given type with the pending name, appended to top (always an open
+    // container here, so its last-child link is valid once it has a child).
     auto newValue = [&](int type) {
         JsonNode* node = static_cast<JsonNode*>(m_allocator_.allocateNode(sizeof(JsonNode)));
-        node->reset(type);
+        node->nextSibling = nullptr;
+        node->firstChild = nullptr;
         node->name = name;
+        node->text = nullptr;
+        node->type = type;
         name = nullptr;
-        top->appendChild(node);
+        if (top->firstChild) top->lastChild->nextSibling = node;
+        else top->firstChild = node;
+        top->lastChild = node;
         return node;
     };
 
@@ -149,14 +322,20 @@ void JsonDocument::parse(std::size_t length) {
         switch (*it) {
         case '{':
         case '[': {
+            const int type = *it == '{' ? JSON_OBJECT : JSON_ARRAY;
+            ++it;
+            if (top) {
+                JsonNode* node = newValue(type);
+                outer.push_back(top);
+                top = node;
+                break;
+            }
             JsonNode* node = static_cast<JsonNode*>(m_allocator_.allocateNode(sizeof(JsonNode)));
-            node->reset(*it == '{' ? JSON_OBJECT : JSON_ARRAY);
+            node->reset(type);
             node->name = name;
             name = nullptr;
-            ++it;
-            if (top) top->appendChild(node);
-            else if (!root) root = node;
-            else JSON_FAIL(it, JsonError::SecondRoot);
+            if (root) JSON_FAIL(it, JsonError::SecondRoot);
+            root = node;
             top = node;
             break;
         }
@@ -165,7 +344,12 @@ void JsonDocument::parse(std::size_t length) {
             if (!top || top->type != (*it == '}' ? JSON_OBJECT : JSON_ARRAY))
                 JSON_FAIL(it, JsonError::MismatchClosing);
             ++it;
-            top = top->parent;
+            if (outer.empty()) {
+                top = nullptr;
+            } else {
+                top = outer.back();
+                outer.pop_back();
+            }
             break;
         case ':':
         case '=':
@@ -182,46 +366,45 @@ void JsonDocument::parse(std::size_t length) {
             ++it;
             char* first = it;
             // Plain bytes are skipped in place; text is moved only behind the first escape.
-            it = skipPlainString(it);
+            bool closed = false;
+            it = skipPlainString(it, &closed);
             char* last = it;
-            while (it < end) {
-                unsigned char c = static_cast<unsigned char>(*it);
-                if (!kStringStop[c]) {
-                    *last++ = *it++;
-                    continue;
-                }
-                if (c < 0x20) JSON_FAIL(first, JsonError::ControlCharacter);
+            if (closed) ++it;
+            while (!closed && it < end) {
+                const unsigned char c = static_cast<unsigned char>(*it);
                 if (c == '"') {
                     ++it;
                     break;
                 }
+                if (c < 0x20) JSON_FAIL(first, JsonError::ControlCharacter);
                 // a backslash
-                {
-                    char e = it + 1 < end ? it[1] : '\0';
-                    switch (e) {
-                    case '"': *last++ = '"'; break;
-                    case '\\': *last++ = '\\'; break;
-                    case '/': *last++ = '/'; break;
-                    case 'b': *last++ = '\b'; break;
-                    case 'f': *last++ = '\f'; break;
-                    case 'n': *last++ = '\n'; break;
-                    case 'r': *last++ = '\r'; break;
-                    case 't': *last++ = '\t'; break;
-                    case 'u': {
-                        const char* digits = it + 2;
-                        const char* limit = end - digits > 4 ? digits + 4 : end;
-                        uint32_t cp = 0;
-                        if (end - digits < 4 || parseJsonHex(digits, limit, &cp) != digits + 4)
-                            JSON_FAIL(it, JsonError::BadUnicode);
-                        last = putUtf8(last, cp);
-                        it += 4;
-                        break;
-                    }
-                    default:
-                        JSON_FAIL(first, JsonError::UnrecognizedEscape);
-                    }
-                    it += 2;
+                const char e = it[1];  // the text's NUL when the backslash ends it
+                switch (e) {
+                case '"': *last++ = '"'; break;
+                case '\\': *last++ = '\\'; break;
+                case '/': *last++ = '/'; break;
+                case 'b': *last++ = '\b'; break;
+                case 'f': *last++ = '\f'; break;
+                case 'n': *last++ = '\n'; break;
+                case 'r': *last++ = '\r'; break;
+                case 't': *last++ = '\t'; break;
+                case 'u': {
+                    // the text's NUL and padding are no hex digits, so reading four bytes
+                    // past a short end is safe and fails
+                    const int32_t cp = end - (it + 2) < 4 ? -1 : readHex4(it + 2);
+                    if (cp < 0) JSON_FAIL(it, JsonError::BadUnicode);
+                    last = putUtf8(last, static_cast<uint32_t>(cp));
+                    it += 4;
+                    break;
                 }
+                default:
+                    JSON_FAIL(first, JsonError::UnrecognizedEscape);
+                }
+                it += 2;
+                // the plain run up to the next quote, backslash or control byte
+                const std::size_t run = moveTextBack(last, it);
+                last += run;
+                it += run;
             }
             // The closing quote (or, for an unterminated string, the byte where the
             // decoded text ends) becomes the terminator.
@@ -258,15 +441,21 @@ void JsonDocument::parse(std::size_t length) {
         case '5': case '6': case '7': case '8': case '9': {
             if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
             char* first = it;
-            // The common plain integer is read while its token is found.
+            // Plain tokens are read while their end is found; the text's NUL stops every
+            // scan at its end.
             {
                 char* p = it;
                 const bool negative = *p == '-';
                 if (negative) ++p;
+                const char* const digitsStart = p;
                 uint32_t digits = 0;
-                while (static_cast<unsigned>(*p - '0') < 10u) {
-                    digits = digits * 10u + static_cast<uint32_t>(*p - '0');
-                    ++p;
+                const unsigned leading = readDigits8(p, &digits);
+                p += leading;
+                if (leading == 8) {
+                    while (static_cast<unsigned>(*p - '0') < 10u) {
+                        digits = digits * 10u + static_cast<uint32_t>(*p - '0');
+                        ++p;
+                    }
                 }
                 if (kNumberEnd[static_cast<unsigned char>(*p)]) {
                     newValue(JSON_INT)->intValue =
@@ -274,19 +463,12 @@ void JsonDocument::parse(std::size_t length) {
                     it = p;
                     break;
                 }
-                // digits "." digits, with an optional exponent: the float reader takes
-                // such a token whole, so only its end needs finding
-                if (*p == '.') {
-                    char* q = p + 1;
-                    while (static_cast<unsigned>(*q - '0') < 10u) ++q;
-                    if (*q == 'e' || *q == 'E') {
-                        ++q;
-                        if (*q == '-' || *q == '+') ++q;
-                        while (static_cast<unsigned>(*q - '0') < 10u) ++q;
-                    }
-                    if (kNumberEnd[static_cast<unsigned char>(*q)]) {
-                        float value = 0.0f;
-                        parseJsonFloat(first, q, &value);
+                // A float of at most seven integer digits (exact in single precision) is
+                // read on here, as the float reader reads it.
+                if ((*p == '.' || *p == 'e' || *p == 'E') && p - digitsStart <= 7) {
+                    float value;
+                    char* q = readFloatTail(p, digits, negative, &value);
+                    if (q) {
                         newValue(JSON_FLOAT)->floatValue = value;
                         it = q;
                         break;
@@ -314,9 +496,15 @@ void JsonDocument::parse(std::size_t length) {
             JSON_FAIL(it, JsonError::UnexpectedCharacter);
         }
 
-        while (it < end && isSpace(*it)) {
-            if (*it == '\n') ++line;
-            ++it;
+        // A separator right after a token is skipped here as its own case above would skip
+        // it (a comma in any container, a colon in an object), without a turn of the loop.
+        if ((*it == ',' || *it == ':') && top && (*it == ',' || top->type == JSON_OBJECT)) ++it;
+
+        if (static_cast<unsigned char>(*it) <= ' ') {
+            while (it < end && isSpace(*it)) {
+                if (*it == '\n') ++line;
+                ++it;
+            }
         }
     }
 

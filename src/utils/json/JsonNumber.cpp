@@ -1,11 +1,8 @@
 #include "utils/json/JsonNumber.h"
 
-#include <cmath>
-
 namespace {
-// Exponents beyond this already give infinity or zero in single precision; the cap keeps
-// a long run of exponent digits from turning into a long loop.
-constexpr int kMaxExponent = 64;
+constexpr int kMaxExponent = JsonFloatSteps::kMaxExponent;
+constexpr int kFractionDigits = JsonFloatSteps::kFractionDigits;
 }
 
 const char* parseJsonInt(const char* begin, const char* end, int32_t* out) {
@@ -42,21 +39,6 @@ const char* parseJsonHex(const char* begin, const char* end, uint32_t* out) {
 }
 
 namespace {
-// The fraction weights in the order the reader builds them: 0.1f, then each one times 0.1f,
-// rounded to single precision at every step exactly as the digit loop would.
-struct FractionTable {
-    static constexpr int kSize = 24;
-    float weight[kSize];
-    constexpr FractionTable() : weight() {
-        float f = 0.1f;
-        for (int i = 0; i < kSize; ++i) {
-            weight[i] = f;
-            f *= 0.1f;
-        }
-    }
-};
-constexpr FractionTable kFractions;
-
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
@@ -84,13 +66,13 @@ const char* parseJsonFloat(const char* begin, const char* end, float* out) {
     if (it < end && *it == '.') {
         ++it;
         int k = 0;
-        while (it < end && isDigit(*it) && k < FractionTable::kSize) {
-            value += static_cast<float>(*it - '0') * kFractions.weight[k];
+        while (it < end && isDigit(*it) && k < kFractionDigits) {
+            value += kJsonFloatSteps.digit[k][*it - '0'];
             ++k;
             ++it;
         }
         if (it < end && isDigit(*it)) {
-            float fraction = kFractions.weight[FractionTable::kSize - 1] * 0.1f;
+            float fraction = kJsonFloatSteps.weight[kFractionDigits - 1] * 0.1f;
             while (it < end && isDigit(*it)) {
                 value += static_cast<float>(*it - '0') * fraction;
                 fraction *= 0.1f;
@@ -112,12 +94,8 @@ const char* parseJsonFloat(const char* begin, const char* end, float* out) {
             ++it;
         }
         if (exponent > kMaxExponent) exponent = kMaxExponent;
-        if (exponent != 0 && value != 0.0f) {
-            float power = 1.0f;
-            for (int i = 0; i < exponent && !std::isinf(power); ++i) power *= 10.0f;
-            if (negativeExponent) value /= power;
-            else value *= power;
-        }
+        if (exponent != 0 && value != 0.0f)
+            value = kJsonFloatSteps.scale(value, exponent, negativeExponent);
     }
     *out = value;
     return it;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // The writer walks the tree twice with the same code: once counting the bytes, once
 // storing them into output sized exactly once. Numbers are formatted without printf
 // (except floats of 2^64 and more, which printf writes).
@@ -33,6 +37,29 @@ struct EscapeTable {
     }
 };
 constexpr EscapeTable kEscape;
+
+// The number of bytes from p on, at most left, that are written as they are (the run ends at
+// the first byte needing an escape). Reads nothing past p + left.
+inline std::size_t plainRun(const unsigned char* p, std::size_t left) {
+    std::size_t n = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    while (left - n >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+        // a byte is below 0x20 exactly when max(byte, 0x1F) is 0x1F
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+            _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask) return n + static_cast<std::size_t>(__builtin_ctz(mask));
+        n += 16;
+    }
+#endif
+    while (n < left && kEscape.size[p[n]] == 1) ++n;
+    return n;
+}
 
 // Decimal digits of v into the end of a buffer; returns the first digit.
 inline char* digitsBackward(uint64_t v, char* end) {
@@ -122,10 +149,18 @@ struct CountingSink {
     void put(const char*, std::size_t n) { size += n; }
     void spaces(std::size_t n) { size += n; }
     void escaped(const char* text) {
-        std::size_t n = 0;
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-            n += kEscape.size[*p];
-        size += n;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+        std::size_t left = std::strlen(text);
+        size += left;  // every byte once, escapes add the rest
+        for (;;) {
+            const std::size_t run = plainRun(p, left);
+            p += run;
+            left -= run;
+            if (!left) return;
+            size += kEscape.size[*p] - 1u;
+            ++p;
+            --left;
+        }
     }
 };
 
@@ -144,13 +179,16 @@ struct StoringSink {
     void escaped(const char* text) {
         static const char hex[] = "0123456789abcdef";
         const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+        std::size_t left = std::strlen(text);
         for (;;) {
-            const unsigned char* run = p;
-            while (kEscape.size[*p] == 1) ++p;
-            put(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+            const std::size_t run = plainRun(p, left);
+            put(reinterpret_cast<const char*>(p), run);
+            p += run;
+            left -= run;
+            if (!left) return;
             const unsigned char c = *p;
-            if (c == 0) return;
             ++p;
+            --left;
             *out++ = '\\';
             if (kEscape.size[c] == 2) {
                 *out++ = kEscape.letter[c];

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonError.h"
@@ -259,5 +262,123 @@ TEST(JsonDocument, ShortcutsForPlainTokensKeepTheRules) {
             ASSERT_EQ(doc.getErrorDescription(), nullptr);
             EXPECT_EQ(doc.toJson(), c.compact);
         }
+    }
+}
+
+namespace {
+// The string rule written out byte by byte: the decoded text of the content after an opening
+// quote, or the error and its offset from the start of the content.
+struct Decoded {
+    std::string text;
+    const char* error = nullptr;
+    long offset = 0;
+    bool closed = false;  // the string ends at the last byte of the content
+};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Decoded decodeByRule(const std::string& content) {
+    Decoded d;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(content[i]);
+        if (c == '"') {
+            d.closed = i + 1 == content.size();
+            return d;
+        }
+        if (c < 0x20) {
+            d.error = JsonError::ControlCharacter;
+            return d;
+        }
+        if (c != '\\') {
+            d.text += static_cast<char>(c);
+            continue;
+        }
+        const char e = i + 1 < content.size() ? content[i + 1] : '\0';
+        const char* simple = std::strchr("\"\\/bfnrt", e);
+        if (e && simple) {
+            d.text += "\"\\/\b\f\n\r\t"[simple - "\"\\/bfnrt"];
+            ++i;
+            continue;
+        }
+        if (e != 'u') {
+            d.error = JsonError::UnrecognizedEscape;
+            return d;
+        }
+        uint32_t cp = 0;
+        for (std::size_t k = i + 2; k < i + 6; ++k) {
+            const int h = k < content.size() ? hexDigit(content[k]) : -1;
+            if (h < 0) {
+                d.error = JsonError::BadUnicode;
+                d.offset = static_cast<long>(i);
+                return d;
+            }
+            cp = cp * 16 + static_cast<uint32_t>(h);
+        }
+        if (cp < 0x80) {
+            d.text += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            d.text += static_cast<char>(0xC0 | (cp >> 6));
+            d.text += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            d.text += static_cast<char>(0xE0 | (cp >> 12));
+            d.text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            d.text += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        i += 5;
+    }
+    return d;
+}
+}  // namespace
+
+// Strings are decoded in place by group-wise scans and moves, and escaped by runs when
+// written; random mixes of plain runs of every length, escapes, broken escapes, control bytes
+// and UTF-8 must decode as the rule says, with the rule's error and position, and come back
+// the same from their written form.
+TEST(JsonDocument, StringsDecodeByTheRuleWhateverTheirRuns) {
+    uint32_t seed = 77;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const char* escapes[] = {"\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r", "\\t",
+                             "\\u00e9", "\\u20AC", "\\u0041", "\\uFFFF", "\\u0000"};
+    const char* broken[] = {"\\q", "\\u12", "\\u12G4", "\\", "\x01", "\x1f", "\n"};
+    for (int round = 0; round < 4000; ++round) {
+        std::string content;
+        const int pieces = static_cast<int>(next(8));
+        for (int p = 0; p < pieces; ++p) {
+            const int run = static_cast<int>(next(3) == 0 ? next(70) : next(18));
+            for (int k = 0; k < run; ++k) {
+                const uint32_t kind = next(20);
+                content += kind == 0 ? '\xC3' : kind == 1 ? '\xA9' : static_cast<char>('a' + next(26));
+            }
+            content += escapes[next(13)];
+        }
+        if (next(6) == 0) content.insert(next(static_cast<uint32_t>(content.size()) + 1), broken[next(7)]);
+        const std::string text = "{\"k\":\"" + content + "\",\"after\":\"" + content + "x\"}";
+        SCOPED_TRACE(text);
+        JsonDocument doc(text);
+        const Decoded expected = decodeByRule(content + "\"");
+        if (expected.error) {
+            ASSERT_STREQ(doc.getErrorDescription(), expected.error);
+            ASSERT_EQ(doc.getErrorOffset(), 6 + expected.offset);
+            continue;
+        }
+        // an insertion that split an escape may leave a quote inside or take the last one
+        if (!expected.closed) continue;
+        ASSERT_EQ(doc.getErrorDescription(), nullptr);
+        // the values are NUL-terminated texts: a decoded \u0000 ends them
+        const std::string text0 = expected.text.c_str();
+        ASSERT_EQ(doc.getMember("k").asString(), text0);
+        ASSERT_EQ(doc.getMember("after").asString(),
+                  text0.size() < expected.text.size() ? text0 : text0 + "x");
+        // written back (escaped by runs as well) and read again: the same text
+        JsonDocument again(doc.toJson());
+        ASSERT_EQ(again.getMember("k").asString(), text0);
     }
 }

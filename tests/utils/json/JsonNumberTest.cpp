@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonError.h"
 #include "utils/json/JsonNumber.h"
 
 TEST(JsonNumber, IntReader) {
@@ -130,7 +132,7 @@ TEST(JsonNumber, FloatReaderMatchesTheDigitByDigitRuleBitForBit) {
         t += '.';
         const int fracDigits = static_cast<int>(next(30));
         for (int d = 0; d < fracDigits; ++d) t += static_cast<char>('0' + next(10));
-        if (next(3) == 0) t += "e" + std::string(next(2) ? "-" : "") + std::to_string(next(40));
+        if (next(3) == 0) t += "e" + std::string(next(2) ? "-" : "") + std::to_string(next(80));
         texts.push_back(t);
     }
     for (const std::string& t : texts) {
@@ -141,5 +143,107 @@ TEST(JsonNumber, FloatReaderMatchesTheDigitByDigitRuleBitForBit) {
         std::memcpy(&a, &v, 4);
         std::memcpy(&b, &expected, 4);
         ASSERT_EQ(a, b) << t;
+    }
+}
+
+namespace {
+uint32_t bitsOf(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+}  // namespace
+
+// The document reads plain number tokens by a shortcut of its own. Every token must end as the
+// general rule says: the token runs to the first separator, a token with ".", "e" or "E" is
+// read whole by the float reader (the digit rule, bit for bit) or is "Bad float number", any
+// other by the int reader or is "Bad integer number", at the token's first byte.
+TEST(JsonNumber, DocumentReadsNumberTokensAsTheRangeReadersDo) {
+    uint32_t seed = 1234;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto digits = [&next](std::string& t, int n) {
+        for (int d = 0; d < n; ++d) t += static_cast<char>('0' + next(10));
+    };
+    std::vector<std::string> tokens = {"-",         "-.",          "-e5",       "0e0",
+                                       "1.",        "1.e5",        "1.5e",      "1.5e+",
+                                       "1.5e+-3",   "1234567.5",   "12345678.5", "1e39",
+                                       "3.4e38",    "1e-46",       "-0.0",      "9999999.99e38"};
+    for (int i = 0; i < 30000; ++i) {
+        std::string t = next(3) == 0 ? "-" : "";
+        digits(t, static_cast<int>(next(11)));  // around the seven exact integer digits
+        const uint32_t shape = next(8);
+        if (shape != 0) {
+            if (shape != 1) {
+                t += '.';
+                digits(t, static_cast<int>(next(29)));  // around the table's 24 fraction digits
+            }
+            if (shape >= 5) {
+                t += next(2) ? 'e' : 'E';
+                const uint32_t sign = next(3);
+                if (sign) t += sign == 1 ? '-' : '+';
+                digits(t, static_cast<int>(next(3)));
+            }
+        }
+        if (next(25) == 0) t.insert(next(static_cast<uint32_t>(t.size()) + 1), 1, "-.eE+x9"[next(7)]);
+        // A number token starts with a minus or a digit; anything else is another token.
+        if (t.empty() || !(t[0] == '-' || std::isdigit(static_cast<unsigned char>(t[0]))))
+            t.insert(0, 1, '-');
+        tokens.push_back(t);
+    }
+    const char* separators[] = {",", " ", "\n", ";", "\t", "\r"};
+    for (std::size_t start = 0; start < tokens.size(); start += 50) {
+        const std::size_t stop = std::min(tokens.size(), start + 50);
+        std::string text = "[";
+        for (std::size_t i = start; i < stop; ++i) {
+            if (i > start) text += separators[next(6)];
+            text += tokens[i];
+        }
+        text += ']';
+        JsonDocument doc(text);
+
+        // The first token the general rule refuses decides the error; the ones before it
+        // are the elements.
+        const char* expectedError = nullptr;
+        std::size_t offset = 1;
+        for (std::size_t i = start; i < stop; ++i) {
+            if (i > start) offset += 1;
+            const std::string& t = tokens[i];
+            const bool isFloat = t.find_first_of(".eE") != std::string::npos;
+            const char* b = t.data();
+            const char* e = b + t.size();
+            float f;
+            int32_t n;
+            if (isFloat ? parseJsonFloat(b, e, &f) != e : parseJsonInt(b, e, &n) != e) {
+                expectedError = isFloat ? JsonError::BadFloat : JsonError::BadInteger;
+                break;
+            }
+            offset += t.size();
+        }
+        SCOPED_TRACE(text);
+        if (expectedError) {
+            ASSERT_STREQ(doc.getErrorDescription(), expectedError);
+            ASSERT_EQ(doc.getErrorOffset(), static_cast<long>(offset));
+            continue;
+        }
+        ASSERT_EQ(doc.getErrorDescription(), nullptr);
+        JsonValue element = doc.getRoot().firstChild();
+        for (std::size_t i = start; i < stop; ++i, element = element.nextSibling()) {
+            const std::string& t = tokens[i];
+            SCOPED_TRACE(t);
+            ASSERT_FALSE(element.isAbsent());
+            if (t.find_first_of(".eE") != std::string::npos) {
+                ASSERT_EQ(element.getType(), JSON_FLOAT);
+                ASSERT_EQ(bitsOf(element.getNode()->floatValue), bitsOf(referenceFloat(t)));
+            } else {
+                int32_t n = 0;
+                parseJsonInt(t.data(), t.data() + t.size(), &n);
+                ASSERT_EQ(element.getType(), JSON_INT);
+                ASSERT_EQ(element.getNode()->intValue, n);
+            }
+        }
+        EXPECT_TRUE(element.isAbsent());
     }
 }

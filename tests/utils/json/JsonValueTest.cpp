@@ -123,6 +123,29 @@ TEST(JsonValue, GetOrAddMemberFindsOrAppends) {
     EXPECT_EQ(doc.toJson(), "{ \"name\" : \"\", \"list\" : [ 0, 0 ], \"flag\" : false }");
 }
 
+// Parsed containers go on growing at their end; a scalar given children keeps its value (an
+// object's or array's last-child link shares the word a scalar's value lives in).
+TEST(JsonValue, AppendsAfterParsedChildrenAndUnderScalars) {
+    JsonDocument doc("{\"a\":[1,{\"k\":2}],\"n\":5,\"s\":\"text\",\"e\":[]}");
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    doc.getMember("a").getOrAddMember("", JSON_INT);
+    doc.getMember("a").getElement(1).getOrAddMember("m", JSON_BOOL);
+    doc.getMember("e").getOrAddMember("", JSON_NULL);
+    doc.getOrAddMember("z", JSON_ARRAY);
+    for (const char* scalar : {"n", "s"}) {
+        JsonValue v = doc.getMember(scalar);
+        v.getOrAddMember("c1", JSON_INT);
+        v.getOrAddMember("", JSON_INT);
+        v.getOrAddMember("c2", JSON_INT);
+        EXPECT_EQ(v.childCount(), 3) << scalar;
+        EXPECT_FALSE(v.getMember("c2").isAbsent()) << scalar;
+    }
+    EXPECT_EQ(doc.getMember("n").asInt(), 5);
+    EXPECT_EQ(doc.getMember("s").asString(), "text");
+    EXPECT_EQ(doc.toJson(), "{ \"a\" : [ 1, {   \"k\" : 2,   \"m\" : false }, 0 ], \"n\" : 5, "
+                            "\"s\" : \"text\", \"e\" : [ null ], \"z\" : [  ] }");
+}
+
 TEST(JsonValue, SetStringCopiesOrClears) {
     JsonDocument doc("{\"s\":\"old\",\"i\":4}");
     JsonValue s = doc.getMember("s");
