@@ -106,6 +106,7 @@ public:
 }  // namespace
 
 GuiServices& applicationGuiServices() {
-    static PublishedApplicationServices services;
-    return services;
+    // never destroyed: widgets that go at exit, after the statics, still ask it
+    static PublishedApplicationServices* const services = new PublishedApplicationServices();
+    return *services;
 }

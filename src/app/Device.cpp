@@ -188,10 +188,11 @@ public:
 }  // namespace
 
 void Device::setInstance(Device* device) {
-    static PublishedDeviceServices services;
+    // never destroyed: widgets that go at exit, after the statics, still ask it
+    static PublishedDeviceServices* const services = new PublishedDeviceServices();
     gDevice.store(device);
     resource_access::setFileReader(&readThroughPublishedDevice);
-    DeviceServices::install(device ? &services : nullptr);
+    DeviceServices::install(device ? services : nullptr);
 }
 
 void Device::setSocialHandlerCreator(SocialHandlerCreator creator) { gSocialCreator.store(creator); }

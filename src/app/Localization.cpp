@@ -294,10 +294,11 @@ public:
 }  // namespace
 
 void Localization::setInstance(Localization* localization) {
-    static PublishedTextSource source;
+    // never destroyed: widgets that go at exit, after the statics, still ask it
+    static PublishedTextSource* const source = new PublishedTextSource();
     gLocalization.store(localization);
     resource_access::setTextLookup(&lookUpInPublishedStore);
-    TextSource::install(localization ? &source : nullptr);
+    TextSource::install(localization ? source : nullptr);
 }
 
 // --- free functions ------------------------------------------------------------------------

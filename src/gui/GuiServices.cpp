@@ -3,6 +3,8 @@
 #include <atomic>
 
 namespace {
+// The service objects live until the process ends (never destroyed): widgets owned by objects
+// that go at exit, after the statics, still ask them.
 std::atomic<GuiServices*> g_gui{nullptr};
 std::atomic<DeviceServices*> g_device{nullptr};
 std::atomic<TextSource*> g_text{nullptr};
@@ -11,9 +13,9 @@ std::atomic<TextSource*> g_text{nullptr};
 GuiServices* GuiServices::installed() { return g_gui.load(); }
 
 GuiServices& GuiServices::get() {
-    static GuiServices neutral;
+    static GuiServices* const neutral = new GuiServices();
     GuiServices* services = g_gui.load();
-    return services ? *services : neutral;
+    return services ? *services : *neutral;
 }
 
 void GuiServices::install(GuiServices* services) { g_gui.store(services); }
@@ -21,9 +23,9 @@ void GuiServices::install(GuiServices* services) { g_gui.store(services); }
 DeviceServices* DeviceServices::installed() { return g_device.load(); }
 
 DeviceServices& DeviceServices::get() {
-    static DeviceServices neutral;
+    static DeviceServices* const neutral = new DeviceServices();
     DeviceServices* services = g_device.load();
-    return services ? *services : neutral;
+    return services ? *services : *neutral;
 }
 
 void DeviceServices::install(DeviceServices* services) { g_device.store(services); }
