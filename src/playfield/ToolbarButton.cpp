@@ -9,13 +9,6 @@
 #include "graphics/ScalingImage.h"
 #include "graphics/ofGraphics.h"
 
-namespace {
-ImageManager* imageManager() {
-    Application* app = Application::instance();
-    return app ? app->getImageManager() : nullptr;
-}
-}  // namespace
-
 ToolbarButton::ToolbarButton() = default;
 
 ToolbarButton::~ToolbarButton() {

@@ -82,10 +82,18 @@ TEST_F(KeyframeDisplay, SignalShowsTheFrameOfItsTime) {
         drawAndRead();
         const Rgb c = at(150, 150);
         const std::string colour = s.colour;
-        if (colour == "red") EXPECT_TRUE(c.r > 200 && c.g < 80 && c.b < 80) << int(c.r) << " " << int(c.g) << " " << int(c.b);
-        if (colour == "green") EXPECT_TRUE(c.g > 170 && c.r < 80 && c.b < 100) << int(c.r) << " " << int(c.g) << " " << int(c.b);
-        if (colour == "blue") EXPECT_TRUE(c.b > 200 && c.r < 80 && c.g < 120) << int(c.r) << " " << int(c.g) << " " << int(c.b);
-        if (colour == "yellow") EXPECT_TRUE(c.r > 200 && c.g > 190 && c.b < 80) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+        if (colour == "red") {
+            EXPECT_TRUE(c.r > 200 && c.g < 80 && c.b < 80) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+        }
+        if (colour == "green") {
+            EXPECT_TRUE(c.g > 170 && c.r < 80 && c.b < 100) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+        }
+        if (colour == "blue") {
+            EXPECT_TRUE(c.b > 200 && c.r < 80 && c.g < 120) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+        }
+        if (colour == "yellow") {
+            EXPECT_TRUE(c.r > 200 && c.g > 190 && c.b < 80) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+        }
         // the block fills exactly its square: inside near the corners, nothing outside
         EXPECT_FALSE(dark(at(104, 104)));
         EXPECT_FALSE(dark(at(195, 195)));
