@@ -387,12 +387,5 @@ void BaseGroupLandscapeGameWidget::offerGhostElement(Game::ElementInfo* element)
 }
 
 void BaseGroupLandscapeGameWidget::dialogClosed(Dialog* dialog, int value) {
-    auto it = ghostPurchases_.find(value);
-    if (it == ghostPurchases_.end()) return;
-    // the record goes whatever the answer
-    const GhostPurchase purchase = it->second;
-    ghostPurchases_.erase(it);
-    auto* box = dynamic_cast<JMessageBox*>(dialog);
-    if (!box || box->result != 1) return;
-    if (GameFlow* flow = GameFlow::instance()) flow->unlockGhostElement(purchase.element, purchase.price);
+    settleGhostPurchase(ghostPurchases_, dialog, value);
 }

@@ -184,7 +184,7 @@ public:
     HintDialog* getHintDialog() const { return hintDialog_.get(); }
     bool isHintDialogShown() const { return hintDialog_ && hintDialog_->getParent(); }
     const std::map<int, GhostPurchase>& ghostPurchases() const { return ghostPurchases_; }
-    const std::string& getBadgeImage() const { return badgeImage_; }
+    const std::string& getBadgeImage() const { return badge_.name(); }
     double getElapsed() const { return elapsed_; }
     // The reaction background for a game background (same folder, "reaction_" before the name).
     static std::string reactionBackgroundFor(const std::string& background);
@@ -271,6 +271,6 @@ private:
     std::string selectRequest_;
     std::map<int, GhostPurchase> ghostPurchases_;
     int lastGhostTag_ = 0;
-    std::string badgeImage_;
+    LogBadge badge_;
     bool badgeEnabled_ = true;
 };

@@ -239,49 +239,17 @@ bool LayoutGroups::showGhostPurchase(const std::string& element) {
     return true;
 }
 
-void LayoutGroups::dialogClosed(Dialog* dialog, int value) {
-    auto it = ghostPurchases_.find(value);
-    if (it == ghostPurchases_.end()) return;
-    // the record goes whatever the answer
-    const GhostPurchase purchase = it->second;
-    ghostPurchases_.erase(it);
-    auto* box = dynamic_cast<JMessageBox*>(dialog);
-    if (!box || box->result != 1) return;
-    if (GameFlow* flow = GameFlow::instance()) flow->unlockGhostElement(purchase.element, purchase.price);
-}
+void LayoutGroups::dialogClosed(Dialog* dialog, int value) { settleGhostPurchase(ghostPurchases_, dialog, value); }
 
 // --- the badge ----------------------------------------------------------------------------------
 
-JImage* LayoutGroups::findBadge() {
-    Widget* toolbar = findChild("toolbar", true);
-    auto* log = toolbar ? dynamic_cast<JButton*>(toolbar->findChild("log", true)) : nullptr;
-    return log ? dynamic_cast<JImage*>(log->findChild("badge", true)) : nullptr;
-}
+JImage* LayoutGroups::findBadge() { return LogBadge::find(*this); }
 
 void LayoutGroups::setBadgeImage(const std::string& name) {
-    if (!name.empty() && name == badgeImage_) return;
-    JImage* badge = findBadge();
-    if (!badge) return;
-    if (name.empty() && badgeImage_.empty()) {
-        // nothing held: the badge stays without a picture
-        if (badge->getImage()) badge->setImage(nullptr);
-        return;
-    }
-    releaseBadgeImage();
-    badgeImage_ = name;
-    ImageManager* images = JImage::imageManager();
-    badge->setImage(images && !name.empty() ? images->getImage(name) : nullptr);
-    setLayoutDirty(true);
+    if (badge_.set(*this, name)) setLayoutDirty(true);
 }
 
-void LayoutGroups::releaseBadgeImage() {
-    if (badgeImage_.empty()) return;
-    const std::string name = badgeImage_;
-    badgeImage_.clear();
-    // the picture is given back even when the badge has gone meanwhile
-    if (ImageManager* images = JImage::imageManager()) images->releaseImage(name);
-    if (JImage* badge = findBadge()) badge->setImage(nullptr);
-}
+void LayoutGroups::releaseBadgeImage() { badge_.release(*this); }
 
 void LayoutGroups::releaseTextures() {
     releaseBadgeImage();

@@ -1,4 +1,5 @@
 #include "playfield/LayoutGroupsLandscape.h"
+#include "playfield/PlayfieldReaction.h"
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
@@ -266,40 +267,13 @@ std::string LayoutGroupsLandscape::badgeImageFor(int32_t count) {
     return "interface/new3.png";
 }
 
-JImage* LayoutGroupsLandscape::findBadge() {
-    Widget* toolbar = findChild("toolbar", true);
-    Widget* log = toolbar ? toolbar->findChild("log", true) : nullptr;
-    return log ? dynamic_cast<JImage*>(log->findChild("badge", true)) : nullptr;
-}
+JImage* LayoutGroupsLandscape::findBadge() { return LogBadge::find(*this); }
 
 void LayoutGroupsLandscape::setBadgeImage(const std::string& name) {
-    if (!name.empty() && name == badgeImage_) return;
-    JImage* badge = findBadge();
-    if (!badge) return;
-    if (name.empty() && badgeImage_.empty()) {
-        // nothing stored: the badge stays without a picture (also one the XML gave it)
-        if (badge->getImage()) badge->setImage(nullptr);
-        return;
-    }
-    releaseBadgeImage();
-    badgeImage_ = name;
-    Application* app = Application::instance();
-    ImageManager* images = app ? app->getImageManager() : nullptr;
-    badge->setImage(images && !name.empty() ? images->getImage(name) : nullptr);
-    if (name.empty()) badgeImage_.clear();
-    setLayoutDirty(true);
+    if (badge_.set(*this, name)) setLayoutDirty(true);
 }
 
-void LayoutGroupsLandscape::releaseBadgeImage() {
-    if (badgeImage_.empty()) return;
-    const std::string name = badgeImage_;
-    badgeImage_.clear();
-    JImage* badge = findBadge();
-    if (!badge) return;
-    Application* app = Application::instance();
-    if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(name);
-    badge->setImage(nullptr);
-}
+void LayoutGroupsLandscape::releaseBadgeImage() { badge_.release(*this); }
 
 // --- commands --------------------------------------------------------------------------------------
 

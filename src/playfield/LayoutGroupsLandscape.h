@@ -22,6 +22,7 @@
 #include "game/LogicReactionInfo.h"
 #include "gui/EventListener.h"
 #include "gui/Layout.h"
+#include "playfield/PlayfieldReaction.h"
 
 class BaseGroupLandscapeGameWidget;
 class JImage;
@@ -53,7 +54,7 @@ public:
     static std::string badgeImageFor(int32_t count);
 
     BaseGroupLandscapeGameWidget* getGameWidget() const { return gameWidget_; }
-    const std::string& getBadgeImage() const { return badgeImage_; }
+    const std::string& getBadgeImage() const { return badge_.name(); }
 
 private:
     bool cmdLayoutChanged(const std::vector<std::string>& params);
@@ -69,5 +70,5 @@ private:
 
     std::map<std::string, CommandEntry> commands_;
     BaseGroupLandscapeGameWidget* gameWidget_ = nullptr;
-    std::string badgeImage_;
+    LogBadge badge_;
 };

@@ -10,7 +10,12 @@
 #include "game/Commodity.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
+#include "gui/Dialog.h"
 #include "gui/EventDispatcher.h"
+#include "gui/JImage.h"
+#include "gui/JMessageBox.h"
+#include "game/GameFlow.h"
+#include "graphics/ImageManager.h"
 #include "ofUtils.h"
 #include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
@@ -142,4 +147,46 @@ std::string ghostPurchaseText(const std::string& element) {
     const std::string format = texts ? texts->getString("MESSAGEBOX_GHOST_ELEMENT_BUY") : "MESSAGEBOX_GHOST_ELEMENT_BUY";
     const std::string name = texts ? texts->getString(element) : element;
     return safeFormat(format, {name});
+}
+
+void settleGhostPurchase(std::map<int, GhostPurchase>& purchases, Dialog* dialog, int value) {
+    auto it = purchases.find(value);
+    if (it == purchases.end()) return;
+    // the record goes whatever the answer
+    const GhostPurchase purchase = it->second;
+    purchases.erase(it);
+    auto* box = dynamic_cast<JMessageBox*>(dialog);
+    if (!box || box->result != 1) return;
+    if (GameFlow* flow = GameFlow::instance()) flow->unlockGhostElement(purchase.element, purchase.price);
+}
+
+JImage* LogBadge::find(Widget& page) {
+    Widget* toolbar = page.findChild("toolbar", true);
+    Widget* log = toolbar ? toolbar->findChild("log", true) : nullptr;
+    return log ? dynamic_cast<JImage*>(log->findChild("badge", true)) : nullptr;
+}
+
+bool LogBadge::set(Widget& page, const std::string& name) {
+    if (!name.empty() && name == name_) return false;
+    JImage* badge = find(page);
+    if (!badge) return false;
+    if (name.empty() && name_.empty()) {
+        // nothing held: the badge stays without a picture (also one the XML gave it)
+        if (badge->getImage()) badge->setImage(nullptr);
+        return false;
+    }
+    release(page);
+    name_ = name;
+    ImageManager* images = JImage::imageManager();
+    badge->setImage(images && !name.empty() ? images->getImage(name) : nullptr);
+    return true;
+}
+
+void LogBadge::release(Widget& page) {
+    if (name_.empty()) return;
+    const std::string name = name_;
+    name_.clear();
+    // the picture is given back even when the badge has gone meanwhile
+    if (ImageManager* images = JImage::imageManager()) images->releaseImage(name);
+    if (JImage* badge = find(page)) badge->setImage(nullptr);
 }

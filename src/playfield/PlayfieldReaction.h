@@ -8,6 +8,7 @@
 // backslashes, control characters) gives valid JSON; texts from data used as formats go
 // through the safe formatter. Main thread only.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +16,36 @@
 #include "game/LogicReactionInfo.h"
 #include "ofTypes.h"
 
+class Dialog;
 class Game;
+class JImage;
+class Widget;
 
 // A ghost element the player was asked to buy: the name and the price in mana.
 struct GhostPurchase {
     std::string element;
     uint32_t price = 0;
+};
+
+// Settles the ghost purchase asked with this dialog value: the record goes whatever the
+// answer; on Yes (result 1) the game flow releases the ghost and takes the mana. Nothing
+// happens for a value without a record.
+void settleGhostPurchase(std::map<int, GhostPurchase>& purchases, Dialog* dialog, int value);
+
+// The picture on the badge of a play page's toolbar button "log" (toolbar > log > badge):
+// the name it holds is taken from the image manager once and given back once, also when the
+// badge widget has gone meanwhile.
+class LogBadge {
+public:
+    static JImage* find(Widget& page);
+    // Shows the picture of this name (none for ""); false when nothing changed.
+    bool set(Widget& page, const std::string& name);
+    // Gives the held picture back and clears the badge.
+    void release(Widget& page);
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
 };
 
 // The record of an applied reaction for the reaction screen.

@@ -119,4 +119,15 @@ TEST_F(LandscapePage, BadgeShowsTheNewLogCount) {
     EXPECT_EQ(badge->getImage(), nullptr);
 }
 
+TEST_F(LandscapePage, TheBadgePictureIsGivenBackAlsoWhenTheBadgeHasGone) {
+    notifications.newInLogCount = 1;
+    frame();
+    ASSERT_EQ(page->getBadgeImage(), "interface/new1.png");
+    EXPECT_EQ(demo.useCount("interface/new1.png"), 1);
+    delete tool("badge");
+    page->releaseTextures();
+    EXPECT_EQ(demo.useCount("interface/new1.png"), 0);
+    EXPECT_EQ(page->getBadgeImage(), "");
+}
+
 }  // namespace
