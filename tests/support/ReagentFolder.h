@@ -35,3 +35,24 @@ std::string findReagentWindow();
 void pointerTo(const std::string& id, int x, int y);
 // A left click at the point of the window.
 void clickAt(const std::string& id, int x, int y);
+
+// The decoded main game's save of the folder ("episode1_save.xml" is stored in Base64).
+std::string decodedMainSave(const TempDir& dir);
+
+// Design units of an aspect to window pixels: the design fitted into the window as it came
+// out (the window manager may trim a pixel to keep the aspect), centred.
+struct DesignFit {
+    float scale = 1.0f;
+    float offsetX = 0, offsetY = 0;
+    int x(float v) const;
+    int y(float v) const;
+};
+// The window's size as the X server has it; false when it cannot be read.
+bool readWindowSize(const std::string& id, int& w, int& h);
+// The fit of a design of designW x designH into a window of w x h.
+DesignFit fitDesignInto(int w, int h, float designW, float designH);
+// The fit into the window as it is now; the plain scale of the height asked for when its
+// size cannot be read.
+DesignFit fitDesign(const std::string& id, float designW, float designH, float windowH);
+// A left click at the design point.
+void tapAt(const std::string& id, const DesignFit& fit, int x, int y);

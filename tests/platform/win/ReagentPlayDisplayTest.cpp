@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "ReagentFolder.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "TempDir.h"
 
 namespace {
 
-const std::string kProgram = std::string(QZ_BINARY_DIR) + "/reagent";
 // design units on the 1366 x 768 screen (data/aspect/1366x768): the menu's Play button, the
 // closed group "basics" on each side, then "fire" (left) and "water" (right) in the opened
 // groups (alphabet order: air, earth, fire, water)
@@ -44,21 +44,7 @@ const int kWeatherGroupX = 405, kWeatherGroupY = 383;
 const int kSteamX = 570, kSteamY = 300, kSteamDiamondX = 603, kSteamDiamondY = 245;
 const int kTolerance = 12;
 
-std::string findWindow() {
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^TesselHalvern$' 2>/dev/null");
-    return id.substr(0, id.find('\n'));
-}
-
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void moveTo(const std::string& id, int x, int y) {
-    runCommand("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y));
-}
-
-void clickAt(const std::string& id, int x, int y) {
-    moveTo(id, x, y);
-    runCommand("xdotool click 1");
-}
 
 // A pixel of the screen, counted from the top-left corner (black when no screenshot was had).
 Rgb screenPixel(const std::string& folder, int x, int y) {
@@ -98,48 +84,16 @@ bool waitForTextAfter(const std::string& log, const std::string& after, const st
     }
 }
 
-// The decoded main game's save ("episode1_save.xml" is stored in Base64).
-std::string mainSave(const TempDir& dir) {
-    return runCommand("base64 -d '" + dir.path() + "/temp/default/episode1_save.xml' 2>/dev/null");
-}
-
-class Folder {
-public:
-    Folder() {
-        ok = symlink((std::string(QZ_SOURCE_DIR) + "/data").c_str(), dir.file("data").c_str()) == 0;
-        const char* old = std::getenv("QZ_REGISTRY_FILE");
-        had = old != nullptr;
-        if (old) previous = old;
-        dir.write("settings.txt", "K\tSoftware\\\\Vantrel\\\\qj\nV\tSoftware\\\\Vantrel\\\\qj\tWindowed\t1\n");
-        ::setenv("QZ_REGISTRY_FILE", dir.file("settings.txt").c_str(), 1);
-    }
-    ~Folder() {
-        if (had)
-            ::setenv("QZ_REGISTRY_FILE", previous.c_str(), 1);
-        else
-            ::unsetenv("QZ_REGISTRY_FILE");
-    }
-    std::vector<std::string> command() const {
-        return {"/bin/sh", "-c", "cd '" + dir.path() + "' && exec '" + kProgram + "'"};
-    }
-    TempDir dir;
-    bool ok = true;
-
-private:
-    bool had = false;
-    std::string previous;
-};
-
 // From the start of the program to the result page of "fire" on "water": Play, open "basics"
 // on both sides, drag with real X input; waits on the log and the screen, not on fixed times
 // alone. Answers the window's X id (empty on failure; the failures are reported).
-std::string playFireOntoWater(const Folder& folder, const std::string& log) {
+std::string playFireOntoWater(const ReagentFolder& folder, const std::string& log) {
     const std::string shots = folder.dir.path();
     if (!waitForText(log, "reagent: splash done")) {
         ADD_FAILURE() << readWholeFile(log);
         return std::string();
     }
-    const std::string id = findWindow();
+    const std::string id = findReagentWindow();
     if (id.empty()) {
         ADD_FAILURE() << "no window";
         return id;
@@ -156,21 +110,21 @@ std::string playFireOntoWater(const Folder& folder, const std::string& log) {
     expectColourNear(waitForPixel(shots, kWaterSquareX, kWaterSquareY, kWaterSquare), kWaterSquare, kTolerance,
                      kWaterSquareX, kWaterSquareY, "water in the opened group on the right");
     pause(500);
-    EXPECT_EQ(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
-    moveTo(id, kFireX, kElementY);
+    EXPECT_EQ(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+    pointerTo(id, kFireX, kElementY);
     runCommand("xdotool mousedown 1");
     for (int x = kFireX + 100; x < kWaterX; x += 150) {
         pause(150);
-        moveTo(id, x, kElementY);
+        pointerTo(id, x, kElementY);
     }
     pause(150);
-    moveTo(id, kWaterX, kElementY);
+    pointerTo(id, kWaterX, kElementY);
     pause(300);
     runCommand("xdotool mouseup 1");
     // the reaction plays on its own page, then hands over to the result page on its own
     EXPECT_TRUE(waitForText(log, "reagent: page Reaction\n", std::chrono::seconds(30))) << readWholeFile(log);
     EXPECT_TRUE(waitForText(log, "reagent: page ReactionResult", std::chrono::seconds(30))) << readWholeFile(log);
-    EXPECT_NE(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+    EXPECT_NE(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
     // the result page shows the picture of "steam" (the orange of its group)
     expectColourNear(waitForPixel(shots, kResultPictureX, kResultPictureY, kWeatherOrange), kWeatherOrange,
                      kTolerance, kResultPictureX, kResultPictureY, "steam on the result page");
@@ -178,12 +132,12 @@ std::string playFireOntoWater(const Folder& folder, const std::string& log) {
 }
 
 TEST(ReagentPlay, AReactionPlaysShowsItsResultAndAClickReturnsToTheNewElementInItsGroup) {
-    Folder folder;
+    ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     const std::string log = folder.dir.file("run.log");
     const std::string shots = folder.dir.path();
     {
-        ChildProcess child(folder.command(), log);
+        ChildProcess child(folder.command(""), log);
         const std::string id = playFireOntoWater(folder, log);
         ASSERT_FALSE(id.empty());
         ASSERT_FALSE(::testing::Test::HasFailure());
@@ -208,28 +162,28 @@ TEST(ReagentPlay, AReactionPlaysShowsItsResultAndAClickReturnsToTheNewElementInI
     // the child ended with its scope; a second start reads the save back and keeps it
     {
         const std::string again = folder.dir.file("again.log");
-        ChildProcess child(folder.command(), again);
+        ChildProcess child(folder.command(""), again);
         ASSERT_TRUE(waitForText(again, "reagent: splash done")) << readWholeFile(again);
         pause(1000);
     }
-    EXPECT_NE(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+    EXPECT_NE(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
 }
 
 TEST(ReagentPlay, EscapeOnTheResultPageReturnsToThePlayField) {
-    Folder folder;
+    ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     const std::string log = folder.dir.file("run.log");
-    ChildProcess child(folder.command(), log);
+    ChildProcess child(folder.command(""), log);
     const std::string id = playFireOntoWater(folder, log);
     ASSERT_FALSE(id.empty());
     ASSERT_FALSE(::testing::Test::HasFailure());
-    moveTo(id, kOffButtonsX, kOffButtonsY);
+    pointerTo(id, kOffButtonsX, kOffButtonsY);
     runCommand("xdotool key --window " + id + " Escape 2>/dev/null");
     ASSERT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page Groups")) << readWholeFile(log);
     // back on the play field with "basics" open as it was left, and the new element kept
     expectColourNear(waitForPixel(folder.dir.path(), kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance,
                      kFirePetalX, kFirePetalY, "fire in the opened group on the left");
-    EXPECT_NE(mainSave(folder.dir).find("name=\"steam\""), std::string::npos);
+    EXPECT_NE(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
     // the result page was left once: it is not shown again
     pause(1000);
     const std::string all = readWholeFile(log);

@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "ReagentFolder.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
 
 namespace {
 
-const std::string kProgram = std::string(QZ_BINARY_DIR) + "/reagent";
 const int kWindowW = 432, kWindowH = 768;
 const float kDesignW = 768, kDesignH = 1366;
 // the menu's Play button
@@ -34,44 +34,7 @@ const int kPanelY = 550, kPanelW = 200, kPanelH = 240, kLeftPanelX = 0, kRightPa
 const Rgb kBasics{220, 80, 60};
 const Rgb kWeather{240, 140, 60};
 
-std::string findWindow() {
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^TesselHalvern$' 2>/dev/null");
-    return id.substr(0, id.find('\n'));
-}
-
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Design units of data/aspect/768x1366 to window pixels: the design fitted into the window
-// as it came out (the window manager may trim a pixel to keep the aspect), centred.
-struct Fit {
-    float scale = kWindowH / kDesignH;
-    float offsetX = 0, offsetY = 0;
-    int x(float v) const { return static_cast<int>(std::lround(v * scale + offsetX)); }
-    int y(float v) const { return static_cast<int>(std::lround(v * scale + offsetY)); }
-};
-
-bool readSize(const std::string& id, int& w, int& h) {
-    const std::string shell = runCommand("xdotool getwindowgeometry --shell " + id);
-    const size_t wAt = shell.find("WIDTH="), hAt = shell.find("HEIGHT=");
-    if (wAt == std::string::npos || hAt == std::string::npos) return false;
-    w = std::atoi(shell.c_str() + wAt + 6);
-    h = std::atoi(shell.c_str() + hAt + 7);
-    return w > 0 && h > 0;
-}
-
-Fit fitFor(int w, int h) {
-    Fit fit;
-    fit.scale = std::min(w / kDesignW, h / kDesignH);
-    fit.offsetX = (w - kDesignW * fit.scale) * 0.5f;
-    fit.offsetY = (h - kDesignH * fit.scale) * 0.5f;
-    return fit;
-}
-
-void tapAt(const std::string& id, const Fit& fit, int x, int y) {
-    runCommand("xdotool mousemove --window " + id + " " + std::to_string(fit.x(static_cast<float>(x))) + " " +
-               std::to_string(fit.y(static_cast<float>(y))));
-    runCommand("xdotool click 1");
-}
 
 // A save of the main game with the four start elements and "steam", so that two groups are open.
 std::string savedGame() {
@@ -83,37 +46,15 @@ std::string savedGame() {
            "</ElementList><Unlocked value=\"1\"/></Save>";
 }
 
-class PortraitFolder {
+// The program's folder with a save of the main game in which two groups are open.
+class PortraitFolder : public ReagentFolder {
 public:
-    PortraitFolder() {
-        ok = symlink((std::string(QZ_SOURCE_DIR) + "/data").c_str(), dir.file("data").c_str()) == 0;
-        const char* old = std::getenv("QZ_REGISTRY_FILE");
-        had = old != nullptr;
-        if (old) previous = old;
-        dir.write("settings.txt", "K\tSoftware\\\\Vantrel\\\\qj\nV\tSoftware\\\\Vantrel\\\\qj\tWindowed\t1\n");
-        ::setenv("QZ_REGISTRY_FILE", dir.file("settings.txt").c_str(), 1);
+    PortraitFolder() : ReagentFolder("1") {
         // the save is kept Base64-encoded, as the program writes it
         dir.write("plain_save.xml", savedGame());
         runCommand("mkdir -p '" + dir.path() + "/temp/default' && base64 -w0 '" + dir.file("plain_save.xml") + "' > '" +
                    dir.path() + "/temp/default/episode1_save.xml'");
     }
-    ~PortraitFolder() {
-        if (had)
-            ::setenv("QZ_REGISTRY_FILE", previous.c_str(), 1);
-        else
-            ::unsetenv("QZ_REGISTRY_FILE");
-    }
-    std::vector<std::string> command() const {
-        return {"/bin/sh", "-c",
-                "cd '" + dir.path() + "' && exec '" + kProgram + "' --windowed " + std::to_string(kWindowW) + "x" +
-                    std::to_string(kWindowH)};
-    }
-    TempDir dir;
-    bool ok = true;
-
-private:
-    bool had = false;
-    std::string previous;
 };
 
 // The window's pixels, from the X server; null when the screenshot fails.
@@ -123,7 +64,7 @@ FIBITMAP* screenshot(const std::string& id, const std::string& path) {
 }
 
 // Pixels near the colour inside the design rectangle (x, y, w, h).
-int countNear(FIBITMAP* image, const Fit& fit, int x, int y, int w, int h, const Rgb& colour) {
+int countNear(FIBITMAP* image, const DesignFit& fit, int x, int y, int w, int h, const Rgb& colour) {
     const int x0 = std::max(0, fit.x(static_cast<float>(x))), y0 = std::max(0, fit.y(static_cast<float>(y)));
     const int x1 = std::min(static_cast<int>(FreeImage_GetWidth(image)), fit.x(static_cast<float>(x + w)));
     const int y1 = std::min(static_cast<int>(FreeImage_GetHeight(image)), fit.y(static_cast<float>(y + h)));
@@ -152,18 +93,18 @@ TEST(ReagentPortrait, PlayReachesThePortraitPageAndTwoTapsShowBothPanels) {
     PortraitFolder folder;
     ASSERT_TRUE(folder.ok);
     const std::string log = folder.dir.file("run.log");
-    ChildProcess child(folder.command(), log);
+    ChildProcess child(folder.command("--windowed " + std::to_string(kWindowW) + "x" + std::to_string(kWindowH)), log);
     ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
-    const std::string id = findWindow();
+    const std::string id = findReagentWindow();
     ASSERT_FALSE(id.empty());
     runCommand("xdotool windowraise " + id);
     pause(1500);
     int w = 0, h = 0;
-    ASSERT_TRUE(readSize(id, w, h));
+    ASSERT_TRUE(readWindowSize(id, w, h));
     // a portrait window of about the size asked for
     EXPECT_NEAR(w, kWindowW, 4);
     EXPECT_EQ(h, kWindowH);
-    const Fit fit = fitFor(w, h);
+    const DesignFit fit = fitDesignInto(w, h, kDesignW, kDesignH);
 
     tapAt(id, fit, kPlayX, kPlayY);
     ASSERT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(10))) << readWholeFile(log);
