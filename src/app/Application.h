@@ -1,10 +1,11 @@
 #pragma once
-// The one game-application object: owner of the game-wide managers, and the service through
-// which the lower layers reach paths, settings and the last pointer position.
+// The one game-application object: owner of the game-wide managers, paths, settings and the
+// last pointer position.
 //
 // Created once on the main thread by the platform application's set-up and published with
-// setInstance; the widget framework reaches it through Application::instance(), which may be
-// null (callers then use neutral answers).
+// setInstance, which also installs its side of the widgets' services (gui/GuiServices.h):
+// widgets and effects reach it only through them, with neutral answers while none is
+// published. Higher layers reach it through Application::instance() and add their modules.
 //
 // Paths (none touches the file system):
 //   resourcePath(name)  resourceRoot + ("/" unless name is empty or starts with "/" or "\")
