@@ -302,19 +302,13 @@ void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, Bas
         if (targetAlive && sourceAlive) failReaction(target, source, game);
         return;
     }
-    if (!game->hasLightForReaction()) {
-        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_enough_light"}, ""));
-        if (!self) return;
+    const std::string refusal = reactionRefusal(*game, sources, result, kFreeSlotLimit);
+    if (!refusal.empty()) {
+        showReactionRefusal(refusal);
+        // without light the groups close (the box stands over the field)
+        if (refusal != "no_enough_light" || !self) return;
         if (JButton* blocker = inputBlocker_.get()) blocker->detachFromParent();
         queueCloseGroups();
-        return;
-    }
-    if (!game->hasEnoughElements(sources)) {
-        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_enough_ele"}, "cur_layout"));
-        return;
-    }
-    if (!game->hasFreeSlot(sources, result, kFreeSlotLimit)) {
-        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_free_slot"}, "cur_layout"));
         return;
     }
     if (!targetAlive || !sourceAlive) return;

@@ -397,16 +397,9 @@ void LayoutGroups::attemptReaction(GroupPanel* panel1, GroupPanel* panel2, int i
         failReaction(panel1, panel2, index1, index2, name1, name2, game);
         return;
     }
-    if (!game->hasLightForReaction()) {
-        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_enough_light"}, std::string()));
-        return;
-    }
-    if (!game->hasEnoughElements(sources)) {
-        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_enough_ele"}, "cur_layout"));
-        return;
-    }
-    if (!game->hasFreeSlot(sources, result, kFreeSlotLimit)) {
-        CommandHandler::dispatch(Command("msg_box", std::vector<std::string>{"no_free_slot"}, "cur_layout"));
+    const std::string refusal = reactionRefusal(*game, sources, result, kFreeSlotLimit);
+    if (!refusal.empty()) {
+        showReactionRefusal(refusal);
         return;
     }
 

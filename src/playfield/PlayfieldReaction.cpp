@@ -10,6 +10,7 @@
 #include "game/Commodity.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
+#include "gui/CommandHandler.h"
 #include "gui/Dialog.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
@@ -189,4 +190,17 @@ void LogBadge::release(Widget& page) {
     // the picture is given back even when the badge has gone meanwhile
     if (ImageManager* images = JImage::imageManager()) images->releaseImage(name);
     if (JImage* badge = find(page)) badge->setImage(nullptr);
+}
+
+std::string reactionRefusal(Game& game, const ReactionSource& sources, const ReactionResult& result,
+                            int freeSlotLimit) {
+    if (!game.hasLightForReaction()) return "no_enough_light";
+    if (!game.hasEnoughElements(sources)) return "no_enough_ele";
+    if (!game.hasFreeSlot(sources, result, freeSlotLimit)) return "no_free_slot";
+    return std::string();
+}
+
+void showReactionRefusal(const std::string& box) {
+    CommandHandler::dispatch(
+        Command("msg_box", std::vector<std::string>{box}, box == "no_enough_light" ? std::string() : "cur_layout"));
 }

@@ -27,6 +27,16 @@ struct GhostPurchase {
     uint32_t price = 0;
 };
 
+// Why a found reaction may not be applied, as the name of the box that says so, or "" when
+// it may: "no_enough_light" without the light a reaction costs, "no_enough_ele" when the
+// sources are not all owned, "no_free_slot" when the results find no room (at most
+// freeSlotLimit elements of a group).
+std::string reactionRefusal(Game& game, const ReactionSource& sources, const ReactionResult& result,
+                            int freeSlotLimit);
+// Shows the box of a refusal: the light box over no page of its own, the others on the
+// current page.
+void showReactionRefusal(const std::string& box);
+
 // Settles the ghost purchase asked with this dialog value: the record goes whatever the
 // answer; on Yes (result 1) the game flow releases the ghost and takes the mana. Nothing
 // happens for a value without a record.

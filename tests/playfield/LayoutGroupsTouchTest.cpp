@@ -260,6 +260,32 @@ TEST_F(LayoutGroupsTouch, AFailedPairShakesReportsAndCountsTheVoiceDown) {
     EXPECT_TRUE(screen->getShakes().empty());
 }
 
+// A game whose three conditions for applying a found reaction are set by the test.
+class ConditionsGame : public Game {
+public:
+    bool light = true, elements = true, slot = true;
+    bool hasLightForReaction() override { return light; }
+    bool hasEnoughElements(const ReactionSource&) override { return elements; }
+    bool hasFreeSlot(const ReactionSource&, const ReactionResult&, int) override { return slot; }
+};
+
+TEST(PlayfieldReaction, AFoundReactionIsRefusedByTheFirstMissingCondition) {
+    struct Case {
+        bool light, elements, slot;
+        const char* box;
+    };
+    for (const Case& c : {Case{true, true, true, ""}, Case{false, true, true, "no_enough_light"},
+                          Case{false, false, false, "no_enough_light"}, Case{true, false, false, "no_enough_ele"},
+                          Case{true, true, false, "no_free_slot"}}) {
+        ConditionsGame game;
+        game.light = c.light;
+        game.elements = c.elements;
+        game.slot = c.slot;
+        EXPECT_EQ(reactionRefusal(game, ReactionSource(), ReactionResult(), 10), c.box)
+            << c.light << c.elements << c.slot;
+    }
+}
+
 TEST(PlayfieldReaction, ReportsAndRecordsStayValidJsonForAnyName) {
     for (const std::string& name : {std::string("plain"), std::string("a\"b"), std::string("back\\slash"),
                                     std::string("line\nfeed"), std::string("\x01\x1f"), std::string("%s%n")}) {
