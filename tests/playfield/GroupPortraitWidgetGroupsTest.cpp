@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "DemoGameSetUp.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
@@ -46,18 +47,9 @@ public:
 class GroupPortraitWidgetGroupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
-        registerGameClasses();
-        registerConditionClasses();
-        registerCommodityClasses();
-        demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-        PlayfieldModule::of(demo.app).loadGroupImages();
-        PlayfieldModule::of(demo.app).loadElementImages();
-        demo.app.setDocumentRoot(saves.path());
+        loadDemoGame(demo, saves.path());
         Device::setInstance(&device);
-        GameFlow& flow = GameModule::of(demo.app).getGameFlow();
-        flow.init(kData + "/tessel_zorvan.xml");
-        flow.setCurrentGame("main_game_1");
+        startDemoMainGame(demo);
     }
     void TearDown() override {
         for (const std::string& path : written) std::remove(path.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoGameSetUp.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
@@ -50,19 +51,9 @@ TEST(LayoutGroupsText, InitialRectanglesReadWholeRowsOnly) {
 class LayoutGroupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
-        registerGameClasses();
-        registerConditionClasses();
-        registerCommodityClasses();
-        demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-        PlayfieldModule::of(demo.app).loadGroupImages();
-        PlayfieldModule::of(demo.app).loadElementImages();
-        demo.app.setDocumentRoot(saves.path());
+        loadDemoGame(demo, saves.path());
         Device::setInstance(&device);
-        GameFlow& flow = GameModule::of(demo.app).getGameFlow();
-        flow.init(kData + "/tessel_zorvan.xml");
-        flow.setCurrentGame("main_game_1");
-        game = flow.getCurrentGame();
+        game = startDemoMainGame(demo);
     }
     void TearDown() override { Device::setInstance(nullptr); }
     void step(LayoutGroups& screen, double ms) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoGameSetUp.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
@@ -62,14 +63,7 @@ public:
 class LayoutGroupsTouch : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
-        registerGameClasses();
-        registerConditionClasses();
-        registerCommodityClasses();
-        demo.app.setConfig(std::unique_ptr<Config>(new Config()));
-        PlayfieldModule::of(demo.app).loadGroupImages();
-        PlayfieldModule::of(demo.app).loadElementImages();
-        demo.app.setDocumentRoot(saves.path());
+        loadDemoGame(demo, saves.path());
         demo.app.loadLayouts("layouts.xml");
         Device::setInstance(&device);
         NotificationMng::setInstance(&notifications);
