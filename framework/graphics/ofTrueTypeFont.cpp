@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "graphics/ofTexture.h"
 #include "ofLog.h"
@@ -165,6 +166,8 @@ void ofTrueTypeFont::loadFont(const std::string& path, float size) {
     int32_t page = 0;
     int remaining = characterCount_;
     const int border = visibleBorder_;
+    // the largest glyph outline rendered, in 26.6 units: eight times the raster size
+    const long glyphLimit = static_cast<long>(charSize) * 8;
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const uint32_t code = entries[i].first;
@@ -185,6 +188,14 @@ void ofTrueTypeFont::loadFont(const std::string& path, float size) {
         bool rendered = true;
         if (FT_Load_Glyph(face, FT_Get_Char_Index(face, glyphCode), FT_LOAD_DEFAULT)) {
             ofLog(OF_ERROR, "error with FT_Load_Glyph %i", slot);
+            rendered = false;
+        }
+        // A glyph far larger than the raster size (a damaged font may scale its outlines by
+        // thousands) would take seconds to render: it is kept as an empty cell as well.
+        if (rendered && (std::labs(face->glyph->metrics.width) > glyphLimit ||
+                         std::labs(face->glyph->metrics.height) > glyphLimit)) {
+            ofLog(OF_WARNING, "ofTrueTypeFont::loadFont: glyph %i is far larger than the font size, left empty",
+                  slot);
             rendered = false;
         }
         if (rendered && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) rendered = false;
@@ -219,7 +230,8 @@ void ofTrueTypeFont::loadFont(const std::string& path, float size) {
         g.code = static_cast<int32_t>(code);
         g.top = face->glyph->bitmap_top;
         g.width = bw;
-        g.advance = static_cast<int32_t>(face->glyph->advance.x >> 6);
+        // bounded like the glyph itself, so that one broken glyph cannot push a text away
+        g.advance = static_cast<int32_t>(std::max(-glyphLimit, std::min(glyphLimit, face->glyph->advance.x)) >> 6);
         g.rows = bh;
         g.left = face->glyph->bitmap_left;
         g.texWidth = static_cast<float>(w) / side;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ofLog.h"
+#include "utils/ResourcePath.h"
 
 namespace spine {
 namespace {
@@ -76,7 +77,11 @@ Atlas::Atlas(const std::string& text, const std::string& folder, PageLoader* loa
             pages_.emplace_back(new AtlasPage());
             page = pages_.back().get();
             page->name = line;
-            page->path = folder.empty() ? line : folder + "/" + line;
+            // the picture lies in the atlas's folder or below it; a name that climbs out of
+            // it leaves the page without a picture
+            std::string relative;
+            if (resolveResourcePath(std::string(), line, relative))
+                page->path = folder.empty() ? relative : folder + "/" + relative;
             region = nullptr;
             continue;
         }
@@ -106,7 +111,7 @@ Atlas::Atlas(const std::string& text, const std::string& folder, PageLoader* loa
         region->page = page;
     }
     for (auto& p : pages_)
-        if (loader_) loader_->load(*p, p->path);
+        if (loader_ && !p->path.empty()) loader_->load(*p, p->path);
     for (auto& r : regions_) computeUVs(r);
 }
 

@@ -13,7 +13,9 @@
 // Page keys: "size" (w, h, the layout size the region coordinates refer to). Region keys:
 // "xy" (x, y), "size" (w, h), "rotate" (true: stored turned a quarter clockwise). Unknown keys
 // are skipped; numbers that do not read, or are not finite, read as 0; sizes are clamped to
-// 0..kMaxSize. A page file name is resolved against the folder of the atlas file.
+// 0..kMaxSize. A page file name is resolved against the folder of the atlas file through the
+// shared resource resolver; a name that would leave that folder gives the page no path, and the
+// loader is not asked for its picture (its regions are drawn without one).
 //
 // Page pictures come from a PageLoader, which gives each page its texture (and may correct
 // the page's size); the atlas calls unload for every page it loaded when it is destroyed.
@@ -26,7 +28,7 @@ namespace spine {
 
 struct AtlasPage {
     std::string name;  // file name as written
-    std::string path;  // resolved against the atlas folder
+    std::string path;  // resolved against the atlas folder; empty when refused
     int width = 0, height = 0;
     void* texture = nullptr;  // whatever the page loader gave, owned by it
 };

@@ -3,8 +3,6 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "gui/EventDispatcher.h"
-#include "gui/JMessageBox.h"
-#include "gui/JMessageBoxManager.h"
 #include "gui/MessageBoxDebugCheat.h"
 #include "ofLog.h"
 
@@ -46,15 +44,9 @@ DebugCheats::DebugCheats(Application& app) : app_(app) {
     add(makeCode(cheatValues(AdDebugEvent)),
         [] { EventDispatcher::instance().post("event_ad_show_debug", nullptr, nullptr); });
     add(makeCode(cheatValues(DebugMessageBox)), [this] {
-#ifdef QZ_DEVELOPER
         // the configuration list; the application deletes it once the queue lets it go
         this->app_.presentOwnedDialog(new MessageBoxDebugCheat(MessageBoxDebugCheat::kLayoutFile), true, nullptr, 0,
                                       std::string(), std::string(), std::string());
-#else
-        // only a developer build has the list: the box of its layout, empty
-        JMessageBox* box = this->app_.getMessageBoxManager().acquire("message_box/message_box_debug_cheat.xml");
-        this->app_.presentMessageBox(box, nullptr, 0, std::string(), std::string(), std::string());
-#endif
     });
 }
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "effects/SkeletonWidget.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "gui/Widget.h"
-#include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
@@ -169,6 +169,10 @@ int JSkeletonFrame::intParam(std::size_t index) const {
 void JSkeletonFrame::apply(Widget* widget, float, JAniFrame*) {
     if (!widget || done || command.empty()) return;
     done = true;
-    ofLog(OF_NOTICE, "keyframes: skeleton command \"%s\" for \"%s\" skipped (no skeleton widget)",
-          command.c_str(), widget->getName().c_str());
+    SkeletonWidget* skeleton = dynamic_cast<SkeletonWidget*>(widget);
+    if (!skeleton) return;
+    if (command == "play")
+        skeleton->playAnimation(params.empty() ? std::string() : params[0], intParam(1) != 0);
+    else if (command == "flip")
+        skeleton->setFlip(intParam(0) != 0, intParam(1) != 0);
 }

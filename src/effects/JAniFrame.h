@@ -89,9 +89,10 @@ public:
     bool applied = false;
 };
 
-// A command to a skeleton widget. There is no skeleton widget in the engine yet: a frame
-// with a command is read, and when it is reached it logs that it was skipped (once until
-// reset).
+// A command to a skeleton widget, once until reset: "play" plays the animation named by the
+// first parameter, looping when the second is non-zero; "flip" sets the horizontal flip from
+// the first parameter and the vertical one from the second. Other commands ("stop" among
+// them) and targets that are no skeleton widget are left alone.
 class JSkeletonFrame : public JAniFrame {
 public:
     void load(TiXmlElement* element) override;

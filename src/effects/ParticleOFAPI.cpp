@@ -8,24 +8,12 @@
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "ofLog.h"
+#include "utils/ResourcePath.h"
 
 namespace {
 
 const char kDataPrefix[] = "data/particles/";
 const char kFolder[] = "particles/";
-
-bool leavesFolder(const std::string& name) {
-    if (name.empty()) return false;
-    if (name[0] == '/' || name[0] == '\\') return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (end - start == 2 && name.compare(start, 2, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -71,13 +59,16 @@ int ParticleOFAPI::OFImage::bitsPerPixel() { return image ? image->getPixelsReco
 std::string ParticleOFAPI::managerName(const std::string& name) {
     std::string rest = name;
     if (rest.compare(0, sizeof kDataPrefix - 1, kDataPrefix) == 0) rest = rest.substr(sizeof kDataPrefix - 1);
-    if (leavesFolder(rest)) return std::string();
-    return kFolder + rest;
+    // an absolute name is refused; the rest must stay inside the particles folder
+    std::string relative;
+    if (rest.empty() || rest[0] == '/' || rest[0] == '\\' || !normalizeResourcePath(rest, relative))
+        return std::string();
+    return kFolder + relative;
 }
 
 ParticleSystemAPI::Image* ParticleOFAPI::loadImage(const std::string& name, bool keepPixels) {
     const std::string managed = managerName(name);
-    if (managed.empty()) ofLog(OF_ERROR, "particle picture leaves its folder: %s", name.c_str());
+    if (managed.empty() && !name.empty()) ofLog(OF_ERROR, "particle picture leaves its folder: %s", name.c_str());
     return new OFImage(managed, GuiServices::get().imageManager(), keepPixels);
 }
 

@@ -12,21 +12,7 @@
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "ofLog.h"
-#include "utils/StringUtils.h"
-
-namespace {
-
-// A path from layout data must stay below the resource folder.
-bool leavesRoot(const std::string& path) {
-    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
-    std::vector<std::string> pieces;
-    splitString(pieces, path, "/\\", true);
-    for (const std::string& piece : pieces)
-        if (piece == "..") return true;
-    return false;
-}
-
-}  // namespace
+#include "utils/ResourcePath.h"
 
 ParticleWidget::ParticleWidget() : renderer_(ParticleBatchedAPI::acquire()) {}
 
@@ -42,11 +28,9 @@ void ParticleWidget::loadXml(const std::string& basePath, TiXmlElement* element)
     Widget::loadXml(basePath, element);
     if (element) {
         if (const char* path = element->Attribute("file")) {
-            std::string resolved = resolveRelativePath(basePath, path);
-            if (leavesRoot(resolved))
-                ofLog(OF_ERROR, "particle file leaves the resource folder: %s", path);
-            else
-                file_ = resolved;
+            // a path that leaves the resource folder is refused (and logged) by the resolver
+            std::string resolved;
+            if (resolveResourcePath(basePath, path, resolved)) file_ = resolved;
         }
         if (const char* local = element->Attribute("localpos")) localpos_ = std::atoi(local) != 0;
         const char* centreX = element->Attribute("center_x");

@@ -1,5 +1,8 @@
 #include "effects/ShaderManager.h"
 
+#include <memory>
+#include <vector>
+
 #include "effects/Shader.h"
 #include "ofLog.h"
 #include "utils/StringUtils.h"
@@ -7,6 +10,9 @@
 namespace {
 // never destroyed at exit: actions deleted late may still ask for it
 ShaderManager* gManager = nullptr;
+// Managers replaced while the program runs. Post-process tasks of running actions keep the
+// shaders they were made with, so a replaced manager and its shaders are kept, not deleted.
+std::vector<std::unique_ptr<ShaderManager>>* gRetired = nullptr;
 }  // namespace
 
 ShaderManager::~ShaderManager() {
@@ -18,9 +24,20 @@ ShaderManager* ShaderManager::instance() { return gManager; }
 
 void ShaderManager::setInstance(ShaderManager* manager) {
     if (manager == gManager) return;
-    ShaderManager* previous = gManager;
+    if (manager && gRetired) {
+        // a retired manager installed again comes back out of the list
+        for (auto it = gRetired->begin(); it != gRetired->end(); ++it) {
+            if (it->get() != manager) continue;
+            static_cast<void>(it->release());  // owned as the current manager again
+            gRetired->erase(it);
+            break;
+        }
+    }
+    if (gManager) {
+        if (!gRetired) gRetired = new std::vector<std::unique_ptr<ShaderManager>>();
+        gRetired->emplace_back(gManager);
+    }
     gManager = manager;
-    delete previous;
 }
 
 Shader* ShaderManager::store(const std::string& key, Shader* shader, const std::string& path) {

@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide store of compiled shaders, keyed by their path in upper case (so lookups
 // ignore letter case). A shader is made, read and compiled on the first request for its path
-// and kept until the manager is replaced or destroyed; the first request decides its class.
+// and kept as long as its manager; the first request decides its class. A manager replaced
+// through setInstance is kept to the end of the program, since post-process tasks still
+// hold its shaders.
 // Concrete managers say which shader class is the default and which file extension the
 // source files have. Main thread only.
 #include <map>
@@ -18,7 +20,8 @@ public:
 
     // The process-wide manager; null until one is installed.
     static ShaderManager* instance();
-    // Installs manager (owned from now on), deleting the one installed before.
+    // Installs manager (owned from now on); the one installed before is kept, with its
+    // shaders, until the program ends.
     static void setInstance(ShaderManager* manager);
 
     virtual Shader* createDefaultShader() { return nullptr; }

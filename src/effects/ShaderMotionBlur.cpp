@@ -28,6 +28,11 @@ void ShaderMotionBlur::setClock(Clock clock) {
     gMark = 0;
 }
 
+ShaderMotionBlur::~ShaderMotionBlur() {
+    if (!history.empty() && glGetString(GL_VERSION) != nullptr)
+        glDeleteTextures(static_cast<GLsizei>(history.size()), history.data());
+}
+
 void ShaderMotionBlur::compile() {
     ShaderOGL::compile();
     if (!glReady()) return;

@@ -19,6 +19,9 @@ public:
     // Replaces the clock (null: the steady clock) and forgets the capture mark.
     static void setClock(Clock clock);
 
+    // Gives the frame textures back to GL.
+    ~ShaderMotionBlur() override;
+
     void compile() override;
     void begin() override;
     void end() override;

@@ -59,6 +59,13 @@ bool ShaderOGL::glReady() {
     return glCreateShader && glCreateProgram && glGetString(GL_VERSION) != nullptr;
 }
 
+ShaderOGL::~ShaderOGL() {
+    if (!glDeleteProgram || !glDeleteShader) return;
+    if (program) glDeleteProgram(program);
+    if (vertexShader) glDeleteShader(vertexShader);
+    if (fragmentShader) glDeleteShader(fragmentShader);
+}
+
 void ShaderOGL::compile() {
     usable_ = false;
     if (!glReady()) {

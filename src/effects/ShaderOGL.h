@@ -12,6 +12,8 @@ public:
     static const char* const kVertexShaderFile;
 
     ShaderOGL() = default;
+    // Gives its program and shader objects back to GL (when GL calls can be made).
+    ~ShaderOGL() override;
 
     void setUniform(const std::string& name, float value) override;
     void compile() override;

@@ -1,6 +1,5 @@
 #include "gui/MessageBoxDebugCheat.h"
 
-#ifdef QZ_DEVELOPER
 #include <cctype>
 
 #include "graphics/ScalingFont.h"
@@ -15,17 +14,31 @@ MessageBoxDebugCheat::MessageBoxDebugCheat(const std::string& layoutFile) : JMes
     const ScreenScale& screen = ScreenScale::instance();
     setFrame(ofRectangle(0, 0, static_cast<float>(screen.logicalWidth),
                          static_cast<float>(screen.logicalHeight)));
-    GuiServices::get().collectConfigKeys(std::string(), keys);
+    GuiServices::get().collectConfigKeys(std::string(), keys_);
 }
 
 MessageBoxDebugCheat::~MessageBoxDebugCheat() = default;
 
 bool MessageBoxDebugCheat::isSecretKey(const std::string& key) {
-    std::string lower;
-    for (char c : key) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    for (const char* word : {"secret", "password", "passwd", "token", "key", "auth", "private",
-                             "cipher", "salt", "pin"}) {
-        if (lower.find(word) != std::string::npos) return true;
+    static const char* const kNames[] = {"options_pin_code", "pin_code", "social_net_TwitterVerifier"};
+    for (const char* name : kNames)
+        if (key == name) return true;
+    static const char* const kWords[] = {"secret", "password", "passwd", "token", "credential", "sas"};
+    std::string word;
+    auto secretWord = [&word] {
+        for (const char* w : kWords)
+            if (word == w) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+        const unsigned char c = i < key.size() ? static_cast<unsigned char>(key[i]) : '_';
+        const bool separator = c == '_' || c == '-' || c == '.' || c == ' ';
+        const bool capitalAfterSmall = std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(key[i - 1]));
+        if (separator || capitalAfterSmall) {
+            if (secretWord()) return true;
+            word.clear();
+        }
+        if (!separator) word.push_back(static_cast<char>(std::tolower(c)));
     }
     return false;
 }
@@ -53,55 +66,61 @@ void MessageBoxDebugCheat::drawSelf() {
     ofSetColor(255, 255, 255, 255);
     GuiServices& services = GuiServices::get();
     ScalingFont* font = services.fontManager() ? services.fontManager()->getFont("small") : nullptr;
-    if (!font || !services.hasConfig()) return;
+    if (!font) return;
+    for (const Line& line : visibleLines(height))
+        font->drawString(line.text, line.x * screen.baseFactor, line.y * screen.baseFactor);
+}
+
+std::vector<MessageBoxDebugCheat::Line> MessageBoxDebugCheat::visibleLines(float windowHeight) const {
+    std::vector<Line> lines;
+    GuiServices& services = GuiServices::get();
+    if (!services.hasConfig()) return lines;
     float y = 0;
-    for (const std::string& key : keys) {
+    for (const std::string& key : keys_) {
         y += 20;
-        const float x = scrollOffset.x + dragOffset.x;
-        const float shown = scrollOffset.y + dragOffset.y + y;
-        if (!(shown > -20 && shown < height)) continue;
-        font->drawString(lineFor(key, services.configString(key)), x * screen.baseFactor,
-                         shown * screen.baseFactor);
+        const float shown = scrollOffset_.y + dragOffset_.y + y;
+        if (!(shown > -20 && shown < windowHeight)) continue;
+        lines.push_back(Line{lineFor(key, services.configString(key)), scrollOffset_.x + dragOffset_.x, shown});
     }
+    return lines;
 }
 
 bool MessageBoxDebugCheat::touchDown(const ofPoint& point) {
     const Watch self = watch();
     JMessageBox::touchDown(point);
     if (!self) return true;
-    touchStart = lastTouch = point;
-    dragging = true;
+    touchStart_ = lastTouch_ = point;
+    dragging_ = true;
     return true;
 }
 
 void MessageBoxDebugCheat::touchMoved(const ofPoint& point) {
     const Watch self = watch();
     JMessageBox::touchMoved(point);
-    if (!self || !dragging) return;
-    dragOffset = ofPoint(point.x - touchStart.x, point.y - touchStart.y, 0);
-    velocity = ofPoint(point.x - lastTouch.x, point.y - lastTouch.y, 0);
-    lastTouch = point;
+    if (!self || !dragging_) return;
+    dragOffset_ = ofPoint(point.x - touchStart_.x, point.y - touchStart_.y, 0);
+    velocity_ = ofPoint(point.x - lastTouch_.x, point.y - lastTouch_.y, 0);
+    lastTouch_ = point;
 }
 
 void MessageBoxDebugCheat::touchUp(const ofPoint& point) {
     const Watch self = watch();
     JMessageBox::touchUp(point);
     if (!self) return;
-    dragging = false;
-    scrollOffset = ofPoint(scrollOffset.x + dragOffset.x, scrollOffset.y + dragOffset.y, 0);
-    dragOffset = ofPoint();
+    dragging_ = false;
+    scrollOffset_ = ofPoint(scrollOffset_.x + dragOffset_.x, scrollOffset_.y + dragOffset_.y, 0);
+    dragOffset_ = ofPoint();
 }
 
 void MessageBoxDebugCheat::update(double& elapsed) {
     const Watch self = watch();
     JMessageBox::update(elapsed);
-    if (!self || dragging) return;
+    if (!self || dragging_) return;
     const float t = static_cast<float>(elapsed);
-    const float decay = 1.0f / (friction * t * 0.01f + 1.0f);
-    velocity = ofPoint(velocity.x * decay, velocity.y * decay, 0);
+    const float decay = 1.0f / (friction_ * t * 0.01f + 1.0f);
+    velocity_ = ofPoint(velocity_.x * decay, velocity_.y * decay, 0);
     // a broken frame time must not leave the list at an unusable position
-    if (!(velocity.x == velocity.x) || !(velocity.y == velocity.y)) velocity = ofPoint();
-    const ofPoint moved(scrollOffset.x + velocity.x * t * 0.05f, scrollOffset.y + velocity.y * t * 0.05f, 0);
-    if (moved.x == moved.x && moved.y == moved.y) scrollOffset = moved;
+    if (!(velocity_.x == velocity_.x) || !(velocity_.y == velocity_.y)) velocity_ = ofPoint();
+    const ofPoint moved(scrollOffset_.x + velocity_.x * t * 0.05f, scrollOffset_.y + velocity_.y * t * 0.05f, 0);
+    if (moved.x == moved.x && moved.y == moved.y) scrollOffset_ = moved;
 }
-#endif

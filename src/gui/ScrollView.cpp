@@ -17,6 +17,7 @@
 #include "gui/JImage.h"
 #include "ofLog.h"
 #include "ofUtils.h"
+#include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
@@ -53,18 +54,11 @@ ImageManager* images() {
     return GuiServices::get().imageManager();
 }
 
-// A picture named by the layout, resolved against its folder; empty (and logged) when it would
-// leave the resource folder.
+// A picture named by the layout, resolved against its folder; empty (and logged by the
+// resolver) when it would leave the resource folder.
 std::string picturePath(const std::string& basePath, const char* name) {
-    std::string resolved = resolveRelativePath(basePath, name);
-    std::vector<std::string> pieces;
-    splitString(pieces, resolved, "/\\", true);
-    for (const std::string& piece : pieces) {
-        if (piece == "..") {
-            ofLog(OF_ERROR, "image path leaves the resource folder: %s", name);
-            return std::string();
-        }
-    }
+    std::string resolved;
+    if (!resolveResourcePath(basePath, name, resolved)) return std::string();
     return resolved;
 }
 

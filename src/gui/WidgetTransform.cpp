@@ -9,7 +9,19 @@ void WidgetTransform::setPosition(const ofPoint& p) {
     dirty_ = true;
 }
 
-void WidgetTransform::setScale(const ofPoint& s) {
+namespace {
+
+// A scale component from data: not finite reads as 0, the rest is clamped to +-kMaxScale so
+// that the matrix and every rectangle mapped with it stay finite.
+float boundedScale(float value) {
+    if (!std::isfinite(value)) return 0;
+    return std::max(-WidgetTransform::kMaxScale, std::min(WidgetTransform::kMaxScale, value));
+}
+
+}  // namespace
+
+void WidgetTransform::setScale(const ofPoint& requested) {
+    const ofPoint s(boundedScale(requested.x), boundedScale(requested.y), requested.z);
     if (s == scale_) return;
     scale_ = s;
     dirty_ = true;

@@ -27,7 +27,11 @@ public:
     WidgetTransform() = default;
     virtual ~WidgetTransform() = default;
 
-    // Each setter marks the cache dirty only when the value changes.
+    // Largest scale factor kept, either way; larger ones are clamped to it.
+    static constexpr float kMaxScale = 10000.0f;
+
+    // Each setter marks the cache dirty only when the value changes. A scale component that
+    // is not finite is taken as 0, one beyond kMaxScale as kMaxScale (with its sign).
     void setPosition(const ofPoint& position);
     void setScale(const ofPoint& scale);
     void setPivot(const ofPoint& pivot);

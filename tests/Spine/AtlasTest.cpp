@@ -95,3 +95,33 @@ TEST(Atlas, FromFileFailsForUnreadableOrEmptyFiles) {
     EXPECT_EQ(Atlas::fromFile("a/blank.atlas", reader, nullptr), nullptr);
     EXPECT_EQ(Atlas::fromFile("", reader, nullptr), nullptr);
 }
+
+// Page names are resolved inside the atlas's folder; one that climbs out of it keeps its page
+// and regions but gets no path, and no picture is loaded for it.
+TEST(Atlas, PageNamesStayInsideTheAtlasFolder) {
+    const struct {
+        const char* name;
+        const char* path;  // "" when refused
+    } cases[] = {
+        {"parts.png", "art/hero/parts.png"},
+        {"./pages/../parts.png", "art/hero/parts.png"},
+        {"pages/parts.png", "art/hero/pages/parts.png"},
+        {"../../x.png", ""},
+        {"../parts.png", ""},
+        {"pages/../../parts.png", ""},
+        {"..\\..\\x.png", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingLoader loader;
+        {
+            Atlas atlas(std::string(c.name) + "\nsize: 8, 8\nblock\n  xy: 0, 0\n  size: 4, 4\n", "art/hero", &loader);
+            ASSERT_EQ(atlas.pages().size(), 1u);
+            EXPECT_EQ(atlas.pages()[0]->name, c.name);
+            EXPECT_EQ(atlas.pages()[0]->path, c.path);
+            ASSERT_NE(atlas.findRegion("block"), nullptr);
+            EXPECT_FLOAT_EQ(atlas.findRegion("block")->u2, 0.5f);
+        }
+        EXPECT_EQ(loader.loaded, *c.path ? std::vector<std::string>{c.path} : std::vector<std::string>{});
+    }
+}

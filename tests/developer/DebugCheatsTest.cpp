@@ -113,13 +113,12 @@ TEST_F(DebugCheatsTest, GrantManaAddsToTheFreeAmountAndSaysSo) {
     EXPECT_EQ(app.getDialogManager().waitingCount(), 1u);
 }
 
-TEST_F(DebugCheatsTest, DebugMessageBoxQueuesTheConfigurationListInADeveloperBuild) {
+TEST_F(DebugCheatsTest, DebugMessageBoxQueuesTheConfigurationList) {
     ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::DebugMessageBox), confirm()));
     ASSERT_EQ(app.getDialogManager().waitingCount(), 1u);
     std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->dialog.get(), nullptr);
-#ifdef QZ_DEVELOPER
     // the list itself, not a plain box of its layout
     EXPECT_NE(dynamic_cast<MessageBoxDebugCheat*>(entry->dialog.get()), nullptr);
     // a second entry opens a second list
@@ -127,5 +126,4 @@ TEST_F(DebugCheatsTest, DebugMessageBoxQueuesTheConfigurationListInADeveloperBui
     std::unique_ptr<DialogEntry> second(app.getDialogManager().takeNext());
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->dialog.get(), entry->dialog.get());
-#endif
 }

@@ -1,13 +1,13 @@
-# Checks the symbols of built files for the developer code panel: EXPECT "absent" (release
-# build) fails when any file names DebugCheats; "present" (developer build) fails when none
-# of them does.
+# Checks the symbols of built files for the developer code panel and its configuration list:
+# EXPECT "absent" (release build) fails when any file names DebugCheats or
+# MessageBoxDebugCheat; "present" (developer build) fails when none of them does.
 set(found "")
 foreach(file IN LISTS FILES)
   execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc ERROR_QUIET)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${file}")
   endif()
-  string(REGEX MATCHALL "[^\n]*DebugCheats[^\n]*" lines "${symbols}")
+  string(REGEX MATCHALL "[^\n]*DebugCheat[^\n]*" lines "${symbols}")
   if(lines)
     list(GET lines 0 first)
     list(APPEND found "${file}: ${first}")

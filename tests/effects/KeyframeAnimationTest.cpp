@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "Spine/AnimationState.h"
+#include "Spine/Skeleton.h"
+#include "Spine/SkeletonData.h"
 #include "app/Application.h"
+#include "app/Device.h"
 #include "effects/JAniFrame.h"
 #include "effects/JAnim.h"
 #include "effects/JAnimPlayer.h"
 #include "effects/JTarget.h"
+#include "effects/SkeletonWidget.h"
 #include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -250,10 +255,75 @@ TEST_F(KeyframeTest, VisibilityFramesActOnceSoOtherCodeMayChangeIt) {
     EXPECT_FALSE(box->isVisible());
 }
 
-TEST_F(KeyframeTest, SkeletonFramesAreReadAndSkipped) {
-    player(anim("box", "<SkeletonFrame cmd=\"play\" param=\"idle 1\"/><SkeletonFrame time=\"0.01\" cmd=\"flip\" param=\"0 1\"/>"));
+// A skeleton of one bone with two animations, its atlas naming a picture that is not there
+// (the widget then draws untextured quads, which these tests never do).
+TEST_F(KeyframeTest, SkeletonFramesPlayAndFlipASkeletonWidgetOnce) {
+    TempDir dir;
+    // the skeleton's files are read through the device
+    struct InstalledDevice {
+        InstalledDevice() { Device::setInstance(&device); }
+        ~InstalledDevice() { Device::setInstance(previous); }
+        Device* previous = Device::instance();
+        Device device;
+    } installed;
+    dir.write("hero.atlas", "parts.png\nsize: 8, 8\nblock\n  xy: 0, 0\n  size: 8, 8\n");
+    dir.write("hero.json", R"({"bones": [{"name": "root"}],
+        "slots": [{"name": "a", "bone": "root", "attachment": "block"}],
+        "skins": {"default": {"a": {"block": {"width": 8, "height": 8}}}},
+        "animations": {"idle": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}},
+                       "walk": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 9}]}}}}})");
+    const struct {
+        const char* frames;
+        const char* animation;  // playing after the frames, "" for none
+        bool loop, flipX, flipY;
+    } cases[] = {
+        {R"(<SkeletonFrame cmd="play" param="idle 1"/>)", "idle", true, false, false},
+        {R"(<SkeletonFrame cmd="play" param="idle"/>)", "idle", false, false, false},
+        {R"(<SkeletonFrame cmd="play" param="walk/0"/><SkeletonFrame time="0.02" cmd="flip" param="1"/>)", "walk",
+         false, true, false},
+        {R"(<SkeletonFrame cmd="flip" param="0 1"/>)", "", false, false, true},
+        {R"(<SkeletonFrame cmd="flip" param="1, 1"/><SkeletonFrame time="0.02" cmd="stop" param="idle"/>)", "",
+         false, true, true},
+        {R"(<SkeletonFrame cmd="play" param="nothing 1"/><SkeletonFrame time="0.02" cmd="dance" param="1 1"/>)", "",
+         false, false, false},
+        {R"(<SkeletonFrame cmd="" param="idle 1"/>)", "", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        SkeletonWidget* hero = SkeletonWidget::create(dir.file("hero.json"), dir.file("hero.atlas"), "hero");
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(hero->getAnimationState(), nullptr);
+        hero->setOwned(true);
+        panel->addChild(hero, 0, true);
+        JAnimPlayer* p = player(anim("hero", c.frames));
+        run({16, 16});
+        const spine::TrackEntry* entry = hero->getAnimationState()->getCurrent(0);
+        EXPECT_EQ(entry && entry->animation ? entry->animation->name : std::string(), c.animation);
+        EXPECT_EQ(entry && entry->loop, c.loop);
+        EXPECT_EQ(hero->getFlipX(), c.flipX);
+        EXPECT_EQ(hero->getFlipY(), c.flipY);
+        EXPECT_EQ(hero->getSkeleton()->flipX, c.flipX);
+        EXPECT_EQ(hero->getSkeleton()->flipY, c.flipY);
+
+        // once until the animation restarts
+        hero->clearTrack();
+        hero->setFlip(false, false);
+        run({16});
+        EXPECT_EQ(hero->getAnimationState()->getCurrent(0), nullptr);
+        EXPECT_FALSE(hero->getFlipX() || hero->getFlipY());
+        p->play("a");
+        run({16, 16});
+        entry = hero->getAnimationState()->getCurrent(0);
+        EXPECT_EQ(entry && entry->animation ? entry->animation->name : std::string(), c.animation);
+        EXPECT_EQ(hero->getFlipY(), c.flipY);
+        page.removeChild(p);
+        panel->removeChild(hero);
+    }
+    // a target that is no skeleton widget is left as it was
+    player(anim("box", R"(<SkeletonFrame cmd="flip" param="1 1"/><SkeletonFrame time="0.02" cmd="play" param="idle"/>)"));
     run({16, 16});
     EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->transform().getScale(), ofPoint(1, 1, 0));
 }
 
 TEST_F(KeyframeTest, PlayerReadsItsXml) {

@@ -167,6 +167,9 @@ TEST_F(ParticleBatchedAPITest, PicturesAreSharedByNameAndGivenBack) {
     EXPECT_EQ(ParticleOFAPI::managerName("../a.png"), "");
     EXPECT_EQ(ParticleOFAPI::managerName("x/../../a.png"), "");
     EXPECT_EQ(ParticleOFAPI::managerName("/etc/a.png"), "");
+    EXPECT_EQ(ParticleOFAPI::managerName("x/../a.png"), "particles/a.png");
+    EXPECT_EQ(ParticleOFAPI::managerName("fx\\..\\..\\a.png"), "");
+    EXPECT_EQ(ParticleOFAPI::managerName("data/particles/../../a.png"), "");
     {
         auto first = image("wide.png");
         auto second = image("data/particles/wide.png");

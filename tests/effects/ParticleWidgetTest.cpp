@@ -100,8 +100,10 @@ TEST_F(ParticleWidgetTest, LayoutAttributes) {
     EXPECT_NE(q->getSystem(), nullptr);
     EXPECT_EQ(ParticleEmitterLoader::parseCount(), parsed);
 
-    ParticleWidget* outside = fromXml("<Particles file=\"../../../etc/x.ps\"/>");
-    EXPECT_EQ(outside->getFile(), "");
+    for (const char* file : {"../../../etc/x.ps", "fx/../../../x.ps", "..\\..\\x.ps"}) {
+        ParticleWidget* outside = fromXml(std::string("<Particles file=\"") + file + "\"/>");
+        EXPECT_EQ(outside->getFile(), "") << file;
+    }
 }
 
 TEST_F(ParticleWidgetTest, OneShotStopsEmittingThenRemovesItselfAfterItsLastParticle) {

@@ -3,6 +3,7 @@
 // task lifetime, with shaders that record what is done to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -226,6 +227,34 @@ TEST_F(ShaderManagerTest, PathsDifferingInLetterCaseShareOneShaderAndTheFirstReq
 
     Shader* other = manager->getShader("TestOtherShader", "res/shaders/wave");
     EXPECT_NE(dynamic_cast<OtherShader*>(other), nullptr);
+}
+
+// A running action's task keeps the shader it was made with while the manager is replaced
+// (a new post-process pass installs a new one); the pass still draws through that shader.
+TEST_F(ShaderManagerTest, ReplacingTheManagerKeepsTheShadersOfRunningTasks) {
+    auto action = actionFromXml<PostProcessAction>(R"(<EfxPostProcess shader="shaders/invert" duration="2"/>)");
+    ASSERT_TRUE(action);
+    Shader* shader = action->task->shader;
+    ASSERT_EQ(shader, manager->shaders.at("RES/SHADERS/INVERT"));
+    PostProcess::instance().addTask(action->task);
+
+    RecordingManager* next = new RecordingManager();
+    ShaderManager::setInstance(next);
+    EXPECT_EQ(ShaderManager::instance(), next);
+    ShaderManager::setInstance(nullptr);
+    journal().clear();
+    PostProcess::instance().beginFrame();
+    PostProcess::instance().endFrame();
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "res/shaders/invert.fx begin"), journal().end());
+    EXPECT_EQ(shader->fileName, "res/shaders/invert.fx");
+
+    // a kept manager may be installed again, with its shaders
+    ShaderManager::setInstance(manager);
+    EXPECT_EQ(ShaderManager::instance()->getShader("res/shaders/invert"), shader);
+    ShaderManager::setInstance(next);
+    ShaderManager::setInstance(manager);
+    EXPECT_EQ(ShaderManager::instance(), manager);
+    PostProcess::instance().removeTask(action->task);
 }
 
 TEST_F(ShaderManagerTest, AClassThatIsNoShaderGivesNullAndStoresNothing) {

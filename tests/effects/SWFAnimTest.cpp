@@ -98,7 +98,8 @@ TEST(SWFAnimMatrix, MatricesGivePositionScaleAndRotation) {
         {{1, 0, 0, 1, 10}, {0, 0, 0}, {1, 1, 0}, 0},          // fewer than six: identity
         {{0.5f, 0, 4, 1, 0, 0}, {0, 0, 0}, {std::sqrt(16.25f), 1, 0}, 270},  // sine beyond 1: clamped
         {{-0.5f, 0, -4, 1, 0, 0}, {0, 0, 0}, {std::sqrt(16.25f), 1, 0}, 90},
-        {{3e38f, 0, 3e38f, 3e38f, 0, 0}, {0, 0, 0}, {3.4028235e38f, 3e38f, 0}, 270},
+        // a scale beyond the transform's bound is kept at the bound
+        {{3e38f, 0, 3e38f, 3e38f, 0, 0}, {0, 0, 0}, {WidgetTransform::kMaxScale, WidgetTransform::kMaxScale, 0}, 270},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.m));

@@ -137,6 +137,10 @@ TEST(ScrollView, ReadsItsAttributes) {
     load(view, "<ScrollView slider=\"../../../etc/x.png\" arrow_image_up=\"../../b.png\"/>");
     EXPECT_EQ(view.getSliderImagePath(), "") << "pictures stay inside the resource folder";
     EXPECT_EQ(view.getArrowUpPath(), "");
+    load(view, "<ScrollView slider=\"..\\..\\x.png\" arrow_image_up=\"a/../../../b.png\" arrow_image_down=\"a/../c.png\"/>");
+    EXPECT_EQ(view.getSliderImagePath(), "");
+    EXPECT_EQ(view.getArrowUpPath(), "");
+    EXPECT_EQ(view.getArrowDownPath(), "menu/c.png");
 }
 
 TEST(ScrollView, XmlChildrenBecomeItemsOfTheContent) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,35 @@ TEST(WidgetTransform, ScaleTwoAboutThePivot) {
     const WidgetMatrix& m = t.getMatrix();
     expectPoint(WidgetTransform::apply(m, ofPoint(50, 50)), 50, 50);
     expectPoint(WidgetTransform::apply(m, ofPoint(0, 0)), -50, -50);
+}
+
+// Scales from data that would overflow the matrix (3e38 about a pivot of 50 gives an infinite
+// offset and NaN rectangles) are clamped; non-finite ones read as 0.
+TEST(WidgetTransform, HugeOrNonFiniteScalesKeepTheMatrixFinite) {
+    const float inf = INFINITY;
+    const struct {
+        float x, y, keptX, keptY;
+    } cases[] = {
+        {3e38f, 3e38f, WidgetTransform::kMaxScale, WidgetTransform::kMaxScale},
+        {-3e38f, 2, -WidgetTransform::kMaxScale, 2},
+        {inf, -inf, 0, 0},
+        {NAN, 0.5f, 0, 0.5f},
+        {WidgetTransform::kMaxScale, -1, WidgetTransform::kMaxScale, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        WidgetTransform t;
+        t.setPosition(ofPoint(1e6f, -1e6f, 0));
+        t.setPivot(ofPoint(1e4f, 1e4f, 0));
+        t.setRotation(33);
+        t.setScale(ofPoint(c.x, c.y, 0));
+        EXPECT_EQ(t.getScale().x, c.keptX);
+        EXPECT_EQ(t.getScale().y, c.keptY);
+        const WidgetMatrix& m = t.getMatrix();
+        for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) EXPECT_TRUE(std::isfinite(v));
+        const ofRectangle r = WidgetTransform::transformRect(ofRectangle(0, 0, 1e4f, 1e4f), m);
+        EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height));
+    }
 }
 
 TEST(WidgetTransform, RotationNinetyTurnsXIntoY) {

@@ -1,9 +1,11 @@
 // The harness's element-pictures page in the real window: one picture of every kind, probed
 // for its frame colour, the substrate tinted with the group colour where a bound element
-// draws it, and the quest mark.
+// draws it, and the quest mark; below it the element widgets of the layout row with their
+// frame words, one without its name, and one showing the element its message list handed over.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../../tools/harness/ElementsPage.h"
@@ -48,6 +50,37 @@ TEST(ElementsPage, EachKindShowsItsFrameColourAndBoundElementsTheirGroupTint) {
     }
     const int questX = ElementsPage::kLeft + 7 * ElementsPage::kStep + 84, questY = ElementsPage::kTop + 16;
     expectColourNear(pixelAt(image, questX, questY), Rgb{200, 40, 160}, 10, questX, questY, "quest mark");
+
+    // the layout row: no frame word, "noPair", "final", "ghost", "transparency"; none is bound
+    // to an element record, so none has a substrate
+    const struct {
+        const char* what;
+        Rgb frame;
+    } layoutRow[] = {{"no frame word", blue}, {"noPair", green}, {"final", gray}, {"ghost", orange},
+                     {"transparency", kBackground}};
+    for (int i = 0; i < 5; ++i) {
+        const int x0 = ElementsPage::kLeft + i * ElementsPage::kStep, y0 = ElementsPage::kLayoutTop;
+        expectColourNear(pixelAt(image, x0 + 4, y0 + 64), layoutRow[i].frame, 10, x0 + 4, y0 + 64,
+                         std::string(layoutRow[i].what) + ", frame");
+        expectColourNear(pixelAt(image, x0 + 8, y0 + 100), kBackground, 10, x0 + 8, y0 + 100,
+                         std::string(layoutRow[i].what) + ", substrate");
+    }
+    // "fire" with show_name="0" is the first widget of the row without its name
+    auto differing = [image](int a, int b) {
+        int n = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const Rgb p = pixelAt(image, ElementsPage::kLeft + a * ElementsPage::kStep + x, ElementsPage::kLayoutTop + y);
+                const Rgb q = pixelAt(image, ElementsPage::kLeft + b * ElementsPage::kStep + x, ElementsPage::kLayoutTop + y);
+                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(differing(0, 5), 30) << "the name of the first widget is drawn";
+    const int nameless = ElementsPage::kLeft + 5 * ElementsPage::kStep;
+    expectColourNear(pixelAt(image, nameless + 4, ElementsPage::kLayoutTop + 64), blue, 10, nameless + 4,
+                     ElementsPage::kLayoutTop + 64, "show_name=0, frame");
+    EXPECT_NE(readWholeFile(log).find("harness: queued element steam"), std::string::npos) << readWholeFile(log);
     FreeImage_Unload(image);
 }
 

@@ -1,6 +1,7 @@
 // The harness's keyframes page in the real window: after 40 frames of 16 ms the signal scene
 // shows its third (blue) block, the windmill stands where the layout puts it, the box has
-// moved along its keyframes, and the signal's timeline event has been logged with its payload.
+// moved along its keyframes, the signal's timeline event has been logged with its payload, and
+// the hero, which has no scenario, walks because a skeleton keyframe told it to.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ TEST(KeyframesPage, PlaysItsAnimations) {
     const std::string text = readWholeFile(log);
     EXPECT_NE(text.find("harness: keyframes event e_signal_green"), std::string::npos) << text;
     EXPECT_NE(text.find("\"colour\""), std::string::npos) << text;
+    // the walk keys a footstep at 0.2 s
+    EXPECT_NE(text.find("harness: keyframes event footstep step"), std::string::npos) << text;
 
     FIBITMAP* image = FreeImage_Load(FIF_PNG, shot.c_str());
     ASSERT_NE(image, nullptr);
@@ -37,5 +40,13 @@ TEST(KeyframesPage, PlaysItsAnimations) {
     EXPECT_GT(boxBody.g, 120);
     const Rgb leftBehind = pixelAt(image, 100, 140);
     EXPECT_LT(leftBehind.g, 60);
+    // the hero's red torso above its feet at (150, 720), drawn twice the size
+    int red = 0;
+    for (int y = 490; y < 620; ++y)
+        for (int x = 110; x < 190; ++x) {
+            const Rgb c = pixelAt(image, x, y);
+            if (c.r > 180 && c.g < 90 && c.b < 90) ++red;
+        }
+    EXPECT_GT(red, 3000);
     FreeImage_Unload(image);
 }

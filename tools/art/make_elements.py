@@ -10,7 +10,8 @@ The default folder is data/resolution/1366x768 below the repository; element nam
 are read from data/episodes/*/elements.xml. The 4:3 and portrait folders
 (data/resolution/1024x768 and 768x1366), whose pictures fall back to the 1366x768 ones, get the
 two descriptions as well, since they are read from the chosen resolution folder only. The frame colours are distinct so that tests can
-tell the kinds apart with a pixel probe (see FRAME_COLOURS).
+tell the kinds apart with a pixel probe (see FRAME_COLOURS). With the default folder the layout
+row of the harness's elements page is written too (data/aspect/1366x768/harness_elements.xml).
 """
 import glob
 import math
@@ -168,6 +169,25 @@ def write(path, width, height, pixel):
         f.write(png(width, height, pixel))
 
 
+HARNESS_ROW = """<Widget name="layout_row" x="0" y="0" width="1024" height="768">
+    <!-- Element widgets as a layout places them (the harness's elements page, second row):
+         no frame word (solid), the four other frame words, the name hidden, and a widget that
+         takes the element to show from the message list "harness_element". -->
+%s</Widget>
+"""
+
+
+def harness_row():
+    widgets = [('solid', 'element="fire"'), ('no_pair', 'element="fire" frame="noPair"'),
+               ('final', 'element="fire" frame="final"'), ('ghost', 'element="fire" frame="ghost"'),
+               ('transparency', 'element="fire" frame="transparency"'),
+               ('nameless', 'element="fire" show_name="0"'),
+               ('queued', 'element="water" queue_key="harness_element"')]
+    lines = "".join('    <ElementWidget name="%s" x="%d" y="470" %s/>\n' % (name, 14 + 125 * i, attrs)
+                    for i, (name, attrs) in enumerate(widgets))
+    return HARNESS_ROW % lines
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "resolution", "1366x768")
     names, info, groups = read_game()
@@ -236,6 +256,8 @@ def main():
     with open(os.path.join(out, "groups", "groups.xml"), "w") as f:
         f.write("\n".join(glines) + "\n")
     if len(sys.argv) <= 1:
+        with open(os.path.join(ROOT, "data", "aspect", "1366x768", "harness_elements.xml"), "w") as f:
+            f.write(harness_row())
         for folder in ("1024x768", "768x1366"):
             for name in ("elements/elements.xml", "groups/groups.xml"):
                 target = os.path.join(ROOT, "data", "resolution", folder, name)

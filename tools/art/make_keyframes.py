@@ -11,7 +11,8 @@ The default data folder is data/ below the repository. Written:
                                       each blade a nested node placed by its own matrix
   aspect/1366x768/anim/signal.xml     4 frames at 4 fps: one 100 x 100 block per frame,
                                       red, green, blue (turned by a half turn) and yellow
-  aspect/1366x768/harness_keyframes.xml  the harness page
+  aspect/1366x768/harness_keyframes.xml  the harness page (its hero is the skeleton of
+                                      make_hero_skeleton.py)
 """
 import math
 import os
@@ -99,9 +100,13 @@ def signal():
 PAGE = """<Widget name="page" width="1024" height="768">
     <!-- Keyframes: the box slides in, turns past a full turn (350 -> 370 degrees), changes
          colour and blinks; "e_keyframes_step" fires at 1 s. A click sends "e_keyframes_play"
-         with {"name":"spin","loop":true}, which turns the star for ever. -->
+         with {"name":"spin","loop":true}, which turns the star for ever. The hero has no
+         scenario of its own: skeleton frames start its walk, turn it round at 1 s and let
+         it idle from 2 s. -->
     <Image name="box" x="60" y="100" image="anim/box.png"/>
     <Image name="star" x="300" y="320" image="anim/star.png"/>
+    <SkeletonWidget name="hero" x="150" y="720" atlas="skeletons/hero.atlas" data="skeletons/hero.json"
+                    base_scale="0.5"/>
     <AnimPlayer name="player" auto="enter" event="e_keyframes_play">
         <Anim name="enter">
             <Target name="box">
@@ -124,6 +129,11 @@ PAGE = """<Widget name="page" width="1024" height="768">
                 <EventFrame time="1" id="e_keyframes_step">{"step":"box arrived"}</EventFrame>
                 <VisibleFrame time="1.5" visible="0"/>
                 <VisibleFrame time="2" visible="1"/>
+            </Target>
+            <Target name="hero">
+                <SkeletonFrame time="0" cmd="play" param="walk 1"/>
+                <SkeletonFrame time="1" cmd="flip" param="1 0"/>
+                <SkeletonFrame time="2" cmd="play" param="idle, 1"/>
             </Target>
         </Anim>
         <Anim name="spin">

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes a tiny TrueType font (a few kilobytes) for fuzz corpora and tests: the glyphs
 .notdef, a square for every ASCII letter and digit, and an empty space, with one kerning
-pair. Usage: make_tiny_font.py OUT.ttf"""
+pair. Usage: make_tiny_font.py OUT.ttf [--huge-notdef]
+
+With --huge-notdef the em is 90 units and .notdef (drawn for every character the font lacks)
+a square of 30000 units: at a raster size of 9 pixels that glyph is 3000 pixels wide, as in
+damaged fonts that scale their outlines far beyond the em."""
 import struct
 import sys
 
@@ -31,9 +35,11 @@ def square(size):
     return data + b"\0" * (-len(data) % 2)
 
 
-def build():
+def build(huge_notdef=False):
+    em = 90 if huge_notdef else 1000
     chars = [ord(c) for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"]
-    glyphs = [square(500), b""] + [square(400 + (c % 5) * 60) for c in chars]  # .notdef, space
+    notdef = square(30000) if huge_notdef else square(500)
+    glyphs = [notdef, b""] + [square(400 + (c % 5) * 60) for c in chars]  # .notdef, space
     codes = {32: 1}
     for i, c in enumerate(chars):
         codes[c] = i + 2
@@ -47,8 +53,9 @@ def build():
     offsets.append(len(glyf))
     loca = b"".join(struct.pack(">I", o) for o in offsets)
 
-    head = struct.pack(">IIIIHHQQhhhhHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0, 1000,
-                       0, 0, 0, -200, 1000, 1000, 0, 8, 2, 1, 0)
+    head = struct.pack(">IIIIHHQQhhhhHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0, em,
+                       0, 0, 0, -200, 30000 if huge_notdef else 1000,
+                       30000 if huge_notdef else 1000, 0, 8, 2, 1, 0)
     hhea = struct.pack(">IhhhHhhhhhhhhhhhH", 0x00010000, 800, -200, 0, 1000, 0, 0, 1000, 1, 0, 0,
                        0, 0, 0, 0, 0, n)
     maxp = struct.pack(">IHHHHHHHHHHHHHH", 0x00010000, n, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0)
@@ -100,4 +107,4 @@ def build():
 
 if __name__ == "__main__":
     with open(sys.argv[1], "wb") as f:
-        f.write(build())
+        f.write(build(huge_notdef="--huge-notdef" in sys.argv[2:]))

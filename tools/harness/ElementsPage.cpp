@@ -5,9 +5,11 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "graphics/ofGraphics.h"
+#include "app/MessageLists.h"
 #include "gui/Widget.h"
 #include "playfield/ElementImage.h"
 #include "playfield/ElementImagesManager2.h"
+#include "playfield/ElementWidget.h"
 #include "playfield/PlayfieldModule.h"
 
 namespace {
@@ -75,8 +77,18 @@ void ElementsPage::setup() {
         row[i]->setOwned(true);
         page_->addChild(row[i], 0, true);
     }
+    // the second row comes from a layout: element widgets with their frame words, a hidden
+    // name and a message list that hands over the element to show
+    Widget* layoutRow = new Widget("layout_row");
+    layoutRow->setOwned(true);
+    layoutRow->setXmlFile(kLayoutFile);
+    page_->addChild(layoutRow, 0, true);
+    app->getMessageLists().add(kQueueKey, "steam");
+
     page_->setFrame(ofRectangle(0, 0, 1024, 768));
     page_->prepare();
+    if (const ElementWidget* queued = dynamic_cast<ElementWidget*>(page_->findChild("queued", true)))
+        logLine("queued element " + queued->getElementName());
     logLine("elements page ready");
 }
 

@@ -1,12 +1,13 @@
 #include "KeyframesPage.h"
 
 #include "HarnessScreen.h"
+#include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
-const char* const kLogged[] = {"e_keyframes_step", "e_signal_green", "e_signal_yellow"};
+const char* const kLogged[] = {"e_keyframes_step", "e_signal_green", "e_signal_yellow", "footstep"};
 }
 
 KeyframesPage::KeyframesPage() : LayoutFilePage("keyframes", "harness_keyframes.xml", true) {}
@@ -24,6 +25,8 @@ void KeyframesPage::mousePressed(int x, int y, int button) {
 
 bool KeyframesPage::onEvent(Event* event) {
     JEvent* json = dynamic_cast<JEvent*>(event);
-    logLine("keyframes event " + event->name() + " " + (json ? json->document()->toJson() : std::string()));
+    const std::string* text = event->text();
+    logLine("keyframes event " + event->name() + " " +
+            (json ? json->document()->toJson() : text ? *text : std::string()));
     return false;
 }

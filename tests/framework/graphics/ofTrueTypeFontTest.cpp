@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "graphics/GlyphIndexMap.h"
@@ -263,6 +264,30 @@ TEST_F(ofTrueTypeFontTest, GlyphsThatDoNotRenderBecomeEmptyCells) {
     font_->loadFont(std::string(QZ_SOURCE_DIR) + "/tests/fuzz/corpus/FontFile/tiny.ttf", 9);
     ASSERT_TRUE(font_->isLoaded()) << "the generated tiny font is a working font";
     EXPECT_GT(font_->stringWidth("AVa"), 0.0f);
+}
+
+// A font whose missing-character glyph is hundreds of times its size (an em of 90 units, a
+// .notdef of 30000: 3000 pixels at size 9; tools/fonts/make_tiny_font.py --huge-notdef): that
+// glyph is kept as an empty cell with a bounded advance, as failed glyphs are, instead of
+// being rendered for every character the font lacks. The font's own glyphs still render.
+TEST_F(ofTrueTypeFontTest, GlyphsFarBeyondTheRasterSizeBecomeEmptyCells) {
+    use("AB+?");
+    font_->loadFont(std::string(QZ_SOURCE_DIR) + "/tests/fuzz/corpus/FontFile/huge_notdef.ttf", 9);
+    ASSERT_TRUE(font_->isLoaded());
+    for (uint32_t code : {uint32_t('+'), uint32_t('?')}) {
+        const GlyphInfo* missing = font_->getGlyphInfo(slot(code));
+        ASSERT_NE(missing, nullptr);
+        EXPECT_EQ(missing->width, 0) << char(code);
+        EXPECT_EQ(missing->rows, 0) << char(code);
+        EXPECT_LE(std::abs(missing->advance), 8 * 9) << char(code);
+    }
+    const GlyphInfo* letter = font_->getGlyphInfo(slot('A'));
+    ASSERT_NE(letter, nullptr);
+    EXPECT_GT(letter->width, 0);
+    EXPECT_GT(letter->rows, 0);
+    const float width = font_->stringWidth("A+B?");
+    EXPECT_TRUE(std::isfinite(width));
+    EXPECT_LE(width, 4 * 8 * 9);
 }
 
 TEST_F(ofTrueTypeFontTest, FontWithoutAGlyphMapUsesTheDefaultSet) {
