@@ -1,7 +1,9 @@
 // Arbitrary bytes as the achievement definitions, as the achievements' state file, as a checked
 // text of the title's rules and as the ad-hint settings, each read through the engine's own
 // reader; then the achievements are earned, counted down by broken and huge frame times,
-// reset, reloaded and saved, and the ad hints asked for and used.
+// reset, reloaded and saved, and the ad hints asked for and used. The files lie in memory
+// (/dev/shm when there is one): the state is written, and flushed to disk, at nearly every
+// step.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "driver/FuzzFiles.h"
 #include "app/Config.h"
 #include "game/Achievements.h"
 #include "game/AdHintListener.h"
@@ -31,6 +34,9 @@ namespace {
 
 int64_t fixedClock() { return 1700000000; }
 
+// Achievements unlocked one by one per input (definitions may list hundreds).
+const int kMaxUnlocks = 8;
+
 const char* kDefinitions =
     "<Achievements><Achievement openfeintid='701332' name='chain'/><Achievement openfeintid='801352' name='l4'/>"
     "<Achievement openfeintid='801292' name='follower'/><Achievement openfeintid='899252' name='review'/>"
@@ -42,8 +48,7 @@ struct Setup {
         registerCommodityClasses();
         registerTitleClasses();
         Commodity::setClock(&fixedClock);
-        char pattern[] = "/tmp/qz_achievements_fuzz_XXXXXX";
-        if (mkdtemp(pattern)) folder = pattern;
+        folder = fuzzfiles::makeScratchFolder("qz_achievements_fuzz");
         ::mkdir((folder + "/res").c_str(), 0755);
         ::mkdir((folder + "/doc").c_str(), 0755);
         app.setResourceRoot(folder + "/res");
@@ -108,7 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < 5; ++i) bus.post("event_element_discovered", nullptr);
         const std::string review = "Reviewer";
         bus.post("event_check_achievement", nullptr, &review);
-        for (const auto& entry : manager.getAchievements()) manager.unlock(entry.first, int32_t(size % 7));
+        // every unlock writes the state: a few are enough to reach every path
+        int unlocked = 0;
+        for (const auto& entry : manager.getAchievements()) {
+            if (++unlocked > kMaxUnlocks) break;
+            manager.unlock(entry.first, int32_t(size % 7));
+        }
         for (double ms : {std::numeric_limits<double>::quiet_NaN(), -1e300, 5000.0, 1e300}) manager.onTimer(ms);
         scheduler.update(5000);
         manager.announceDone();

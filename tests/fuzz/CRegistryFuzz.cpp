@@ -1,7 +1,8 @@
 // The registry settings file: whatever the file holds, opening the key, reading values and
 // writing one never crash; a value written is read back exactly (line breaks, tabs and
 // backslashes included), and a file with unreadable lines is kept in a copy before it is
-// replaced.
+// replaced. The settings file lies in memory (/dev/shm when there is one): every write is
+// flushed to disk, which would cost more than the rest of an input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "driver/FuzzFiles.h"
 #include "ofLog.h"
 #include "platform/win/CRegistry.h"
 
@@ -20,9 +22,8 @@ namespace fs = std::filesystem;
 // The run's scratch folder, removed when the run ends.
 struct Scratch {
     Scratch() {
-        std::string tmpl = (fs::temp_directory_path() / "qzfuzz-registry.XXXXXX").string();
-        if (!::mkdtemp(&tmpl[0])) std::abort();
-        folder = tmpl;
+        folder = fuzzfiles::makeScratchFolder("qzfuzz-registry");
+        if (folder.empty()) std::abort();
         file = folder + "/registry.txt";
         ::setenv(kRegistryFileVariable, file.c_str(), 1);
         ofSetLogLevel(OF_SILENT);

@@ -4,6 +4,8 @@
 // is then played from what was restored: ghosts released, every available reaction of
 // available sources applied, kids-safe switched, views, listings, progress and hints asked,
 // and the save written and read back.
+// The folder lies in memory (/dev/shm when there is one): each written save is flushed to
+// disk, which cost more than the play itself.
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,6 +17,7 @@
 
 #include "../game/GameTestData.h"
 #include "app/Application.h"
+#include "driver/FuzzFiles.h"
 #include "app/Config.h"
 #include "game/Game.h"
 #include "game/OpenedElementsManager.h"
@@ -28,8 +31,7 @@ struct Setup {
     Setup() {
         ofSetLogLevel(OF_SILENT);
         registerConditionClasses();
-        char pattern[] = "/tmp/qz_save_fuzz_XXXXXX";
-        if (mkdtemp(pattern)) folder = pattern;
+        folder = fuzzfiles::makeScratchFolder("qz_save_fuzz");
         app.setDocumentRoot(folder);
         app.setConfig(std::unique_ptr<Config>(new Config()));
         Application::setInstance(&app);

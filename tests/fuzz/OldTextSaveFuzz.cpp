@@ -5,6 +5,8 @@
 // converter lifts the saves; the games are then made again from what was written. A second
 // conversion must find nothing to do, and the next start must find the mini-game texts as
 // the first one left them.
+// The folders lie in memory (/dev/shm when there is one): every save and the configuration
+// are flushed to disk when written, which cost more than the whole conversion.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 
 #include "../game/SaveConverterTestData.h"
 #include "app/Application.h"
+#include "driver/FuzzFiles.h"
 #include "app/Config.h"
 #include "game/Commodities.h"
 #include "game/Game.h"
@@ -48,8 +51,7 @@ struct Setup {
         registerCommodityClasses();
         registerTitleClasses();
         convtest::registerFixtureTutorial();
-        char pattern[] = "/tmp/qz_old_save_fuzz_XXXXXX";
-        if (mkdtemp(pattern)) root = pattern;
+        root = fuzzfiles::makeScratchFolder("qz_old_save_fuzz");
         ::mkdir((root + "/data").c_str(), 0700);
         ::mkdir((root + "/temp").c_str(), 0700);
         convtest::writeGameData(root + "/data");

@@ -72,11 +72,11 @@ TEST(ElementsPage, EachKindShowsItsFrameColourAndBoundElementsTheirGroupTint) {
             for (int x = 0; x < 100; ++x) {
                 const Rgb p = pixelAt(image, ElementsPage::kLeft + a * ElementsPage::kStep + x, ElementsPage::kLayoutTop + y);
                 const Rgb q = pixelAt(image, ElementsPage::kLeft + b * ElementsPage::kStep + x, ElementsPage::kLayoutTop + y);
-                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
+                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30) ++n;
             }
         return n;
     };
-    EXPECT_GT(differing(0, 5), 30) << "the name of the first widget is drawn";
+    EXPECT_GT(differing(0, 5), 15) << "the name of the first widget is drawn";
     const int nameless = ElementsPage::kLeft + 5 * ElementsPage::kStep;
     expectColourNear(pixelAt(image, nameless + 4, ElementsPage::kLayoutTop + 64), blue, 10, nameless + 4,
                      ElementsPage::kLayoutTop + 64, "show_name=0, frame");

@@ -6,6 +6,7 @@
 #include "app/Device.h"
 #include "graphics/ofGraphics.h"
 #include "app/MessageLists.h"
+#include "gui/FontManager.h"
 #include "gui/Widget.h"
 #include "playfield/ElementImage.h"
 #include "playfield/ElementImagesManager2.h"
@@ -43,6 +44,9 @@ void ElementsPage::setup() {
     // both frame markings on for as long as the page runs
     app->getConfig()->setUInt("initgame_params_final", 0xFFFFFFFFu);
     app->getConfig()->setUInt("initgame_params_nonpaired", 0xFFFFFFFFu);
+    // the element name font; the demo's font list has none, so the page makes its own
+    if (!app->getFontManager()) app->setFontManager(std::unique_ptr<FontManager>(new FontManager()));
+    app->getFontManager()->createFont("element", app->resourcePath("fonts/DejaVuSans-Bold.ttf"), 14, 17, nullptr);
     PlayfieldModule::of(*app).loadGroupImages();
     PlayfieldModule::of(*app).loadElementImages();
 

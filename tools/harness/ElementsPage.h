@@ -2,7 +2,8 @@
 // The demo page of the element pictures: one picture of every kind in a row, drawn from the
 // demo game's element and group pictures (loaded by the application's own set-up steps).
 // The title is one that draws the substrate under bound elements, tinted with the group
-// colour; the frame markings (final, no pair) are switched on.
+// colour; the frame markings (final, no pair) are switched on; the names are drawn with an
+// "element" font the page makes itself (the demo's font list has none).
 //
 // Row, left to right (kElements): solid "fire", no-pair "steam", final "lava", ghost "snow",
 // duplicate "water" (bare name), transparency "earth" (bare name), selected "air" (bare name),

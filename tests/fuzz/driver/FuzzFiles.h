@@ -1,6 +1,10 @@
 #pragma once
 // For fuzz targets whose reader takes a file name: one private temporary folder per process,
-// and the input written to a file in it.
+// and the input written to a file in it. The folder lies in memory (/dev/shm) when the machine
+// has it: the engine flushes every file it replaces to disk, which on a busy disk costs more
+// than everything else one input does.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,14 +13,25 @@
 
 namespace fuzzfiles {
 
+// A new private folder whose name starts with prefix, in /dev/shm when that is a writable
+// folder, else in the system's temporary folder; empty when none can be made.
+inline std::string makeScratchFolder(const std::string& prefix) {
+    std::error_code ignored;
+    std::string base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ignored) || ::access(base.c_str(), W_OK) != 0)
+        base = std::filesystem::temp_directory_path(ignored).string();
+    if (base.empty()) base = "/tmp";
+    std::string pattern = base + "/" + prefix + ".XXXXXX";
+    if (!::mkdtemp(&pattern[0])) return std::string();
+    return pattern;
+}
+
 // The folder, removed with its files when the process ends.
 inline const std::string& folder() {
     struct Folder {
         Folder() {
-            char pattern[] = "/tmp/qzfuzz.XXXXXX";
-            const char* made = mkdtemp(pattern);
-            if (!made) std::abort();
-            path = made;
+            path = makeScratchFolder("qzfuzz");
+            if (path.empty()) std::abort();
         }
         ~Folder() {
             std::error_code ignored;
@@ -36,6 +51,14 @@ inline std::string write(const std::string& name, const uint8_t* data, size_t si
     if (size && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
     return path;
+}
+
+// Writes text to folder()/relative (folders made as needed) and gives the file's path.
+inline std::string writeText(const std::string& relative, const std::string& text) {
+    const std::string path = folder() + "/" + relative;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    return write(relative, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 }  // namespace fuzzfiles
