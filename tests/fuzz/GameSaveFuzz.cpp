@@ -18,6 +18,7 @@
 #include "../game/GameTestData.h"
 #include "app/Application.h"
 #include "driver/FuzzFiles.h"
+#include "driver/FuzzQuarantine.h"
 #include "app/Config.h"
 #include "game/Game.h"
 #include "game/OpenedElementsManager.h"

@@ -20,6 +20,7 @@
 #include "../game/SaveConverterTestData.h"
 #include "app/Application.h"
 #include "driver/FuzzFiles.h"
+#include "driver/FuzzQuarantine.h"
 #include "app/Config.h"
 #include "game/Commodities.h"
 #include "game/Game.h"
@@ -42,6 +43,10 @@ public:
 const char* const kOldFiles[] = {"found_elements_save.txt", "found_elements_save_q1.txt",
                                  "found_elements_save_q2.txt", "found_elements_save_q3.txt",
                                  "tetrix_save.txt", "match_save.txt"};
+
+// The lists name the five elements of the fixture: a longer input only repeats what a shorter
+// one can say, and each byte is read seven times over (six files and the configuration).
+constexpr size_t kMaxInputBytes = 2048;
 
 struct Setup {
     Setup() {
@@ -110,6 +115,7 @@ struct Setup {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxInputBytes) return 0;
     static Setup setup;
     setup.cleanWritable();
     const std::string text(reinterpret_cast<const char*>(data), size);
