@@ -345,6 +345,7 @@ TEST_F(CommonDownloadManagerTest, AHundredMegabyteBodyFailsNearTheCap) {
     ASSERT_TRUE(manager.download(peer.url("/announced.png"), "promo/announced", &delegate));
     ASSERT_TRUE(manager.download(peer.url("/chunked.png"), "promo/chunked", &delegate));
     ASSERT_TRUE(delegate.waitFor(2));
+    RecordProperty("peak_growth_kib", static_cast<int>(peak.growth() >> 10));
     EXPECT_LT(peak.growth(), std::size_t{48} << 20) << "the cap is " << CommonDownloadManager::kMaxFileBytes;
     EXPECT_EQ(delegate.failedCopy().size(), 2u);
     EXPECT_EQ(written("promo/announced.png"), "(missing)");

@@ -483,6 +483,7 @@ TEST_F(NetworkingTest, AnAnswerOfAHundredMegabytesFailsNearTheLimit) {
     ASSERT_TRUE(net().getConfig());
     waitForClient();
     frame();
+    RecordProperty("peak_growth_kib", static_cast<int>(peak.growth() >> 10));
     EXPECT_LT(peak.growth(), std::size_t{16} << 20) << "the limit is " << Networking::kMaxAnswerBytes;
     EXPECT_EQ(config().getString("music_volume"), "70");
     EXPECT_FALSE(std::filesystem::exists(dir.file("temp/feature.xml"))) << "no banner list came";
