@@ -226,9 +226,7 @@ void ofxHttpUtils::runWorker() {
             return !item.running && busyServers_.count(item.server) == 0;
         });
         if (next == queue_.end()) {
-            ++idleWorkers_;
             changed_.wait(lock);
-            --idleWorkers_;
             continue;
         }
         Queued& item = *next;

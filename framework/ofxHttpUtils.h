@@ -143,7 +143,6 @@ private:
     std::list<Queued> queue_;
     std::set<std::string> busyServers_;  // servers with a request running
     std::vector<std::thread> workers_;
-    std::size_t idleWorkers_ = 0;
     // listeners being called now, and the thread that calls each
     std::vector<std::pair<ofxHttpEventListener*, std::thread::id>> delivering_;
     std::list<std::unique_ptr<DirectRequest>> pendingDirect_;
