@@ -381,6 +381,8 @@ TEST(ofxHttpUtils, RequestWithoutListenerIsRunAndDropped) {
     ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/x", {}, "", nullptr), 0);
     http.addUrl(peer.url("/x"), &after);
     ASSERT_TRUE(after.waitFor(1));
+    // the direct request runs beside the queue: it arrives, maybe after the queued ones
+    EXPECT_TRUE(peer.waitForRequests(3, std::chrono::seconds(20)));
     EXPECT_EQ(peer.requestCount(), 3u);
 }
 
