@@ -217,7 +217,9 @@ void CommonDownloadManager::finish(const std::string& address, const std::string
         std::error_code error;
         if (!device || task->root.empty() || !std::filesystem::is_directory(task->root, error)) {
             // the player's folder went away (the player was removed) while the file came
-            ofLog(OF_WARNING, "download of %s dropped: the folder it was asked for is gone", task->address().c_str());
+            if (device)
+                ofLog(OF_WARNING, "download of %s dropped: the folder it was asked for is gone",
+                      task->address().c_str());
             tell(*task, false, "no writable folder");
             continue;
         }
