@@ -14,7 +14,10 @@
 #include <Poco/Net/SSLManager.h>
 #include <Poco/Net/SecureStreamSocket.h>
 #include <Poco/Net/StreamSocket.h>
+#include <Poco/String.h>
 #include <Poco/Timespan.h>
+
+#include "ofLog.h"
 
 namespace {
 
@@ -108,7 +111,8 @@ std::string readChunkLine(RawSessionAccess& raw) {
     return line;
 }
 
-void readChunkedBody(RawSessionAccess& raw, std::vector<char>& body, const HttpRequestControl* control) {
+void readChunkedBody(RawSessionAccess& raw, std::vector<char>& body, const HttpRequestControl* control,
+                     std::size_t maxBytes) {
     for (;;) {
         std::string line = readChunkLine(raw);
         std::size_t end = line.find(';');
@@ -127,7 +131,7 @@ void readChunkedBody(RawSessionAccess& raw, std::vector<char>& body, const HttpR
                 cutBody("bad chunk size");
             size = size * 16 + static_cast<std::uint64_t>(v);
         }
-        if (size > XmlHttpTransport::kMaxBodyBytes - body.size())
+        if (size > maxBytes - body.size())
             throw std::length_error("response body too large");
         if (size == 0) {
             // trailers up to the blank line; the body itself is complete already
@@ -248,6 +252,15 @@ void XmlHttpTransport::setDeadline(std::chrono::milliseconds deadline) {
     deadline_ = deadline.count() > 0 ? deadline : std::chrono::milliseconds(1);
 }
 
+void XmlHttpTransport::setMaxBodyBytes(std::size_t bytes) {
+    maxBodyBytes_ = bytes > 0 ? bytes : kMaxBodyBytes;
+}
+
+bool XmlHttpTransport::isSameOrigin(const Poco::URI& from, const Poco::URI& to) {
+    return Poco::icompare(from.getScheme(), to.getScheme()) == 0 && !to.getHost().empty() &&
+           Poco::icompare(from.getHost(), to.getHost()) == 0 && from.getPort() == to.getPort();
+}
+
 void XmlHttpTransport::setControl(std::shared_ptr<HttpRequestControl> control) {
     control_ = std::move(control);
 }
@@ -304,14 +317,23 @@ std::unique_ptr<Poco::Net::HTTPClientSession> XmlHttpTransport::openSession(
 
 void XmlHttpTransport::readBody(Poco::Net::HTTPClientSession& session, std::istream& in,
                                 const Response& response, std::vector<char>& body,
-                                const HttpRequestControl* control) {
+                                const HttpRequestControl* control, std::size_t maxBytes) {
     const int status = response.code();
     const bool hasBody = status >= 200 && status != Poco::Net::HTTPResponse::HTTP_NO_CONTENT &&
                          status != Poco::Net::HTTPResponse::HTTP_NOT_MODIFIED;
+    if (maxBytes == 0)
+        maxBytes = kMaxBodyBytes;
+    if (hasBody && response.hasContentLength()) {
+        const Poco::Int64 announced = response.getContentLength64();
+        if (announced > static_cast<Poco::Int64>(maxBytes))
+            throw std::length_error("response body too large");
+        if (announced > 0)
+            body.reserve(body.size() + static_cast<std::size_t>(announced));
+    }
     auto* raw = dynamic_cast<RawSessionAccess*>(&session);
     if (hasBody && response.getChunkedTransferEncoding() && raw) {
         // Poco's own chunked stream takes a connection closed mid-body for the body's end
-        readChunkedBody(*raw, body, control);
+        readChunkedBody(*raw, body, control, maxBytes);
     } else {
         in.exceptions(std::ios::badbit);
         char chunk[1024];
@@ -322,7 +344,7 @@ void XmlHttpTransport::readBody(Poco::Net::HTTPClientSession& session, std::istr
             std::streamsize n = in.gcount();
             if (n <= 0)
                 break;
-            if (body.size() + static_cast<std::size_t>(n) > kMaxBodyBytes)
+            if (body.size() + static_cast<std::size_t>(n) > maxBytes)
                 throw std::length_error("response body too large");
             body.insert(body.end(), chunk, chunk + n);
         }
@@ -414,9 +436,12 @@ void XmlHttpTransport::sendUnder(const std::shared_ptr<HttpRequestControl>& cont
         } catch (const std::exception&) {
             break;
         }
-        bool downgrade = uri.getScheme() == "https" && next.getScheme() != "https";
-        if (downgrade || (next.getScheme() != "http" && next.getScheme() != "https") || next.getHost().empty())
-            break;  // the redirect itself is the answer
+        if (!isSameOrigin(uri, next)) {
+            // another scheme (https to http above all), host or port: the redirect itself is
+            // the answer, so a peer cannot hand the request to a server of its choice
+            ofLog(OF_WARNING, "XmlHttpTransport: a redirect to another server was not followed");
+            break;
+        }
         if (status == 303 || ((status == 301 || status == 302) && methodText == "POST")) {
             methodText = "GET";
             requestBody.clear();
@@ -432,7 +457,7 @@ void XmlHttpTransport::sendUnder(const std::shared_ptr<HttpRequestControl>& cont
     }
 
     try {
-        readBody(*session, *stream, httpResponse, response.rawBody, control.get());
+        readBody(*session, *stream, httpResponse, response.rawBody, control.get(), maxBodyBytes_);
     } catch (const std::exception&) {
         return fail(listener, kCantReceive);
     }

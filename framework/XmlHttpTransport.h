@@ -5,8 +5,14 @@
 // onError with status -1 and one of the texts below.
 //
 // HTTPS peers are verified against the system's certificate store (host name included);
-// nothing accepts an unverified certificate. Redirects are followed, except from https to
-// plain http.
+// nothing accepts an unverified certificate. A redirect is followed only to the same scheme,
+// host and port as the request (so never from https to plain http, nor to another server);
+// any other redirect is not followed and is itself the answer (its 3xx status reaches
+// onResponse).
+//
+// Each request takes at most its body limit (setMaxBodyBytes, kMaxBodyBytes by default): an
+// announced length above it fails before the body is read, and a body that grows past it
+// fails as soon as it does, so a request never holds much more than its limit.
 //
 // Every request has an overall deadline (kDefaultDeadlineSeconds unless a control is
 // given): a peer that answers slowly, byte by byte, cannot hold the caller longer. A body
@@ -57,6 +63,8 @@ public:
     void setTimeouts(int connectSeconds, int receiveSeconds);
     // The overall deadline of each request (kDefaultDeadlineSeconds by default).
     void setDeadline(std::chrono::milliseconds deadline);
+    // The longest body the next requests take (0: kMaxBodyBytes).
+    void setMaxBodyBytes(std::size_t bytes);
     // Runs the next requests under this control (its deadline, and an abort from another
     // thread); null returns to a control of its own per request.
     void setControl(std::shared_ptr<HttpRequestControl> control);
@@ -87,13 +95,17 @@ public:
     // Reads the body of a response received on a session made by openSession, in chunks of
     // up to 1,024 bytes. A chunked body is decoded here, strictly: a missing final chunk, a
     // cut chunk, a malformed or absurd chunk size throw. Throws too when the stream fails,
-    // the body passes kMaxBodyBytes, the peer closed before the announced Content-Length,
-    // or the control was aborted or ran out of time while reading.
+    // the body (or its announced length) passes maxBytes, the peer closed before the
+    // announced Content-Length, or the control was aborted or ran out of time while reading.
     static void readBody(Poco::Net::HTTPClientSession& session, std::istream& in,
                          const Response& response, std::vector<char>& body,
-                         const HttpRequestControl* control = nullptr);
+                         const HttpRequestControl* control = nullptr,
+                         std::size_t maxBytes = kMaxBodyBytes);
+    // Whether a redirect from one address to the other is followed: same scheme, host
+    // (letter case aside) and port.
+    static bool isSameOrigin(const Poco::URI& from, const Poco::URI& to);
 
-    // Largest body read before the transfer counts as failed.
+    // Largest body read before the transfer counts as failed, unless a request says less.
     static constexpr std::size_t kMaxBodyBytes = 64u << 20;
     static constexpr int kMaxRedirects = 10;
     static constexpr int kDefaultDeadlineSeconds = 90;
@@ -107,5 +119,6 @@ private:
     int connectSeconds_ = 60;
     int receiveSeconds_ = 30;
     std::chrono::milliseconds deadline_{std::chrono::seconds(kDefaultDeadlineSeconds)};
+    std::size_t maxBodyBytes_ = kMaxBodyBytes;
     std::shared_ptr<HttpRequestControl> control_;
 };

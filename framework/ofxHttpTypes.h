@@ -1,6 +1,7 @@
 #pragma once
 // The records of the HTTP client: a request (form), an outcome (response) and the
 // interface that receives outcomes.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct ofxHttpForm {
     std::string action;
     std::string name;
     ofxHttpEventListener* listener = nullptr;
+    // The longest answer body taken; a longer one ends the request as a failure while it is
+    // received. 0: the transport's own limit (XmlHttpTransport::kMaxBodyBytes).
+    std::size_t maxBodyBytes = 0;
 
     // Field names and values are raw text: the client encodes them once, when it builds
     // the query or the form body.

@@ -10,6 +10,7 @@
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Timespan.h>
+#include <Poco/String.h>
 #include <Poco/URI.h>
 
 #include "XmlHttpTransport.h"
@@ -87,14 +88,20 @@ ofxHttpUtils::~ofxHttpUtils() {
         clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
         registry().unpinned.wait(lock, [this] { return pins_ == 0; });
     }
+    std::vector<std::thread> workers;
     {
         ScopedLock lock(mutex_);
         stopping_ = true;
         stopThread();
-        if (running_)
-            running_->abort();
+        for (Queued& item : queue_) {
+            if (item.running && item.control)
+                item.control->abort();
+        }
+        workers.swap(workers_);
     }
     changed_.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
     waitForThread();
     for (auto& request : activeDirect_) {
         request->listener = nullptr;
@@ -113,20 +120,48 @@ ofxHttpUtils::~ofxHttpUtils() {
 void ofxHttpUtils::addForm(const ofxHttpForm& form) {
     {
         ScopedLock lock(mutex_);
-        queue_.push_back(form);
+        if (stopping_)
+            return;
+        Queued item;
+        item.form = form;
+        item.server = serverOf(form.action);
+        item.listener = form.listener;
+        queue_.push_back(std::move(item));
+        // a worker for every server that has a request waiting, up to the pool's size
+        std::set<std::string> waiting;
+        for (const Queued& queued : queue_) {
+            if (!queued.running && !busyServers_.count(queued.server))
+                waiting.insert(queued.server);
+        }
+        const std::size_t free = workers_.size() - busyServers_.size();
+        for (std::size_t n = free; n < waiting.size() && workers_.size() < kMaxWorkers; ++n)
+            workers_.emplace_back([this] { runWorker(); });
     }
     changed_.notify_all();
     if (!isThreadRunning())
         startThread();
 }
 
-void ofxHttpUtils::addUrl(std::string url, ofxHttpEventListener* listener) {
+void ofxHttpUtils::addUrl(std::string url, ofxHttpEventListener* listener, std::size_t maxBodyBytes) {
     ofxHttpForm form;
     form.action = url;
     form.method = OFX_HTTP_GET;
     form.name = url;
     form.listener = listener;
+    form.maxBodyBytes = maxBodyBytes;
     addForm(form);
+}
+
+std::string ofxHttpUtils::serverOf(const std::string& url) {
+    try {
+        Poco::URI uri(url);
+        if (uri.getHost().empty())
+            return std::string();
+        return Poco::toLower(uri.getScheme()) + "://" + Poco::toLower(uri.getHost()) + ":" +
+               std::to_string(uri.getPort());
+    } catch (const std::exception&) {
+        return std::string();
+    }
 }
 
 void ofxHttpUtils::setVerbose(bool verbose) {
@@ -169,77 +204,86 @@ std::string ofxHttpUtils::buildUrl(const ofxHttpForm& form) {
     return url;
 }
 
-// --- worker --------------------------------------------------------------------------------
+// --- workers -------------------------------------------------------------------------------
 
+// The client's own thread pumps the direct requests.
 void ofxHttpUtils::threadedFunction() {
     while (isThreadRunning()) {
         runDirectRequests();
-
-        ofxHttpForm form;
-        Poco::Net::Context::Ptr tls;
-        std::shared_ptr<HttpRequestControl> control;
-        {
-            std::unique_lock<Mutex> lock(mutex_);
-            if (queue_.empty()) {
-                changed_.wait_for(lock, std::chrono::milliseconds(5), [this] {
-                    return !queue_.empty() || !pendingDirect_.empty() || !isThreadRunning();
-                });
-                continue;
-            }
-            form = queue_.front();
-            inFlight_ = true;
-            currentListener_ = form.listener;
-            tls = tls_;
-            control = std::make_shared<HttpRequestControl>(deadline_);
-            running_ = control;
-        }
-
-        {
-            HttpDeadlineWatch watch(control);
-            if (form.method == OFX_HTTP_POST) {
-                postForm(form, control);
-            } else {
-                XmlHttpTransport transport(tls);
-                transport.setControl(control);
-                transport.send(OFX_HTTP_GET, buildUrl(form), {}, std::string(), &forwarder_);
-            }
-        }
-
-        {
-            ScopedLock lock(mutex_);
-            queue_.pop_front();
-            inFlight_ = false;
-            currentListener_ = nullptr;
-            running_.reset();
-        }
+        std::unique_lock<Mutex> lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(5),
+                          [this] { return !pendingDirect_.empty() || !isThreadRunning(); });
     }
 }
 
-void ofxHttpUtils::CurrentRequestForwarder::onResponse(ofxHttpResponse& response) {
-    owner_.deliver(&owner_.currentListener_, response, false);
+// A pool thread: runs the first queued request whose server has none running, until the
+// client goes away.
+void ofxHttpUtils::runWorker() {
+    RequestForwarder forwarder(*this);
+    std::unique_lock<Mutex> lock(mutex_);
+    while (!stopping_) {
+        auto next = std::find_if(queue_.begin(), queue_.end(), [this](const Queued& item) {
+            return !item.running && busyServers_.count(item.server) == 0;
+        });
+        if (next == queue_.end()) {
+            changed_.wait(lock);
+            continue;
+        }
+        Queued& item = *next;
+        item.running = true;
+        item.control = std::make_shared<HttpRequestControl>(deadline_);
+        busyServers_.insert(item.server);
+        lock.unlock();
+        runQueued(item, forwarder);
+        lock.lock();
+        busyServers_.erase(item.server);
+        queue_.erase(next);  // only this worker erases a running request
+        changed_.notify_all();
+    }
 }
 
-void ofxHttpUtils::CurrentRequestForwarder::onError(ofxHttpResponse& response) {
+void ofxHttpUtils::runQueued(Queued& item, RequestForwarder& forwarder) {
+    Poco::Net::Context::Ptr tls;
+    {
+        ScopedLock lock(mutex_);
+        tls = tls_;
+    }
+    HttpDeadlineWatch watch(item.control);
+    if (item.form.method == OFX_HTTP_POST) {
+        postForm(item);
+        return;
+    }
+    forwarder.item = &item;
+    XmlHttpTransport transport(tls);
+    transport.setControl(item.control);
+    transport.setMaxBodyBytes(item.form.maxBodyBytes);
+    transport.send(OFX_HTTP_GET, buildUrl(item.form), {}, std::string(), &forwarder);
+    forwarder.item = nullptr;
+}
+
+void ofxHttpUtils::RequestForwarder::onResponse(ofxHttpResponse& response) {
+    owner_.deliver(&item->listener, response, false);
+}
+
+void ofxHttpUtils::RequestForwarder::onError(ofxHttpResponse& response) {
     // a failure before any answer carries no address of its own: the listener still learns
     // which of its requests failed
-    if (response.url.empty()) {
-        ScopedLock lock(owner_.mutex_);
-        if (owner_.inFlight_ && !owner_.queue_.empty())
-            response.url = buildUrl(owner_.queue_.front());
-    }
-    owner_.deliver(&owner_.currentListener_, response, true);
+    if (response.url.empty())
+        response.url = buildUrl(item->form);
+    owner_.deliver(&item->listener, response, true);
 }
 
 // Calls the listener held in *slot (read under the lock, so a cancel that cleared it wins)
 // and marks it as being called, so a canceller can wait for the call to end.
 void ofxHttpUtils::deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& response, bool error) {
     ofxHttpEventListener* listener;
+    const std::thread::id self = std::this_thread::get_id();
     {
         ScopedLock lock(mutex_);
         listener = *slot;
         if (!listener || stopping_)
             return;
-        delivering_ = listener;
+        delivering_.emplace_back(listener, self);
     }
     try {
         if (error)
@@ -251,12 +295,16 @@ void ofxHttpUtils::deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& r
     }
     {
         ScopedLock lock(mutex_);
-        delivering_ = nullptr;
+        auto it = std::find(delivering_.begin(), delivering_.end(), std::make_pair(listener, self));
+        if (it != delivering_.end())
+            delivering_.erase(it);
     }
     changed_.notify_all();
 }
 
-void ofxHttpUtils::postForm(const ofxHttpForm& form, const std::shared_ptr<HttpRequestControl>& control) {
+void ofxHttpUtils::postForm(Queued& item) {
+    const ofxHttpForm& form = item.form;
+    const std::shared_ptr<HttpRequestControl>& control = item.control;
     ofxHttpResponse response;
     Poco::Net::Context::Ptr tls;
     int timeout;
@@ -289,7 +337,8 @@ void ofxHttpUtils::postForm(const ofxHttpForm& form, const std::shared_ptr<HttpR
         response.status = reply.code();
         response.reasonForStatus = reply.standardReason();
         response.contentType = reply.getContentType();
-        XmlHttpTransport::readBody(*session, in, reply, response.rawBody, control.get());
+        XmlHttpTransport::readBody(*session, in, reply, response.rawBody, control.get(),
+                                   form.maxBodyBytes);
         response.responseBody.assign(response.rawBody.begin(), response.rawBody.end());
         response.url = form.action;
     } catch (const std::exception& e) {
@@ -301,10 +350,10 @@ void ofxHttpUtils::postForm(const ofxHttpForm& form, const std::shared_ptr<HttpR
         failure.status = 400;
         failure.reasonForStatus = kTimeOut;
         failure.url = form.action;
-        deliver(&currentListener_, failure, true);
+        deliver(&item.listener, failure, true);
         return;
     }
-    deliver(&currentListener_, response, false);
+    deliver(&item.listener, response, false);
 }
 
 // --- cancelling ----------------------------------------------------------------------------
@@ -314,16 +363,19 @@ bool ofxHttpUtils::markCancelled(ofxHttpEventListener* listener) {
     if (!listener)
         return false;
     ScopedLock lock(mutex_);
-    auto first = queue_.begin();
-    if (inFlight_ && first != queue_.end())
-        ++first;  // the running request stays until the worker takes it off
-    queue_.erase(std::remove_if(first, queue_.end(),
-                                [listener](const ofxHttpForm& form) { return form.listener == listener; }),
-                 queue_.end());
-    if (currentListener_ == listener) {
-        currentListener_ = nullptr;
-        if (running_)
-            running_->abort();  // nobody waits for its outcome: free the worker now
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if (it->listener != listener) {
+            ++it;
+        } else if (it->running) {
+            // the running request stays until its worker takes it off; nobody waits for its
+            // outcome, so the worker is freed now
+            it->listener = nullptr;
+            if (it->control)
+                it->control->abort();
+            ++it;
+        } else {
+            it = queue_.erase(it);
+        }
     }
     for (auto* list : {&pendingDirect_, &activeDirect_}) {
         for (auto& request : *list) {
@@ -333,14 +385,24 @@ bool ofxHttpUtils::markCancelled(ofxHttpEventListener* listener) {
             }
         }
     }
-    return delivering_ == listener;
+    return isDelivering(listener);
 }
 
+bool ofxHttpUtils::isDelivering(ofxHttpEventListener* listener) const {
+    return std::any_of(delivering_.begin(), delivering_.end(),
+                       [listener](const auto& call) { return call.first == listener; });
+}
+
+// Waits until no other thread is calling the listener (a call on this thread is the caller's
+// own: it was cancelled from inside a callback).
 void ofxHttpUtils::waitForDelivery(ofxHttpEventListener* listener) {
-    if (isCurrentThread())
-        return;  // cancelled from inside a callback
+    const std::thread::id self = std::this_thread::get_id();
     std::unique_lock<Mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return delivering_ != listener; });
+    changed_.wait(lock, [&] {
+        return std::none_of(delivering_.begin(), delivering_.end(), [&](const auto& call) {
+            return call.first == listener && call.second != self;
+        });
+    });
 }
 
 void ofxHttpUtils::cancelRequests(ofxHttpEventListener* listener) {

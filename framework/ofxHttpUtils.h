@@ -1,22 +1,30 @@
 #pragma once
-// The game's HTTP client. One worker thread runs the queued requests one at a time, in
-// the order they were added, and reports each outcome to the request's listener on that
-// worker thread. Form posts (method 2) go through Poco's HTML form; every other queued
-// request is sent as a GET through XmlHttpTransport. Direct requests through libevent
-// (sendEventRequest) are pumped by the same worker.
+// The game's HTTP client. Queued requests run on a small pool of worker threads: requests
+// to one server (scheme, host and port) run one at a time in the order they were added, and
+// requests to different servers run side by side (up to kMaxWorkers at once), so a slow or
+// silent server holds only its own requests. Each outcome is reported to the request's
+// listener on the worker thread that ran it. Form posts (method 2) go through Poco's HTML
+// form; every other queued request is sent as a GET through XmlHttpTransport. Direct requests
+// through libevent (sendEventRequest) are pumped by a thread of their own (the client's
+// ofxThread).
 //
 // A request leaves the queue only after its outcome was delivered. cancelRequests drops a
 // listener's queued and running requests; a destroyed listener is never called.
 //
 // Every request, queued or direct, runs under an overall deadline (setRequestDeadline, 90 s
-// by default): a peer that drips its answer cannot hold the worker longer, and the request
-// then fails with its path's failure outcome. Cancelling the listener of a running request
-// and destroying the client abort that request at once instead of waiting for the peer;
-// a request cut short by the destructor is not reported.
+// by default) that starts when the request starts: a peer that drips its answer cannot hold
+// a worker longer, and the request then fails with its path's failure outcome. A queued
+// request takes at most its form's maxBodyBytes of answer. Cancelling the listener of a
+// running request and destroying the client abort that request at once instead of waiting
+// for the peer; a request cut short by the destructor is not reported.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <list>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,14 +53,18 @@ public:
     static constexpr int kDirectTimeoutSeconds = 5;
     // How long the worker's event loop runs before it looks for cut-short direct requests.
     static constexpr long kDirectSliceMicroseconds = 20000;
+    // Queued requests running at once (each to another server).
+    static constexpr std::size_t kMaxWorkers = 4;
 
     ofxHttpUtils();
     ~ofxHttpUtils() override;
 
-    // Appends a copy to the queue (any thread); restarts the worker when it stopped.
+    // Appends a copy to the queue (any thread); restarts the direct-request thread when it
+    // stopped and starts a worker when none is free.
     void addForm(const ofxHttpForm& form);
-    // Queues a GET of url (method 1, name = url, no fields).
-    void addUrl(std::string url, ofxHttpEventListener* listener);
+    // Queues a GET of url (method 1, name = url, no fields) whose answer body may be at most
+    // maxBodyBytes long (0: the transport's limit).
+    void addUrl(std::string url, ofxHttpEventListener* listener, std::size_t maxBodyBytes = 0);
 
     // A direct request over libevent to host (port 80, or the port after a ":" in host),
     // completed on the worker thread: 2xx reaches onResponse, any other status onError,
@@ -80,28 +92,46 @@ public:
     // already) and "name=value" pairs joined by "&", each name and value URL-encoded.
     static std::string buildUrl(const ofxHttpForm& form);
 
-    // Number of queued requests, the running one included.
+    // Number of queued requests, the running ones included.
     std::size_t queuedCount();
+
+    // "scheme://host:port" of a URL in lower case (the default port written out): the
+    // requests of one such server run in order, one at a time. Empty for a URL that does not
+    // parse (such a request fails at once).
+    static std::string serverOf(const std::string& url);
 
 protected:
     void threadedFunction() override;
 
 private:
     struct DirectRequest;
-    class CurrentRequestForwarder : public ofxHttpEventListener {
+    // A queued request; it stays in queue_ until its outcome was delivered.
+    struct Queued {
+        ofxHttpForm form;
+        std::string server;                             // serverOf(form.action)
+        ofxHttpEventListener* listener = nullptr;       // null once cancelled
+        bool running = false;
+        std::shared_ptr<HttpRequestControl> control;    // while running
+    };
+    // Hands the transport's outcome of one running request to its listener.
+    class RequestForwarder : public ofxHttpEventListener {
     public:
-        explicit CurrentRequestForwarder(ofxHttpUtils& owner) : owner_(owner) {}
+        explicit RequestForwarder(ofxHttpUtils& owner) : owner_(owner) {}
         void onResponse(ofxHttpResponse& response) override;
         void onError(ofxHttpResponse& response) override;
+        Queued* item = nullptr;  // the request being run
 
     private:
         ofxHttpUtils& owner_;
     };
 
-    void postForm(const ofxHttpForm& form, const std::shared_ptr<HttpRequestControl>& control);
+    void runWorker();
+    void runQueued(Queued& item, RequestForwarder& forwarder);
+    void postForm(Queued& item);
     void deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& response, bool error);
     bool markCancelled(ofxHttpEventListener* listener);
     void waitForDelivery(ofxHttpEventListener* listener);
+    bool isDelivering(ofxHttpEventListener* listener) const;
 
     void runDirectRequests();
     bool issueDirect(DirectRequest& request);
@@ -110,22 +140,21 @@ private:
 
     Mutex mutex_;
     std::condition_variable_any changed_;
-    std::deque<ofxHttpForm> queue_;
-    bool inFlight_ = false;                          // the queue's front is running
-    ofxHttpEventListener* currentListener_ = nullptr;  // its listener; null once cancelled
-    ofxHttpEventListener* delivering_ = nullptr;     // the listener being called now
+    std::list<Queued> queue_;
+    std::set<std::string> busyServers_;  // servers with a request running
+    std::vector<std::thread> workers_;
+    // listeners being called now, and the thread that calls each
+    std::vector<std::pair<ofxHttpEventListener*, std::thread::id>> delivering_;
     std::list<std::unique_ptr<DirectRequest>> pendingDirect_;
     std::list<std::unique_ptr<DirectRequest>> activeDirect_;
     Poco::Net::Context::Ptr tls_;
     bool verbose_ = false;
     int timeout_ = 90;  // seconds for connecting and for each send or receive of a form post
     std::chrono::milliseconds deadline_{std::chrono::seconds(90)};
-    std::shared_ptr<HttpRequestControl> running_;  // the running queued request's control
-    bool stopping_ = false;                        // the destructor runs: nothing is delivered
+    bool stopping_ = false;  // the destructor runs: nothing is delivered, workers end
     int pins_ = 0;  // cancellers waiting on this client; guarded by the registry lock
 
-    event_base* base_ = nullptr;  // touched by the worker thread only
-    CurrentRequestForwarder forwarder_{*this};
+    event_base* base_ = nullptr;  // touched by the direct-request thread only
 };
 
 // The process-wide client through which the game server's requests and the downloads go;

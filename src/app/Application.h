@@ -388,7 +388,10 @@ public:
     void onBannersReceived(const std::string& text) override;
     // Main thread: merges a remote configuration text (keys of the player's own state are
     // refused), saves, clears the PIN when the server asks and posts
-    // "event_config_file_update". An empty text changes nothing and posts nothing.
+    // "event_config_file_update". An empty text changes nothing and posts nothing; so does a
+    // text that is no configuration (a control byte, a carriage return inside a line, not
+    // UTF-8, a line whose first word is not a key of letters, digits, "_", "." and "-", or
+    // longer than Networking::kMaxAnswerBytes), refused whole with one log line.
     void applyRemoteConfig(const std::string& text, bool verifiedHttps);
     // Whether the game server may set this configuration key.
     static bool isRemotelySettableKey(const std::string& key);

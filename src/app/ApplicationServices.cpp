@@ -2,6 +2,9 @@
 // server (remote configuration, banners), configuration questions, links, play sessions,
 // notification payloads, cloud-save packing and the purchase event.
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/Config.h"
@@ -9,6 +12,7 @@
 #include "gui/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
+#include "app/Networking.h"
 #include "graphics/ImageManager.h"
 #include "gui/Dialog.h"
 #include "gui/EventDispatcher.h"
@@ -39,16 +43,88 @@ bool isSaveFileName(const std::string& name, bool textFiles) {
     return endsWith(name, ".xml") || endsWith(name, ".json") || (textFiles && endsWith(name, ".txt"));
 }
 
-// The key of a configuration line as Config reads it: the first word after leading blanks.
-std::string lineKey(const std::string& line) {
-    std::size_t start = 0;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t' || line[start] == '\v' ||
-                                   line[start] == '\f'))
-        ++start;
-    std::size_t end = start;
-    while (end < line.size() && !(line[end] == ' ' || line[end] == '\t' || line[end] == '\v' || line[end] == '\f'))
-        ++end;
-    return line.substr(start, end - start);
+// The characters of a key the game server may send: ASCII letters, digits, "_", "." and "-"
+// (every key of the settings has that shape).
+bool isRemoteKeyCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '-';
+}
+
+const std::size_t kMaxRemoteKeyLength = 128;
+
+// Whether the text is UTF-8 without overlong forms, surrogates or code points above U+10FFFF.
+bool isUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        uint32_t code;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xc2 && c <= 0xdf) {
+            length = 2;
+            code = c & 0x1fu;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            length = 3;
+            code = c & 0x0fu;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            length = 4;
+            code = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0u) != 0x80u) return false;
+            code = (code << 6) | (next & 0x3fu);
+        }
+        if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10ffff ||
+            (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// Splits a remote configuration answer into its lines' keys and values, exactly as the store
+// will keep them. Answers null, or why the whole answer is no configuration text: it holds a
+// control byte (lines end in "\n" or "\r\n" and a tab may separate key and value; a carriage
+// return anywhere else counts as a control byte), it is not UTF-8, or a line's first word is
+// not a key. A line of one word has no value and is skipped, as the store skips it.
+const char* splitRemoteConfig(const std::string& text, std::vector<std::pair<std::string, std::string>>& lines) {
+    lines.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool lineEnd = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+        if ((c < 0x20 && c != '\t' && !lineEnd) || c == 0x7f) return "it holds control bytes";
+    }
+    if (!isUtf8(text)) return "it is not UTF-8 text";
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t next = text.find('\n', pos);
+        if (next == std::string::npos) next = text.size();
+        std::size_t end = next;
+        if (end > pos && text[end - 1] == '\r') --end;
+        std::size_t start = pos;
+        pos = next + 1;
+        while (start < end && isBlank(text[start])) ++start;
+        if (start == end) continue;  // a blank line
+        std::size_t keyEnd = start;
+        while (keyEnd < end && !isBlank(text[keyEnd])) ++keyEnd;
+        const std::string key = text.substr(start, keyEnd - start);
+        if (key.size() > kMaxRemoteKeyLength || !std::all_of(key.begin(), key.end(), isRemoteKeyCharacter))
+            return "a line does not begin with a key";
+        if (keyEnd == end) continue;  // one word: no value
+        std::size_t valueStart = keyEnd;
+        while (valueStart < end && isBlank(text[valueStart])) ++valueStart;
+        std::size_t valueEnd = end;
+        while (valueEnd > valueStart && isBlank(text[valueEnd - 1])) --valueEnd;
+        lines.emplace_back(key, text.substr(valueStart, valueEnd - valueStart));
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -143,6 +219,8 @@ bool Application::isRemotelySettableKey(const std::string& key) {
         "options_kids_safe", "options_pin_code", "local_pincode_reset", "inapp_made",
         "social_net_starter_kit_bought", "social_net_session_number", "social_net_session_begin",
         "social_net_cloud_account",
+        // the rewards the server granted, as handled here: a reset would grant them again
+        "social_net_reward_mana_total", "social_net_reward_mana_temp",
         // the server may not send the game to another server
         "game_server_stats_address", "game_server_config_address",
     };
@@ -172,23 +250,26 @@ bool Application::isRemotelySettableKey(const std::string& key) {
 void Application::applyRemoteConfig(const std::string& text, bool verifiedHttps) {
     // a failed request (empty answer) changes nothing
     if (text.empty() || !config_) return;
+    std::vector<std::pair<std::string, std::string>> lines;
+    const char* reason =
+        text.size() > Networking::kMaxAnswerBytes ? "it is too long" : splitRemoteConfig(text, lines);
+    if (reason) {
+        // a captive portal's page, a broken proxy or a hostile peer: nothing of it is taken
+        ofLog(OF_WARNING, "remote configuration refused (%zu bytes): %s", text.size(), reason);
+        return;
+    }
     std::string accepted;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t next = text.find('\n', pos);
-        if (next == std::string::npos) next = text.size();
-        std::string line = text.substr(pos, next - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string key = lineKey(line);
-        if (!key.empty()) {
-            if (isRemotelySettableKey(key)) {
-                accepted += line;
-                accepted += '\n';
-            } else {
-                ofLog(OF_WARNING, "remote configuration may not set %s", key.c_str());
-            }
+    for (const auto& line : lines) {
+        const std::string& key = line.first;
+        if (!isRemotelySettableKey(key)) {
+            ofLog(OF_WARNING, "remote configuration may not set %s", key.c_str());
+            continue;
         }
-        pos = next + 1;
+        if (!Config::isStorable(key, line.second)) continue;
+        accepted += key;
+        accepted += ' ';
+        accepted += line.second;
+        accepted += '\n';
     }
     Config::parse(accepted, *config_, true);
     config_->save();

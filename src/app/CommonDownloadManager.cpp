@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "app/Application.h"
 #include "app/Device.h"
 #include "ofLog.h"
 #include "ofxHttpUtils.h"
+#include "utils/StringUtils.h"
 
 namespace {
 
@@ -70,6 +73,10 @@ std::string CommonDownloadManager::DownloadTask::relativeDestination() const {
     return destFolder + destName + "." + extension;
 }
 
+std::string CommonDownloadManager::DownloadTask::destination() const {
+    return joinPath(root, relativeDestination());
+}
+
 bool CommonDownloadManager::makeTask(const std::string& source, const std::string& destination,
                                      DownloadTask& task) {
     if (!(startsWithNoCase(source, "http://") || startsWithNoCase(source, "https://"))) return false;
@@ -125,18 +132,20 @@ bool CommonDownloadManager::download(const std::string& source, const std::strin
         return false;
     }
     if (delegate) task->delegates.push_back(delegate);
+    // the file goes to the folder of the player who asked, whoever is active when it arrives
+    task->root = app->getDocumentRoot();
     const std::string address = task->address();
     const std::string target = task->relativeDestination();
     ScopedLock guard(lock_);
     bool requested = false;
     for (const auto& other : tasks_) {
         if (other->address() != address) continue;
-        if (other->relativeDestination() == target) return false;
+        if (other->relativeDestination() == target && other->root == task->root) return false;
         requested = true;
     }
     tasks_.push_back(std::move(task));
     // one answer ends every task of its address: a request under way serves this one too
-    if (!requested) http().addUrl(address, this);
+    if (!requested) http().addUrl(address, this, kMaxFileBytes);
     return true;
 }
 
@@ -200,17 +209,21 @@ void CommonDownloadManager::finish(const std::string& address, const std::string
         }
     }
     Device* device = Device::instance();
-    Application* app = Application::instance();
     for (DownloadTask* task : mine) {
         if (!body) {
             tell(*task, false, reason);
             continue;
         }
-        if (!device || !app) {
+        std::error_code error;
+        if (!device || task->root.empty() || !std::filesystem::is_directory(task->root, error)) {
+            // the player's folder went away (the player was removed) while the file came
+            if (device)
+                ofLog(OF_WARNING, "download of %s dropped: the folder it was asked for is gone",
+                      task->address().c_str());
             tell(*task, false, "no writable folder");
             continue;
         }
-        const std::string path = app->documentPath(task->relativeDestination());
+        const std::string path = task->destination();
         const std::size_t slash = path.rfind('/');
         if (slash != std::string::npos && slash > 0) device->createFolder(path.substr(0, slash));
         if (device->writeDownloadFile(path, *body)) {

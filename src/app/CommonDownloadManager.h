@@ -11,7 +11,10 @@
 //    drive, a back slash, a control character or a ".." step refuse it; "." steps and
 //    doubled "/" are dropped. Its folder is the part up to its last "/", its name the rest
 //    without the text from its last "." on;
-//  - the file is written to documentPath(folder + name + "." + the source's extension): the
+//  - the file is written to documentPath(folder + name + "." + the source's extension) as it
+//    was when the download was asked for: a file asked for by one player lands in that
+//    player's folder even when another player is active by the time it arrives, and is
+//    dropped with a log line (onDownloadFailed) when that folder no longer exists. The
 //    destination always takes the source's extension.
 // A task is refused (download answers false) when the device may not download, the source
 // or destination is refused, a part is empty, or a task with the same address and the same
@@ -24,7 +27,11 @@
 // transport failure are reported with onDownloadFailed. Either way the tasks are gone, so
 // the same download may be asked for again.
 //
-// Threads: download, clear and isDownloadingTo run on any thread; answers, file writes and
+// The request takes at most kMaxFileBytes of answer (the HTTP client fails a longer one while
+// receiving it) and follows a redirect only to its own scheme, host and port.
+//
+// Threads: download runs on the main thread (it reads the writable folder); clear and
+// isDownloadingTo run on any thread; answers, file writes and
 // delegate calls run on the HTTP worker thread without the lock held. forgetDelegate (run by
 // a delegate's destructor) stops every later call to that delegate and waits for a running
 // one on another thread. The manager must not be deleted from inside a delegate's call.
@@ -53,11 +60,14 @@ public:
         std::vector<DownloadManagerDelegate*> delegates;  // null: forgotten
         std::string sourceFolder, name, extension;
         std::string destFolder, destName;
+        std::string root;  // the writable folder when the download was asked for
 
         // sourceFolder + name + "." + extension
         std::string address() const;
         // destFolder + destName + "." + extension, below the writable folder
         std::string relativeDestination() const;
+        // relativeDestination in root
+        std::string destination() const;
     };
     // Makes a task of a source and a destination; false when either is refused.
     static bool makeTask(const std::string& source, const std::string& destination, DownloadTask& task);

@@ -107,7 +107,7 @@ bool Networking::send(const char* command, const std::string& params, const std:
         return false;
     }
     if (address.empty()) return false;
-    http().addUrl(address + signedText + signature, this);
+    http().addUrl(address + signedText + signature, this, kMaxAnswerBytes);
     return true;
 }
 
@@ -148,6 +148,7 @@ bool Networking::signForm(const ofxHttpForm& form) {
     if (signature.empty()) return false;
     ofxHttpForm copy = form;
     copy.action = statisticsAddress() + form.action + signature;
+    copy.maxBodyBytes = kMaxAnswerBytes;
     http().addForm(copy);
     return true;
 }

@@ -15,7 +15,10 @@
 // with built-in HTTPS addresses while they are unset. HTTPS certificates are verified by
 // the HTTP layer.
 //
-// Answers arrive on the HTTP worker thread and are recognised by their address:
+// Every request takes at most kMaxAnswerBytes of answer (a longer one fails while it is
+// received) and follows a redirect only to its own scheme, host and port (see
+// XmlHttpTransport). Answers arrive on an HTTP worker thread and are recognised by their
+// address:
 //  - get_config: NetworkingDelegate::onNetworkResponse with the body (status 200), or with
 //    the empty text when the request failed (no answer, or a status other than 200); the
 //    delegate learns whether the answer came over verified HTTPS;
@@ -35,6 +38,7 @@
 // thread only. The destructor (and cancelRequests) drops the requests still under way and
 // waits for a call into this object that runs on the worker.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +70,10 @@ public:
     static const char* const kRewardTitle;  // "SERVER_REWARD_BONUS_MESSAGEBOX"
     // The largest reward one answer may grant; a larger gain is cut to it.
     static constexpr uint32_t kMaxRewardGain = 1000000;
+    // The longest answer body taken from the game server (the largest real answer, the
+    // remote configuration, is a few kilobytes); the HTTP client ends a longer one as a
+    // failure while receiving it.
+    static constexpr std::size_t kMaxAnswerBytes = 1u << 20;
 
     // app: the owner, whose settings, commodities, timers and set-up queue the answers use
     // (may be null: then only the delegate calls happen). client: the HTTP client; null

@@ -2,7 +2,9 @@
 // temporary writable folder: files land at their destination with the source's extension,
 // a duplicate is refused while in flight, failures (404, no answer, a write that cannot
 // happen) tell the delegate and allow a retry, unsafe requests are refused, and delegates
-// that go away early or inside their own call are never called again.
+// that go away early or inside their own call are never called again. A file lands in the
+// folder of the player who asked for it; redirects to another server are not followed; a
+// body far over the manager's cap fails while it arrives, holding little memory.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,11 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "PeakMemory.h"
 #include "TempDir.h"
 #include "TestPeer.h"
 #include "app/Application.h"
 #include "app/CommonDownloadManager.h"
 #include "app/Device.h"
+#include "app/ProfileStore.h"
 #include "ofxHttpUtils.h"
 #include "platform/win/WinDevice.h"
 
@@ -63,6 +67,8 @@ class CommonDownloadManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Device::setInstance(&device);
+        // the writable folder exists, as the program makes it before anything downloads
+        std::filesystem::create_directories(dir.file("temp"));
         app.setDocumentRoot(dir.file("temp"));
         Application::setInstance(&app);
         client.setRequestDeadline(5s);
@@ -261,4 +267,93 @@ TEST_F(CommonDownloadManagerTest, DelegatesThatGoAwayAreNeverCalledAgain) {
     EXPECT_EQ(log.finishedCopy().size(), 1u);
     DownloadManager::install(nullptr);
     EXPECT_EQ(DownloadManager::instance(), nullptr);
+}
+
+TEST_F(CommonDownloadManagerTest, AFileLandsInTheFolderOfThePlayerWhoAskedForIt) {
+    ProfileStore players(app);
+    players.load();
+    ASSERT_TRUE(players.addUser("alice"));
+    ASSERT_TRUE(players.addUser("bob"));
+    players.setActive("alice");
+    peer.on("/late.png", Answer::text(200, "for alice").after(10000));
+    RecordingDelegate delegate;
+    ASSERT_TRUE(manager.download(peer.url("/late.png"), "promo/late", &delegate));
+    ASSERT_TRUE(peer.waitForRequests(1, 5s));
+    players.setActive("bob");  // the writable folder moves while the file is on its way
+    peer.releaseDelays();
+    ASSERT_TRUE(delegate.waitFor(1));
+    EXPECT_EQ(written("alice/promo/late.png"), "for alice");
+    EXPECT_EQ(written("bob/promo/late.png"), "(missing)");
+    ASSERT_EQ(delegate.finishedCopy().size(), 1u);
+    EXPECT_EQ(delegate.finishedCopy()[0], peer.url("/late.png") + " -> " + dir.file("temp/alice/promo/late.png"));
+
+    // the player who asked is removed before the file comes: it is dropped, the folder stays gone
+    peer.on("/later.png", Answer::text(200, "for bob").after(10000));
+    ASSERT_TRUE(manager.download(peer.url("/later.png"), "promo/later", &delegate));
+    ASSERT_TRUE(peer.waitForRequests(2, 5s));
+    players.setActive("alice");
+    players.removeUser("bob");
+    ASSERT_FALSE(std::filesystem::exists(dir.file("temp/bob")));
+    peer.releaseDelays();
+    ASSERT_TRUE(delegate.waitFor(2));
+    ASSERT_EQ(delegate.failedCopy().size(), 1u);
+    EXPECT_EQ(delegate.failedCopy()[0], peer.url("/later.png") + ": no writable folder");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("temp/bob")));
+    EXPECT_EQ(written("alice/promo/later.png"), "(missing)");
+}
+
+TEST_F(CommonDownloadManagerTest, ARedirectToAnotherServerIsNotFollowed) {
+    TestPeer elsewhere;
+    elsewhere.setDefault(Answer::text(200, "from elsewhere"));
+    peer.on("/here.png", Answer::text(200, "moved within the server"));
+    const std::string other = std::to_string(elsewhere.port());
+    struct Case {
+        const char* path;
+        std::string location;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"/same.png", "/here.png", true},
+        {"/port.png", "http://127.0.0.1:" + other + "/x.png", false},
+        {"/name.png", "http://localhost:" + other + "/x.png", false},
+        {"/tls.png", "https://127.0.0.1:" + std::to_string(peer.port()) + "/here.png", false},
+        {"/ftp.png", "ftp://127.0.0.1/x.png", false},
+    };
+    RecordingDelegate delegate;
+    std::size_t count = 0;
+    for (const Case& c : cases) {
+        peer.on(c.path, Answer::redirect(302, c.location));
+        ASSERT_TRUE(manager.download(peer.url(c.path), std::string("promo") + c.path, &delegate)) << c.path;
+        ASSERT_TRUE(delegate.waitFor(++count)) << c.path;
+        const std::string lands = std::string("promo") + c.path;
+        if (c.followed) {
+            EXPECT_EQ(written(lands), "moved within the server") << c.path;
+        } else {
+            EXPECT_EQ(written(lands), "(missing)") << c.path;
+            EXPECT_EQ(delegate.failedCopy().back(), peer.url(c.path) + ": 302 Found") << c.path;
+        }
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
+TEST_F(CommonDownloadManagerTest, AHundredMegabyteBodyFailsNearTheCap) {
+    peer.on("/announced.png", Answer::stream(100u << 20));
+    peer.on("/chunked.png", Answer::stream(100u << 20).asChunked());
+    peer.on("/fits.png", Answer::stream(CommonDownloadManager::kMaxFileBytes).asChunked());
+    RecordingDelegate delegate;
+    PeakMemory peak;
+    ASSERT_TRUE(manager.download(peer.url("/announced.png"), "promo/announced", &delegate));
+    ASSERT_TRUE(manager.download(peer.url("/chunked.png"), "promo/chunked", &delegate));
+    ASSERT_TRUE(delegate.waitFor(2));
+    RecordProperty("peak_growth_kib", static_cast<int>(peak.growth() >> 10));
+    EXPECT_LT(peak.growth(), std::size_t{48} << 20) << "the cap is " << CommonDownloadManager::kMaxFileBytes;
+    EXPECT_EQ(delegate.failedCopy().size(), 2u);
+    EXPECT_EQ(written("promo/announced.png"), "(missing)");
+    EXPECT_EQ(written("promo/chunked.png"), "(missing)");
+
+    // a file of exactly the cap still arrives
+    ASSERT_TRUE(manager.download(peer.url("/fits.png"), "promo/fits", &delegate));
+    ASSERT_TRUE(delegate.waitFor(3));
+    EXPECT_EQ(delegate.finishedCopy().size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(dir.file("temp/promo/fits.png")), CommonDownloadManager::kMaxFileBytes);
 }

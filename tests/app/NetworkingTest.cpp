@@ -1,12 +1,14 @@
 // The game-server client against the loopback game server: signatures the server accepts,
 // the fields of start_game in order and encoded once, the configuration answer and its
 // failures as the delegate and the application see them, and the reward handed to the main
-// thread (mana, event, one box) by the application's frame.
+// thread (mana, event, one box) by the application's frame; hostile configuration answers,
+// answers far over the limit and a silent server beside a healthy one.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "GameServer.h"
+#include "PeakMemory.h"
 #include "TempDir.h"
 #include "TestPeer.h"
 #include "app/Application.h"
@@ -29,6 +32,7 @@
 #include "gui/Event.h"
 #include "gui/EventListener.h"
 #include "ofxHttpUtils.h"
+#include "utils/AtomicFile.h"
 #include "game/GameModule.h"
 
 namespace {
@@ -38,6 +42,12 @@ using testpeer::GameServer;
 using testpeer::TestPeer;
 
 const char* const kSecret = "Qz7!test-secret#";  // 16 printable characters
+
+// The bytes of a literal, NUL bytes included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
 
 // Device answers that need encoding, so a missing or doubled encoding shows.
 class ScriptedDevice : public Device {
@@ -53,6 +63,10 @@ public:
     std::string getTimezone() override { return "+01:00"; }
     std::string getDeviceDesc() override { return "Box & Co 100%"; }
     std::string getDeviceResolution() override { return "1366x768"; }
+    // the settings file is written as the desktop device writes it
+    bool writeFile(const std::string& path, const std::string& text) override {
+        return writeFileAtomically(path, text, nullptr);
+    }
 };
 
 int64_t fixedSeconds() { return 1700000000; }
@@ -372,4 +386,124 @@ TEST_F(NetworkingTest, RegainingFocusAsksForTheRewardAndTheFramesShowIt) {
     EXPECT_EQ(stats.calls()[0].command, "reward");
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].amount, 7);
+}
+
+TEST_F(NetworkingTest, HostileConfigurationAnswersLeaveTheSettingsFileByteForByte) {
+    net().setDelegate(&app);
+    config().setBool("options_kids_safe", true);
+    config().setBool("inapp_made", false);
+    config().setUInt("social_net_reward_mana_total", 300);
+    config().setUInt("social_net_reward_mana_temp", 0);
+    config().setString("music_volume", "70");
+    std::filesystem::create_directories(dir.file("temp"));
+    ASSERT_TRUE(config().save());
+    const std::string file = "temp/config.txt";
+    const std::string before = dir.read(file);
+    ASSERT_NE(before.find("music_volume 70\n"), std::string::npos);
+
+    // another server on the loopback, whose configuration a followed redirect would bring
+    TestPeer elsewhere;
+    GameServer other{elsewhere, kSecret};
+    other.setConfig("music_volume 1\noptions_kids_safe 0\n");
+
+    struct Case {
+        std::string name;
+        testpeer::Answer answer;
+    };
+    auto text = [](std::string body) { return testpeer::Answer::text(200, std::move(body)); };
+    std::string longText;
+    for (int i = 0; longText.size() < (2u << 20); ++i) longText += "remote_value_" + std::to_string(i) + " 1\n";
+    // a harmless line rides along with each bad one: refusing only the bad line would show
+    const std::string harmless = "music_volume 40\n";
+    std::vector<Case> cases = {
+        {"carriage return before the blank", text(harmless + "options_kids_safe\r 0\n")},
+        {"carriage return inside a purchase key", text(harmless + "inapp_\rmade 1\n")},
+        {"carriage return inside the address key",
+         text(harmless + "game_server_stats_addr\ress http://127.0.0.2/tesselzorvan/stats.php\n")},
+        {"NUL, 0xff and a page", text(bytes("\x00\xff<html>not json {{{"))},
+        {"NUL inside a value", text(harmless + bytes("ad_enabled 1\x00 2\n"))},
+        {"other control bytes", text(harmless + "ad_enabled \x1b[31m1\n")},
+        {"a lone carriage return at the end", text(harmless + "ad_enabled 1\r")},
+        {"a captive portal's page",
+         text("<html>\n<head><title>Sign in</title></head>\n" + harmless + "<body>Wi-Fi login</body>\n</html>\n")},
+        {"JSON", text("{\n\"music_volume\": 40\n}\n")},
+        {"not UTF-8", text(harmless + "ad_text caf\xe9\n")},
+        {"2 MiB of good lines", text(longText)},
+        {"2 MiB of good lines, chunked", text(longText).asChunked()},
+        {"reward total reset", text("social_net_reward_mana_total 0\n")},
+        {"reward pending raised", text("social_net_reward_mana_temp 5000\n")},
+        {"redirect to another port", testpeer::Answer::redirect(302, other.address())},
+        {"redirect to another host name",
+         testpeer::Answer::redirect(302, "http://localhost:" + std::to_string(elsewhere.port()) +
+                                             GameServer::kPath)},
+    };
+    // a carriage return at every place of a key the server may not set
+    const std::string key = "options_kids_safe";
+    for (std::size_t at = 0; at <= key.size(); ++at) {
+        std::string line = key;
+        line.insert(at, "\r");
+        cases.push_back({"carriage return at " + std::to_string(at), text(harmless + line + " 0\n")});
+    }
+
+    for (const Case& c : cases) {
+        configPeer.queue(GameServer::kPath, c.answer);
+        ASSERT_TRUE(net().getConfig()) << c.name;
+        waitForClient();
+        frame();
+        EXPECT_EQ(dir.read(file), before) << c.name;
+        EXPECT_EQ(config().getString("music_volume"), "70") << c.name;
+        EXPECT_TRUE(config().getBool("options_kids_safe")) << c.name;
+        EXPECT_FALSE(config().getBool("inapp_made")) << c.name;
+        EXPECT_EQ(config().getString(kGameServerStatsKey), stats.address()) << c.name;
+        EXPECT_EQ(config().getUInt("social_net_reward_mana_total"), 300u) << c.name;
+        EXPECT_EQ(config().getUInt("social_net_reward_mana_temp"), 0u) << c.name;
+    }
+    EXPECT_TRUE(other.calls().empty()) << "no redirect was followed";
+
+    // the same store takes a well-formed answer, with either line end
+    configPeer.queue(GameServer::kPath, text("music_volume 40\r\nad_enabled\t1\n"));
+    ASSERT_TRUE(net().getConfig());
+    waitForClient();
+    frame();
+    EXPECT_EQ(config().getString("music_volume"), "40");
+    EXPECT_EQ(config().getString("ad_enabled"), "1");
+    EXPECT_NE(dir.read(file).find("music_volume 40\n"), std::string::npos);
+}
+
+TEST_F(NetworkingTest, AnAnswerOfAHundredMegabytesFailsNearTheLimit) {
+    net().setDelegate(&app);
+    config().setString("music_volume", "70");
+    // announced and chunked, to the start request and to the configuration request
+    statsPeer.queue(GameServer::kPath, testpeer::Answer::stream(100u << 20));
+    statsPeer.queue(GameServer::kPath, testpeer::Answer::stream(100u << 20).asChunked());
+    configPeer.queue(GameServer::kPath, testpeer::Answer::stream(100u << 20).asChunked());
+    PeakMemory peak;
+    ASSERT_TRUE(net().startGame());
+    ASSERT_TRUE(net().startGame());
+    ASSERT_TRUE(net().getConfig());
+    waitForClient();
+    frame();
+    RecordProperty("peak_growth_kib", static_cast<int>(peak.growth() >> 10));
+    EXPECT_LT(peak.growth(), std::size_t{16} << 20) << "the limit is " << Networking::kMaxAnswerBytes;
+    EXPECT_EQ(config().getString("music_volume"), "70");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("temp/feature.xml"))) << "no banner list came";
+}
+
+TEST_F(NetworkingTest, ASilentServerDoesNotHoldTheOther) {
+    // the configuration server says nothing until released; the statistics server answers
+    configPeer.queue(GameServer::kPath, testpeer::Answer::text(200, "music_volume 1\n").after(60000));
+    ASSERT_TRUE(net().getConfig());
+    ASSERT_TRUE(configPeer.waitForRequests(1, 5s));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(net().startGame());
+    {
+        std::unique_lock<std::mutex> lock(delegate.mutex);
+        ASSERT_TRUE(delegate.changed.wait_for(lock, 20s, [&] { return !delegate.banners.empty(); }));
+        EXPECT_TRUE(delegate.configs.empty()) << "the silent server is still silent";
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    RecordProperty("banner_answer_ms", static_cast<int>(waited.count()));
+    configPeer.releaseDelays();
+    ASSERT_TRUE(delegate.waitForConfigs(1));
+    waitForClient();
 }

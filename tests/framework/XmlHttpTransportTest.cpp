@@ -246,3 +246,72 @@ TEST(XmlHttpTransport, EveryRequestEndsAtItsDeadline) {
     EXPECT_TRUE(cut.error);
     EXPECT_EQ(cut.response.status, -1);  // cut in the head or in the body, as the abort falls
 }
+
+TEST(XmlHttpTransport, ARedirectIsFollowedOnlyOnItsOwnServer) {
+    TestPeer peer, elsewhere;
+    elsewhere.setDefault(Answer::text(200, "elsewhere"));
+    peer.on("/target", Answer::text(200, "target"));
+    const std::string port = std::to_string(peer.port());
+    const std::string otherPort = std::to_string(elsewhere.port());
+    struct Case {
+        const char* path;
+        std::string location;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"/relative", "/target", true},
+        {"/absolute", peer.url("/target"), true},
+        {"/letter-case", "HTTP://127.0.0.1:" + port + "/target", true},
+        {"/other-port", "http://127.0.0.1:" + otherPort + "/target", false},
+        {"/other-name", "http://localhost:" + otherPort + "/target", false},
+        {"/other-name-same-port", "http://localhost:" + port + "/target", false},
+        {"/to-https", "https://127.0.0.1:" + port + "/target", false},
+        {"/other-scheme", "ftp://127.0.0.1:" + port + "/target", false},
+    };
+    XmlHttpTransport transport;
+    for (const Case& c : cases) {
+        peer.on(c.path, Answer::redirect(302, c.location));
+        auto call = sendOnce(transport, OFX_HTTP_GET, peer.url(c.path));
+        EXPECT_FALSE(call.error) << c.path;
+        EXPECT_EQ(call.response.status, c.followed ? 200 : 302) << c.path;
+        EXPECT_EQ(call.response.responseBody, c.followed ? "target" : "") << c.path;
+        EXPECT_EQ(call.response.url, peer.url(c.path)) << c.path;
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
+TEST(XmlHttpTransport, TheBodyLimitHoldsWhileReceiving) {
+    TestPeer peer;
+    constexpr std::size_t kLimit = 5000;
+    const std::string tooLong = testpeer::patternBytes(kLimit + 1);
+    peer.on("/exact", Answer::bytes(kLimit));
+    peer.on("/exact-chunked", Answer::bytes(kLimit).asChunked());
+    peer.on("/announced", Answer::bytes(kLimit + 1));
+    peer.on("/chunked", Answer::bytes(kLimit + 1).asChunked());
+    peer.on("/unannounced", Answer::rawBytes("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + tooLong));
+    peer.on("/huge", Answer::stream(std::size_t{1} << 30).asChunked());
+    peer.on("/redirected", Answer::redirect(302, "/chunked"));
+    struct Case {
+        const char* path;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"/exact", true},       {"/exact-chunked", true}, {"/announced", false}, {"/chunked", false},
+        {"/unannounced", false}, {"/huge", false},        {"/redirected", false},
+    };
+    XmlHttpTransport transport;
+    transport.setMaxBodyBytes(kLimit);
+    for (const Case& c : cases) {
+        auto call = sendOnce(transport, OFX_HTTP_GET, peer.url(c.path));
+        EXPECT_EQ(call.error, !c.arrives) << c.path;
+        if (c.arrives) {
+            EXPECT_EQ(call.response.responseBody, testpeer::patternBytes(kLimit)) << c.path;
+        } else {
+            EXPECT_EQ(call.response.status, -1) << c.path;
+            EXPECT_EQ(call.response.reasonForStatus, XmlHttpTransport::kCantReceive) << c.path;
+        }
+    }
+    // the limit is the transport's again once it is cleared
+    transport.setMaxBodyBytes(0);
+    EXPECT_FALSE(sendOnce(transport, OFX_HTTP_GET, peer.url("/chunked")).error);
+}

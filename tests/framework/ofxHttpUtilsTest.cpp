@@ -381,6 +381,8 @@ TEST(ofxHttpUtils, RequestWithoutListenerIsRunAndDropped) {
     ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/x", {}, "", nullptr), 0);
     http.addUrl(peer.url("/x"), &after);
     ASSERT_TRUE(after.waitFor(1));
+    // the direct request runs beside the queue: it arrives, maybe after the queued ones
+    EXPECT_TRUE(peer.waitForRequests(3, std::chrono::seconds(20)));
     EXPECT_EQ(peer.requestCount(), 3u);
 }
 
@@ -566,4 +568,64 @@ TEST(ofxHttpUtils, StatusLinesAreReadStrictly) {
     EXPECT_EQ(paths.get.only().response.reasonForStatus, "Can't connect");
     EXPECT_EQ(paths.post.only().response.reasonForStatus, "time out ");
     EXPECT_TRUE(paths.direct.only().error);
+}
+
+TEST(ofxHttpUtils, ASlowOrSilentServerHoldsOnlyItsOwnRequests) {
+    TestPeer silent, dripping, healthy;
+    silent.on("/held", Answer::text(200, "late").after(60000));
+    silent.on("/next", Answer::text(200, "next"));
+    // one byte a second
+    dripping.on("/drip", Answer::drip("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", std::string(100, 'd'), 1000));
+    healthy.on("/get", Answer::text(200, "get"));
+    healthy.on("/post", Answer::text(200, "post"));
+    HttpRecorder held, next, drip, get, post;
+    ofxHttpUtils http;
+
+    http.addUrl(silent.url("/held"), &held);
+    http.addUrl(silent.url("/next"), &next);  // the same server: it waits its turn
+    http.addUrl(dripping.url("/drip"), &drip);
+    ASSERT_TRUE(silent.waitForRequests(1, std::chrono::seconds(20)));
+    ASSERT_TRUE(dripping.waitForRequests(1, std::chrono::seconds(20)));
+    const auto start = std::chrono::steady_clock::now();
+    http.addUrl(healthy.url("/get"), &get);
+    http.addForm(makeForm(OFX_HTTP_POST, healthy.url("/post"), &post, {{"k", "v"}}));
+    ASSERT_TRUE(get.waitFor(1));
+    ASSERT_TRUE(post.waitFor(1));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    RecordProperty("healthy_answers_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    EXPECT_EQ(get.only().response.responseBody, "get");
+    EXPECT_EQ(post.only().response.responseBody, "post");
+    EXPECT_TRUE(held.calls().empty());
+    EXPECT_TRUE(drip.calls().empty());
+    EXPECT_EQ(silent.requestCount(), 1u) << "the silent server's next request still waits";
+
+    // the held requests keep their cancellation: cancelling frees the silent server's turn
+    http.cancelRequests(&held);
+    http.cancelRequests(&drip);
+    ASSERT_TRUE(next.waitFor(1));
+    EXPECT_EQ(next.only().response.responseBody, "next");
+    EXPECT_TRUE(held.calls().empty());
+    EXPECT_TRUE(drip.calls().empty());
+}
+
+TEST(ofxHttpUtils, EachRequestTakesItsOwnBodyLimit) {
+    TestPeer peer;
+    peer.on("/big", Answer::bytes(3000).asChunked());
+    HttpRecorder small, wide, form;
+    ofxHttpUtils http;
+    http.addUrl(peer.url("/big"), &small, 2999);
+    http.addUrl(peer.url("/big"), &wide, 3000);
+    ofxHttpForm post = makeForm(OFX_HTTP_POST, peer.url("/big"), &form, {{"k", "v"}});
+    post.maxBodyBytes = 100;
+    http.addForm(post);
+    ASSERT_TRUE(small.waitFor(1));
+    ASSERT_TRUE(wide.waitFor(1));
+    ASSERT_TRUE(form.waitFor(1));
+    EXPECT_TRUE(small.only().error);
+    EXPECT_EQ(small.only().response.reasonForStatus, XmlHttpTransport::kCantReceive);
+    EXPECT_FALSE(wide.only().error);
+    EXPECT_EQ(wide.only().response.rawBody.size(), 3000u);
+    EXPECT_TRUE(form.only().error);
+    EXPECT_EQ(form.only().response.status, 400);
 }

@@ -44,15 +44,29 @@ bool Request::hasHeader(const std::string& name) const {
                        [&](const auto& h) { return Poco::icompare(h.first, name) == 0; });
 }
 
+namespace {
+
+// The generator behind patternBytes, so a stream can make the same bytes piece by piece.
+class Pattern {
+public:
+    void fill(char* out, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            x_ ^= x_ << 13;
+            x_ ^= x_ >> 17;
+            x_ ^= x_ << 5;
+            out[i] = static_cast<char>(x_ & 0xff);
+        }
+    }
+
+private:
+    std::uint32_t x_ = 2463534242u;
+};
+
+}  // namespace
+
 std::string patternBytes(std::size_t count) {
     std::string out(count, '\0');
-    std::uint32_t x = 2463534242u;
-    for (std::size_t i = 0; i < count; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        out[i] = static_cast<char>(x & 0xff);
-    }
+    Pattern().fill(out.data(), count);
     return out;
 }
 
@@ -92,6 +106,13 @@ Answer Answer::drip(std::string head, std::string bytes, int intervalMs) {
     a.kind = Kind::Drip;
     a.dripHead = std::move(head);
     a.dripIntervalMs = intervalMs;
+    return a;
+}
+
+Answer Answer::stream(std::size_t count) {
+    Answer a = text(200, std::string(), "application/octet-stream");
+    a.kind = Kind::Stream;
+    a.streamBytes = count;
     return a;
 }
 
@@ -199,6 +220,9 @@ public:
             socket.close();
             return;
         }
+        case Answer::Kind::Stream:
+            sendStream(answer, out);
+            return;
         case Answer::Kind::Respond:
             break;
         }
@@ -230,6 +254,30 @@ public:
     }
 
 private:
+    void sendStream(const Answer& answer, Poco::Net::HTTPServerResponse& out) {
+        out.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_OK);
+        if (!answer.contentType.empty())
+            out.setContentType(answer.contentType);
+        if (answer.chunked)
+            out.setChunkedTransferEncoding(true);
+        else
+            out.setContentLength64(static_cast<Poco::Int64>(answer.streamBytes));
+        try {
+            std::ostream& stream = out.send();
+            Pattern pattern;
+            std::string piece(64 * 1024, '\0');
+            for (std::size_t left = answer.streamBytes; left > 0 && stream.good() && !peer_.isStopped();) {
+                const std::size_t n = std::min(left, piece.size());
+                pattern.fill(piece.data(), n);
+                stream.write(piece.data(), static_cast<std::streamsize>(n));
+                left -= n;
+            }
+            stream.flush();
+        } catch (const std::exception&) {
+            // the client went away
+        }
+    }
+
     TestPeer::Impl& peer_;
 };
 

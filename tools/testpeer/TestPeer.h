@@ -39,7 +39,8 @@ struct Answer {
         Respond,  // an HTTP answer
         Reset,    // the connection is reset (RST) without an answer
         Raw,      // the bytes in raw are written as they are, then the connection closes
-        Drip      // the bytes in raw are written one at a time, dripIntervalMs apart
+        Drip,     // the bytes in raw are written one at a time, dripIntervalMs apart
+        Stream    // 200 with streamBytes of patternBytes, made while they are sent
     };
     Kind kind = Kind::Respond;
     int status = 200;
@@ -54,6 +55,7 @@ struct Answer {
     int delayMs = 0;  // before answering; cut short when the peer stops
     int dripIntervalMs = 0;
     std::string dripHead;
+    std::size_t streamBytes = 0;
 
     static Answer text(int status, std::string body, std::string contentType = "text/plain");
     // 200 with count bytes of a fixed pseudo-random pattern (see patternBytes).
@@ -64,6 +66,10 @@ struct Answer {
     // A slow peer: head at once, then the bytes one at a time, intervalMs apart (ends when
     // the peer stops or the client goes away).
     static Answer drip(std::string head, std::string bytes, int intervalMs);
+    // A large answer the peer never holds: 200 with count bytes of patternBytes, made piece
+    // by piece while they are sent, announced with Content-Length (or chunked, with
+    // asChunked). Ends early when the client goes away.
+    static Answer stream(std::size_t count);
     // Bytes that are not HTTP at all.
     static Answer garbage();
     // A 200 that announces more body than it sends, then closes.
