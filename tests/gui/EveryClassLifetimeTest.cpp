@@ -239,7 +239,9 @@ TEST_F(EveryClassLifetime, ADeletionFromInsideAnyCallbackLeavesNothingRunningOnF
                     EXPECT_FALSE(killPage ? pageAlive : parentAlive);
                     EXPECT_FALSE(killerAlive) << "the victim's children go with it";
                 }
-                if (className == "Widget") EXPECT_TRUE(struck) << "the plain widget hands every callback on";
+                if (className == "Widget") {
+                    EXPECT_TRUE(struck) << "the plain widget hands every callback on";
+                }
                 if (pageAlive) delete page;
             }
         }
