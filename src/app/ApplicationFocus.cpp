@@ -45,6 +45,7 @@ void postPlain(Application* sender, const char* name) {
 }  // namespace
 
 void Application::onFocusLost() {
+    const Widget::CallScope scope;
     FocusGuard guard(focusLock_);
     if (focusState_ != 0) return;
     changeWidgetController_.clearLoadQueue();
@@ -80,6 +81,7 @@ void Application::onFocusLost() {
 }
 
 void Application::onFocusGained() {
+    const Widget::CallScope scope;
     FocusGuard guard(focusLock_);
     if (focusState_ != 0) return;
     focusState_ = 1;

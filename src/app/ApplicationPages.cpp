@@ -127,6 +127,8 @@ int Application::releaseWidget(ChangeWidgetController*, const std::string& name)
 // --- frame -------------------------------------------------------------------------------------
 
 void Application::update(double& delta) {
+    // widgets deleted inside go once the whole call has returned
+    const Widget::CallScope scope;
     nowSeconds_ = currentSeconds();
     deleteRetiredDialogs();
     // what the loading thread posted for the main thread's listeners
@@ -164,6 +166,7 @@ void Application::update(double& delta) {
 }
 
 void Application::draw() {
+    const Widget::CallScope scope;
     previousFrameClockMs_.store(frameClockMs_.load());
     frameClockMs_.store(static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
     ofSetColor(255, 255, 255, 255);
@@ -188,6 +191,7 @@ bool Application::pageTakesInput() {
 }
 
 bool Application::touchDown(const ofPoint& point) {
+    const Widget::CallScope scope;
     lastTouch_ = point;
     // the overlay is offered every event first and keeps it while it shows something
     bool taken = overlay_->touchDown(point);
@@ -198,6 +202,7 @@ bool Application::touchDown(const ofPoint& point) {
 }
 
 void Application::touchMoved(const ofPoint& point) {
+    const Widget::CallScope scope;
     lastTouch_ = point;
     overlay_->touchMoved(point);
     if (!overlay_->children().empty()) return;
@@ -206,6 +211,7 @@ void Application::touchMoved(const ofPoint& point) {
 }
 
 void Application::touchUp(const ofPoint& point) {
+    const Widget::CallScope scope;
     lastTouch_ = point;
     overlay_->touchUp(point);
     if (!overlay_->children().empty()) return;
@@ -214,6 +220,7 @@ void Application::touchUp(const ofPoint& point) {
 }
 
 bool Application::mouseMoved(const ofPoint& point) {
+    const Widget::CallScope scope;
     lastTouch_ = point;
     bool taken = overlay_->mouseMoved(point);
     if (!overlay_->children().empty()) return taken;
@@ -223,6 +230,7 @@ bool Application::mouseMoved(const ofPoint& point) {
 }
 
 bool Application::touchesDown(const std::map<int32_t, ofPoint>& touches) {
+    const Widget::CallScope scope;
     bool taken = overlay_->touchesBegan(touches);
     if (!overlay_->children().empty()) return taken;
     if (!pageTakesInput()) return false;
@@ -231,6 +239,7 @@ bool Application::touchesDown(const std::map<int32_t, ofPoint>& touches) {
 }
 
 void Application::keyPressed(int key) {
+    const Widget::CallScope scope;
     if (!overlay_->children().empty()) {
         overlay_->keyPressed(key);
         return;
@@ -240,6 +249,7 @@ void Application::keyPressed(int key) {
 }
 
 void Application::keyReleased(int key) {
+    const Widget::CallScope scope;
     if (!overlay_->children().empty()) {
         overlay_->keyReleased(key);
         return;
@@ -249,6 +259,7 @@ void Application::keyReleased(int key) {
 }
 
 bool Application::mouseScrolled(const ofPoint& amounts) {
+    const Widget::CallScope scope;
     if (overlay_->mouseScrolled(amounts)) return true;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();

@@ -113,10 +113,11 @@ void AnimationController::update(double& delta) {
     if (!action || state != Playing || updating_) return;
     // the tree may restart, stop, replace or delete this controller while it runs
     const Watch self = watch();
+    const Watch exists = existence();
     EffectorWidget* running = action;
     updating_ = running;
     running->update(delta);
-    if (!self) {
+    if (!exists) {
         delete running;  // left to this update by the destructor
         return;
     }
@@ -125,6 +126,7 @@ void AnimationController::update(double& delta) {
         delete running;  // replaced meanwhile
         return;
     }
+    if (!self) return;  // retired: deleted with the tree once the callbacks returned
     if (resetPending_) {
         resetPending_ = false;
         action->reset();

@@ -82,7 +82,7 @@ void LayoutManager::purgeUnused() {
     bool deleted = false;
     for (std::map<std::string, CachedLayout>::iterator it = cache_.begin(); it != cache_.end();) {
         if (it->second.useCount == 0) {
-            delete it->second.layout;
+            Widget::destroy(it->second.layout);
             it = cache_.erase(it);
             deleted = true;
         } else {
@@ -96,7 +96,7 @@ void LayoutManager::purgeAllExcept(Layout* keep) {
     bool deleted = false;
     for (std::map<std::string, CachedLayout>::iterator it = cache_.begin(); it != cache_.end();) {
         if (it->second.layout != keep) {
-            delete it->second.layout;
+            Widget::destroy(it->second.layout);
             it = cache_.erase(it);
             deleted = true;
         } else {

@@ -40,6 +40,9 @@ public:
     Watch watch() const { return Watch(flag_); }
     // Marks the holder dead; watches answer false from now on.
     void end() { flag_->store(false, std::memory_order_release); }
+    // A fresh token for a holder that lives on after end(): watches taken before stay dead,
+    // watches taken from now on answer true.
+    void renew() { flag_ = std::make_shared<std::atomic<bool>>(true); }
     bool alive() const { return flag_->load(std::memory_order_acquire); }
 
 private:

@@ -12,6 +12,13 @@ Widget::Widget(const std::string& name) : name_(name) {}
 
 Widget::~Widget() {
     lifetime_.end();
+    existence_.end();
+    if (retired_) {
+        // deleted before its turn in the queue came
+        for (Retiring& entry : retiring_) {
+            if (entry.widget == this) entry.widget = nullptr;
+        }
+    }
     if (parent_) {
         bool wasOwned = owned_;
         owned_ = false;
@@ -24,7 +31,7 @@ Widget::~Widget() {
 // --- tree -----------------------------------------------------------------------------------
 
 void Widget::addChild(Widget* child, int z, bool sortNow) {
-    if (child && !child->parent_) {
+    if (child && !child->parent_ && !child->retired_) {
         children_.push_back(child);
         child->z_ = z;
         child->parent_ = this;
@@ -43,14 +50,43 @@ void Widget::removeChild(Widget* child) {
     child->parent_ = nullptr;
     if (captured_ == child) captured_ = nullptr;
     layoutDirty_ = true;
-    if (child->owned_ || child->removeLater_) {
-        // deactivate and unload may call out (events, sounds), and what they call may delete
-        // the child or this widget
-        const Watch kid = child->watch();
-        child->deactivate();
-        if (kid) child->unload();
-        if (kid) delete child;
+    if (child->owned_ || child->removeLater_) retire(child, true);
+}
+
+void Widget::destroy(Widget* widget) {
+    if (!widget || widget->retired_) return;
+    widget->detachFromParent();
+    retire(widget, false);
+}
+
+void Widget::retire(Widget* widget, bool tearDown) {
+    widget->retired_ = true;
+    widget->lifetime_.end();
+    widget->hidden_ = true;
+    retiring_.push_back(Retiring{widget, tearDown});
+    if (callDepth_ == 0) flushRetired();
+}
+
+void Widget::flushRetired() {
+    // the scope queues what the deletions below ask for; the loop takes it in turn
+    const CallScope scope;
+    for (std::size_t i = 0; i < retiring_.size(); ++i) {
+        Widget* widget = retiring_[i].widget;
+        if (!widget) continue;
+        if (retiring_[i].tearDown) {
+            // deactivate and unload see a living widget again; they may call out, and what
+            // they call may delete the widget outright
+            widget->lifetime_.renew();
+            const Watch alive = widget->watch();
+            widget->deactivate();
+            if (!alive) continue;
+            widget->unload();
+            if (!alive) continue;
+        }
+        retiring_[i].widget = nullptr;
+        delete widget;
     }
+    retiring_.clear();
 }
 
 void Widget::removeMarkedChildren() {
@@ -102,6 +138,7 @@ Widget* Widget::getRoot() {
 }
 
 void Widget::update(double& elapsed) {
+    const CallScope scope;
     // a child may remove itself, a sibling or this widget (with its page) during its update
     const Watch self = watch();
     ChildList copy = children_;
@@ -120,6 +157,7 @@ void Widget::update(double& elapsed) {
 // --- life cycle -------------------------------------------------------------------------------
 
 void Widget::prepare() {
+    const CallScope scope;
     loadPendingXml();
     if (texturesReleased_) {
         loadTextures(false);
@@ -142,14 +180,17 @@ void Widget::loadStep(std::vector<Widget*>& workList, bool inBackground) {
 }
 
 void Widget::activate() {
+    const CallScope scope;
     forEachChild([](Widget* child) { child->activate(); });
 }
 
 void Widget::deactivate() {
+    const CallScope scope;
     forEachChild([](Widget* child) { child->deactivate(); });
 }
 
 void Widget::unload() {
+    const CallScope scope;
     if (!forEachChild([](Widget* child) { child->unload(); })) return;
     if (!texturesReleased_) {
         texturesReleased_ = true;
@@ -318,6 +359,7 @@ float Widget::getAlpha() const { return static_cast<float>(colour_ >> 24) / 255.
 
 void Widget::draw() {
     if (!isVisible()) return;
+    const CallScope scope;
     pushTransform();
     drawSelf();
     ChildList copy = children_;

@@ -15,9 +15,12 @@
 // update and draw every frame, deactivate, unload; later prepare again or deletion.
 //
 // Lifetimes: any callback a widget starts (a click, an event, a command, an update of its
-// children) may remove or delete the widget or its page. Every widget carries a liveness
-// token; code that calls out takes watch() first and touches the widget afterwards only while
-// the watch answers true (docs/lifetimes.md).
+// children) may remove or delete the widget or its page. A deletion asked for inside a
+// callback of the tree (removeChild of an owned child, destroy) is deferred: the widget leaves
+// its parent and turns dead for every watch at once, and is deleted once the outermost
+// callback has returned, so code still running on it never touches freed memory. Every
+// widget carries a liveness token; code that calls out takes watch() first and stops touching
+// the widget's tree when the watch answers false (docs/lifetimes.md).
 //
 // Logic needs no GL context; only draw() touches the drawing state. Main thread only.
 #include <cstdint>
@@ -216,9 +219,34 @@ public:
     // Names from the root down, each followed by ".".
     static std::string fullPath(Widget* widget);
 
-    // --- liveness -------------------------------------------------------------------------
-    // A token that answers false once the widget's destruction has begun.
+    // --- liveness and deletion ---------------------------------------------------------------
+    // A token that answers false once the widget's deletion was asked for.
     Watch watch() const { return lifetime_.watch(); }
+    // A token that answers false only once the destructor has begun (a retired widget still
+    // exists): for code that must know whether the memory is still there.
+    Watch existence() const { return existence_.watch(); }
+
+    // Deletes a widget made with new (null is ignored). Outside the tree's callbacks at once.
+    // Inside one the widget leaves its parent, turns dead for every watch and stops being
+    // drawn at once; it is deleted when the outermost callback has returned.
+    static void destroy(Widget* widget);
+    // True from a deferred deletion's request until the deletion.
+    bool isRetired() const { return retired_; }
+
+    // A callback of the widget tree in progress on this thread. Deletions asked for while one
+    // is open wait until the outermost one closes. Every callback of Widget opens one, and so
+    // does whoever calls into the tree from outside (the application's frame and input).
+    class CallScope {
+    public:
+        CallScope() { ++callDepth_; }
+        ~CallScope() {
+            if (--callDepth_ == 0 && !retiring_.empty()) flushRetired();
+        }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+    };
+    // True while a CallScope is open on this thread.
+    static bool inCallback() { return callDepth_ > 0; }
 
     // --- plain accessors ------------------------------------------------------------------
     const std::string& getName() const { return name_; }
@@ -310,8 +338,22 @@ protected:
 
 private:
     void applyClip();
+    // Takes a detached widget out of the running tree: dead for watches, hidden, queued for
+    // deletion (after deactivate and unload when tearDown); the queue runs at once when no
+    // callback is in progress.
+    static void retire(Widget* widget, bool tearDown);
+    static void flushRetired();
+
+    struct Retiring {
+        Widget* widget;
+        bool tearDown;
+    };
+    static inline thread_local int callDepth_ = 0;
+    static inline thread_local std::vector<Retiring> retiring_;
 
     Lifetime lifetime_;
+    Lifetime existence_;
+    bool retired_ = false;
 };
 
 // createWidget(name): a new widget of the class registered under name through the class

@@ -52,6 +52,7 @@ bool Widget::isInside(const ofPoint& local) const {
 }
 
 bool Widget::touchDown(const ofPoint& point) {
+    const CallScope scope;
     captured_ = nullptr;
     ofPoint local = toLocal(point);
     if (!isInside(local)) return false;
@@ -63,10 +64,12 @@ bool Widget::touchDown(const ofPoint& point) {
 }
 
 void Widget::touchMoved(const ofPoint& point) {
+    const CallScope scope;
     if (captured_) captured_->touchMoved(toLocal(point));
 }
 
 void Widget::touchUp(const ofPoint& point) {
+    const CallScope scope;
     touchUpHandled_ = false;
     if (captured_) {
         Widget* child = captured_;
@@ -81,12 +84,14 @@ void Widget::touchUp(const ofPoint& point) {
 }
 
 bool Widget::mouseMoved(const ofPoint& point) {
+    const CallScope scope;
     ofPoint local = toLocal(point);
     if (!isInside(local)) return false;
     return offerTopDown(watch(), children_, [&](Widget* child) { return child->mouseMoved(local); }).taken;
 }
 
 bool Widget::mouseScrolled(const ofPoint& amounts) {
+    const CallScope scope;
     ofPoint pointer = GuiServices::get().lastTouch();
     ofPoint local = WidgetTransform::apply(WidgetTransform::inverse(globalTransform(this)), pointer);
     if (!isInside(local)) return false;
@@ -94,6 +99,7 @@ bool Widget::mouseScrolled(const ofPoint& amounts) {
 }
 
 void Widget::touchCancelled(const ofPoint& point) {
+    const CallScope scope;
     if (captured_) {
         Widget* child = captured_;
         captured_ = nullptr;
@@ -102,6 +108,7 @@ void Widget::touchCancelled(const ofPoint& point) {
 }
 
 void Widget::cancelTouches() {
+    const CallScope scope;
     const Watch self = watch();
     ChildList copy = children_;
     for (Widget* child : copy) {
@@ -111,6 +118,7 @@ void Widget::cancelTouches() {
 }
 
 bool Widget::touchesBegan(const TouchMap& touches) {
+    const CallScope scope;
     if (!parent_) cancelTouches();
     captured_ = nullptr;
     TouchMap local;
@@ -138,11 +146,13 @@ Widget::TouchMap convertTouches(const Widget::TouchMap& touches, const WidgetMat
 }  // namespace
 
 void Widget::touchesMoved(const TouchMap& touches) {
+    const CallScope scope;
     if (captured_)
         captured_->touchesMoved(convertTouches(touches, WidgetTransform::inverse(transform_.getMatrix())));
 }
 
 void Widget::touchesEnded(const TouchMap& touches) {
+    const CallScope scope;
     touchUpHandled_ = false;
     if (captured_) {
         Widget* child = captured_;
@@ -156,6 +166,7 @@ void Widget::touchesEnded(const TouchMap& touches) {
 }
 
 void Widget::touchesCancelled(const TouchMap& touches) {
+    const CallScope scope;
     if (captured_) {
         Widget* child = captured_;
         captured_ = nullptr;
@@ -164,6 +175,7 @@ void Widget::touchesCancelled(const TouchMap& touches) {
 }
 
 void Widget::keyPressed(int key) {
+    const CallScope scope;
     const Watch self = watch();
     ChildList copy = children_;
     for (Widget* child : copy) {
@@ -173,6 +185,7 @@ void Widget::keyPressed(int key) {
 }
 
 void Widget::keyReleased(int key) {
+    const CallScope scope;
     const Watch self = watch();
     ChildList copy = children_;
     for (Widget* child : copy) {

@@ -124,7 +124,7 @@ void BaseGroupLandscapeGameWidget::highlightCandidate(BaseElementImage* candidat
 }
 
 void BaseGroupLandscapeGameWidget::elementDown(BaseElementImage* picture, const ofPoint& point) {
-    if (!picture) return;
+    if (!picture || reactionStarted_) return;
     const Watch self = watch();
     const Watch pressed = picture->watch();
     removeDragCopy();
@@ -203,6 +203,10 @@ void BaseGroupLandscapeGameWidget::endDrag() {
 
 void BaseGroupLandscapeGameWidget::elementUp(BaseElementImage* picture, const ofPoint& point) {
     const Watch self = watch();
+    if (reactionStarted_) {
+        endDrag();
+        return;
+    }
     EventDispatcher::instance().post("event_element_up", this, static_cast<im::FactoryObject*>(dragCopy_.get()));
     if (!self) return;
     BaseElementImage* target = highlighted_.get();
@@ -272,7 +276,7 @@ void BaseGroupLandscapeGameWidget::touchCancelled(const ofPoint& point) {
 }
 
 void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, BaseElementImage* source) {
-    if (!target || !source) return;
+    if (!target || !source || reactionStarted_) return;
     const Watch self = watch();
     const Watch targetAlive = target->watch();
     const Watch sourceAlive = source->watch();
@@ -320,6 +324,7 @@ void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, Bas
     const std::string gameName = flow->getCurrentGameName();
     fillReactionRecord(record, gameName, *game, sources, result);
     const size_t groupsBefore = game->getOpenedGroups().size();
+    reactionStarted_ = true;
     record.cost = flow->applyReaction(sources, result);
     if (!self) return;
     game = flow->getGame(gameName);
@@ -334,7 +339,12 @@ void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, Bas
     EventDispatcher::instance().post("event_check_achievement", this, &notice);
     if (!self) return;
     if (ITesselGame* title = ITesselGame::current()) title->onReactionApplied();
-    if (Application* app = Application::instance()) app->getChangeWidgetController().changeWidget("Reaction", "");
+    if (Application* app = Application::instance()) {
+        ChangeWidgetController& pages = app->getChangeWidgetController();
+        pages.changeWidget("Reaction", "");
+        // without a page to switch to (the data lacks it) the field stays in play
+        if (!pages.hasPendingChanges()) reactionStarted_ = false;
+    }
 }
 
 void BaseGroupLandscapeGameWidget::failReaction(BaseElementImage* target, BaseElementImage* source, Game* game) {

@@ -18,6 +18,7 @@
 #include "playfield/ElementImage.h"
 #include "playfield/GroupLandscapeWidgetElements.h"
 #include "playfield/GroupLandscapeWidgetGroups.h"
+#include "playfield/PlayfieldReaction.h"
 #include "utils/json/JsonWriter.h"
 
 namespace {
@@ -45,10 +46,11 @@ BaseGroupLandscapeGameWidget::~BaseGroupLandscapeGameWidget() {
     stopListening();
     unbindPanes();
     effectors_.clear();
-    delete dragCopy_.get();
+    // one of them may be running the callback that deletes this widget
+    Widget::destroy(dragCopy_.get());
     dragCopy_ = nullptr;
-    delete dragLayer_.get();
-    delete inputBlocker_.get();
+    Widget::destroy(dragLayer_.get());
+    Widget::destroy(inputBlocker_.get());
 }
 
 // --- binding -------------------------------------------------------------------------------------
@@ -175,6 +177,8 @@ void BaseGroupLandscapeGameWidget::prepare() {
     const Watch self = watch();
     Widget::prepare();
     if (!self) return;
+    reactionStarted_ = false;
+    forgetReactionRecords();
     grids_.clear();
     bindPane(0);
     bindPane(1);
@@ -600,7 +604,7 @@ void BaseGroupLandscapeGameWidget::removeDragCopy() {
     const Watch self = watch();
     if (BaseElementImage* copy = dragCopy_.get()) {
         dragCopy_ = nullptr;
-        delete copy;
+        Widget::destroy(copy);
         EventDispatcher::instance().post("event_element_drag", this, nullptr);
         if (!self) return;
     }

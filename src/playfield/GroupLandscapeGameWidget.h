@@ -171,6 +171,8 @@ public:
     BaseElementImage* getDragCopy() const { return dragCopy_.get(); }
     BaseElementImage* getHighlighted() const { return highlighted_.get(); }
     const std::map<int, GhostPurchase>& ghostPurchases() const { return ghostPurchases_; }
+    // True from the first reaction applied until the field is prepared again.
+    bool isReactionStarted() const { return reactionStarted_; }
 
     // The drop-target search: the visible element grids (left first), then the search lists
     // of the sides that show their search panel. side: where it was found (-1: nowhere).
@@ -223,6 +225,9 @@ protected:
     EffectorGroup effectors_;
     std::deque<GroupWidgetRequest> requests_;
     bool subscribed_ = false;
+    // the first reaction applied ends the field's drops, taps and reactions until its page
+    // switched away and back (prepare), so one reaction record at a time goes to the reaction page
+    bool reactionStarted_ = false;
     // purchase questions still open, by the tag their box carries
     std::map<int, GhostPurchase> ghostPurchases_;
     int lastGhostTag_ = 0;

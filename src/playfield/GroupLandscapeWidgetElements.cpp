@@ -56,11 +56,11 @@ ofRectangle BaseGroupLandscapeWidgetElements::getPlaceholderRect() {
 void BaseGroupLandscapeWidgetElements::clearPictures() {
     if (GroupImage* group = groupPicture_.get()) {
         groupPicture_ = nullptr;
-        delete group;
+        Widget::destroy(group);
     }
     std::vector<Ref<Widget>> pictures;
     pictures.swap(pictures_);
-    for (const Ref<Widget>& picture : pictures) delete picture.get();
+    for (const Ref<Widget>& picture : pictures) Widget::destroy(picture.get());
 }
 
 void BaseGroupLandscapeWidgetElements::setGroupPicture(GroupImage* picture) { groupPicture_ = picture; }

@@ -47,7 +47,7 @@ void GroupLandscapeWidgetGroups::refreshNames() {
 void GroupLandscapeWidgetGroups::clearPictures() {
     std::vector<Ref<GroupImage>> pictures;
     pictures.swap(pictures_);
-    for (const Ref<GroupImage>& picture : pictures) delete picture.get();
+    for (const Ref<GroupImage>& picture : pictures) Widget::destroy(picture.get());
 }
 
 std::vector<GroupImage*> GroupLandscapeWidgetGroups::getPictures() const {

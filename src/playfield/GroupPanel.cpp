@@ -69,7 +69,7 @@ void GroupPanel::clearPictures() {
     for (Entry& e : old) {
         if (!e.picture) continue;
         e.picture->unload();
-        delete e.picture;
+        Widget::destroy(e.picture);
     }
 }
 

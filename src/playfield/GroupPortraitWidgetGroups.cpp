@@ -75,10 +75,7 @@ void GroupPortraitWidgetGroups::unload() {
 void GroupPortraitWidgetGroups::clearPictures() {
     std::vector<GroupImage*> old;
     old.swap(pictures_);
-    for (GroupImage* picture : old) {
-        if (picture->getParent()) picture->getParent()->removeChild(picture);
-        delete picture;
-    }
+    for (GroupImage* picture : old) Widget::destroy(picture);
 }
 
 void GroupPortraitWidgetGroups::layoutChildren() {

@@ -23,6 +23,7 @@
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImagesManager.h"
 #include "playfield/PortraitArrangement.h"
+#include "playfield/PlayfieldReaction.h"
 #include "playfield/ScreenAttachments.h"
 #include "utils/CsvParser.h"
 #include "playfield/PlayfieldModule.h"
@@ -162,6 +163,8 @@ void LayoutGroups::loadXml(const std::string& basePath, TiXmlElement* element) {
 void LayoutGroups::prepare() {
     const Watch self = watch();
     reset();
+    reactionStarted_ = false;
+    forgetReactionRecords();
     Layout::prepare();
     if (!self) return;
     left_.prepare();

@@ -176,6 +176,8 @@ public:
     const std::string& getRequestedElement(int i) const { return combine_[i == 0 ? 0 : 1]; }
     const std::string& getElementToSelect() const { return selectRequest_; }
     const PanelSlot& getDragSource() const { return dragSource_; }
+    // True from the first reaction applied until the page is prepared again.
+    bool isReactionStarted() const { return reactionStarted_; }
     const PanelSlot& getDropCandidate() const { return dropCandidate_; }
     ElementImage* getDragCopy() const { return dragCopy_.get(); }
     const PanelSlot& getSelection() const { return selection_; }
@@ -248,6 +250,9 @@ private:
     GroupPanel toRight_;
     std::string touchedGroup_;
     bool touchOnField_ = false;
+    // the first reaction applied ends the field's touches and reactions until the page is
+    // prepared again, so one reaction record at a time goes to the reaction page
+    bool reactionStarted_ = false;
     std::vector<std::pair<std::string, ofRectangle>> initialRects_;
     std::string requested_[2];
     std::string background_;

@@ -87,6 +87,7 @@ bool LayoutGroups::touchDown(const ofPoint& point) {
     touchedGroup_.clear();
     touchOnField_ = false;
     if (isTransitionRunning() || taken) return taken;
+    if (reactionStarted_) return true;  // the field waits for the reaction page
     if (hintDialogHolds(point)) return true;
     if (dragSource_.isSet()) return true;
     touchOnField_ = true;
@@ -375,6 +376,7 @@ void LayoutGroups::drawPanel(GroupPanel& panel) {
 // --- the reaction attempt -----------------------------------------------------------------------
 
 void LayoutGroups::attemptReaction(GroupPanel* panel1, GroupPanel* panel2, int index1, int index2) {
+    if (reactionStarted_) return;
     shakes_.clear();
     if (!panel1 || !panel2) return;
     const Watch self = watch();
@@ -411,6 +413,7 @@ void LayoutGroups::attemptReaction(GroupPanel* panel1, GroupPanel* panel2, int i
     record.elements[0] = ReactionRecord::Element{name1, picture1 ? picture1->getFrame() : ofRectangle()};
     record.elements[1] = ReactionRecord::Element{name2, picture2 ? picture2->getFrame() : ofRectangle()};
     fillReactionRecord(record, flow->getCurrentGameName(), *game, sources, result);
+    reactionStarted_ = true;
     record.cost = flow->applyReaction(sources, result);
     if (!self) return;
     Application* app = Application::instance();
@@ -420,7 +423,12 @@ void LayoutGroups::attemptReaction(GroupPanel* panel1, GroupPanel* panel2, int i
     if (!self) return;
     if (ITesselGame* title = ITesselGame::current()) title->onReactionApplied();
     if (!self) return;
-    if (app) app->getChangeWidgetController().changeWidget("Reaction", "");
+    if (app) {
+        ChangeWidgetController& pages = app->getChangeWidgetController();
+        pages.changeWidget("Reaction", "");
+        // without a page to switch to (the data lacks it) the field stays in play
+        if (!pages.hasPendingChanges()) reactionStarted_ = false;
+    }
 }
 
 void LayoutGroups::failReaction(GroupPanel* panel1, GroupPanel* panel2, int index1, int index2,

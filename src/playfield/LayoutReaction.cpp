@@ -25,6 +25,7 @@
 #include "playfield/ElementImage.h"
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/PaneControllerWidget.h"
+#include "playfield/PlayfieldReaction.h"
 #include "utils/Random.h"
 #include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
@@ -127,8 +128,7 @@ ofPoint BaseLayoutReaction::meetingPoint() {
 void BaseLayoutReaction::prepare() {
     Layout::prepare();
     effects_.clear();
-    Application* a = app();
-    description_ = a ? a->getMessageLists().pop("REACTION_ELEMENTS") : std::string();
+    description_ = takeReactionRecord();
     JsonDocument document(description_);
     gameName_ = document.getMember("game").asString();
     results_.clear();

@@ -51,7 +51,7 @@ void PaneControllerWidget::deleteDetachedPanes() {
     }
     panes_.clear();
     outgoing_ = Ref<Widget>();
-    for (Widget* pane : waiting) delete pane;
+    for (Widget* pane : waiting) Widget::destroy(pane);
 }
 
 // --- Widget ------------------------------------------------------------------------------------

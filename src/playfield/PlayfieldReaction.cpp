@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Localization.h"
+#include "app/MessageLists.h"
 #include "app/SoundTable.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
@@ -17,6 +18,7 @@
 #include "gui/JMessageBox.h"
 #include "game/GameFlow.h"
 #include "graphics/ImageManager.h"
+#include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
@@ -36,6 +38,21 @@ std::string jsonQuoted(const std::string& text) {
     JsonWriter::appendEscaped(text.c_str(), out);
     out += '"';
     return out;
+}
+
+std::string takeReactionRecord() {
+    Application* app = Application::instance();
+    if (!app) return std::string();
+    std::string record = app->getMessageLists().pop("REACTION_ELEMENTS");
+    if (app->getMessageLists().hasMessages("REACTION_ELEMENTS")) {
+        ofLog(OF_WARNING, "reaction: more than one reaction record was queued; the later ones are dropped");
+        app->getMessageLists().clear("REACTION_ELEMENTS");
+    }
+    return record;
+}
+
+void forgetReactionRecords() {
+    if (Application* app = Application::instance()) app->getMessageLists().clear("REACTION_ELEMENTS");
 }
 
 std::string ReactionRecord::toJson() const {

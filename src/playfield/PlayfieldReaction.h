@@ -76,6 +76,12 @@ struct ReactionRecord {
     std::string toJson() const;
 };
 
+// The records go to the reaction page through the message list "REACTION_ELEMENTS". The page
+// takes the oldest and drops any other, so no record outlives the page it was made for; a
+// play field coming back to the screen drops what is left (it can only be stale).
+std::string takeReactionRecord();
+void forgetReactionRecords();
+
 // A JSON string literal of the text (quotes included).
 std::string jsonQuoted(const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,116 @@ TEST(Widget, RemoveLaterChildGoesAfterEveryChildWasUpdated) {
     ASSERT_EQ(parent.children().size(), 1u);
     parent.removeChild(second);
     delete second;
+}
+
+namespace {
+
+// Runs what it is given from inside its update, then writes what it finds afterwards: the
+// code after a callback that deleted this widget's parent or page.
+class Runner : public Probe {
+public:
+    using Probe::Probe;
+    void update(double& elapsed) override {
+        if (action) action();
+        Probe::update(elapsed);
+        log->push_back(getName() + ":after " + std::to_string(getZ()));
+    }
+    std::function<void()> action;
+};
+
+}  // namespace
+
+// A child removed, or a widget destroyed, from inside a callback leaves its parent and turns
+// dead for every watch at once; it is deactivated, unloaded and deleted (destroyed: only
+// deleted) once the outermost callback returned, and the code still running on it reads live
+// memory meanwhile. Outside callbacks both stay immediate.
+TEST(Widget, DeletionsInsideACallbackWaitUntilTheOutermostCallbackReturned) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "removeChild");
+        std::vector<std::string> log;
+        Widget page("page");
+        Probe* parent = new Probe("parent", &log);
+        parent->setOwned(true);
+        page.addChild(parent, 0, true);
+        Runner* child = new Runner("child", &log);
+        child->setOwned(true);
+        parent->addChild(child, 7, true);
+        const Watch parentAlive = parent->watch();
+        child->action = [&] {
+            if (destroy)
+                Widget::destroy(parent);
+            else
+                page.removeChild(parent);
+            EXPECT_FALSE(parentAlive);
+            EXPECT_TRUE(parent->isRetired());
+            EXPECT_TRUE(page.children().empty());
+            log.push_back("removed");
+        };
+        double elapsed = 16;
+        page.update(elapsed);
+        std::vector<std::string> expected{"parent:update", "removed", "child:update", "child:after 7"};
+        if (!destroy) {
+            // a removed child is taken down as before: its walks reach its own children
+            expected.insert(expected.end(),
+                            {"parent:deactivate", "child:deactivate", "parent:unload", "child:unload"});
+        }
+        expected.push_back("parent:deleted");
+        // the child goes with its parent: retired by the parent's destructor, then taken down
+        expected.insert(expected.end(), {"child:deactivate", "child:unload", "child:deleted"});
+        EXPECT_EQ(log, expected);
+        EXPECT_TRUE(page.children().empty());
+    }
+}
+
+TEST(Widget, DestroyOutsideCallbacksDeletesAtOnceAndARetiredWidgetIsNotAddedAgain) {
+    std::vector<std::string> log;
+    Widget page("page");
+    Probe* first = new Probe("first", &log);
+    page.addChild(first, 0, true);
+    EXPECT_FALSE(Widget::inCallback());
+    Widget::destroy(first);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:deleted"}));
+    EXPECT_TRUE(page.children().empty());
+    Widget::destroy(nullptr);
+
+    Probe* second = new Probe("second", &log);
+    {
+        const Widget::CallScope scope;
+        EXPECT_TRUE(Widget::inCallback());
+        Widget::destroy(second);
+        page.addChild(second, 0, true);
+        EXPECT_TRUE(page.children().empty());
+        Widget::destroy(second);  // asked twice, deleted once
+        EXPECT_EQ(log.size(), 1u);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"first:deleted", "second:deleted"}));
+}
+
+// A plain delete of a widget waiting in the queue takes it out of the queue; a plain delete of
+// the page from inside a child's callback spares the running child until the call returned.
+TEST(Widget, PlainDeletesAroundTheQueueStaySafe) {
+    std::vector<std::string> log;
+    {
+        const Widget::CallScope scope;
+        Probe* waiting = new Probe("waiting", &log);
+        Widget::destroy(waiting);
+        delete waiting;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"waiting:deleted"}));
+
+    log.clear();
+    Widget* page = new Widget("page");
+    Runner* child = new Runner("child", &log);
+    child->setOwned(true);
+    page->addChild(child, 3, true);
+    child->action = [&] {
+        delete page;
+        log.push_back("page gone");
+    };
+    double elapsed = 16;
+    page->update(elapsed);  // the page's own update stops at its dead token
+    EXPECT_EQ(log, (std::vector<std::string>{"page gone", "child:update", "child:after 3", "child:deactivate",
+                                             "child:unload", "child:deleted"}));
 }
 
 TEST(Widget, HiddenWidgetsAreUpdatedAndVisibilityNeedsBothSwitches) {

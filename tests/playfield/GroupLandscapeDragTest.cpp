@@ -12,6 +12,7 @@
 #include "app/MessageLists.h"
 #include "ofUtils.h"
 #include "playfield/ElementImage.h"
+#include "playfield/LayoutReaction.h"
 
 using namespace landscapetest;
 
@@ -124,6 +125,58 @@ TEST_F(LandscapeDrag, DropOnAReactingPairRecordsItAppliesItAndSwitchesToTheReact
     EXPECT_EQ(game()->getDragCopy(), nullptr);
     EXPECT_EQ(game()->getHighlighted(), nullptr);
     EXPECT_FLOAT_EQ(water->transform().getScale().x, 1.0f);
+}
+
+// Two drops before the page switch (in one frame, no update between): the first reaction
+// ends the field's input, so the second pair is neither applied nor recorded; the reaction
+// page takes the one record and none stays queued for a later reaction. Back on the page the
+// field plays again.
+TEST_F(LandscapeDrag, OnlyTheFirstOfTwoDropsBeforeThePageSwitchReacts) {
+    EventLog events({"event_element_reaction", "event_element_down"});
+    demo.app.loadLayouts("layouts.xml");
+    BaseElementImage* fire = picture(0, "fire");
+    BaseElementImage* earth = picture(0, "earth");
+    BaseElementImage* water = picture(1, "water");
+    ASSERT_TRUE(fire && earth && water);
+    dragOnto(fire, water);
+    game()->elementUp(fire, dropPoint);
+    ASSERT_EQ(current()->getOpenedElements().count("steam"), 1u);
+    EXPECT_TRUE(game()->isReactionStarted());
+    EXPECT_TRUE(demo.app.getChangeWidgetController().hasPendingChanges());
+
+    dragOnto(earth, water);
+    EXPECT_EQ(game()->getDragCopy(), nullptr) << "no drag starts";
+    EXPECT_TRUE(earth->isVisible());
+    game()->elementUp(earth, dropPoint);
+    game()->reactByNames("earth", "water");  // nor does a queued reaction
+    EXPECT_EQ(current()->getOpenedElements().count("mud"), 0u);
+    EXPECT_EQ(events.counts["event_element_reaction"], 1);
+    EXPECT_EQ(events.counts["event_element_down"], 1);
+
+    LayoutReaction reaction;
+    reaction.loadXmlFile("reaction.xml");
+    reaction.prepare();
+    ASSERT_EQ(reaction.getResults().size(), 1u);
+    EXPECT_EQ(reaction.getResults()[0].first, "steam");
+    EXPECT_FALSE(lists().hasMessages("REACTION_ELEMENTS"));
+    reaction.unload();
+
+    root->deactivate();
+    root->unload();
+    root->prepare();
+    root->activate();
+    runUntilIdle();
+    EXPECT_FALSE(game()->isReactionStarted());
+}
+
+// A record left queued when the page comes back (its reaction page never came) is dropped:
+// the next reaction page shows the next reaction, not an old one.
+TEST_F(LandscapeDrag, ThePageComingBackDropsAStaleReactionRecord) {
+    lists().add("REACTION_ELEMENTS", "{\"game\":\"main_game_1\"}");
+    root->deactivate();
+    root->unload();
+    root->prepare();
+    EXPECT_FALSE(lists().hasMessages("REACTION_ELEMENTS"));
 }
 
 TEST_F(LandscapeDrag, AFailingPairShakesReportsAndCountsTheVoiceDown) {

@@ -33,6 +33,7 @@
 #include "ofUtils.h"
 #include "platform/win/SteamDevice.h"
 #include "playfield/LayoutGroups.h"
+#include "playfield/LayoutReaction.h"
 #include "playfield/PlayfieldReaction.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
@@ -173,6 +174,55 @@ TEST_F(LayoutGroupsTouch, TapATapBRecordsTheReactionWithPanelRectanglesAndSwitch
     tap("earth");
     EXPECT_FALSE(screen->getSelection().isSet());
     EXPECT_FALSE(lists().hasMessages("REACTION_ELEMENTS"));
+}
+
+// Two tap-tap pairs before the page switch (in one frame, no update between): the first
+// reaction ends the field's input, so the second pair is neither applied nor recorded; the
+// reaction page takes the one record and none stays queued for a later reaction. Prepared
+// again (the page came back), the field plays again.
+TEST_F(LayoutGroupsTouch, OnlyTheFirstOfTwoPairsBeforeThePageSwitchReacts) {
+    openBasics();
+    Recorder events({"event_element_reaction", "event_element_down"});
+    tap("fire");
+    tap("water");
+    ASSERT_EQ(game->getOpenedElements().count("steam"), 1u);
+    EXPECT_TRUE(screen->isReactionStarted());
+    EXPECT_TRUE(demo.app.getChangeWidgetController().hasPendingChanges());
+
+    tap("earth");
+    tap("water");
+    EXPECT_FALSE(screen->getSelection().isSet());
+    EXPECT_FALSE(screen->getDragSource().isSet());
+    screen->attemptReaction(const_cast<GroupPanel*>(&screen->getLeftPanel()),
+                            const_cast<GroupPanel*>(&screen->getLeftPanel()),
+                            screen->getLeftPanel().indexOf("earth"), screen->getLeftPanel().indexOf("water"));
+    EXPECT_EQ(game->getOpenedElements().count("mud"), 0u);
+    EXPECT_EQ(events.counts["event_element_reaction"], 1);
+    EXPECT_EQ(events.counts["event_element_down"], 2) << "the two taps of the first pair only";
+
+    LayoutReaction reaction;
+    reaction.loadXmlFile("reaction.xml");
+    reaction.prepare();
+    ASSERT_EQ(reaction.getResults().size(), 1u);
+    EXPECT_EQ(reaction.getResults()[0].first, "steam");
+    EXPECT_FALSE(lists().hasMessages("REACTION_ELEMENTS"));
+    reaction.unload();
+
+    // the page comes back; a record left queued meanwhile (its reaction page never came) goes
+    lists().add("REACTION_ELEMENTS", "{\"game\":\"main_game_1\"}");
+    screen->deactivate();
+    screen->unload();
+    screen->prepare();
+    settle();
+    EXPECT_FALSE(screen->isReactionStarted());
+    EXPECT_FALSE(lists().hasMessages("REACTION_ELEMENTS"));
+    const std::vector<std::string> left{"basics", "left"};
+    Event open("e_open_group", nullptr, &left);
+    screen->onEvent(&open);
+    settle();
+    tap("earth");
+    tap("water");
+    EXPECT_EQ(game->getOpenedElements().count("mud"), 1u);
 }
 
 TEST_F(LayoutGroupsTouch, ADragMarksTheElementUnderTheCopysCentreAndTheDropCombinesWithIt) {
