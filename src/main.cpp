@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
     static AppGlutWindow window;
     static X11WindowProcedure procedure;
     ofAppGlutWindow::setWindowProcedure(&procedure);
+    // the window's own ways out (its close, GLUT's end of the loop) end with the program's status
+    ofAppGlutWindow::setExitFunction([](int code) { std::exit(code != 0 ? code : WinQZApp::exitStatus()); });
 
     int fullscreen = 1;
     try {
