@@ -254,7 +254,9 @@ bool Game::saveFailureTold() { return g_saveFailureTold.load(); }
 void Game::tellProgressReset() {
     if (resetTold_) return;
     resetTold_ = true;
-    const std::string name = translated(getPackageName());
+    // the episode's own title ("gameName"), else the package name
+    const std::string title = episode_ ? episode_->getOr("gameName", "") : std::string();
+    const std::string name = translated(title.empty() ? getPackageName() : title);
     tellPlayer(safeFormat(translated("MSGBOX_SAVE_RESET"), {name}));
 }
 

@@ -315,7 +315,8 @@ TEST_F(GameSave, APlayerIsToldOnceNamingTheGameWhenItsUnreadableSaveMadeItStartA
     const std::vector<std::string> told = waitingMessages(app);
     Localization::setInstance(nullptr);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("The saved progress of fixture could not be read"), std::string::npos) << told[0];
+    // the episode's title ("gameName"), translated when the texts know it
+    EXPECT_NE(told[0].find("The saved progress of FIXTURE could not be read"), std::string::npos) << told[0];
     // a readable save tells nothing
     auto again = newGame();
     EXPECT_TRUE(waitingMessages(app).empty());
