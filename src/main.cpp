@@ -1,10 +1,13 @@
 // The game's program: opens the game's window on the data folder and runs the game.
 //   reagent [--frames N] [--screenshot FILE.png] [--windowed WxH]
+// A second copy started in the same folder while one runs says so and ends with 3; a smoke
+// run whose screenshot cannot be saved ends with 1.
 // Without options it starts as the game always does: full screen unless the setting
 // "Windowed" is set, the window size chosen for the primary screen. The options are for
 // smoke runs: quit after N frames drawn once the splash is gone (exit code 0), save the last frame, open a window of the
 // given size instead of the chosen mode. A window taller than wide (for example 432x768) plays on
 // the portrait pages, the aspect folder nearest the window's shape being chosen at start.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "ofAppRunner.h"
+#include "platform/linux/InstanceLock.h"
 #include "platform/linux/X11WindowProcedure.h"
 #include "platform/win/AppGlutWindow.h"
 #include "platform/win/WinQZApp.h"
@@ -94,9 +98,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // a write past a file-size limit fails as a write (and is cleaned up like any other)
+    // instead of ending the program half-way
+    ::signal(SIGXFSZ, SIG_IGN);
+    // one copy per writable folder; a second one ends before it writes anything
+    static InstanceLock instance;
+    if (!WinQZApp::claimWritableFolder("temp", instance)) return 3;
+
     static AppGlutWindow window;
     static X11WindowProcedure procedure;
     ofAppGlutWindow::setWindowProcedure(&procedure);
+    // the window's own ways out (its close, GLUT's end of the loop) end with the program's status
+    ofAppGlutWindow::setExitFunction([](int code) { std::exit(code != 0 ? code : WinQZApp::exitStatus()); });
 
     int fullscreen = 1;
     try {
@@ -118,5 +131,5 @@ int main(int argc, char** argv) {
     app->setRequestConfigAtStart(true);
     app->setSmokeRun(options.frames, options.screenshot);
     ofRunApp(app);
-    return 0;
+    return WinQZApp::exitStatus();
 }

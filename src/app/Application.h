@@ -220,7 +220,9 @@ public:
     // "event_application_close" and releases the lazily loaded sounds. Regaining it counts a
     // new period of play, goes back to the main menu after more than
     // "initgame_params_reset_to_main_menu_timeout" seconds away (once loaded), restores the
-    // music switch and posts "event_application_return" (not during the start).
+    // music switch and posts "event_application_return" (not during the start). While the
+    // loading thread runs, what touches its managers (the freeing, the music and the sounds)
+    // waits for the first frame after loading; the rest happens at once.
     void onFocusLost();
     void onFocusGained();
 
@@ -344,6 +346,11 @@ public:
     const utf8::CharacterSet& getFontCharacters() const { return fontCharacters_; }
     // 0 running, 1 regaining focus, 2 losing focus.
     int getFocusState() const { return focusState_; }
+    // The part of the last focus change that touches the managers the loading thread fills
+    // (caches, pages, pictures, music, sounds), held back while loading runs; the first
+    // frame after loading runs it (runQueuedFocusWork). 0 none, 1 regained, 2 lost.
+    int getQueuedFocusWork() const { return queuedFocusWork_; }
+    void runQueuedFocusWork();
     // Events for listeners on the main thread: dispatched at once on it, otherwise queued
     // (name and JSON text) and dispatched by the next update, in order.
     void postForMainThread(const std::string& name, const std::string& json);
@@ -494,6 +501,9 @@ private:
     utf8::CharacterSet fontCharacters_;
     Mutex focusLock_;
     int focusState_ = 0;
+    int queuedFocusWork_ = 0;  // main thread only
+    void releaseManagersOnFocusLost();
+    void restoreMusicOnFocusGained();
     SecondsClock secondsClock_ = nullptr;
     std::thread::id mainThread_ = std::this_thread::get_id();
     Mutex queuedEventsLock_;

@@ -1,7 +1,9 @@
 // Focus loss and regain of the game window. Losing focus keeps what must survive (the
 // settings with the time of leaving) and frees what can be rebuilt; regaining it counts a new
 // period of play and, after a long absence, starts again from the main menu. Both run on the
-// main thread; the loading thread may still run, so every manager is tested before use.
+// main thread. The loading thread fills the music manager, the sound table, the pages, the
+// pictures and the parsed-file caches: until it has finished, the part of a focus change that
+// touches them is queued (the last change wins) and runs in the first frame after loading.
 #include <cstdlib>
 
 #include "app/Application.h"
@@ -55,20 +57,11 @@ void Application::onFocusLost() {
         changeWidgetController_.update(none);
     }
     focusState_ = 2;
-
-    // what can be rebuilt when it is needed again
-    if (layoutManager_) layoutManager_->purgeUnused();
-    if (imageManager_) imageManager_->purgeUnused();
-    ParticleEmitterLoader::clearCache();
-    // boxes on screen stay; the free ones of the pool go
-    messageBoxes_->deleteFreeBoxes();
-    clearXmlDocumentCache();
-
-    if (musicManager_) {
-        musicManager_->appEnableFlag() = false;
-        musicManager_->stopMusic(musicManager_->getCurrentMusicName());
-        double none = 0;
-        musicManager_->update(none);
+    if (loaded_) {
+        releaseManagersOnFocusLost();
+        queuedFocusWork_ = 0;
+    } else {
+        queuedFocusWork_ = 2;
     }
     if (config_) {
         config_->setString(kSessionEnd, std::to_string(nowSeconds_.load()));
@@ -77,7 +70,38 @@ void Application::onFocusLost() {
     }
     postPlain(this, kCloseEvent);
     focusState_ = 0;
+}
+
+void Application::releaseManagersOnFocusLost() {
+    // what can be rebuilt when it is needed again
+    if (layoutManager_) layoutManager_->purgeUnused();
+    if (imageManager_) imageManager_->purgeUnused();
+    ParticleEmitterLoader::clearCache();
+    // boxes on screen stay; the free ones of the pool go
+    messageBoxes_->deleteFreeBoxes();
+    clearXmlDocumentCache();
+    if (musicManager_) {
+        musicManager_->appEnableFlag() = false;
+        musicManager_->stopMusic(musicManager_->getCurrentMusicName());
+        double none = 0;
+        musicManager_->update(none);
+    }
     if (soundTable_) soundTable_->releaseLazySounds();
+}
+
+void Application::restoreMusicOnFocusGained() {
+    if (config_ && musicManager_) musicManager_->appEnableFlag() = config_->getBool("options_music");
+}
+
+void Application::runQueuedFocusWork() {
+    if (!loaded_ || queuedFocusWork_ == 0) return;
+    FocusGuard guard(focusLock_);
+    const int work = queuedFocusWork_;
+    queuedFocusWork_ = 0;
+    if (work == 2)
+        releaseManagersOnFocusLost();
+    else
+        restoreMusicOnFocusGained();
 }
 
 void Application::onFocusGained() {
@@ -92,7 +116,12 @@ void Application::onFocusGained() {
         const int64_t absence = currentSeconds() - left;
         if (absence > 0 && static_cast<uint64_t>(absence) > config_->getUInt(kResetTimeout) && loaded_)
             resetToMainMenu();
-        if (musicManager_) musicManager_->appEnableFlag() = config_->getBool("options_music");
+    }
+    if (loaded_) {
+        restoreMusicOnFocusGained();
+        queuedFocusWork_ = 0;
+    } else {
+        queuedFocusWork_ = 1;
     }
     if (Layout* layout = getCurrentLayout()) layout->onFocusGained();
     // the reward timer: the game server is asked for its reward in the next timer step

@@ -139,6 +139,8 @@ void Application::update(double& delta) {
     // before loading has finished
     if (runPending(static_cast<unsigned>(std::max(setupBudgetMs_.load(), 0)))) return;
     if (!loaded_) return;
+    // a focus change during loading left the loading thread's managers alone until now
+    runQueuedFocusWork();
     dialogManager_->update(delta);
     applyPendingBack();
     scheduler_.update(delta);

@@ -14,7 +14,8 @@ std::string Logger::line(int hour, int minute, int second, unsigned millis, cons
 
 void Logger::log(const char* module, int level, const char* tag, const char* format, ...) {
     (void)module;
-    if (level < ofGetLogLevel()) return;
+    // error lines pass whatever the threshold (the framework log sends them to its error sink)
+    if (level < ofGetLogLevel() && level != OF_ERROR && level != OF_FATAL_ERROR) return;
 
     char message[kMessageLimit + 1];
     va_list args;

@@ -46,11 +46,37 @@ void deleteFolder(const std::string& path) {
         linuxfs::deleteFolderFiles(path);
 }
 
+// Files that belong to the writable root itself, whoever plays (see ProfileStore::keepAtRoot).
+std::vector<std::string>& rootFiles() {
+    static std::vector<std::string>* files = new std::vector<std::string>;
+    return *files;
+}
+
+std::string normalPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    return absolute.lexically_normal().string();
+}
+
+bool isRootFile(const std::filesystem::path& path) {
+    const std::string normal = normalPath(path.string());
+    for (const std::string& kept : rootFiles())
+        if (normalPath(kept) == normal) return true;
+    return false;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // A writable folder used before there were players holds the one player's settings and saves
 // at its top. They move into the first player's folder so that no progress is left behind;
-// the list of players, kept-aside copies and half-written files stay. A move that finds its
-// file already there leaves both alone. Each move is one rename: a start interrupted half-way
-// moves the rest next time, as the list is written only afterwards.
+// what belongs to the root stays: the list of players, the program's own files there (the
+// window settings with their lock, the log, the single-copy lock: keepAtRoot), lock files,
+// kept-aside copies and half-written files. A move that finds its file already there leaves
+// both alone. Each move is one rename: a start interrupted half-way moves the rest next time,
+// as the list is written only afterwards.
 void adoptSingleUserFiles(const std::string& root, const std::string& folder) {
     std::error_code error;
     if (root.empty() || !std::filesystem::is_directory(root, error)) return;
@@ -60,8 +86,9 @@ void adoptSingleUserFiles(const std::string& root, const std::string& folder) {
         std::error_code entryError;
         if (!entry.is_regular_file(entryError) || entry.is_symlink(entryError)) continue;
         const std::string name = entry.path().filename().string();
-        if (name.rfind("profile.json", 0) == 0 || name.find(".bad") != std::string::npos ||
-            name.find(".tmp") != std::string::npos || name.empty() || name[0] == '.')
+        if (name.empty() || name[0] == '.' || name.rfind("profile.json", 0) == 0 ||
+            name.find(".bad") != std::string::npos || name.find(".tmp") != std::string::npos ||
+            endsWith(name, ".lock") || isRootFile(entry.path()))
             continue;
         const std::filesystem::path target = std::filesystem::path(folder) / name;
         if (std::filesystem::exists(target, entryError)) continue;
@@ -72,6 +99,24 @@ void adoptSingleUserFiles(const std::string& root, const std::string& folder) {
             ++moved;
     }
     if (moved > 0) ofLog(OF_NOTICE, "ProfileStore: moved %d earlier file(s) into %s", moved, folder.c_str());
+}
+
+// The players' folders found in the root: valid names, "default" first, the others in byte
+// order of their names.
+std::vector<std::string> playerFolders(const std::string& root) {
+    std::vector<std::string> names;
+    std::vector<linuxfs::Entry> entries;
+    if (!linuxfs::listFolder(root, entries)) return names;
+    for (const linuxfs::Entry& entry : entries) {
+        if (!entry.isFolder || !ProfileStore::isValidName(entry.name)) continue;
+        // a symbolic link is no player's folder
+        std::error_code error;
+        if (std::filesystem::is_symlink(joinPath(root, entry.name), error)) continue;
+        names.push_back(entry.name);
+    }
+    std::stable_partition(names.begin(), names.end(),
+                          [](const std::string& name) { return name == ProfileStore::kDefaultUser; });
+    return names;
 }
 
 void appendQuoted(const std::string& text, std::string& out) {
@@ -132,48 +177,91 @@ ProfileStore::~ProfileStore() = default;
 
 std::string ProfileStore::filePath() const { return joinPath(root_, kFileName); }
 
+void ProfileStore::keepAtRoot(const std::string& path) {
+    if (!path.empty()) rootFiles().push_back(path);
+}
+
 void ProfileStore::load() {
+    loadList();
+    // temporary files left by a process killed while writing, in every player's folder (a
+    // player's own writes would clean only the folder of the player playing)
+    removeStaleTemporaryFiles(root_);
+    for (const auto& user : users_) {
+        const std::string folder = user->folder();
+        if (linuxfs::exists(folder)) removeStaleTemporaryFiles(folder);
+    }
+}
+
+void ProfileStore::loadList() {
     users_.clear();
     active_ = nullptr;
     root_ = application_.getDocumentRoot();
     const std::string path = filePath();
     std::string text;
-    if (readText(path, text)) {
-        JsonDocument document(text);
-        if (document.getRoot().getType() != JSON_OBJECT) {
-            const std::string aside = keepBadFileAside(path);
-            ofLog(OF_ERROR, "ProfileStore: %s is not a JSON object%s%s; no user is active", path.c_str(),
-                  aside.empty() ? "" : ", kept a copy as ", aside.c_str());
-            return;
-        }
-        JsonValue list = document.getMember("users");
-        if (list.getType() == JSON_ARRAY) {
-            for (JsonValue entry = list.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
-                if (entry.getType() != JSON_STRING) continue;
-                const std::string name = entry.asString();
-                if (name.empty() || findUser(name)) continue;
-                if (!addUser(name)) ofLog(OF_WARNING, "ProfileStore: skipped an invalid user name in %s", path.c_str());
-            }
-        }
-        JsonValue activeMember = document.getMember("active");
-        setActive(activeMember.getType() == JSON_STRING ? activeMember.asString() : std::string(kDefaultUser));
+    const bool exists = linuxfs::exists(path);
+    if (!exists) {
+        // the first start: the files of a single player become the first player's
+        startAfresh(true);
         return;
     }
-    // a list that is there but cannot be read is not replaced by a new one
-    if (linuxfs::exists(path)) {
-        const std::string aside = keepBadFileAside(path);
-        if (aside.empty()) {
-            ofLog(OF_ERROR, "ProfileStore: could not read %s nor keep a copy; the users stay as they are", path.c_str());
-            return;
+    bool usable = false;
+    if (readText(path, text)) {
+        JsonDocument document(text);
+        if (document.getRoot().getType() == JSON_OBJECT) {
+            JsonValue list = document.getMember("users");
+            if (list.getType() == JSON_ARRAY) {
+                for (JsonValue entry = list.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
+                    if (entry.getType() != JSON_STRING) continue;
+                    const std::string name = entry.asString();
+                    if (name.empty() || findUser(name)) continue;
+                    if (!addUser(name))
+                        ofLog(OF_WARNING, "ProfileStore: skipped an invalid user name in %s", path.c_str());
+                }
+            }
+            usable = !users_.empty();
+            if (usable) {
+                JsonValue activeMember = document.getMember("active");
+                const std::string wanted =
+                    activeMember.getType() == JSON_STRING ? activeMember.asString() : std::string(kDefaultUser);
+                if (findUser(wanted)) {
+                    setActive(wanted);
+                } else {
+                    // never no player while players exist: the game would write beside their folders
+                    const std::string fallback = users_.front()->getName();
+                    ofLog(OF_ERROR, "ProfileStore: %s names no listed player as active; %s is made active",
+                          path.c_str(), fallback.c_str());
+                    setActive(fallback);
+                    save();
+                }
+                return;
+            }
         }
-        ofLog(OF_ERROR, "ProfileStore: could not read %s, kept a copy as %s", path.c_str(), aside.c_str());
     }
+    // a list that cannot be used is kept aside before anything replaces it
+    const std::string aside = keepBadFileAside(path);
+    if (aside.empty())
+        ofLog(OF_ERROR, "ProfileStore: %s cannot be used and no copy of it could be kept; it is not replaced",
+              path.c_str());
+    else
+        ofLog(OF_ERROR, "ProfileStore: %s cannot be used; kept it as %s and rebuilt the list from the "
+              "players' folders", path.c_str(), aside.c_str());
+    users_.clear();
+    // rebuilt from the folders that are there (or a fresh "default"); written only when the
+    // bad list is safe
+    for (const std::string& name : playerFolders(root_)) addUser(name);
     if (users_.empty()) {
-        adoptSingleUserFiles(root_, joinPath(root_, kDefaultUser));
-        addUser(kDefaultUser);
-        setActive(kDefaultUser);
-        save();
+        startAfresh(false, !aside.empty());
+        return;
     }
+    setActive(findUser(kDefaultUser) ? std::string(kDefaultUser) : users_.front()->getName());
+    if (!aside.empty()) save();
+}
+
+void ProfileStore::startAfresh(bool adoptEarlierFiles, bool write) {
+    if (adoptEarlierFiles) adoptSingleUserFiles(root_, joinPath(root_, kDefaultUser));
+    addUser(kDefaultUser);
+    setActive(kDefaultUser);
+    if (write) save();
 }
 
 bool ProfileStore::save() {

@@ -85,9 +85,24 @@ public:
     ProfileStore& operator=(const ProfileStore&) = delete;
 
     // Reads "profile.json" from the root: its valid user names in order, then activates its
-    // "active" user ("default" when the member is missing). When the file cannot be read:
-    // adds "default", activates it and saves. A file that does not parse adds no user.
+    // "active" user ("default" when the member is missing). Some player is always active
+    // afterwards, so that nothing is written loose into the root:
+    // - no file (the first start): the earlier files of a single player at the top of the root
+    //   move into "default" (keepAtRoot names what stays), "default" is made active and saved;
+    // - "active" naming no listed player: the first listed one becomes active (a log line),
+    //   and the list is saved;
+    // - a file that cannot be read, does not parse or lists no valid player: it is kept aside
+    //   (a log line names the copy) and the list is rebuilt from the players' folders in the
+    //   root ("default" first, the others in name order; "default" made afresh when there
+    //   is none), "default" or the first one active. The new list is written only when the
+    //   bad one was kept.
+    // Then the temporary files of writes cut short are removed from the root and from every
+    // player's folder.
     void load();
+    // A file of the writable root that is not a player's and stays at the root when the first
+    // start moves a single player's files into "default" (the window settings and their lock,
+    // the log, the single-copy lock). Process-wide; the program names them before loading.
+    static void keepAtRoot(const std::string& path);
     // Writes "profile.json" into the root (atomically). False when it could not be written.
     bool save();
 
@@ -112,7 +127,9 @@ public:
     std::string filePath() const;
 
 private:
+    void loadList();
     void runUserChangeSteps();
+    void startAfresh(bool adoptEarlierFiles, bool write = true);
 
     Application& application_;
     std::vector<std::unique_ptr<ProfileFolder>> users_;

@@ -98,6 +98,11 @@ CommodityInConfig::CommodityInConfig(const std::string& freeKey, const std::stri
 
 uint32_t CommodityInConfig::getFreeAmount() { return readUInt(freeKey_); }
 
+uint32_t CommodityInConfig::getAmount() {
+    const uint64_t sum = uint64_t(getFreeAmount()) + getBoughtAmount();
+    return sum > UINT32_MAX ? UINT32_MAX : uint32_t(sum);
+}
+
 uint32_t CommodityInConfig::getBoughtAmount() { return readUInt(boughtKey_); }
 
 void CommodityInConfig::add(uint32_t amount, bool bought) {
@@ -112,7 +117,8 @@ void CommodityInConfig::add(uint32_t amount, bool bought) {
 void CommodityInConfig::consume(uint32_t amount) {
     uint32_t free = getFreeAmount();
     uint32_t bought = getBoughtAmount();
-    const uint64_t total = uint64_t(getAmount());
+    // the whole of both parts, also where the 32-bit amount stops at its top
+    const uint64_t total = std::max<uint64_t>(getAmount(), uint64_t(free) + bought);
     if (amount >= total) {
         free = 0;
         bought = 0;

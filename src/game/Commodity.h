@@ -70,7 +70,9 @@ class CommodityInConfig : public Commodity {
 public:
     CommodityInConfig(const std::string& freeKey, const std::string& boughtKey);
 
-    uint32_t getAmount() override { return getFreeAmount() + getBoughtAmount(); }
+    // Free plus bought, at most the largest unsigned 32-bit value (never wrapping to a small
+    // amount).
+    uint32_t getAmount() override;
     void add(uint32_t amount, bool bought) override;
     void consume(uint32_t amount) override;
     int getShopState(float& priceFactor, int& quantity) override;

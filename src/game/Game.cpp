@@ -42,7 +42,10 @@ int32_t NewElementMng::getNewCount(const std::string& group) const {
     return it == newCounts_.end() ? 0 : it->second;
 }
 
-void NewElementMng::addNew(const std::string& group) { ++newCounts_[group]; }
+void NewElementMng::addNew(const std::string& group) {
+    int32_t& count = newCounts_[group];
+    if (count < INT32_MAX) ++count;
+}
 
 void NewElementMng::clearNewCount(const std::string& group) { newCounts_.erase(group); }
 
@@ -304,7 +307,9 @@ void Game::getGroupElements(const std::string& group, bool onlyOpened, std::vect
         ElementInfo* element = entry.second;
         if (element->group != group) continue;
         if (onlyOpened && element->count == 0) continue;
-        const uint32_t n = element->consumable ? element->count : 1;
+        // a count from a save is capped before the list grows (a saved 4294967295 would ask
+        // for billions of entries)
+        const uint32_t n = element->consumable ? std::min<uint32_t>(element->count, kMaxListedCopies) : 1;
         for (uint32_t i = 0; i < n; ++i) out.push_back(element);
     }
     if (out.size() > 1) {
@@ -534,7 +539,8 @@ void Game::applyReaction(const ReactionSource& given) {
         record = *done;
         reactionsDone_.erase(done);
     }
-    ++record.count;
+    // a count read from a save may already stand at its top: it stays there
+    if (record.count < INT32_MAX) ++record.count;
     reactionsDone_.insert(record);
 
     // the view may be rebuilt by listeners: keep what is needed
@@ -562,7 +568,8 @@ void Game::openElement(const std::string& name, uint32_t ghost, bool increment) 
             post("event_element_opened", this, element);
         }
     } else if (increment) {
-        ++element->count;
+        // a count at its top (a saved 4294967295) stays there instead of wrapping to 0
+        if (element->count < UINT32_MAX) ++element->count;
     }
     if (episode_) {
         const auto& groups = episode_->elements.groups;

@@ -124,6 +124,8 @@ public:
     // 0 load, 1 restart, 2 reload; see Game.cpp.
     virtual void reset(int mode);
     virtual void upgradeEpisode();
+    // A Consumable is listed once per use left, at most kMaxListedCopies times.
+    static constexpr uint32_t kMaxListedCopies = 10000;
     virtual void getGroupElements(const std::string& group, bool onlyOpened, std::vector<ElementInfo*>& out);
     virtual void applyReaction(const ReactionSource& sources);
     virtual void addLastReaction(const LogicReactionInfo& reaction);
@@ -202,7 +204,11 @@ public:
     // to getSavePath, replacing the old file at once. Nothing is written without a device,
     // an application (the writable folder) or a usable save name, nor while a save file that
     // could not be read is still in the way (it is moved aside first; see reset).
+    // A save that cannot be written is logged and, once until a save succeeds again, told to
+    // the player in a plain box ("MSGBOX_SAVE_FAILED").
     virtual void save();
+    // Whether a failed save has been told and no save has succeeded since (process-wide).
+    static bool saveFailureTold();
     // Fills the element as the "Save" root: attributes "completed", "save_version",
     // "episode_version", children ElementList, LastReactions, AllReactions, Actions,
     // Rememeber, Unlocked, CanOpened, Properties.
@@ -230,9 +236,12 @@ protected:
     // The save text of this game; false while there is none.
     virtual bool readSaveText(std::string& text);
     // The save text when it is a readable "Save" document; otherwise false, and a file that
-    // was there but cannot be used is moved aside (with a log line) so that the next save
-    // does not destroy it.
+    // was there but cannot be used is moved aside (with a log line naming the copy) so that
+    // the next save does not destroy it, and the player is told once that this game's
+    // progress starts again (tellProgressReset).
     bool readUsableSave(std::string& text);
+    // A plain box "MSGBOX_SAVE_RESET" with the translated package name, once per game.
+    void tellProgressReset();
     void dropViews();
     ReactionInfo* findDone(const LogicReactionInfo& reaction);
     LogicReactionInfo pickHint(const std::vector<const LogicReactionInfo*>& candidates);
@@ -255,6 +264,7 @@ protected:
     int32_t episodeVersion_ = 0;
     // a save file that could not be read nor moved aside: no write may replace it
     bool saveBlocked_ = false;
+    bool resetTold_ = false;
 
 private:
     void buildVisible();

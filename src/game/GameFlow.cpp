@@ -427,12 +427,14 @@ int32_t GameFlow::sumReactionProperty(const std::string& property) {
 }
 
 int32_t GameFlow::sumReactionPropertyOverGames(const std::string& property) const {
-    int64_t sum = 0;
+    // each value is clamped to the 64-bit range and the sum is kept in 128 bits, so that no
+    // value from the data ("-9223372036854775808" negated, many of the largest) overflows
+    __int128 sum = 0;
     for (const auto& entry : games_) {
         for (const Game::ReactionInfo& reaction : entry.second->getReactionsDone()) {
             for (const ReactionProperty& p : reaction.getProperties()) {
                 if (p.name != property) continue;
-                const long value = std::strtol(p.value.c_str(), nullptr, 10);
+                const __int128 value = std::strtoll(p.value.c_str(), nullptr, 10);
                 if (p.action == "+") sum += value;
                 else if (p.action == "-") sum -= value;
             }

@@ -22,6 +22,7 @@
 // here is always the plain XML.
 #include <tinyxml.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <algorithm>
@@ -29,15 +30,36 @@
 
 #include "app/Application.h"
 #include "app/Device.h"
+#include "app/Localization.h"
 #include "game/Game.h"
 #include "game/GameDataFiles.h"
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/AtomicFile.h"
+#include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
 namespace {
+
+// a failed save has been told to the player and no save has succeeded since
+std::atomic<bool> g_saveFailureTold{false};
+
+// A plain box with one "continue" button, shown from the main thread (a game may load on the
+// loading thread); the dialog queue shows it once the pages run.
+void tellPlayer(const std::string& message) {
+    Application* application = Application::instance();
+    if (!application) return;
+    application->addModuleStep([message] {
+        if (Application* app = Application::instance())
+            app->showPlainMessageBox(message, nullptr, 0, "MESSAGEBOX_CONTINUE", std::string());
+    });
+}
+
+std::string translated(const std::string& key) {
+    const Localization* localization = Localization::instance();
+    return localization ? localization->getString(key) : key;
+}
 
 // Digits only (at most 32 bits): what "reads wholly as an unsigned number" accepts.
 bool wholeUnsigned(const char* text, uint32_t& out) {
@@ -219,7 +241,23 @@ void Game::save() {
     }
     if (!device->writeFile(path, saveText())) {
         ofLog(OF_ERROR, "game %s: the save %s could not be written", getPackageName().c_str(), path.c_str());
+        // the player hears of it once, not at every reaction; a save that works again
+        // makes the next failure worth telling
+        if (!g_saveFailureTold.exchange(true)) tellPlayer("MSGBOX_SAVE_FAILED");
+        return;
     }
+    g_saveFailureTold.store(false);
+}
+
+bool Game::saveFailureTold() { return g_saveFailureTold.load(); }
+
+void Game::tellProgressReset() {
+    if (resetTold_) return;
+    resetTold_ = true;
+    // the episode's own title ("gameName"), else the package name
+    const std::string title = episode_ ? episode_->getOr("gameName", "") : std::string();
+    const std::string name = translated(title.empty() ? getPackageName() : title);
+    tellPlayer(safeFormat(translated("MSGBOX_SAVE_RESET"), {name}));
 }
 
 // --- reading -------------------------------------------------------------------------------
@@ -252,6 +290,7 @@ bool Game::readUsableSave(std::string& text) {
     ofLog(OF_ERROR, "game %s: the save %s cannot be used; %s%s; the game starts afresh", getPackageName().c_str(),
           path.c_str(), aside.empty() ? "it could not be moved aside and will not be overwritten" : "kept as ",
           aside.c_str());
+    tellProgressReset();
     text.clear();
     return false;
 }

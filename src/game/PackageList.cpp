@@ -31,6 +31,28 @@ void PackageList::readPackages(const std::string& listPath) {
     readPackagesText(listPath, text);
 }
 
+// A save name as the file system resolves it inside the writable folder ("./a.xml", "a.xml"
+// and "x/../a.xml" are one file).
+std::string PackageList::saveKey(const std::string& saveName) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i <= saveName.size(); ++i) {
+        if (i == saveName.size() || saveName[i] == '/' || saveName[i] == '\\') {
+            if (part == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part += saveName[i];
+        }
+    }
+    std::string key;
+    for (const std::string& p : parts) key += (key.empty() ? "" : "/") + p;
+    return key;
+}
+
 void PackageList::readPackagesText(const std::string& listPath, const std::string& text) {
     clear();
     path_ = listPath;
@@ -42,6 +64,8 @@ void PackageList::readPackagesText(const std::string& listPath, const std::strin
         return;
     }
     int index = 0;
+    // save file -> the package that keeps its progress there
+    std::map<std::string, std::string> saveOwners;
     for (const TiXmlElement* p = game->FirstChildElement("Package"); p;
          p = p->NextSiblingElement("Package"), ++index) {
         const std::string name = getXmlAttribute(p, "name", "");
@@ -73,6 +97,18 @@ void PackageList::readPackagesText(const std::string& listPath, const std::strin
         episode->canOpen = canOpen;
         episode->resetsNext = reset == "next";
         episode->inheritProgress = inherit;
+        // two games writing one save file would overwrite each other's progress: the first
+        // in list order keeps it, a later one gets no save at all
+        if (!episode->saveName.empty() && !episodes_.count(name)) {
+            const std::string key = saveKey(episode->saveName);
+            auto owner = saveOwners.emplace(key, name);
+            if (!owner.second) {
+                ofLog(OF_ERROR, "game data: %s: package \"%s\" names the save \"%s\" of package \"%s\"; "
+                      "its progress is not saved", listPath.c_str(), name.c_str(), episode->saveName.c_str(),
+                      owner.first->second.c_str());
+                episode->saveName.clear();
+            }
+        }
         if (!episodes_.emplace(name, std::move(episode)).second)
             ofLog(OF_WARNING, "game data: %s: package \"%s\" is listed again (row %d); the first is "
                   "kept", listPath.c_str(), name.c_str(), p->Row());

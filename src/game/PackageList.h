@@ -34,7 +34,9 @@ public:
     static const char* const kDefaultPath;   // "data/tessel_zorvan.xml"
 
     // Reads the list and loads every kept package's episode. A missing or malformed file
-    // (or one without "Game") leaves the list empty.
+    // (or one without "Game") leaves the list empty. A package whose episode names the save
+    // file of a package listed before it is kept without a save (its save name emptied,
+    // with a log line), so that neither overwrites the other's progress.
     void readPackages(const std::string& path);
     // The same from the text of the file at `path`.
     void readPackagesText(const std::string& path, const std::string& text);
@@ -50,6 +52,9 @@ public:
     const std::string& getPath() const { return path_; }
     const std::string& getFirstGameName() const { return firstGameName_; }
     const std::vector<std::vector<std::string>>& getChains() const { return chains_; }
+
+    // The save name as one file of the writable folder ("./a.xml" and "a.xml" are one).
+    static std::string saveKey(const std::string& saveName);
 
 private:
     void buildChains();

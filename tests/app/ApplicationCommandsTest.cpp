@@ -54,6 +54,13 @@ public:
     void sendMail(const std::string& to, const std::string& subject, const std::string& body) override {
         mails.push_back(to + "|" + subject + "|" + body);
     }
+    // the games save through the device: kept in memory, so that no save fails (a failed
+    // save would put its notice in front of the boxes under test)
+    bool writeFile(const std::string& path, const std::string& text) override {
+        written[path] = text;
+        return true;
+    }
+    std::map<std::string, std::string> written;
     bool readResourceFile(const std::string& path, std::string& out) override {
         readPaths.push_back(path);
         out = resourceText;

@@ -145,6 +145,54 @@ TEST_F(ApplicationFocus, NoResetBeforeLoadingHasFinishedNorAReturnEventDuringThe
     EXPECT_NE(app.getCurrentLayoutName(), "MainMenu");
 }
 
+// While the loading thread fills the music manager, the pages, the pictures and the caches, a
+// focus change leaves them alone: its part there waits for the first frame after loading
+// (the last change wins), while the settings and the events are done at once.
+TEST_F(ApplicationFocus, DuringLoadingTheManagersAreLeftAloneUntilLoadingHasFinished) {
+    ParticleBatchedAPI api;
+    const std::string sparks = std::string(QZ_SOURCE_DIR) + "/data/resolution/1366x768/particles/sparks.ps";
+    app.getConfig()->setBool("options_music", true);
+    struct Case {
+        bool lose, gain;      // the changes during loading, in this order
+        bool musicAfter;      // the music switch after the first frame once loaded
+        bool cachesFreed;
+    };
+    const Case cases[] = {
+        {true, false, false, true},
+        {true, true, true, false},
+        {false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lose << c.gain);
+        delete ParticleEmitterLoader::load(sparks, api);
+        app.getLayoutManager()->getLayout("Spare");
+        app.getLayoutManager()->releaseLayout("Spare");
+        music.setAppEnabled(true);
+        app.setLoaded(false);
+        events.heard.clear();
+        if (c.lose) app.onFocusLost();
+        if (c.gain) app.onFocusGained();
+        // nothing of the loading thread's is touched yet
+        EXPECT_TRUE(music.appEnableFlag());
+        EXPECT_GT(ParticleEmitterLoader::cachedCount(), 0u);
+        EXPECT_NE(app.getLayoutManager()->useCount("Spare"), -1);
+        EXPECT_EQ(app.getQueuedFocusWork(), c.gain ? 1 : 2);
+        // what is done at once
+        if (c.lose) {
+            EXPECT_EQ(app.getConfig()->getString("social_net_session_end"), std::to_string(g_now));
+            EXPECT_EQ(events.heard.front(), "event_application_close");
+        }
+        frames(2);  // still loading
+        EXPECT_TRUE(music.appEnableFlag());
+        app.setLoaded(true);
+        frames(1);
+        EXPECT_EQ(app.getQueuedFocusWork(), 0);
+        EXPECT_EQ(music.appEnableFlag(), c.musicAfter);
+        EXPECT_EQ(ParticleEmitterLoader::cachedCount() == 0, c.cachesFreed);
+        EXPECT_EQ(app.getLayoutManager()->useCount("Spare") == -1, c.cachesFreed);
+    }
+}
+
 TEST_F(ApplicationFocus, RegainingFocusCountsANewPeriodOfPlayAndRestoresTheMusicSwitch) {
     Config* config = app.getConfig();
     config->setBool("options_music", true);

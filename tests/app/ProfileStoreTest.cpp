@@ -61,6 +61,18 @@ std::string fileState(const std::string& path) {
     return state;
 }
 
+void splitNames(const std::string& text, std::vector<std::string>& out) {
+    std::string name;
+    for (char c : text + ",") {
+        if (c != ',') {
+            name += c;
+        } else if (!name.empty()) {
+            out.push_back(name);
+            name.clear();
+        }
+    }
+}
+
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
@@ -135,7 +147,17 @@ TEST_F(ProfileStoreTest, TheFirstStartTakesEarlierFilesIntoTheDefaultFolder) {
     dir.write("temp/opened.xml", "<old/>");       // the folder's own copy wins; this one stays
     dir.write("temp/main_save.xml.tmpAB12", "x");  // half-written: stays
     dir.write("temp/logs/today.txt", "x");         // folders stay
+    dir.write("temp/registry.txt", "K\tkey\n");    // the window settings and their lock stay
+    dir.write("temp/registry.txt.lock", "");
+    dir.write("temp/other.lock", "");
+    dir.write("temp/reagent.log", "x");
+    ProfileStore::keepAtRoot(root + "/registry.txt");
+    ProfileStore::keepAtRoot(root + "/reagent.log");
     auto store = start();
+    for (const char* kept : {"registry.txt", "registry.txt.lock", "other.lock", "reagent.log"}) {
+        EXPECT_TRUE(fs::exists(root + "/" + kept)) << kept;
+        EXPECT_FALSE(fs::exists(root + "/default/" + kept)) << kept;
+    }
     EXPECT_EQ(app.getDocumentRoot(), root + "/default");
     EXPECT_TRUE(fs::exists(root + "/default/config.txt"));
     EXPECT_TRUE(fs::exists(root + "/default/main_save.xml"));
@@ -190,8 +212,9 @@ TEST_F(ProfileStoreTest, NamesThatWouldLeaveTheRootAreRefused) {
                   "\",\"\",5,\"ok1\",\"abcdefghijklm\"]}");
     auto store = start();
     EXPECT_EQ(joined(store->userNames()), "ok1");
-    EXPECT_EQ(store->getActive(), nullptr);
-    EXPECT_EQ(app.getDocumentRoot(), root);
+    // the only valid user is active in place of the one outside
+    EXPECT_EQ(store->activeName(), "ok1");
+    EXPECT_EQ(app.getDocumentRoot(), root + "/ok1");
     for (const char* bad : {"..", "../victim", "a/b", "/tmp", ""}) {
         EXPECT_FALSE(store->addUser(bad)) << bad;
         store->removeUser(bad);
@@ -200,41 +223,102 @@ TEST_F(ProfileStoreTest, NamesThatWouldLeaveTheRootAreRefused) {
     store->removeUser(dir.file("victim"));
     EXPECT_EQ(dir.read("victim/keep.txt"), "precious");
     EXPECT_FALSE(fs::exists(root + "/a"));
-    EXPECT_EQ(app.getDocumentRoot(), root);
-    // only the valid user has a folder once active
-    store->setActive("ok1");
     EXPECT_EQ(app.getDocumentRoot(), root + "/ok1");
 }
 
-TEST_F(ProfileStoreTest, ABrokenListIsKeptAsideAndNoUserIsActive) {
+// A list that cannot be used is kept aside (its copy named in a log line) and rebuilt from the
+// players' folders; without any, "default" is made. Some player is always active afterwards.
+TEST_F(ProfileStoreTest, ADamagedListIsKeptAsideAndRebuiltFromThePlayersFolders) {
+    struct Case {
+        const char* text;     // profile.json
+        const char* folders;  // player folders present ("a,b")
+        const char* users;    // the list afterwards
+        const char* active;
+    } cases[] = {
+        {"{\"active\":\"bob\",\"users\":[\"default\",\"al", "default,bob", "default,bob", "default"},  // truncated
+        {"", "bob,alice", "alice,bob", "alice"},                                     // empty file
+        {"[1,2", "", "default", "default"},                                          // does not parse
+        {"[\"default\"]", "zed", "zed", "zed"},                                      // not an object
+        {"{}", "bob", "bob", "bob"},                                                 // lists no users
+        {"{\"active\":7,\"users\":\"x\"}", "carol,default", "default,carol", "default"},  // wrong kinds
+        {"{\"users\":[\"..\",\"a/b\",\"\"]}", "dave", "dave", "dave"},               // no valid name
+        {"\xEF\xBB\xBF\x01garbage", "Bob7", "Bob7", "Bob7"},                        // binary
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        std::vector<std::string> folders;
+        splitNames(c.folders, folders);
+        for (const std::string& name : folders) dir.write("temp/" + name + "/config.txt", "mine");
+        dir.write("temp/profile.json", c.text);
+        testing::internal::CaptureStderr();
+        auto store = start();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(joined(store->userNames()), c.users);
+        EXPECT_EQ(store->activeName(), c.active);
+        EXPECT_EQ(app.getDocumentRoot(), root + "/" + c.active);
+        // the damaged list is kept as it was, and the line says where
+        EXPECT_EQ(dir.read("temp/profile.json.bad"), c.text);
+        EXPECT_NE(log.find("kept it as " + root + "/profile.json.bad"), std::string::npos) << log;
+        EXPECT_EQ(fileState(profileFile()), std::string(c.active) + "|" + c.users);
+        // every player keeps their files
+        for (const std::string& name : folders) EXPECT_EQ(dir.read("temp/" + name + "/config.txt"), "mine") << name;
+    }
+}
+
+// "active" naming no listed player: a listed player becomes active, never none (the game
+// would write its files loose into the root).
+TEST_F(ProfileStoreTest, AnActivePlayerThatIsNotListedFallsBackToAListedOne) {
     struct Case {
         const char* text;
         const char* users;
         const char* active;
+        bool fellBack;  // a log line, and the list written with the new active player
     } cases[] = {
-        {"[1,2", "", ""},                                    // does not parse
-        {"[\"default\"]", "", ""},                           // not an object
-        {"{}", "", ""},                                      // lists no users
-        {"{\"users\":[\"default\",\"x\"]}", "default,x", "default"},  // "active" missing: "default"
-        {"{\"active\":\"y\",\"users\":[\"x\"]}", "x", ""},   // active user not listed
-        {"{\"active\":7,\"users\":\"x\"}", "", ""},          // wrong kinds
+        {"{\"active\":\"ghost\",\"users\":[\"alice\",\"bob\"]}", "alice,bob", "alice", true},
+        {"{\"active\":\"../alice\",\"users\":[\"bob\",\"alice\"]}", "bob,alice", "bob", true},
+        {"{\"active\":\"\",\"users\":[\"alice\"]}", "alice", "alice", true},
+        {"{\"users\":[\"alice\",\"bob\"]}", "alice,bob", "alice", true},         // missing, no "default" listed
+        {"{\"users\":[\"bob\",\"default\"]}", "bob,default", "default", false},  // missing: "default"
+        {"{\"active\":\"bob\",\"users\":[\"alice\",\"bob\"]}", "alice,bob", "bob", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         fs::remove_all(root);
         fs::create_directories(root);
         dir.write("temp/profile.json", c.text);
+        testing::internal::CaptureStderr();
         auto store = start();
-        SCOPED_TRACE(c.text);
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(joined(store->userNames()), c.users);
         EXPECT_EQ(store->activeName(), c.active);
-        EXPECT_EQ(store->needsFirstUser(), std::string(c.users).empty());
+        EXPECT_EQ(app.getDocumentRoot(), root + "/" + c.active);
+        EXPECT_FALSE(fs::exists(root + "/profile.json.bad"));
+        const bool said = log.find("names no listed player as active; " + std::string(c.active) + " is made active") !=
+                          std::string::npos;
+        EXPECT_EQ(said, c.fellBack) << log;
+        if (c.fellBack) {
+            EXPECT_EQ(fileState(profileFile()), std::string(c.active) + "|" + c.users);
+        }
+        // nothing outside the root
+        EXPECT_FALSE(fs::exists(dir.file("alice")));
     }
-    // a list that does not parse is not lost when the next save replaces it
-    fs::remove_all(root);
-    fs::create_directories(root);
-    dir.write("temp/profile.json", "{\"users\":[\"x\"");
+}
+
+// Temporary files of writes cut short are removed at the start from every player's folder,
+// not only from the one playing.
+TEST_F(ProfileStoreTest, StaleTemporaryFilesGoFromEveryPlayersFolderAtTheStart) {
+    dir.write("temp/profile.json", "{\"active\":\"alice\",\"users\":[\"alice\",\"bob\"]}");
+    dir.write("temp/bob/main_save.xml.tmpAB12cd", "half");
+    dir.write("temp/alice/config.txt.tmpZZ9911", "half");
+    dir.write("temp/profile.json.tmpQQ1234", "half");
+    dir.write("temp/bob/main_save.xml", "whole");
     auto store = start();
-    EXPECT_EQ(dir.read("temp/profile.json.bad"), "{\"users\":[\"x\"");
+    EXPECT_FALSE(fs::exists(root + "/bob/main_save.xml.tmpAB12cd"));
+    EXPECT_FALSE(fs::exists(root + "/alice/config.txt.tmpZZ9911"));
+    EXPECT_FALSE(fs::exists(root + "/profile.json.tmpQQ1234"));
+    EXPECT_EQ(dir.read("temp/bob/main_save.xml"), "whole");
 }
 
 TEST_F(ProfileStoreTest, SwitchingUsersMovesTheSettingsAndTheirOptions) {

@@ -1,5 +1,5 @@
 // The user list file: whatever "profile.json" holds, the store keeps only valid, distinct
-// names, the active user's folder (or the root when none is active) is the writable folder,
+// names, some listed user is always active and its folder is the writable folder,
 // nothing but the list, its kept-aside copies and the users' folders appears in the root,
 // a save reads back to the same users, and removing every user leaves no folder behind.
 #include <dirent.h>
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!ProfileStore::isValidName(name) || !users.insert(name).second) std::abort();
         }
         active = store.activeName();
-        if (!active.empty() && !users.count(active)) std::abort();
+        // whatever the file holds, some listed player is active afterwards
+        if (active.empty() || !users.count(active)) std::abort();
         if (app->getDocumentRoot() != (active.empty() ? root : root + "/" + active)) std::abort();
         if (!active.empty() && !linuxfs::exists(root + "/" + active)) std::abort();
         for (const std::string& name : entriesOf(root)) {

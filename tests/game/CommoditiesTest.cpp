@@ -112,6 +112,42 @@ TEST_F(CommodityTest, ManaConsumesFreeFirstAndHonoursUnlimited) {
     EXPECT_EQ(events.counts["commodity_cgf_changed"], 0);
 }
 
+// Amounts at the top of their 32 bits: sums stay at the top instead of wrapping, and taking
+// from a total beyond 32 bits takes exactly what was asked.
+TEST_F(CommodityTest, AmountsAtTheirLimitNeverWrap) {
+    load(kAll);
+    Commodity* mana = registry.get("mana");
+    const uint32_t top = UINT32_MAX;
+    struct Case {
+        uint32_t free, bought;
+        bool addBought;
+        uint32_t add;
+        uint32_t amount;          // getAmount after the add
+        uint32_t take;
+        uint32_t freeAfter, boughtAfter;
+    };
+    const Case cases[] = {
+        {top, 0, true, 10, top, 10, top - 10, 10},          // free at its top plus 10 bought
+        {top, 10, false, 5, top, 0, top, 10},               // adding to a full part keeps it full
+        {top - 1, 0, false, 5, top, 0, top, 0},             // the add itself stops at the top
+        {top, top, false, 0, top, top, 0, top},             // all the free part, the bought one whole
+        {top, top, false, 0, top, 0, top, top},
+        {5, top, false, 0, top, 7, 0, top - 2},             // the rest comes from the bought part
+        {0, 0, true, top, top, top, 0, 0},                  // all of it
+        {1, top, false, 0, top, top, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.free << "+" << c.bought << " add " << c.add << " take " << c.take);
+        config().setUInt("initgame_params_mana", c.free);
+        config().setUInt("initgame_params_mana_buy", c.bought);
+        mana->add(c.add, c.addBought);
+        EXPECT_EQ(mana->getAmount(), c.amount);
+        mana->consume(c.take);
+        EXPECT_EQ(mana->getFreeAmount(), c.freeAfter);
+        EXPECT_EQ(mana->getBoughtAmount(), c.boughtAfter);
+    }
+}
+
 TEST_F(CommodityTest, HintRechargesAfterItsIntervalAndNotifies) {
     load(kAll);
     Commodity* hint = registry.get("hint1");

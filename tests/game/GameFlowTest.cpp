@@ -306,6 +306,47 @@ TEST_F(GameFlowTest, ConditionClassesAnswerFromTheCurrentGame) {
     }
 }
 
+// Property sums over the reactions done, from values at the ends of (and beyond) 64 bits: no
+// step overflows, and the answer is the exact sum clamped to 32 bits.
+TEST_F(GameFlowTest, ReactionPropertySumsNeverOverflow) {
+    struct Case {
+        const char* first;   // the properties of a+b -> c
+        const char* second;  // of a+c -> d
+        int32_t sum;         // of "p"
+    };
+    const Case cases[] = {
+        {"$p=+9223372036854775807", "$p=+9223372036854775807", INT32_MAX},
+        {"$p=--9223372036854775808", "$q=+1", INT32_MAX},
+        {"$p=+-9223372036854775808", "$p=+-9223372036854775808", INT32_MIN},
+        {"$p=-9223372036854775807", "$p=--9223372036854775808", 1},
+        {"$p=+99999999999999999999999", "$p=-1", INT32_MAX},
+        {"$p=+9223372036854775807", "$p=-9223372036854775807", 0},
+        {"$p=+2147483647", "$p=+1", INT32_MAX},
+        {"$p=-2147483648", "$p=-1", INT32_MIN},
+        {"$p=+2147483647", "$p=-2147483647", 0},
+        {"$p=-5", "$p=+3", -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.second);
+        flow.reset();
+        ::remove((dir.path() + "/a_save.xml").c_str());
+        writeFile(dir.path() + "/reactions.csv", std::string("a,b,c,") + c.first + "\na,c,d," + c.second + "\n");
+        start("");
+        flow->setCurrentGame("main_a");
+        Game* game = flow->getCurrentGame();
+        ASSERT_NE(game, nullptr);
+        ReactionSource ab, ac;
+        ab.add("a");
+        ab.add("b");
+        ac.add("a");
+        ac.add("c");
+        game->applyReaction(ab);
+        game->applyReaction(ac);
+        ASSERT_EQ(game->getReactionsDone().size(), 2u);
+        EXPECT_EQ(GameFlow::sumReactionProperty("p"), c.sum);
+    }
+}
+
 TEST_F(GameFlowTest, CommonConverterLiftsAVersionZeroSaveToTwo) {
     start("");
     Game* game = flow->getGame("main_a");

@@ -1,11 +1,15 @@
 // The game's save document: its text for a fixture game against a golden file, the Base64
 // form the device stores, the round trip, the stored save version, the episode upgrade, ghosts
-// restored from a save, the reaction history across a kids-safe reload, and what happens to a
-// save that cannot be used.
+// restored from a save, the reaction history across a kids-safe reload, what happens to a
+// save that cannot be used or cannot be written, and what the player is told then.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,7 +18,10 @@
 #include "GameTestData.h"
 #include "TempDir.h"
 #include "app/Application.h"
+#include "app/Localization.h"
 #include "game/Game.h"
+#include "gui/DialogManager.h"
+#include "gui/JMessageBox.h"
 #include "playfield/PlayfieldClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -50,6 +57,27 @@ public:
     }
     std::vector<std::string> seen;
 };
+
+// The message texts of the boxes waiting in the application's queue (taken out of it).
+std::vector<std::string> waitingMessages(Application& app) {
+    double frame = 16;
+    app.update(frame);  // the main-thread steps that queue them
+    std::vector<std::string> out;
+    while (DialogEntry* entry = app.getDialogManager().takeNext()) {
+        auto* box = dynamic_cast<JMessageBox*>(entry->dialog.get());
+        const auto& texts = box ? box->getTexts() : std::map<int, std::string>();
+        auto message = texts.find(JMessageBox::TextMessage);
+        out.push_back(message == texts.end() ? std::string("?") : message->second);
+        delete entry;
+    }
+    return out;
+}
+
+bool hasTemporaryFiles(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos) return true;
+    return false;
+}
 
 class GameSave : public ::testing::Test {
 protected:
@@ -274,6 +302,58 @@ TEST_F(GameSave, AnUnusableSaveIsKeptAsideAndTheGameStartsAfresh) {
         EXPECT_EQ(readText(dir.file("episode1_save.xml.bad")), raw);
         EXPECT_EQ(storedText().find("<Save"), 0u);
     }
+}
+
+TEST_F(GameSave, APlayerIsToldOnceNamingTheGameWhenItsUnreadableSaveMadeItStartAgain) {
+    Localization localization(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    Localization::setInstance(&localization);
+    utf8::CharacterSet characters;
+    localization.setLanguage("EN", characters);
+    ASSERT_TRUE(device.writeFile(savePath(), "<Save><ElementList>"));
+    auto game = newGame();
+    game->reset(2);  // read again: the live name now holds a fresh save, nothing more to tell
+    const std::vector<std::string> told = waitingMessages(app);
+    Localization::setInstance(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    // the episode's title ("gameName"), translated when the texts know it
+    EXPECT_NE(told[0].find("The saved progress of FIXTURE could not be read"), std::string::npos) << told[0];
+    // a readable save tells nothing
+    auto again = newGame();
+    EXPECT_TRUE(waitingMessages(app).empty());
+}
+
+// A write past the file-size limit fails as a write (the program ignores SIGXFSZ, as here):
+// the old save stays whole, no temporary file is left, the player is told once, and a save
+// that works again makes the next failure worth telling.
+TEST_F(GameSave, ASaveThatCannotBeWrittenKeepsTheOldFileAndIsToldOnce) {
+    auto game = newGame();
+    game->applyReaction(sources({"a", "b"}));
+    const std::string before = readText(savePath());
+    ASSERT_GT(before.size(), 64u);
+    waitingMessages(app);
+
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit tight = saved;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    game->applyReaction(sources({"b", "b"}));
+    game->applyReaction(sources({"c", "d"}));
+    const bool toldWhileFull = Game::saveFailureTold();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_TRUE(toldWhileFull);
+    EXPECT_EQ(readText(savePath()), before);
+    EXPECT_FALSE(hasTemporaryFiles(dir.path()));
+    EXPECT_EQ(waitingMessages(app), std::vector<std::string>{"MSGBOX_SAVE_FAILED"});
+
+    game->applyReaction(sources({"a", "m"}));
+    EXPECT_FALSE(Game::saveFailureTold());
+    EXPECT_NE(readText(savePath()), before);
 }
 
 TEST_F(GameSave, ElementEntriesReadEveryField) {

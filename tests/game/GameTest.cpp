@@ -352,6 +352,34 @@ TEST_F(GameFixture, ConsumableOfCountThreeStaysWithTwo) {
     EXPECT_EQ(game.findElement("a")->count, 1u);
 }
 
+// Counts at their top (a save may hold any unsigned number) stay there: an element yielded
+// again, a reaction done again, and a consumable listed once per use (up to a cap).
+TEST_F(GameFixture, CountsAtTheirTopStayThere) {
+    struct Case {
+        uint32_t before, after;
+    };
+    const Case cases[] = {{0, 1}, {1, 2}, {UINT32_MAX - 1, UINT32_MAX}, {UINT32_MAX, UINT32_MAX}};
+    for (const Case& c : cases) {
+        game.findElement("a")->count = c.before;
+        game.openElement("a", 0, true);
+        EXPECT_EQ(game.findElement("a")->count, c.after) << c.before;
+    }
+
+    game.load("<Save save_version='2'><ElementList><Element name='m' count='4294967295'/></ElementList>"
+              "<AllReactions><Reaction count='4294967295'><Source><Element name='a'/><Element name='b'/></Source>"
+              "<Result><Element name='c'/><Element name='d'/></Result><Properties/></Reaction></AllReactions></Save>");
+    ASSERT_EQ(game.getReactionsDone().size(), 1u);
+    EXPECT_EQ(game.getReactionsDone().begin()->count, INT32_MAX);
+    game.applyReaction(sources({"a", "b"}));
+    ASSERT_EQ(game.getReactionsDone().size(), 1u);
+    EXPECT_EQ(game.getReactionsDone().begin()->count, INT32_MAX);
+
+    EXPECT_EQ(game.findElement("m")->count, UINT32_MAX);
+    std::vector<Game::ElementInfo*> listed;
+    game.getGroupElements("stock", true, listed);
+    EXPECT_EQ(listed.size(), Game::kMaxListedCopies);
+}
+
 TEST_F(GameFixture, TheSameReactionTwiceIsOneRecordOfCountTwo) {
     const ReactionSource am = sources({"a", "m"});
     EXPECT_FALSE(game.isReactionDone(LogicReactionInfo::fromSources(am)));

@@ -44,7 +44,9 @@ TEST(PackageList, ChainsFollowNextNames) {
     EXPECT_EQ(f.list.getFirstGameName(), "c");
     ASSERT_NE(f.list.getEpisode("a"), nullptr);
     EXPECT_EQ(f.list.getEpisode("a")->name, "a");
-    EXPECT_EQ(f.list.getEpisode("a")->saveName, "episode1_save.xml");
+    // every package here reads one episode file: its save stays with the first listed
+    EXPECT_EQ(f.list.getEpisode("c")->saveName, "episode1_save.xml");
+    EXPECT_EQ(f.list.getEpisode("a")->saveName, "");
     EXPECT_EQ(f.list.getEpisode("a")->reactions.size(), 1u);
 }
 
@@ -148,4 +150,31 @@ TEST(PackageList, UnknownNamesAndUnreadableLists) {
         EXPECT_EQ(f.list.getPath(), f.dir.file(file));
         EXPECT_EQ(f.list.getChainOf("a", true), Names{}) << file;
     }
+}
+
+// Two games writing one save file would overwrite each other's progress: the first listed
+// keeps the save, a later one gets none (a log line says which), whatever way the name is
+// written.
+TEST(PackageList, ASaveNamedByTwoPackagesStaysWithTheFirst) {
+    TempDir dir;
+    dir.write("eps/elements.xml", "<Elements><Element group='g'>a</Element></Elements>");
+    dir.write("eps/reactions.csv", "a,a,a\n");
+    const char* saves[] = {"one.xml", "two.xml", "./one.xml", "x/../two.xml", "three.xml"};
+    std::string packages;
+    for (int i = 0; i < 5; ++i) {
+        const std::string file = "eps/e" + std::to_string(i) + ".xml";
+        dir.write(file, "<Episode><Elements>elements.xml</Elements><Reactions type='csv'>reactions.csv</Reactions>"
+                        "<Save>" + std::string(saves[i]) + "</Save></Episode>");
+        packages += "<Package name=\"p" + std::to_string(i) + "\" file=\"" + file + "\"/>";
+    }
+    dir.write("list.xml", "<Game>" + packages + "</Game>");
+    PackageList list;
+    testing::internal::CaptureStderr();
+    list.readPackages(dir.file("list.xml"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    const char* kept[] = {"one.xml", "two.xml", "", "", "three.xml"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(list.getEpisode("p" + std::to_string(i))->saveName, kept[i]) << i;
+    EXPECT_NE(log.find("package \"p2\" names the save \"./one.xml\" of package \"p0\""), std::string::npos) << log;
+    EXPECT_NE(log.find("package \"p3\" names the save \"x/../two.xml\" of package \"p1\""), std::string::npos) << log;
 }

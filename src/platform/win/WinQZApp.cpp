@@ -2,7 +2,10 @@
 
 #include <GL/freeglut.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -15,10 +18,14 @@
 #include "gui/EventDispatcher.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
+#include "app/ProfileStore.h"
 #include "ofAppRunner.h"
+#include "ofLog.h"
+#include "ofLogFile.h"
 #include "ofSoundPlayer.h"
 #include "ofUtils.h"
 #include "platform/linux/FileOps.h"
+#include "platform/linux/InstanceLock.h"
 #include "platform/linux/Screenshot.h"
 #include "platform/win/CRegistry.h"
 #include "platform/win/SteamDevice.h"
@@ -33,6 +40,8 @@ namespace {
 const char* const kScreenResized = "event_screen_resized";
 const char* const kSplashLayout = "WinSplash";
 const char* const kScreenModeValue = "ScreenMode";
+
+std::atomic<int> g_exitStatus{0};
 
 void logLine(const std::string& text) {
     std::printf("reagent: %s\n", text.c_str());
@@ -54,6 +63,32 @@ WinQZApp::WindowOps glutWindowOps() {
 }  // namespace
 
 WinQZApp::WinQZApp() : windowOps_(glutWindowOps()) {}
+
+int WinQZApp::exitStatus() { return g_exitStatus.load(); }
+
+bool WinQZApp::claimWritableFolder(const std::string& folder, InstanceLock& lock) {
+    linuxfs::createFolder(folder);
+    ofSetLogFile(folder + "/" + kLogFileName);
+    // these stay in the writable root when the first player's folder takes the earlier files
+    ProfileStore::keepAtRoot(folder + "/" + kLogFileName);
+    ProfileStore::keepAtRoot(folder + "/" + kLogFileName + ".1");
+    ProfileStore::keepAtRoot(folder + "/" + InstanceLock::kFileName);
+    ProfileStore::keepAtRoot(CRegistry::settingsFilePath());
+    ProfileStore::keepAtRoot(CRegistry::settingsFilePath() + ".lock");
+    switch (lock.acquire(folder)) {
+        case InstanceLock::Result::Acquired:
+            return true;
+        case InstanceLock::Result::HeldElsewhere:
+            ofLog(OF_ERROR, "reagent: another copy of the game is running on %s; this one ends without "
+                  "writing anything", folder.c_str());
+            return false;
+        case InstanceLock::Result::Failed:
+            break;
+    }
+    ofLog(OF_ERROR, "reagent: cannot take the lock %s (%s); going on without it", lock.path().c_str(),
+          std::strerror(errno));
+    return true;
+}
 
 WinQZApp::~WinQZApp() {
     // the worker threads end before anything they call back into goes: the loading thread
@@ -154,6 +189,9 @@ void WinQZApp::quitAfterFrames() {
     if (smokeFrames_ <= 0 || quitRequested_ || gameFrames_ < smokeFrames_) return;
     quitRequested_ = true;
     logLine(std::to_string(gameFrames_) + " frames drawn");
+    // GLUT ends the process with status 0 when its loop is left; a failed run lets the loop
+    // return instead, so that the program's entry answers the failure
+    if (g_exitStatus.load() != 0) glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     if (Device* d = Device::instance()) d->quit();
 }
 
@@ -169,7 +207,13 @@ void WinQZApp::draw() {
     const bool lastFrame = smokeFrames_ > 0 && gameFrames_ == smokeFrames_ - 1;
     if (lastFrame && !smokeScreenshot_.empty()) {
         const bool saved = saveBackBufferPng(smokeScreenshot_, ofGetWidth(), ofGetHeight());
-        logLine(saved ? "screenshot " + smokeScreenshot_ : std::string("screenshot failed"));
+        if (saved) {
+            logLine("screenshot " + smokeScreenshot_);
+        } else {
+            logLine("screenshot failed");
+            ofLog(OF_ERROR, "reagent: the screenshot %s could not be saved", smokeScreenshot_.c_str());
+            g_exitStatus.store(1);
+        }
     }
     ++gameFrames_;
 }

@@ -30,6 +30,7 @@
 
 class Application;
 class Device;
+class InstanceLock;
 class Layout;
 
 class WinQZApp : public ofBaseApp, public ofFocusListener {
@@ -79,6 +80,17 @@ public:
     // Smoke run: quit after this many frames (0: never), saving the last one to the file
     // when a name is given.
     void setSmokeRun(int frames, const std::string& screenshot);
+
+    // The program's exit status: 0, or 1 once a smoke run's screenshot could not be saved.
+    static int exitStatus();
+
+    // Before anything is written into the writable folder: creates it, sends every error
+    // line to its log file ("reagent.log", bounded) and takes its single-copy lock. False
+    // when another copy runs on that folder: that is said on standard error and in the log
+    // file, and the caller must end without writing anything else. A lock that cannot be
+    // taken for another reason is logged and the start goes on.
+    static bool claimWritableFolder(const std::string& folder, InstanceLock& lock);
+    static constexpr const char* kLogFileName = "reagent.log";
 
     Application* getApplication() const { return application_.get(); }
     // Takes an application made elsewhere (tests); set-up is not run for it.

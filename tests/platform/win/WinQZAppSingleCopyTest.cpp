@@ -1,0 +1,69 @@
+// One running copy per writable folder: two copies started together, again and again; one
+// always refuses (saying so on standard error and in the folder's log) and writes nothing,
+// the other adds its player, and no player is ever lost from the list.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+#include "utils/json/JsonDocument.h"
+
+namespace {
+
+std::string listedUsers(const std::string& path) {
+    JsonDocument document(readWholeFile(path));
+    std::string names;
+    JsonValue users = document.getMember("users");
+    for (JsonValue entry = users.firstChild(); !entry.isAbsent(); entry = entry.nextSibling())
+        names += entry.asString() + ",";
+    return names;
+}
+
+}  // namespace
+
+TEST(WinQZAppSingleCopy, OfTwoCopiesStartedTogetherOneAlwaysRefusesAndNoPlayerIsLost) {
+    const std::string helper = std::string(QZ_BINARY_DIR) + "/tests/qz_single_copy";
+    ASSERT_TRUE(std::filesystem::exists(helper)) << helper;
+    TempDir dir;
+    const std::string root = dir.file("temp");
+    std::string expected = "default,";
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const std::string stop = dir.file("stop" + std::to_string(round));
+        const std::string nameA = "a" + std::to_string(round), nameB = "b" + std::to_string(round);
+        const std::string logA = dir.file(nameA + ".out"), logB = dir.file(nameB + ".out");
+        ChildProcess a({helper, root, nameA, stop}, logA);
+        ChildProcess b({helper, root, nameB, stop}, logB);
+        ASSERT_TRUE(a.started() && b.started());
+        // the one that refuses ends at once; the other waits for the stop file
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (a.running() && b.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool aEnded = !a.running();
+        ASSERT_TRUE(aEnded || !b.running()) << "neither copy ended";
+        ChildProcess& loser = aEnded ? a : b;
+        ChildProcess& winner = aEnded ? b : a;
+        const std::string loserLog = aEnded ? logA : logB;
+        EXPECT_EQ(loser.waitForExit(), 3) << readWholeFile(loserLog);
+        EXPECT_NE(readWholeFile(loserLog).find("another copy of the game is running on " + root), std::string::npos)
+            << readWholeFile(loserLog);
+        // the loser wrote nothing: no folder of its own
+        EXPECT_FALSE(std::filesystem::exists(root + "/" + (aEnded ? nameA : nameB)));
+        dir.write("stop" + std::to_string(round), "");
+        EXPECT_EQ(winner.waitForExit(), 0) << readWholeFile(aEnded ? logB : logA);
+        expected += (aEnded ? nameB : nameA) + ",";
+        EXPECT_EQ(listedUsers(root + "/profile.json"), expected);
+    }
+    // each refusal is in the folder's own log
+    const std::string log = readWholeFile(root + "/reagent.log");
+    std::size_t refusals = 0;
+    for (std::size_t at = log.find("another copy"); at != std::string::npos; at = log.find("another copy", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 12u);
+}
