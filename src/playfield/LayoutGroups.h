@@ -104,6 +104,7 @@ public:
     // GroupsDrawerOwner
     void drawGroups() override;
     GroupImage* groupPictureAt(int index) override;
+    void listDrawnPictures(std::vector<Widget*>& out) override;
 
     // --- touches, drag and the reaction attempt -----------------------------------------
     // The element picture of the left panel, else of the right one, strictly under the point.
