@@ -427,7 +427,6 @@ void LayoutGroups::fillPanel(GroupPanel& panel, bool leftSide, float alpha, floa
         for (Game::ElementInfo* info : elements) {
             if (!info || info->count <= 0) continue;
             auto* picture = new ElementImage(info);
-            picture->setName(info->name);
             picture->setFrame(ofRectangle(0, 0, std::trunc(size.x), std::trunc(size.y)));
             picture->setAlpha(alpha);
             picture->setScale(scale);

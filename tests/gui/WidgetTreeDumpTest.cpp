@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/ScreenScale.h"
 #include "gui/Label.h"
@@ -65,6 +67,46 @@ TEST(WidgetTreeDump, ListsEveryShownWidgetWithItsWindowBoxAlphaAndText) {
               "    dot\tWidget\t50\t34\t4\t4\t0.360\t1\n"
               "  main_menu\tWidget\t10\t84\t200\t20\t1.000\t0\n"
               "overlay\tWidget\t10\t4\t0\t0\t1.000\t1\n");
+}
+
+// Draws two pictures it does not own as children, in the coordinates of another widget.
+class PictureDrawer : public Widget, public DrawnWidgetSource {
+public:
+    PictureDrawer(Widget* space, std::vector<Widget*> pictures)
+        : Widget("drawer"), space_(space), pictures_(std::move(pictures)) {}
+    void listDrawnWidgets(std::vector<Widget*>& out, Widget*& space) override {
+        out = pictures_;
+        space = space_;
+    }
+
+private:
+    Widget* space_;
+    std::vector<Widget*> pictures_;
+};
+
+TEST(WidgetTreeDump, PicturesDrawnOutsideTheTreeAppearUnderTheirDrawerInTheirSpace) {
+    const ScreenScale screen = doubledScreen();
+    Widget page("page");
+    framed(&page, 5, 0, 100, 50);
+    Widget picture("fire");
+    framed(&picture, 20, 10, 8, 8);
+    picture.setAlpha(0.6f);
+    Widget hidden("water");
+    framed(&hidden, 0, 0, 8, 8);
+    hidden.setVisible(false);
+    // the drawer stands inside the page; the pictures are placed in the page's coordinates
+    auto* drawer = new PictureDrawer(&page, {&picture, &hidden});
+    framed(drawer, 10, 10, 50, 30);
+    drawer->setAlpha(0.6f);
+    adopt(&page, drawer, 1);
+
+    Widget* roots[] = {&page};
+    EXPECT_EQ(dumpWidgetTree("Groups", roots, 1, screen),
+              "page\tGroups\n"
+              "page\tWidget\t20\t4\t200\t100\t1.000\t1\n"
+              "  drawer\t(anonymous namespace)::PictureDrawer\t40\t24\t100\t60\t0.600\t1\n"
+              "    fire\tWidget\t60\t24\t16\t16\t0.360\t1\n"
+              "    water\tWidget\t20\t4\t16\t16\t0.600\t0\n");
 }
 
 TEST(WidgetTreeDump, WithoutRootsItIsTheHeaderAlone) {

@@ -349,8 +349,8 @@ void openInPanel(Session& s, const std::string& group, const std::string& elemen
 void react(Session& s, const PathFacts& facts, size_t step) {
     const std::string a = kPath[step][0], b = kPath[step][1];
     if (!s.shape().portrait) {
-        openInPane(s, "left", facts.groupOf.at(a), a);
-        openInPane(s, "right", facts.groupOf.at(b), b);
+        ASSERT_NO_FATAL_FAILURE(openInPane(s, "left", facts.groupOf.at(a), a));
+        ASSERT_NO_FATAL_FAILURE(openInPane(s, "right", facts.groupOf.at(b), b));
         pause(600);  // the open animations end
         const WidgetTree t = s.tree();
         const int from = elementPicture(t, a, "left"), to = elementPicture(t, b, "right");
@@ -358,8 +358,8 @@ void react(Session& s, const PathFacts& facts, size_t step) {
         s.drag(t.nodes[static_cast<size_t>(from)], t.nodes[static_cast<size_t>(to)]);
         return;
     }
-    openInPanel(s, facts.groupOf.at(a), a);
-    openInPanel(s, facts.groupOf.at(b), b);
+    ASSERT_NO_FATAL_FAILURE(openInPanel(s, facts.groupOf.at(a), a));
+    ASSERT_NO_FATAL_FAILURE(openInPanel(s, facts.groupOf.at(b), b));
     pause(600);
     const WidgetTree t = s.tree();
     const int from = elementPicture(t, a, ""), to = elementPicture(t, b, "");
@@ -381,10 +381,14 @@ void react(Session& s, const PathFacts& facts, size_t step) {
 void clickOn(Session& s, const WidgetTree& t) {
     const int back = t.find("back");
     std::vector<TreeNode> obstacles;
-    for (const TreeNode& n : t.nodes)
-        if (n.seen() && n.name != "back" && (n.className == "JButton" || n.className == "ElementImage" ||
-                                             n.className == "GroupImage" || n.className == "Label"))
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+        const TreeNode& n = t.nodes[i];
+        const bool inBack = back >= 0 && (static_cast<int>(i) == back || t.isUnder(static_cast<int>(i), back));
+        if (n.seen() && !inBack &&
+            (n.className == "JButton" || n.className == "ElementImage" || n.className == "GroupImage" ||
+             n.className == "Label"))
             obstacles.push_back(n);
+    }
     if (back >= 0 && t.nodes[static_cast<size_t>(back)].seen()) {
         const TreeNode& area = t.nodes[static_cast<size_t>(back)];
         for (int fy = 9; fy >= 1; --fy) {
@@ -410,11 +414,17 @@ void clickOn(Session& s, const WidgetTree& t) {
 void checkResultPage(Session& s, const WidgetTree& t, size_t step) {
     const std::string name = std::string("result_") + s.shape().name + "_" + std::to_string(step + 1) + ".png";
     Shot shot(s.id(), s.shotPath(name));
-    ASSERT_TRUE(shot.ok());
+    if (!shot.ok()) {
+        ADD_FAILURE() << "no screenshot of the result page";
+        return;
+    }
     if (const char* keep = std::getenv("QZ_PLAY_SHOTS")) runCommand("cp '" + shot.path() + "' '" + keep + "/'");
     const Rgb page = shot.at(3, 3);
     const int title = t.find("title_element");
-    ASSERT_GE(title, 0) << "no title on the result page";
+    if (title < 0) {
+        ADD_FAILURE() << "no title on the result page";
+        return;
+    }
     const TreeNode& titleNode = t.nodes[static_cast<size_t>(title)];
     EXPECT_TRUE(titleNode.seen()) << "the result page's title is not shown";
     EXPECT_FALSE(titleNode.text.empty()) << "the result page's title is empty";
@@ -428,7 +438,10 @@ void checkResultPage(Session& s, const WidgetTree& t, size_t step) {
             picture = i;
             break;
         }
-    ASSERT_GE(picture, 0) << "no element picture shown on the result page";
+    if (picture < 0) {
+        ADD_FAILURE() << "no element picture shown on the result page";
+        return;
+    }
     const TreeNode& p = t.nodes[static_cast<size_t>(picture)];
     const Shot::Area pictureArea = shot.measure(p.x, p.y, p.w, p.h, page, 60);
     EXPECT_GE(pictureArea.differing, 0.5) << "the element picture hardly differs from the page in " << name;
@@ -577,13 +590,12 @@ TEST_P(ReagentPlayThrough, TheFirstEpisodesPathToTheSunPlaysAndEveryReactionShow
             const int value = before.find("value", before.find("status_elements"));
             if (value >= 0) statusElements = firstNumberIn(before.nodes[static_cast<size_t>(value)].text);
         }
-        react(s, facts, step);
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(react(s, facts, step));
         ASSERT_TRUE(waitForPageAfter(s, mark, "Reaction")) << "no reaction: " << joined(pagesFrom(s.log(), mark));
         passPagesAfterReaction(s, step, mark);
         const std::vector<std::string> pages = pagesFrom(s.log(), mark);
         ASSERT_FALSE(pages.empty());
-        EXPECT_EQ(pages.back(), "Groups") << joined(pages);
+        ASSERT_EQ(pages.back(), "Groups") << joined(pages);
 
         // the counts grew by the new elements
         const int added = static_cast<int>(facts.steps[step].newElements.size());
