@@ -425,9 +425,14 @@ void checkResultPage(Session& s, const WidgetTree& t, size_t step) {
         ADD_FAILURE() << "no title on the result page";
         return;
     }
-    const TreeNode& titleNode = t.nodes[static_cast<size_t>(title)];
-    EXPECT_TRUE(titleNode.seen()) << "the result page's title is not shown";
+    TreeNode titleNode = t.nodes[static_cast<size_t>(title)];
+    EXPECT_TRUE(titleNode.shown && titleNode.alpha > 0.5f) << "the result page's title is not shown";
     EXPECT_FALSE(titleNode.text.empty()) << "the result page's title is empty";
+    if (titleNode.h < 10) {
+        // a text without a height is drawn centred on its top edge
+        titleNode.y -= s.shape().height / 24;
+        titleNode.h = s.shape().height / 12;
+    }
     const Shot::Area titleArea = shot.measure(titleNode.x, titleNode.y, titleNode.w, titleNode.h, page, 60);
     EXPECT_GE(titleArea.brightest - luminance(page), 100.0)
         << "the title \"" << titleNode.text << "\" hardly stands out from the page (" << colourText(page)
