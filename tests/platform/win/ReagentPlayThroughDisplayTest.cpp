@@ -564,10 +564,8 @@ void checkCaptions(const WidgetTree& t, const Shot& shot, std::vector<std::strin
     }
 }
 
-class ReagentPlayThrough : public ::testing::TestWithParam<Shape> {};
-
-TEST_P(ReagentPlayThrough, TheFirstEpisodesPathToTheSunPlaysAndEveryReactionShowsWhatItGave) {
-    const Shape shape = GetParam();
+// The whole play-through in one window shape.
+void playThrough(const Shape& shape) {
     const auto started = Clock::now();
     const PathFacts facts = readPathFacts();
     ASSERT_TRUE(facts.ok) << "qz_gamedump does not play the path";
@@ -635,7 +633,10 @@ TEST_P(ReagentPlayThrough, TheFirstEpisodesPathToTheSunPlaysAndEveryReactionShow
                 std::chrono::duration<double>(Clock::now() - started).count());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ReagentPlayThrough, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+TEST(ReagentPlayThrough, Landscape) { playThrough(kShapes[0]); }
+
+TEST(ReagentPlayThrough, FourThree) { playThrough(kShapes[1]); }
+
+TEST(ReagentPlayThrough, Portrait) { playThrough(kShapes[2]); }
 
 }  // namespace
