@@ -13,7 +13,8 @@
 // panes carry their captions. What the reactions give comes from the game data itself
 // (qz_gamedump --play).
 //
-// With QZ_PLAY_SHOTS set to a folder, the screenshots of the result pages are kept there.
+// With QZ_PLAY_SHOTS set to a folder, the screenshots of the result pages and of the play
+// field after each reaction are kept there.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -345,6 +346,28 @@ void openInPanel(Session& s, const std::string& group, const std::string& elemen
     ASSERT_GE(elementPicture(t, element, ""), 0) << element << " not shown in a panel";
 }
 
+// Every element picture in the open panes carries its caption: a line of text in its lower
+// part.
+void checkCaptions(const WidgetTree& t, const Shot& shot, std::vector<std::string>& problems) {
+    for (int i : elementPictures(t)) {
+        const TreeNode& e = t.nodes[static_cast<size_t>(i)];
+        const int bandY = e.y + e.h * 7 / 10, bandH = e.h - e.h * 7 / 10;
+        const int rows = shot.rowsWithEdges(e.x + e.w / 10, bandY, e.w * 8 / 10, bandH, 6);
+        if (rows < 2)
+            problems.push_back("no caption drawn on " + elementOfPictureName(e.name) + " (" + std::to_string(rows) +
+                               " rows of text at " + std::to_string(e.x) + "," + std::to_string(bandY) + ")");
+    }
+}
+
+// The open panes' elements, before a reaction, carry their captions.
+void expectCaptions(Session& s, const WidgetTree& t) {
+    const Shot shot(s.id(), s.shotPath("open.png"));
+    std::vector<std::string> problems;
+    if (elementPictures(t).empty()) problems.push_back("no element picture in the open panes");
+    checkCaptions(t, shot, problems);
+    for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
+
 // Makes the reaction of the pair with real input.
 void react(Session& s, const PathFacts& facts, size_t step) {
     const std::string a = kPath[step][0], b = kPath[step][1];
@@ -353,6 +376,7 @@ void react(Session& s, const PathFacts& facts, size_t step) {
         ASSERT_NO_FATAL_FAILURE(openInPane(s, "right", facts.groupOf.at(b), b));
         pause(600);  // the open animations end
         const WidgetTree t = s.tree();
+        expectCaptions(s, t);
         const int from = elementPicture(t, a, "left"), to = elementPicture(t, b, "right");
         ASSERT_TRUE(from >= 0 && to >= 0);
         s.drag(t.nodes[static_cast<size_t>(from)], t.nodes[static_cast<size_t>(to)]);
@@ -362,6 +386,7 @@ void react(Session& s, const PathFacts& facts, size_t step) {
     ASSERT_NO_FATAL_FAILURE(openInPanel(s, facts.groupOf.at(b), b));
     pause(600);
     const WidgetTree t = s.tree();
+    expectCaptions(s, t);
     const int from = elementPicture(t, a, ""), to = elementPicture(t, b, "");
     ASSERT_TRUE(from >= 0 && to >= 0);
     if (step == 0) {
@@ -438,7 +463,8 @@ void checkResultPage(Session& s, const WidgetTree& t, size_t step) {
         << "the title \"" << titleNode.text << "\" hardly stands out from the page (" << colourText(page)
         << ") in " << name;
     int picture = -1;
-    for (int i : t.ofClass("ElementImage", t.find("elements")))
+    // the first element picture of the page (the page is the listing's first node)
+    for (int i : t.ofClass("ElementImage", 0))
         if (t.nodes[static_cast<size_t>(i)].seen()) {
             picture = i;
             break;
@@ -551,19 +577,6 @@ void checkPanels(const WidgetTree& t, std::vector<std::string>& problems) {
     }
 }
 
-// Every element picture in the open panes carries its caption: a line of text in its lower
-// part.
-void checkCaptions(const WidgetTree& t, const Shot& shot, std::vector<std::string>& problems) {
-    for (int i : elementPictures(t)) {
-        const TreeNode& e = t.nodes[static_cast<size_t>(i)];
-        const int bandY = e.y + e.h * 7 / 10, bandH = e.h - e.h * 7 / 10;
-        const int rows = shot.rowsWithEdges(e.x + e.w / 10, bandY, e.w * 8 / 10, bandH, 6);
-        if (rows < 2)
-            problems.push_back("no caption drawn on " + elementOfPictureName(e.name) + " (" + std::to_string(rows) +
-                               " rows of text at " + std::to_string(e.x) + "," + std::to_string(bandY) + ")");
-    }
-}
-
 // The whole play-through in one window shape.
 void playThrough(const Shape& shape) {
     const auto started = Clock::now();
@@ -628,6 +641,9 @@ void playThrough(const Shape& shape) {
             checkCaptions(t, shot, problems);
         } while (!problems.empty() && Clock::now() < settle);
         for (const std::string& problem : problems) ADD_FAILURE() << problem;
+        if (const char* keep = std::getenv("QZ_PLAY_SHOTS"))
+            runCommand("cp '" + s.shotPath("groups.png") + "' '" + keep + "/groups_" + shape.name + "_" +
+                       std::to_string(step + 1) + ".png'");
     }
     std::printf("%s: played in %.1f s\n", shape.name,
                 std::chrono::duration<double>(Clock::now() - started).count());
