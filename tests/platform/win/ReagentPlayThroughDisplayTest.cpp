@@ -346,6 +346,63 @@ void openInPanel(Session& s, const std::string& group, const std::string& elemen
     ASSERT_GE(elementPicture(t, element, ""), 0) << element << " not shown in a panel";
 }
 
+// --- what the player sees on the play field -----------------------------------------------------
+
+// Landscape: no closed-group picture over an open pane, and the frame of each open pane drawn.
+void checkPanes(const WidgetTree& t, const Shot& shot, std::vector<std::string>& problems) {
+    const int game = t.find("game");
+    for (const char* side : {"left", "right"}) {
+        const int pane = t.find(side, game);
+        const int grid = openGrid(t, pane);
+        if (grid < 0) continue;
+        const TreeNode& open = t.nodes[static_cast<size_t>(grid)];
+        for (int g : t.ofClass("GroupImage", pane)) {
+            const TreeNode& picture = t.nodes[static_cast<size_t>(g)];
+            if (t.ancestorOfClass(g, "GroupLandscapeWidgetGroups") >= 0 && picture.seen() && picture.overlaps(open))
+                problems.push_back(std::string("the closed group ") + picture.name + " shows over the open " + side +
+                                   " pane");
+        }
+        const int frameNode = t.find("group_frame", grid);
+        if (frameNode < 0) {
+            problems.push_back(std::string("no frame in the open ") + side + " pane");
+            continue;
+        }
+        const TreeNode& frame = t.nodes[static_cast<size_t>(frameNode)];
+        if (!frame.seen() || frame.alpha < 0.9f || frame.w < open.w * 8 / 10 || frame.h < open.h * 8 / 10) {
+            problems.push_back(std::string("the frame of the open ") + side + " pane is not drawn whole (" +
+                               std::to_string(frame.w) + "x" + std::to_string(frame.h) + ", alpha " +
+                               std::to_string(frame.alpha) + ")");
+            continue;
+        }
+        // the frame's face against the pane's border outside it, near the bottom right corner
+        // (away from the cells)
+        const int margin = frame.x - open.x;
+        if (margin < 2) continue;
+        const Rgb border = shot.at(open.x + margin / 2, open.y + open.h - margin - 10);
+        const Rgb face = shot.at(frame.x + frame.w - 10, frame.y + frame.h - 10);
+        if (colourDistance(border, face) < 12)
+            problems.push_back(std::string("the frame of the open ") + side + " pane is not drawn (" +
+                               colourText(face) + " against the pane's " + colourText(border) + ")");
+    }
+}
+
+// Portrait: no group picture of the field's column over an open panel.
+void checkPanels(const WidgetTree& t, std::vector<std::string>& problems) {
+    const int drawer = t.find("groupsdrawer");
+    std::vector<TreeNode> panelPictures;
+    for (int i : t.ofClass("ElementImage", drawer))
+        if (t.nodes[static_cast<size_t>(i)].seen()) panelPictures.push_back(t.nodes[static_cast<size_t>(i)]);
+    for (int g : t.ofClass("GroupImage", drawer)) {
+        const TreeNode& picture = t.nodes[static_cast<size_t>(g)];
+        if (picture.name.empty() || !picture.seen()) continue;  // unnamed: a panel's own picture
+        for (const TreeNode& e : panelPictures)
+            if (picture.overlaps(e)) {
+                problems.push_back("the group picture " + picture.name + " lies over the element " + e.name);
+                break;
+            }
+    }
+}
+
 // Every element picture in the open panes carries its caption: a line of text in its lower
 // part.
 void checkCaptions(const WidgetTree& t, const Shot& shot, std::vector<std::string>& problems) {
@@ -359,13 +416,35 @@ void checkCaptions(const WidgetTree& t, const Shot& shot, std::vector<std::strin
     }
 }
 
-// The open panes' elements, before a reaction, carry their captions.
-void expectCaptions(Session& s, const WidgetTree& t) {
-    const Shot shot(s.id(), s.shotPath("open.png"));
-    std::vector<std::string> problems;
-    if (elementPictures(t).empty()) problems.push_back("no element picture in the open panes");
+// What the play field shows: the panes (or panels) and the captions of their elements.
+void checkPlayField(const Shape& shape, const WidgetTree& t, const Shot& shot, std::vector<std::string>& problems) {
+    if (shape.portrait)
+        checkPanels(t, problems);
+    else
+        checkPanes(t, shot, problems);
     checkCaptions(t, shot, problems);
+}
+
+// The play field once its animations have ended (or six seconds have passed): its problems
+// are reported; answers the last listing. open: groups are open, element pictures must show.
+WidgetTree settledPlayField(Session& s, bool open) {
+    std::vector<std::string> problems;
+    WidgetTree t;
+    const auto end = Clock::now() + seconds(6);
+    do {
+        pause(400);
+        problems.clear();
+        t = s.tree();
+        const Shot shot(s.id(), s.shotPath("field.png"));
+        if (t.page != "Groups") {
+            problems.push_back("the page is " + t.page);
+            continue;
+        }
+        if (open && elementPictures(t).empty()) problems.push_back("no element picture in the open panes");
+        checkPlayField(s.shape(), t, shot, problems);
+    } while (!problems.empty() && Clock::now() < end);
     for (const std::string& problem : problems) ADD_FAILURE() << problem;
+    return t;
 }
 
 // Makes the reaction of the pair with real input.
@@ -374,9 +453,7 @@ void react(Session& s, const PathFacts& facts, size_t step) {
     if (!s.shape().portrait) {
         ASSERT_NO_FATAL_FAILURE(openInPane(s, "left", facts.groupOf.at(a), a));
         ASSERT_NO_FATAL_FAILURE(openInPane(s, "right", facts.groupOf.at(b), b));
-        pause(600);  // the open animations end
-        const WidgetTree t = s.tree();
-        expectCaptions(s, t);
+        const WidgetTree t = settledPlayField(s, true);
         const int from = elementPicture(t, a, "left"), to = elementPicture(t, b, "right");
         ASSERT_TRUE(from >= 0 && to >= 0);
         s.drag(t.nodes[static_cast<size_t>(from)], t.nodes[static_cast<size_t>(to)]);
@@ -384,9 +461,7 @@ void react(Session& s, const PathFacts& facts, size_t step) {
     }
     ASSERT_NO_FATAL_FAILURE(openInPanel(s, facts.groupOf.at(a), a));
     ASSERT_NO_FATAL_FAILURE(openInPanel(s, facts.groupOf.at(b), b));
-    pause(600);
-    const WidgetTree t = s.tree();
-    expectCaptions(s, t);
+    const WidgetTree t = settledPlayField(s, true);
     const int from = elementPicture(t, a, ""), to = elementPicture(t, b, "");
     ASSERT_TRUE(from >= 0 && to >= 0);
     if (step == 0) {
@@ -520,63 +595,6 @@ void passPagesAfterReaction(Session& s, size_t step, std::string::size_type logM
                   << joined(pagesFrom(s.log(), logMark));
 }
 
-// --- what the player sees back on the play field ----------------------------------------------
-
-// Landscape: no closed-group picture over an open pane, and the frame of each open pane drawn.
-void checkPanes(Session& s, const WidgetTree& t, const Shot& shot, std::vector<std::string>& problems) {
-    const int game = t.find("game");
-    for (const char* side : {"left", "right"}) {
-        const int pane = t.find(side, game);
-        const int grid = openGrid(t, pane);
-        if (grid < 0) continue;
-        const TreeNode& open = t.nodes[static_cast<size_t>(grid)];
-        for (int g : t.ofClass("GroupImage", pane)) {
-            const TreeNode& picture = t.nodes[static_cast<size_t>(g)];
-            if (t.ancestorOfClass(g, "GroupLandscapeWidgetGroups") >= 0 && picture.seen() && picture.overlaps(open))
-                problems.push_back(std::string("the closed group ") + picture.name + " shows over the open " + side +
-                                   " pane");
-        }
-        const int frameNode = t.find("group_frame", grid);
-        if (frameNode < 0) {
-            problems.push_back(std::string("no frame in the open ") + side + " pane");
-            continue;
-        }
-        const TreeNode& frame = t.nodes[static_cast<size_t>(frameNode)];
-        if (!frame.seen() || frame.alpha < 0.9f || frame.w < open.w * 8 / 10 || frame.h < open.h * 8 / 10) {
-            problems.push_back(std::string("the frame of the open ") + side + " pane is not drawn whole (" +
-                               std::to_string(frame.w) + "x" + std::to_string(frame.h) + ", alpha " +
-                               std::to_string(frame.alpha) + ")");
-            continue;
-        }
-        // the frame's face against the pane's border outside it, near the bottom right corner
-        // (away from the cells)
-        const int margin = frame.x - open.x;
-        if (margin < 2) continue;
-        const Rgb border = shot.at(open.x + margin / 2, open.y + open.h - margin - 10);
-        const Rgb face = shot.at(frame.x + frame.w - 10, frame.y + frame.h - 10);
-        if (colourDistance(border, face) < 12)
-            problems.push_back(std::string("the frame of the open ") + side + " pane is not drawn (" +
-                               colourText(face) + " against the pane's " + colourText(border) + ")");
-    }
-}
-
-// Portrait: no group picture of the field's column over an open panel.
-void checkPanels(const WidgetTree& t, std::vector<std::string>& problems) {
-    const int drawer = t.find("groupsdrawer");
-    std::vector<TreeNode> panelPictures;
-    for (int i : t.ofClass("ElementImage", drawer))
-        if (t.nodes[static_cast<size_t>(i)].seen()) panelPictures.push_back(t.nodes[static_cast<size_t>(i)]);
-    for (int g : t.ofClass("GroupImage", drawer)) {
-        const TreeNode& picture = t.nodes[static_cast<size_t>(g)];
-        if (picture.name.empty() || !picture.seen()) continue;  // unnamed: a panel's own picture
-        for (const TreeNode& e : panelPictures)
-            if (picture.overlaps(e)) {
-                problems.push_back("the group picture " + picture.name + " lies over the element " + e.name);
-                break;
-            }
-    }
-}
-
 // The whole play-through in one window shape.
 void playThrough(const Shape& shape) {
     const auto started = Clock::now();
@@ -617,32 +635,15 @@ void playThrough(const Shape& shape) {
         const int added = static_cast<int>(facts.steps[step].newElements.size());
         EXPECT_EQ(s.savedElements(), elements + added) << "new: " << joined(facts.steps[step].newElements);
         elements += added;
-        // the panes and captions once the play field has settled
-        std::vector<std::string> problems;
-        const auto settle = Clock::now() + seconds(6);
-        do {
-            pause(500);
-            problems.clear();
-            const WidgetTree t = s.tree();
-            const Shot shot(s.id(), s.shotPath("groups.png"));
-            if (t.page != "Groups") {
-                problems.push_back("the page is " + t.page);
-                continue;
-            }
-            const int value = t.find("value", t.find("status_elements"));
-            if (value >= 0 && statusElements >= 0 &&
-                firstNumberIn(t.nodes[static_cast<size_t>(value)].text) != statusElements + added)
-                problems.push_back("the status bar says " + t.nodes[static_cast<size_t>(value)].text + " after " +
-                                   std::to_string(statusElements) + " and " + std::to_string(added) + " new");
-            if (shape.portrait)
-                checkPanels(t, problems);
-            else
-                checkPanes(s, t, shot, problems);
-            checkCaptions(t, shot, problems);
-        } while (!problems.empty() && Clock::now() < settle);
-        for (const std::string& problem : problems) ADD_FAILURE() << problem;
+        // the panes and captions once the play field has settled, and the status bar's count
+        const WidgetTree t = settledPlayField(s, false);
+        const int value = t.find("value", t.find("status_elements"));
+        if (value >= 0 && statusElements >= 0) {
+            EXPECT_EQ(firstNumberIn(t.nodes[static_cast<size_t>(value)].text), statusElements + added)
+                << "the status bar says " << t.nodes[static_cast<size_t>(value)].text;
+        }
         if (const char* keep = std::getenv("QZ_PLAY_SHOTS"))
-            runCommand("cp '" + s.shotPath("groups.png") + "' '" + keep + "/groups_" + shape.name + "_" +
+            runCommand("cp '" + s.shotPath("field.png") + "' '" + keep + "/groups_" + shape.name + "_" +
                        std::to_string(step + 1) + ".png'");
     }
     std::printf("%s: played in %.1f s\n", shape.name,
