@@ -127,6 +127,9 @@ public:
     void onHintChosen(int kind) override;
     // Shows the hint; true when one was shown.
     virtual bool useHint(int kind);
+    // Whether the dialog offers the kind: not while the page it opens ("Hint1" for kind 1)
+    // is missing or only a stand-in; such a kind is hidden and a choice of it costs nothing.
+    static bool isHintKindOffered(int kind);
     // Offers the element for mana when it waits as a ghost of the current game; an element
     // the game has not opened (or that is usable already) is refused: false, nothing shown.
     bool showGhostPurchase(const std::string& element);
