@@ -7,11 +7,12 @@
 //
 // After every reaction the test reads the screen through the program's widget listing
 // (--widget-tree, written on F12) and screenshots: the element count of the save (and of the
-// status bar, where there is one) grew by the reaction's new elements; no closed-group
+// status bar, where there is one, which also counts the first elements of a game the flow
+// moves on to) grew by the reaction's new elements; no closed-group
 // picture lies over an open pane; the frame of every open landscape pane is drawn; the
 // result page's title and element picture stand out from the page; the elements of the open
-// panes carry their captions. What the reactions give comes from the game data itself
-// (qz_gamedump --play).
+// panes carry their captions. What the reactions give, and where the game flow goes after
+// them, comes from the game data itself (qz_gamedump --play and --flow).
 //
 // With QZ_PLAY_SHOTS set to a folder, the screenshots of the result pages and of the play
 // field after each reaction are kept there.
@@ -37,6 +38,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
+#include "TempDir.h"
 #include "WidgetTree.h"
 #include "utils/json/JsonDocument.h"
 
@@ -68,6 +70,9 @@ void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
 
 struct PathStep {
     std::vector<std::string> newElements;
+    // the game flow moves on to another game after the reaction (whose first elements then
+    // count too)
+    bool movesOn = false;
 };
 
 struct PathFacts {
@@ -98,6 +103,25 @@ PathFacts readPathFacts() {
     for (int i = 0; i < opened.childCount(); ++i)
         facts.groupOf[opened.getElement(i).getMember("name").asString()] =
             opened.getElement(i).getMember("group").asString();
+    // the flow of the games: each reaction, then its pages shown and closed in turn
+    std::string script = std::string("game ") + kEpisode + "\n";
+    const char* const kAfterReaction[] = {"update", "confirm", "update", "confirm", "update"};
+    for (const std::vector<std::string>& pair : kPath) {
+        script += "react " + pair[0] + ", " + pair[1] + "\n";
+        for (const char* line : kAfterReaction) script += std::string(line) + "\n";
+    }
+    TempDir dir;
+    dir.write("flow.txt", script);
+    JsonDocument flow(runCommand("cd '" QZ_SOURCE_DIR "' && '" QZ_BINARY_DIR
+                                 "/tools/gamedump/qz_gamedump' --flow --script '" +
+                                 dir.file("flow.txt") + "' data 2>/dev/null"));
+    JsonValue lines = flow.getMember("steps");
+    const int perStep = 1 + static_cast<int>(sizeof kAfterReaction / sizeof kAfterReaction[0]);
+    for (size_t i = 0; i < facts.steps.size(); ++i) {
+        JsonValue last = lines.getElement(static_cast<int>(i + 1) * perStep);
+        if (last.isAbsent()) return facts;
+        facts.steps[i].movesOn = last.getMember("game").asString() != kEpisode;
+    }
     facts.ok = facts.steps.size() == kPath.size();
     return facts;
 }
@@ -639,8 +663,11 @@ void playThrough(const Shape& shape) {
         const WidgetTree t = settledPlayField(s, false);
         const int value = t.find("value", t.find("status_elements"));
         if (value >= 0 && statusElements >= 0) {
-            EXPECT_EQ(firstNumberIn(t.nodes[static_cast<size_t>(value)].text), statusElements + added)
-                << "the status bar says " << t.nodes[static_cast<size_t>(value)].text;
+            const std::string& text = t.nodes[static_cast<size_t>(value)].text;
+            if (facts.steps[step].movesOn)
+                EXPECT_GE(firstNumberIn(text), statusElements + added) << "the status bar says " << text;
+            else
+                EXPECT_EQ(firstNumberIn(text), statusElements + added) << "the status bar says " << text;
         }
         if (const char* keep = std::getenv("QZ_PLAY_SHOTS"))
             runCommand("cp '" + s.shotPath("field.png") + "' '" + keep + "/groups_" + shape.name + "_" +
