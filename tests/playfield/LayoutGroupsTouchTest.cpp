@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoGameSetUp.h"
+#include "gui/LayoutManager.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
