@@ -1,5 +1,5 @@
 // The game's program: opens the game's window on the data folder and runs the game.
-//   reagent [--frames N] [--screenshot FILE.png] [--windowed WxH]
+//   reagent [--frames N] [--screenshot FILE.png] [--windowed WxH] [--widget-tree FILE|-]
 // A second copy started in the same folder while one runs says so and ends with 3; a smoke
 // run whose screenshot cannot be saved ends with 1.
 // Without options it starts as the game always does: full screen unless the setting
@@ -7,6 +7,8 @@
 // smoke runs: quit after N frames drawn once the splash is gone (exit code 0), save the last frame, open a window of the
 // given size instead of the chosen mode. A window taller than wide (for example 432x768) plays on
 // the portrait pages, the aspect folder nearest the window's shape being chosen at start.
+// --widget-tree writes the visible widget tree of the current page (gui/WidgetTreeDump.h) to
+// the file ("-": standard output) each time F12 is released and at exit.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,9 +31,19 @@ struct Options {
     int frames = 0;
     std::string screenshot;
     int windowedWidth = 0, windowedHeight = 0;
+    std::string widgetTree;
 };
 
-void usage() { std::fprintf(stderr, "usage: reagent [--frames N] [--screenshot FILE.png] [--windowed WxH]\n"); }
+void usage() {
+    std::fprintf(stderr, "usage: reagent [--frames N] [--screenshot FILE.png] [--windowed WxH] [--widget-tree FILE|-]\n");
+}
+
+// A relative file name is kept relative to the folder the program was started in.
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path == "-") return path;
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
 
 bool isDirectory(const char* path) {
     struct stat st;
@@ -61,6 +73,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
             if (options.screenshot.empty()) return false;
+        } else if (arg == "--widget-tree" && hasValue) {
+            options.widgetTree = argv[++i];
+            if (options.widgetTree.empty()) return false;
         } else if (arg == "--windowed" && hasValue) {
             if (!parseSize(argv[++i], options.windowedWidth, options.windowedHeight)) return false;
         } else {
@@ -81,10 +96,8 @@ int main(int argc, char** argv) {
     }
     // the screenshot is of the last frame, so it needs a frame count
     if (!options.screenshot.empty() && options.frames == 0) options.frames = 2;
-    if (!options.screenshot.empty() && options.screenshot[0] != '/') {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) options.screenshot = std::string(cwd) + "/" + options.screenshot;
-    }
+    options.screenshot = absolutePath(options.screenshot);
+    options.widgetTree = absolutePath(options.widgetTree);
 
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
@@ -130,6 +143,7 @@ int main(int argc, char** argv) {
     app->setScreenSize(static_cast<int>(width), static_cast<int>(height));
     app->setRequestConfigAtStart(true);
     app->setSmokeRun(options.frames, options.screenshot);
+    app->setWidgetTreeTarget(options.widgetTree);
     ofRunApp(app);
     return WinQZApp::exitStatus();
 }

@@ -42,6 +42,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -238,8 +239,14 @@ public:
     const std::string& getCurrentLayoutName() const { return changeWidgetController_.getCurrentName(); }
 
     // Switches the top page; "back" goes back in the history (ignored while the history is
-    // off). Any thread.
+    // off). Any thread. A name the page list does not hold changes nothing and is logged once.
     void changeLayout(const std::string& name, const std::string& transition);
+    // Whether the page list holds the name (false before the list was read).
+    bool hasLayout(const std::string& name) const;
+    // Whether the name is a page that the list holds only as a stand-in (an empty page).
+    bool isStandInLayout(const std::string& name) const;
+    // Logs, once per name, that the page list does not hold a page someone asked for.
+    void reportMissingLayout(const std::string& name);
     // The back action (Escape): ignored while a switch runs or without a current page, and on
     // "Revavi" before the intro was shown; otherwise the current page's onBack.
     virtual void back();
@@ -519,6 +526,8 @@ private:
         std::string text;
         bool verifiedHttps;
     };
+    Mutex missingLayoutsLock_;
+    std::set<std::string> missingLayouts_;  // guarded by missingLayoutsLock; logged once each
     Mutex networkAnswersLock_;
     std::vector<RemoteConfigAnswer> pendingRemoteConfigs_;  // guarded by networkAnswersLock
     std::vector<std::string> pendingBanners_;         // guarded by networkAnswersLock

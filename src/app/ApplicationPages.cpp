@@ -18,6 +18,7 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -41,8 +42,27 @@ void Application::changeLayout(const std::string& name, const std::string& trans
     if (target == "back") {
         if (!changeWidgetController_.isHistoryEnabled()) return;
         target = ChangeWidgetController::kBackMarker;
+    } else if (!hasLayout(target)) {
+        reportMissingLayout(target);
+        return;
     }
     changeWidgetController_.changeWidget(target, transition);
+}
+
+bool Application::hasLayout(const std::string& name) const {
+    return layoutManager_ && layoutManager_->hasLayout(name);
+}
+
+bool Application::isStandInLayout(const std::string& name) const {
+    return layoutManager_ && layoutManager_->isStandIn(name);
+}
+
+void Application::reportMissingLayout(const std::string& name) {
+    {
+        ScopedLock guard(missingLayoutsLock_);
+        if (!missingLayouts_.insert(name).second) return;
+    }
+    ofLog(OF_WARNING, "pages: no page \"%s\" in the page list; the request is passed over", name.c_str());
 }
 
 // --- back and the exit question ----------------------------------------------------------------

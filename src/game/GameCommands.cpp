@@ -27,6 +27,11 @@ namespace {
 // Tag of the restore-purchases question.
 const int kRestoreInappsTag = 1;
 
+// The play page, the episode menu and the start page.
+const char* const kPlayPage = "Groups";
+const char* const kEpisodeMenuPage = "MainGameMenu";
+const char* const kStartPage = "MainMenu";
+
 std::string paramOrEmpty(const std::vector<std::string>& params, std::size_t index) {
     return params.size() > index ? params[index] : std::string();
 }
@@ -142,13 +147,27 @@ bool GameModule::commandGameLayout(Application& app, const std::vector<std::stri
     Game* game = gameFlow_->getGame(gameFlow_->getCurrentGameName());
     if (!game) return false;
     if (game->isCompleted() || game->isUnlocked()) {
-        app.changeLayout(gameFlow_->getPendingLayout(), paramOrEmpty(params, 1));
+        // A page the page list does not hold (a screen not built yet) counts as shown and
+        // closed: its command is confirmed and the flow moves on to what comes after it, so
+        // that the player always lands on a page. Each round completes a pending command; the
+        // bound only guards data whose commands never complete.
+        for (int round = 0; round < 100 && !app.hasLayout(gameFlow_->getPendingLayout()); ++round) {
+            app.reportMissingLayout(gameFlow_->getPendingLayout());
+            if (!gameFlow_->getPendingCommand()) break;
+            gameFlow_->confirmPendingCommand();
+            gameFlow_->update(noTime);
+            game = gameFlow_->getGame(gameFlow_->getCurrentGameName());
+            if (!game) return false;
+        }
+        const std::string pending = gameFlow_->getPendingLayout();
+        app.changeLayout(app.hasLayout(pending) ? pending : std::string(kPlayPage), paramOrEmpty(params, 1));
         gameFlow_->confirmPendingCommand();
         if (!params.empty() && game->getType() == "quest") postText("event_quest_open", &app, params[0]);
     } else {
         auto& history = app.getChangeWidgetController().history;
         if (!history.empty()) history.pop_back();
-        app.changeLayout("MainGameMenu", std::string());
+        // the episode menu, or the start page while there is none
+        app.changeLayout(app.hasLayout(kEpisodeMenuPage) ? kEpisodeMenuPage : kStartPage, std::string());
     }
     return true;
 }

@@ -32,14 +32,19 @@ void LayoutManager::loadLayouts(const std::string& fileName) {
     for (TiXmlElement* element = root->FirstChildElement("Layout"); element;
          element = element->NextSiblingElement("Layout")) {
         addLayoutInfo(getXmlAttribute(element, "class", "Layout"), getXmlAttribute(element, "name", ""),
-                      getXmlAttribute(element, "xml", ""));
+                      getXmlAttribute(element, "xml", ""), getXmlAttribute(element, "stand_in", "0") == "1");
     }
 }
 
 void LayoutManager::addLayoutInfo(const std::string& className, const std::string& name,
-                                  const std::string& xmlFile) {
+                                  const std::string& xmlFile, bool standIn) {
     if (name.empty() || layoutInfos_.count(name)) return;
-    layoutInfos_[name] = LayoutInfo{className, xmlFile};
+    layoutInfos_[name] = LayoutInfo{className, xmlFile, standIn};
+}
+
+bool LayoutManager::isStandIn(const std::string& name) const {
+    std::map<std::string, LayoutInfo>::const_iterator info = layoutInfos_.find(name);
+    return info != layoutInfos_.end() && info->second.standIn;
 }
 
 Layout* LayoutManager::createLayout(const std::string& name) {

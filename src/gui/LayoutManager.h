@@ -9,7 +9,8 @@
 //
 // "aspect" defaults to "landscape"; "class" defaults to "Layout" (also used for an unknown
 // class or one that is not a page); an entry without a name is skipped; of two entries of one
-// name the first counts.
+// name the first counts. stand_in="1" marks a page that only stands in for a screen not built
+// yet (an empty page with a way back): screens leave out what would only lead there.
 //
 // Pages are created on the first getLayout and cached with a use count: getLayout raises it,
 // releaseLayout lowers it (never below 0) and a page whose count reached 0 stays cached for
@@ -29,6 +30,7 @@ public:
     struct LayoutInfo {
         std::string className;
         std::string xmlFile;
+        bool standIn = false;
     };
     struct CachedLayout {
         Layout* layout = nullptr;  // owned
@@ -46,7 +48,11 @@ public:
     // entries; a missing or unreadable file, or one without a "Layouts" root, adds nothing.
     void loadLayouts(const std::string& fileName);
     // Adds an entry unless the name is empty or already known.
-    void addLayoutInfo(const std::string& className, const std::string& name, const std::string& xmlFile);
+    void addLayoutInfo(const std::string& className, const std::string& name, const std::string& xmlFile,
+                       bool standIn = false);
+    // Whether the list holds the name; whether it holds it as a stand-in.
+    bool hasLayout(const std::string& name) const { return layoutInfos_.count(name) != 0; }
+    bool isStandIn(const std::string& name) const;
 
     // The cached page (reused even at count 0) or a new one; its use count goes up by one.
     // Null for a name the list does not hold.

@@ -98,9 +98,12 @@ void BaseGroupLandscapeGameWidget::bindPane(int side) {
         return;
     }
     Grids grids = findGrids(pane);
+    // a side that still shows an open group (back from the reaction pages) keeps its element
+    // grid on top: the closed groups are shown only where no group is open
+    const bool groupOpen = grids.elements && grids.elements->isVisible() && !grids.elements->getGroup().empty();
     if (grids.groups) {
         grids.groups->setSide(side);
-        grids.groups->setVisible(true);
+        grids.groups->setVisible(!groupOpen);
         grids.groups->setDelegate(this);
     }
     if (grids.elements) {

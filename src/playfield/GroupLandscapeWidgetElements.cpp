@@ -164,7 +164,8 @@ void BaseGroupLandscapeWidgetElements::playOpenAnimation(const std::string& grou
         together->add(sendEvent(sketch, "SHOW_FRAMED_BANNER", durationMs), true);
     }
     if (frame) {
-        together->add(scale(frame, 0, true, durationMs), true);
+        // the close animation left the frame at scale 0: it grows back to its design scale
+        together->add(scaleToDesign(frame, 0, durationMs), true);
         together->add(alpha(frame, 0, 1, durationMs), true);
     }
     chain->add(together);
@@ -212,6 +213,8 @@ void BaseGroupLandscapeWidgetElements::playRevealAnimation(const std::string& el
     Widget* groupPicture = static_cast<Widget*>(groupPicture_.get());
     Widget* sketch = findChild("group_sketch", true);
     Widget* frame = findChild("group_frame", false);
+    // a close may have left the frame at scale 0; the reveal only fades it in
+    if (frame) frame->transform().setScale(designScale(frame));
     auto* chain = new EffectorChain();
     chain->add(visible(this, true, delayMs));
     if (groupPicture) chain->add(visible(groupPicture, true, 0));

@@ -74,6 +74,8 @@ void GroupPanel::clearPictures() {
 }
 
 void GroupPanel::append(const std::string& element, ElementImage* picture) {
+    // named after its element, as listings of the screen show it
+    if (picture) picture->setName(element);
     entries_.push_back(Entry{element, picture});
 }
 

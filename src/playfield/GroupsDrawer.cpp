@@ -25,6 +25,12 @@ void GroupsDrawer::drawSelf() {
     ofPopMatrix();
 }
 
+void GroupsDrawer::listDrawnWidgets(std::vector<Widget*>& out, Widget*& space) {
+    if (!owner_) return;
+    space = dynamic_cast<Widget*>(owner_);
+    owner_->listDrawnPictures(out);
+}
+
 GroupImage* GroupsDrawer::getGroupImage(int index) const {
     if (!owner_ || index < 0) return nullptr;
     return owner_->groupPictureAt(index);

@@ -6,8 +6,10 @@
 // its group pictures by index. Always named "groupsdrawer"; it has no children of its own.
 // Main thread only.
 #include <string>
+#include <vector>
 
 #include "gui/Widget.h"
+#include "gui/WidgetTreeDump.h"
 
 class GroupImage;
 
@@ -20,14 +22,18 @@ public:
     virtual void drawGroups() = 0;
     // The group picture at that index of the field's pictures (in group-name order), or null.
     virtual GroupImage* groupPictureAt(int index) = 0;
+    // The pictures drawGroups draws now, in its order (for listings of the screen).
+    virtual void listDrawnPictures(std::vector<Widget*>& out) { (void)out; }
 };
 
-class GroupsDrawer : public Widget {
+class GroupsDrawer : public Widget, public DrawnWidgetSource {
 public:
     static const char* const kName;  // "groupsdrawer"
 
     explicit GroupsDrawer(GroupsDrawerOwner* owner);
     void drawSelf() override;
+    // The owner's pictures, in the owner's coordinates when it is a widget.
+    void listDrawnWidgets(std::vector<Widget*>& out, Widget*& space) override;
 
     // The group picture at index, or null (out of range or without an owner).
     GroupImage* getGroupImage(int index) const;

@@ -48,6 +48,20 @@ Effector* scale(Widget* target, float value, bool toCurrent, double durationMs) 
     return e;
 }
 
+ofPoint designScale(const Widget* target) {
+    const ofPoint design = target ? target->getXmlScale() : ofPoint(0, 0, 0);
+    return design.x == 0 && design.y == 0 ? ofPoint(1, 1, 0) : design;
+}
+
+Effector* scaleToDesign(Widget* target, float value, double durationMs) {
+    const ofPoint design = designScale(target);
+    auto* e = new ActionScale(ofPoint(value, value, 0), ofPoint(design.x, design.y, 0));
+    e->mode = "ft";
+    e->setTarget(target);
+    e->duration = durationMs;
+    return e;
+}
+
 Effector* sendEvent(Widget* target, const std::string& name, double delayMs) {
     auto* e = new ActionSendEvent();
     e->setTarget(target);

@@ -20,6 +20,11 @@ Effector* alpha(Widget* target, float from, float to, double durationMs);
 Effector* visible(Widget* target, bool show, double delayMs);
 // From a scale to the target's current one (toCurrent) or from the current one to a scale.
 Effector* scale(Widget* target, float value, bool toCurrent, double durationMs);
+// The scale the widget's XML gave it (1 for a widget made without XML).
+ofPoint designScale(const Widget* target);
+// From a scale to the target's design scale (the one its XML gave; 1 without XML), whatever
+// scale an earlier animation left it at.
+Effector* scaleToDesign(Widget* target, float value, double durationMs);
 // Posts the named event after the delay.
 Effector* sendEvent(Widget* target, const std::string& name, double delayMs);
 // Plays the named sound of the application's sound table when sounds are on.

@@ -104,6 +104,7 @@ public:
     // GroupsDrawerOwner
     void drawGroups() override;
     GroupImage* groupPictureAt(int index) override;
+    void listDrawnPictures(std::vector<Widget*>& out) override;
 
     // --- touches, drag and the reaction attempt -----------------------------------------
     // The element picture of the left panel, else of the right one, strictly under the point.
@@ -126,6 +127,9 @@ public:
     void onHintChosen(int kind) override;
     // Shows the hint; true when one was shown.
     virtual bool useHint(int kind);
+    // Whether the dialog offers the kind: not while the page it opens ("Hint1" for kind 1)
+    // is missing or only a stand-in; such a kind is hidden and a choice of it costs nothing.
+    static bool isHintKindOffered(int kind);
     // Offers the element for mana when it waits as a ghost of the current game; an element
     // the game has not opened (or that is usable already) is refused: false, nothing shown.
     bool showGhostPurchase(const std::string& element);

@@ -24,6 +24,13 @@
 #include "playfield/PlayfieldReaction.h"
 #include "utils/Random.h"
 
+namespace {
+
+// The page of the first kind of hint.
+const char* const kHintPage = "Hint1";
+
+}  // namespace
+
 // --- the hint dialog ----------------------------------------------------------------------------
 
 void LayoutGroups::closeHintDialog() {
@@ -49,6 +56,20 @@ void LayoutGroups::toggleHintDialog() {
     HintDialog* dialog = hintDialog_.get();
     dialog->prepare();
     if (!self || hintDialog_.get() != dialog) return;
+    // the kinds offered take the rows from the top, in their order; the others are hidden
+    std::vector<float> rows;
+    std::vector<Widget*> offered;
+    for (int kind = 1; kind <= 3; ++kind) {
+        Widget* item = dialog->findChild(std::to_string(kind), false);
+        if (!item) continue;
+        rows.push_back(item->getXmlRect().y);
+        const bool shown = isHintKindOffered(kind);
+        item->setVisible(shown);
+        item->setConditionVisible(shown);
+        if (shown) offered.push_back(item);
+    }
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        offered[i]->setPosition(offered[i]->getXmlRect().x, rows[i]);
     Widget* anchor = dialog->findChild("anchor", false);
     Widget* hints = findChild("hints", true);
     Widget* tail = dialog->findChild("bkg_tail", true);
@@ -74,9 +95,15 @@ void LayoutGroups::toggleHintDialog() {
     addChild(dialog, 105, true);
 }
 
+bool LayoutGroups::isHintKindOffered(int kind) {
+    if (kind != 1) return true;
+    const Application* app = Application::instance();
+    return app && app->hasLayout(kHintPage) && !app->isStandInLayout(kHintPage);
+}
+
 void LayoutGroups::onHintChosen(int kind) {
     GameFlow* flow = GameFlow::instance();
-    if (!flow) return;
+    if (!flow || !isHintKindOffered(kind)) return;
     if (flow->getHintAmount(kind) == 0) {
         if (Application* app = Application::instance()) app->getChangeWidgetController().changeWidget("Shop", "");
         return;
@@ -130,7 +157,7 @@ bool LayoutGroups::useHint(int kind) {
         }
         if (app) {
             app->getMessageLists().add("HINT_ELEMENT", pick);
-            app->getChangeWidgetController().changeWidget("Hint1", "");
+            app->getChangeWidgetController().changeWidget(kHintPage, "");
         }
         EventDispatcher::instance().post("use_hint_1", this);
         return true;

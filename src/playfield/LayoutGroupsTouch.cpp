@@ -332,6 +332,17 @@ void LayoutGroups::drawGroups() {
     if (dragSource_.isSet() && dragCopy_) dragCopy_->draw();
 }
 
+void LayoutGroups::listDrawnPictures(std::vector<Widget*>& out) {
+    for (const GroupPanel* panel : {&left_, &right_}) {
+        if (!panel->showsGroup()) continue;
+        out.push_back(panel->picture());
+        for (const GroupPanel::Entry& entry : panel->entries())
+            if (entry.picture) out.push_back(entry.picture);
+    }
+    for (auto& kv : pictures_) out.push_back(kv.second);
+    if (dragSource_.isSet() && dragCopy_) out.push_back(dragCopy_.get());
+}
+
 void LayoutGroups::drawGroupPictures() {
     for (auto& kv : pictures_) kv.second->draw();
 }

@@ -69,8 +69,9 @@ void QuoteWidget::chooseQuote() {
     }
     if (quote_.key.empty() && !fallbackCategories_.empty())
         quote_ = pickRandomQuote(fallbackCategories_, table);
-    if (quote_.key.empty()) return;
-    quote_.text = cutText(quote_.text, kMaxQuoteBytes);
+    // without a quote the labels are still set, to nothing: the page object is reused, and
+    // the quote of an earlier reaction must not stay on it
+    if (!quote_.key.empty()) quote_.text = cutText(quote_.text, kMaxQuoteBytes);
     fitText();
     placeAndAnimate();
 }

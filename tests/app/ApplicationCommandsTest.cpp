@@ -369,6 +369,39 @@ TEST_F(ApplicationCommands, GameCommands) {
     EXPECT_EQ(flow.getPendingCommand(), nullptr);
 }
 
+TEST_F(ApplicationCommands, AGamePageThePageListLacksCountsAsShownAndTheFlowMovesOn) {
+    // the teaser has no page yet: going to the game passes it over as shown and closed, the
+    // actions after it run, and the player lands on the page the flow names next
+    GameFlow& flow = startGames(
+        {{"first", "next='second' unlocked='1'", "main",
+          "<Condition class='initial' id='t' cmd='show_teaser' param='teaser_one'>"
+          "<Action cmd='teaser_shown' id='shown'/><Action cmd='unlock' param='second' id='open'/>"
+          "<Action cmd='next_episode' param='second' id='on'/></Condition>"},
+         {"second", "", "main", "<Condition class='initial' id='s' cmd='show_layout' param='Game'/>"}});
+    flow.setCurrentGame("first");
+    ASSERT_EQ(flow.getPendingLayout(), "Teaser");
+    ASSERT_FALSE(app.hasLayout("Teaser"));
+    EventLog events{"event_teaser_shown"};
+    EXPECT_TRUE(run("game_layout", {}));
+    frames(200);
+    EXPECT_EQ(app.getCurrentLayoutName(), "Game");
+    EXPECT_EQ(flow.getCurrentGameName(), "second");
+    EXPECT_EQ(events.seen, std::vector<std::string>{"event_teaser_shown -"});
+    EXPECT_EQ(flow.getPendingCommand(), nullptr);
+
+    // a page switch to a name the list lacks changes nothing; the page shown stays usable
+    app.changeLayout("NoSuchPage", "");
+    frames(10);
+    EXPECT_EQ(app.getCurrentLayoutName(), "Game");
+    // a flow page that is missing with no command waiting falls back to the play page,
+    // and without that one too the page stays where it is
+    flow.update(16);
+    EXPECT_EQ(flow.getPendingLayout(), "Groups");
+    EXPECT_TRUE(run("game_layout", {}));
+    frames(10);
+    EXPECT_EQ(app.getCurrentLayoutName(), "Game");
+}
+
 TEST_F(ApplicationCommands, InviteExpandsOnlyAllowedSymbolsOnceLeftToRight) {
     struct Case {
         const char* file;

@@ -144,6 +144,43 @@ TEST_F(LandscapeGameWidget, SwitchingGroupsClosesTheFirstNamingTheSecondThenOpen
     EXPECT_EQ(groups(0)->getOr("current_group", "?"), "");
 }
 
+TEST_F(LandscapeGameWidget, ThePageComingBackKeepsAnOpenGroupOverTheClosedGroups) {
+    // as after a reaction: the page is unloaded and prepared again with the left group open
+    game()->queueGroupRequest(true, "basics", false, "");
+    drain(this, game(), root.get());
+    ASSERT_TRUE(elements(0)->isVisible());
+    root->deactivate();
+    root->unload();
+    root->prepare();
+    root->activate();
+    runUntilIdle();
+    EXPECT_TRUE(elements(0)->isVisible());
+    EXPECT_EQ(elements(0)->getGroup(), "basics");
+    EXPECT_FALSE(groups(0)->isVisible()) << "closed groups drawn over the open group";
+    // the side without a group still shows its closed groups
+    EXPECT_TRUE(groups(1)->isVisible());
+    EXPECT_FALSE(elements(1)->isVisible());
+}
+
+TEST_F(LandscapeGameWidget, ThePaneFrameGrowsBackToItsDesignScaleAfterAClose) {
+    Widget* frameOf0 = elements(0)->findChild("group_frame", false);
+    ASSERT_NE(frameOf0, nullptr);
+    const ofPoint design = frameOf0->getXmlScale();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        game()->queueGroupRequest(true, "basics", false, "");
+        drain(this, game(), root.get());
+        EXPECT_FLOAT_EQ(frameOf0->transform().getScale().x, design.x);
+        EXPECT_FLOAT_EQ(frameOf0->transform().getScale().y, design.y);
+        EXPECT_FLOAT_EQ(frameOf0->getAlpha(), 1.0f);
+        game()->queueCloseGroups();
+        drain(this, game(), root.get());
+    }
+    // a hint reveal after a close shows the frame at its size too
+    game()->revealElementInGroup(0, "basics", "fire");
+    EXPECT_FLOAT_EQ(frameOf0->transform().getScale().x, design.x);
+}
+
 TEST_F(LandscapeGameWidget, SearchButtonsToggleTheSearchPanelAndThePaneReportsItsPage) {
     EventLog events({"e_search_panel_open", "e_search_panel_close", "e_change_landscape_page"});
     JButton* left = game()->findSearchButton(0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoGameSetUp.h"
+#include "gui/LayoutManager.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
@@ -475,7 +476,20 @@ TEST_F(LayoutGroupsTouch, HintsOfKindsOneAndTwoAndAnEmptyHintCommodity) {
     EXPECT_EQ(events.counts["use_hint_2"], 0);
     EXPECT_EQ(screen->getState(), LayoutGroups::StateField);
 
+    // the demo's hint page is a stand-in: that kind is not offered and costs nothing
     commodity("hint1")->add(1, false);
+    ASSERT_TRUE(demo.app.isStandInLayout("Hint1"));
+    EXPECT_FALSE(LayoutGroups::isHintKindOffered(1));
+    screen->onHintChosen(1);
+    EXPECT_EQ(events.counts["use_hint_1"], 0);
+    EXPECT_EQ(commodity("hint1")->getAmount(), 1u);
+    EXPECT_FALSE(lists().hasMessages("HINT_ELEMENT"));
+    EXPECT_FALSE(demo.app.getChangeWidgetController().hasPendingChanges());
+
+    // with a hint page of its own the kind spends the hint and names the element to find
+    demo.app.loadLayouts("no_such_list.xml");
+    demo.app.getLayoutManager()->addLayoutInfo("Layout", "Hint1", "demo_empty.xml");
+    EXPECT_TRUE(LayoutGroups::isHintKindOffered(1));
     screen->onHintChosen(1);
     EXPECT_EQ(events.counts["use_hint_1"], 1);
     EXPECT_EQ(commodity("hint1")->getAmount(), 0u);
@@ -498,6 +512,12 @@ TEST_F(LayoutGroupsTouch, TheHintDialogOpensOnTheCommandAndClosesOnAnyRelease) {
     ASSERT_NE(screen->getHintDialog(), nullptr);
     EXPECT_EQ(screen->getHintDialog()->getParent(), screen.get());
     EXPECT_EQ(screen->getHintDialog()->getZ(), 105);
+    // the kind whose page is a stand-in is not offered; the others are
+    for (const char* kind : {"1", "2", "3"}) {
+        Widget* item = screen->getHintDialog()->findChild(kind, false);
+        ASSERT_NE(item, nullptr) << kind;
+        EXPECT_EQ(item->isVisible(), std::string(kind) != "1") << kind;
+    }
     EXPECT_TRUE(screen->handleCommand("show_hints", {}));
     EXPECT_FALSE(screen->isHintDialogShown());
 

@@ -159,11 +159,14 @@ TEST_F(PortraitDemoPages, TheReactionPagesPresentAReactionAndHandTheGroupsToTheP
     result.prepare();
     EXPECT_EQ(result.getTitle(), "steam");
     ASSERT_EQ(result.getRecords().size(), 1u);
-    // the result's group picture ends in the middle of the portrait screen
+    // the result's group picture ends in the middle of the portrait screen, above the
+    // element picture, which it must not cover
     for (int i = 0; i < 20; ++i) step(result, 20);
     const ofRectangle group = result.getRecords()[0].group->getFrame();
+    const ofRectangle element = result.getRecords()[0].element->getFrame();
     EXPECT_NEAR(group.x + group.width * 0.5f, 384.0f, 1.0f);
-    EXPECT_NEAR(group.y + group.height * 0.5f, 540.0f, 1.0f);
+    EXPECT_NEAR(element.x + element.width * 0.5f, 384.0f, 1.0f);
+    EXPECT_LE(group.y + group.height, element.y);
     EXPECT_NE(result.findChild("back", true), nullptr);
     result.handleCommand("back", {});
     EXPECT_TRUE(result.isBackPressed());

@@ -4,9 +4,11 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "DemoImages.h"
 #include "ScopedScreen.h"
@@ -108,13 +110,17 @@ TEST_F(QuoteWidgetTest, ThePairQuoteWinsThenTheGeneralOneThenTheFallbacks) {
     EXPECT_EQ(widget.getQuote().text, "Anything goes.");
 }
 
-TEST_F(QuoteWidgetTest, NothingToShowLeavesTheLabelsAlone) {
+TEST_F(QuoteWidgetTest, NothingToShowClearsTheQuoteOfAnEarlierReaction) {
+    // the page is reused from reaction to reaction: a pair without a quote shows none, not
+    // the last one shown
     build(0);
-    text->setText(false, "kept");
-    show(R"({"game":"g","sources":["earth","air"]})");
+    widget.table["airwater"] = {{"airwater", "A cloud floats.", "F"}};
+    show(R"({"game":"g","sources":["water","air"]})");
+    EXPECT_EQ(text->getText(), "A cloud floats.");
+    show(R"({"game":"g","sources":["cloud","air"]})");
     EXPECT_TRUE(widget.getQuote().key.empty());
-    EXPECT_EQ(text->getText(), "kept");
-    EXPECT_TRUE(widget.getEffects().empty());
+    EXPECT_EQ(text->getText(), "");
+    EXPECT_EQ(author->getText(), "");
 }
 
 TEST_F(QuoteWidgetTest, ALongQuoteIsCutOnACharacterBoundaryWithAnEllipsis) {
@@ -198,17 +204,44 @@ TEST_F(QuoteWidgetTest, TheAuthorFadesInAHundredMillisecondsAfterTheTextAndBothS
 
 namespace {
 
-TEST(DemoQuotes, EveryLanguageHasQuotesForTheDemoPairsBothWays) {
+// The source pairs of every reaction of the demo episodes, as "first,second".
+std::set<std::pair<std::string, std::string>> demoReactionPairs() {
+    std::set<std::pair<std::string, std::string>> pairs;
+    const std::string episodes = std::string(QZ_SOURCE_DIR) + "/data/episodes/";
+    for (const char* csv : {"main_game_1/reactions.csv", "main_game_2/reactions.csv"}) {
+        std::ifstream in(episodes + csv);
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::size_t a = line.find(',');
+            const std::size_t b = a == std::string::npos ? a : line.find(',', a + 1);
+            if (b != std::string::npos) pairs.emplace(line.substr(0, a), line.substr(a + 1, b - a - 1));
+        }
+    }
+    TiXmlDocument quest;
+    quest.LoadFile((episodes + "quest_lost/reactions.xml").c_str());
+    if (TiXmlElement* root = quest.RootElement()) {
+        for (TiXmlElement* r = root->FirstChildElement("Reaction"); r; r = r->NextSiblingElement("Reaction")) {
+            if (r->Attribute("e0") && r->Attribute("e1")) pairs.emplace(r->Attribute("e0"), r->Attribute("e1"));
+        }
+    }
+    return pairs;
+}
+
+TEST(DemoQuotes, EveryLanguageHasAQuoteWithAnAuthorForEveryDemoReactionBothWays) {
+    const auto pairs = demoReactionPairs();
+    ASSERT_GT(pairs.size(), 40u);
     for (const char* language : {"EN", "RU"}) {
         QuoteTable table;
         std::set<std::string> characters;
         Quotes::loadTable(std::string(QZ_SOURCE_DIR) + "/data/localization/" + language + "/quotes.txt", characters,
                           table, false);
-        for (const char* pair : {"firewater", "waterfire", "airwater", "earthfire"}) {
-            const std::vector<QuoteRecord> records = Quotes::findRecords(table, pair);
-            ASSERT_EQ(records.size(), 1u) << language << " " << pair;
-            EXPECT_FALSE(records[0].text.empty());
-            EXPECT_FALSE(records[0].author.empty());
+        for (const auto& pair : pairs) {
+            for (const std::string& key : {pair.first + pair.second, pair.second + pair.first}) {
+                const std::vector<QuoteRecord> records = Quotes::findRecords(table, key);
+                ASSERT_FALSE(records.empty()) << language << " " << key;
+                EXPECT_FALSE(records[0].text.empty()) << language << " " << key;
+                EXPECT_FALSE(records[0].author.empty()) << language << " " << key;
+            }
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "app/ProfileStore.h"
+#include "gui/WidgetTreeDump.h"
 #include "ofAppRunner.h"
 #include "ofLog.h"
 #include "ofLogFile.h"
@@ -34,6 +35,7 @@
 #include "platform/win/WinSplash.h"
 #include "platform/win/WinSoundFactory.h"
 #include "playfield/PlayfieldClasses.h"
+#include "utils/AtomicFile.h"
 
 namespace {
 
@@ -288,6 +290,9 @@ void WinQZApp::keyReleased(int key) {
             if (application_ && !application_->isKeyboardTaken())
                 application_->handleCommand("invite", std::vector<std::string>());
             break;
+        case kKeyF12:
+            writeWidgetTree();
+            break;
         case kKeyLeftAlt:
             leftAltDown_ = false;
             break;
@@ -298,6 +303,31 @@ void WinQZApp::keyReleased(int key) {
             break;
     }
 }
+
+// --- widget tree -------------------------------------------------------------------------------
+
+std::string WinQZApp::widgetTree() {
+    const ScreenScale& screen = ScreenScale::instance();
+    if (!application_) return dumpWidgetTree(std::string(), nullptr, 0, screen);
+    Layout* page = application_->getCurrentLayout();
+    Widget* roots[] = {page, &application_->getOverlay()};
+    return dumpWidgetTree(page ? page->getLayoutName() : std::string(), roots, 2, screen);
+}
+
+bool WinQZApp::writeWidgetTree() {
+    if (widgetTreeTarget_.empty()) return false;
+    const std::string tree = widgetTree();
+    bool written = true;
+    if (widgetTreeTarget_ == "-") {
+        std::fwrite(tree.data(), 1, tree.size(), stdout);
+    } else {
+        written = writeFileAtomically(widgetTreeTarget_, tree);
+    }
+    logLine(written ? "widget tree " + std::to_string(++widgetTreeWrites_) : std::string("widget tree failed"));
+    return written;
+}
+
+void WinQZApp::exit() { writeWidgetTree(); }
 
 // --- mouse and focus ---------------------------------------------------------------------------
 

@@ -20,6 +20,10 @@
 // program quits through the device as the exit question would, optionally saving the last
 // frame as a PNG file first. The log says "splash shown" and "splash done".
 //
+// Widget tree (developer option): with a target set, the visible widget trees of the current
+// page and the overlay (gui/WidgetTreeDump.h) are written there each time F12 is released and
+// once at exit; the log says "widget tree N" after the Nth write.
+//
 // Exit: the destructor stops the worker threads, deletes the Application, then the device,
 // then shuts the sound system down.
 #include <functional>
@@ -40,6 +44,7 @@ public:
     static const int kKeyQ = 81;
     static const int kKeyLowerQ = 113;
     static const int kKeyF4 = 256 + 4;
+    static const int kKeyF12 = 256 + 12;
     static const int kKeyLeftAlt = 256 + 116;
     static const int kKeyRightAlt = 256 + 117;
 
@@ -58,7 +63,8 @@ public:
     void setup() override;
     void update() override;
     void draw() override;
-    void exit() override {}
+    // Writes the widget tree when a target is set.
+    void exit() override;
     void windowResized(int w, int h) override;
     void keyPressed(int key) override;
     void keyReleased(int key) override;
@@ -91,6 +97,13 @@ public:
     // taken for another reason is logged and the start goes on.
     static bool claimWritableFolder(const std::string& folder, InstanceLock& lock);
     static constexpr const char* kLogFileName = "reagent.log";
+    // Where the widget tree goes: a file (replaced whole each time), "-" for standard
+    // output, "" for nowhere.
+    void setWidgetTreeTarget(const std::string& target) { widgetTreeTarget_ = target; }
+    // The widget tree of this frame's page and overlay.
+    std::string widgetTree();
+    // Writes the widget tree to the target; false when there is none or the file failed.
+    bool writeWidgetTree();
 
     Application* getApplication() const { return application_.get(); }
     // Takes an application made elsewhere (tests); set-up is not run for it.
@@ -119,4 +132,6 @@ private:
     int gameFrames_ = 0;  // frames drawn without the splash
     std::string smokeScreenshot_;
     bool quitRequested_ = false;
+    std::string widgetTreeTarget_;
+    int widgetTreeWrites_ = 0;
 };

@@ -1,0 +1,78 @@
+#include "gui/WidgetTreeDump.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "graphics/ScreenScale.h"
+#include "gui/Label.h"
+#include "gui/Widget.h"
+#include "gui/WidgetTransform.h"
+
+namespace {
+
+// Control characters become spaces; with spacesToo, spaces become "_".
+std::string field(const std::string& text, bool spacesToo) {
+    std::string out = text;
+    for (char& c : out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = ' ';
+        if (spacesToo && c == ' ') c = '_';
+    }
+    return out;
+}
+
+long rounded(float v) { return std::isfinite(v) ? std::lround(v) : 0L; }
+
+}  // namespace
+
+std::string widgetClassName(const Widget& widget) {
+    const char* mangled = typeid(widget).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && plain) ? plain : mangled;
+    std::free(plain);
+    return name;
+}
+
+void appendWidgetLines(std::string& out, Widget* widget, int depth, float parentAlpha, const WidgetMatrix& outer,
+                       const ScreenScale& screen) {
+    if (!widget) return;
+    const float alpha = parentAlpha * widget->getAlpha();
+    const bool shown = widget->isVisible();
+    const ofRectangle box = screen.toWindowRect(
+        WidgetTransform::transformRect(widget->getBounds(), outer * Widget::globalTransform(widget)));
+    const long left = rounded(box.x), top = rounded(box.y);
+    const long right = rounded(box.x + box.width), bottom = rounded(box.y + box.height);
+    char numbers[128];
+    std::snprintf(numbers, sizeof numbers, "\t%ld\t%ld\t%ld\t%ld\t%.3f\t%d", left, top, right - left, bottom - top,
+                  static_cast<double>(alpha), shown ? 1 : 0);
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += field(widget->getName(), true);
+    out += '\t';
+    out += widgetClassName(*widget);
+    out += numbers;
+    if (const Label* label = dynamic_cast<const Label*>(widget)) {
+        out += '\t';
+        out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);
+    }
+    out += '\n';
+    if (!shown) return;
+    for (Widget* child : widget->children()) appendWidgetLines(out, child, depth + 1, alpha, outer, screen);
+    if (auto* source = dynamic_cast<DrawnWidgetSource*>(widget)) {
+        std::vector<Widget*> drawn;
+        Widget* space = nullptr;
+        source->listDrawnWidgets(drawn, space);
+        const WidgetMatrix placed = outer * Widget::globalTransform(space ? space : widget);
+        for (Widget* picture : drawn) appendWidgetLines(out, picture, depth + 1, alpha, placed, screen);
+    }
+}
+
+std::string dumpWidgetTree(const std::string& page, Widget* const* roots, int rootCount, const ScreenScale& screen) {
+    std::string out = "page\t" + field(page, false) + "\n";
+    for (int i = 0; i < rootCount; ++i) appendWidgetLines(out, roots[i], 0, 1.0f, WidgetMatrix(), screen);
+    return out;
+}

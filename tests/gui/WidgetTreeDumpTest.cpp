@@ -1,0 +1,125 @@
+#include "gui/WidgetTreeDump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphics/ScreenScale.h"
+#include "gui/Label.h"
+#include "gui/Widget.h"
+
+namespace {
+
+// A screen that draws the design twice as large, 10 px from the left and 4 px from the top.
+ScreenScale doubledScreen() {
+    ScreenScale screen;
+    screen.fitScale = 2.0f;
+    screen.baseFactor = 1.0f;
+    screen.offsetX = 10;
+    screen.offsetY = 4;
+    return screen;
+}
+
+Widget* framed(Widget* widget, float x, float y, float w, float h) {
+    widget->setFrame(ofRectangle(x, y, w, h));
+    return widget;
+}
+
+// The parent owns the child (deletes it with itself).
+void adopt(Widget* parent, Widget* child, int z) {
+    child->setOwned(true);
+    parent->addChild(child, z, true);
+}
+
+TEST(WidgetTreeDump, ListsEveryShownWidgetWithItsWindowBoxAlphaAndText) {
+    const ScreenScale screen = doubledScreen();
+    Widget page("page");
+    framed(&page, 0, 0, 100, 50);
+    Label* title = new Label("title");
+    framed(title, 5, 6, 30, 10);
+    title->setAlpha(0.6f);
+    title->setText(false, "Hi\tthere\n");
+    adopt(&page, title, 1);
+    // scaled by half about its centre; its child's alpha multiplies with its own (0.6 is a
+    // whole step of the colour's alpha byte)
+    Widget* icon = framed(new Widget("icon"), 10, 10, 40, 20);
+    icon->setScale(0.5f);
+    icon->setAlpha(0.6f);
+    Widget* dot = framed(new Widget("dot"), 0, 0, 4, 4);
+    dot->setAlpha(0.6f);
+    adopt(icon, dot, 1);
+    adopt(&page, icon, 2);
+    // hidden: its own line says so, its children are left out
+    Widget* menu = framed(new Widget("main menu"), 0, 40, 100, 10);
+    menu->setVisible(false);
+    adopt(menu, framed(new Widget("item"), 0, 0, 10, 10), 1);
+    adopt(&page, menu, 3);
+    Widget overlay("overlay");
+
+    Widget* roots[] = {&page, nullptr, &overlay};
+    EXPECT_EQ(dumpWidgetTree("Groups", roots, 3, screen),
+              "page\tGroups\n"
+              "page\tWidget\t10\t4\t200\t100\t1.000\t1\n"
+              "  title\tLabel\t20\t16\t60\t20\t0.600\t1\tHi there \n"
+              "  icon\tWidget\t50\t34\t40\t20\t0.600\t1\n"
+              "    dot\tWidget\t50\t34\t4\t4\t0.360\t1\n"
+              "  main_menu\tWidget\t10\t84\t200\t20\t1.000\t0\n"
+              "overlay\tWidget\t10\t4\t0\t0\t1.000\t1\n");
+}
+
+// Draws two pictures it does not own as children, in the coordinates of another widget.
+class PictureDrawer : public Widget, public DrawnWidgetSource {
+public:
+    PictureDrawer(Widget* space, std::vector<Widget*> pictures)
+        : Widget("drawer"), space_(space), pictures_(std::move(pictures)) {}
+    void listDrawnWidgets(std::vector<Widget*>& out, Widget*& space) override {
+        out = pictures_;
+        space = space_;
+    }
+
+private:
+    Widget* space_;
+    std::vector<Widget*> pictures_;
+};
+
+TEST(WidgetTreeDump, PicturesDrawnOutsideTheTreeAppearUnderTheirDrawerInTheirSpace) {
+    const ScreenScale screen = doubledScreen();
+    Widget page("page");
+    framed(&page, 5, 0, 100, 50);
+    Widget picture("fire");
+    framed(&picture, 20, 10, 8, 8);
+    picture.setAlpha(0.6f);
+    Widget hidden("water");
+    framed(&hidden, 0, 0, 8, 8);
+    hidden.setVisible(false);
+    // the drawer stands inside the page; the pictures are placed in the page's coordinates
+    auto* drawer = new PictureDrawer(&page, {&picture, &hidden});
+    framed(drawer, 10, 10, 50, 30);
+    drawer->setAlpha(0.6f);
+    adopt(&page, drawer, 1);
+
+    Widget* roots[] = {&page};
+    EXPECT_EQ(dumpWidgetTree("Groups", roots, 1, screen),
+              "page\tGroups\n"
+              "page\tWidget\t20\t4\t200\t100\t1.000\t1\n"
+              "  drawer\t(anonymous namespace)::PictureDrawer\t40\t24\t100\t60\t0.600\t1\n"
+              "    fire\tWidget\t60\t24\t16\t16\t0.360\t1\n"
+              "    water\tWidget\t20\t4\t16\t16\t0.600\t0\n");
+}
+
+TEST(WidgetTreeDump, WithoutRootsItIsTheHeaderAlone) {
+    const ScreenScale screen = doubledScreen();
+    EXPECT_EQ(dumpWidgetTree("", nullptr, 0, screen), "page\t\n");
+    EXPECT_EQ(dumpWidgetTree("Menu\tX", nullptr, 0, screen), "page\tMenu X\n");
+}
+
+TEST(WidgetTreeDump, ClassNamesAreTheDemangledOnes) {
+    Label label;
+    Widget widget;
+    EXPECT_EQ(widgetClassName(label), "Label");
+    EXPECT_EQ(widgetClassName(widget), "Widget");
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "WidgetTree.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+bool TreeNode::overlaps(const TreeNode& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+}
+
+namespace {
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+}  // namespace
+
+WidgetTree WidgetTree::parse(const std::string& text) {
+    WidgetTree tree;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line.compare(0, 5, "page\t") != 0) return tree;
+    tree.page = line.substr(5);
+    std::vector<int> open;  // the last node of each depth
+    while (std::getline(in, line)) {
+        std::string::size_type spaces = line.find_first_not_of(' ');
+        if (spaces == std::string::npos) continue;
+        const std::vector<std::string> f = splitTabs(line.substr(spaces));
+        if (f.size() < 8) continue;
+        TreeNode node;
+        node.depth = static_cast<int>(spaces / 2);
+        node.name = f[0];
+        node.className = f[1];
+        node.x = std::atoi(f[2].c_str());
+        node.y = std::atoi(f[3].c_str());
+        node.w = std::atoi(f[4].c_str());
+        node.h = std::atoi(f[5].c_str());
+        node.alpha = static_cast<float>(std::atof(f[6].c_str()));
+        node.shown = f[7] == "1";
+        if (f.size() > 8) node.text = f[8];
+        open.resize(static_cast<size_t>(node.depth) + 1, -1);
+        node.parent = node.depth > 0 ? open[static_cast<size_t>(node.depth) - 1] : -1;
+        open[static_cast<size_t>(node.depth)] = static_cast<int>(tree.nodes.size());
+        tree.nodes.push_back(node);
+    }
+    return tree;
+}
+
+bool WidgetTree::isUnder(int node, int ancestor) const {
+    if (ancestor < 0) return true;
+    for (int at = node >= 0 ? nodes[static_cast<size_t>(node)].parent : -1; at >= 0;
+         at = nodes[static_cast<size_t>(at)].parent)
+        if (at == ancestor) return true;
+    return false;
+}
+
+int WidgetTree::find(const std::string& name, int ancestor) const {
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].name == name && isUnder(static_cast<int>(i), ancestor)) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<int> WidgetTree::ofClass(const std::string& className, int ancestor) const {
+    std::vector<int> found;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].className == className && isUnder(static_cast<int>(i), ancestor))
+            found.push_back(static_cast<int>(i));
+    return found;
+}
+
+int WidgetTree::ancestorOfClass(int node, const std::string& className) const {
+    for (int at = node >= 0 ? nodes[static_cast<size_t>(node)].parent : -1; at >= 0;
+         at = nodes[static_cast<size_t>(at)].parent)
+        if (nodes[static_cast<size_t>(at)].className == className) return at;
+    return -1;
+}
+
+std::string elementOfPictureName(const std::string& name) {
+    std::string::size_type end = name.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;
+    return name.substr(0, end);
+}
+
+int firstNumberIn(const std::string& text) {
+    std::string plain;
+    for (std::string::size_type i = 0; i < text.size();) {
+        if (text.compare(i, 2, "{{") == 0) {
+            const std::string::size_type close = text.find("}}", i);
+            if (close == std::string::npos) break;
+            i = close + 2;
+            continue;
+        }
+        plain += text[i++];
+    }
+    const std::string::size_type digit = plain.find_first_of("0123456789");
+    return digit == std::string::npos ? -1 : std::atoi(plain.c_str() + digit);
+}

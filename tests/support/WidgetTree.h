@@ -1,0 +1,43 @@
+#pragma once
+// The program's listing of the widgets on screen (reagent --widget-tree, format in
+// gui/WidgetTreeDump.h) read back for end-to-end tests: which page is current, which widgets
+// are shown where, with what opacity and text.
+#include <string>
+#include <vector>
+
+struct TreeNode {
+    int depth = 0;
+    int parent = -1;  // index of the parent line, -1 for a root
+    std::string name, className, text;
+    int x = 0, y = 0, w = 0, h = 0;  // window pixels
+    float alpha = 0;
+    bool shown = false;
+
+    int centreX() const { return x + w / 2; }
+    int centreY() const { return y + h / 2; }
+    // Shown with an opacity a player notices.
+    bool seen() const { return shown && alpha > 0.05f && w > 0 && h > 0; }
+    bool overlaps(const TreeNode& other) const;
+};
+
+class WidgetTree {
+public:
+    // An unreadable text gives an empty tree (no page, no nodes).
+    static WidgetTree parse(const std::string& text);
+
+    std::string page;
+    std::vector<TreeNode> nodes;
+
+    bool isUnder(int node, int ancestor) const;
+    // The first node named so below the ancestor (-1: anywhere); -1 when there is none.
+    int find(const std::string& name, int ancestor = -1) const;
+    // Every node of the class below the ancestor (-1: anywhere), in listing order.
+    std::vector<int> ofClass(const std::string& className, int ancestor = -1) const;
+    // The nearest ancestor of the class, -1 when there is none.
+    int ancestorOfClass(int node, const std::string& className) const;
+};
+
+// "fire2" -> "fire": the element of a play-field picture named after it and its cell.
+std::string elementOfPictureName(const std::string& name);
+// The first whole number in a text, markup ("{{color=...}}") left out; -1 when there is none.
+int firstNumberIn(const std::string& text);
