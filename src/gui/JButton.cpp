@@ -199,7 +199,11 @@ void JButton::setImage(ScalingImage* picture) {
 ScalingImage* JButton::getImage() { return findStateImage(std::string()); }
 
 void JButton::showCurrentStateImage() {
-    if (ScalingImage* picture = findStateImage(currentState_)) JImage::setImage(picture);
+    ScalingImage* picture = findStateImage(currentState_);
+    // a state without a picture of its own keeps the picture shown; after the textures were
+    // given back there is none, and the default one is shown rather than no button at all
+    if (!picture && !image_) picture = findStateImage(std::string());
+    if (picture) JImage::setImage(picture);
 }
 
 // --- states -----------------------------------------------------------------------------------

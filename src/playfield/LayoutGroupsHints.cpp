@@ -70,6 +70,13 @@ void LayoutGroups::toggleHintDialog() {
     }
     for (std::size_t i = 0; i < offered.size(); ++i)
         offered[i]->setPosition(offered[i]->getXmlRect().x, rows[i]);
+    // the box's panel loses the rows left empty
+    if (Widget* panel = dialog->findChild("panel", false)) {
+        ofRectangle r = panel->getXmlRect();
+        if (rows.size() > 1 && offered.size() < rows.size())
+            r.height -= (rows[1] - rows[0]) * static_cast<float>(rows.size() - offered.size());
+        panel->setFrame(r);
+    }
     Widget* anchor = dialog->findChild("anchor", false);
     Widget* hints = findChild("hints", true);
     Widget* tail = dialog->findChild("bkg_tail", true);

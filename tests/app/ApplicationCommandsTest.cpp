@@ -378,6 +378,7 @@ TEST_F(ApplicationCommands, AGamePageThePageListLacksCountsAsShownAndTheFlowMove
           "<Action cmd='teaser_shown' id='shown'/><Action cmd='unlock' param='second' id='open'/>"
           "<Action cmd='next_episode' param='second' id='on'/></Condition>"},
          {"second", "", "main", "<Condition class='initial' id='s' cmd='show_layout' param='Game'/>"}});
+    flow.getGame("first")->unlock();
     flow.setCurrentGame("first");
     ASSERT_EQ(flow.getPendingLayout(), "Teaser");
     ASSERT_FALSE(app.hasLayout("Teaser"));

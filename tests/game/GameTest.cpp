@@ -280,6 +280,11 @@ TEST_F(GameFixture, NewElementCountersAreKeptPerGroup) {
     EXPECT_EQ(game.getNewCount("basics"), 0);
     EXPECT_EQ(game.getNewCount("more"), 1);
     EXPECT_EQ(game.getNewCount("none"), 0);
+    // loading and reloading the game (a switch of games, the way back from a menu) keep the
+    // badges for the rest of the run; only a restart of the game clears them
+    game.reset(0);
+    game.reset(2);
+    EXPECT_EQ(game.getNewCount("more"), 1);
 }
 
 TEST(GameFactory, GameTypesCreateGames) {

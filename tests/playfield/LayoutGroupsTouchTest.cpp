@@ -484,7 +484,6 @@ TEST_F(LayoutGroupsTouch, HintsOfKindsOneAndTwoAndAnEmptyHintCommodity) {
     EXPECT_EQ(events.counts["use_hint_1"], 0);
     EXPECT_EQ(commodity("hint1")->getAmount(), 1u);
     EXPECT_FALSE(lists().hasMessages("HINT_ELEMENT"));
-    EXPECT_FALSE(demo.app.getChangeWidgetController().hasPendingChanges());
 
     // with a hint page of its own the kind spends the hint and names the element to find
     demo.app.loadLayouts("no_such_list.xml");

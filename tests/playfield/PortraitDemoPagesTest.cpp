@@ -17,10 +17,13 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "playfield/PlayfieldClasses.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ScalingImage.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "platform/win/SteamDevice.h"
 #include "playfield/GroupImage.h"
+#include "playfield/GroupImagesManager.h"
 #include "playfield/LayoutGroups.h"
 #include "playfield/LayoutReaction.h"
 #include "playfield/LayoutReactionResult.h"
@@ -96,7 +99,7 @@ TEST_F(PortraitDemoPages, ThePlayPageArrangesTheGroupsOnItsFieldAndItsToolbarFol
     page.loadXmlFile("groups_portrait.xml");
     ASSERT_TRUE(page.isXmlLoaded());
     page.prepare();
-    EXPECT_EQ(page.getFieldRect(), ofRectangle(100, 150, 568, 1040));
+    EXPECT_EQ(page.getFieldRect(), ofRectangle(134, 150, 500, 1040));
     EXPECT_EQ(page.getBackground(), "portrait/play_background.png");
     EXPECT_EQ(page.getReactionBackground(), "portrait/reaction_play_background.png");
     EXPECT_EQ(game->get("reaction_game_background"), "portrait/reaction_play_background.png");
@@ -129,8 +132,19 @@ TEST_F(PortraitDemoPages, ThePlayPageArrangesTheGroupsOnItsFieldAndItsToolbarFol
     page.touchUp(weather);
     step(page, 250);
     ASSERT_EQ(page.getState(), LayoutGroups::StateBoth);
-    EXPECT_EQ(page.getLeftPanel().picture()->getFrame(), ofRectangle(0, 550, 200, 240));
-    EXPECT_EQ(page.getRightPanel().picture()->getFrame(), ofRectangle(568, 550, 200, 240));
+    EXPECT_EQ(page.getLeftPanel().picture()->getFrame(), ofRectangle(34, 550, 200, 240));
+    EXPECT_EQ(page.getRightPanel().picture()->getFrame(), ofRectangle(534, 550, 200, 240));
+    // and so do their halos, which reach beyond the pictures by the halo's share of a cell
+    const ofPoint cell = PlayfieldModule::of(demo.app).getGroupImagesManager()->maxGroupSize;
+    ScalingImage* halo = demo.app.getImageManager()->getImage(GroupImage::kHaloPicture);
+    ASSERT_NE(halo, nullptr);
+    for (GroupImage* picture : {page.getLeftPanel().picture(), page.getRightPanel().picture()}) {
+        const ofRectangle r = picture->getFrame();
+        const float haloWidth = halo->getWidth() * r.width / cell.x;
+        EXPECT_GE(r.x + (r.width - haloWidth) / 2, 0.0f) << picture->getGroup();
+        EXPECT_LE(r.x + (r.width + haloWidth) / 2, 768.0f) << picture->getGroup();
+    }
+    demo.app.getImageManager()->releaseImage(GroupImage::kHaloPicture);
     EXPECT_EQ(page.getRightPanel().size(), 4u);
     EXPECT_EQ(page.getLeftPanel().size(), 1u);
 

@@ -1,0 +1,183 @@
+// The demo data of the three window shapes (data/aspect/1366x768, 1024x768, 768x1366) read as
+// files: every shape lists the game's pages, no page tints its children, every text has a
+// font its shape's font table holds and an alignment the layouts know, the result page's
+// quote stays inside its box while it sways and its way back covers the page, and the
+// pictures the reaction page asks for exist.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/WidgetLookup.h"
+
+namespace {
+
+const std::string kData = std::string(QZ_SOURCE_DIR) + "/data/";
+const char* const kAspects[] = {"1366x768", "1024x768", "768x1366"};
+// the anchor of an unknown alignment name
+const int kUnknownAlign = 0x200;
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Every XML file below the folder, with its path relative to the folder.
+void listXml(const std::string& root, const std::string& relative, std::vector<std::string>& out) {
+    DIR* dir = opendir((root + relative).c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = relative + name;
+        struct stat info {};
+        if (stat((root + path).c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            listXml(root, path + "/", out);
+        } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) {
+            out.push_back(path);
+        }
+    }
+    closedir(dir);
+}
+
+void walk(TiXmlElement* element, const std::function<void(TiXmlElement*)>& visit) {
+    for (; element; element = element->NextSiblingElement()) {
+        visit(element);
+        walk(element->FirstChildElement(), visit);
+    }
+}
+
+// page name -> layout file of an aspect's page list
+std::vector<std::pair<std::string, std::string>> pageList(const std::string& aspect) {
+    std::vector<std::pair<std::string, std::string>> pages;
+    TiXmlDocument document;
+    if (!document.LoadFile((kData + "aspect/" + aspect + "/layouts.xml").c_str())) return pages;
+    for (TiXmlElement* e = document.RootElement()->FirstChildElement("Layout"); e; e = e->NextSiblingElement("Layout"))
+        pages.emplace_back(e->Attribute("name") ? e->Attribute("name") : "", e->Attribute("xml") ? e->Attribute("xml") : "");
+    return pages;
+}
+
+std::set<std::string> fontNames(const std::string& aspect) {
+    std::set<std::string> names;
+    TiXmlDocument document;
+    if (!document.LoadFile((kData + "resolution/" + aspect + "/fontconfig.xml").c_str())) return names;
+    walk(document.RootElement(), [&](TiXmlElement* e) {
+        if (std::string(e->Value()) == "Font" && e->Attribute("name")) names.insert(e->Attribute("name"));
+    });
+    return names;
+}
+
+TiXmlElement* findNamed(TiXmlElement* root, const std::string& name) {
+    TiXmlElement* found = nullptr;
+    walk(root, [&](TiXmlElement* e) {
+        if (!found && e->Attribute("name") && name == e->Attribute("name")) found = e;
+    });
+    return found;
+}
+
+float number(TiXmlElement* e, const char* attribute) {
+    double value = 0;
+    if (e) e->QueryDoubleAttribute(attribute, &value);
+    return static_cast<float>(value);
+}
+
+TEST(DemoAspectData, EveryShapeListsTheGamePagesOfTheWideShape) {
+    // the harness pages are the wide shape's own; every page of the game exists in each shape,
+    // so no shape leads into a page it lacks
+    std::set<std::string> game;
+    for (const auto& page : pageList("1366x768"))
+        if (page.second.rfind("harness_", 0) != 0) game.insert(page.first);
+    ASSERT_TRUE(game.count("ReactionResult"));
+    for (const char* aspect : kAspects) {
+        std::set<std::string> listed;
+        for (const auto& page : pageList(aspect)) {
+            listed.insert(page.first);
+            EXPECT_TRUE(exists(kData + "aspect/" + aspect + "/" + page.second)) << aspect << " " << page.second;
+        }
+        for (const std::string& name : game) EXPECT_TRUE(listed.count(name)) << aspect << " lacks " << name;
+    }
+}
+
+TEST(DemoAspectData, NoPageTintsItsChildrenAndEveryTextHasAFontAndAKnownAlignment) {
+    for (const char* aspect : kAspects) {
+        const std::set<std::string> fonts = fontNames(aspect);
+        ASSERT_FALSE(fonts.empty()) << aspect;
+        const std::string folder = kData + "aspect/" + aspect + "/";
+        std::vector<std::string> files;
+        listXml(folder, "", files);
+        ASSERT_GT(files.size(), 5u) << aspect;
+        for (const std::string& file : files) {
+            SCOPED_TRACE(std::string(aspect) + "/" + file);
+            TiXmlDocument document;
+            ASSERT_TRUE(document.LoadFile((folder + file).c_str()));
+            TiXmlElement* root = document.RootElement();
+            // a page's colour multiplies everything on it: a dark one makes the page black
+            if (root && std::string(root->Value()) == "Layout" && root->Attribute("color")) {
+                EXPECT_STREQ(root->Attribute("color"), "ffffffff");
+            }
+            walk(root, [&](TiXmlElement* e) {
+                const std::string tag = e->Value();
+                const std::string name = e->Attribute("name") ? e->Attribute("name") : "";
+                if (const char* align = e->Attribute("align")) {
+                    EXPECT_NE(parseAnchor(align), kUnknownAlign) << name << " align=" << align;
+                }
+                // the quote's text takes its font from the quote widget; the harness pages
+                // use the fonts the harness installs
+                if ((tag == "Text" || tag == "EditWidget") && name != "quote_text" && file.rfind("harness_", 0) != 0) {
+                    const char* font = e->Attribute("font");
+                    EXPECT_TRUE(font && fonts.count(font)) << name << " font=" << (font ? font : "(none)");
+                }
+            });
+        }
+        // the element captions and the quote's fonts
+        for (const char* font : {"small", "verysmall", "veryverysmall", "medium", "font"})
+            EXPECT_TRUE(fonts.count(font)) << aspect << " " << font;
+    }
+}
+
+TEST(DemoAspectData, TheResultPageCoversItselfWithItsWayBackAndKeepsItsQuoteInsideItsBox) {
+    for (const char* aspect : kAspects) {
+        SCOPED_TRACE(aspect);
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "aspect/" + aspect + "/reaction_result.xml").c_str()));
+        TiXmlElement* root = document.RootElement();
+        const float pageW = aspect == std::string("768x1366") ? 768 : (aspect == std::string("1024x768") ? 1024 : 1366);
+        const float pageH = aspect == std::string("768x1366") ? 1366 : 768;
+        TiXmlElement* back = findNamed(root, "back");
+        ASSERT_NE(back, nullptr);
+        EXPECT_STREQ(back->Value(), "Button");
+        EXPECT_EQ(number(back, "width"), pageW);
+        EXPECT_EQ(number(back, "height"), pageH);
+        for (const char* name : {"facebook_button", "wiki", "title_element", "power", "quote"})
+            EXPECT_NE(findNamed(root, name), nullptr) << name;
+
+        TiXmlElement* container = findNamed(root, "quote_container");
+        ASSERT_NE(container, nullptr);
+        const float boxW = number(container, "width");
+        for (const char* name : {"quote_text", "quote_author"}) {
+            TiXmlElement* label = findNamed(root, name);
+            ASSERT_NE(label, nullptr) << name;
+            // the label sways 15 units to either side and centres its lines
+            EXPECT_GE(number(label, "x"), 15.0f) << name;
+            EXPECT_LE(number(label, "x") + number(label, "width"), boxW - 15.0f) << name;
+            const int align = parseAnchor(label->Attribute("align") ? label->Attribute("align") : "");
+            EXPECT_EQ(align & 0x00F, 0x002) << name << " is not centred";
+        }
+    }
+}
+
+TEST(DemoAspectData, TheReactionPageFindsItsPentagramPictures) {
+    // the 4:3 and portrait folders fall back to the wide one's pictures
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_TRUE(exists(kData + "resolution/1366x768/interface/pentagram_03_" + std::to_string(level) + ".png"))
+            << level;
+}
+
+}  // namespace
