@@ -65,6 +65,7 @@ set(QZ_UNITY_SKIP
   src/gui/EventDispatcher.cpp
   src/gui/Label.cpp
   src/gui/LayoutSwitchAnimation.cpp
+  src/gui/MessageBoxDebugCheat.cpp
   src/gui/PriceTag.cpp
   src/playfield/ElementImagesManager2.cpp
   src/playfield/LayoutGroupsTouch.cpp

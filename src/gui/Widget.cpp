@@ -13,9 +13,9 @@ Widget::Widget(const std::string& name) : name_(name) {}
 Widget::~Widget() {
     lifetime_.end();
     existence_.end();
-    if (retired_) {
+    if (retired_ && retiring_) {
         // deleted before its turn in the queue came
-        for (Retiring& entry : retiring_) {
+        for (Retiring& entry : *retiring_) {
             if (entry.widget == this) entry.widget = nullptr;
         }
     }
@@ -63,17 +63,20 @@ void Widget::retire(Widget* widget, bool tearDown) {
     widget->retired_ = true;
     widget->lifetime_.end();
     widget->hidden_ = true;
-    retiring_.push_back(Retiring{widget, tearDown});
+    if (!retiring_) retiring_ = new std::vector<Retiring>;
+    retiring_->push_back(Retiring{widget, tearDown});
     if (callDepth_ == 0) flushRetired();
 }
 
 void Widget::flushRetired() {
     // the scope queues what the deletions below ask for; the loop takes it in turn
     const CallScope scope;
-    for (std::size_t i = 0; i < retiring_.size(); ++i) {
-        Widget* widget = retiring_[i].widget;
+    if (!retiring_) return;
+    std::vector<Retiring>& queue = *retiring_;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        Widget* widget = queue[i].widget;
         if (!widget) continue;
-        if (retiring_[i].tearDown) {
+        if (queue[i].tearDown) {
             // deactivate and unload see a living widget again; they may call out, and what
             // they call may delete the widget outright
             widget->lifetime_.renew();
@@ -83,10 +86,11 @@ void Widget::flushRetired() {
             widget->unload();
             if (!alive) continue;
         }
-        retiring_[i].widget = nullptr;
+        queue[i].widget = nullptr;
         delete widget;
     }
-    retiring_.clear();
+    delete retiring_;
+    retiring_ = nullptr;
 }
 
 void Widget::removeMarkedChildren() {

@@ -240,7 +240,7 @@ public:
     public:
         CallScope() { ++callDepth_; }
         ~CallScope() {
-            if (--callDepth_ == 0 && !retiring_.empty()) flushRetired();
+            if (--callDepth_ == 0 && retiring_ && !retiring_->empty()) flushRetired();
         }
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
@@ -349,7 +349,10 @@ private:
         bool tearDown;
     };
     static inline thread_local int callDepth_ = 0;
-    static inline thread_local std::vector<Retiring> retiring_;
+    // Made when a deletion is first queued and freed when the queue has run: a thread-local
+    // object with a destructor would be gone before the program's own exit handlers, which
+    // still delete widgets (a program ended from inside a callback).
+    static inline thread_local std::vector<Retiring>* retiring_ = nullptr;
 
     Lifetime lifetime_;
     Lifetime existence_;
