@@ -60,8 +60,11 @@ TEST(Reagent, TheRunCommandStartsTheGameWhichDrawsItsStartPageAndEndsAfterItsFra
     ReagentFolder folder("1");
     const std::string log = folder.dir.file("run.log");
     const std::string shot = folder.dir.file("shot.png");
+    // the run command plays in the repository's own folder, where one copy runs at a time:
+    // the tests that start it take turns
     ChildProcess child({"/bin/sh", "-c",
-                        "BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec bash '" + QZ_SOURCE_DIR +
+                        "BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec flock '" + QZ_BINARY_DIR +
+                            "/run-command.lock' bash '" + QZ_SOURCE_DIR +
                             "/scripts/run' --frames 20 --screenshot '" + shot + "'"},
                        log);
     ASSERT_TRUE(child.started());

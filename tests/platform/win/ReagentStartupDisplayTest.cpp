@@ -44,8 +44,11 @@ TEST(ReagentStartup, TheRunCommandShowsTheSplashThenTheMainMenu) {
     TempDir dir;
     const std::string log = dir.file("run.log");
     const std::string shot = dir.file("menu.png");
+    // the run command plays in the repository's own folder, where one copy runs at a time:
+    // the tests that start it take turns
     ChildProcess child({"/bin/sh", "-c",
-                        "BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec bash '" + QZ_SOURCE_DIR +
+                        "BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec flock '" + QZ_BINARY_DIR +
+                            "/run-command.lock' bash '" + QZ_SOURCE_DIR +
                             "/scripts/run' --windowed 1366x768 --frames 30 --screenshot '" + shot + "'"},
                        log);
     ASSERT_TRUE(child.started());
