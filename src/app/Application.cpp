@@ -44,7 +44,7 @@ Application::Application() : messageLists_(new MessageLists()), soundTable_(new 
     changeWidgetController_.setDelegate(this);
     EventDispatcher& events = EventDispatcher::instance();
     for (const char* name : {"system_aspect_changed_event", "system_aspect_changing_event", "event_inapp_buy",
-                             "event_return_to_game_from_reaction"})
+                             "event_return_to_game_from_reaction", "event_application_exit"})
         events.addListener(name, this);
     dialogManager_.reset(new DialogManager());
     messageBoxes_.reset(new JMessageBoxManager());

@@ -97,8 +97,8 @@ public:
     // page transitions, in that order) and adds the higher layers' modules. Then it
     // becomes the delegate of its
     // page controller and subscribes to "system_aspect_changed_event",
-    // "system_aspect_changing_event", "event_inapp_buy" and
-    // "event_return_to_game_from_reaction".
+    // "system_aspect_changing_event", "event_inapp_buy",
+    // "event_return_to_game_from_reaction" and "event_application_exit".
     Application();
     ~Application() override;
 
@@ -316,7 +316,8 @@ public:
     void showDialog(Dialog* dialog, int value) override;
     void hideDialog(Dialog* dialog, int value) override;
     // EventListener: consumes nothing. A bought starter kit ("event_inapp_buy" with the JSON
-    // member "id" "inappStarterKit") is noted in the settings.
+    // member "id" "inappStarterKit") is noted in the settings; "event_application_exit"
+    // asks whether to quit (askExitQuestion).
     bool onEvent(Event* event) override;
 
     // DialogDelegate of the application's own boxes: the exit question (tag 2).

@@ -404,6 +404,11 @@ bool Application::unpackSaveFiles(const void* bytes, std::size_t size) {
 // --- the purchase event --------------------------------------------------------------------------
 
 bool Application::onEvent(Event* event) {
+    // a menu's exit button: the question whether to quit (yes ends the program)
+    if (event && event->name() == "event_application_exit") {
+        askExitQuestion();
+        return false;
+    }
     if (!event || event->name() != "event_inapp_buy") return false;
     JEvent* bought = dynamic_cast<JEvent*>(event);
     JsonDocument* data = bought ? bought->document() : nullptr;

@@ -21,6 +21,7 @@
 #include "playfield/ToolbarButton.h"
 #include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
+#include "screens/ScreensClasses.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -62,6 +63,7 @@ void registerWidgetClasses() {
     registerAppWidgetClasses();
     registerGameWidgetClasses();
     registerPlayfieldWidgetClasses();
+    registerMenuWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();
@@ -71,6 +73,7 @@ void registerWidgetClasses() {
 void registerLayoutClasses() {
     registerGuiLayoutClasses();
     registerPlayfieldLayoutClasses();
+    registerMenuLayoutClasses();
 }
 
 void registerAllClasses() {

@@ -10,3 +10,5 @@ bool AutoOffers::hasOffers() const { return false; }
 int64_t AutoOffers::getNearestOfferTimeLeft() const { return 0; }
 
 int64_t AutoOffers::getStarterKitTimeLeft() const { return 0; }
+
+bool AutoOffers::showLowManaOfferIfRunning() { return false; }

@@ -15,6 +15,9 @@ public:
     // 0 while none runs.
     int64_t getNearestOfferTimeLeft() const;
     int64_t getStarterKitTimeLeft() const;
+    // Shows the box of the automatic offer "auto_offer_lt_100_mp" and answers true while that
+    // offer runs; false otherwise (always, until the shop's offers are loaded).
+    bool showLowManaOfferIfRunning();
 
     AutoOffers(const AutoOffers&) = delete;
     AutoOffers& operator=(const AutoOffers&) = delete;

@@ -229,14 +229,14 @@ const std::set<std::string> kPending = {
     "PuzzleUndoWidget", "ElementSlot",
     "Grid",
     // menus and auxiliary screens
-    "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
-    "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
-    "TutorialArrow", "PageController", "Badge", "QuestProgressBadge",
+    "SaleInAppWidget", "AlphabetLine", "AlphabetWidget",
+    "EpisodeButton", "EpisodeControl",
+    "TutorialArrow", "Badge", "QuestProgressBadge",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
-    "TesselUniverseWidget", "TesselUniverseController", "PromoButtonSelector", "ScoreWidget",
+    "ScoreWidget",
     "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
     "ConditionCheckerWidget", "WidgetArrange", "ShowStarterKit", "AdditionalControll",
-    "MiniShop", "GalleryControl", "ParallaxController",
+    "MiniShop",
     // shop
     "MessageBoxFortune", "Fortune", "ShopItem", "SPentagramItem",
     "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",
@@ -250,7 +250,7 @@ const std::set<std::string> kPending = {
     "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
     "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
     "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",
-    "PinCode", "PlayMenuLandscape", "LayoutMainMenu", "LayoutAchievements",
+    "PinCode", "PlayMenuLandscape", "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",
