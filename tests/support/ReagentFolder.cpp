@@ -81,3 +81,58 @@ DesignFit fitDesign(const std::string& id, float designW, float designH, float w
 void tapAt(const std::string& id, const DesignFit& fit, int x, int y) {
     clickAt(id, fit.x(static_cast<float>(x)), fit.y(static_cast<float>(y)));
 }
+
+// --- the main menu ------------------------------------------------------------------------------
+
+namespace {
+
+struct MenuButton {
+    const char* name;
+    int x[3], y[3];  // design points in the 1366x768, 1024x768 and 768x1366 pages
+};
+// data/aspect/*/main_menu.xml: Play, then the buttons of the page "play"
+const MenuButton kMenuButtons[] = {
+    {"play", {683, 512, 384}, {540, 540, 780}},
+    {"continue", {353, 182, 224}, {635, 635, 900}},
+    {"to_options", {573, 402, 544}, {635, 635, 900}},
+    {"to_credits", {793, 622, 224}, {635, 635, 1000}},
+    {"to_players", {1013, 842, 544}, {635, 635, 1000}},
+};
+const float kMenuDesigns[3][2] = {{1366, 768}, {1024, 768}, {768, 1366}};
+
+}  // namespace
+
+int mainMenuShape(int w, int h) {
+    const float ratio = static_cast<float>(w) / static_cast<float>(h);
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(ratio - kMenuDesigns[i][0] / kMenuDesigns[i][1]) <
+            std::fabs(ratio - kMenuDesigns[best][0] / kMenuDesigns[best][1]))
+            best = i;
+    return best;
+}
+
+bool mainMenuButtonAt(const std::string& id, const std::string& button, int& x, int& y) {
+    int w = 0, h = 0;
+    if (!readWindowSize(id, w, h)) return false;
+    const int shape = mainMenuShape(w, h);
+    const DesignFit fit = fitDesignInto(w, h, kMenuDesigns[shape][0], kMenuDesigns[shape][1]);
+    for (const MenuButton& entry : kMenuButtons) {
+        if (button != entry.name) continue;
+        x = fit.x(static_cast<float>(entry.x[shape]));
+        y = fit.y(static_cast<float>(entry.y[shape]));
+        return true;
+    }
+    return false;
+}
+
+bool pressOnMainMenu(const std::string& id, const std::string& button) {
+    int x = 0, y = 0;
+    if (!mainMenuButtonAt(id, "play", x, y)) return false;
+    clickAt(id, x, y);
+    if (!mainMenuButtonAt(id, button, x, y)) return false;
+    // Play shows the page "play" in the next frame
+    usleep(600 * 1000);
+    clickAt(id, x, y);
+    return true;
+}

@@ -56,3 +56,15 @@ DesignFit fitDesignInto(int w, int h, float designW, float designH);
 DesignFit fitDesign(const std::string& id, float designW, float designH, float windowH);
 // A left click at the design point.
 void tapAt(const std::string& id, const DesignFit& fit, int x, int y);
+
+// The main menu (data/aspect/*/main_menu.xml): the one route of the end-to-end tests from it
+// to the other pages, so a change of the menu touches this place only.
+// The window shape of a window of w x h: 0 landscape 1366x768, 1 4:3 1024x768, 2 portrait.
+int mainMenuShape(int w, int h);
+// The window point of a main-menu button: "play", or a button of its page "play"
+// ("continue", "to_options", "to_credits", "to_players"); false for another name or a window
+// whose size cannot be read.
+bool mainMenuButtonAt(const std::string& id, const std::string& button, int& x, int& y);
+// Presses Play on the main menu, then the named button of its page "play" ("continue" plays
+// the current game); false when either point is unknown.
+bool pressOnMainMenu(const std::string& id, const std::string& button);

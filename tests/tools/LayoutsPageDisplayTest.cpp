@@ -54,16 +54,20 @@ TEST(LayoutsPage, ButtonsSwitchToThePagesTheyNameAndEscapeGoesBack) {
     };
     auto key = [&](const char* name) { runCommand("xdotool key --window " + id + " " + name); };
 
-    // MainMenu's upper button names "Options"
-    click(683, 340);
+    // MainMenu's Play opens its page "play", whose second button names "Options"
+    // (data/aspect/1366x768/main_menu.xml)
+    click(683, 540);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(573, 635);
     ASSERT_TRUE(waitForCount(log, "harness: layout Options", 1)) << readWholeFile(log);
 
     // Escape presses Options' back button: back to MainMenu
     key("Escape");
     ASSERT_TRUE(waitForCount(log, "harness: layout MainMenu", 2)) << readWholeFile(log);
 
-    // MainMenu's lower button names "Credits", whose upper button goes back to MainMenu
-    click(683, 460);
+    // the page "play" is still shown: its third button names "Credits", whose upper button
+    // goes back to MainMenu
+    click(793, 635);
     ASSERT_TRUE(waitForCount(log, "harness: layout Credits", 1)) << readWholeFile(log);
     click(683, 340);
     ASSERT_TRUE(waitForCount(log, "harness: layout MainMenu", 3)) << readWholeFile(log);

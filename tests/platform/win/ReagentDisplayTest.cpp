@@ -21,7 +21,7 @@
 
 namespace {
 
-// MainMenu's background and its first button (data/aspect/1366x768/demo_main_menu.xml)
+// MainMenu's background (data/aspect/1366x768/main_menu.xml)
 const Rgb kBackground{30, 42, 68};
 // the exit question's left button (message_box/message_box.xml), in design units
 const int kYesX = 483, kYesY = 476;
@@ -81,7 +81,7 @@ TEST(Reagent, TheRunCommandStartsTheGameWhichDrawsItsStartPageAndEndsAfterItsFra
     EXPECT_EQ(FreeImage_GetWidth(image), 1366u);
     EXPECT_EQ(FreeImage_GetHeight(image), 768u);
     expectColourNear(pixelAt(image, 100, 700), kBackground, 10, 100, 700, "MainMenu's background");
-    expectColourNear(pixelAt(image, 400, 160), Rgb{60, 90, 150}, 10, 400, 160, "MainMenu's title bar");
+    expectColourNear(pixelAt(image, 450, 48), Rgb{60, 90, 150}, 10, 450, 48, "MainMenu's title bar");
     FreeImage_Unload(image);
 }
 

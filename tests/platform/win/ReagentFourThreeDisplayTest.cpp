@@ -15,10 +15,9 @@
 
 namespace {
 
-// design units of data/aspect/1024x768 (the window shows them one to one): the menu's Play
-// button, a point of each pane left of and right of its closed groups, the gap between the
-// panes and the page right of the right pane
-const int kPlayX = 512, kPlayY = 250;
+// design units of data/aspect/1024x768 (the window shows them one to one): a point of each
+// pane left of and right of its closed groups, the gap between the panes and the page right
+// of the right pane
 const int kLeftPaneX = 30, kRightPaneX = 994, kPaneY = 670;
 const int kGapX = 512, kGapY = 400, kRightEdgeX = 1012;
 // the colours of groups_landscape.xml
@@ -35,10 +34,10 @@ TEST(ReagentFourThree, PlayOpensTheGroupsPageWithBothPanesInsideTheWindow) {
     ASSERT_FALSE(id.empty());
     runCommand("xdotool windowraise " + id);
     EXPECT_TRUE(waitForText(log, "reagent: window 1024x768 window")) << readWholeFile(log);
-    // the menu may still be sliding in: Play again until the page comes
+    // the menu may still be sliding in: Play and Continue again until the page comes
     bool opened = false;
     for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
-        clickAt(id, kPlayX, kPlayY);
+        pressOnMainMenu(id, "continue");
         opened = waitForText(log, "reagent: page Groups", std::chrono::seconds(1));
     }
     ASSERT_TRUE(opened) << readWholeFile(log);

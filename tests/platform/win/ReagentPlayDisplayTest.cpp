@@ -1,5 +1,5 @@
 // The first playable game end to end under X: the program started in a working folder of its
-// own, Play on the main menu, both sides open the group "basics", a drag of "fire" onto
+// own, Play and Continue on the main menu, both sides open the group "basics", a drag of "fire" onto
 // "water" with real X input reacts: the page "Reaction" plays, the page "ReactionResult" shows
 // "steam", a click (or Escape) goes back to the play field "Groups", where the new group
 // "weather" holds the picture of "steam"; the save holds "steam", also after a restart.
@@ -22,10 +22,9 @@
 
 namespace {
 
-// design units on the 1366 x 768 screen (data/aspect/1366x768): the menu's Play button, the
-// closed group "basics" on each side, then "fire" (left) and "water" (right) in the opened
+// design units on the 1366 x 768 screen (data/aspect/1366x768): the closed group "basics" on
+// each side, then "fire" (left) and "water" (right) in the opened
 // groups (alphabet order: air, earth, fire, water)
-const int kPlayX = 683, kPlayY = 250;
 const int kLeftGroupX = 345, kRightGroupX = 1018, kGroupY = 383;
 const int kFireX = 291, kWaterX = 1068, kElementY = 268;
 // colours of the demo pictures: "fire" (its petals) and "water" in the opened group "basics",
@@ -84,7 +83,7 @@ bool waitForTextAfter(const std::string& log, const std::string& after, const st
     }
 }
 
-// From the start of the program to the result page of "fire" on "water": Play, open "basics"
+// From the start of the program to the result page of "fire" on "water": Play and Continue, open "basics"
 // on both sides, drag with real X input; waits on the log and the screen, not on fixed times
 // alone. Answers the window's X id (empty on failure; the failures are reported).
 std::string playFireOntoWater(const ReagentFolder& folder, const std::string& log) {
@@ -100,7 +99,7 @@ std::string playFireOntoWater(const ReagentFolder& folder, const std::string& lo
     }
     runCommand("xdotool windowraise " + id);
     pause(1500);
-    clickAt(id, kPlayX, kPlayY);
+    EXPECT_TRUE(pressOnMainMenu(id, "continue"));
     EXPECT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(60))) << readWholeFile(log);
     pause(1500);
     clickAt(id, kLeftGroupX, kGroupY);

@@ -1,6 +1,6 @@
 // The demo's first episode played end to end in each window shape the data has (16:9, 4:3 and
 // portrait), one program start per shape in a working folder of its own, with real X input:
-// Play on the main menu, then every reaction of a path to the episode's target (the sun),
+// Play and Continue on the main menu, then every reaction of a path to the episode's target (the sun),
 // each by opening the groups of its two elements and dragging one onto the other (in portrait
 // the first pair by two taps). The pages that follow each reaction are passed as a player
 // would, with a click; the play field "Groups" must come back every time.
@@ -240,6 +240,7 @@ public:
     }
 
     void click(int x, int y) { clickAt(id_, x, y); }
+    const std::string& windowId() const { return id_; }
     void click(const TreeNode& node) { click(node.centreX(), node.centreY()); }
 
     // Presses on `from`, moves over in steps and lets go on `to`.
@@ -627,12 +628,10 @@ void playThrough(const Shape& shape) {
 
     Session s(shape);
     ASSERT_TRUE(s.open());
-    // the menu may still be coming in: Play again until the play field comes
+    // the menu may still be coming in: Play and Continue again until the play field comes
     bool playing = false;
     for (int attempt = 0; attempt < 15 && !playing; ++attempt) {
-        const WidgetTree menu = s.tree();
-        const int play = menu.find("to_play");
-        if (play >= 0 && menu.nodes[static_cast<size_t>(play)].seen()) s.click(menu.nodes[static_cast<size_t>(play)]);
+        pressOnMainMenu(s.windowId(), "continue");
         playing = waitForText(s.logPath(), "reagent: page Groups", seconds(2));
     }
     ASSERT_TRUE(playing) << s.log();

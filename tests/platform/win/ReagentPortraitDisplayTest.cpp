@@ -22,8 +22,6 @@ namespace {
 
 const int kWindowW = 432, kWindowH = 768;
 const float kDesignW = 768, kDesignH = 1366;
-// the menu's Play button
-const int kPlayX = 384, kPlayY = 500;
 // two opened groups on the field (x 100, y 150, 568 x 1040): one column of 84-unit cells at
 // x 342, "basics" at y 586, "weather" at y 670; after "basics" opened on the right the column
 // moves to the field's left edge (x 100)
@@ -106,7 +104,7 @@ TEST(ReagentPortrait, PlayReachesThePortraitPageAndTwoTapsShowBothPanels) {
     EXPECT_EQ(h, kWindowH);
     const DesignFit fit = fitDesignInto(w, h, kDesignW, kDesignH);
 
-    tapAt(id, fit, kPlayX, kPlayY);
+    EXPECT_TRUE(pressOnMainMenu(id, "continue"));
     ASSERT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(10))) << readWholeFile(log);
     {
         // once the groups have flown in, both stand in the centred column; no panel is open yet

@@ -22,12 +22,11 @@ namespace {
 
 const int kWindowW = 432, kWindowH = 768;
 const float kDesignW = 768, kDesignH = 1366;
-// design units of data/aspect/768x1366: the menu's Play button; the one opened group
+// design units of data/aspect/768x1366: the one opened group
 // "basics" alone in the centred column of the field (x 100, y 150, 568 x 1040) as an 84-unit
 // cell at (342, 628); its centre is not in the field's left half, so it opens on the right:
 // the panel's outer column of 100 x 120 element cells at x 468 from y 430, in name order
 // (air, earth, fire, water)
-const int kPlayX = 384, kPlayY = 500;
 const int kBasicsX = 384, kBasicsY = 670;
 const int kElementX = 518, kFireY = 730, kWaterY = 850;
 
@@ -45,7 +44,7 @@ TEST(ReagentPortraitReaction, TapOnFireThenOnWaterReactsAndSwitchesToTheReaction
     pause(1500);
     const DesignFit fit = fitDesign(id, kDesignW, kDesignH, kWindowH);
 
-    tapAt(id, fit, kPlayX, kPlayY);
+    EXPECT_TRUE(pressOnMainMenu(id, "continue"));
     ASSERT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(10))) << readWholeFile(log);
     pause(2000);
     tapAt(id, fit, kBasicsX, kBasicsY);

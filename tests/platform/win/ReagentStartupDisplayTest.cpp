@@ -89,6 +89,6 @@ TEST(ReagentStartup, TheRunCommandShowsTheSplashThenTheMainMenu) {
     FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
     FreeImage_Unload(loaded);
     expectColourNear(pixelAt(image, 100, 700), kMenuBackground, 10, 100, 700, "MainMenu's background");
-    expectColourNear(pixelAt(image, 400, 160), Rgb{60, 90, 150}, 10, 400, 160, "MainMenu's title bar");
+    expectColourNear(pixelAt(image, 450, 48), Rgb{60, 90, 150}, 10, 450, 48, "MainMenu's title bar");
     FreeImage_Unload(image);
 }
