@@ -80,6 +80,7 @@ void GalleryWidget::prepare() {
     Config* config = galleryConfig();
     const int saved = config ? config->getInt(selectedKey()) : 0;
     offset_ = offsetOf(static_cast<float>(saved));
+    storedIndex_ = saved;
     if (!config) return;
     Device* device = Device::instance();
     const std::string version = device ? device->getVersion() : std::string();
@@ -91,8 +92,15 @@ void GalleryWidget::prepare() {
 }
 
 void GalleryWidget::unload() {
-    if (Config* config = galleryConfig()) config->setInt(selectedKey(), std::max(currentIndex(), 0));
+    storeIndex();
     Widget::unload();
+}
+
+void GalleryWidget::storeIndex() {
+    Config* config = galleryConfig();
+    const int index = std::max(currentIndex(), 0);
+    if (config) config->setInt(selectedKey(), index);
+    storedIndex_ = index;
 }
 
 float GalleryWidget::offsetOf(float k) const { return galleryFinite(-k * spacing_, 0); }
@@ -342,4 +350,7 @@ void GalleryWidget::update(double& elapsed) {
         approach(nearest, Approach::Weighted);
     }
     placeItems();
+    // the shown item is kept as soon as it changes: a program that ends from this page never
+    // unloads it
+    if (currentIndex() >= 0 && currentIndex() != storedIndex_) storeIndex();
 }

@@ -13,7 +13,9 @@
 // Children marked replaceable="1" join at a random place that is never the first. The shown
 // item is kept in the settings under the gallery's full path followed by "selectedElement";
 // after a change of the program's version the gallery glides back to its first item once.
-// The gallery does not own its items beyond the ordinary ownership of children.
+// The index is written when the gallery unloads and whenever the shown item changes (a
+// program that ends from the gallery's page never unloads it). The gallery does not own its
+// items beyond the ordinary ownership of children.
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +79,8 @@ protected:
     virtual std::size_t replaceableIndex(std::size_t n) const;
     // The offset of the item at index k.
     float offsetOf(float k) const;
+    // Writes the current index to the settings.
+    void storeIndex();
 
     std::vector<std::pair<Widget*, float>> drawList_;
     std::vector<Widget*> items_;
@@ -100,4 +104,5 @@ protected:
     float wheelMultiplier_ = 1.0f;
     float wheelImpulse_ = 0;
     bool clipOff_ = false;
+    int storedIndex_ = -1;  // the index last written to the settings
 };
