@@ -221,7 +221,10 @@ void Config::parse(const std::string& text, Config& target, bool /*takeLock*/) {
 void Config::load() {
     ScopedLock guard(lock_);
     std::string buffer;
-    if (!resourcePath_.empty() && readWholeFile(resourcePath_, buffer)) parse(buffer, *this, true);
+    // the read-only file is plain text and never a save: it is read straight from disk, not
+    // through the device, which takes every file of the save's name for an encoded save
+    if (!resourcePath_.empty() && resource_access::readFileFromDisk(resourcePath_, buffer)) parse(buffer, *this, true);
+    buffer.clear();
 
     std::string path = writablePathFunction_ ? writablePathFunction_() : writablePath_;
     if (!path.empty()) removeStaleTemporaryFilesOnce(folderOfPath(path));

@@ -93,6 +93,24 @@ TEST(Config, SettingsSurviveARestartWithEveryDevice) {
     }
 }
 
+TEST(Config, TheReadOnlyFileIsPlainTextWithEveryDeviceAlsoAfterAReload) {
+    for (const DeviceCase& c : deviceCases()) {
+        TempDir dir;
+        dir.write("data/config.txt", "shipped 1\nboth shipped\n");
+        std::unique_ptr<Device> device = c.make ? c.make() : nullptr;
+        PublishedDevice published(device.get());
+        Config config;
+        config.setResourcePath(dir.file("data/config.txt"));
+        config.setWritablePath(dir.file("config.txt"));
+        config.load();
+        config.setString("both", "player");
+        ASSERT_TRUE(config.save()) << c.name;
+        config.reload();
+        EXPECT_EQ(config.getString("shipped"), "1") << c.name;
+        EXPECT_EQ(config.getString("both"), "player") << c.name;
+    }
+}
+
 TEST(Config, WhatTheFileCannotHoldIsRefusedSoAReloadGivesBackWhatWasSet) {
     struct Case {
         const char* what;

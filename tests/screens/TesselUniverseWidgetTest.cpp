@@ -182,3 +182,18 @@ TEST_F(UniverseTest, TheLastShownButtonIsNotDrawnTwiceInARowWhileAnotherIsEligib
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoUniverseSettings, TheDemoSettingsFileLetsTheUniverseButtonShow) {
+    Config store;
+    store.setDefaults("1", "game");
+    store.setResourcePath(std::string(QZ_SOURCE_DIR) + "/data/config.txt");
+    store.load();
+    EXPECT_EQ(store.getString("social_net_show_self_promo"), "1");
+    EXPECT_EQ(store.getUInt("social_net_universe_show_with"), 0u);
+    EXPECT_TRUE(store.hasKey("promo_universe_timeout"));
+    EXPECT_TRUE(store.getBool("options_notifications"));
+}
+
+}  // namespace
