@@ -37,7 +37,12 @@ void LayoutMainMenu::prepare() {
     const Watch self = watch();
     Layout::prepare();
     if (!self) return;
-    setButtonDelegate(this, true);
+    // every button of the page reports to the menu, except those a widget of the page steers
+    // itself (the gallery's arrows, the promotions of the universe button)
+    std::vector<JButton*> buttons;
+    collectButtons(buttons, true);
+    for (JButton* button : buttons)
+        if (!button->getDelegate()) button->setDelegate(this);
     Application* app = Application::instance();
     if (Networking* networking = app ? app->getNetworking() : nullptr) networking->requestReward();
     if (g_inAppBonusShown) return;

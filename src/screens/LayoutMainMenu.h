@@ -1,6 +1,6 @@
 #pragma once
 // The main menu page (class "LayoutMainMenu"). Preparing it makes the page the click delegate
-// of all its buttons, asks the game server for a pending reward and, at most once per run,
+// of all its buttons that have none (a widget that steers its own buttons keeps them), asks the game server for a pending reward and, at most once per run,
 // presents the running low-mana offer or else the in-app bonus box. Its buttons, by name:
 //   "play"        dispatches "collapse" with ["play"] (a page controller shows its page "play")
 //   "update"      opens the link "social_net_update_url" through the launcher's allow-list

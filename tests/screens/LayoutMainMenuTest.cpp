@@ -163,6 +163,11 @@ TEST_F(MainMenuTest, TheDemoMenuOfEveryWindowShapeLoadsAndGivesItsPicturesBack) 
         EXPECT_TRUE(dots->isVisible());
         EXPECT_EQ(dots->getDots().size(), 4u);
         EXPECT_NE(page->findChild("continue", true), nullptr);
+        // the arrows stay the control's, so they step the gallery
+        JButton* next = dynamic_cast<JButton*>(dots->findChild("next", false));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getDelegate(), dots);
+        EXPECT_EQ(dynamic_cast<JButton*>(page->findChild("play", true))->getDelegate(), page.get());
         for (std::size_t i = 0; i < std::size(pictures); ++i)
             EXPECT_GT(demo.useCount(pictures[i]), before[i]) << pictures[i];
         page->deactivate();
