@@ -13,6 +13,8 @@
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "gui/XmlDocumentCache.h"
+#include "platform/linux/Launcher.h"
+#include "platform/win/WinDevice.h"
 #include "screens/GalleryControl.h"
 #include "screens/MainMenuGallery.h"
 #include "screens/PageController.h"
@@ -99,6 +101,21 @@ TEST_F(MainMenuTest, TheButtonsDoWhatTheirNamesSay) {
     EXPECT_FALSE(demo.app.isExitQuestionShown());
     page->buttonClicked(button("exit"));
     EXPECT_TRUE(demo.app.isExitQuestionShown());
+}
+
+TEST_F(MainMenuTest, TheUpdateLinkOpensOnlyThroughTheLaunchersAllowList) {
+    WinDevice device;
+    RecordingLauncher launcher;
+    device.setLauncher(&launcher);
+    Device* previous = Device::instance();
+    Device::setInstance(&device);
+    menu();
+    for (const char* link : {"", "file:///etc/passwd", "javascript:alert(1)", "https://vantrel.example/update"}) {
+        config().setString("social_net_update_url", link);
+        page->buttonClicked(button("update"));
+    }
+    Device::setInstance(previous);
+    EXPECT_EQ(launcher.addresses(), std::vector<std::string>{"https://vantrel.example/update"});
 }
 
 TEST_F(MainMenuTest, TheInAppBonusBoxIsPresentedAtMostOncePerRun) {
