@@ -236,6 +236,9 @@ void GalleryWidget::draw() {
 
 bool GalleryWidget::touchDown(const ofPoint& point) {
     const CallScope scope;
+    // a touch elsewhere on the page starts no drag: its release never comes here, and the
+    // gallery would stay held
+    if (!isInside(toLocal(point))) return false;
     const Watch self = watch();
     const std::vector<std::pair<Widget*, float>> list = drawList_;
     for (const std::pair<Widget*, float>& entry : list) {
@@ -251,7 +254,7 @@ bool GalleryWidget::touchDown(const ofPoint& point) {
     dragging_ = true;
     targetSet_ = false;
     wheelImpulse_ = 0;
-    return isInside(toLocal(point));
+    return true;
 }
 
 void GalleryWidget::touchMoved(const ofPoint& point) {

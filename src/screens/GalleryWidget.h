@@ -5,7 +5,7 @@
 // back. Items shrink and fade with their distance from the centre (cos^6), the one nearest
 // the centre is drawn on top, and children named "rays" or "rays_down" of an item fade too.
 // A tap (a drag under 10 units) on the centre item clicks it; on a side item it glides that
-// item to the centre.
+// item to the centre. Only a touch inside the gallery starts a drag.
 //
 //   <GalleryWidget base_dist="380" base_width="-1" base_height="-1" def_element="-1"
 //                  def_disableclip="0"> ...items... </GalleryWidget>

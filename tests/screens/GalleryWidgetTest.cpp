@@ -148,6 +148,9 @@ TEST_F(GalleryTest, TheWheelSetsItsImpulseOnlyTowardTheRange) {
 
 TEST_F(GalleryTest, StepsStopAtTheEnds) {
     build();
+    // a touch outside the gallery does not hold it
+    EXPECT_FALSE(gallery->touchDown(ofPoint(300, 500)));
+    EXPECT_FALSE(gallery->isDragging());
     gallery->showPrevious();
     EXPECT_FALSE(gallery->isTargetSet()) << "previous at the first item";
     gallery->setOffset(-400);
@@ -156,6 +159,8 @@ TEST_F(GalleryTest, StepsStopAtTheEnds) {
     gallery->showPrevious();
     EXPECT_TRUE(gallery->isTargetSet());
     EXPECT_FLOAT_EQ(gallery->getTargetOffset(), -200);
+    run(3000);
+    EXPECT_EQ(gallery->currentIndex(), 1);
 }
 
 TEST_F(GalleryTest, TheShownItemComesBackUnlessADefaultIsGivenAndAVersionChangeGlidesToTheFirstOnce) {
