@@ -177,7 +177,7 @@ TEST(Device, ReadFileAppendsAndReportsMissingFiles) {
 }
 
 TEST(Device, LinkByNameFollowsThePlistKeyPath) {
-    ScopedChdir cwd(QZ_SOURCE_DIR "/tests/fixtures/device");
+    ScopedChdir cwd(std::string(QZ_SOURCE_DIR) + "/tests/fixtures/device");
     ScriptedDevice device;
     const struct {
         const char* path;

@@ -30,7 +30,7 @@
 
 namespace {
 
-const std::string kData = QZ_SOURCE_DIR "/data";
+const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
 int64_t clockNow = 1700000000;
 int64_t testClock() { return clockNow; }
 

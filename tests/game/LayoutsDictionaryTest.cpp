@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kData = QZ_SOURCE_DIR "/data";
+const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
 
 class LayoutsDictionary : public ::testing::Test {
 protected:

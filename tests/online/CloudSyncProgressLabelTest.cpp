@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kData = QZ_SOURCE_DIR "/data";
+const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
 
 std::unique_ptr<Widget> loadWidget(const std::string& xml) {
     TiXmlDocument document;

@@ -18,7 +18,7 @@ TiXmlDocument parse(const std::string& text) {
 
 TEST(BackgroundLayer, ReadsCellRectanglesFromTheFixture) {
     TiXmlDocument doc;
-    ASSERT_TRUE(doc.LoadFile(QZ_SOURCE_DIR "/tests/fixtures/utils/background_layers.xml"));
+    ASSERT_TRUE(doc.LoadFile(std::string(QZ_SOURCE_DIR) + "/tests/fixtures/utils/background_layers.xml"));
     LayerColors colours;
     BackgroundLayers layers = readBackgroundLayers(doc, &colours);
 

@@ -275,7 +275,7 @@ TEST(MemoryBuffer, FileFunctionsSeekReadAndWrite) {
 TEST(InMemoryZipReader, ReadsArchivesMadeByAnotherTool) {
     // Seeds of the zip fuzz target, written by tools/corpus/make_zip_corpus.py.
     auto load = [](const char* name) {
-        std::ifstream in(std::string(QZ_SOURCE_DIR "/tests/fuzz/corpus/Zip/") + name, std::ios::binary);
+        std::ifstream in(std::string(QZ_SOURCE_DIR) + "/tests/fuzz/corpus/Zip/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     std::vector<ZipEntry> entries;

@@ -5,7 +5,7 @@
 #include "utils/PlistReader.h"
 
 TEST(PlistReader, FollowsKeyPathsToStrings) {
-    PlistReader reader(QZ_SOURCE_DIR "/tests/fixtures/utils");
+    PlistReader reader(std::string(QZ_SOURCE_DIR) + "/tests/fixtures/utils");
     const struct {
         const char* path;
         const char* value;
@@ -29,7 +29,7 @@ TEST(PlistReader, FollowsKeyPathsToStrings) {
 }
 
 TEST(PlistReader, UnreadableFilesGiveEmptyText) {
-    PlistReader reader(QZ_SOURCE_DIR "/tests/fixtures/utils");
+    PlistReader reader(std::string(QZ_SOURCE_DIR) + "/tests/fixtures/utils");
     EXPECT_EQ(reader.getValue("plist/missing.plist", "a"), "");
     EXPECT_EQ(reader.getValue("plist/broken.plist", "a"), "");
     EXPECT_EQ(PlistReader("/nonexistent-root").getValue("plist/links.plist", "a"), "");

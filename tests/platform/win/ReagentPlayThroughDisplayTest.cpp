@@ -82,7 +82,8 @@ struct PathFacts {
 };
 
 PathFacts readPathFacts() {
-    std::string command = "cd '" QZ_SOURCE_DIR "' && '" QZ_BINARY_DIR "/tools/gamedump/qz_gamedump' --play ";
+    std::string command = "cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
+                          "/tools/gamedump/qz_gamedump' --play ";
     command += kEpisode;
     for (const std::vector<std::string>& pair : kPath) command += " --react " + pair[0] + "," + pair[1];
     command += " data 2>/dev/null";
@@ -112,7 +113,7 @@ PathFacts readPathFacts() {
     }
     TempDir dir;
     dir.write("flow.txt", script);
-    JsonDocument flow(runCommand("cd '" QZ_SOURCE_DIR "' && '" QZ_BINARY_DIR
+    JsonDocument flow(runCommand("cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
                                  "/tools/gamedump/qz_gamedump' --flow --script '" +
                                  dir.file("flow.txt") + "' data 2>/dev/null"));
     JsonValue lines = flow.getMember("steps");
