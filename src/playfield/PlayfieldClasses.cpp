@@ -19,6 +19,7 @@
 #include "playfield/ScreenAttachments.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
+#include "screens/PlayMenuClasses.h"
 #include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
 
@@ -46,6 +47,7 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
     IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
     IM_REGISTER_CLASS("ReactionLogItem", ReactionLogItem);
+    registerPlayMenuWidgetClasses();
 }
 
 void registerPlayfieldLayoutClasses() {
@@ -54,6 +56,7 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
     IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
     IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
+    registerPlayMenuLayoutClasses();
 }
 
 void registerWidgetClasses() {

@@ -230,8 +230,8 @@ const std::set<std::string> kPending = {
     "Grid",
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
-    "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
-    "TutorialArrow", "PageController", "Badge", "QuestProgressBadge",
+    "Animation", "PeriodicAnimation",
+    "TutorialArrow", "PageController",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "TesselUniverseWidget", "TesselUniverseController", "PromoButtonSelector", "ScoreWidget",
     "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
@@ -248,9 +248,9 @@ const std::set<std::string> kPending = {
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
-    "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
-    "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",
-    "PinCode", "PlayMenuLandscape", "LayoutMainMenu", "LayoutAchievements",
+    "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
+    "LayoutEncyclopedia", "MiniGamesMenu", "Teaser",
+    "PinCode", "LayoutMainMenu", "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",
@@ -274,7 +274,7 @@ const std::set<std::string> kPending = {
     "tutorial_button_back", "tutorial_boss_fight", "tutorial_chest",
     // start-up single registrations
     "BlinkFullScreen", "TeaserTextFromLeft", "TeaserTextAlpha", "FloatingElements",
-    "ElementImage", "FlyingElements", "EpisodeBadge",
+    "ElementImage", "FlyingElements",
 };
 
 std::vector<const std::vector<Name>*> allGroups() {
