@@ -30,16 +30,9 @@ PlayMenuLandscape::PlayMenuLandscape() {
 }
 
 PlayMenuLandscape::~PlayMenuLandscape() {
+    // a sub-layout still on "right" is not owned by the page: it is detached, not deleted, and
+    // leaves the handler registry itself when the page list deletes it
     stopListening();
-    // the sub-layout belongs to the page list: it leaves "right" without being deleted
-    if (!currentName_.empty()) {
-        if (LayoutManager* manager = sublayouts()) {
-            if (Layout* layout = manager->findLayout(currentName_)) {
-                if (layout->getParent()) layout->detachFromParent();
-            }
-        }
-    }
-    CommandHandler::unregister(kSublayoutHandler, nullptr);
 }
 
 void PlayMenuLandscape::prepare() {
