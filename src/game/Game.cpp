@@ -74,6 +74,11 @@ void Game::setClock(Clock clock) { gameClock = clock ? clock : &wallClock; }
 
 int64_t Game::now() { return gameClock(); }
 
+// taken when the program's static objects are made, before anything runs
+static const int64_t gameProgramStartSeconds = static_cast<int64_t>(std::time(nullptr));
+
+int64_t Game::programStartTime() { return gameProgramStartSeconds; }
+
 const std::string& Game::getPackageName() const {
     static const std::string empty;
     return episode_ ? episode_->name : empty;

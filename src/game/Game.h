@@ -188,6 +188,12 @@ public:
     void setOpenable(bool value) { openable_ = value; }
     void setComplete(bool complete);
     bool isCompleted() const { return completed_; }
+    // The last-seen stamp (seconds since 1970, memory only): the menus that show the game set
+    // it to the program's start time.
+    int64_t getLastSeen() const { return lastSeen_; }
+    void setLastSeen(int64_t stamp) { lastSeen_ = stamp; }
+    // Seconds since 1970 at the program's start.
+    static int64_t programStartTime();
     int32_t getScore() const;
     // The next command of the first fulfilled, not completed action; null when none.
     Command* nextActionCommand();
@@ -258,6 +264,7 @@ protected:
     std::string remembered_;
     bool unlocked_ = false;
     bool completed_ = false;
+    int64_t lastSeen_ = 0;
     bool openable_ = false;
     int32_t saveVersion_ = -1;
     bool saveVersionRead_ = false;

@@ -71,6 +71,10 @@ public:
     const std::string& getPlayList() const { return playList_; }
     void setPlayList(const std::string& name) { playList_ = name; }
     const ofRectangle& getSavedFrame() const { return savedFrame_; }
+    // A text that tells a delegate which box it hears about; empty unless the code showing
+    // the box sets it.
+    const std::string& getDialogId() const { return dialogId_; }
+    void setDialogId(const std::string& id) { dialogId_ = id; }
 
 protected:
     // A new animate effector on this dialog, or null when animate names none.
@@ -83,4 +87,5 @@ protected:
     ofRectangle savedFrame_;
     std::string playList_;
     std::string previousPlayList_;
+    std::string dialogId_;
 };

@@ -19,6 +19,7 @@
 #include "playfield/ScreenAttachments.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
+#include "screens/PlayMenuClasses.h"
 #include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
@@ -47,6 +48,7 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
     IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
     IM_REGISTER_CLASS("ReactionLogItem", ReactionLogItem);
+    registerPlayMenuWidgetClasses();
 }
 
 void registerPlayfieldLayoutClasses() {
@@ -55,6 +57,7 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
     IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
     IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
+    registerPlayMenuLayoutClasses();
 }
 
 void registerWidgetClasses() {

@@ -62,7 +62,7 @@ void tapAt(const std::string& id, const DesignFit& fit, int x, int y);
 // The window shape of a window of w x h: 0 landscape 1366x768, 1 4:3 1024x768, 2 portrait.
 int mainMenuShape(int w, int h);
 // The window point of a main-menu button: "play", or a button of its page "play"
-// ("continue", "to_options", "to_credits", "to_players"); false for another name or a window
+// ("continue", "to_options", "to_credits", "to_players", "to_play_menu"); false for another name or a window
 // whose size cannot be read.
 bool mainMenuButtonAt(const std::string& id, const std::string& button, int& x, int& y);
 // Presses Play on the main menu, then the named button of its page "play" ("continue" plays

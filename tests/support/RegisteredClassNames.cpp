@@ -230,8 +230,7 @@ const std::set<std::string> kPending = {
     "Grid",
     // menus and auxiliary screens
     "SaleInAppWidget", "AlphabetLine", "AlphabetWidget",
-    "EpisodeButton", "EpisodeControl",
-    "TutorialArrow", "Badge", "QuestProgressBadge",
+    "TutorialArrow",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "ScoreWidget",
     "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
@@ -248,9 +247,9 @@ const std::set<std::string> kPending = {
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
-    "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
-    "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",
-    "PinCode", "PlayMenuLandscape", "LayoutAchievements",
+    "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
+    "LayoutEncyclopedia", "MiniGamesMenu", "Teaser",
+    "PinCode", "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",
@@ -274,7 +273,7 @@ const std::set<std::string> kPending = {
     "tutorial_button_back", "tutorial_boss_fight", "tutorial_chest",
     // start-up single registrations
     "BlinkFullScreen", "TeaserTextFromLeft", "TeaserTextAlpha", "FloatingElements",
-    "ElementImage", "FlyingElements", "EpisodeBadge",
+    "ElementImage", "FlyingElements",
 };
 
 std::vector<const std::vector<Name>*> allGroups() {
