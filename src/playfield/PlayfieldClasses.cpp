@@ -21,6 +21,11 @@
 #include "playfield/ToolbarButton.h"
 #include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
+#include "screens/LayoutLanguage.h"
+#include "screens/LayoutOptions.h"
+#include "screens/LayoutPinCode.h"
+#include "playfield/ElementSlot.h"
+#include "playfield/GridWidget.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -46,6 +51,8 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
     IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
     IM_REGISTER_CLASS("ReactionLogItem", ReactionLogItem);
+    IM_REGISTER_CLASS("ElementSlot", ElementSlot);
+    IM_REGISTER_CLASS("Grid", GridWidget);
 }
 
 void registerPlayfieldLayoutClasses() {
@@ -54,6 +61,10 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
     IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
     IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
+    IM_REGISTER_CLASS("LayoutOptions", LayoutOptions);
+    IM_REGISTER_CLASS("LayoutOptionsLandscape", LayoutOptionsLandscape);
+    IM_REGISTER_CLASS("LayoutLanguage", LayoutLanguage);
+    IM_REGISTER_CLASS("PinCode", LayoutPinCode);
 }
 
 void registerWidgetClasses() {

@@ -226,8 +226,7 @@ const std::set<std::string> kPending = {
 
     // game logic
     // play field
-    "PuzzleUndoWidget", "ElementSlot",
-    "Grid",
+    "PuzzleUndoWidget",
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
     "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
@@ -247,10 +246,10 @@ const std::set<std::string> kPending = {
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
-    "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
-    "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
+    "LayoutCredits",
+    "PlayMenu", "LayoutShop", "LayoutHint1", "LayoutAlphabetView",
     "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",
-    "PinCode", "PlayMenuLandscape", "LayoutMainMenu", "LayoutAchievements",
+    "PlayMenuLandscape", "LayoutMainMenu", "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",
