@@ -256,7 +256,8 @@ void LayoutOptions::confirmToggle(JCheckButton* button, const ToggleCompletion& 
     if (!button) return;
     const std::string network = button->getName();
     if (!isSocialNetwork(network)) return;
-    if (button->getToggleState() == JCheckButton::kOnWaiting) {
+    // kOffWaiting: the button was off and waits to go on
+    if (button->getToggleState() == JCheckButton::kOffWaiting) {
         {
             ScopedLock guard(lock_);
             pending_[network] = Pending{Ref<JCheckButton>(button), completion};

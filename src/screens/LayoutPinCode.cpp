@@ -74,7 +74,8 @@ void LayoutPinCode::prepare() {
             picture->setOwned(true);
             button->addChild(picture, 0, true);
             const ofRectangle frame = picture->getFrame();
-            button->setSize(ofRectangle(0, 0, frame.width, frame.height));
+            // a picture without its frame picture has no size: the button keeps its own
+            if (frame.width > 0 && frame.height > 0) button->setSize(ofRectangle(0, 0, frame.width, frame.height));
             button->setDelegate(this);
             button->set("elementName", kDigitElements[digit]);
         }
