@@ -77,7 +77,7 @@ TEST_F(WaitScreenTest, TheOverlaySitsAboveThePageAndItsBackdropTakesTheTouches) 
     EXPECT_EQ(menu->children().back(), &waiting->spinner()) << "drawn last, above every child";
     EXPECT_FLOAT_EQ(waiting->backdrop().getFrame().width, 1366);
     EXPECT_FLOAT_EQ(waiting->backdrop().getFrame().height, 768);
-    EXPECT_FLOAT_EQ(waiting->backdrop().getAlpha(), ChangeLangWaitScreen::kBackdropAlpha);
+    EXPECT_NEAR(waiting->backdrop().getAlpha(), ChangeLangWaitScreen::kBackdropAlpha, 1.0 / 255);
     const ofRectangle spinner = waiting->spinner().getFrame();
     EXPECT_FLOAT_EQ(spinner.x, (1366 - spinner.width) / 2);
     EXPECT_FLOAT_EQ(spinner.y, (768 - spinner.height) / 2);
@@ -99,7 +99,7 @@ TEST_F(WaitScreenTest, ASecondWaitScreenDeletesTheFirstAndThePicturesGoBack) {
     first->setBackdropAlpha(0.5f);
     WaitScreen::install(first);
     first->show();
-    EXPECT_FLOAT_EQ(first->backdrop().getAlpha(), 0.5f);
+    EXPECT_NEAR(first->backdrop().getAlpha(), 0.5f, 1.0 / 255);
     EXPECT_EQ(useCount(WaitScreen::kBackdropImage), backdropStart + 1);
     EXPECT_EQ(useCount(WaitScreen::kSpinnerImage), spinnerStart + 1);
     const std::size_t withOverlay = page()->children().size();

@@ -145,7 +145,8 @@ TEST(GridWidget, VisibleChildrenFillCellsRowByRowOrColumnByColumn) {
         {"width='300' height='300' grid_type='horizontal'", 3, -1, 2, 200, 0},
         {"width='300' height='200'", 3, -1, 2, 100, 0},
         {"width='300' height='200'", 2, -1, 1, 0, 100},
-        {"width='300' height='200' cell_width='50' cell_height='80'", 3, -1, 2, 50, 0},
+        {"width='300' height='200' cell_width='50' cell_height='80'", 3, -1, 2, 0, 160},
+        {"width='300' height='200' cell_width='50' cell_height='80'", 4, -1, 3, 50, 0},
         {"width='300' height='300' grid_type='h'", 5, 1, 4, 0, 100},  // the hidden one takes no cell
     };
     for (const auto& c : cases) {

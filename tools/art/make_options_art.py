@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the wait screens: the dimmed backdrop stretched over the window
-(message_box/semiblack.png, plain black, half transparent) and the spinner shown in the middle
-(interface/waiting.png, a ring of twelve dots fading round). PNG files made with the standard
-library only. Also writes the layouts of the options, language and PIN pages of the three
-designs (data/aspect/<design>/options.xml, language.xml, pin_code.xml).
+"""Writes the spinner picture of the wait screens (interface/waiting.png, a ring of twelve dots
+fading round; their dimmed backdrop is the message boxes' message_box/semiblack.png of
+tools/art/make_dialog_art.py). PNG files made with the standard library only. Also writes the
+layouts of the options, language and PIN pages of the three designs
+(data/aspect/<design>/options.xml, language.xml, pin_code.xml).
 
     tools/art/make_options_art.py [RESOLUTION_FOLDER]
 
@@ -23,10 +23,6 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 SPINNER = 96
 DOTS = 12
-
-
-def backdrop(x, y):
-    return (0, 0, 0, 160)
 
 
 def spinner(x, y):
@@ -206,9 +202,8 @@ def pin_layout(width, height, portrait):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "resolution", "1366x768")
-    write(os.path.join(out, "message_box", "semiblack.png"), 16, 16, backdrop)
     write(os.path.join(out, "interface", "waiting.png"), SPINNER, SPINNER, spinner)
-    print("wait-screen pictures written to %s" % out)
+    print("wait-screen spinner written to %s" % out)
     if len(sys.argv) > 1:
         return
     for design, (width, height, portrait) in DESIGNS.items():
