@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "ReagentFolder.h"
 
