@@ -123,6 +123,7 @@ TEST_F(ElementSlotTest, OnlyAPressInsideTheSlotDragsAndOnlyOncePastFourUnits) {
 }
 
 TEST(ElementSlot, APictureForASlotWithoutAHolderIsDeleted) {
+    registerWidgetClasses();
     ElementSlot slot;
     load(slot, "<ElementSlot width='100' height='100'><Widget name='frame'/></ElementSlot>");
     ElementWidget* picture = new ElementWidget();
@@ -134,6 +135,7 @@ TEST(ElementSlot, APictureForASlotWithoutAHolderIsDeleted) {
 }
 
 TEST(GridWidget, VisibleChildrenFillCellsRowByRowOrColumnByColumn) {
+    registerWidgetClasses();
     const struct {
         const char* attrs;
         int children;
@@ -155,6 +157,7 @@ TEST(GridWidget, VisibleChildrenFillCellsRowByRowOrColumnByColumn) {
         std::string xml = std::string("<Grid ") + c.attrs + ">";
         for (int i = 0; i < c.children; ++i) xml += "<Widget name='c" + std::to_string(i) + "' width='10' height='10'/>";
         load(grid, xml + "</Grid>");
+        ASSERT_EQ(grid.children().size(), static_cast<std::size_t>(c.children));
         if (c.hidden >= 0) grid.children()[c.hidden]->setVisible(false);
         grid.prepare();
         const ofPoint at = grid.children()[c.index]->getPosition();
