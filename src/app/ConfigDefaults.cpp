@@ -66,7 +66,6 @@ const ConfigDefaultRow kRows[] = {
     {"enable_promo", ConfigDefaultKind::Bool, "1", false},
     {"options_voice", ConfigDefaultKind::Bool, "1", false},
     {"options_music", ConfigDefaultKind::Bool, "1", false},
-    {"options_pin_code", ConfigDefaultKind::Bool, "1", false},
     {"options_notifications", ConfigDefaultKind::Bool, "1", false},
     {"options_vibration", ConfigDefaultKind::Bool, "1", false},
     {"social_net_db_enabled", ConfigDefaultKind::Bool, "1", false},

@@ -11,4 +11,7 @@ public:
     virtual bool isConnected() const = 0;
     // A text member of the handler's data; the empty text when it has none.
     virtual std::string getDataString(const std::string& member) const = 0;
+    // Ends the connection (a handler with stored tokens forgets them); `interactive` is false
+    // when the player switched the network off in the options. Nothing by default.
+    virtual void disconnect(bool interactive) { (void)interactive; }
 };

@@ -23,6 +23,11 @@
 #include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
+#include "screens/LayoutLanguage.h"
+#include "screens/LayoutOptions.h"
+#include "screens/LayoutPinCode.h"
+#include "playfield/ElementSlot.h"
+#include "playfield/GridWidget.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -49,6 +54,8 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
     IM_REGISTER_CLASS("ReactionLogItem", ReactionLogItem);
     registerPlayMenuWidgetClasses();
+    IM_REGISTER_CLASS("ElementSlot", ElementSlot);
+    IM_REGISTER_CLASS("Grid", GridWidget);
 }
 
 void registerPlayfieldLayoutClasses() {
@@ -58,6 +65,10 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
     IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
     registerPlayMenuLayoutClasses();
+    IM_REGISTER_CLASS("LayoutOptions", LayoutOptions);
+    IM_REGISTER_CLASS("LayoutOptionsLandscape", LayoutOptionsLandscape);
+    IM_REGISTER_CLASS("LayoutLanguage", LayoutLanguage);
+    IM_REGISTER_CLASS("PinCode", LayoutPinCode);
 }
 
 void registerWidgetClasses() {

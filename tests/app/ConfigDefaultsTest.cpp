@@ -22,7 +22,7 @@ std::size_t countLines(const std::string& text) { return countOf(text, "\n"); }
 }  // namespace
 
 TEST(ConfigDefaults, TableShape) {
-    ASSERT_EQ(configDefaultRowCount(), 314u);
+    ASSERT_EQ(configDefaultRowCount(), 313u);
     const ConfigDefaultRow* rows = configDefaultRows();
     std::set<std::string> keys;
     std::size_t stored = 0;
@@ -53,6 +53,8 @@ TEST(ConfigDefaults, SpotValues) {
     EXPECT_TRUE(config.getBool("options_sound"));
     EXPECT_FALSE(config.getBool("tutorial_complete"));
     EXPECT_TRUE(config.getBool("canFeedback"));
+    // the kids-mode PIN has no built-in value: the shipped read-only settings file holds it
+    EXPECT_FALSE(config.hasKey("options_pin_code"));
     EXPECT_EQ(config.getString("options_language"), "AUTO");
     EXPECT_EQ(config.getString("config_when_suggest_rate_and_review"), "{20, 60, 120}");
     EXPECT_EQ(config.getString("chest_bonuses"),

@@ -226,8 +226,7 @@ const std::set<std::string> kPending = {
 
     // game logic
     // play field
-    "PuzzleUndoWidget", "ElementSlot",
-    "Grid",
+    "PuzzleUndoWidget",
     // menus and auxiliary screens
     "SaleInAppWidget", "AlphabetLine", "AlphabetWidget",
     "TutorialArrow",
@@ -246,10 +245,10 @@ const std::set<std::string> kPending = {
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
-    "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
-    "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
+    "LayoutCredits",
+    "LayoutShop", "LayoutHint1", "LayoutAlphabetView",
     "LayoutEncyclopedia", "MiniGamesMenu", "Teaser",
-    "PinCode", "LayoutAchievements",
+    "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",

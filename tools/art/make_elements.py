@@ -52,6 +52,8 @@ GROUP_COLOURS = [
     (60, 120, 220), (220, 80, 60), (70, 170, 90), (230, 190, 40), (150, 90, 200),
     (40, 180, 190), (200, 110, 150), (140, 110, 70), (100, 100, 110), (240, 140, 60),
 ]
+# elements of no game that the kids-mode PIN page shows as its ten digits (exact names)
+PIN_DIGIT_ELEMENTS = ["Human", "Air", "Earth", "Fire", "Life", "Metal", "Tree", "Water", "Fish", "Book"]
 SHAPES = ["circle", "diamond", "square", "triangle", "ring", "cross", "hexagon", "star"]
 
 
@@ -191,6 +193,10 @@ def harness_row():
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "resolution", "1366x768")
     names, info, groups = read_game()
+    for name in PIN_DIGIT_ELEMENTS:
+        if name not in info:
+            names.append(name)
+            info[name] = ("", False)
     per_sheet = COLUMNS * ROWS
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- Element pictures of the demo game; written by tools/art/make_elements.py -->",

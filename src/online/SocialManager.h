@@ -1,0 +1,28 @@
+#pragma once
+// The process-wide queue of social-network requests, as far as the screens need it: whether a
+// network's account is connected, and a connection request whose completion may come on the
+// social request thread.
+//
+// This build registers no network handler class, so no network is connected and every
+// connection completes at once, on the calling thread, with the error flag set and the status
+// "no_handler". A program or test may publish a manager of its own (setInstance).
+#include <functional>
+#include <string>
+
+class SocialManager {
+public:
+    // (network name, error flag, status text); may run on another thread.
+    using Completion = std::function<void(const std::string& network, bool error, const std::string& status)>;
+
+    virtual ~SocialManager() = default;
+
+    // The published manager, else the built-in one.
+    static SocialManager& instance();
+    // Publishes a manager (null: the built-in one again). Not owned.
+    static void setInstance(SocialManager* manager);
+
+    // Creates the network's handler, asks it and deletes it; false without a handler.
+    virtual bool isConnected(const std::string& network);
+    // Asks the network's handler to connect; the completion runs when the request finished.
+    virtual void connect(const std::string& network, Completion completion);
+};

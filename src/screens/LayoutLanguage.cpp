@@ -1,0 +1,86 @@
+#include "screens/LayoutLanguage.h"
+
+#include "app/Application.h"
+#include "app/ChangeWidgetController.h"
+#include "app/Config.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JMessageBox.h"
+#include "gui/LayoutManager.h"
+
+namespace {
+
+std::string storedLanguageSetting() {
+    Application* app = Application::instance();
+    return app && app->getConfig() ? app->getConfig()->getString("options_language") : std::string();
+}
+
+}  // namespace
+
+void runLanguageChange(Layout* sender, const std::string& code, LanguageChangeFrom from) {
+    Application* app = Application::instance();
+    if (!app) return;
+    Config* config = app->getConfig();
+    const std::string old = config ? config->getString("options_language") : std::string();
+    const std::string change = old + "->" + code;
+    Event event("event_change_language", sender, &change);
+    EventDispatcher::instance().dispatch(&event);
+    if (config) config->setString("options_language", code);
+    LayoutManager* layouts = app->getLayoutManager();
+    if (from == LanguageChangeFrom::Options && layouts) layouts->purgeAllExcept(sender);
+    app->applyLanguage();
+    app->loadQuotesAndMessages();
+    app->reloadFonts();
+    if (from == LanguageChangeFrom::Page && layouts) layouts->purgeUnused();
+    if (from == LanguageChangeFrom::Options) app->changeLayout("back", "crossfade");
+}
+
+LayoutLanguage::LayoutLanguage() = default;
+LayoutLanguage::~LayoutLanguage() = default;
+
+void LayoutLanguage::prepare() {
+    const Watch self = watch();
+    Layout::prepare();
+    if (!self) return;
+    if (Widget* field = findChild("field", false)) field->setButtonDelegate(this, false);
+    storedLanguage_ = storedLanguageSetting();
+    markLanguage(storedLanguage_);
+}
+
+void LayoutLanguage::markLanguage(const std::string& code) {
+    chosenLanguage_ = code;
+    Widget* field = findChild("field", false);
+    if (!field) return;
+    for (Widget* child : field->children()) {
+        if (!dynamic_cast<JButton*>(child)) continue;
+        const bool chosen = child->getName() == code;
+        if (Widget* on = child->findChild("ON", false)) on->setVisible(chosen);
+        if (Widget* off = child->findChild("OFF", false)) off->setVisible(!chosen);
+    }
+}
+
+void LayoutLanguage::buttonClicked(JButton* button) {
+    if (button) markLanguage(button->getName());
+}
+
+bool LayoutLanguage::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    (void)params;
+    if (name != "language_change") return false;
+    Application* app = Application::instance();
+    if (!app) return true;
+    if (chosenLanguage_ != storedLanguage_) {
+        app->showMessageBox(this, kConfirmTag, "MESSAGEBOX_LANG_CONFIRM", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    } else {
+        app->changeLayout("back", "crossfade");
+    }
+    return true;
+}
+
+void LayoutLanguage::dialogClosed(Dialog* dialog, int value) {
+    (void)value;
+    JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+    Application* app = Application::instance();
+    if (!app) return;
+    if (box && box->result == JMessageBox::ResultLeft) runLanguageChange(this, chosenLanguage_, LanguageChangeFrom::Page);
+    if (!app->getChangeWidgetController().history.empty()) app->changeLayout("back", "crossfade");
+}
