@@ -71,7 +71,7 @@ bool waitForNth(const std::string& log, const std::string& text, int count) {
 
 // The way from the main menu to the options page (the main menu's Options button).
 void openOptionsFromMainMenu(const std::string& id, const std::string& log, int visit) {
-    clickAt(id, 683, 340);
+    ASSERT_TRUE(pressOnMainMenu(id, "to_options"));
     ASSERT_TRUE(waitForNth(log, "reagent: page Options", visit)) << readWholeFile(log);
     pause(1500);
 }
