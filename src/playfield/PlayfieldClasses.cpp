@@ -19,6 +19,8 @@
 #include "playfield/ScreenAttachments.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
+#include "screens/LayoutCredits.h"
+#include "screens/LayoutTeaser.h"
 #include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
 
@@ -54,6 +56,8 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
     IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
     IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
+    IM_REGISTER_CLASS("LayoutCredits", LayoutCredits);
+    IM_REGISTER_CLASS("Teaser", LayoutTeaser);
 }
 
 void registerWidgetClasses() {

@@ -247,9 +247,9 @@ const std::set<std::string> kPending = {
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
-    "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
+    "LayoutOptions", "LayoutOptionsLandscape",
     "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
-    "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",
+    "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu",
     "PinCode", "PlayMenuLandscape", "LayoutMainMenu", "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
@@ -273,8 +273,7 @@ const std::set<std::string> kPending = {
     "tutorial_button_inventory_attack", "tutorial_button_inventory_buy", "tutorial_button_bottle",
     "tutorial_button_back", "tutorial_boss_fight", "tutorial_chest",
     // start-up single registrations
-    "BlinkFullScreen", "TeaserTextFromLeft", "TeaserTextAlpha", "FloatingElements",
-    "ElementImage", "FlyingElements", "EpisodeBadge",
+    "EpisodeBadge",
 };
 
 std::vector<const std::vector<Name>*> allGroups() {
@@ -286,6 +285,7 @@ std::vector<const std::vector<Name>*> allGroups() {
 
 void registerEverything() {
     // the order of the program's start-up
+    registerStartupClasses();
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();
