@@ -42,7 +42,6 @@ const ConfigDefaultRow kRows[] = {
     {"mana_unlimited_purchased", ConfigDefaultKind::Bool, "0", false},
     {"social_net_show_updates_button", ConfigDefaultKind::Bool, "0", false},
     {"social_net_show_tessel_universe", ConfigDefaultKind::Bool, "0", false},
-    {"support_url", ConfigDefaultKind::Text, "https://support.reagent-game.example/feedback", false},
     {"social_net_config_invite_visible", ConfigDefaultKind::Bool, "0", false},
     {"social_net_starter_kit_bought", ConfigDefaultKind::Bool, "0", false},
     {"sponsorpay_brandengage", ConfigDefaultKind::Bool, "0", false},
