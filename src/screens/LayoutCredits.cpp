@@ -101,6 +101,14 @@ void LayoutCredits::prepare() {
     }
 
     Widget* stage = findChild("stage", false);
+    // a page prepared again without an unload between takes its credit back first
+    if (Credits::Base* previous = getCurrent()) {
+        if (previous->getParent()) {
+            previous->unload();
+            if (!self) return;
+            previous->detachFromParent();
+        }
+    }
     if (credits_.empty() && app) credits_ = readCredits(app->resourcePath("credits/credits.xml"), pictures);
 
     current_ = 0;

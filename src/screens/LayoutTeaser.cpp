@@ -110,8 +110,8 @@ void LayoutTeaser::prepare() {
     stageEnd_ = 0;
     ++sceneGeneration_;
 
-    caption_ = Widget::findLabel(this, "teaser_text", true);
-    blink_ = findChild("blink", false);
+    caption_ = Ref<Label>(Widget::findLabel(this, "teaser_text", true));
+    blink_ = Ref<Widget>(findChild("blink", false));
     if (Widget* skipButton = findChild("skip", false)) skipButton->setVisible(isSkipAllowed());
 
     TiXmlElement* root = readScene() ? scene_->FirstChildElement("Layout") : nullptr;
@@ -154,13 +154,13 @@ void LayoutTeaser::startNextStage() {
     const int generation = sceneGeneration_;
     const Watch self = watch();
 
-    if (blink_) {
-        blink_->setVisible(true);
+    if (Widget* blink = blink_.get()) {
+        blink->setVisible(true);
         SoundTable* sounds = sceneSounds();
         if (sounds && sounds->soundsEnabled) sounds->play("quest_intro_transition");
     }
     if (const char* text = stage->Attribute("text")) {
-        if (caption_) caption_->setText(true, text);
+        if (Label* caption = caption_.get()) caption->setText(true, text);
     }
     if (stage->Attribute("time")) {
         const float seconds = sceneFloat(stage, "time", 0.0f);
@@ -338,8 +338,8 @@ void LayoutTeaser::unload() {
     if (!self) return;
     effectors_.clear();
     effectorIdCounter_ = 0;
-    blink_ = nullptr;
-    caption_ = nullptr;
+    blink_ = Ref<Widget>();
+    caption_ = Ref<Label>();
     ++sceneGeneration_;
     Layout::unload();
     if (!self) return;

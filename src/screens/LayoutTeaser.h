@@ -99,8 +99,8 @@ protected:
     TiXmlElement* currentStage_ = nullptr;  // inside scene_
     bool finished_ = false;
     bool skipAllowed_ = true;
-    Widget* blink_ = nullptr;
-    Label* caption_ = nullptr;
+    Ref<Widget> blink_;
+    Ref<Label> caption_;
     double stageTime_ = 0;
     double now_ = 0;
     double stageEnd_ = 0;
