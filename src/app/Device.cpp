@@ -7,6 +7,7 @@
 #include "app/SocialHandler.h"
 #include "gui/GuiServices.h"
 #include "ofLog.h"
+#include "utils/Md5.h"
 #include "utils/PlistReader.h"
 #include "utils/ResourceAccess.h"
 
@@ -207,6 +208,11 @@ void Device::setLanguageCountProbe(LanguageCountProbe probe) { gLanguageCountPro
 
 std::string Device::getGameIDSuffix() { return std::string(); }
 std::string Device::getTitleCode() { return "qj"; }
+std::string Device::getDeviceIdDigest() {
+    const std::string identity = getUDID();
+    return identity.empty() ? std::string() : md5Hex(identity);
+}
+std::string Device::getPictureFolderSuffix() { return std::string(); }
 std::string Device::getSocialImageBaseURL() { return std::string(); }
 bool Device::hasVideoAvail() { return true; }
 bool Device::hasNeededAdsAvail() { return true; }

@@ -97,6 +97,11 @@ public:
     virtual std::string getGameIDSuffix();
     // The two-letter code of this title among its siblings ("qj").
     virtual std::string getTitleCode();
+    // A digest of the device identity (the MD5 of getUDID in hex; empty without one): the
+    // identity itself is never shown or sent in its place.
+    virtual std::string getDeviceIdDigest();
+    // The suffix of the picture folders this device prefers (empty on the desktop devices).
+    virtual std::string getPictureFolderSuffix();
     virtual std::string getSocialImageBaseURL();
     virtual std::string getDeviceDesc();
     virtual std::string getTimezone();

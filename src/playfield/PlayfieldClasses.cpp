@@ -20,6 +20,8 @@
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
 #include "screens/PlayMenuClasses.h"
+#include "screens/LayoutCredits.h"
+#include "screens/LayoutTeaser.h"
 #include "screens/QuoteWidget.h"
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
@@ -69,6 +71,8 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutOptionsLandscape", LayoutOptionsLandscape);
     IM_REGISTER_CLASS("LayoutLanguage", LayoutLanguage);
     IM_REGISTER_CLASS("PinCode", LayoutPinCode);
+    IM_REGISTER_CLASS("LayoutCredits", LayoutCredits);
+    IM_REGISTER_CLASS("Teaser", LayoutTeaser);
 }
 
 void registerWidgetClasses() {

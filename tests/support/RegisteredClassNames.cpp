@@ -245,9 +245,8 @@ const std::set<std::string> kPending = {
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
-    "LayoutCredits",
     "LayoutShop", "LayoutHint1", "LayoutAlphabetView",
-    "LayoutEncyclopedia", "MiniGamesMenu", "Teaser",
+    "LayoutEncyclopedia", "MiniGamesMenu",
     "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
@@ -271,8 +270,6 @@ const std::set<std::string> kPending = {
     "tutorial_button_inventory_attack", "tutorial_button_inventory_buy", "tutorial_button_bottle",
     "tutorial_button_back", "tutorial_boss_fight", "tutorial_chest",
     // start-up single registrations
-    "BlinkFullScreen", "TeaserTextFromLeft", "TeaserTextAlpha", "FloatingElements",
-    "ElementImage", "FlyingElements",
 };
 
 std::vector<const std::vector<Name>*> allGroups() {
@@ -284,6 +281,7 @@ std::vector<const std::vector<Name>*> allGroups() {
 
 void registerEverything() {
     // the order of the program's start-up
+    registerStartupClasses();
     registerWidgetClasses();
     registerGameClasses();
     registerLayoutClasses();

@@ -65,11 +65,11 @@ TEST(LayoutsPage, ButtonsSwitchToThePagesTheyNameAndEscapeGoesBack) {
     key("Escape");
     ASSERT_TRUE(waitForCount(log, "harness: layout MainMenu", 2)) << readWholeFile(log);
 
-    // the page "play" is still shown: its third button names "Credits", whose upper button
-    // goes back to MainMenu
+    // the page "play" is still shown: its third button names "Credits", whose button at the
+    // bottom right goes back to MainMenu
     click(793, 635);
     ASSERT_TRUE(waitForCount(log, "harness: layout Credits", 1)) << readWholeFile(log);
-    click(683, 340);
+    click(1206, 688);
     ASSERT_TRUE(waitForCount(log, "harness: layout MainMenu", 3)) << readWholeFile(log);
 
     // MainMenu has no back button: Escape asks whether to quit

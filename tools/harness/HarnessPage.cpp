@@ -13,6 +13,7 @@
 #include "LayoutsPage.h"
 #include "ScrollPage.h"
 #include "SkeletonPage.h"
+#include "TeaserPage.h"
 #include "ParticlesPage.h"
 #include "PostFxPage.h"
 #include "TexturePage.h"
@@ -56,6 +57,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });
     registerHarnessPage("scroll", [] { return std::make_unique<ScrollPage>(); });
     registerHarnessPage("skeleton", [] { return std::make_unique<SkeletonPage>(); });
+    registerHarnessPage("teaser", [] { return std::make_unique<TeaserPage>(); });
     registerHarnessPage("texture", [] { return std::make_unique<TexturePage>(); });
     registerHarnessPage("toggles", [] { return std::make_unique<TogglesPage>(); });
     registerHarnessPage("widgets", [] { return std::make_unique<WidgetsPage>(); });

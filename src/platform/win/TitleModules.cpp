@@ -5,14 +5,19 @@
 #include "game/TitleClasses.h"
 #include "playfield/PlayfieldClasses.h"
 #include "playfield/PlayfieldModule.h"
+#include "screens/TeaserWidgets.h"
 
 void registerTitleClasses() {
     registerGameTitleClasses();
     registerPlayfieldTitleClasses();
 }
 
+void registerStartupClasses() { registerTeaserWidgetClasses(); }
+
 void installTitleModules(Application& app) {
-    // this title's classes first, then every layer's (each runs once per process)
+    // the start-up singles, this title's classes, then every layer's (each runs once per
+    // process)
+    registerStartupClasses();
     registerAllClasses();
     installGameModule(app);
     installPlayfieldModule(app);

@@ -8,7 +8,10 @@ class Application;
 // (registerGameTitleClasses) and the play field's (registerPlayfieldTitleClasses). Calling it
 // again changes nothing.
 void registerTitleClasses();
-// The module installer: registers this title's classes and then every layer's
+// The classes the program registers on their own at start-up, before every layer's: the
+// teaser scenes' widgets (registerTeaserWidgetClasses). Calling it again changes nothing.
+void registerStartupClasses();
+// The module installer: registers the start-up classes, this title's classes and then every layer's
 // (registerAllClasses, playfield/PlayfieldClasses.h), then adds the
 // game's module (its model, commands and services) and the play field's (its pictures and
 // boxes).

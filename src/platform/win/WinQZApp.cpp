@@ -30,6 +30,7 @@
 #include "platform/linux/Screenshot.h"
 #include "platform/win/CRegistry.h"
 #include "platform/win/SteamDevice.h"
+#include "platform/win/TitleModules.h"
 #include "platform/win/Win32ExternalCfg.h"
 #include "platform/win/WinDevice.h"
 #include "platform/win/WinSplash.h"
@@ -131,7 +132,8 @@ void WinQZApp::setup() {
     // the metrics get the size the entry stored (its first call posted nothing)
     setScreenSize(windowWidth_, windowHeight_);
 
-    // every layer's classes, in order, before anything reads a layout
+    // the start-up singles, then every layer's classes, in order, before anything reads a layout
+    registerStartupClasses();
     registerAllClasses();
     application_.reset(new Application());
     application_->setResourceRoot(ofToDataPath("", true));

@@ -1,0 +1,309 @@
+// The credits page and the first episode's teaser end to end, in the landscape window, with
+// real X input and the program's own widget listing (--widget-tree, written on F12).
+//
+// Credits: from the main menu to "Credits"; left alone, the credit shown in "stage" is
+// replaced again and again (a reaction, then a stage of names, then the next reaction); a
+// click on it replaces it at once.
+//
+// Teaser: from a save in which "energy" is found, the player drags energy onto fire and makes
+// the sun; after the result page the teaser "Teaser" plays, each click starts its next stage
+// (its caption changes), and its last stage leads back to the play page "Groups" of the second
+// episode. A restart in the same folder does not show the teaser again.
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "ReagentFolder.h"
+#include "TempDir.h"
+#include "WidgetTree.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using Clock = std::chrono::steady_clock;
+
+void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+
+// The program in a folder of its own, in a 1366x768 window.
+class Program {
+public:
+    explicit Program(ReagentFolder& folder, const std::string& logName)
+        : folder_(folder),
+          log_(folder.dir.file(logName)),
+          treeFile_(folder.dir.file("tree.txt")),
+          child_(new ChildProcess(folder.command("--windowed 1366x768 --widget-tree '" + treeFile_ + "'"), log_)) {}
+
+    ::testing::AssertionResult open() {
+        if (!folder_.ok || !child_->started()) return ::testing::AssertionFailure() << "the program did not start";
+        if (!waitForText(log_, "reagent: splash done", seconds(60)))
+            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
+        id_ = findReagentWindow();
+        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
+        runCommand("xdotool windowraise " + id_);
+        return ::testing::AssertionSuccess();
+    }
+    void close() { child_.reset(); }
+    const std::string& id() const { return id_; }
+
+    WidgetTree tree() {
+        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
+        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
+        if (!waitForText(log_, mark, seconds(10))) {
+            ADD_FAILURE() << "no widget tree " << trees_;
+            return WidgetTree();
+        }
+        return WidgetTree::parse(readWholeFile(treeFile_));
+    }
+    WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done, milliseconds timeout = seconds(10)) {
+        const auto end = Clock::now() + timeout;
+        WidgetTree t = tree();
+        while (!done(t) && Clock::now() < end) {
+            pause(200);
+            t = tree();
+        }
+        return t;
+    }
+    void click(int x, int y) { clickAt(id_, x, y); }
+    void click(const TreeNode& node) { click(node.centreX(), node.centreY()); }
+    void drag(const TreeNode& from, const TreeNode& to) {
+        pointerTo(id_, from.centreX(), from.centreY());
+        runCommand("xdotool mousedown 1");
+        for (int i = 1; i <= 6; ++i) {
+            pause(120);
+            pointerTo(id_, from.centreX() + (to.centreX() - from.centreX()) * i / 7,
+                      from.centreY() + (to.centreY() - from.centreY()) * i / 7);
+        }
+        pause(120);
+        pointerTo(id_, to.centreX(), to.centreY());
+        pause(300);
+        runCommand("xdotool mouseup 1");
+    }
+    std::string log() const { return readWholeFile(log_); }
+    const std::string& logPath() const { return log_; }
+
+private:
+    ReagentFolder& folder_;
+    std::string log_, treeFile_;
+    std::unique_ptr<ChildProcess> child_;
+    std::string id_;
+    int trees_ = 0;
+};
+
+// The "page X" lines of the log.
+std::vector<std::string> pagesOf(const std::string& log) {
+    std::vector<std::string> pages;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 14, "reagent: page ") == 0) pages.push_back(line.substr(14));
+    return pages;
+}
+
+bool seenNode(const WidgetTree& t, const std::string& name) {
+    const int node = t.find(name);
+    return node >= 0 && t.nodes[static_cast<size_t>(node)].seen();
+}
+
+// The one place that leads from the main menu to the credits page: its credits button.
+void openCreditsFromMainMenu(Program& p) {
+    for (int attempt = 0; attempt < 15; ++attempt) {
+        const WidgetTree menu = p.tree();
+        if (menu.page == "Credits") return;
+        if (menu.page == "MainMenu") pressOnMainMenu(p.id(), "to_credits");
+        if (waitForText(p.logPath(), "reagent: page Credits", seconds(2))) return;
+    }
+}
+
+// The credit widget in the credits page's stage: "Reaction" or "credits_stage" with the text
+// of its first name, "" when there is none.
+std::string creditShown(const WidgetTree& t) {
+    const int stage = t.find("stage");
+    if (stage < 0) return "";
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+        const TreeNode& n = t.nodes[i];
+        if (n.parent != stage) continue;
+        if (n.className == "Credits::Reaction") return "reaction";
+        if (n.className == "Credits::Stage") {
+            const int first = t.find("name1", static_cast<int>(i));
+            return "stage " + (first >= 0 ? t.nodes[static_cast<size_t>(first)].text : std::string());
+        }
+    }
+    return "";
+}
+
+TEST(ReagentCredits, TheCreditsLoopByThemselvesAndAClickSkipsTheOneShown) {
+    ReagentFolder folder("1");
+    Program p(folder, "credits.log");
+    ASSERT_TRUE(p.open());
+    openCreditsFromMainMenu(p);
+    ASSERT_TRUE(waitForText(p.logPath(), "reagent: page Credits", seconds(5))) << p.log();
+
+    // left alone: reaction, stage, reaction, stage ... (1 s and 5 s each)
+    std::vector<std::string> shown;
+    const auto end = Clock::now() + seconds(16);
+    while (Clock::now() < end && shown.size() < 4) {
+        const std::string now = creditShown(p.tree());
+        if (!now.empty() && (shown.empty() || shown.back() != now)) shown.push_back(now);
+        pause(150);
+    }
+    ASSERT_GE(shown.size(), 4u) << "the credits did not move on by themselves";
+    EXPECT_EQ(shown[0].compare(0, 5, "stage") == 0 || shown[0] == "reaction", true);
+    // the two credits of the file take turns (the testers' one is left out)
+    bool team = false, craft = false;
+    for (const std::string& s : shown) {
+        team = team || s == "stage Game design: the puzzle bench";
+        craft = craft || s == "stage Pictures: the pixel kiln";
+        EXPECT_NE(s, "stage Testing: the night shift");
+    }
+    EXPECT_TRUE(team || craft);
+
+    // a click on a stage of names replaces it at once
+    WidgetTree t = p.treeWhen([](const WidgetTree& now) { return creditShown(now).compare(0, 5, "stage") == 0; });
+    const std::string before = creditShown(t);
+    ASSERT_EQ(before.compare(0, 5, "stage"), 0);
+    const int frame = t.find("frame", t.find("stage"));
+    ASSERT_GE(frame, 0);
+    const auto clicked = Clock::now();
+    p.click(t.nodes[static_cast<size_t>(frame)]);
+    t = p.treeWhen([&](const WidgetTree& now) { return creditShown(now) != before; }, seconds(3));
+    EXPECT_EQ(creditShown(t), "reaction");
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - clicked).count(), 3.0);
+    EXPECT_TRUE(seenNode(t, "product_id"));
+    EXPECT_FALSE(seenNode(t, "game_banners"));
+}
+
+// --- the teaser after the sun ------------------------------------------------------------------
+
+// A save of the first episode with the four start elements and "energy": energy and fire give
+// the sun.
+class SunFolder : public ReagentFolder {
+public:
+    SunFolder() : ReagentFolder("1") {
+        std::string elements;
+        for (const char* name : {"water", "fire", "earth", "air"})
+            elements += std::string("<Element name=\"") + name + "\" count=\"1\" initial=\"1\" discovered=\"1\"/>";
+        elements += "<Element name=\"energy\" count=\"1\" initial=\"0\" discovered=\"1\"/>";
+        dir.write("plain_save.xml", "<Save completed=\"0\" save_version=\"2\" episode_version=\"2\"><ElementList>" +
+                                        elements + "</ElementList><Unlocked value=\"1\"/></Save>");
+        runCommand("mkdir -p '" + dir.path() + "/temp/default' && base64 -w0 '" + dir.file("plain_save.xml") +
+                   "' > '" + dir.path() + "/temp/default/episode1_save.xml'");
+    }
+};
+
+// The element picture of a landscape pane ("left" or "right"), -1 when it does not show.
+int paneElement(const WidgetTree& t, const std::string& pane, const std::string& element) {
+    const int paneNode = t.find(pane, t.find("game"));
+    if (paneNode < 0) return -1;
+    for (int i : t.ofClass("ElementImage", paneNode)) {
+        const TreeNode& n = t.nodes[static_cast<size_t>(i)];
+        if (n.seen() && elementOfPictureName(n.name) == element &&
+            t.ancestorOfClass(i, "GroupLandscapeWidgetElements") >= 0)
+            return i;
+    }
+    return -1;
+}
+
+// Opens the group in the pane by a click on its closed picture.
+void openGroup(Program& p, const std::string& pane, const std::string& group, const std::string& element) {
+    WidgetTree t = p.treeWhen([&](const WidgetTree& now) {
+        return now.find(group, now.find("groups", now.find(pane, now.find("game")))) >= 0;
+    });
+    const int closed = t.find(group, t.find("groups", t.find(pane, t.find("game"))));
+    ASSERT_GE(closed, 0) << "no closed group " << group << " in " << pane;
+    p.click(t.nodes[static_cast<size_t>(closed)]);
+    t = p.treeWhen([&](const WidgetTree& now) { return paneElement(now, pane, element) >= 0; });
+    ASSERT_GE(paneElement(t, pane, element), 0) << element << " not shown in " << pane;
+}
+
+std::string captionOf(const WidgetTree& t) {
+    const int caption = t.find("teaser_text");
+    return caption >= 0 ? t.nodes[static_cast<size_t>(caption)].text : std::string();
+}
+
+TEST(ReagentTeaser, TheSunLeadsThroughTheTeaserToTheSecondEpisodeOnce) {
+    SunFolder folder;
+    {
+        Program p(folder, "first.log");
+        ASSERT_TRUE(p.open());
+        bool playing = false;
+        for (int attempt = 0; attempt < 15 && !playing; ++attempt) {
+            const WidgetTree menu = p.tree();
+            const int play = menu.find("to_play");
+            if (play >= 0 && menu.nodes[static_cast<size_t>(play)].seen()) p.click(menu.nodes[static_cast<size_t>(play)]);
+            playing = waitForText(p.logPath(), "reagent: page Groups", seconds(2));
+        }
+        ASSERT_TRUE(playing) << p.log();
+        pause(1500);
+        ASSERT_NO_FATAL_FAILURE(openGroup(p, "left", "energy", "energy"));
+        ASSERT_NO_FATAL_FAILURE(openGroup(p, "right", "basics", "fire"));
+        pause(800);
+        WidgetTree t = p.tree();
+        const int from = paneElement(t, "left", "energy"), to = paneElement(t, "right", "fire");
+        ASSERT_TRUE(from >= 0 && to >= 0);
+        p.drag(t.nodes[static_cast<size_t>(from)], t.nodes[static_cast<size_t>(to)]);
+
+        // the result page, then a click on it: the teaser
+        t = p.treeWhen([](const WidgetTree& now) { return now.page == "ReactionResult"; }, seconds(20));
+        ASSERT_EQ(t.page, "ReactionResult") << p.log();
+        pause(1500);
+        p.click(1366 / 2, 768 * 2 / 3);
+        t = p.treeWhen([](const WidgetTree& now) { return now.page == "Teaser"; }, seconds(10));
+        ASSERT_EQ(t.page, "Teaser") << p.log();
+        EXPECT_TRUE(waitForText(p.logPath(), "reagent: page Teaser", seconds(2)));
+
+        // each click starts the next stage; the last one returns to the game
+        std::vector<std::string> captions;
+        const auto end = Clock::now() + seconds(40);
+        while (Clock::now() < end) {
+            t = p.tree();
+            if (t.page == "Groups") break;
+            const std::string caption = captionOf(t);
+            if (t.page == "Teaser" && !caption.empty() && (captions.empty() || captions.back() != caption)) {
+                captions.push_back(caption);
+                p.click(1366 / 2, 768 / 3);
+            }
+            pause(300);
+        }
+        EXPECT_EQ(t.page, "Groups") << p.log();
+        ASSERT_GE(captions.size(), 3u);
+        EXPECT_EQ(captions.front(), "A light is born in your lab...");
+        const std::vector<std::string> pages = pagesOf(p.log());
+        const auto teaser = std::find(pages.begin(), pages.end(), "Teaser");
+        ASSERT_NE(teaser, pages.end());
+        EXPECT_EQ(pages.back(), "Groups");
+        // the second episode is current: the main save names it as the episode to go on with
+        EXPECT_NE(decodedMainSave(folder.dir).find("main_game_2"), std::string::npos) << decodedMainSave(folder.dir);
+        p.close();
+    }
+    {
+        // a restart goes straight to the play page of the second episode, with no teaser
+        Program again(folder, "second.log");
+        ASSERT_TRUE(again.open());
+        bool playing = false;
+        for (int attempt = 0; attempt < 15 && !playing; ++attempt) {
+            const WidgetTree menu = again.tree();
+            const int play = menu.find("to_play");
+            if (play >= 0 && menu.nodes[static_cast<size_t>(play)].seen())
+                again.click(menu.nodes[static_cast<size_t>(play)]);
+            playing = waitForText(again.logPath(), "reagent: page Groups", seconds(2));
+        }
+        ASSERT_TRUE(playing) << again.log();
+        pause(1500);
+        const std::vector<std::string> pages = pagesOf(again.log());
+        EXPECT_EQ(std::find(pages.begin(), pages.end(), "Teaser"), pages.end());
+    }
+}
+
+}  // namespace
