@@ -20,7 +20,10 @@
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
 #include "screens/QuoteWidget.h"
+#include "screens/LayoutHint1.h"
 #include "screens/ResetBtnAnimator.h"
+#include "screens/TutorialArrow.h"
+#include "screens/TutorialConditions.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -46,6 +49,7 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
     IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
     IM_REGISTER_CLASS("ReactionLogItem", ReactionLogItem);
+    IM_REGISTER_CLASS("TutorialArrow", TutorialArrow);
 }
 
 void registerPlayfieldLayoutClasses() {
@@ -54,6 +58,7 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
     IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
     IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
+    IM_REGISTER_CLASS("LayoutHint1", LayoutHint1);
 }
 
 void registerWidgetClasses() {
