@@ -74,8 +74,13 @@ public:
     TutorialHintDialog();
     ~TutorialHintDialog() override;
 
-    // Skipped: the box is never shown.
-    void finish() override { dialogStage_ = kFinished; }
+    // Skipped: the box is never shown, and the tutorial is over (so that no later opening of
+    // the hint dialog brings the box back).
+    void finish() override {
+        dialogStage_ = kFinished;
+        state_ = kFinished;
+        upToDate_ = true;
+    }
     // "event_open_hint_dialog" while not finished: the box is due when a hint ("hint1",
     // "hint2", "hint3") is used up.
     bool onEvent(Event* event) override;

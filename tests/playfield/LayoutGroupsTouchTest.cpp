@@ -476,8 +476,10 @@ TEST_F(LayoutGroupsTouch, HintsOfKindsOneAndTwoAndAnEmptyHintCommodity) {
     EXPECT_EQ(events.counts["use_hint_2"], 0);
     EXPECT_EQ(screen->getState(), LayoutGroups::StateField);
 
-    // the demo's hint page is a stand-in: that kind is not offered and costs nothing
+    // a hint page that is only a stand-in: that kind is not offered and costs nothing
     commodity("hint1")->add(1, false);
+    demo.app.loadLayouts("no_such_list.xml");
+    demo.app.getLayoutManager()->addLayoutInfo("Layout", "Hint1", "demo_empty.xml", true);
     ASSERT_TRUE(demo.app.isStandInLayout("Hint1"));
     EXPECT_FALSE(LayoutGroups::isHintKindOffered(1));
     screen->onHintChosen(1);

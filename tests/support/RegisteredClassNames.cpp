@@ -231,7 +231,7 @@ const std::set<std::string> kPending = {
     // menus and auxiliary screens
     "SaleInAppWidget", "MainMenuGallery", "GalleryWidget", "AlphabetLine", "AlphabetWidget",
     "Animation", "PeriodicAnimation", "EpisodeButton", "EpisodeControl",
-    "TutorialArrow", "PageController", "Badge", "QuestProgressBadge",
+    "PageController", "Badge", "QuestProgressBadge",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "TesselUniverseWidget", "TesselUniverseController", "PromoButtonSelector", "ScoreWidget",
     "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
@@ -248,14 +248,13 @@ const std::set<std::string> kPending = {
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutCredits", "LayoutOptions", "LayoutOptionsLandscape",
-    "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutHint1", "LayoutAlphabetView",
+    "PlayMenu", "LayoutShop", "LayoutLanguage", "LayoutAlphabetView",
     "LayoutEncyclopedia", "TreeMainGame", "QuestsMenu", "MiniGamesMenu", "PuzzlesMenu", "Teaser",
     "PinCode", "PlayMenuLandscape", "LayoutMainMenu", "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",
     // tutorial conditions, remote notifications, social handlers, bonus handlers
-    "tutorial_show_search", "tutorial_create_lava", "tutorial_hint_dialog", "tutorial_show_hint",
     "remote_notification_r", "remote_notification_reminder", "remote_notification_n",
     "remote_notification_news", "remote_notification_b", "remote_notification_bonus",
     "facebook", "bonus_subscribe", "bonus_install",
