@@ -513,11 +513,11 @@ TEST_F(LayoutGroupsTouch, TheHintDialogOpensOnTheCommandAndClosesOnAnyRelease) {
     ASSERT_NE(screen->getHintDialog(), nullptr);
     EXPECT_EQ(screen->getHintDialog()->getParent(), screen.get());
     EXPECT_EQ(screen->getHintDialog()->getZ(), 105);
-    // the kind whose page is a stand-in is not offered; the others are
+    // the demo has a hint page: every kind is offered
     for (const char* kind : {"1", "2", "3"}) {
         Widget* item = screen->getHintDialog()->findChild(kind, false);
         ASSERT_NE(item, nullptr) << kind;
-        EXPECT_EQ(item->isVisible(), std::string(kind) != "1") << kind;
+        EXPECT_TRUE(item->isVisible()) << kind;
     }
     EXPECT_TRUE(screen->handleCommand("show_hints", {}));
     EXPECT_FALSE(screen->isHintDialogShown());

@@ -321,7 +321,9 @@ TEST_F(TutorialConditionsTest, ThePortraitGuidanceFollowsTheOpenPanes) {
         EXPECT_EQ(plan.text, c.text);
         EXPECT_EQ(plan.direction, c.direction);
         EXPECT_TRUE(plan.rect == c.rect);
-        if (std::string(c.name) == "arrow_element") EXPECT_EQ(asked, c.holdingFirst ? "right b1" : "left a1");
+        if (std::string(c.name) == "arrow_element") {
+            EXPECT_EQ(asked, c.holdingFirst ? "right b1" : "left a1");
+        }
     }
     // a missing picture shows nothing
     TutorialCreateLava::PortraitField none;
