@@ -66,8 +66,13 @@ public:
         }
         return t;
     }
-    void click(const TreeNode& n) { clickAt(id_, n.centreX(), n.centreY()); }
+    // Clicks after a moment: a page still fading in drops input.
+    void click(const TreeNode& n) {
+        pause(800);
+        clickAt(id_, n.centreX(), n.centreY());
+    }
     void drag(const TreeNode& from, const TreeNode& to) {
+        pause(800);
         pointerTo(id_, from.centreX(), from.centreY());
         runCommand("xdotool mousedown 1");
         for (int i = 1; i <= 6; ++i) {
@@ -107,12 +112,15 @@ int visible(const WidgetTree& t, const std::string& name, const std::string& cla
     return -1;
 }
 
-// The shown arrow of that name, or -1.
+// The picture of the shown arrow of that name, or -1 (the arrow itself has no size of its own,
+// its box reaching only from its tip to its text).
 int arrow(const WidgetTree& t, const std::string& name) {
-    const int i = visible(t, name, "TutorialArrow");
-    if (i < 0) return -1;
-    // its picture: the arrow itself has no size of its own
-    return t.find("arrow", i);
+    for (int i : t.ofClass("TutorialArrow")) {
+        if (t.nodes[static_cast<size_t>(i)].name != name || !t.nodes[static_cast<size_t>(i)].shown) continue;
+        const int picture = t.find("arrow", i);
+        if (picture >= 0 && t.nodes[static_cast<size_t>(picture)].seen()) return picture;
+    }
+    return -1;
 }
 
 // The visible element picture of the element in the pane ("left"/"right").
