@@ -33,7 +33,9 @@ DIRECTIONS = {
     "down_left": "down_left", "down_right": "down_right", "up_left": "up_left", "up_right": "up_right",
     "left_up": "up_left", "left_down": "down_left", "right_up": "up_right", "right_down": "down_right",
 }
-PLATE_W, PLATE_H = 330, 48
+# the text plate: (width, height) per aspect; the portrait window is narrow, its plate takes
+# two lines
+PLATES = {"1366x768": (330, 48), "1024x768": (330, 48), "768x1366": (250, 64)}
 
 
 def arrow_pixel(dx, dy):
@@ -65,8 +67,9 @@ def arrow_pixel(dx, dy):
     return pixel
 
 
-def layout(picture):
+def layout(picture, plate):
     """The arrow layout: tip at the origin, picture and text away from the target."""
+    PLATE_W, PLATE_H = plate
     dx, dy = POINTS[picture]
     # the picture's top-left corner so that its tip (the side it points to) is at the origin
     px = {-1: 0, 0: -SIZE // 2, 1: -SIZE}[dx]
@@ -137,7 +140,7 @@ def main():
         os.makedirs(folder, exist_ok=True)
         for direction, picture in DIRECTIONS.items():
             with open(os.path.join(folder, "tutorial_arrow_%s.xml" % direction), "w") as out:
-                out.write(layout(picture))
+                out.write(layout(picture, PLATES[aspect]))
 
 
 if __name__ == "__main__":
