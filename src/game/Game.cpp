@@ -127,6 +127,14 @@ bool Game::isElementDiscovered(const std::string& name) const {
     return element && element->discovered;
 }
 
+bool Game::isElementNew(const std::string& name) const {
+    auto it = opened_.find(name);
+    if (it == opened_.end() || !it->second || it->second->initial != 0) return false;
+    for (const ReactionInfo& done : reactionsDone_)
+        if (done.sources.names.count(name)) return false;
+    return true;
+}
+
 void Game::markInitial(const std::string& name) {
     if (ElementInfo* element = findElement(name)) element->initial = 1;
 }

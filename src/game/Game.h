@@ -149,6 +149,9 @@ public:
     const ElementTable& getElements() const { return elements_; }
     bool isElementAvailable(const std::string& name);
     bool isElementDiscovered(const std::string& name) const;
+    // An opened element the player has not touched yet: one not given at the start (initial
+    // 0) that no done reaction has used as a source so far.
+    bool isElementNew(const std::string& name) const;
     void markInitial(const std::string& name);
     void setKidsSafe(bool on);
     bool isKidsSafe() const { return kidsSafe_; }

@@ -25,8 +25,6 @@ void registerGameWidgetClasses() {
     WidgetXmlSymbolResolver::setOffersProbe(&shopHasOffers);
 }
 
-void registerTutorialConditionClasses() {}
-
 void registerConditionClasses() {
     IM_REGISTER_CLASS("initial", Conditions::Initial);
     IM_REGISTER_CLASS("check_elements", Conditions::CheckElements);

@@ -7,8 +7,6 @@
 // "StaticHintItem", "Notification", "ReactionPropertyText". Also installs the shop's answer
 // to the layouts' "$offers.doWeHaveOffers".
 void registerGameWidgetClasses();
-// Tutorial conditions ("Condition" elements of the tutorial data).
-void registerTutorialConditionClasses();
 // Game conditions of episodes and achievements.
 void registerConditionClasses();
 // Remote-notification kinds, each under its short and its long name.

@@ -120,6 +120,8 @@ public:
     void drawGroupPictures();
     // Whether the tutorial's element is the selected one.
     bool isElementSelected(const std::string& element) const;
+    // True while an element is dragged and its name is the given one.
+    bool isHoldingElement(const std::string& element) const;
 
     // --- hints, ghost purchases and requests --------------------------------------------
     void toggleHintDialog();

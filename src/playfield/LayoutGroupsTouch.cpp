@@ -302,6 +302,10 @@ bool LayoutGroups::isElementSelected(const std::string& element) const {
     return selection_.isSet() && selectedName_ == element;
 }
 
+bool LayoutGroups::isHoldingElement(const std::string& element) const {
+    return dragSource_.isSet() && dragSource_.panel->nameAt(dragSource_.index) == element;
+}
+
 void LayoutGroups::updateSelectionAndShakes(double frameMs) {
     if (selection_.isSet()) {
         if (ElementImage* picture = selection_.panel->pictureAt(selection_.index)) {

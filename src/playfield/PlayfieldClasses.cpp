@@ -23,6 +23,7 @@
 #include "screens/LayoutCredits.h"
 #include "screens/LayoutTeaser.h"
 #include "screens/QuoteWidget.h"
+#include "screens/LayoutHint1.h"
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
 #include "screens/LayoutLanguage.h"
@@ -30,6 +31,8 @@
 #include "screens/LayoutPinCode.h"
 #include "playfield/ElementSlot.h"
 #include "playfield/GridWidget.h"
+#include "screens/TutorialArrow.h"
+#include "screens/TutorialConditions.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -58,6 +61,7 @@ void registerPlayfieldWidgetClasses() {
     registerPlayMenuWidgetClasses();
     IM_REGISTER_CLASS("ElementSlot", ElementSlot);
     IM_REGISTER_CLASS("Grid", GridWidget);
+    IM_REGISTER_CLASS("TutorialArrow", TutorialArrow);
 }
 
 void registerPlayfieldLayoutClasses() {
@@ -73,6 +77,7 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("PinCode", LayoutPinCode);
     IM_REGISTER_CLASS("LayoutCredits", LayoutCredits);
     IM_REGISTER_CLASS("Teaser", LayoutTeaser);
+    IM_REGISTER_CLASS("LayoutHint1", LayoutHint1);
 }
 
 void registerWidgetClasses() {

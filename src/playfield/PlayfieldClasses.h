@@ -10,13 +10,15 @@
 #include "gui/ClassRegistrations.h"
 
 // The widgets of this layer used as layout tags (background picture, tool bar, status bar,
-// panes, hints, group and element pictures, quotes, the group pages' widgets).
+// panes, hints, group and element pictures, quotes, the group pages' widgets, tutorial
+// arrows).
 void registerPlayfieldWidgetClasses();
 // The pages of this layer named by the "class" of the layouts list.
 void registerPlayfieldLayoutClasses();
 
-// Every widget class of every layer (gui, effects, app, game, play field), then the game
-// conditions, remote-notification kinds and social handlers.
+// Every widget class of every layer (gui, effects, app, game, play field), then the
+// tutorial conditions (screens/TutorialConditions.h), the game conditions, remote-notification
+// kinds and social handlers.
 void registerWidgetClasses();
 // Every page class ("Layout" and the play field's pages).
 void registerLayoutClasses();

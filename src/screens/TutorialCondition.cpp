@@ -4,9 +4,20 @@
 
 #include <string>
 
+#include "app/Application.h"
+#include "game/Game.h"
+#include "game/GameFlow.h"
+#include "gui/EventDispatcher.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"
 
-TutorialCondition::~TutorialCondition() { stopListening(); }
+TutorialCondition::TutorialCondition() = default;
+
+TutorialCondition::~TutorialCondition() {
+    removeWidgets();
+    stopListening();
+}
 
 void TutorialCondition::saveState(TiXmlElement* element) const {
     if (element) element->SetAttribute("state", std::to_string(state_).c_str());
@@ -21,17 +32,49 @@ void TutorialCondition::loadState(const TiXmlElement* element) {
     upToDate_ = false;
 }
 
-bool TutorialCondition::check() {
-    if (!upToDate_) step();
-    return state_ == kFinished;
+void TutorialCondition::resetCommands() {
+    LogicCondition::resetCommands();
+    state_ = 0;
+    upToDate_ = false;
 }
 
-void TutorialCondition::finish() {
+void TutorialCondition::completeCommands() {
+    LogicCondition::completeCommands();
     state_ = kFinished;
     upToDate_ = true;
+}
+
+bool TutorialCondition::isCompleted() const { return state_ == kFinished; }
+
+bool TutorialCondition::check() {
+    if (!upToDate_) {
+        removeWidgets();
+        step();
+    }
+    return state_ == kFinished;
 }
 
 bool TutorialCondition::onEvent(Event* /*event*/) {
     upToDate_ = false;
     return false;
+}
+
+Layout* TutorialCondition::currentScreen() {
+    Application* app = Application::instance();
+    LayoutManager* layouts = app ? app->getLayoutManager() : nullptr;
+    return layouts ? layouts->findLayout(app->getCurrentLayoutName()) : nullptr;
+}
+
+Game* TutorialCondition::currentGame() {
+    GameFlow* flow = GameFlow::instance();
+    return flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
+}
+
+void TutorialCondition::saveGame() {
+    if (Game* game = currentGame()) game->save();
+}
+
+void TutorialCondition::listenTo(std::initializer_list<const char*> names) {
+    EventDispatcher& bus = EventDispatcher::instance();
+    for (const char* name : names) bus.addListener(name, this);
 }

@@ -10,8 +10,14 @@
 
 namespace convtest {
 
-// A tutorial kind without steps of its own.
-class FixtureTutorial : public TutorialCondition {};
+// A tutorial kind without steps of its own that a skip finishes.
+class FixtureTutorial : public TutorialCondition {
+public:
+    void finish() override { state_ = kFinished; }
+
+protected:
+    void step() override {}
+};
 
 inline const char* const kElements =
     "<Elements><Element group='g'>a</Element><Element group='g'>b</Element><Element group='g'>c</Element>"

@@ -97,7 +97,7 @@ TEST_F(LandscapePageDisplay, TheStatusBarShowsItsCounters) {
     page->prepare();
     page->activate();
     for (int i = 0; i < 30; ++i) frame();
-    auto* elements = dynamic_cast<StatusBarElements*>(page->findChild("status_elements", true));
+    auto* elements = dynamic_cast<StatusBarElements*>(page->findChild("status_bar_elements", true));
     auto* groups = dynamic_cast<StatusBarGroups*>(page->findChild("status_groups", true));
     auto* progress = dynamic_cast<StatusBarProgress*>(page->findChild("status_progress", true));
     ASSERT_TRUE(elements && groups && progress);

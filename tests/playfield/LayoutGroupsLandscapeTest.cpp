@@ -10,6 +10,8 @@
 #include "LandscapeFixture.h"
 #include "app/MessageLists.h"
 #include "gui/JImage.h"
+#include "playfield/ElementImage.h"
+#include "screens/LayoutHint1.h"
 
 using namespace landscapetest;
 
@@ -131,3 +133,19 @@ TEST_F(LandscapePage, TheBadgePictureIsGivenBackAlsoWhenTheBadgeHasGone) {
 }
 
 }  // namespace
+
+TEST_F(LandscapePage, TheRightPanesHintPanelShowsTheElementTheHintChose) {
+    EXPECT_TRUE(EventDispatcher::instance().post("event_artifact_use_hint", nullptr, "hint1"));
+    runUntilIdle();
+    ASSERT_EQ(game()->getPane(1)->getCurrentPane(), "hint1");
+    auto* panel = dynamic_cast<LayoutHint1*>(game()->getPane(1)->getPane("hint1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(demo.app.getMessageLists().hasMessages("HINT_ELEMENT")) << "the panel took the element";
+    const std::string element = panel->getElementName();
+    EXPECT_FALSE(element.empty());
+    EXPECT_EQ(current()->getOpenedElements().count(element), 0u) << element << " is still to be found";
+    ElementImage* picture = panel->getElementPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getElementName(), element);
+    EXPECT_EQ(picture->getParent(), Widget::findImage(panel, "result", true));
+}

@@ -476,8 +476,10 @@ TEST_F(LayoutGroupsTouch, HintsOfKindsOneAndTwoAndAnEmptyHintCommodity) {
     EXPECT_EQ(events.counts["use_hint_2"], 0);
     EXPECT_EQ(screen->getState(), LayoutGroups::StateField);
 
-    // the demo's hint page is a stand-in: that kind is not offered and costs nothing
+    // a hint page that is only a stand-in: that kind is not offered and costs nothing
     commodity("hint1")->add(1, false);
+    demo.app.loadLayouts("no_such_list.xml");
+    demo.app.getLayoutManager()->addLayoutInfo("Layout", "Hint1", "demo_empty.xml", true);
     ASSERT_TRUE(demo.app.isStandInLayout("Hint1"));
     EXPECT_FALSE(LayoutGroups::isHintKindOffered(1));
     screen->onHintChosen(1);
@@ -511,11 +513,11 @@ TEST_F(LayoutGroupsTouch, TheHintDialogOpensOnTheCommandAndClosesOnAnyRelease) {
     ASSERT_NE(screen->getHintDialog(), nullptr);
     EXPECT_EQ(screen->getHintDialog()->getParent(), screen.get());
     EXPECT_EQ(screen->getHintDialog()->getZ(), 105);
-    // the kind whose page is a stand-in is not offered; the others are
+    // the demo has a hint page: every kind is offered
     for (const char* kind : {"1", "2", "3"}) {
         Widget* item = screen->getHintDialog()->findChild(kind, false);
         ASSERT_NE(item, nullptr) << kind;
-        EXPECT_EQ(item->isVisible(), std::string(kind) != "1") << kind;
+        EXPECT_TRUE(item->isVisible()) << kind;
     }
     EXPECT_TRUE(screen->handleCommand("show_hints", {}));
     EXPECT_FALSE(screen->isHintDialogShown());

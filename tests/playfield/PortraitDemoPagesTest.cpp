@@ -25,6 +25,7 @@
 #include "playfield/GroupImage.h"
 #include "playfield/GroupImagesManager.h"
 #include "playfield/LayoutGroups.h"
+#include "screens/LayoutHint1.h"
 #include "playfield/LayoutReaction.h"
 #include "playfield/LayoutReactionResult.h"
 #include "game/GameModule.h"
@@ -75,6 +76,7 @@ TEST_F(PortraitDemoPages, EveryListedPageIsMadeByItsClassAndLoadsItsFile) {
         {"Groups", &typeid(LayoutGroups)},
         {"Reaction", &typeid(LayoutReaction)},
         {"ReactionResult", &typeid(LayoutReactionResultPortrait)},
+        {"Hint1", &typeid(LayoutHint1)},
     };
     for (const char* name : {"WinSplash", "MainMenu", "Groups", "Reaction", "ReactionResult", "Hint1"})
         EXPECT_EQ(layouts.getLayoutInfos().count(name), 1u) << name;

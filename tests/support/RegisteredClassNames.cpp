@@ -229,7 +229,6 @@ const std::set<std::string> kPending = {
     "PuzzleUndoWidget",
     // menus and auxiliary screens
     "SaleInAppWidget", "AlphabetLine", "AlphabetWidget",
-    "TutorialArrow",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "ScoreWidget",
     "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
@@ -245,14 +244,13 @@ const std::set<std::string> kPending = {
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
-    "LayoutShop", "LayoutHint1", "LayoutAlphabetView",
+    "LayoutShop", "LayoutAlphabetView",
     "LayoutEncyclopedia", "MiniGamesMenu",
     "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",
     // tutorial conditions, remote notifications, social handlers, bonus handlers
-    "tutorial_show_search", "tutorial_create_lava", "tutorial_hint_dialog", "tutorial_show_hint",
     "remote_notification_r", "remote_notification_reminder", "remote_notification_n",
     "remote_notification_news", "remote_notification_b", "remote_notification_bonus",
     "facebook", "bonus_subscribe", "bonus_install",

@@ -16,10 +16,11 @@
 namespace {
 
 // design units of data/aspect/1024x768 (the window shows them one to one): a point of each
-// pane left of and right of its closed groups, the gap between the panes and the page right
-// of the right pane
+// pane left of and right of its closed groups, the gap between the panes (below the new game's
+// tutorial arrow, which stands at the height of the closed groups) and the page right of the
+// right pane
 const int kLeftPaneX = 30, kRightPaneX = 994, kPaneY = 670;
-const int kGapX = 512, kGapY = 400, kRightEdgeX = 1012;
+const int kGapX = 512, kGapY = 600, kRightEdgeX = 1012;
 // the colours of groups_landscape.xml
 const Rgb kLeftPane{36, 64, 90}, kRightPane{74, 46, 72}, kPage{20, 28, 43};
 const int kTolerance = 8;

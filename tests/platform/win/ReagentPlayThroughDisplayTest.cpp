@@ -645,7 +645,7 @@ void playThrough(const Shape& shape) {
         const std::string::size_type mark = s.log().size();
         {
             const WidgetTree before = s.tree();
-            const int value = before.find("value", before.find("status_elements"));
+            const int value = before.find("value", before.find("status_bar_elements"));
             if (value >= 0) statusElements = firstNumberIn(before.nodes[static_cast<size_t>(value)].text);
         }
         ASSERT_NO_FATAL_FAILURE(react(s, facts, step));
@@ -661,7 +661,7 @@ void playThrough(const Shape& shape) {
         elements += added;
         // the panes and captions once the play field has settled, and the status bar's count
         const WidgetTree t = settledPlayField(s, false);
-        const int value = t.find("value", t.find("status_elements"));
+        const int value = t.find("value", t.find("status_bar_elements"));
         if (value >= 0 && statusElements >= 0) {
             const std::string& text = t.nodes[static_cast<size_t>(value)].text;
             if (facts.steps[step].movesOn)

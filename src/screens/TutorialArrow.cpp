@@ -1,0 +1,62 @@
+#include "screens/TutorialArrow.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+
+#include "gui/Label.h"
+#include "utils/Random.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+constexpr double kArrowPi = 3.14159265358979323846;
+}  // namespace
+
+TutorialArrow::TutorialArrow() = default;
+
+TutorialArrow::TutorialArrow(const std::string& name) : Widget(name) {}
+
+TutorialArrow::~TutorialArrow() = default;
+
+void TutorialArrow::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    if (element) {
+        if (const char* speed = element->Attribute("speed")) speed_ = parsePointOr(speed, speed_);
+        amplitude_ = getXmlAttributeFloat(element, "amp", amplitude_);
+        if (const char* text = element->Attribute("text")) setText(true, text);
+    }
+    basePosition_ = Widget::getPosition();
+}
+
+void TutorialArrow::prepare() {
+    const Watch self = watch();
+    Widget::prepare();
+    if (!self) return;
+    const double share = static_cast<double>(qzRand() % 101) / 100.0;
+    clock_ = share * kArrowPi * 1000.0;
+}
+
+void TutorialArrow::setPosition(const ofPoint& point) {
+    basePosition_ = point;
+    Widget::setPosition(point);
+}
+
+void TutorialArrow::setPosition(float x, float y) {
+    basePosition_ = ofPoint(x, y, 0);
+    Widget::setPosition(x, y);
+}
+
+void TutorialArrow::setText(bool localize, const std::string& text) {
+    if (Label* label = Widget::findLabel(this, "text", true)) label->setText(localize, text);
+}
+
+void TutorialArrow::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (!self) return;
+    clock_ += elapsed;
+    const double t = clock_ / 1000.0;
+    const auto dx = static_cast<float>(amplitude_ * std::sin(t * speed_.x * kArrowPi));
+    const auto dy = static_cast<float>(amplitude_ * std::sin(t * speed_.y * kArrowPi));
+    Widget::setPosition(ofPoint(basePosition_.x + offset_.x + dx, basePosition_.y + offset_.y + dy, 0));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A tutorial arrow (tag "TutorialArrow"): a small widget loaded from an arrow layout that
+// wobbles around the place it was put and carries a short text in its child "text" (a
+// Label, found recursively; without one the arrow has no text).
+//
+// XML: the common widget attributes, then "speed" (wobble frequency per axis in half-turns
+// per second, default "1 0 0"), "amp" (wobble size in units, default 3) and "text" (a
+// localisation key). Where the frame lands after loading is the arrow's base position.
+//
+// Every update moves the arrow to base position + offset + amplitude * (sin(t * speed.x * pi),
+// sin(t * speed.y * pi)), t in seconds since a random phase chosen at prepare. Both position
+// setters move the base position too. Main thread only.
+#include <string>
+
+#include "gui/Widget.h"
+
+class TutorialArrow : public Widget {
+public:
+    TutorialArrow();
+    explicit TutorialArrow(const std::string& name);
+    ~TutorialArrow() override;
+
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
+    // The widget's preparation, then a random phase of the wobble (0 to 100 % of pi seconds).
+    void prepare() override;
+    void setPosition(const ofPoint& point) override;
+    void setPosition(float x, float y) override;
+    // The child "text" (recursive) shows the text when it is a Label: with localize set the
+    // text is a localisation key.
+    virtual void setText(bool localize, const std::string& text);
+    // The children, then the clock and the wobble.
+    void update(double& elapsed) override;
+
+    const ofPoint& getBasePosition() const { return basePosition_; }
+    const ofPoint& getSpeed() const { return speed_; }
+    void setSpeed(const ofPoint& speed) { speed_ = speed; }
+    const ofPoint& getOffset() const { return offset_; }
+    void setOffset(const ofPoint& offset) { offset_ = offset; }
+    float getAmplitude() const { return amplitude_; }
+    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
+    double getClock() const { return clock_; }
+    void setClock(double ms) { clock_ = ms; }
+
+private:
+    ofPoint basePosition_{0, 0, 0};
+    ofPoint speed_{1, 0, 0};
+    ofPoint offset_{0, 0, 0};
+    float amplitude_ = 3.0f;
+    double clock_ = 0;
+};

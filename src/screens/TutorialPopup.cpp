@@ -1,0 +1,246 @@
+#include "screens/TutorialPopup.h"
+
+#include <cmath>
+#include <map>
+
+#include "app/Application.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
+#include "gui/Widget.h"
+#include "ofLog.h"
+#include "screens/TutorialArrow.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+struct DirectionRow {
+    const char* name;
+    int code;
+};
+
+// The direction table; its order is the order of the arrow files.
+const DirectionRow kDirectionRows[] = {
+    {"up", TutorialPopup::kUp},
+    {"left", TutorialPopup::kLeft},
+    {"right", TutorialPopup::kRight},
+    {"down", TutorialPopup::kDown},
+    {"down_left", TutorialPopup::kDownLeft},
+    {"down_right", TutorialPopup::kDownRight},
+    {"up_left", TutorialPopup::kUpLeft},
+    {"up_right", TutorialPopup::kUpRight},
+    {"left_up", TutorialPopup::kLeftUp},
+    {"left_down", TutorialPopup::kLeftDown},
+    {"right_up", TutorialPopup::kRightUp},
+    {"right_down", TutorialPopup::kRightDown},
+};
+
+const char* const kNoShow = "tut_no_show";
+const char* const kFileProperty = "tutorial_file";
+const char* const kDirectionProperty = "tutorial_direction";
+const char* const kOffsetProperty = "tut_offset";
+
+Layout* currentPage() {
+    Application* app = Application::instance();
+    LayoutManager* layouts = app ? app->getLayoutManager() : nullptr;
+    return layouts ? layouts->findLayout(app->getCurrentLayoutName()) : nullptr;
+}
+
+ofPoint extraOffset(Widget* propertyWidget) {
+    if (!propertyWidget || !propertyWidget->has(kOffsetProperty)) return ofPoint(0, 0, 0);
+    return parsePointOr(propertyWidget->getOr(kOffsetProperty, "0,0"), ofPoint(0, 0, 0));
+}
+
+ofPoint centreOf(const ofRectangle& r) { return ofPoint(r.x + r.width / 2, r.y + r.height / 2, 0); }
+
+}  // namespace
+
+int tutorialDirectionFromName(const std::string& name) {
+    static const std::map<std::string, int> table = [] {
+        std::map<std::string, int> map;
+        for (const DirectionRow& row : kDirectionRows) map[row.name] = row.code;
+        return map;
+    }();
+    auto it = table.find(name);
+    return it == table.end() ? TutorialPopup::kLeft : it->second;
+}
+
+TutorialPopup::TutorialPopup() { setArrowFiles({}); }
+
+TutorialPopup::~TutorialPopup() {
+    // arrows that never got a parent have nobody else to delete them
+    for (const Ref<TutorialArrow>& ref : arrows_) {
+        TutorialArrow* a = ref.get();
+        if (a && !a->getParent()) Widget::destroy(a);
+    }
+}
+
+void TutorialPopup::setArrowFiles(const std::vector<std::string>& files) {
+    files_ = files;
+    if (!files_.empty()) return;
+    for (const DirectionRow& row : kDirectionRows)
+        files_.push_back(std::string("tutorial/tutorial_arrow_") + row.name + ".xml");
+}
+
+std::string TutorialPopup::arrowFileFor(int direction) const {
+    if (files_.empty()) return std::string();
+    size_t row = 0;
+    for (const DirectionRow& entry : kDirectionRows) {
+        if (entry.code == direction) return row < files_.size() ? files_[row] : files_.front();
+        ++row;
+    }
+    return files_.front();
+}
+
+ofPoint TutorialPopup::shiftFor(int direction, const ofRectangle& target) {
+    switch (direction) {
+        case kLeft:
+        case kLeftUp:
+        case kLeftDown:
+            return ofPoint(target.width / 2.2f, 0, 0);
+        case kRight:
+        case kRightUp:
+        case kRightDown:
+            return ofPoint(-target.width / 2.2f, 0, 0);
+        case kDown:
+        case kDownLeft:
+        case kDownRight:
+            return ofPoint(0, -target.height / 2.2f, 0);
+        default:
+            return ofPoint(0, target.height / 2.2f, 0);
+    }
+}
+
+ofRectangle TutorialPopup::screenRectOf(Widget* widget) {
+    if (!widget) return ofRectangle();
+    const WidgetMatrix m = Widget::globalTransform(widget);
+    const ofRectangle size = widget->getBounds();
+    const ofPoint a = WidgetTransform::apply(m, ofPoint(0, 0, 0));
+    const ofPoint b = WidgetTransform::apply(m, ofPoint(size.width, size.height, 0));
+    return ofRectangle(a.x, a.y, std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+TutorialArrow* TutorialPopup::arrow(const std::string& name) {
+    for (const Ref<TutorialArrow>& ref : arrows_) {
+        TutorialArrow* a = ref.get();
+        if (a && a->getName() == name) return a;
+    }
+    auto* created = new TutorialArrow(name);
+    created->setVisible(false);
+    arrows_.emplace_back(created);
+    return created;
+}
+
+std::vector<TutorialArrow*> TutorialPopup::arrows() const {
+    std::vector<TutorialArrow*> out;
+    for (const Ref<TutorialArrow>& ref : arrows_)
+        if (TutorialArrow* a = ref.get()) out.push_back(a);
+    return out;
+}
+
+void TutorialPopup::chooseFile(TutorialArrow* a, int direction, Widget* propertyWidget) {
+    std::string file;
+    if (propertyWidget) file = propertyWidget->getOr(kFileProperty, std::string());
+    if (file.empty()) file = arrowFileFor(direction);
+    a->setXmlFile(file);
+    if (!a->getXmlFile().empty()) a->loadPendingXml();
+}
+
+void TutorialPopup::showAtRect(const std::string& name, const std::string& textKey, int direction,
+                               const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget) {
+    TutorialArrow* a = arrow(name);
+    if ((propertyWidget && propertyWidget->has(kNoShow)) ||
+        (rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0)) {
+        a->setVisible(false);
+        return;
+    }
+    const ofPoint shift = shiftFor(direction, rect);
+    const Watch alive = a->watch();
+    chooseFile(a, direction, propertyWidget);
+    if (!alive) return;
+    const ofPoint extra = extraOffset(propertyWidget);
+    a->setText(true, textKey);
+    a->setOffset(offset + extra);
+
+    Layout* page = currentPage();
+    if (!page) return;
+    Widget* container = page->findChild("animated_area", true);
+    if (container) {
+        Application* app = Application::instance();
+        LayoutManager* layouts = app ? app->getLayoutManager() : nullptr;
+        Widget* parent = container->getParent();
+        if (layouts && !layouts->isLandscape() && parent && container->getZ() != kAnimatedAreaZ) {
+            container->detachFromParent();
+            parent->addChild(container, kAnimatedAreaZ, true);
+        }
+    } else {
+        container = page;
+    }
+    if (!a->getParent()) {
+        a->setOwned(true);
+        container->addChild(a, kArrowZ, true);
+    }
+    a->prepare();
+    if (!alive) return;
+    a->setPosition(centreOf(rect) + a->getOffset() + shift);
+    a->setVisible(true);
+}
+
+void TutorialPopup::showAtWidget(const std::string& name, const std::string& textKey, int direction, Widget* widget,
+                                 const ofPoint& offset) {
+    if (!widget) {
+        arrow(name)->setVisible(false);
+        return;
+    }
+    showAtRect(name, textKey, direction, screenRectOf(widget), offset, widget);
+}
+
+void TutorialPopup::showByProperty(const std::string& name, const std::string& textKey, Widget* widget,
+                                   const ofPoint& offset) {
+    if (!widget) return;
+    ofLog(OF_ERROR, "arrowId: %s", name.c_str());
+    ofLog(OF_ERROR, "target: %s", widget->getName().c_str());
+    const int direction = tutorialDirectionFromName(widget->getOr(kDirectionProperty, std::string()));
+    showAtWidget(name, textKey, direction, widget, offset);
+}
+
+void TutorialPopup::attachToWidget(const std::string& name, const std::string& textKey, int direction, Widget* widget,
+                                   const ofPoint& offset) {
+    if (!widget) return;
+    TutorialArrow* a = arrow(name);
+    if (widget->has(kNoShow)) {
+        a->setVisible(false);
+        return;
+    }
+    const Watch alive = a->watch();
+    const Watch target = widget->watch();
+    chooseFile(a, direction, widget);
+    if (!alive || !target) return;
+    if (widget->has(kDirectionProperty))
+        direction = tutorialDirectionFromName(widget->getOr(kDirectionProperty, std::string()));
+    const ofRectangle rect = screenRectOf(widget);
+    const ofPoint shift = shiftFor(direction, rect);
+    const ofPoint extra = extraOffset(widget);
+    a->setText(true, textKey);
+    if (!a->getParent()) {
+        a->setOwned(true);
+        widget->addChild(a, kArrowZ, true);
+    }
+    a->prepare();
+    if (!alive) return;
+    const ofPoint local(rect.width / 2, rect.height / 2, 0);
+    a->setPosition(local + offset + extra + a->getOffset() + shift);
+    a->setVisible(true);
+}
+
+void TutorialPopup::removeAll() {
+    std::vector<Ref<TutorialArrow>> list;
+    list.swap(arrows_);
+    for (const Ref<TutorialArrow>& ref : list) {
+        TutorialArrow* a = ref.get();
+        if (!a) continue;  // its page was deleted with it
+        if (a->getParent())
+            a->setRemoveLater(true);
+        else
+            Widget::destroy(a);
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// What a tutorial condition uses to put arrows on the screen. It keeps the arrows it made by
+// name, picks an arrow layout by pointing direction, works out where an arrow goes from a
+// target rectangle or widget, honours the tutorial properties a target widget may carry and
+// puts the arrow on the current page (its "animated_area", else the page itself) or on the
+// target widget.
+//
+// Directions are integer codes (kUp ...); a target widget may name one in its property
+// "tutorial_direction". Properties of a target widget:
+//   "tut_no_show"          present: the arrow is hidden instead of shown
+//   "tutorial_file"        an arrow layout to use instead of the direction's (empty: ignored)
+//   "tutorial_direction"   a direction name (showByProperty; attachToWidget prefers it)
+//   "tut_offset"           an extra offset, three numbers separated by blanks or commas
+//
+// The popup does not own its arrows: a placed arrow belongs to the widget it was added to. It
+// holds them through their liveness tokens, so an arrow whose page was deleted meanwhile is
+// never touched again. removeAll marks every placed arrow for removal by its parent (which
+// deletes it at its next update) and deletes the arrows that never got a parent; the popup
+// deletes those too when it goes. Main thread only.
+#include <string>
+#include <vector>
+
+#include "gui/Lifetime.h"
+#include "ofTypes.h"
+
+class TutorialArrow;
+class Widget;
+
+class TutorialPopup {
+public:
+    // Direction codes.
+    static constexpr int kUp = 4;
+    static constexpr int kLeft = 5;
+    static constexpr int kRight = 6;
+    static constexpr int kDown = 7;
+    static constexpr int kDownLeft = 901;
+    static constexpr int kDownRight = 902;
+    static constexpr int kUpLeft = 69;
+    static constexpr int kUpRight = 70;
+    static constexpr int kLeftUp = 164;
+    static constexpr int kLeftDown = 167;
+    static constexpr int kRightUp = 388;
+    static constexpr int kRightDown = 391;
+    // z of arrows on their container.
+    static constexpr int kArrowZ = 2000;
+    // z the portrait "animated_area" is raised to.
+    static constexpr int kAnimatedAreaZ = 999;
+
+    TutorialPopup();
+    virtual ~TutorialPopup();
+    TutorialPopup(const TutorialPopup&) = delete;
+    TutorialPopup& operator=(const TutorialPopup&) = delete;
+
+    // The arrow files in the order of the direction table; an empty list gives the twelve
+    // defaults ("tutorial/tutorial_arrow_<direction>.xml").
+    void setArrowFiles(const std::vector<std::string>& files);
+    const std::vector<std::string>& getArrowFiles() const { return files_; }
+    // The file at the row of the code in the direction table; the first file for a code not
+    // in the table or a row beyond the list (empty without files).
+    std::string arrowFileFor(int direction) const;
+    // The shift that puts an arrow of that direction beside a target of that size.
+    static ofPoint shiftFor(int direction, const ofRectangle& target);
+    // The rectangle on screen of the widget's own size (from its global transform).
+    static ofRectangle screenRectOf(Widget* widget);
+
+    // The living arrow of that name, else a new hidden one appended to the list.
+    TutorialArrow* arrow(const std::string& name);
+
+    // Puts the arrow at the rectangle (hidden for the rectangle (0, 0, 0, 0) or a property
+    // widget carrying "tut_no_show"). Its own offset becomes offset + "tut_offset"; it rests
+    // at the centre + its offset + the direction's shift (so it is drawn at twice the offset).
+    virtual void showAtRect(const std::string& name, const std::string& textKey, int direction,
+                            const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget = nullptr);
+    // showAtRect at the widget's screen rectangle, the widget giving the properties; the arrow
+    // is hidden without a widget.
+    virtual void showAtWidget(const std::string& name, const std::string& textKey, int direction, Widget* widget,
+                              const ofPoint& offset);
+    // showAtWidget in the widget's own "tutorial_direction" (left without one); logs the
+    // arrow and the target. Nothing without a widget.
+    virtual void showByProperty(const std::string& name, const std::string& textKey, Widget* widget,
+                                const ofPoint& offset);
+    // Puts the arrow on the widget itself (z kArrowZ), at the widget's centre in its own
+    // space + offset + "tut_offset" + the arrow's offset + the shift. Nothing without a widget.
+    virtual void attachToWidget(const std::string& name, const std::string& textKey, int direction, Widget* widget,
+                                const ofPoint& offset);
+
+    // Every arrow leaves the list: placed ones are marked for removal by their parent, unplaced
+    // ones are deleted, those already gone are skipped.
+    void removeAll();
+    // The arrows of the list that still live, in creation order.
+    std::vector<TutorialArrow*> arrows() const;
+
+private:
+    // Sets the arrow's file: the property widget's "tutorial_file" when not empty, else the
+    // direction's; a pending load is done at once.
+    void chooseFile(TutorialArrow* arrow, int direction, Widget* propertyWidget);
+
+    std::vector<Ref<TutorialArrow>> arrows_;
+    std::vector<std::string> files_;
+};
+
+// The direction code of a name of the direction table; any other name (the empty one
+// included) gives TutorialPopup::kLeft. The map is filled on first use.
+int tutorialDirectionFromName(const std::string& name);

@@ -1,0 +1,256 @@
+// The demo game's tutorial played end to end on the landscape page with real X input: the
+// arrows lead through fire with earth (both in "basics") to lava, point at the group of the
+// new element, and go once the next event arrives, leaving "tutorial_complete" in the
+// settings; a second start shows no arrow. Then the round hint button of the toolbar shows the
+// hint panel in the right pane with the element the hint chose. The program's widget listing
+// (--widget-tree, written on F12) says where arrows and targets are; a screenshot probes the
+// hint panel.
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "ReagentFolder.h"
+#include "WidgetTree.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using Clock = std::chrono::steady_clock;
+
+void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+
+// One start of the program in the folder, in a 1366 x 768 window.
+class ProgramRun {
+public:
+    ProgramRun(ReagentFolder& folder, const std::string& name)
+        : log_(folder.dir.file(name + ".log")),
+          treeFile_(folder.dir.file(name + "_tree.txt")),
+          child_(folder.command("--windowed 1366x768 --widget-tree '" + treeFile_ + "'"), log_) {}
+
+    ::testing::AssertionResult open() {
+        if (!child_.started()) return ::testing::AssertionFailure() << "the program did not start";
+        if (!waitForText(log_, "reagent: splash done", seconds(60)))
+            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
+        id_ = findReagentWindow();
+        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
+        runCommand("xdotool windowraise " + id_);
+        return ::testing::AssertionSuccess();
+    }
+    WidgetTree tree() {
+        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
+        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
+        if (!waitForText(log_, mark, seconds(10))) {
+            ADD_FAILURE() << "no widget tree " << trees_;
+            return WidgetTree();
+        }
+        return WidgetTree::parse(readWholeFile(treeFile_));
+    }
+    WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done, milliseconds timeout = seconds(15)) {
+        const auto end = Clock::now() + timeout;
+        WidgetTree t = tree();
+        while (!done(t) && Clock::now() < end) {
+            pause(200);
+            t = tree();
+        }
+        return t;
+    }
+    // Clicks after a moment: a page still fading in drops input.
+    void click(const TreeNode& n) {
+        pause(800);
+        clickAt(id_, n.centreX(), n.centreY());
+    }
+    void drag(const TreeNode& from, const TreeNode& to) {
+        pause(800);
+        pointerTo(id_, from.centreX(), from.centreY());
+        runCommand("xdotool mousedown 1");
+        for (int i = 1; i <= 6; ++i) {
+            pause(120);
+            pointerTo(id_, from.centreX() + (to.centreX() - from.centreX()) * i / 7,
+                      from.centreY() + (to.centreY() - from.centreY()) * i / 7);
+        }
+        pause(120);
+        pointerTo(id_, to.centreX(), to.centreY());
+        pause(300);
+        runCommand("xdotool mouseup 1");
+    }
+    bool waitForPage(const std::string& page, size_t after) {
+        const auto end = Clock::now() + seconds(20);
+        while (Clock::now() < end) {
+            const std::string text = readWholeFile(log_);
+            if (text.find("reagent: page " + page + "\n", after) != std::string::npos) return true;
+            pause(200);
+        }
+        return false;
+    }
+    size_t logSize() const { return readWholeFile(log_).size(); }
+    const std::string& id() const { return id_; }
+    std::string log() const { return readWholeFile(log_); }
+
+private:
+    std::string log_, treeFile_;
+    ChildProcess child_;
+    std::string id_;
+    int trees_ = 0;
+};
+
+// The index of the visible node of that name and class under the ancestor, or -1.
+int visible(const WidgetTree& t, const std::string& name, const std::string& className, int ancestor = -1) {
+    for (int i : t.ofClass(className, ancestor))
+        if (t.nodes[static_cast<size_t>(i)].name == name && t.nodes[static_cast<size_t>(i)].seen()) return i;
+    return -1;
+}
+
+// The picture of the shown arrow of that name, or -1 (the arrow itself has no size of its own,
+// its box reaching only from its tip to its text).
+int arrow(const WidgetTree& t, const std::string& name) {
+    for (int i : t.ofClass("TutorialArrow")) {
+        if (t.nodes[static_cast<size_t>(i)].name != name || !t.nodes[static_cast<size_t>(i)].shown) continue;
+        const int picture = t.find("arrow", i);
+        if (picture >= 0 && t.nodes[static_cast<size_t>(picture)].seen()) return picture;
+    }
+    return -1;
+}
+
+// The visible element picture of the element in the pane ("left"/"right").
+int picture(const WidgetTree& t, const std::string& element, const std::string& pane) {
+    const int under = t.find(pane, t.find("game"));
+    for (int i : t.ofClass("ElementImage", under))
+        if (t.nodes[static_cast<size_t>(i)].seen() && elementOfPictureName(t.nodes[static_cast<size_t>(i)].name) == element)
+            return i;
+    return -1;
+}
+
+// The picture's tip touches the target's side (within a few pixels of the wobble).
+::testing::AssertionResult pointsAt(const WidgetTree& t, int arrowPicture, int target, const char* side) {
+    if (arrowPicture < 0 || target < 0)
+        return ::testing::AssertionFailure() << "arrow " << arrowPicture << ", target " << target;
+    const TreeNode& a = t.nodes[static_cast<size_t>(arrowPicture)];
+    const TreeNode& g = t.nodes[static_cast<size_t>(target)];
+    const int slack = 12;
+    bool ok = false;
+    if (std::string(side) == "right")  // an arrow pointing left, right of the target
+        ok = std::abs(a.x - (g.x + g.w)) <= g.w / 2 && a.centreY() >= g.y && a.centreY() <= g.y + g.h;
+    if (std::string(side) == "left")  // an arrow pointing right, left of the target
+        ok = std::abs(a.x + a.w - g.x) <= g.w / 2 && a.centreY() >= g.y && a.centreY() <= g.y + g.h;
+    if (std::string(side) == "below")  // an arrow pointing up, below the target
+        ok = std::abs(a.y - (g.y + g.h)) <= g.h / 2 + slack && a.centreX() >= g.x && a.centreX() <= g.x + g.w;
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "arrow at " << a.x << "," << a.y << " " << a.w << "x" << a.h << "; target "
+                                         << g.name << " at " << g.x << "," << g.y << " " << g.w << "x" << g.h;
+}
+
+int group(const WidgetTree& t, const std::string& name, const std::string& pane) {
+    return visible(t, name, "GroupImage", t.find(pane, t.find("game")));
+}
+
+}  // namespace
+
+TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    {
+        ProgramRun run(folder, "first");
+        ASSERT_TRUE(run.open());
+        size_t mark = run.logSize();
+        ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+        ASSERT_TRUE(run.waitForPage("Groups", mark)) << run.log();
+        WidgetTree t;
+
+        // both panes closed: the arrow points at the first group on the left
+        t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "left"), "right"));
+        EXPECT_GE(arrow(t, "arrow_goal"), 0) << "the goal arrow at the elements counter";
+        run.click(t.nodes[static_cast<size_t>(group(t, "basics", "left"))]);
+
+        // the first group open on the left: the arrow points at the second one on the right
+        t = run.treeWhen([](const WidgetTree& w) {
+            const int a = arrow(w, "arrow_group_expand");
+            return a >= 0 && w.nodes[static_cast<size_t>(a)].x > 683;
+        });
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "right"), "left"));
+        run.click(t.nodes[static_cast<size_t>(group(t, "basics", "right"))]);
+
+        // both open: fire on the left, then, once it is selected, earth on the right
+        t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_element") >= 0; });
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "fire", "left"), "right"));
+        run.click(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))]);
+        t = run.treeWhen([](const WidgetTree& w) {
+            const int a = arrow(w, "arrow_element");
+            return a >= 0 && w.nodes[static_cast<size_t>(a)].x > 683;
+        });
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "earth", "right"), "left"));
+        mark = run.logSize();
+        run.drag(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))],
+                 t.nodes[static_cast<size_t>(picture(t, "earth", "right"))]);
+        ASSERT_TRUE(run.waitForPage("ReactionResult", mark)) << run.log();
+
+        // past the result page, with the groups closed: the arrow points at the new group
+        t = run.treeWhen([](const WidgetTree& w) { return w.page == "ReactionResult" && w.find("title_element") >= 0; });
+        mark = run.logSize();
+        for (int i = 0; i < 5 && !run.waitForPage("Groups", mark); ++i) clickAt(run.id(), 683, 650);
+        t = run.treeWhen([](const WidgetTree& w) { return visible(w, "back", "JButton") >= 0; });
+        const int back = visible(t, "back", "JButton");
+        ASSERT_GE(back, 0);
+        run.click(t.nodes[static_cast<size_t>(back)]);
+        t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"));
+
+        // the next event takes the arrows off and ends the tutorial
+        run.click(t.nodes[static_cast<size_t>(group(t, "land", "left"))]);
+        t = run.treeWhen([](const WidgetTree& w) { return w.ofClass("TutorialArrow").empty(); });
+        EXPECT_TRUE(t.ofClass("TutorialArrow").empty());
+        const auto end = Clock::now() + seconds(15);
+        std::string settings;
+        while (Clock::now() < end) {
+            settings = runCommand("base64 -d '" + folder.dir.path() + "/temp/default/config.txt' 2>/dev/null");
+            if (settings.find("tutorial_complete 1") != std::string::npos) break;
+            pause(300);
+        }
+        EXPECT_NE(settings.find("tutorial_complete 1"), std::string::npos);
+        EXPECT_NE(decodedMainSave(folder.dir).find("state=\"999\""), std::string::npos);
+    }
+    {
+        ProgramRun run(folder, "second");
+        ASSERT_TRUE(run.open());
+        const size_t mark = run.logSize();
+        ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+        ASSERT_TRUE(run.waitForPage("Groups", mark));
+        WidgetTree t;
+        pause(1500);
+        t = run.tree();
+        EXPECT_TRUE(t.ofClass("TutorialArrow").empty()) << "the tutorial is over";
+
+        // the demo hint button: the right pane shows the hint panel with the chosen element
+        const int button = visible(t, "use_hint1", "JButton");
+        ASSERT_GE(button, 0);
+        run.click(t.nodes[static_cast<size_t>(button)]);
+        t = run.treeWhen([](const WidgetTree& w) { return visible(w, "whatif", "Label") >= 0; });
+        const int whatif = visible(t, "whatif", "Label");
+        ASSERT_GE(whatif, 0);
+        const int result = t.find("result");
+        ASSERT_GE(result, 0);
+        const std::vector<int> shown = t.ofClass("ElementImage", result);
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string element = elementOfPictureName(t.nodes[static_cast<size_t>(shown[0])].name);
+        EXPECT_FALSE(element.empty());
+        EXPECT_NE(t.nodes[static_cast<size_t>(whatif)].text.find("What if you made"), std::string::npos);
+        // the panel's own background, where the right pane's game page is another colour
+        const std::string shot = folder.dir.file("hint.png");
+        FIBITMAP* image = grabWhenPixel(run.id(), shot, 1300, 650, Rgb{26, 34, 56}, 12);
+        ASSERT_NE(image, nullptr);
+        expectColourNear(pixelAt(image, 1300, 650), Rgb{26, 34, 56}, 12, 1300, 650, "hint panel");
+        FreeImage_Unload(image);
+    }
+}

@@ -1,0 +1,187 @@
+// Tutorial arrows and the popup that places them, on a plain page of the demo data made
+// current in the application.
+#include "screens/TutorialPopup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DemoImages.h"
+#include "ScopedScreen.h"
+#include "app/ChangeWidgetController.h"
+#include "gui/Label.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
+#include "playfield/PlayfieldClasses.h"
+#include "screens/TutorialArrow.h"
+
+namespace {
+
+class TutorialPopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerWidgetClasses();
+        demo.app.loadLayouts("layouts.xml");
+        demo.app.getLayoutManager()->addLayoutInfo("Layout", "Plain", "demo_empty.xml");
+        demo.app.getChangeWidgetController().switchImmediately("Plain");
+        page = demo.app.getCurrentLayout();
+        ASSERT_NE(page, nullptr);
+    }
+    void frame(Widget* widget, double ms) {
+        double e = ms;
+        widget->update(e);
+    }
+
+    ScopedScreen screen{1366, 768};
+    DemoImages demo;
+    Layout* page = nullptr;
+    TutorialPopup popup;
+};
+
+bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
+
+}  // namespace
+
+TEST_F(TutorialPopupTest, DirectionNamesFilesAndShiftFamilies) {
+    struct NameCase {
+        const char* name;
+        int code;
+    };
+    for (const NameCase& c : {NameCase{"up", 4}, NameCase{"left", 5}, NameCase{"right", 6}, NameCase{"down", 7},
+                              NameCase{"down_left", 901}, NameCase{"right_down", 391}, NameCase{"", 5},
+                              NameCase{"sideways", 5}, NameCase{"UP", 5}})
+        EXPECT_EQ(tutorialDirectionFromName(c.name), c.code) << c.name;
+
+    EXPECT_EQ(popup.getArrowFiles().size(), 12u);
+    EXPECT_EQ(popup.arrowFileFor(TutorialPopup::kUp), "tutorial/tutorial_arrow_up.xml");
+    EXPECT_EQ(popup.arrowFileFor(TutorialPopup::kLeftUp), "tutorial/tutorial_arrow_left_up.xml");
+    EXPECT_EQ(popup.arrowFileFor(TutorialPopup::kRightDown), "tutorial/tutorial_arrow_right_down.xml");
+    EXPECT_EQ(popup.arrowFileFor(12345), "tutorial/tutorial_arrow_up.xml") << "an unknown code: the first file";
+    TutorialPopup shortList;
+    shortList.setArrowFiles({"a.xml", "b.xml"});
+    EXPECT_EQ(shortList.arrowFileFor(TutorialPopup::kLeft), "b.xml");
+    EXPECT_EQ(shortList.arrowFileFor(TutorialPopup::kDown), "a.xml") << "a row beyond the list: the first file";
+
+    const ofRectangle target(0, 0, 44, 22);
+    struct ShiftCase {
+        int code;
+        float x, y;
+    };
+    for (const ShiftCase& c : {ShiftCase{5, 20, 0}, ShiftCase{164, 20, 0}, ShiftCase{6, -20, 0},
+                               ShiftCase{391, -20, 0}, ShiftCase{7, 0, -10}, ShiftCase{902, 0, -10},
+                               ShiftCase{4, 0, 10}, ShiftCase{70, 0, 10}, ShiftCase{12345, 0, 10}}) {
+        const ofPoint shift = TutorialPopup::shiftFor(c.code, target);
+        EXPECT_TRUE(near(shift.x, c.x) && near(shift.y, c.y)) << c.code << ": " << shift.x << ", " << shift.y;
+    }
+}
+
+TEST_F(TutorialPopupTest, AnArrowGoesOnThePageWithItsTextAndAZeroRectangleHidesIt) {
+    popup.showAtRect("a", "TUTORIAL_GOAL", TutorialPopup::kLeft, ofRectangle(100, 200, 44, 40), ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("a");
+    EXPECT_EQ(arrow->getParent(), page);
+    EXPECT_EQ(arrow->getZ(), TutorialPopup::kArrowZ);
+    EXPECT_TRUE(arrow->isVisible());
+    EXPECT_EQ(arrow->getXmlFile(), "tutorial/tutorial_arrow_left.xml");
+    EXPECT_TRUE(arrow->isXmlLoaded());
+    Label* text = Widget::findLabel(arrow, "text", true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getText(), "TUTORIAL_GOAL");
+    EXPECT_TRUE(near(arrow->getBasePosition().x, 122 + 20) && near(arrow->getBasePosition().y, 220));
+
+    popup.showAtRect("a", "TUTORIAL_GOAL", TutorialPopup::kLeft, ofRectangle(0, 0, 0, 0), ofPoint(0, 0, 0));
+    EXPECT_EQ(popup.arrow("a"), arrow);
+    EXPECT_FALSE(arrow->isVisible());
+}
+
+TEST_F(TutorialPopupTest, TargetPropertiesChooseTheFileTheDirectionTheOffsetOrHideTheArrow) {
+    auto* target = new Widget("target");
+    target->setOwned(true);
+    target->setFrame(ofRectangle(300, 100, 80, 40));
+    page->addChild(target, 10, true);
+
+    target->set("tutorial_file", "");
+    popup.showAtWidget("a", "", TutorialPopup::kDown, target, ofPoint(0, 0, 0));
+    EXPECT_EQ(popup.arrow("a")->getXmlFile(), "tutorial/tutorial_arrow_down.xml") << "an empty file is ignored";
+
+    target->set("tutorial_file", "tutorial/tutorial_arrow_up_left.xml");
+    target->set("tut_offset", "4, 6");
+    popup.showAtWidget("b", "", TutorialPopup::kDown, target, ofPoint(1, 1, 0));
+    TutorialArrow* b = popup.arrow("b");
+    EXPECT_EQ(b->getXmlFile(), "tutorial/tutorial_arrow_up_left.xml");
+    EXPECT_TRUE(near(b->getOffset().x, 5) && near(b->getOffset().y, 7));
+    // centre (340, 120) + offset (5, 7) + the down shift (0, -40 / 2.2)
+    EXPECT_TRUE(near(b->getBasePosition().x, 345) && near(b->getBasePosition().y, 127 - 40 / 2.2f));
+
+    // a direction property not among the twelve names: left, on the widget itself
+    target->set("tutorial_direction", "sideways");
+    popup.attachToWidget("c", "", TutorialPopup::kDown, target, ofPoint(0, 0, 0));
+    TutorialArrow* c = popup.arrow("c");
+    EXPECT_EQ(c->getParent(), target);
+    EXPECT_TRUE(near(c->getBasePosition().x, 40 + 4 + 80 / 2.2f) && near(c->getBasePosition().y, 20 + 6));
+
+    target->set("tut_no_show", "");
+    popup.showAtWidget("d", "", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
+    popup.attachToWidget("e", "", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
+    EXPECT_FALSE(popup.arrow("d")->isVisible());
+    EXPECT_FALSE(popup.arrow("e")->isVisible());
+    popup.showByProperty("f", "", nullptr, ofPoint(0, 0, 0));
+    EXPECT_EQ(popup.arrows().size(), 5u) << "showByProperty without a widget makes no arrow";
+}
+
+TEST_F(TutorialPopupTest, AnArrowRestsAtTwiceItsOffsetAndWobblesSidewaysByDefault) {
+    popup.showAtRect("a", "", TutorialPopup::kUp, ofRectangle(100, 100, 40, 44), ofPoint(50, -5, 0));
+    TutorialArrow* arrow = popup.arrow("a");
+    arrow->setClock(0);
+    frame(arrow, 0);
+    // centre (120, 122) + 2 x (50, -5) + the up shift (0, 20)
+    EXPECT_TRUE(near(arrow->getPosition().x, 220) && near(arrow->getPosition().y, 132))
+        << arrow->getPosition().x << ", " << arrow->getPosition().y;
+
+    TutorialArrow free("free");
+    free.setPosition(10, 20);
+    free.setClock(0);
+    float low = 100, high = -100;
+    std::vector<float> xs;
+    for (int i = 0; i < 40; ++i) {
+        frame(&free, 100);
+        xs.push_back(free.getPosition().x);
+        low = std::min(low, free.getPosition().x);
+        high = std::max(high, free.getPosition().x);
+        EXPECT_FLOAT_EQ(free.getPosition().y, 20);
+    }
+    EXPECT_TRUE(near(low, 7) && near(high, 13)) << low << " .. " << high;
+    for (size_t i = 0; i + 20 < xs.size(); ++i) EXPECT_TRUE(near(xs[i], xs[i + 20])) << "a period of 2 s";
+}
+
+TEST_F(TutorialPopupTest, OneArrowPerNameUntilRemovalWhichFreesEveryArrow) {
+    popup.showAtRect("placed", "", TutorialPopup::kLeft, ofRectangle(10, 10, 20, 20), ofPoint(0, 0, 0));
+    TutorialArrow* placed = popup.arrow("placed");
+    EXPECT_EQ(popup.arrow("placed"), placed);
+    TutorialArrow* unplaced = popup.arrow("unplaced");
+    EXPECT_EQ(unplaced->getParent(), nullptr);
+    const Watch placedExists = placed->existence();
+    const Watch unplacedExists = unplaced->existence();
+
+    popup.removeAll();
+    EXPECT_TRUE(popup.arrows().empty());
+    EXPECT_FALSE(unplacedExists.alive()) << "an arrow without a parent is deleted by the removal";
+    ASSERT_TRUE(placedExists.alive());
+    EXPECT_TRUE(placed->isRemoveLater());
+    frame(page, 16);
+    EXPECT_FALSE(placedExists.alive()) << "the page deletes a marked arrow at its next update";
+    EXPECT_NE(popup.arrow("placed"), nullptr);
+    EXPECT_EQ(popup.arrows().size(), 1u) << "a new arrow after the removal";
+}
+
+TEST_F(TutorialPopupTest, ArrowsOfADeletedPageAreNeverTouchedAgain) {
+    popup.showAtRect("a", "", TutorialPopup::kLeft, ofRectangle(10, 10, 20, 20), ofPoint(0, 0, 0));
+    const Watch exists = popup.arrow("a")->existence();
+    demo.app.getChangeWidgetController().switchImmediately("MainMenu");
+    demo.app.getLayoutManager()->purgeUnused();
+    EXPECT_EQ(demo.app.getLayoutManager()->useCount("Plain"), -1);
+    EXPECT_FALSE(exists.alive());
+    EXPECT_TRUE(popup.arrows().empty());
+    popup.removeAll();  // nothing left to touch (the sanitizers watch this)
+}
