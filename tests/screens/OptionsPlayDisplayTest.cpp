@@ -145,7 +145,7 @@ TEST(OptionsPlay, TheKidsModeGoesOnAndOffThroughThePinAndTheLanguageChangesToRus
         ASSERT_TRUE(waitForText(log, "reagent: widget tree 1")) << readWholeFile(log);
         const std::string dump = readWholeFile(tree);
         EXPECT_NE(dump.find("page\tMainMenu"), std::string::npos) << dump;
-        EXPECT_NE(dump.find("Настройки"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("Играть"), std::string::npos) << dump;
     }
     {
         const std::string log = folder.dir.file("third.log");
@@ -157,7 +157,7 @@ TEST(OptionsPlay, TheKidsModeGoesOnAndOffThroughThePinAndTheLanguageChangesToRus
         pause(1000);
         runCommand("xdotool key --window " + id + " F12 2>/dev/null");
         ASSERT_TRUE(waitForText(log, "reagent: widget tree 1")) << readWholeFile(log);
-        EXPECT_NE(readWholeFile(tree).find("Настройки"), std::string::npos) << readWholeFile(tree);
+        EXPECT_NE(readWholeFile(tree).find("Играть"), std::string::npos) << readWholeFile(tree);
     }
 }
 

@@ -239,9 +239,7 @@ TEST(ReagentTeaser, TheSunLeadsThroughTheTeaserToTheSecondEpisodeOnce) {
         ASSERT_TRUE(p.open());
         bool playing = false;
         for (int attempt = 0; attempt < 15 && !playing; ++attempt) {
-            const WidgetTree menu = p.tree();
-            const int play = menu.find("to_play");
-            if (play >= 0 && menu.nodes[static_cast<size_t>(play)].seen()) p.click(menu.nodes[static_cast<size_t>(play)]);
+            if (p.tree().page == "MainMenu") pressOnMainMenu(p.id(), "continue");
             playing = waitForText(p.logPath(), "reagent: page Groups", seconds(2));
         }
         ASSERT_TRUE(playing) << p.log();
@@ -293,10 +291,7 @@ TEST(ReagentTeaser, TheSunLeadsThroughTheTeaserToTheSecondEpisodeOnce) {
         ASSERT_TRUE(again.open());
         bool playing = false;
         for (int attempt = 0; attempt < 15 && !playing; ++attempt) {
-            const WidgetTree menu = again.tree();
-            const int play = menu.find("to_play");
-            if (play >= 0 && menu.nodes[static_cast<size_t>(play)].seen())
-                again.click(menu.nodes[static_cast<size_t>(play)]);
+            if (again.tree().page == "MainMenu") pressOnMainMenu(again.id(), "continue");
             playing = waitForText(again.logPath(), "reagent: page Groups", seconds(2));
         }
         ASSERT_TRUE(playing) << again.log();
