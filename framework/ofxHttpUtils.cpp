@@ -519,28 +519,24 @@ bool ofxHttpUtils::issueDirect(DirectRequest& request) {
 
 void ofxHttpUtils::runDirectRequests() {
     for (;;) {
-        std::list<std::unique_ptr<DirectRequest>> fresh;
+        // New requests join the active list before they are sent, so a cancel that comes while
+        // one is being sent still finds it and clears its listener; one that fails to be sent
+        // is finished at once and taken off with the others below.
+        std::vector<DirectRequest*> fresh;
         {
             ScopedLock lock(mutex_);
-            fresh.splice(fresh.end(), pendingDirect_);
+            for (const auto& request : pendingDirect_)
+                fresh.push_back(request.get());
+            activeDirect_.splice(activeDirect_.end(), pendingDirect_);
         }
-        while (!fresh.empty()) {
-            std::unique_ptr<DirectRequest> request = std::move(fresh.front());
-            fresh.pop_front();
+        for (DirectRequest* request : fresh) {
             {
                 ScopedLock lock(mutex_);
                 if (request->cancelled)
                     continue;  // cancelled before it was sent: nothing to send
             }
-            if (!issueDirect(*request)) {
-                if (!request->done)
-                    finishDirect(*request, nullptr);
-                if (request->connection)
-                    evhttp_connection_free(request->connection);
-                continue;
-            }
-            ScopedLock lock(mutex_);
-            activeDirect_.push_back(std::move(request));
+            if (!issueDirect(*request) && !request->done)
+                finishDirect(*request, nullptr);
         }
         if (activeDirect_.empty() || !isThreadRunning())
             return;
@@ -572,7 +568,8 @@ void ofxHttpUtils::runDirectRequests() {
                 request->request = nullptr;
                 finishDirect(*request, nullptr);
             }
-            evhttp_connection_free(request->connection);
+            if (request->connection)  // none for a request cancelled before it was sent
+                evhttp_connection_free(request->connection);
         }
     }
 }
