@@ -144,6 +144,9 @@ TEST_P(ReagentPlayMenu, FromTheMainMenuThroughThePlayMenuToTheFirstEpisodeAndBac
 
     // the main-game entry, then the first episode's play button
     if (shape.portrait) {
+        // the entries fly in one after another, some after a wait at their starting point,
+        // where a steady place does not yet mean the end of the flight
+        pause(1500);
         ASSERT_TRUE(s.clickWhenShown("PlayMenu", "main_game")) << s.log();
         ASSERT_TRUE(s.waitForPage("MainGameMenu", 1)) << s.log();
         ASSERT_TRUE(s.clickWhenShown("MainGameMenu", "play", "main_game_1")) << s.log();
@@ -159,19 +162,24 @@ TEST_P(ReagentPlayMenu, FromTheMainMenuThroughThePlayMenuToTheFirstEpisodeAndBac
     pause(1500);
     s.key("Escape");
     ASSERT_TRUE(s.waitForPage("PlayMenu", 2)) << s.log();
+    // the page comes back through a transition: wait until the remembered menu is on the right
+    // and its item is drawn highlighted
     WidgetTree t;
     const auto end = Clock::now() + seconds(10);
     int item = -1;
+    bool shown = false, selected = false;
     do {
         pause(300);
         t = s.tree();
         item = t.find("item_MainGameMenu");
-    } while ((item < 0 || !t.nodes[static_cast<size_t>(item)].seen()) && Clock::now() < end);
+        const int right = t.find("right");
+        shown = right >= 0 && t.find("MainGameMenu", right) >= 0;
+        selected = item >= 0 && t.nodes[static_cast<size_t>(item)].seen() &&
+                   drawnSelected(s, t.nodes[static_cast<size_t>(item)]);
+    } while (!(shown && selected) && Clock::now() < end);
     ASSERT_GE(item, 0);
-    const int right = t.find("right");
-    ASSERT_GE(right, 0);
-    EXPECT_GE(t.find("MainGameMenu", right), 0) << "the main-game menu is shown on the right";
-    EXPECT_TRUE(drawnSelected(s, t.nodes[static_cast<size_t>(item)])) << "its item is highlighted";
+    EXPECT_TRUE(shown) << "the main-game menu is shown on the right";
+    EXPECT_TRUE(selected) << "its item is highlighted";
     const int quests = t.find("item_QuestsMenu");
     ASSERT_GE(quests, 0);
     EXPECT_FALSE(drawnSelected(s, t.nodes[static_cast<size_t>(quests)]));
