@@ -89,10 +89,21 @@ public:
         return false;
     }
 
+    // Clicks the widget as clickWhenShown does until the next page appears: a click that lands
+    // while the page is still taking its place (a transition that ignores input) is repeated.
+    bool clickUntilPage(const std::string& page, const std::string& name, const std::string& under,
+                        const std::string& next) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (!clickWhenShown(page, name, under)) return false;
+            if (waitForPage(next, 1, seconds(5))) return true;
+        }
+        return false;
+    }
+
     void key(const std::string& name) { runCommand("xdotool key --window " + id_ + " " + name + " 2>/dev/null"); }
-    bool waitForPage(const std::string& page, int count) {
+    bool waitForPage(const std::string& page, int count, Clock::duration limit = seconds(20)) {
         const std::string line = "reagent: page " + page + "\n";
-        const auto end = Clock::now() + seconds(20);
+        const auto end = Clock::now() + limit;
         while (Clock::now() < end) {
             const std::string text = readWholeFile(log_);
             int seen = 0;
@@ -149,12 +160,11 @@ TEST_P(ReagentPlayMenu, FromTheMainMenuThroughThePlayMenuToTheFirstEpisodeAndBac
         pause(1500);
         ASSERT_TRUE(s.clickWhenShown("PlayMenu", "main_game")) << s.log();
         ASSERT_TRUE(s.waitForPage("MainGameMenu", 1)) << s.log();
-        ASSERT_TRUE(s.clickWhenShown("MainGameMenu", "play", "main_game_1")) << s.log();
+        ASSERT_TRUE(s.clickUntilPage("MainGameMenu", "play", "main_game_1", "Groups")) << s.log();
     } else {
         ASSERT_TRUE(s.clickWhenShown("PlayMenu", "item_MainGameMenu")) << s.log();
-        ASSERT_TRUE(s.clickWhenShown("PlayMenu", "play", "main_game_1")) << s.log();
+        ASSERT_TRUE(s.clickUntilPage("PlayMenu", "play", "main_game_1", "Groups")) << s.log();
     }
-    ASSERT_TRUE(s.waitForPage("Groups", 1)) << s.log();
     EXPECT_NE(s.mainSave().find("main_game_1"), std::string::npos) << "the episode is current and saved";
     if (shape.portrait) return;
 
