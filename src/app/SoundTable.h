@@ -15,7 +15,7 @@
 
 class SoundLoader;
 
-class SoundTable : public SoundEffects {
+class SoundTable final : public SoundEffects {
 public:
     enum Table { SOUNDS = 0, VOICES = 1 };
 

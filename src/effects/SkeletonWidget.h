@@ -62,6 +62,7 @@ public:
     void setFlipY(bool y) override;
     bool onEvent(Event* event) override;
 
+    using Widget::load;
     void load(const std::string& atlasPath, const std::string& dataPath);
     void dispose();
     void playAnimation(const std::string& name, bool loop);

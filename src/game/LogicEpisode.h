@@ -40,6 +40,7 @@ public:
     // Fills the definition from the episode file. A file that cannot be read or parsed
     // leaves empty start and reset lists and actions and keeps the element and reaction
     // definitions it had.
+    using StringStringProperty::load;
     virtual void load(const std::string& path);
     // The same from the text of the file at `path` (which the files it names are resolved
     // against).

@@ -52,6 +52,7 @@ public:
     // Elapsed 0, the first frame shown, playing.
     void restart();
     // Shows the frame at the index (0 first) when there is one; elapsed and playing stay.
+    using Widget::setFrame;
     void setFrame(int index);
 
     // Milliseconds of a duration text; fallback when it is empty or unreadable.

@@ -48,7 +48,7 @@ void GalleryControl::prepare() {
         setVisible(false);
         return;
     }
-    auto build = [this](const std::string& name, const std::string& file) {
+    auto build = [](const std::string& name, const std::string& file) {
         Widget* widget = name == "prev" || name == "next" ? new JButton(name) : new Widget(name);
         widget->setOwned(true);
         widget->setXmlFile(file);

@@ -40,7 +40,8 @@ TEST(EffectorClasses, NamesCreateTheirClasses) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<EffectorWidget> effector(im::FactoryObject::create<EffectorWidget>(c.name));
         ASSERT_TRUE(effector);
-        EXPECT_EQ(typeid(*effector), c.type);
+        const EffectorWidget& made = *effector;
+        EXPECT_EQ(typeid(made), c.type);
     }
     std::unique_ptr<EffectorWidgetAlpha> alpha(im::FactoryObject::create<EffectorWidgetAlpha>("EfxAlpha"));
     EXPECT_EQ(alpha->from, 0.0f);

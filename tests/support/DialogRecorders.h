@@ -54,7 +54,7 @@ private:
     Journal& journal_;
 };
 
-class RecordingHost : public DialogLayoutDelegate {
+class RecordingHost final : public DialogLayoutDelegate {
 public:
     explicit RecordingHost(Journal& journal) : journal_(journal) {}
     void showDialog(Dialog* dialog, int value) override {

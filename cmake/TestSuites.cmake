@@ -1,0 +1,40 @@
+# One ctest test per GoogleTest suite: every suite of a test program runs in a process of its
+# own (`program --gtest_filter=Suite.*`), its tests one after another in that process.
+#
+# Why not one process per test: starting a test program costs a fixed amount (its hundred
+# shared libraries, relocations, and under the sanitizers their start-up and leak scan), about
+# a quarter of a CPU second in the plain build and one in the sanitizer build, paid again for
+# every test; a suite usually holds several tests. Suites still run side by side, and a
+# failing test is reported by its suite with the program's whole output.
+#
+# The suites are listed when ctest starts (as gtest_discover_tests' PRE_TEST mode does): the
+# listing is cached beside the program and made again when the program is newer than it.
+#
+# qz_add_test_suites(<target> [WORKING_DIRECTORY dir] [PROPERTIES <test properties>...])
+function(qz_add_test_suites target)
+  cmake_parse_arguments(arg "" "WORKING_DIRECTORY" "PROPERTIES" ${ARGN})
+  if(NOT arg_WORKING_DIRECTORY)
+    set(arg_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
+  if(NOT emulator)
+    set(emulator "")
+  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  # the properties as one bracket argument per item, so paths and '=' pass unchanged
+  set(props "")
+  foreach(p IN LISTS arg_PROPERTIES)
+    string(APPEND props " [==[${p}]==]")
+  endforeach()
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(QZ_SUITES_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(QZ_SUITES_EMULATOR [==[${emulator}]==])
+set(QZ_SUITES_LIST [==[${list_file}]==])
+set(QZ_SUITES_TARGET [==[${target}]==])
+set(QZ_SUITES_DIR [==[${arg_WORKING_DIRECTORY}]==])
+set(QZ_SUITES_PROPERTIES${props})
+include([==[${CMAKE_SOURCE_DIR}/cmake/TestSuitesList.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
