@@ -306,8 +306,10 @@ TEST_F(RPGDatabaseFixture, TheInstanceReadsTheResourceFolderOnceUntilReset) {
 }
 
 TEST_F(RPGDatabaseFixture, TheDemoDataBaseHasEveryPrototypeTheMiniGameLooksUp) {
+    app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
     RPGDatabase demo;
-    ASSERT_TRUE(demo.load(std::string(QZ_SOURCE_DIR) + "/data/rpg/database.xml"));
+    ASSERT_TRUE(demo.load(app.resourcePath("rpg/database.xml")));
+    ASSERT_NE(demo.getPhysics(), nullptr);
     for (const char* id : {"hero", "chest", "tavern", "mistress", "health", "power", "empty_bottle", "enemy_gen_cfg",
                            "dustshake", "bossshake", "skillpoints", "boss_fighting_cfg", "dressed", "shopItems"}) {
         SCOPED_TRACE(id);

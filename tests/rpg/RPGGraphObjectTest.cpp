@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Spine/AnimationState.h"
 #include "Spine/Skeleton.h"
@@ -14,7 +16,12 @@
 #include "app/Device.h"
 #include "effects/SkeletonWidget.h"
 #include "graphics/ImageManager.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
 #include "gui/JImage.h"
+#include "rpg/RPGDatabase.h"
+#include "rpg/RPGGame.h"
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGStaticObj.h"
 
@@ -203,4 +210,77 @@ TEST_F(RPGGraphObjectFixture, AttachmentsGoIntoTheSkeletonsSlots) {
     EXPECT_EQ(head->attachmentName, "block");
     RPGGraphObject::setAttachments(lists.getMember("hat"), &object);
     EXPECT_EQ(head->attachmentName, "hat");
+}
+
+namespace {
+
+// Records the names of the skeleton events heard on the bus.
+class GraphEventRecorder : public EventListener {
+public:
+    explicit GraphEventRecorder(const std::vector<std::string>& names) {
+        for (const std::string& n : names) EventDispatcher::instance().addListener(n, this);
+    }
+    ~GraphEventRecorder() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        heard.push_back(event->name());
+        return false;
+    }
+    std::vector<std::string> heard;
+};
+
+}  // namespace
+
+// The demo data base's prototypes build their bodies from the demo pictures and skeletons, and
+// every animation their "ani" tables name exists in their skeleton.
+TEST_F(RPGGraphObjectFixture, EveryDemoPrototypeBuildsItsBodyAndPlaysItsAnimations) {
+    app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+    std::unique_ptr<ImageManager> images(new ImageManager());
+    images->setVariant(0, {"1366x768", 1.0f});
+    app.setImageManager(std::move(images));
+    rpg::RPGDatabase demo;
+    registerRpgClasses();
+    ASSERT_TRUE(demo.load(app.resourcePath("rpg/database.xml")));
+    int skeletons = 0;
+    for (const auto& slot : demo.getObjects()) {
+        RPGObjectInfo* prototype = slot.second.get();
+        if (prototype->getGraph().isAbsent()) continue;
+        SCOPED_TRACE(prototype->id);
+        rpg::RPGStaticObj built;
+        built.setInfo(prototype);
+        ASSERT_TRUE(RPGGraphObject::buildBody(prototype->graphName, &built));
+        EXPECT_NE(built.findChild("body", false), nullptr);
+        EXPECT_NE(built.findChild("shadow", false), nullptr);
+        SkeletonWidget* body = dynamic_cast<SkeletonWidget*>(built.findChild("body", false));
+        if (!body) continue;
+        ++skeletons;
+        ASSERT_NE(body->getSkeleton(), nullptr);
+        const JsonValue ani = prototype->getInfo().getMember("ani");
+        for (JsonValue entry = ani.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
+            const std::string name = entry.getName();
+            RPGGraphObject::playAnimation(&built, name);
+            const spine::TrackEntry* current = body->getAnimationState()->getCurrent(0);
+            ASSERT_NE(current, nullptr) << name;
+            EXPECT_EQ(current->animation->name, entry.getMember("id").asStringOr(name));
+        }
+    }
+    EXPECT_EQ(skeletons, 8);  // hero, four enemies, two bosses, the mistress
+
+    // the blows and steps reach the bus while the animations play
+    GraphEventRecorder recorder({"e_hero_step", "e_hero_kick_b", "e_boss_kick_b"});
+    const std::vector<std::pair<std::string, std::string>> played = {
+        {"hero", "move"}, {"hero", "boss_attack"}, {"troll", "attack"}, {"dark_knight", "attack"}};
+    for (const auto& p : played) {
+        rpg::RPGStaticObj actor;
+        actor.setInfo(demo.getObject(p.first));
+        ASSERT_TRUE(RPGGraphObject::buildBody("default", &actor));
+        RPGGraphObject::playAnimation(&actor, p.second);
+        for (int i = 0; i < 60; ++i) {
+            double ms = 16;
+            actor.update(ms);
+        }
+    }
+    const std::vector<std::string>& heard = recorder.heard;
+    EXPECT_GE(std::count(heard.begin(), heard.end(), "e_hero_step"), 2);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "e_hero_kick_b"), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "e_boss_kick_b"), 2);
 }
