@@ -99,10 +99,12 @@ TEST(RPGObjectSet, FiltersChooseTheCandidates) {
         EXPECT_EQ(ids, c.ids);
         qzSrand(3);
         RPGObjectInfo* picked = s.getRandom(c.filters);
-        if (c.ids.empty())
+        if (c.ids.empty()) {
             EXPECT_EQ(picked, nullptr);
-        else
+        } else {
+            ASSERT_NE(picked, nullptr);
             EXPECT_NE(std::find(c.ids.begin(), c.ids.end(), picked->id), c.ids.end());
+        }
         RPGObjectSet::deleteFilters(c.filters);
         EXPECT_TRUE(c.filters.empty());
     }

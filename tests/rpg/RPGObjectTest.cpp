@@ -229,7 +229,8 @@ TEST_F(RPGObjectFixture, ADestroyedObjectLeavesItsGenerator) {
     RPGObject* object = new rpg::RPGStaticObj();
     object->setOwner(&generator);
     const int id = object->getObjID();
+    const std::vector<RPGObject*> expected{object};
     delete object;
-    EXPECT_EQ(generator.released, std::vector<RPGObject*>{object});
+    EXPECT_EQ(generator.released, expected);
     EXPECT_EQ(RPGObject::findById(id), nullptr);
 }
