@@ -220,7 +220,8 @@ TEST_F(RPGObjectFixture, AMeetingThatDeletesAnObjectEndsTheTest) {
     ASSERT_EQ(world.children().size(), 1u);
     EXPECT_EQ(b->met.size(), 1u);
     RPGObject::testMeet(nullptr, b);
-    RPGObject::testMeet(b, new RPGGraphObject());  // no prototype: nothing
+    RPGGraphObject noPrototype;
+    RPGObject::testMeet(b, &noPrototype);  // no prototype: nothing
     EXPECT_EQ(b->met.size(), 1u);
 }
 
