@@ -33,9 +33,19 @@ RPGDatabase::~RPGDatabase() = default;
 
 bool RPGDatabase::load(const std::string& path) {
     clear();
+    std::string text;
+    if (!resource_access::readFile(path, text)) {
+        ofLogString(OF_ERROR, "RPGDatabase: \"" + path + "\" cannot be read; the mini game's data base is empty");
+        return false;
+    }
+    if (text.size() > kMaxFileBytes) {
+        ofLogString(OF_ERROR, "RPGDatabase: \"" + path + "\" is larger than " + std::to_string(kMaxFileBytes) +
+                                  " bytes; the mini game's data base is empty");
+        return false;
+    }
     TiXmlDocument document;
-    if (!loadXmlFile(&document, path) || !document.RootElement()) {
-        ofLogString(OF_ERROR, "RPGDatabase: \"" + path + "\" cannot be read or is no XML document within the limits; the mini game's data base is empty");
+    if (!parseXmlText(text, &document) || !document.RootElement()) {
+        ofLogString(OF_ERROR, "RPGDatabase: \"" + path + "\" is no XML document within the limits; the mini game's data base is empty");
         return false;
     }
     read(document.RootElement());

@@ -12,9 +12,11 @@
 //       <Quests> ... </Quests>
 //   </Database>
 //
-// The file is read through the engine's XML entry point: a file that cannot be read, does
-// not parse or is nested deeper than its limit gives an empty data base, with a log line.
+// The file is read through the engine's XML entry point: a file that cannot be read, is
+// larger than kMaxFileBytes, does not parse or is nested deeper than the XML limit gives an
+// empty data base, with a log line.
 // Main thread only.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +36,9 @@ public:
     static RPGDatabase& instance();
     // Tests only: forgets the data base, so that the next instance() reads the file again.
     static void resetForTests();
+
+    // The largest data base file read (a thousand times the demo's).
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
     RPGDatabase();
     ~RPGDatabase();

@@ -224,7 +224,15 @@ TEST_F(RPGDatabaseFixture, BadFilesGiveAnEmptyDataBaseWithALogLine) {
     RPGDatabase missing;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(missing.load(dir.file("rpg/absent.xml")));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("absent.xml"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("absent.xml\" cannot be read"), std::string::npos);
+    // a file beyond the size limit is not parsed, however well formed
+    const std::string body = "<Db><Objects><RPGObjectInfo id=\"p\"/></Objects>";
+    dir.write("rpg/huge.xml", body + std::string(RPGDatabase::kMaxFileBytes - body.size() + 1, ' ') + "</Db>");
+    RPGDatabase huge;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(huge.load(dir.file("rpg/huge.xml")));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is larger than"), std::string::npos);
+    EXPECT_EQ(huge.getObject("p"), nullptr);
 }
 
 TEST_F(RPGDatabaseFixture, DeeplyNestedJsonInsideAPrototypeIsReadWithoutHarm) {
