@@ -101,6 +101,8 @@ SkeletonWidget* SkeletonWidget::create(const std::string& dataPath, const std::s
     return widget;
 }
 
+void SkeletonWidget::setBaseScale(float scale) { baseScale_ = std::isfinite(scale) ? scale : 1.0f; }
+
 void SkeletonWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
     if (skeleton_ || !element) return;

@@ -84,6 +84,9 @@ public:
     float getTimeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getBaseScale() const { return baseScale_; }
+    // The factor the drawing size is divided by (as "base_scale"); a value that is not finite
+    // gives 1.
+    void setBaseScale(float scale);
     const std::string& getEventName() const { return eventName_; }
     const std::string& getDataPath() const { return dataPath_; }
     const std::string& getAtlasPath() const { return atlasPath_; }

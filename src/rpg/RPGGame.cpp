@@ -4,6 +4,9 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "gui/FactoryObject.h"
+#include "rpg/RPGObjectInfo.h"
+#include "rpg/RPGStaticObj.h"
 
 namespace rpg {
 
@@ -29,6 +32,9 @@ uint32_t RPGGame::getHeroItemsCount() const {
 
 }  // namespace rpg
 
-void registerRpgClasses() {}
+void registerRpgClasses() {
+    IM_REGISTER_CLASS("RPGStaticObj", rpg::RPGStaticObj);
+    IM_REGISTER_CLASS("RPGObjectInfo", rpg::RPGObjectInfo);
+}
 
 void registerRpgTutorialClasses() {}

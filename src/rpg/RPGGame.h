@@ -29,8 +29,7 @@ private:
 
 }  // namespace rpg
 
-// Registers the mini game's widget, layer and object classes with the class factory (none
-// while the mini game is not built).
+// Registers the mini game's widget, layer and object classes with the class factory.
 void registerRpgClasses();
 // Registers the mini game's tutorial steps with the class factory (none while the mini game
 // is not built).

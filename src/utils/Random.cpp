@@ -17,3 +17,10 @@ void qzSrand(unsigned seed) {
     std::lock_guard<std::mutex> lock(g_randLock);
     g_randState = seed;
 }
+
+float randomBetween(float a, float b) {
+    if (a == b) return a;
+    const float lo = a < b ? a : b;
+    const float hi = a < b ? b : a;
+    return lo + static_cast<float>(qzRand()) * (hi - lo) / 32768.0f;
+}

@@ -10,3 +10,8 @@ constexpr int QZ_RAND_MAX = 32767;
 int qzRand();
 // Restarts the sequence; qzSrand(1) gives 41, 18467, 6334, ...
 void qzSrand(unsigned seed);
+
+// A number between a and b from the generator above: a when they are equal, otherwise
+// lo + value x (hi - lo) / 32768 with lo, hi the smaller and larger bound, so in [lo, hi).
+// randomBetween(0, 1) is the uniform value / 32768 of the formulas that call for it.
+float randomBetween(float a, float b);

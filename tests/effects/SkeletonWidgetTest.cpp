@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -282,6 +283,18 @@ TEST_F(SkeletonWidgetFixture, AcceptedAttachmentMeasuresTheBounds) {
     EXPECT_FLOAT_EQ(b.height, 16);
     EXPECT_FLOAT_EQ(b.x, -20);
     EXPECT_FLOAT_EQ(b.y, -16);
+}
+
+TEST_F(SkeletonWidgetFixture, BaseScaleSetFromCodeDividesTheMeasuredSize) {
+    auto widget = hero("");
+    widget->setBaseScale(2);
+    EXPECT_EQ(widget->getBaseScale(), 2.0f);
+    widget->setAttachment("a", "wide");
+    EXPECT_FLOAT_EQ(widget->getBounds().width, 20);
+    for (float bad : {NAN, INFINITY}) {
+        widget->setBaseScale(bad);
+        EXPECT_EQ(widget->getBaseScale(), 1.0f);
+    }
 }
 
 TEST_F(SkeletonWidgetFixture, MissingFilesLeaveNoSkeleton) {

@@ -25,6 +25,7 @@
 #include "gui/LayoutSwitchAnimation.h"
 #include "gui/Widget.h"
 #include "platform/win/WinSplash.h"
+#include "rpg/RPGObjectInfo.h"
 
 namespace classnames {
 
@@ -44,6 +45,7 @@ bool isOfFamily(im::FactoryObject* object, Family family) {
         case Family::Shader: return dynamic_cast<Shader*>(object) != nullptr;
         case Family::TitleGame: return dynamic_cast<ITesselGame*>(object) != nullptr;
         case Family::Achievements: return dynamic_cast<IAchievementsChecker*>(object) != nullptr;
+        case Family::RpgPrototype: return dynamic_cast<rpg::RPGObjectInfo*>(object) != nullptr;
         case Family::Other: return false;
     }
     return false;
@@ -190,7 +192,7 @@ const std::vector<Name> kRpg = {
     {"RPGItemEmptyBottle", F::Widget}, {"RPGItemMistress", F::Widget},
     {"RPGItemTavern", F::Widget}, {"RPGPlayerDummy", F::Widget}, {"RPGGenerateLayer", F::Other},
     {"RPGHorizontalGenerateLayer", F::Other}, {"RPGEnemyLayer", F::Other},
-    {"RPGObjectInfo", F::Other}, {"RPGShopLayout", F::Page}, {"RPGWorld", F::Widget},
+    {"RPGObjectInfo", F::RpgPrototype}, {"RPGShopLayout", F::Page}, {"RPGWorld", F::Widget},
     {"RPGScrollLayer", F::Widget}, {"RPGBottleControl", F::Widget}, {"RPGShopItem", F::Widget},
     {"RPGCloudDust", F::Widget}, {"RPGItemWidget", F::Widget}, {"RPGLevel", F::Widget},
     {"RPGExperience", F::Widget}, {"RPGPurse", F::Widget}, {"RPGSkillPoint", F::Widget},
@@ -256,10 +258,10 @@ const std::set<std::string> kPending = {
     "facebook", "bonus_subscribe", "bonus_install",
     // this title's classes
     // the mini game
-    "RPGStaticObj", "RPGPlayer", "RPGEnemy", "RPGEnemyBoss", "RPGItemChest",
+    "RPGPlayer", "RPGEnemy", "RPGEnemyBoss", "RPGItemChest",
     "RPGItemGameBottle", "RPGItemEmptyBottle", "RPGItemMistress", "RPGItemTavern",
     "RPGPlayerDummy", "RPGGenerateLayer", "RPGHorizontalGenerateLayer", "RPGEnemyLayer",
-    "RPGObjectInfo", "RPGShopLayout", "RPGWorld", "RPGScrollLayer", "RPGBottleControl",
+    "RPGShopLayout", "RPGWorld", "RPGScrollLayer", "RPGBottleControl",
     "RPGShopItem", "RPGCloudDust", "RPGItemWidget", "RPGLevel", "RPGExperience", "RPGPurse",
     "RPGSkillPoint", "RPGBossFighting", "RPGInventoryWidget", "RPGSpeechCloud",
     "RPGMessageWidget", "RPGBoostControl", "RPGHealthControl", "RPGQuestWidget",

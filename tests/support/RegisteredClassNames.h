@@ -27,6 +27,7 @@ enum class Family {
     Shader,
     TitleGame,     // this title's game object
     Achievements,  // this title's achievement rules
+    RpgPrototype,  // a prototype of the mini game's data base
     Other,  // families whose base class is not in the engine yet (only pending names)
 };
 

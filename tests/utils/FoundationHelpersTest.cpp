@@ -32,6 +32,18 @@ TEST(Random, MatchesTheWindowsSequence) {
     }
 }
 
+TEST(RandomBetween, StaysInsideEitherOrderOfBounds) {
+    qzSrand(11);
+    EXPECT_EQ(randomBetween(3, 3), 3.0f);
+    for (int i = 0; i < 1000; ++i) {
+        const float v = randomBetween(5, -5);
+        EXPECT_GE(v, -5.0f);
+        EXPECT_LT(v, 5.0f);
+    }
+    qzSrand(1);  // first value 41
+    EXPECT_FLOAT_EQ(randomBetween(0, 1), 41.0f / 32768.0f);
+}
+
 TEST(AtomicFile, ReplacesContentAndKeepsNoTemporaries) {
     TempDir dir;
     std::string path = dir.file("save.xml");

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Writes the pictures of the mini game's world objects: forest and cave scenery, the chest
+(closed and open), the tavern, the three bottles and the soft shadow under objects. Flat
+colours with a dark outline, so that display tests can probe them. Standard library only.
+
+    tools/art/make_rpg_art.py [RESOLUTION_FOLDER]
+
+The default folder is data/resolution/1366x768 below the repository; the pictures go to its
+"rpg" folder (rpg/forest, rpg/cave, rpg/items, rpg/shadow.png). The data base that names them
+is written by tools/gamedata/make_rpg_data.py, which also holds their sizes (PICTURES there
+and here must agree).
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import png  # noqa: E402
+
+CLEAR = (0, 0, 0, 0)
+OUTLINE = (25, 25, 30, 255)
+
+
+def shape(width, height, inside, fill, outline=OUTLINE):
+    """inside(x, y) -> bool over pixel centres; a one-pixel outline where a neighbour is out."""
+    def test(x, y):
+        return 0 <= x < width and 0 <= y < height and inside(x + 0.5, y + 0.5)
+
+    def pixel(x, y):
+        if not test(x, y):
+            return CLEAR
+        if not (test(x - 1, y) and test(x + 1, y) and test(x, y - 1) and test(x, y + 1)):
+            return outline
+        return fill
+    return pixel
+
+
+def layered(width, height, *layers):
+    """The first layer that draws a pixel wins."""
+    def pixel(x, y):
+        for layer in layers:
+            c = layer(x, y)
+            if c[3]:
+                return c
+        return CLEAR
+    return pixel
+
+
+def box(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+
+
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
+
+
+def triangle(cx, top, half, bottom):
+    """Pointing up: apex at (cx, top), base from cx - half to cx + half at bottom."""
+    def inside(x, y):
+        if not top <= y <= bottom:
+            return False
+        return abs(x - cx) <= half * (y - top) / float(bottom - top)
+    return inside
+
+
+def tree():
+    w, h = 60, 120
+    trunk = shape(w, h, box(24, 80, 36, 120), (120, 80, 40, 255))
+    crown = shape(w, h, ellipse(30, 45, 28, 42), (40, 150, 60, 255))
+    return w, h, layered(w, h, crown, trunk)
+
+
+def bush():
+    w, h = 50, 30
+    return w, h, shape(w, h, ellipse(25, 17, 24, 13), (70, 170, 70, 255))
+
+
+def stone():
+    w, h = 40, 24
+    return w, h, shape(w, h, ellipse(20, 14, 19, 10), (140, 140, 150, 255))
+
+
+def stalagmite():
+    w, h = 30, 90
+    return w, h, shape(w, h, triangle(15, 1, 14, 89), (150, 110, 80, 255))
+
+
+def crystal():
+    w, h = 30, 40
+    return w, h, shape(w, h, lambda x, y: abs(x - 15) / 14.0 + abs(y - 20) / 19.0 <= 1.0, (120, 200, 240, 255))
+
+
+def rock():
+    w, h = 60, 40
+    return w, h, shape(w, h, ellipse(30, 22, 29, 17), (100, 90, 110, 255))
+
+
+def chest(open_):
+    w, h = 48, 36
+    base = shape(w, h, box(2, 14, 46, 36), (150, 100, 40, 255))
+    band = shape(w, h, box(21, 16, 27, 26), (230, 200, 60, 255))
+    if open_:
+        lid = shape(w, h, box(2, 0, 46, 8), (120, 80, 30, 255))
+        gold = shape(w, h, ellipse(24, 14, 18, 5), (250, 220, 70, 255))
+        return w, h, layered(w, h, gold, lid, band, base)
+    lid = shape(w, h, box(2, 4, 46, 15), (120, 80, 30, 255))
+    return w, h, layered(w, h, band, lid, base)
+
+
+def tavern():
+    w, h = 120, 110
+    roof = shape(w, h, triangle(60, 2, 58, 45), (170, 50, 40, 255))
+    wall = shape(w, h, box(10, 44, 110, 110), (210, 180, 120, 255))
+    door = shape(w, h, box(50, 70, 70, 110), (90, 60, 30, 255))
+    window = shape(w, h, box(20, 60, 40, 80), (250, 230, 120, 255))
+    sign = shape(w, h, box(80, 58, 102, 72), (230, 200, 60, 255))
+    return w, h, layered(w, h, door, window, sign, roof, wall)
+
+
+def bottle(colour):
+    w, h = 20, 30
+    neck = shape(w, h, box(7, 1, 13, 10), (200, 200, 210, 255))
+    belly = shape(w, h, ellipse(10, 19, 9, 10), colour)
+    return w, h, layered(w, h, neck, belly)
+
+
+def shadow():
+    w, h = 64, 16
+
+    def pixel(x, y):
+        d = math.hypot((x + 0.5 - w / 2.0) / (w / 2.0), (y + 0.5 - h / 2.0) / (h / 2.0))
+        return (0, 0, 0, int(round(110 * max(0.0, 1.0 - d)))) if d < 1.0 else CLEAR
+    return w, h, pixel
+
+
+PICTURES = {
+    "rpg/forest/tree.png": tree,
+    "rpg/forest/bush.png": bush,
+    "rpg/forest/stone.png": stone,
+    "rpg/cave/stalagmite.png": stalagmite,
+    "rpg/cave/crystal.png": crystal,
+    "rpg/cave/rock.png": rock,
+    "rpg/items/chest.png": lambda: chest(False),
+    "rpg/items/chest_open.png": lambda: chest(True),
+    "rpg/items/tavern.png": tavern,
+    "rpg/items/bottle_health.png": lambda: bottle((220, 40, 40, 255)),
+    "rpg/items/bottle_power.png": lambda: bottle((40, 90, 230, 255)),
+    "rpg/items/bottle_empty.png": lambda: bottle((170, 170, 180, 255)),
+    "rpg/shadow.png": shadow,
+}
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "resolution", "1366x768")
+    for name, make in PICTURES.items():
+        w, h, pixel = make()
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(png(w, h, pixel))
+
+
+if __name__ == "__main__":
+    main()

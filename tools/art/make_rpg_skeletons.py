@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""Writes the skeletons of the mini game's actors: the hero (with one slot per equipment group
+and every animation his prototype names), four enemies, two bosses and the mistress. Each is
+a small figure of flat-coloured parts (so display tests can probe them) on an atlas page of
+its own. Standard library only.
+
+    tools/art/make_rpg_skeletons.py [REPOSITORY_ROOT]
+
+Output: data/resolution/1366x768/rpg/skeletons/<name>.png and <name>.atlas, and
+data/rpg/skeletons/<name>.json. The feet stand on the skeleton's origin; y points up.
+Animation events: "e_hero_step" in the hero's "move" and "run", "e_hero_kick_b" when his
+"boss_attack" blow lands, "e_boss_kick_b" when a boss's "attack" blow lands.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import png  # noqa: E402
+
+# The equipment groups and their attachments (the data base's shop items name them).
+EQUIPMENT = {
+    "sword": {"sword_wood": (6, 44, (170, 120, 60)), "sword_iron": (6, 52, (200, 200, 215))},
+    "shield": {"shield_wood": (22, 28, (140, 90, 40)), "shield_iron": (24, 30, (150, 160, 180))},
+    "helmet": {"helmet_cap": (30, 10, (60, 120, 60)), "helmet_iron": (32, 14, (160, 165, 180))},
+    "armor": {"armor_cloth": (32, 34, (110, 90, 160)), "armor_iron": (34, 38, (130, 135, 150))},
+}
+DEFAULT_EQUIPMENT = {"sword": "sword_wood", "shield": "shield_wood", "helmet": "helmet_cap", "armor": "armor_cloth"}
+
+# name: torso (w, h), head size, leg (w, h), arm (w, h), colours torso/head/leg/arm
+FIGURES = {
+    "hero": ((30, 50), 28, (10, 60), (8, 40), [(220, 40, 40), (250, 210, 80), (40, 60, 200), (40, 170, 60)]),
+    "goblin": ((24, 34), 22, (8, 30), (6, 26), [(60, 160, 60), (120, 200, 90), (50, 90, 40), (90, 170, 70)]),
+    "wolf": ((40, 26), 24, (8, 24), (7, 22), [(120, 120, 130), (160, 160, 170), (80, 80, 90), (100, 100, 110)]),
+    "bandit": ((28, 44), 24, (10, 50), (8, 36), [(130, 90, 50), (220, 180, 140), (70, 50, 30), (150, 110, 70)]),
+    "orc": ((38, 56), 30, (14, 58), (12, 46), [(40, 100, 50), (90, 150, 80), (60, 50, 40), (50, 120, 60)]),
+    "troll": ((60, 80), 40, (20, 70), (16, 66), [(120, 60, 160), (170, 120, 200), (70, 40, 90), (140, 80, 180)]),
+    "dark_knight": ((52, 76), 36, (18, 74), (14, 60), [(140, 20, 30), (60, 60, 70), (40, 40, 50), (120, 30, 40)]),
+    "mistress": ((30, 56), 26, (10, 40), (7, 36), [(230, 110, 180), (250, 215, 180), (200, 90, 160), (250, 200, 170)]),
+}
+BOSSES = ("troll", "dark_knight")
+
+
+def rotate(bone, keys):
+    return {bone: {"rotate": [{"time": t, "angle": a} for t, a in keys]}}
+
+
+def merge(*parts):
+    bones = {}
+    for part in parts:
+        for bone, timelines in part.items():
+            bones.setdefault(bone, {}).update(timelines)
+    return bones
+
+
+def walk(period, swing):
+    q = period / 4.0
+    keys = [(0, 0), (q, swing), (2 * q, 0), (3 * q, -swing), (period, 0)]
+    back = [(t, -a) for t, a in keys]
+    return merge(rotate("leg_l", keys), rotate("leg_r", back), rotate("arm_l", back), rotate("arm_r", keys))
+
+
+def strike(length, angle):
+    return rotate("arm_r", [(0, 0), (length * 0.4, -angle), (length * 0.7, angle * 0.6), (length, 0)])
+
+
+def animations(name):
+    idle = {"bones": merge(rotate("arm_l", [(0, 0), (0.8, 4), (1.6, 0)]), rotate("arm_r", [(0, 0), (0.8, -4), (1.6, 0)]))}
+    fall = {"bones": rotate("hip", [(0, 0), (0.4, 85)])}
+    hit = {"bones": rotate("torso", [(0, 0), (0.15, 12), (0.4, 0)])}
+    attack = {"bones": strike(0.6, 70)}
+    anims = {"idle": idle, "move": {"bones": walk(0.8, 25)}, "attack": attack, "kick": hit, "death": fall}
+    if name == "hero":
+        anims.update({
+            "idle_menu": idle,
+            "move": {"bones": walk(0.8, 25), "events": [{"time": 0.2, "name": "e_hero_step"},
+                                                         {"time": 0.6, "name": "e_hero_step"}]},
+            "run": {"bones": walk(0.5, 40), "events": [{"time": 0.125, "name": "e_hero_step"},
+                                                        {"time": 0.375, "name": "e_hero_step"}]},
+            "boss_attack": {"bones": strike(0.8, 90), "events": [{"time": 0.5, "name": "e_hero_kick_b"}]},
+            "dead": fall,
+            "drink": {"bones": rotate("arm_r", [(0, 0), (0.3, 150), (0.9, 150), (1.2, 0)])},
+            "flirt": {"bones": rotate("head", [(0, 0), (0.3, 15), (0.9, 15), (1.2, 0)])},
+            "recovery": {"bones": rotate("hip", [(0, 85), (0.6, 0)])},
+        })
+    if name in BOSSES:
+        anims["attack"] = {"bones": strike(0.9, 80), "events": [{"time": 0.55, "name": "e_boss_kick_b"}]}
+    if name == "mistress":
+        anims = {"idle": idle, "flirt": {"bones": merge(rotate("arm_r", [(0, 0), (0.3, 120), (0.6, 100), (0.9, 0)]),
+                                                       rotate("head", [(0, 0), (0.45, -10), (0.9, 0)]))}}
+    return anims
+
+
+def parts_of(name):
+    torso, head, leg, arm, colours = FIGURES[name]
+    parts = {"torso": (torso[0], torso[1], colours[0]), "head": (head, head, colours[1]),
+             "leg": (leg[0], leg[1], colours[2]), "arm": (arm[0], arm[1], colours[3])}
+    if name == "hero":
+        for attachments in EQUIPMENT.values():
+            for att, (w, h, colour) in attachments.items():
+                parts[att] = (w, h, colour)
+    return parts
+
+
+def layout(parts):
+    """Packs the parts in one row with a 2-pixel gap; (page size, {name: (x, y, w, h, colour)})."""
+    x, height, placed = 0, 0, {}
+    for name, (w, h, colour) in parts.items():
+        placed[name] = (x, 0, w, h, colour)
+        x += w + 2
+        height = max(height, h)
+    return (x, height), placed
+
+
+def page_pixel(placed):
+    def pixel(x, y):
+        for px, py, w, h, colour in placed.values():
+            if px <= x < px + w and py <= y < py + h:
+                return (*colour, 255)
+        return (0, 0, 0, 0)
+    return pixel
+
+
+def atlas_text(name, size, placed):
+    lines = [name + ".png", "size: %d, %d" % size]
+    for part, (x, y, w, h, _) in placed.items():
+        lines += [part, "  xy: %d, %d" % (x, y), "  size: %d, %d" % (w, h)]
+    return "\n".join(lines) + "\n"
+
+
+def skeleton(name, parts):
+    torso, head, leg, arm, _ = FIGURES[name]
+    tw, th = torso
+    bones = [
+        {"name": "root"},
+        {"name": "hip", "parent": "root", "y": leg[1]},
+        {"name": "torso", "parent": "hip"},
+        {"name": "head", "parent": "torso", "y": th},
+        {"name": "leg_l", "parent": "hip", "x": -tw / 4.0, "length": leg[1]},
+        {"name": "leg_r", "parent": "hip", "x": tw / 4.0, "length": leg[1]},
+        {"name": "arm_l", "parent": "torso", "x": -(tw + arm[0]) / 2.0, "y": th * 0.9, "length": arm[1]},
+        {"name": "arm_r", "parent": "torso", "x": (tw + arm[0]) / 2.0, "y": th * 0.9, "length": arm[1]},
+    ]
+    hang = lambda w, h: {"y": -h / 2.0, "width": w, "height": h}
+    slots = [
+        {"name": "leg_l", "bone": "leg_l", "attachment": "leg"},
+        {"name": "arm_l", "bone": "arm_l", "attachment": "arm", "color": "c8c8c8ff"},
+        {"name": "torso", "bone": "torso", "attachment": "torso"},
+        {"name": "leg_r", "bone": "leg_r", "attachment": "leg"},
+        {"name": "head", "bone": "head", "attachment": "head"},
+        {"name": "arm_r", "bone": "arm_r", "attachment": "arm"},
+    ]
+    skin = {
+        "leg_l": {"leg": hang(*leg)}, "leg_r": {"leg": hang(*leg)},
+        "arm_l": {"arm": hang(*arm)}, "arm_r": {"arm": hang(*arm)},
+        "torso": {"torso": {"y": th / 2.0, "width": tw, "height": th}},
+        "head": {"head": {"y": head / 2.0, "width": head, "height": head}},
+    }
+    if name == "hero":
+        # one slot per equipment group, showing the default item of the group
+        places = {"sword": ("arm_r", lambda w, h: {"y": -arm[1] - h / 2.0 + 6, "width": w, "height": h}),
+                  "shield": ("arm_l", lambda w, h: {"y": -arm[1] / 2.0, "width": w, "height": h}),
+                  "helmet": ("head", lambda w, h: {"y": head - h / 2.0 + 2, "width": w, "height": h}),
+                  "armor": ("torso", lambda w, h: {"y": th / 2.0, "width": w, "height": h})}
+        order = ["armor", "shield", "helmet", "sword"]
+        for group in order:
+            bone, place = places[group]
+            slots.insert(len(slots) if group in ("sword", "helmet") else 3,
+                         {"name": group, "bone": bone, "attachment": DEFAULT_EQUIPMENT[group]})
+            skin[group] = {att: place(w, h) for att, (w, h, _) in EQUIPMENT[group].items()}
+    events = {}
+    anims = animations(name)
+    for anim in anims.values():
+        for e in anim.get("events", []):
+            events[e["name"]] = {}
+    return {"bones": bones, "slots": slots, "skins": {"default": skin}, "events": events, "animations": anims}
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    pictures = os.path.join(root, "data", "resolution", "1366x768", "rpg", "skeletons")
+    data = os.path.join(root, "data", "rpg", "skeletons")
+    os.makedirs(pictures, exist_ok=True)
+    os.makedirs(data, exist_ok=True)
+    for name in FIGURES:
+        parts = parts_of(name)
+        size, placed = layout(parts)
+        with open(os.path.join(pictures, name + ".png"), "wb") as f:
+            f.write(png(size[0], size[1], page_pixel(placed)))
+        with open(os.path.join(pictures, name + ".atlas"), "w") as f:
+            f.write(atlas_text(name, size, placed))
+        with open(os.path.join(data, name + ".json"), "w") as f:
+            json.dump(skeleton(name, parts), f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

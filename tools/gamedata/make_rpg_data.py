@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Writes the mini game's data base, data/rpg/database.xml, and the physics document it names,
+data/rpg/physics.json: the prototypes the mini game looks up by id (hero, enemies, bosses,
+chest, tavern, mistress, bottles, settings and the shop's items), forest and cave scenery,
+and the object sets. Our own demo content. Standard library only.
+
+    tools/gamedata/make_rpg_data.py [REPOSITORY_ROOT]
+
+Pictures come from tools/art/make_rpg_art.py, skeletons from tools/art/make_rpg_skeletons.py.
+Masks: the hero is group 1 and meets groups 2 and 4 (collision 6); enemies and bosses are
+group 2 and meet the hero (collision 1); items the hero walks into are group 4 (collision 1);
+scenery is group 8 and meets nothing.
+"""
+import json
+import os
+import sys
+from xml.sax.saxutils import escape, quoteattr
+
+DESIGN = "a1366x768"
+SHADOW = "rpg/shadow.png"
+
+# picture sizes of tools/art/make_rpg_art.py: name -> (w, h)
+SIZES = {
+    "rpg/forest/tree.png": (60, 120), "rpg/forest/bush.png": (50, 30), "rpg/forest/stone.png": (40, 24),
+    "rpg/cave/stalagmite.png": (30, 90), "rpg/cave/crystal.png": (30, 40), "rpg/cave/rock.png": (60, 40),
+    "rpg/items/chest.png": (48, 36), "rpg/items/chest_open.png": (48, 36), "rpg/items/tavern.png": (120, 110),
+    "rpg/items/bottle_health.png": (20, 30), "rpg/items/bottle_power.png": (20, 30),
+    "rpg/items/bottle_empty.png": (20, 30),
+}
+
+HERO_ANI = {
+    "idle": {"loop": True}, "idle_menu": {"loop": True}, "move": {"loop": True},
+    "run": {"id": "run", "loop": True, "timeScale": 1.2}, "attack": {"loop": True},
+    "boss_attack": {}, "kick": {}, "dead": {}, "drink": {"loop": True}, "flirt": {"loop": True},
+    "recovery": {},
+}
+FOE_ANI = {"idle": {"loop": True}, "move": {"loop": True}, "attack": {"loop": True}, "kick": {}, "death": {}}
+
+# id, skeleton, level, body (w, h), parameters
+ENEMIES = [
+    ("goblin", 0, (24, 64), {"power": 10, "health": 20, "attack": 3, "defense": 1}),
+    ("wolf", 1, (40, 50), {"power": 12, "health": 28, "attack": 5, "defense": 1}),
+    ("bandit", 2, (28, 94), {"power": 15, "health": 36, "attack": 7, "defense": 2}),
+    ("orc", 4, (38, 114), {"power": 20, "health": 55, "attack": 10, "defense": 4}),
+]
+BOSSES = [
+    ("troll", 3, (60, 150), {"power": 40, "health": 120, "attack": 14, "defense": 5}),
+    ("dark_knight", 5, (52, 150), {"power": 50, "health": 160, "attack": 18, "defense": 7}),
+]
+
+SCENERY = {
+    "forest": [("tree", "rpg/forest/tree.png", (20, 100, 20, 20)), ("bush", "rpg/forest/bush.png", (5, 10, 40, 18)),
+               ("stone", "rpg/forest/stone.png", (4, 6, 32, 16))],
+    # the cave's bodies come from the physics document
+    "cave": [("stalagmite", "rpg/cave/stalagmite.png", None), ("crystal", "rpg/cave/crystal.png", None),
+             ("rock", "rpg/cave/rock.png", None)],
+}
+PHYSICS = {
+    "stalagmite": {"origin": {"x": 15, "y": 88}, "body": {"x": 5, "y": 60, "w": 20, "h": 28}},
+    "crystal": {"origin": {"x": 15, "y": 39}, "body": {"x": 5, "y": 10, "w": 20, "h": 28}},
+    "rock": {"origin": {"x": 30, "y": 38}, "body": {"x": 4, "y": 8, "w": 52, "h": 30}},
+}
+
+
+def item(id_, group, level, value, currency, params, attach, prop=None):
+    record = {"id": id_, "group": group, "level": level, "price": {"value": value, "currency": currency},
+              "param": [{"id": k, "value": v} for k, v in params], "attach": [{"slot": group, "img": attach}]}
+    if prop:
+        record["property"] = prop
+    return record
+
+
+SHOP_ITEMS = [
+    item("sword_wood", "sword", 0, 20, "gold", [("attack", 2)], "sword_wood"),
+    item("sword_iron", "sword", 2, 15, "mana", [("attack", 6)], "sword_iron", {"xpMult": 1.5}),
+    item("shield_wood", "shield", 0, 20, "gold", [("defence", 1)], "shield_wood"),
+    item("shield_iron", "shield", 2, 60, "gold", [("defence", 4)], "shield_iron"),
+    item("helmet_cap", "helmet", 0, 10, "gold", [("health", 5)], "helmet_cap"),
+    item("helmet_iron", "helmet", 3, 12, "mana", [("health", 15), ("defence", 1)], "helmet_iron", {"goldMult": 2}),
+    item("armor_cloth", "armor", 0, 15, "gold", [("power", 5)], "armor_cloth"),
+    item("armor_iron", "armor", 4, 120, "gold", [("power", 15), ("defence", 3)], "armor_iron"),
+]
+
+SETTINGS = {
+    "enemy_gen_cfg": {"delay": {"min": 10, "max": 15}},
+    "dustshake": {"timeout": 40, "duration": 0, "xmin": -3, "xmax": 3, "ymin": -2, "ymax": 2},
+    "bossshake": {"timeout": 30, "duration": 450, "xmin": -8, "xmax": 8, "ymin": -6, "ymax": 6},
+    "skillpoints": {"level": 3},
+    "boss_fighting_cfg": {"zone": {"len": {"max": 0.6}, "offset": 5, "speed": 1.5},
+                          "sword": {"offset": 4, "speed": 0.9}},
+    "dressed": {"sword": "sword_wood", "shield": "shield_wood", "helmet": "helmet_cap", "armor": "armor_cloth"},
+    "shopItems": {"shopItems": SHOP_ITEMS},
+}
+
+
+def js(value):
+    return json.dumps(value, separators=(", ", ": "))
+
+
+def image_graph(entries):
+    """entries: graph name -> picture; every entry with the shadow."""
+    return {name: {"body": {"type": "image", "file": pic}, "shadow": {"file": SHADOW, "scale": {"x": 1, "y": 1}}}
+            for name, pic in entries.items()}
+
+
+def skeleton_graph(name, base_scale=1.0, shadow_x=1.0):
+    return {"default": {"body": {"type": "skelet", "data": "rpg/skeletons/%s.json" % name,
+                                 "atlas": "rpg/skeletons/%s.atlas" % name, "offset": {"x": 0, "y": 0},
+                                 "baseScale": base_scale},
+                        "shadow": {"file": SHADOW, "scale": {"x": shadow_x, "y": 1}}}}
+
+
+def prototype(id_, tag="", cls="", group=None, collision=None, z=None, phy=None, body=None, center=None,
+              info=None, graph=None):
+    attrs = [("id", id_)]
+    for key, value in (("tag", tag), ("class", cls), ("z", z), ("phy", phy)):
+        if value not in (None, ""):
+            attrs.append((key, str(value)))
+    if group is not None:
+        attrs.append(("group", "%x" % group))
+    if collision is not None:
+        attrs.append(("collision", "%x" % collision))
+    head = "<RPGObjectInfo " + " ".join("%s=%s" % (k, quoteattr(v)) for k, v in attrs)
+    children = []
+    if body is not None:
+        children.append("<Body>%s</Body>" % ", ".join(str(n) for n in body))
+    if center is not None:
+        children.append("<Center>%s</Center>" % ", ".join(str(n) for n in center))
+    if info is not None:
+        children.append("<Info>%s</Info>" % escape(js({"info": info})))
+    if graph is not None:
+        children.append("<Graph><%s>%s</%s></Graph>" % (DESIGN, escape(js({"graph": graph})), DESIGN))
+    if not children:
+        return "    " + head + "/>"
+    return "    " + head + ">\n" + "".join("        " + c + "\n" for c in children) + "    </RPGObjectInfo>"
+
+
+def foot_body(w, h):
+    """A figure standing on its origin: body from the feet up, anchored at (0, 0)."""
+    return (-w // 2, -h, w, h), (0, 0)
+
+
+def image_item(id_, tag, cls, pic, group, collision, z, info, extra=None):
+    w, h = SIZES[pic]
+    entries = {"default": pic}
+    entries.update(extra or {})
+    return prototype(id_, tag, cls, group, collision, z, body=(0, 0, w, h), center=(w / 2.0, h), info=info,
+                     graph=image_graph(entries))
+
+
+def database():
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Database>",
+             '  <Physics><r640x960 file="rpg/physics.json" scale="1"/></Physics>', "  <Objects>"]
+    body, center = foot_body(30, 110)
+    lines.append(prototype("hero", "hero", "RPGPlayer", 1, 6, 10, body=body, center=center,
+                           info={"level": 0, "ani": HERO_ANI,
+                                 "params": {"power": 30, "health": 50, "attack": 5, "defense": 2}},
+                           graph=skeleton_graph("hero", 1.0, 0.8)))
+    for id_, level, (w, h), params in ENEMIES:
+        body, center = foot_body(w, h)
+        lines.append(prototype(id_, "enemy", "RPGEnemy", 2, 1, 10, body=body, center=center,
+                               info={"level": level, "ani": FOE_ANI, "params": params,
+                                     "experience": 5 + 5 * level, "gold": 3 + 2 * level},
+                               graph=skeleton_graph(id_, 1.0, round(w / 48.0, 2))))
+    for id_, level, (w, h), params in BOSSES:
+        body, center = foot_body(w, h)
+        lines.append(prototype(id_, "boss", "RPGEnemyBoss", 2, 1, 10, body=body, center=center,
+                               info={"level": level, "ani": FOE_ANI, "params": params,
+                                     "experience": 100 * level, "gold": 50 * level},
+                               graph=skeleton_graph(id_, 1.0, round(w / 40.0, 2))))
+    body, center = foot_body(30, 96)
+    lines.append(prototype("mistress", "item", "RPGItemMistress", 4, 1, 5, body=body, center=center,
+                           info={"ani": {"idle": {"loop": True}, "flirt": {"loop": True}},
+                                 "flirt": {"delay": 3, "power": 5}},
+                           graph=skeleton_graph("mistress")))
+    lines.append(image_item("chest", "item", "RPGItemChest", "rpg/items/chest.png", 4, 1, 5,
+                            {"clickable": True, "gold": {"min": 5, "max": 25}},
+                            {"open": "rpg/items/chest_open.png"}))
+    lines.append(image_item("tavern", "item", "RPGItemTavern", "rpg/items/tavern.png", 4, 1, 0,
+                            {"drink": {"delay": 3, "restore": 20}}))
+    lines.append(image_item("health", "item", "RPGItemGameBottle", "rpg/items/bottle_health.png", 4, 1, 6,
+                            {"bottle": 2}))
+    lines.append(image_item("power", "item", "RPGItemGameBottle", "rpg/items/bottle_power.png", 4, 1, 6,
+                            {"bottle": 1}))
+    lines.append(image_item("empty_bottle", "item", "RPGItemEmptyBottle", "rpg/items/bottle_empty.png", 4, 1, 6,
+                            {}))
+    for level, pieces in SCENERY.items():
+        for name, pic, rect in pieces:
+            w, h = SIZES[pic]
+            graph = image_graph({"default": pic})
+            if rect is None:
+                lines.append(prototype(name, "scenery", "RPGStaticObj", 8, 0, 0, phy=name, graph=graph))
+            else:
+                lines.append(prototype(name, "scenery", "RPGStaticObj", 8, 0, 0, body=rect, center=(w / 2.0, h),
+                                       graph=graph))
+    for id_, info in SETTINGS.items():
+        lines.append(prototype(id_, info=info))
+    lines.append("  </Objects>")
+    lines.append("  <Set>")
+
+    def object_set(id_, chance, members):
+        lines.append('    <Set id="%s" chance="%s">' % (id_, chance))
+        for member, weight in members:
+            lines.append('      <Object id="%s" chance="%s"/>' % (member, weight))
+        lines.append("    </Set>")
+
+    object_set("enemies", 0, [(e[0], 3 if e[1] < 2 else 2) for e in ENEMIES])
+    object_set("bosses", 0, [(b[0], 1) for b in BOSSES])
+    object_set("items", 1, [("chest", 3), ("tavern", 1), ("mistress", 1), ("health", 2), ("power", 2)])
+    for level, pieces in SCENERY.items():
+        object_set("scenery_" + level, 0, [(p[0], 1) for p in pieces])
+    lines.append("  </Set>")
+    lines.append("  <Quests/>")
+    lines.append("</Database>")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    folder = os.path.join(root, "data", "rpg")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "database.xml"), "w") as f:
+        f.write(database())
+    with open(os.path.join(folder, "physics.json"), "w") as f:
+        json.dump(PHYSICS, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
