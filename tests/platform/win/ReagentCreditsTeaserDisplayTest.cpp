@@ -25,6 +25,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
+#include "ReagentSession.h"
 #include "TempDir.h"
 #include "WidgetTree.h"
 
@@ -35,71 +36,6 @@ using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
 
 void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
-
-// The program in a folder of its own, in a 1366x768 window.
-class Program {
-public:
-    explicit Program(ReagentFolder& folder, const std::string& logName)
-        : folder_(folder),
-          log_(folder.dir.file(logName)),
-          treeFile_(folder.dir.file("tree.txt")),
-          child_(new ChildProcess(folder.command("--windowed 1366x768 --widget-tree '" + treeFile_ + "'"), log_)) {}
-
-    ::testing::AssertionResult open() {
-        if (!folder_.ok || !child_->started()) return ::testing::AssertionFailure() << "the program did not start";
-        if (!waitForText(log_, "reagent: splash done", seconds(60)))
-            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
-        id_ = findReagentWindow();
-        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-        runCommand("xdotool windowraise " + id_);
-        return ::testing::AssertionSuccess();
-    }
-    void close() { child_.reset(); }
-    const std::string& id() const { return id_; }
-
-    WidgetTree tree() {
-        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
-        if (!waitForText(log_, mark, seconds(10))) {
-            ADD_FAILURE() << "no widget tree " << trees_;
-            return WidgetTree();
-        }
-        return WidgetTree::parse(readWholeFile(treeFile_));
-    }
-    WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done, milliseconds timeout = seconds(10)) {
-        const auto end = Clock::now() + timeout;
-        WidgetTree t = tree();
-        while (!done(t) && Clock::now() < end) {
-            pause(200);
-            t = tree();
-        }
-        return t;
-    }
-    void click(int x, int y) { clickAt(id_, x, y); }
-    void click(const TreeNode& node) { click(node.centreX(), node.centreY()); }
-    void drag(const TreeNode& from, const TreeNode& to) {
-        pointerTo(id_, from.centreX(), from.centreY());
-        runCommand("xdotool mousedown 1");
-        for (int i = 1; i <= 6; ++i) {
-            pause(120);
-            pointerTo(id_, from.centreX() + (to.centreX() - from.centreX()) * i / 7,
-                      from.centreY() + (to.centreY() - from.centreY()) * i / 7);
-        }
-        pause(120);
-        pointerTo(id_, to.centreX(), to.centreY());
-        pause(300);
-        runCommand("xdotool mouseup 1");
-    }
-    std::string log() const { return readWholeFile(log_); }
-    const std::string& logPath() const { return log_; }
-
-private:
-    ReagentFolder& folder_;
-    std::string log_, treeFile_;
-    std::unique_ptr<ChildProcess> child_;
-    std::string id_;
-    int trees_ = 0;
-};
 
 // The "page X" lines of the log.
 std::vector<std::string> pagesOf(const std::string& log) {
@@ -117,7 +53,7 @@ bool seenNode(const WidgetTree& t, const std::string& name) {
 }
 
 // The one place that leads from the main menu to the credits page: its credits button.
-void openCreditsFromMainMenu(Program& p) {
+void openCreditsFromMainMenu(ReagentSession& p) {
     for (int attempt = 0; attempt < 15; ++attempt) {
         const WidgetTree menu = p.tree();
         if (menu.page == "Credits") return;
@@ -145,7 +81,7 @@ std::string creditShown(const WidgetTree& t) {
 
 TEST(ReagentCredits, TheCreditsLoopByThemselvesAndAClickSkipsTheOneShown) {
     ReagentFolder folder("1");
-    Program p(folder, "credits.log");
+    ReagentSession p(folder, "credits");
     ASSERT_TRUE(p.open());
     openCreditsFromMainMenu(p);
     ASSERT_TRUE(waitForText(p.logPath(), "reagent: page Credits", seconds(5))) << p.log();
@@ -216,7 +152,7 @@ int paneElement(const WidgetTree& t, const std::string& pane, const std::string&
 }
 
 // Opens the group in the pane by a click on its closed picture.
-void openGroup(Program& p, const std::string& pane, const std::string& group, const std::string& element) {
+void openGroup(ReagentSession& p, const std::string& pane, const std::string& group, const std::string& element) {
     WidgetTree t = p.treeWhen([&](const WidgetTree& now) {
         return now.find(group, now.find("groups", now.find(pane, now.find("game")))) >= 0;
     });
@@ -235,7 +171,7 @@ std::string captionOf(const WidgetTree& t) {
 TEST(ReagentTeaser, TheSunLeadsThroughTheTeaserToTheSecondEpisodeOnce) {
     SunFolder folder;
     {
-        Program p(folder, "first.log");
+        ReagentSession p(folder, "first");
         ASSERT_TRUE(p.open());
         bool playing = false;
         for (int attempt = 0; attempt < 15 && !playing; ++attempt) {
@@ -287,7 +223,7 @@ TEST(ReagentTeaser, TheSunLeadsThroughTheTeaserToTheSecondEpisodeOnce) {
     }
     {
         // a restart goes straight to the play page of the second episode, with no teaser
-        Program again(folder, "second.log");
+        ReagentSession again(folder, "second");
         ASSERT_TRUE(again.open());
         bool playing = false;
         for (int attempt = 0; attempt < 15 && !playing; ++attempt) {

@@ -17,6 +17,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
+#include "ReagentSession.h"
 #include "TempDir.h"
 #include "WidgetTree.h"
 
@@ -38,93 +39,12 @@ void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
 const Shape kShapes[] = {{"Wide", 1366, 768, false}, {"FourThree", 1024, 768, false}, {"Portrait", 432, 768, true}};
 
-// The program in a folder of its own, with its widget listing on F12.
-class MenuSession {
+// The program in a folder of its own, in the shape's window.
+class MenuSession : public OwnedReagentSession {
 public:
-    explicit MenuSession(const Shape& shape)
-        : folder_("1"),
-          log_(folder_.dir.file("run.log")),
-          treeFile_(folder_.dir.file("tree.txt")),
-          child_(folder_.command("--windowed " + std::to_string(shape.width) + "x" + std::to_string(shape.height) +
-                                 " --widget-tree '" + treeFile_ + "'"),
-                 log_) {}
-
-    ::testing::AssertionResult open() {
-        if (!folder_.ok || !child_.started()) return ::testing::AssertionFailure() << "the program did not start";
-        if (!waitForText(log_, "reagent: splash done", seconds(60)))
-            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
-        id_ = findReagentWindow();
-        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-        runCommand("xdotool windowraise " + id_);
-        return ::testing::AssertionSuccess();
-    }
-
-    WidgetTree tree() {
-        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
-        if (!waitForText(log_, mark, seconds(10))) return WidgetTree();
-        return WidgetTree::parse(readWholeFile(treeFile_));
-    }
-
-    // Waits until the page is current and the named widget (below `under`, when given) is
-    // seen and has stopped moving; clicks its centre. False when that does not happen.
-    bool clickWhenShown(const std::string& page, const std::string& name, const std::string& under = "") {
-        const auto end = Clock::now() + seconds(20);
-        int lastX = -1, lastY = -1;
-        while (Clock::now() < end) {
-            const WidgetTree t = tree();
-            const int parent = under.empty() ? -1 : t.find(under);
-            const int node = (under.empty() || parent >= 0) ? t.find(name, parent) : -1;
-            if (t.page == page && node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
-                const TreeNode& n = t.nodes[static_cast<size_t>(node)];
-                if (n.x == lastX && n.y == lastY) {
-                    clickAt(id_, n.centreX(), n.centreY());
-                    return true;
-                }
-                lastX = n.x;
-                lastY = n.y;
-            }
-            pause(250);
-        }
-        return false;
-    }
-
-    // Clicks the widget as clickWhenShown does until the next page appears: a click that lands
-    // while the page is still taking its place (a transition that ignores input) is repeated.
-    bool clickUntilPage(const std::string& page, const std::string& name, const std::string& under,
-                        const std::string& next) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (!clickWhenShown(page, name, under)) return false;
-            if (waitForPage(next, 1, seconds(5))) return true;
-        }
-        return false;
-    }
-
-    void key(const std::string& name) { runCommand("xdotool key --window " + id_ + " " + name + " 2>/dev/null"); }
-    bool waitForPage(const std::string& page, int count, Clock::duration limit = seconds(20)) {
-        const std::string line = "reagent: page " + page + "\n";
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            const std::string text = readWholeFile(log_);
-            int seen = 0;
-            for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-                ++seen;
-            if (seen >= count) return true;
-            pause(200);
-        }
-        return false;
-    }
-    std::string log() const { return readWholeFile(log_); }
-    std::string mainSave() const { return decodedMainSave(folder_.dir); }
-    std::string file(const std::string& name) const { return folder_.dir.file(name); }
-    const std::string& id() const { return id_; }
-
-private:
-    ReagentFolder folder_;
-    std::string log_, treeFile_;
-    ChildProcess child_;
-    std::string id_;
-    int trees_ = 0;
+    explicit MenuSession(const Shape& shape) : OwnedReagentSession("1", "run", shape.width, shape.height) {}
+    std::string mainSave() { return decodedMainSave(folder().dir); }
+    std::string file(const std::string& name) { return folder().dir.file(name); }
 };
 
 // From the start page to the play menu: its one button there.

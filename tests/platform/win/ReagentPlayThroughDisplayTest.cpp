@@ -38,6 +38,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
+#include "ReagentSession.h"
 #include "TempDir.h"
 #include "WidgetTree.h"
 #include "utils/json/JsonDocument.h"
@@ -197,76 +198,17 @@ private:
 
 // --- the program under test ------------------------------------------------------------------
 
-class Session {
+class Session : public OwnedReagentSession {
 public:
     explicit Session(const Shape& shape)
-        : shape_(shape),
-          folder_("1"),
-          log_(folder_.dir.file("run.log")),
-          treeFile_(folder_.dir.file("tree.txt")),
-          child_(folder_.command("--windowed " + std::to_string(shape.width) + "x" + std::to_string(shape.height) +
-                                 " --widget-tree '" + treeFile_ + "'"),
-                 log_) {}
+        : OwnedReagentSession("1", "run", shape.width, shape.height), shape_(shape) {}
 
-    ::testing::AssertionResult open() {
-        if (!folder_.ok || !child_.started()) return ::testing::AssertionFailure() << "the program did not start";
-        if (!waitForText(log_, "reagent: splash done", seconds(60)))
-            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
-        id_ = findReagentWindow();
-        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-        runCommand("xdotool windowraise " + id_);
-        return ::testing::AssertionSuccess();
-    }
-
-    // The listing of this frame: F12, then the file once the log says it was written.
-    WidgetTree tree() {
-        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
-        if (!waitForText(log_, mark, seconds(10))) {
-            ADD_FAILURE() << "no widget tree " << trees_;
-            return WidgetTree();
-        }
-        return WidgetTree::parse(readWholeFile(treeFile_));
-    }
-
-    // Polls the listing until the condition holds for one (or the time is up); the last one.
-    WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done, milliseconds timeout = seconds(10)) {
-        const auto end = Clock::now() + timeout;
-        WidgetTree t = tree();
-        while (!done(t) && Clock::now() < end) {
-            pause(200);
-            t = tree();
-        }
-        return t;
-    }
-
-    void click(int x, int y) { clickAt(id_, x, y); }
-    const std::string& windowId() const { return id_; }
-    void click(const TreeNode& node) { click(node.centreX(), node.centreY()); }
-
-    // Presses on `from`, moves over in steps and lets go on `to`.
-    void drag(const TreeNode& from, const TreeNode& to) {
-        pointerTo(id_, from.centreX(), from.centreY());
-        runCommand("xdotool mousedown 1");
-        for (int i = 1; i <= 6; ++i) {
-            pause(120);
-            pointerTo(id_, from.centreX() + (to.centreX() - from.centreX()) * i / 7,
-                      from.centreY() + (to.centreY() - from.centreY()) * i / 7);
-        }
-        pause(120);
-        pointerTo(id_, to.centreX(), to.centreY());
-        pause(300);
-        runCommand("xdotool mouseup 1");
-    }
-
-    std::string log() const { return readWholeFile(log_); }
-    const std::string& logPath() const { return log_; }
-    std::string shotPath(const std::string& name) const { return folder_.dir.file(name); }
-    const std::string& id() const { return id_; }
+    const std::string& windowId() const { return id(); }
+    std::string shotPath(const std::string& name) { return folder().dir.file(name); }
     const Shape& shape() const { return shape_; }
     // Elements of the main game's save (its element list, not its reaction records).
-    int savedElements() const {
-        const std::string save = decodedMainSave(folder_.dir);
+    int savedElements() {
+        const std::string save = decodedMainSave(folder().dir);
         const std::string::size_type begin = save.find("<ElementList>"), end = save.find("</ElementList>");
         if (begin == std::string::npos || end == std::string::npos) return 0;
         int count = 0;
@@ -277,11 +219,6 @@ public:
 
 private:
     Shape shape_;
-    ReagentFolder folder_;
-    std::string log_, treeFile_;
-    ChildProcess child_;
-    std::string id_;
-    int trees_ = 0;
 };
 
 // "page X" lines of the log from the offset on.
@@ -292,17 +229,6 @@ std::vector<std::string> pagesFrom(const std::string& log, std::string::size_typ
     while (std::getline(in, line))
         if (line.compare(0, 13, "reagent: page") == 0) pages.push_back(line.substr(14));
     return pages;
-}
-
-// Polls the log until the page comes after the offset.
-bool waitForPageAfter(const Session& s, std::string::size_type offset, const std::string& page) {
-    const auto end = Clock::now() + seconds(20);
-    for (;;) {
-        const std::vector<std::string> pages = pagesFrom(s.log(), offset);
-        if (std::find(pages.begin(), pages.end(), page) != pages.end()) return true;
-        if (Clock::now() >= end) return false;
-        pause(200);
-    }
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -649,7 +575,7 @@ void playThrough(const Shape& shape) {
             if (value >= 0) statusElements = firstNumberIn(before.nodes[static_cast<size_t>(value)].text);
         }
         ASSERT_NO_FATAL_FAILURE(react(s, facts, step));
-        ASSERT_TRUE(waitForPageAfter(s, mark, "Reaction")) << "no reaction: " << joined(pagesFrom(s.log(), mark));
+        ASSERT_TRUE(s.waitForPageAfter("Reaction", mark)) << "no reaction: " << joined(pagesFrom(s.log(), mark));
         passPagesAfterReaction(s, step, mark);
         const std::vector<std::string> pages = pagesFrom(s.log(), mark);
         ASSERT_FALSE(pages.empty());

@@ -21,6 +21,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
+#include "ReagentSession.h"
 #include "WidgetTree.h"
 
 namespace {
@@ -32,77 +33,22 @@ using Clock = std::chrono::steady_clock;
 void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
 
 // One start of the program in the folder, in a 1366 x 768 window.
-class ProgramRun {
+class ProgramRun : public ReagentSession {
 public:
-    ProgramRun(ReagentFolder& folder, const std::string& name)
-        : log_(folder.dir.file(name + ".log")),
-          treeFile_(folder.dir.file(name + "_tree.txt")),
-          child_(folder.command("--windowed 1366x768 --widget-tree '" + treeFile_ + "'"), log_) {}
-
-    ::testing::AssertionResult open() {
-        if (!child_.started()) return ::testing::AssertionFailure() << "the program did not start";
-        if (!waitForText(log_, "reagent: splash done", seconds(60)))
-            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
-        id_ = findReagentWindow();
-        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-        runCommand("xdotool windowraise " + id_);
-        return ::testing::AssertionSuccess();
-    }
-    WidgetTree tree() {
-        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
-        if (!waitForText(log_, mark, seconds(10))) {
-            ADD_FAILURE() << "no widget tree " << trees_;
-            return WidgetTree();
-        }
-        return WidgetTree::parse(readWholeFile(treeFile_));
-    }
-    WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done, milliseconds timeout = seconds(15)) {
-        const auto end = Clock::now() + timeout;
-        WidgetTree t = tree();
-        while (!done(t) && Clock::now() < end) {
-            pause(200);
-            t = tree();
-        }
-        return t;
-    }
-    // Clicks after a moment: a page still fading in drops input.
+    ProgramRun(ReagentFolder& folder, const std::string& name) : ReagentSession(folder, name) {}
+    // Clicks and drags after a moment: a page still fading in drops input.
     void click(const TreeNode& n) {
         pause(800);
-        clickAt(id_, n.centreX(), n.centreY());
+        ReagentSession::click(n);
     }
     void drag(const TreeNode& from, const TreeNode& to) {
         pause(800);
-        pointerTo(id_, from.centreX(), from.centreY());
-        runCommand("xdotool mousedown 1");
-        for (int i = 1; i <= 6; ++i) {
-            pause(120);
-            pointerTo(id_, from.centreX() + (to.centreX() - from.centreX()) * i / 7,
-                      from.centreY() + (to.centreY() - from.centreY()) * i / 7);
-        }
-        pause(120);
-        pointerTo(id_, to.centreX(), to.centreY());
-        pause(300);
-        runCommand("xdotool mouseup 1");
+        ReagentSession::drag(from, to);
     }
-    bool waitForPage(const std::string& page, size_t after) {
-        const auto end = Clock::now() + seconds(20);
-        while (Clock::now() < end) {
-            const std::string text = readWholeFile(log_);
-            if (text.find("reagent: page " + page + "\n", after) != std::string::npos) return true;
-            pause(200);
-        }
-        return false;
+    // Polls a little longer than the shared default: the arrows follow the flights of groups.
+    WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done) {
+        return ReagentSession::treeWhen(done, seconds(15));
     }
-    size_t logSize() const { return readWholeFile(log_).size(); }
-    const std::string& id() const { return id_; }
-    std::string log() const { return readWholeFile(log_); }
-
-private:
-    std::string log_, treeFile_;
-    ChildProcess child_;
-    std::string id_;
-    int trees_ = 0;
 };
 
 // The index of the visible node of that name and class under the ancestor, or -1.
@@ -165,7 +111,7 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
         ASSERT_TRUE(run.open());
         size_t mark = run.logSize();
         ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
-        ASSERT_TRUE(run.waitForPage("Groups", mark)) << run.log();
+        ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
         WidgetTree t;
 
         // both panes closed: the arrow points at the first group on the left
@@ -194,12 +140,12 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
         mark = run.logSize();
         run.drag(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))],
                  t.nodes[static_cast<size_t>(picture(t, "earth", "right"))]);
-        ASSERT_TRUE(run.waitForPage("ReactionResult", mark)) << run.log();
+        ASSERT_TRUE(run.waitForPageAfter("ReactionResult", mark)) << run.log();
 
         // past the result page, with the groups closed: the arrow points at the new group
         t = run.treeWhen([](const WidgetTree& w) { return w.page == "ReactionResult" && w.find("title_element") >= 0; });
         mark = run.logSize();
-        for (int i = 0; i < 5 && !run.waitForPage("Groups", mark); ++i) clickAt(run.id(), 683, 650);
+        for (int i = 0; i < 5 && !run.waitForPageAfter("Groups", mark); ++i) clickAt(run.id(), 683, 650);
         t = run.treeWhen([](const WidgetTree& w) { return visible(w, "back", "JButton") >= 0; });
         const int back = visible(t, "back", "JButton");
         ASSERT_GE(back, 0);
@@ -226,7 +172,7 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
         ASSERT_TRUE(run.open());
         const size_t mark = run.logSize();
         ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
-        ASSERT_TRUE(run.waitForPage("Groups", mark));
+        ASSERT_TRUE(run.waitForPageAfter("Groups", mark));
         WidgetTree t;
         pause(1500);
         t = run.tree();

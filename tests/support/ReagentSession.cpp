@@ -1,0 +1,132 @@
+#include "ReagentSession.h"
+
+#include <thread>
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::seconds;
+
+void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, int width, int height)
+    : folder_(folder),
+      log_(folder.dir.file(name + ".log")),
+      treeFile_(folder.dir.file(name + "_tree.txt")),
+      child_(new ChildProcess(folder.command("--windowed " + std::to_string(width) + "x" + std::to_string(height) +
+                                             " --widget-tree '" + treeFile_ + "'"),
+                              log_)) {}
+
+::testing::AssertionResult ReagentSession::open() {
+    if (!folder_.ok || !child_ || !child_->started())
+        return ::testing::AssertionFailure() << "the program did not start";
+    if (!waitForText(log_, "reagent: splash done", seconds(60)))
+        return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
+    id_ = findReagentWindow();
+    if (id_.empty()) return ::testing::AssertionFailure() << "no window";
+    runCommand("xdotool windowraise " + id_);
+    return ::testing::AssertionSuccess();
+}
+
+void ReagentSession::close() { child_.reset(); }
+
+WidgetTree ReagentSession::tree() {
+    const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
+    runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
+    if (!waitForText(log_, mark, seconds(10))) {
+        ADD_FAILURE() << "no widget tree " << trees_;
+        return WidgetTree();
+    }
+    return WidgetTree::parse(readWholeFile(treeFile_));
+}
+
+WidgetTree ReagentSession::treeWhen(const std::function<bool(const WidgetTree&)>& done,
+                                    std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    WidgetTree t = tree();
+    while (!done(t) && Clock::now() < end) {
+        pauseMs(200);
+        t = tree();
+    }
+    return t;
+}
+
+void ReagentSession::click(int x, int y) { clickAt(id_, x, y); }
+
+void ReagentSession::click(const TreeNode& node) { click(node.centreX(), node.centreY()); }
+
+void ReagentSession::drag(const TreeNode& from, const TreeNode& to) {
+    pointerTo(id_, from.centreX(), from.centreY());
+    runCommand("xdotool mousedown 1");
+    for (int i = 1; i <= 6; ++i) {
+        pauseMs(120);
+        pointerTo(id_, from.centreX() + (to.centreX() - from.centreX()) * i / 7,
+                  from.centreY() + (to.centreY() - from.centreY()) * i / 7);
+    }
+    pauseMs(120);
+    pointerTo(id_, to.centreX(), to.centreY());
+    pauseMs(300);
+    runCommand("xdotool mouseup 1");
+}
+
+void ReagentSession::key(const std::string& name) {
+    runCommand("xdotool key --window " + id_ + " " + name + " 2>/dev/null");
+}
+
+bool ReagentSession::clickWhenShown(const std::string& page, const std::string& name, const std::string& under) {
+    const auto end = Clock::now() + seconds(20);
+    int lastX = -1, lastY = -1;
+    while (Clock::now() < end) {
+        const WidgetTree t = tree();
+        const int parent = under.empty() ? -1 : t.find(under);
+        const int node = (under.empty() || parent >= 0) ? t.find(name, parent) : -1;
+        if (t.page == page && node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
+            const TreeNode& n = t.nodes[static_cast<size_t>(node)];
+            if (n.x == lastX && n.y == lastY) {
+                click(n);
+                return true;
+            }
+            lastX = n.x;
+            lastY = n.y;
+        }
+        pauseMs(250);
+    }
+    return false;
+}
+
+bool ReagentSession::clickUntilPage(const std::string& page, const std::string& name, const std::string& under,
+                                    const std::string& next) {
+    const std::size_t before = logSize();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (!clickWhenShown(page, name, under)) return false;
+        if (waitForPageAfter(next, before, seconds(5))) return true;
+    }
+    return false;
+}
+
+bool ReagentSession::waitForPage(const std::string& page, int count, std::chrono::milliseconds limit) const {
+    const std::string line = "reagent: page " + page + "\n";
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        const std::string text = log();
+        int seen = 0;
+        for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++seen;
+        if (seen >= count) return true;
+        if (Clock::now() >= end) return false;
+        pauseMs(200);
+    }
+}
+
+bool ReagentSession::waitForPageAfter(const std::string& page, std::size_t offset,
+                                      std::chrono::milliseconds limit) const {
+    const std::string line = "reagent: page " + page + "\n";
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        if (log().find(line, offset) != std::string::npos) return true;
+        if (Clock::now() >= end) return false;
+        pauseMs(200);
+    }
+}
+
+std::string ReagentSession::log() const { return readWholeFile(log_); }
+
+std::size_t ReagentSession::logSize() const { return log().size(); }

@@ -1,0 +1,90 @@
+#pragma once
+// The game's program started for an end-to-end test in a working folder (ReagentFolder), in a
+// window of a given size, with its widget listing written on F12 (--widget-tree), and the ways
+// the tests drive it: the listing, clicks and drags on its nodes, keys, and the pages its log
+// names ("reagent: page X").
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ChildProcess.h"
+#include "ReagentFolder.h"
+#include "WidgetTree.h"
+
+class ReagentSession {
+public:
+    // Starts the program. `name` names the run's files in the folder: its log "<name>.log"
+    // and its listing "<name>_tree.txt".
+    ReagentSession(ReagentFolder& folder, const std::string& name, int width = 1366, int height = 768);
+    ReagentSession(const ReagentSession&) = delete;
+    ReagentSession& operator=(const ReagentSession&) = delete;
+
+    // Waits for the end of the splash and the window, and raises it.
+    ::testing::AssertionResult open();
+    // Ends the program now (it ends with the session otherwise).
+    void close();
+
+    // The listing of this frame: F12, then the file once the log says it was written; an empty
+    // listing (and a test failure) when it does not come.
+    WidgetTree tree();
+    // Polls the listing until the condition holds for one (or the time is up); the last one.
+    WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    void click(int x, int y);
+    void click(const TreeNode& node);
+    // Presses on `from`, moves over in steps and lets go on `to`.
+    void drag(const TreeNode& from, const TreeNode& to);
+    // A key by its X name ("Escape", "F12").
+    void key(const std::string& name);
+    // Waits until the page is current and the named widget (below `under`, when given) is seen
+    // and has stopped moving over two listings; clicks its centre. False when that does not
+    // happen within 20 s.
+    bool clickWhenShown(const std::string& page, const std::string& name, const std::string& under = "");
+    // The same until the page `next` follows: a click that lands while the page is still
+    // taking its place (a transition that ignores input) is repeated.
+    bool clickUntilPage(const std::string& page, const std::string& name, const std::string& under,
+                        const std::string& next);
+
+    // Whether the log names the page at least `count` times (polled until the limit).
+    bool waitForPage(const std::string& page, int count,
+                     std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    // Whether the log names the page after its first `offset` bytes (polled until the limit).
+    bool waitForPageAfter(const std::string& page, std::size_t offset,
+                          std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+
+    std::string log() const;
+    std::size_t logSize() const;
+    const std::string& logPath() const { return log_; }
+    // The window's X id, once open.
+    const std::string& id() const { return id_; }
+    ReagentFolder& folder() { return folder_; }
+
+private:
+    ReagentFolder& folder_;
+    std::string log_, treeFile_;
+    std::unique_ptr<ChildProcess> child_;
+    std::string id_;
+    int trees_ = 0;
+};
+
+// The folder of an OwnedReagentSession, made before the session starts in it.
+class ReagentSessionFolder {
+protected:
+    explicit ReagentSessionFolder(const std::string& windowed) : ownFolder_(windowed) {}
+    ReagentFolder ownFolder_;
+};
+
+// A session in a folder of its own (its setting "Windowed" as given), which goes with it.
+class OwnedReagentSession : private ReagentSessionFolder, public ReagentSession {
+public:
+    OwnedReagentSession(const std::string& windowed, const std::string& name, int width, int height)
+        : ReagentSessionFolder(windowed), ReagentSession(ownFolder_, name, width, height) {}
+};
+
+// Sleeps for the milliseconds.
+void pauseMs(int ms);
