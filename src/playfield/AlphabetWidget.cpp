@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/Application.h"
@@ -117,6 +118,32 @@ void AlphabetWidget::removeAllItems() {
 }
 
 void AlphabetWidget::clearContent() { removeAllItems(); }
+
+bool AlphabetWidget::touchDown(const ofPoint& point) {
+    pictureTouch_ = PictureTouch::None;
+    pressPoint_ = toLocal(point);
+    return ScrollView::touchDown(point);
+}
+
+void AlphabetWidget::touchMoved(const ofPoint& point) {
+    const ofPoint local = toLocal(point);
+    if (pictureTouch_ == PictureTouch::Undecided) {
+        const float dx = std::fabs(local.x - pressPoint_.x);
+        const float dy = std::fabs(local.y - pressPoint_.y);
+        if (dx == 0 && dy == 0) return;
+        pictureTouch_ = dx >= dy ? PictureTouch::Drag : PictureTouch::None;
+    }
+    if (pictureTouch_ == PictureTouch::Drag) {
+        getContent()->touchMoved(local);
+        return;
+    }
+    ScrollView::touchMoved(point);
+}
+
+void AlphabetWidget::touchUp(const ofPoint& point) {
+    pictureTouch_ = PictureTouch::None;
+    ScrollView::touchUp(point);
+}
 
 void AlphabetWidget::rebuild() {
     const Watch self = watch();
@@ -276,6 +303,7 @@ BaseElementImage* AlphabetWidget::findMostOverlapped(Widget* widget, float* rati
 void AlphabetWidget::elementDown(BaseElementImage* picture, const ofPoint& point) {
     if (!elementDelegate_) return;
     pressContentY_ = getContent()->getFrame().y;
+    pictureTouch_ = PictureTouch::Undecided;
     elementDelegate_->elementDown(picture, point);
 }
 

@@ -60,6 +60,12 @@ public:
     void unload() override;
     // Removing the items also forgets the pictures.
     void removeAllItems() override;
+    // A press on a picture whose element delegate took it: the first move decides between
+    // scrolling the index (mostly vertical) and dragging the element out of it (the picture
+    // then gets every move and the release).
+    bool touchDown(const ofPoint& point) override;
+    void touchMoved(const ofPoint& point) override;
+    void touchUp(const ofPoint& point) override;
 
     // Empties the content (deleting the owned headers, lines and pictures) and the pictures.
     void clearContent();
@@ -119,6 +125,10 @@ private:
     ElementImageDelegate* elementDelegate_ = nullptr;
     ElementProvider elementProvider_;
     float pressContentY_ = 0;
+    // the touch on a picture that the element delegate took
+    enum class PictureTouch { None, Undecided, Drag };
+    PictureTouch pictureTouch_ = PictureTouch::None;
+    ofPoint pressPoint_{0, 0, 0};
 };
 
 // One row of element pictures of an alphabet index.
