@@ -183,6 +183,25 @@ TEST_F(ShareTest, OnlyTheOfferedNetworksCanBeChosenAndOnlyYesShares) {
     box.unload();
 }
 
+TEST_F(ShareTest, YesWithTwoSwitchesOnSharesOncePerNetworkInTheTablesOrder) {
+    device.twitter = true;
+    RecordingShareBox box;
+    box.prepare();
+    ASSERT_NE(box.getReactionLine(), nullptr);
+    box.getReactionLine()->setReaction(fireAndWater());
+    ASSERT_TRUE(box.isSwitchOn("facebook"));
+    ASSERT_TRUE(box.isSwitchOn("twitter"));
+    box.result = JMessageBox::ResultLeft;
+    box.dialogClosed(&box, 0);
+    EXPECT_EQ(box.shared, (std::vector<std::string>{"facebook", "twitter"}));
+    EXPECT_EQ(box.sharedReaction, fireAndWater().toString());
+    box.shared.clear();
+    box.result = JMessageBox::ResultRight;
+    box.dialogClosed(&box, 0);
+    EXPECT_TRUE(box.shared.empty());
+    box.unload();
+}
+
 TEST_F(ShareTest, TheReactionLineShowsSourcesThenResultsInItsNumberedChildren) {
     const std::string xml =
         "<ReactionLogItem width='500' height='80'>"
