@@ -189,7 +189,7 @@ void BaseReactionLogWidget::addNotificationItem(const NotificationInfo& info) {
 }
 
 void BaseReactionLogWidget::activate() {
-    Widget::activate();
+    ScrollView::activate();
     if (NotificationMng* notifications = NotificationMng::instance()) {
         notifications->newInLogCount = 0;
         notifications->save();
