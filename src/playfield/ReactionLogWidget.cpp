@@ -122,7 +122,10 @@ void NotificationLogItem::fill(const NotificationInfo& info) {
 
 BaseReactionLogWidget::BaseReactionLogWidget() = default;
 
-BaseReactionLogWidget::~BaseReactionLogWidget() = default;
+BaseReactionLogWidget::~BaseReactionLogWidget() {
+    // the box may still be queued or on screen: the framework deletes it when that is safe
+    if (shareBox_) Widget::destroy(shareBox_.release());
+}
 
 void BaseReactionLogWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
     ScrollView::loadXml(basePath, element);
