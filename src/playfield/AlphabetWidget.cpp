@@ -184,6 +184,7 @@ void AlphabetWidget::buildIndex() {
     std::map<std::string, std::string> labels;
     std::map<std::string, std::string> letters;
     for (const auto& entry : getElementMap()) {
+        if (!entry.second) continue;  // a name without its record has nothing to show
         const std::string display = localization ? localization->getString(entry.first) : entry.first;
         const std::string key = localization ? localization->alphabet().translate(display) : display;
         const std::string group = lexical ? (order ? order->sortKey(key) : utf8::firstChar(key)) : std::string();
