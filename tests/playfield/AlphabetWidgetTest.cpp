@@ -124,7 +124,8 @@ protected:
         view->loadXml("groups_landscape.xml", document.RootElement());
         search = dynamic_cast<AlphabetWidget*>(view->findChild("search", false));
         ASSERT_NE(search, nullptr);
-        const AlphabetWidget::ElementMap map = records(names);
+        AlphabetWidget::ElementMap map = records(names);
+        map["no_record"] = nullptr;  // a name without its record is left out
         search->setElementProvider([map]() { return map; });
         view->prepare();
     }
