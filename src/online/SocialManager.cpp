@@ -5,6 +5,8 @@
 
 #include "app/Device.h"
 #include "app/SocialHandler.h"
+#include "game/LogicReactionInfo.h"
+#include "ofLog.h"
 
 namespace {
 std::atomic<SocialManager*> gPublishedSocialManager{nullptr};
@@ -27,4 +29,9 @@ void SocialManager::connect(const std::string& network, Completion completion) {
     std::unique_ptr<SocialHandler> handler(Device::createSocialHandler(network));
     // no request queue of handlers is built: a connection needs a handler that can run one
     if (completion) completion(network, true, handler ? "unsupported" : "no_handler");
+}
+
+void SocialManager::shareReaction(const std::string& network, const LogicReactionInfo& reaction) {
+    // no request queue of handlers is built: the post goes no further than the log
+    ofLog(OF_NOTICE, "share %s: no social services (%s)", network.c_str(), reaction.toString().c_str());
 }

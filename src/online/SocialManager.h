@@ -1,13 +1,16 @@
 #pragma once
 // The process-wide queue of social-network requests, as far as the screens need it: whether a
-// network's account is connected, and a connection request whose completion may come on the
-// social request thread.
+// network's account is connected, a connection request whose completion may come on the
+// social request thread, and the sharing of a reaction on one network.
 //
 // This build registers no network handler class, so no network is connected and every
 // connection completes at once, on the calling thread, with the error flag set and the status
-// "no_handler". A program or test may publish a manager of its own (setInstance).
+// "no_handler", and a shared reaction is only logged ("share NETWORK: ..."). A program or
+// test may publish a manager of its own (setInstance).
 #include <functional>
 #include <string>
+
+class LogicReactionInfo;
 
 class SocialManager {
 public:
@@ -25,4 +28,6 @@ public:
     virtual bool isConnected(const std::string& network);
     // Asks the network's handler to connect; the completion runs when the request finished.
     virtual void connect(const std::string& network, Completion completion);
+    // Posts the reaction on the network (sources and results); the caller does not wait.
+    virtual void shareReaction(const std::string& network, const LogicReactionInfo& reaction);
 };

@@ -25,6 +25,7 @@
 #include "gui/JMessageBox.h"
 #include "ofLog.h"
 #include "ofUtils.h"
+#include "playfield/AlphabetWidget.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/GroupLandscapeWidgetElements.h"
 #include "playfield/LandscapeGridMath.h"
@@ -62,36 +63,19 @@ ReactionRecord::Element recordElement(BaseElementImage* picture) {
 
 }  // namespace
 
-// The most overlapped visible child of a list (the search list's stand-in until the list
-// widget exists): the overlap is the intersection as a share of the child's own area.
-BaseElementImage* findMostOverlappedChild(Widget* dragCopy, Widget* list, float& overlap) {
+// The search panel's drop targets: the pictures of its alphabet index "search", asked with
+// AlphabetWidget::findMostOverlapped (the overlap as a share of the picture's own area).
+BaseElementImage* findMostOverlappedInSearch(Widget* dragCopy, AlphabetWidget* list, float& overlap) {
     overlap = 0;
     if (!dragCopy || !list) return nullptr;
-    ofRectangle probe = dragCopy->getFrame();
-    const ofPoint origin = Widget::convertPoint(dragCopy->getPosition(), dragCopy->getParent(), list);
-    probe.x = origin.x;
-    probe.y = origin.y;
-    std::vector<ofRectangle> rects;
-    std::vector<BaseElementImage*> candidates;
-    for (Widget* child : list->children()) {
-        auto* picture = dynamic_cast<BaseElementImage*>(child);
-        if (!picture || !picture->isVisible()) continue;
-        ofRectangle r = picture->getFrame();
-        const ofPoint p = Widget::convertPoint(picture->getPosition(), picture->getParent(), list);
-        r.x = p.x;
-        r.y = p.y;
-        rects.push_back(r);
-        candidates.push_back(picture);
-    }
-    const int winner = largestOverlap(probe, rects, overlap);
-    return winner >= 0 ? candidates[static_cast<size_t>(winner)] : nullptr;
+    return list->findMostOverlapped(dragCopy, &overlap);
 }
 
-Widget* BaseGroupLandscapeGameWidget::searchListOf(int side) {
+AlphabetWidget* BaseGroupLandscapeGameWidget::searchListOf(int side) {
     if (panelOf(side) != "search_panel") return nullptr;
     PaneControllerWidget* pane = getPane(side);
     Widget* page = pane ? pane->getPane("search_panel") : nullptr;
-    return page ? page->findChild("search", true) : nullptr;
+    return page ? dynamic_cast<AlphabetWidget*>(page->findChild("search", true)) : nullptr;
 }
 
 BaseElementImage* BaseGroupLandscapeGameWidget::findCandidate(Widget* copy, float& overlap, int& side) {
@@ -106,7 +90,7 @@ BaseElementImage* BaseGroupLandscapeGameWidget::findCandidate(Widget* copy, floa
         }
     }
     for (int s : {0, 1}) {
-        if (BaseElementImage* found = findMostOverlappedChild(copy, searchListOf(s), overlap)) {
+        if (BaseElementImage* found = findMostOverlappedInSearch(copy, searchListOf(s), overlap)) {
             side = s;
             return found;
         }
@@ -247,7 +231,7 @@ void BaseGroupLandscapeGameWidget::clickElement(BaseElementImage* picture) {
     int side = -1;
     BaseElementImage* found = nullptr;
     for (int s : {0, 1}) {
-        found = findMostOverlappedChild(dragCopy_.get(), searchListOf(s), overlap);
+        found = findMostOverlappedInSearch(dragCopy_.get(), searchListOf(s), overlap);
         if (found) {
             side = s;
             break;

@@ -49,9 +49,11 @@
 class BaseGroupLandscapeWidgetElements;
 class GroupLandscapeWidgetGroups;
 
-// The visible element picture among the list's children that the drag copy overlaps most, with
-// the intersection as a share of the picture's own area; null (overlap 0) when none.
-BaseElementImage* findMostOverlappedChild(Widget* dragCopy, Widget* list, float& overlap);
+class AlphabetWidget;
+
+// The picture of a search panel's index that the drag copy overlaps most, with the
+// intersection as a share of the picture's own area; null (overlap 0) without one.
+BaseElementImage* findMostOverlappedInSearch(Widget* dragCopy, AlphabetWidget* list, float& overlap);
 
 // One deferred request of the play widget.
 struct GroupWidgetRequest {
@@ -191,7 +193,7 @@ protected:
     // Posts "e_group" for a group starting to open or close.
     void postGroupEvent(const std::string& group, int side, const char* action);
     // The search list of the side while its pane shows the search panel, else null.
-    Widget* searchListOf(int side);
+    AlphabetWidget* searchListOf(int side);
     // A short release: select, deselect or combine with the selected picture.
     void clickElement(BaseElementImage* picture);
     // Both pictures shake, the failure is reported and the voice countdown runs.

@@ -272,7 +272,7 @@ bool LayoutReactionResult::share(const std::vector<std::string>& params) {
     shareBox_->prepare();
     if (BaseReactionLogItem* line = shareBox_->getReactionLine()) {
         const auto& reactions = game_->getLastReactions();
-        if (!reactions.empty()) line->showReaction(reactions.back());
+        if (!reactions.empty()) line->setReaction(reactions.back());
     }
     if (!params.empty()) shareBox_->setPreferredNetwork(params[0]);
     if (a) {

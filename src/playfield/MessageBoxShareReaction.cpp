@@ -4,7 +4,7 @@
 #include "app/SocialHandler.h"
 #include "game/LogicReactionInfo.h"
 #include "gui/JButton.h"
-#include "ofLog.h"
+#include "online/SocialManager.h"
 #include "playfield/ReactionLogItem.h"
 
 const char* const MessageBoxShareReaction::kLayout = "message_box/message_box_share_reaction.xml";
@@ -115,9 +115,5 @@ void MessageBoxShareReaction::dialogClosed(Dialog* dialog, int) {
     BaseReactionLogItem* line = reactionLine_.get();
     if (!line) return;
     const LogicReactionInfo reaction = line->getReaction();
-    for (const std::string& network : chosenNetworks()) shareOn(network, reaction);
-}
-
-void MessageBoxShareReaction::shareOn(const std::string& network, const LogicReactionInfo& reaction) {
-    ofLog(OF_NOTICE, "share %s: no social services (%s)", network.c_str(), reaction.toString().c_str());
+    for (const std::string& network : chosenNetworks()) SocialManager::instance().shareReaction(network, reaction);
 }

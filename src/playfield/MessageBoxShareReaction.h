@@ -10,7 +10,7 @@
 // connection, when it is the preferred network, or for every switch when no network is
 // preferred. The box is its own dialog delegate: answered with the left button (result 1) it
 // shares the reaction on every chosen network in the order facebook, twitter, googleplus,
-// ms_share; any other answer shares nothing.
+// ms_share (SocialManager::shareReaction); any other answer shares nothing.
 #include <string>
 #include <vector>
 
@@ -46,11 +46,6 @@ public:
     // still waiting or showing is not queued again.
     void setOffered(bool value) { offered_ = value; }
     bool isOffered() const { return offered_; }
-
-protected:
-    // Shares the reaction on one network. No social service is part of this build: the
-    // request is logged and goes no further.
-    virtual void shareOn(const std::string& network, const LogicReactionInfo& reaction);
 
 private:
     static bool offered(int row);

@@ -8,6 +8,7 @@
 #include "playfield/GroupLandscapeWidgetElements.h"
 #include "playfield/GroupLandscapeWidgetGroups.h"
 #include "playfield/GroupPortraitWidgetGroups.h"
+#include "playfield/IndexAndLogClasses.h"
 #include "playfield/LayoutGroups.h"
 #include "playfield/LayoutGroupsLandscape.h"
 #include "playfield/LayoutReaction.h"
@@ -62,6 +63,7 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("ElementSlot", ElementSlot);
     IM_REGISTER_CLASS("Grid", GridWidget);
     IM_REGISTER_CLASS("TutorialArrow", TutorialArrow);
+    registerIndexAndLogClasses();
 }
 
 void registerPlayfieldLayoutClasses() {

@@ -8,7 +8,7 @@ void BaseReactionLogItem::reset() {
     reaction_ = LogicReactionInfo();
 }
 
-void ReactionLogItem::addElementPicture(Widget* slot, const std::string& element) {
+void ReactionLogItem::addElementImage(Widget* slot, const std::string& element) {
     if (!slot) return;
     auto* picture = new ElementImage(element, std::string());
     picture->setOwned(true);
@@ -16,7 +16,7 @@ void ReactionLogItem::addElementPicture(Widget* slot, const std::string& element
     slot->addChild(picture, 0, true);
 }
 
-void ReactionLogItem::showReaction(const LogicReactionInfo& reaction) {
+void ReactionLogItem::setReaction(const LogicReactionInfo& reaction) {
     const Watch self = watch();
     reset();
     reaction_ = reaction;
@@ -26,7 +26,7 @@ void ReactionLogItem::showReaction(const LogicReactionInfo& reaction) {
         if (number > kLastChild) break;
         if (Widget* slot = findChild(std::to_string(number), true)) {
             slot->setVisible(true);
-            addElementPicture(slot, source);
+            addElementImage(slot, source);
         }
         ++number;
     }
@@ -35,7 +35,7 @@ void ReactionLogItem::showReaction(const LogicReactionInfo& reaction) {
         if (number > kLastChild) break;
         if (Widget* slot = findChild(std::to_string(number), true)) {
             slot->setVisible(true);
-            addElementPicture(slot, result);
+            addElementImage(slot, result);
             rightEdge = slot->getFrame().x + slot->getFrame().width;
         }
         ++number;

@@ -22,8 +22,8 @@ public:
     // The reaction shown.
     const LogicReactionInfo& getReaction() const { return reaction_; }
 
-    virtual void showReaction(const LogicReactionInfo& reaction) = 0;
-    virtual void addElementPicture(Widget* slot, const std::string& element) = 0;
+    virtual void setReaction(const LogicReactionInfo& reaction) = 0;
+    virtual void addElementImage(Widget* slot, const std::string& element) = 0;
 
 protected:
     LogicReactionInfo reaction_;
@@ -31,7 +31,7 @@ protected:
 
 class ReactionLogItem : public BaseReactionLogItem {
 public:
-    void showReaction(const LogicReactionInfo& reaction) override;
+    void setReaction(const LogicReactionInfo& reaction) override;
     // A new ElementImage of the element, owned by the slot, z 0, sorted at once.
-    void addElementPicture(Widget* slot, const std::string& element) override;
+    void addElementImage(Widget* slot, const std::string& element) override;
 };

@@ -23,7 +23,8 @@ TEST(Alphabet, FoldsTheAccentedLettersOfTheDemoLanguages) {
         {"EN", "Ni\xC3\xB1o \xC3\x9C" "ber \xC3\x96l", "Nino uber ol"},
         {"EN", "plain ASCII", "plain ASCII"},
         {"EN", "", ""},
-        {"RU", "\xD0\x81\xD0\x96\xD0\x98\xD0\x9A", "\xD1\x91\xD0\xB6\xD0\xB8\xD0\xBA"},   // ЁЖИК -> ёжик
+        {"RU", "\xD0\x81\xD0\x96\xD0\x98\xD0\x9A", "\xD0\xB5\xD0\xB6\xD0\xB8\xD0\xBA"},   // ЁЖИК -> ежик
+        {"RU", "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0", "\xD0\xB5\xD0\xBB\xD0\xBA\xD0\xB0"},   // ёлка -> елка
         {"RU", "\xD0\x9C\xD0\xB8\xD1\x80 Mir", "\xD0\xBC\xD0\xB8\xD1\x80 Mir"},          // Мир -> мир
     };
     for (const FoldCase& c : cases) {

@@ -24,6 +24,7 @@
 #include "playfield/ReactionLogItem.h"
 #include "game/GameModule.h"
 #include "playfield/PlayfieldModule.h"
+#include "online/SocialManager.h"
 
 namespace {
 
@@ -56,17 +57,29 @@ private:
 };
 SocialHandler* makeHandler(const std::string& name) { return new FakeHandler(name); }
 
-// Records what would be shared instead of logging it.
-class RecordingShareBox : public MessageBoxShareReaction {
+// A social manager that records what is shared instead of logging it.
+class ShareRecordingSocialManager : public SocialManager {
 public:
-    std::vector<std::string> shared;
-    std::string sharedReaction;
-
-protected:
-    void shareOn(const std::string& network, const LogicReactionInfo& reaction) override {
+    void shareReaction(const std::string& network, const LogicReactionInfo& reaction) override {
         shared.push_back(network);
         sharedReaction = reaction.toString();
     }
+    std::vector<std::string> shared;
+    std::string sharedReaction;
+};
+
+// A share box whose sharing reaches a recording social manager, published while it lives.
+class RecordingShareBox : public MessageBoxShareReaction {
+public:
+    RecordingShareBox() { SocialManager::setInstance(&social_); }
+    ~RecordingShareBox() override { SocialManager::setInstance(nullptr); }
+
+private:
+    ShareRecordingSocialManager social_;
+
+public:
+    std::vector<std::string>& shared = social_.shared;
+    std::string& sharedReaction = social_.sharedReaction;
 };
 
 LogicReactionInfo fireAndWater() {
@@ -143,7 +156,7 @@ TEST_F(ShareTest, OnlyTheOfferedNetworksCanBeChosenAndOnlyYesShares) {
     RecordingShareBox box;
     box.prepare();
     ASSERT_NE(box.getReactionLine(), nullptr);
-    box.getReactionLine()->showReaction(fireAndWater());
+    box.getReactionLine()->setReaction(fireAndWater());
     // this device offers none of the three other networks: their buttons hide
     EXPECT_TRUE(shown(&box, "facebook_button"));
     EXPECT_FALSE(shown(&box, "twitter_button"));
@@ -170,6 +183,25 @@ TEST_F(ShareTest, OnlyTheOfferedNetworksCanBeChosenAndOnlyYesShares) {
     box.unload();
 }
 
+TEST_F(ShareTest, YesWithTwoSwitchesOnSharesOncePerNetworkInTheTablesOrder) {
+    device.twitter = true;
+    RecordingShareBox box;
+    box.prepare();
+    ASSERT_NE(box.getReactionLine(), nullptr);
+    box.getReactionLine()->setReaction(fireAndWater());
+    ASSERT_TRUE(box.isSwitchOn("facebook"));
+    ASSERT_TRUE(box.isSwitchOn("twitter"));
+    box.result = JMessageBox::ResultLeft;
+    box.dialogClosed(&box, 0);
+    EXPECT_EQ(box.shared, (std::vector<std::string>{"facebook", "twitter"}));
+    EXPECT_EQ(box.sharedReaction, fireAndWater().toString());
+    box.shared.clear();
+    box.result = JMessageBox::ResultRight;
+    box.dialogClosed(&box, 0);
+    EXPECT_TRUE(box.shared.empty());
+    box.unload();
+}
+
 TEST_F(ShareTest, TheReactionLineShowsSourcesThenResultsInItsNumberedChildren) {
     const std::string xml =
         "<ReactionLogItem width='500' height='80'>"
@@ -181,7 +213,7 @@ TEST_F(ShareTest, TheReactionLineShowsSourcesThenResultsInItsNumberedChildren) {
     ReactionLogItem line;
     line.loadXml("", document.RootElement());
     LogicReactionInfo reaction = fireAndWater();
-    line.showReaction(reaction);
+    line.setReaction(reaction);
     auto pictureIn = [&](const char* slot) -> std::string {
         Widget* widget = line.findChild(slot, true);
         if (!widget || !widget->isVisible() || widget->children().size() != 1) return std::string();
@@ -194,7 +226,7 @@ TEST_F(ShareTest, TheReactionLineShowsSourcesThenResultsInItsNumberedChildren) {
     EXPECT_EQ(pictureIn("4"), "");
     EXPECT_FLOAT_EQ(line.getFrame().width, 260.0f);  // the right edge of the last result
     // showing again replaces the pictures instead of adding to them
-    line.showReaction(reaction);
+    line.setReaction(reaction);
     EXPECT_EQ(line.findChild("1", true)->children().size(), 1u);
     EXPECT_EQ(line.getReaction().toString(), reaction.toString());
     line.reset();

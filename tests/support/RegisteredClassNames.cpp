@@ -223,14 +223,13 @@ const std::vector<Name> kSingles = {
 
 const std::set<std::string> kPending = {
     // engine widgets
-    "ReactionLogWidget",
     // application shell
 
     // game logic
     // play field
     "PuzzleUndoWidget",
     // menus and auxiliary screens
-    "SaleInAppWidget", "AlphabetLine", "AlphabetWidget",
+    "SaleInAppWidget",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "ScoreWidget",
     "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
@@ -246,10 +245,10 @@ const std::set<std::string> kPending = {
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
-    "LayoutShop", "LayoutAlphabetView",
+    "LayoutShop",
     "LayoutEncyclopedia", "MiniGamesMenu",
     "LayoutAchievements",
-    "LayoutAlphabetViewPortrait", "UniverseGameLayout",
+    "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",
     // tutorial conditions, remote notifications, social handlers, bonus handlers

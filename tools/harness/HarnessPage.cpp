@@ -7,6 +7,7 @@
 #include "DemoPage.h"
 #include "DemoScenePage.h"
 #include "ElementsPage.h"
+#include "GreetingPage.h"
 #include "GroupsPage.h"
 #include "HintsPage.h"
 #include "KeyframesPage.h"
@@ -48,6 +49,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("buttons", [] { return std::make_unique<ButtonsPage>(); });
     registerHarnessPage("demo", [] { return std::make_unique<DemoPage>(); });
     registerHarnessPage("elements", [] { return std::make_unique<ElementsPage>(); });
+    registerHarnessPage("greeting", [] { return std::make_unique<GreetingPage>(); });
     registerHarnessPage("groups", [] { return std::make_unique<GroupsPage>(); });
     registerHarnessPage("hints", [] { return std::make_unique<HintsPage>(); });
     registerHarnessPage("keyframes", [] { return std::make_unique<KeyframesPage>(); });

@@ -1,0 +1,253 @@
+// The alphabet index and the log end to end under X, with real input: in a landscape window the
+// search pane's index is turned with the wheel and "fire" is dragged out of it onto "earth" of
+// the group opened in the other pane; the reaction plays, and back on the play page the log
+// pane's newest entry shows earth, fire and lava. In a portrait window the alphabet page opens
+// from the play page's toolbar, a tap on "fire" comes back with its group open and fire chosen
+// (a tap on water then reacts), the log button's badge counts the new notification, and the log
+// page lists the reaction.
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "PixelColour.h"
+#include "ReagentFolder.h"
+#include "WidgetTree.h"
+
+namespace {
+
+using std::chrono::seconds;
+using IndexLogClock = std::chrono::steady_clock;
+
+void indexLogPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The log pane's background (data/aspect/*/groups_landscape.xml) and the badge's red
+// (tools/art/make_group_badges.py).
+const Rgb kLogBackground{0x2C, 0x50, 0x44};
+const Rgb kBadgeRed{230, 40, 40};
+
+// The program in a folder of its own, with its widget listing on F12.
+class IndexLogSession {
+public:
+    IndexLogSession(int width, int height)
+        : folder_("1"),
+          log_(folder_.dir.file("run.log")),
+          treeFile_(folder_.dir.file("tree.txt")),
+          child_(folder_.command("--windowed " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " --widget-tree '" + treeFile_ + "'"),
+                 log_) {}
+
+    ::testing::AssertionResult open() {
+        if (!folder_.ok || !child_.started()) return ::testing::AssertionFailure() << "the program did not start";
+        if (!waitForText(log_, "reagent: splash done", seconds(60)))
+            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
+        id_ = findReagentWindow();
+        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
+        runCommand("xdotool windowraise " + id_);
+        indexLogPause(1500);
+        return ::testing::AssertionSuccess();
+    }
+    WidgetTree tree() {
+        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
+        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
+        if (!waitForText(log_, mark, seconds(10))) return WidgetTree();
+        return WidgetTree::parse(readWholeFile(treeFile_));
+    }
+    // The centre of the named node below `under` once it is seen on the page and has stopped
+    // moving; false when that does not happen.
+    bool settledCentre(const std::string& page, const std::string& name, const std::string& under, int& x, int& y) {
+        const auto end = IndexLogClock::now() + seconds(20);
+        int lastX = -1, lastY = -1;
+        while (IndexLogClock::now() < end) {
+            const WidgetTree t = tree();
+            const int parent = under.empty() ? -1 : t.find(under);
+            const int node = (under.empty() || parent >= 0) ? t.find(name, parent) : -1;
+            if (t.page == page && node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
+                const TreeNode& n = t.nodes[static_cast<size_t>(node)];
+                if (n.x == lastX && n.y == lastY) {
+                    x = n.centreX();
+                    y = n.centreY();
+                    return true;
+                }
+                lastX = n.x;
+                lastY = n.y;
+            }
+            indexLogPause(250);
+        }
+        return false;
+    }
+    bool waitForPage(const std::string& page, int count) {
+        const std::string line = "reagent: page " + page + "\n";
+        const auto end = IndexLogClock::now() + seconds(20);
+        while (IndexLogClock::now() < end) {
+            const std::string text = readWholeFile(log_);
+            int seen = 0;
+            for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+                ++seen;
+            if (seen >= count) return true;
+            indexLogPause(200);
+        }
+        return false;
+    }
+    // A press, a slow move in steps and a release, as a hand drags.
+    void drag(int x1, int y1, int x2, int y2) {
+        pointerTo(id_, x1, y1);
+        runCommand("xdotool mousedown 1");
+        indexLogPause(300);
+        for (int i = 1; i <= 12; ++i) {
+            pointerTo(id_, x1 + (x2 - x1) * i / 12, y1 + (y2 - y1) * i / 12);
+            indexLogPause(60);
+        }
+        indexLogPause(300);
+        runCommand("xdotool mouseup 1");
+    }
+    void wheel(int x, int y, int clicks) {
+        pointerTo(id_, x, y);
+        for (int i = 0; i < (clicks < 0 ? -clicks : clicks); ++i) {
+            runCommand(std::string("xdotool click ") + (clicks > 0 ? "5" : "4"));
+            indexLogPause(60);
+        }
+    }
+    Rgb pixel(int x, int y) {
+        FIBITMAP* shot = grabWindow(id_, folder_.dir.file("shot.png"));
+        if (!shot) return Rgb{-1, -1, -1};
+        const Rgb colour = pixelAt(shot, x, y);
+        FreeImage_Unload(shot);
+        return colour;
+    }
+    std::string log() const { return readWholeFile(log_); }
+    const std::string& id() const { return id_; }
+
+private:
+    ReagentFolder folder_;
+    std::string log_;
+    std::string treeFile_;
+    ChildProcess child_;
+    std::string id_;
+    int trees_ = 0;
+};
+
+// The element pictures of the last reaction row of the tree, in listing order.
+std::vector<std::string> lastLogRow(const WidgetTree& t, std::vector<TreeNode>* pictures = nullptr) {
+    const std::vector<int> rows = t.ofClass("ReactionLogItem");
+    std::vector<std::string> names;
+    if (rows.empty()) return names;
+    for (int node : t.ofClass("ElementImage", rows.back())) {
+        const TreeNode& n = t.nodes[static_cast<size_t>(node)];
+        if (!n.seen()) continue;
+        names.push_back(n.name);
+        if (pictures) pictures->push_back(n);
+    }
+    return names;
+}
+
+TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheReaction) {
+    IndexLogSession session(1366, 768);
+    ASSERT_TRUE(session.open());
+    ASSERT_TRUE(pressOnMainMenu(session.id(), "continue"));
+    ASSERT_TRUE(session.waitForPage("Groups", 1)) << session.log();
+    indexLogPause(2000);
+    const DesignFit fit = fitDesign(session.id(), 1366, 768, 768);
+    // the left pane's search button opens the index; the right pane's group "basics" opens
+    tapAt(session.id(), fit, 52, 44);
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.settledCentre("Groups", "fire", "search", x, y)) << session.log();
+    const WidgetTree before = session.tree();
+    const int header = before.ofClass("AlphabetLine", before.find("search")).front();
+    const int headerY = before.nodes[static_cast<size_t>(header)].y;
+    session.wheel(fit.x(300), fit.y(400), 3);
+    indexLogPause(1500);
+    const WidgetTree scrolled = session.tree();
+    const int moved = scrolled.ofClass("AlphabetLine", scrolled.find("search")).front();
+    EXPECT_LT(scrolled.nodes[static_cast<size_t>(moved)].y, headerY) << "the wheel turns the index";
+    session.wheel(fit.x(300), fit.y(400), -3);
+    indexLogPause(1500);
+
+    tapAt(session.id(), fit, 1018, 383);
+    int ex = 0, ey = 0;
+    ASSERT_TRUE(session.settledCentre("Groups", "earth1", "right", ex, ey)) << session.log();
+    ASSERT_TRUE(session.settledCentre("Groups", "fire", "search", x, y)) << session.log();
+    session.drag(x, y, ex, ey);
+    ASSERT_TRUE(session.waitForPage("Reaction", 1)) << session.log();
+    ASSERT_TRUE(session.waitForPage("ReactionResult", 1)) << session.log();
+    indexLogPause(2500);
+    tapAt(session.id(), fit, 683, 500);
+    ASSERT_TRUE(session.waitForPage("Groups", 2)) << session.log();
+    indexLogPause(2000);
+
+    // the toolbar's log button shows the log in the right pane
+    tapAt(session.id(), fit, 1266, 728);
+    std::vector<TreeNode> pictures;
+    std::vector<std::string> row;
+    const auto end = IndexLogClock::now() + seconds(15);
+    while (IndexLogClock::now() < end) {
+        indexLogPause(500);
+        pictures.clear();
+        row = lastLogRow(session.tree(), &pictures);
+        if (row.size() == 3) break;
+    }
+    ASSERT_EQ(row, (std::vector<std::string>{"earth", "fire", "lava"})) << session.log();
+    indexLogPause(1000);
+    for (const TreeNode& picture : pictures) {
+        const Rgb seen = session.pixel(picture.centreX(), picture.y + picture.h / 4);
+        EXPECT_FALSE(nearColour(seen, kLogBackground, 12))
+            << picture.name << " at " << picture.centreX() << "," << picture.y << ": " << colourText(seen);
+    }
+    EXPECT_FALSE(nearColour(session.pixel(pictures[2].x + pictures[2].w + 20, pictures[2].centreY()), Rgb{0, 0, 0}, 0));
+    EXPECT_TRUE(nearColour(session.pixel(pictures[2].x + pictures[2].w + 40, pictures[2].centreY()), kLogBackground, 12))
+        << "the row ends at its result";
+}
+
+TEST(ReagentIndexLog, ThePortraitAlphabetPageChoosesAnElementAndTheLogPageListsTheReaction) {
+    IndexLogSession session(432, 768);
+    ASSERT_TRUE(session.open());
+    ASSERT_TRUE(pressOnMainMenu(session.id(), "continue"));
+    ASSERT_TRUE(session.waitForPage("Groups", 1)) << session.log();
+    indexLogPause(2000);
+    const DesignFit fit = fitDesign(session.id(), 768, 1366, 768);
+    // the demo's unlocked quest left a notification: the log button's badge shows it
+    int bx = 0, by = 0;
+    ASSERT_TRUE(session.settledCentre("Groups", "badge", "log", bx, by)) << session.log();
+    bx -= 5;  // beside the badge's centre dot
+    EXPECT_TRUE(nearColour(session.pixel(bx, by), kBadgeRed, 40)) << colourText(session.pixel(bx, by));
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.settledCentre("Groups", "search", "toolbar", x, y)) << session.log();
+    clickAt(session.id(), x, y);
+    ASSERT_TRUE(session.waitForPage("Alphabet", 1)) << session.log();
+    ASSERT_TRUE(session.settledCentre("Alphabet", "fire", "search", x, y)) << session.log();
+    clickAt(session.id(), x, y);
+    ASSERT_TRUE(session.waitForPage("Groups", 2)) << session.log();
+    // the group of fire is open with fire chosen: a tap on water combines the two
+    ASSERT_TRUE(session.settledCentre("Groups", "water", "", x, y)) << session.log();
+    indexLogPause(1000);
+    clickAt(session.id(), x, y);
+    ASSERT_TRUE(session.waitForPage("Reaction", 1)) << session.log();
+    ASSERT_TRUE(session.waitForPage("ReactionResult", 1)) << session.log();
+    indexLogPause(2500);
+    tapAt(session.id(), fit, 384, 683);
+    ASSERT_TRUE(session.waitForPage("Groups", 3)) << session.log();
+
+    ASSERT_TRUE(session.settledCentre("Groups", "log", "toolbar", x, y)) << session.log();
+    clickAt(session.id(), x, y);
+    ASSERT_TRUE(session.waitForPage("ReactionLog", 1)) << session.log();
+    indexLogPause(1500);
+    const WidgetTree t = session.tree();
+    EXPECT_EQ(lastLogRow(t), (std::vector<std::string>{"fire", "water", "steam"}));
+    EXPECT_FALSE(t.ofClass("NotificationLogItem").empty());
+    // seen: the badge is gone once the play page is back
+    ASSERT_TRUE(session.settledCentre("ReactionLog", "back", "", x, y)) << session.log();
+    clickAt(session.id(), x, y);
+    ASSERT_TRUE(session.waitForPage("Groups", 4)) << session.log();
+    indexLogPause(1500);
+    EXPECT_FALSE(nearColour(session.pixel(bx, by), kBadgeRed, 40)) << colourText(session.pixel(bx, by));
+}
+
+}  // namespace
