@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "gui/DialogDelegate.h"
+#include "gui/JMessageBox.h"
 #include "playfield/LayoutGroups.h"
 #include "playfield/LayoutGroupsLandscape.h"
 
 class Dialog;
 class Game;
-class JMessageBox;
 class Layout;
 
 class PuzzleCommon {
