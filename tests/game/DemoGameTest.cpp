@@ -179,7 +179,7 @@ TEST_F(DemoGame, DumpToolPrintsTheDefinitionAsJson) {
             EXPECT_EQ(heat.getMember("properties").firstChild().getMember("value").asString(), "3");
         }
     }
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 4);
 }
 
 TEST(GameDumpTool, NoPackagesIsAFailure) {
@@ -345,7 +345,7 @@ TEST(GameDumpTool, FlowWalkthroughEndsInTheNextEpisode) {
     std::set<std::string> available;
     for (JsonValue a = json.getMember("available").firstChild(); !a.isAbsent(); a = a.nextSibling())
         available.insert(a.asString());
-    EXPECT_EQ(available, (std::set<std::string>{"main_game_1", "main_game_2", "quest_lost"}));
+    EXPECT_EQ(available, (std::set<std::string>{"main_game_1", "main_game_2", "puzzle_snow", "quest_lost"}));
 
     // the completed marks are saved: a second run from the saves does not show the teaser again
     const std::string again = runCommand("printf 'game main_game_1\\nupdate\\n' | '" + tool +
