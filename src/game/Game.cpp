@@ -58,7 +58,9 @@ void EpisodeConverter::convert(Game& game) {
         Game::ElementInfo* element = game.findElement(name);
         if (!element || element->initial == 1) continue;
         game.markInitial(name);
-        if (element->count == 0) game.openElement(name, 0, true);
+        // a start element with a stock of several instances holds its count before it is
+        // opened: what the state lacks is told by the opened set, not by the count
+        if (element->count == 0 || !game.getAllOpenedElements().count(name)) game.openElement(name, 0, true);
     }
     game.setEpisodeVersion(episode->version);
 }
@@ -609,7 +611,13 @@ void Game::useUpSource(const std::string& name) {
     ElementInfo* element = findElement(name);
     if (!element || !element->consumable) return;
     if (element->count > 0) --element->count;
-    if (element->count != 0 || !opened_.count(name)) return;
+    if (element->count != 0) return;
+    closeOpenedElement(name);
+}
+
+void Game::closeOpenedElement(const std::string& name) {
+    ElementInfo* element = findElement(name);
+    if (!element || !opened_.count(name)) return;
     // the views are built from the opened table: build them before it changes
     getOpenedElementsByGroup();
     getOpenedGroups();

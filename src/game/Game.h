@@ -252,6 +252,9 @@ protected:
     // A plain box "MSGBOX_SAVE_RESET" with the translated package name, once per game.
     void tellProgressReset();
     void dropViews();
+    // Takes an opened element out of the opened set and its views; its group closes with its
+    // last opened element. Nothing for an element that is not open.
+    void closeOpenedElement(const std::string& name);
     ReactionInfo* findDone(const LogicReactionInfo& reaction);
     LogicReactionInfo pickHint(const std::vector<const LogicReactionInfo*>& candidates);
 

@@ -6,6 +6,7 @@
 #include "game/HintDialog.h"
 #include "game/LogicCondition.h"
 #include "game/NotificationWidget.h"
+#include "game/PuzzleGame.h"
 #include "game/ReactionPropertyLabel.h"
 #include "gui/FactoryObject.h"
 #include "gui/WidgetXmlSymbolResolver.h"
@@ -45,6 +46,8 @@ void registerSocialHandlerClasses() {}
 void registerGameClasses() {
     IM_REGISTER_CLASS("Game", Game);
     IM_REGISTER_CLASS("main", Game);
+    IM_REGISTER_CLASS("PuzzleGame", PuzzleGame);
+    IM_REGISTER_CLASS("puzzle", PuzzleGame);
 }
 
 void registerCommodityClasses() {

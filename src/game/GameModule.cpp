@@ -23,6 +23,7 @@
 #include "game/LogicEpisode.h"
 #include "ofLog.h"
 #include "ofUtils.h"
+#include "online/FullscreenPromoOperator.h"
 #include "shop/InAppManager.h"
 #include "utils/Base64.h"
 #include "utils/StringUtils.h"
@@ -69,6 +70,9 @@ void GameModule::load(Application& app, LoadStage stage) {
             achievements_.reset(new AchievementsMng(&app.getScheduler()));
             AchievementsMng::setInstance(achievements_.get());
         }
+        // the promotion after a completed quest and after a puzzle's win go through one object
+        FullscreenPromoOperator::instance();
+        FullscreenPromoOperator::installAsPromotionShower();
         break;
     case LoadStage::Pictures:
         break;

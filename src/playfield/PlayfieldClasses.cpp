@@ -15,6 +15,8 @@
 #include "playfield/LayoutReactionResult.h"
 #include "playfield/PaneControllerWidget.h"
 #include "playfield/PlayfieldModule.h"
+#include "playfield/PuzzleScreens.h"
+#include "playfield/PuzzleUndo.h"
 #include "playfield/ReactionLogItem.h"
 #include "playfield/ResetControl.h"
 #include "playfield/ScreenAttachments.h"
@@ -64,6 +66,7 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("Grid", GridWidget);
     IM_REGISTER_CLASS("TutorialArrow", TutorialArrow);
     registerIndexAndLogClasses();
+    IM_REGISTER_CLASS("PuzzleUndoWidget", PuzzleUndoWidget);
 }
 
 void registerPlayfieldLayoutClasses() {
@@ -80,6 +83,9 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutCredits", LayoutCredits);
     IM_REGISTER_CLASS("Teaser", LayoutTeaser);
     IM_REGISTER_CLASS("LayoutHint1", LayoutHint1);
+    IM_REGISTER_CLASS("PuzzleLayout", PuzzleLayout);
+    IM_REGISTER_CLASS("PuzzlePortraitLayout", PuzzlePortraitLayout);
+    IM_REGISTER_CLASS("UndoLayout", UndoLayout);
 }
 
 void registerWidgetClasses() {

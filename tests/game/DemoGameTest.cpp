@@ -48,7 +48,7 @@ std::set<std::string> translatedKeys(const std::string& language) {
 }  // namespace
 
 TEST_F(DemoGame, PackagesAndChains) {
-    EXPECT_EQ(packages.copyNames(), (std::vector<std::string>{"main_game_1", "main_game_2", "quest_lost"}));
+    EXPECT_EQ(packages.copyNames(), (std::vector<std::string>{"main_game_1", "main_game_2", "puzzle_snow", "quest_lost"}));
     EXPECT_EQ(packages.getChainOf("main_game_2", true), (std::vector<std::string>{"main_game_1", "main_game_2"}));
     EXPECT_EQ(packages.getChainOf("quest_lost", true), (std::vector<std::string>{"quest_lost"}));
     EXPECT_EQ(packages.getFirstGameName(), "main_game_1");
@@ -57,6 +57,7 @@ TEST_F(DemoGame, PackagesAndChains) {
     EXPECT_EQ(packages.getEpisode("main_game_2")->inheritProgress, "main_game_1");
     EXPECT_EQ(packages.getEpisode("quest_lost")->gameType, "quest");
     EXPECT_EQ(packages.getEpisode("main_game_1")->gameType, "main");
+    EXPECT_EQ(packages.getEpisode("puzzle_snow")->gameType, "puzzle");
 }
 
 TEST_F(DemoGame, EpisodesAreCompleteAndConsistent) {
@@ -67,9 +68,9 @@ TEST_F(DemoGame, EpisodesAreCompleteAndConsistent) {
     for (const std::string& name : packages.copyNames()) {
         SCOPED_TRACE(name);
         const LogicEpisode& e = *packages.getEpisode(name);
-        // saves are stored encoded; an empty layout is the default play page
+        // saves are stored encoded; an empty layout is the default play page, puzzles have theirs
         EXPECT_TRUE(device.isEncodedFile(e.saveName)) << e.saveName;
-        EXPECT_TRUE(e.layout.empty() || e.layout == "Groups");
+        EXPECT_TRUE(e.layout.empty() || e.layout == "Groups" || (e.gameType == "puzzle" && e.layout == "Puzzle"));
         EXPECT_FALSE(e.startElements.empty());
         EXPECT_FALSE(e.actions.empty());
         EXPECT_FALSE(e.getOr("gameName", "").empty());
@@ -178,7 +179,7 @@ TEST_F(DemoGame, DumpToolPrintsTheDefinitionAsJson) {
             EXPECT_EQ(heat.getMember("properties").firstChild().getMember("value").asString(), "3");
         }
     }
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 4);
 }
 
 TEST(GameDumpTool, NoPackagesIsAFailure) {
@@ -344,7 +345,7 @@ TEST(GameDumpTool, FlowWalkthroughEndsInTheNextEpisode) {
     std::set<std::string> available;
     for (JsonValue a = json.getMember("available").firstChild(); !a.isAbsent(); a = a.nextSibling())
         available.insert(a.asString());
-    EXPECT_EQ(available, (std::set<std::string>{"main_game_1", "main_game_2", "quest_lost"}));
+    EXPECT_EQ(available, (std::set<std::string>{"main_game_1", "main_game_2", "puzzle_snow", "quest_lost"}));
 
     // the completed marks are saved: a second run from the saves does not show the teaser again
     const std::string again = runCommand("printf 'game main_game_1\\nupdate\\n' | '" + tool +

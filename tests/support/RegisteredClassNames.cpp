@@ -227,7 +227,6 @@ const std::set<std::string> kPending = {
 
     // game logic
     // play field
-    "PuzzleUndoWidget",
     // menus and auxiliary screens
     "SaleInAppWidget",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
@@ -244,13 +243,11 @@ const std::set<std::string> kPending = {
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
-    "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutShop",
     "LayoutEncyclopedia", "MiniGamesMenu",
     "LayoutAchievements",
     "UniverseGameLayout",
     // game kinds
-    "PuzzleGame", "puzzle",
     // tutorial conditions, remote notifications, social handlers, bonus handlers
     "remote_notification_r", "remote_notification_reminder", "remote_notification_n",
     "remote_notification_news", "remote_notification_b", "remote_notification_bonus",

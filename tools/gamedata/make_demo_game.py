@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the demo game's definition into data/: the package list, three episodes (two of
-the main chain and one quest) with their elements and reactions, and the element, group and
+"""Writes the demo game's definition into data/: the package list, four episodes (two of
+the main chain, one puzzle and one quest) with their elements and reactions, and the element, group and
 episode names in English and Russian. Deterministic: the same tables give the same files.
 
     python3 tools/gamedata/make_demo_game.py [data folder]
@@ -140,6 +140,23 @@ QUEST_REACTIONS = [
     ("map", "water", ["path", "compass"]),
 ]
 
+# the demo puzzle: snow from two waters and two airs in three reactions (air + water = cloud,
+# cloud + water = rain, air + rain = snow); fire or earth spent on the wrong pair leaves no way
+PUZZLE_ELEMENTS = ["water", "air", "fire", "earth", "steam", "cloud", "rain", "storm", "snow", "mud", "lava",
+                   "sand", "energy"]
+PUZZLE_REACTIONS = [
+    "air,water,cloud",
+    "cloud,water,rain",
+    "air,rain,snow",
+    "fire,water,steam",
+    "earth,water,mud",
+    "air,fire,energy",
+    "earth,fire,lava",
+    "air,earth,sand",
+    "air,cloud,storm",
+    "air,steam,cloud",
+]
+
 
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -198,10 +215,11 @@ def main():
     root = os.path.normpath(root)
 
     write(os.path.join(root, "tessel_zorvan.xml"), """<?xml version="1.0" encoding="utf-8"?>
-<!-- The games of the demo: the main chain of two episodes and one quest. -->
+<!-- The games of the demo: the main chain of two episodes, one puzzle and one quest. -->
 <Game>
     <Package name="main_game_1" file="episodes/main_game_1/episode.xml" next="main_game_2" unlocked="1" main="1"/>
     <Package name="main_game_2" file="episodes/main_game_2/episode.xml" inherit_progress="main_game_1" main="1"/>
+    <Package name="puzzle_snow" file="episodes/puzzle_snow/episode.xml" unlocked="1"/>
     <Package name="quest_lost" file="episodes/quest_lost/episode.xml" unlocked="0" unlocked_if="$config.demo_unlock_quests == 1"/>
 </Game>
 """)
@@ -237,6 +255,20 @@ def main():
          ("unlockNotificationMsg", "GAME_UNLOCKED"), ("unlockNotificationIcon", "/notification/game_unlocked.png")],
         reset=["coal"]))
 
+    by_name = {e[0]: e for e in ELEMENTS}
+    write(os.path.join(ep, "puzzle_snow", "elements.xml"), elements_xml([by_name[n] for n in PUZZLE_ELEMENTS]))
+    write(os.path.join(ep, "puzzle_snow", "reactions.csv"), "\n".join(PUZZLE_REACTIONS) + "\n")
+    # the solver's reactions: every reaction of the puzzle has two sources
+    write(os.path.join(ep, "puzzle_snow", "filtered_reactions.csv"), "\n".join(PUZZLE_REACTIONS) + "\n")
+    write(os.path.join(ep, "puzzle_snow", "episode.xml"), episode_xml(
+        1, "puzzle_snow_save.xml", "elements.xml", "reactions.csv", "csv",
+        [("water", 2), ("air", 2), ("fire", 0), ("earth", 0)],
+        ['<Condition class="initial" id="intro" cmd="set_status" param="PUZZLE_SNOW_INTRO"/>'],
+        [("gameName", "PUZZLE_SNOW_NAME"), ("targetElement", "snow"), ("minimumReactions", "3"),
+         ("filteredReactions", "filtered_reactions.csv"), ("winMsg", "PUZZLE_SNOW_WIN"),
+         ("winIcon", "puzzle/snow_win.png")],
+        game_type="puzzle", layout="Puzzle"))
+
     quest_lines = ['<?xml version="1.0" encoding="utf-8"?>', "<Reactions>"]
     for a, b, results in QUEST_REACTIONS:
         attrs = ['e0="%s"' % a, 'e1="%s"' % b] + ['r%d="%s"' % (i, r) for i, r in enumerate(results)]
@@ -265,6 +297,9 @@ def main():
          "Соедините два элемента, чтобы открыть новый."),
         ("QUEST_LOST_INTRO", "Find the treasure at the end of the trail.",
          "Найдите сокровище в конце тропы."),
+        ("PUZZLE_SNOW_NAME", "Snowfall", "Снегопад"),
+        ("PUZZLE_SNOW_INTRO", "Make snow in three reactions: every element you spend is gone.",
+         "Сделайте снег за три реакции: потраченный элемент не вернётся."),
     ]
     for lang, col in (("EN", 0), ("RU", 1)):
         pairs = [(k, names[k][col]) for k in sorted(names)]
