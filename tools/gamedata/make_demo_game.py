@@ -238,7 +238,15 @@ def main():
          '    <Action cmd="teaser_shown" id="sun_teaser_shown"/>',
          '    <Action cmd="unlock" param="main_game_2" id="unlock_second"/>',
          '    <Action cmd="next_episode" param="main_game_2" id="to_second"/>',
-         '</Condition>'],
+         '</Condition>',
+         '<!-- the tutorials of the first game: they carry no commands; each keeps its own step,',
+         '     saved as "state". The lava tutorial leads through fire + earth = lava, both of the',
+         '     group "basics". -->',
+         '<Condition class="tutorial_create_lava" id="tutorial_lava" final_element="lava" first_element="fire"',
+         '           second_element="earth" first_group="basics" second_group="basics"/>',
+         '<Condition class="tutorial_show_search" id="tutorial_search"/>',
+         '<Condition class="tutorial_hint_dialog" id="tutorial_hint_dialog"/>',
+         '<Condition class="tutorial_show_hint" id="tutorial_hint"/>'],
         [("gameName", "MAIN_GAME_1_NAME"), ("adult", "0"), ("targetElement", "sun")]))
 
     # the second episode: everything of the first (its "fire,sand" makes glass instead of heat)
