@@ -42,6 +42,44 @@ bool EpisodeMenu::answeredYes(Dialog* dialog) {
     return box && box->result == JMessageBox::ResultLeft;
 }
 
+bool EpisodeMenu::sharedCommand(const std::string& name, bool& result) {
+    if (name == "show_reset") {
+        toggleResetButtons();
+        result = true;
+        return true;
+    }
+    if (name == "refresh") {
+        prepare();
+        result = false;
+        return true;
+    }
+    return false;
+}
+
+bool EpisodeMenu::playOrAsk(const std::vector<std::string>& params, const std::string& completedKey) {
+    const Game* game = commandGame(params);
+    if (!game) return false;
+    if (game->isCompleted()) {
+        pendingGame_ = params[0];
+        ask(kTagCompleted, completedKey);
+    } else {
+        playGame(params[0], menus::paramAt(params, 1));
+    }
+    return true;
+}
+
+void EpisodeMenu::answerPending(Dialog* dialog, int tag, int resetTag) {
+    if (!answeredYes(dialog)) return;
+    const std::string pending = pendingGame_;
+    if (!menus::findGame(pending)) return;
+    if (tag == resetTag) {
+        if (GameFlow* flow = GameFlow::instance()) flow->resetGame(pending);
+        handleCommand("play_episode", {pending});
+    } else if (tag == kTagCompleted) {
+        playGame(pending, std::string());
+    }
+}
+
 // --- PuzzlesMenu ------------------------------------------------------------------------------
 
 void PuzzlesMenu::prepare() {
@@ -66,25 +104,16 @@ void PuzzlesMenu::refresh() {
     }
 }
 
-void PuzzlesMenu::startPuzzle(const std::string& game, const std::string& transition) {
+void PuzzlesMenu::playGame(const std::string& game, const std::string& transition) {
     if (GameFlow* flow = GameFlow::instance()) flow->setCurrentGame(game);
     startEpisode(game, transition);
 }
 
 bool PuzzlesMenu::handleCommand(const std::string& name, const std::vector<std::string>& params) {
+    bool result = false;
+    if (sharedCommand(name, result)) return result;
     if (name == "play_episode") {
-        const Game* game = commandGame(params);
-        if (!game) return true;
-        if (game->isCompleted()) {
-            pendingGame_ = params[0];
-            ask(kTagCompleted, "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE");
-        } else {
-            startPuzzle(params[0], menus::paramAt(params, 1));
-        }
-        return true;
-    }
-    if (name == "show_reset") {
-        toggleResetButtons();
+        playOrAsk(params, "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE");
         return true;
     }
     if (name == "reset") {
@@ -93,24 +122,10 @@ bool PuzzlesMenu::handleCommand(const std::string& name, const std::vector<std::
         ask(kTagReset, "PUZ_MSG_RESET_CONFIRM");
         return true;
     }
-    if (name == "refresh") {
-        prepare();
-        return false;
-    }
     return Layout::handleCommand(name, params);
 }
 
-void PuzzlesMenu::dialogClosed(Dialog* dialog, int tag) {
-    if (!answeredYes(dialog)) return;
-    const std::string pending = pendingGame_;
-    if (!menus::findGame(pending)) return;
-    if (tag == kTagReset) {
-        if (GameFlow* flow = GameFlow::instance()) flow->resetGame(pending);
-        handleCommand("play_episode", {pending});
-    } else if (tag == kTagCompleted) {
-        startPuzzle(pending, std::string());
-    }
-}
+void PuzzlesMenu::dialogClosed(Dialog* dialog, int tag) { answerPending(dialog, tag, kTagReset); }
 
 // --- QuestsMenu ----------------------------------------------------------------------------------
 
@@ -122,10 +137,8 @@ void QuestsMenu::prepare() {
 }
 
 bool QuestsMenu::handleCommand(const std::string& name, const std::vector<std::string>& params) {
-    if (name == "show_reset") {
-        toggleResetButtons();
-        return true;
-    }
+    bool result = false;
+    if (sharedCommand(name, result)) return result;
     if (name == "reset") {
         if (params.empty()) return false;
         pendingGame_ = params[0];
@@ -135,34 +148,14 @@ bool QuestsMenu::handleCommand(const std::string& name, const std::vector<std::s
     }
     if (name == "play_episode") {
         const Game* game = commandGame(params);
-        if (!game) return false;
-        if (game->isCompleted()) {
-            pendingGame_ = params[0];
-            ask(kTagCompleted, game->getType() == "puzzle" ? "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE"
-                                                          : "QUEST_GAME_CLICKED_COMPLETED_EPISODE");
-        } else {
-            startEpisode(params[0], menus::paramAt(params, 1));
-        }
-        return false;
-    }
-    if (name == "refresh") {
-        prepare();
+        playOrAsk(params, game && game->getType() == "puzzle" ? "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE"
+                                                              : "QUEST_GAME_CLICKED_COMPLETED_EPISODE");
         return false;
     }
     return Layout::handleCommand(name, params);
 }
 
-void QuestsMenu::dialogClosed(Dialog* dialog, int tag) {
-    if (!answeredYes(dialog)) return;
-    const std::string pending = pendingGame_;
-    if (!menus::findGame(pending)) return;
-    if (tag == kTagQuestReset) {
-        if (GameFlow* flow = GameFlow::instance()) flow->resetGame(pending);
-        handleCommand("play_episode", {pending});
-    } else if (tag == kTagCompleted) {
-        startEpisode(pending, std::string());
-    }
-}
+void QuestsMenu::dialogClosed(Dialog* dialog, int tag) { answerPending(dialog, tag, kTagQuestReset); }
 
 // --- TreeMainGame -------------------------------------------------------------------------------
 

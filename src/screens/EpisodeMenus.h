@@ -45,6 +45,19 @@ protected:
     void startEpisode(const std::string& game, const std::string& transition);
     // Whether the box was answered yes (left button).
     static bool answeredYes(Dialog* dialog);
+    // "show_reset" toggles the reset buttons and "refresh" prepares the page again; false for
+    // another command. `result` is the command's answer.
+    bool sharedCommand(const std::string& name, bool& result);
+    // "play_episode" of a game the command names: a completed game becomes the pending one and
+    // is asked about (`completedKey`, tag of a completed game), another is played with the
+    // command's transition. False when the command names no game.
+    bool playOrAsk(const std::vector<std::string>& params, const std::string& completedKey);
+    // The answer about the pending game, while it exists: yes to `resetTag` resets it and plays
+    // it through the page's "play_episode"; yes about a completed game plays it with no
+    // transition.
+    void answerPending(Dialog* dialog, int tag, int resetTag);
+    // Plays the game ("play_episode" by default).
+    virtual void playGame(const std::string& game, const std::string& transition) { startEpisode(game, transition); }
 
     std::string pendingGame_;
 };
@@ -56,8 +69,9 @@ public:
     void dialogClosed(Dialog* dialog, int tag) override;
     void refresh();
 
-private:
-    void startPuzzle(const std::string& game, const std::string& transition);
+protected:
+    // Makes the puzzle current, then plays it.
+    void playGame(const std::string& game, const std::string& transition) override;
 };
 
 class QuestsMenu : public EpisodeMenu {
