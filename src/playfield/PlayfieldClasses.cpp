@@ -26,6 +26,7 @@
 #include "screens/LayoutHint1.h"
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
+#include "screens/ProgressWidgetClasses.h"
 #include "screens/LayoutLanguage.h"
 #include "screens/LayoutOptions.h"
 #include "screens/LayoutPinCode.h"
@@ -87,6 +88,7 @@ void registerWidgetClasses() {
     registerGameWidgetClasses();
     registerPlayfieldWidgetClasses();
     registerMenuWidgetClasses();
+    registerProgressWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();
@@ -97,6 +99,7 @@ void registerLayoutClasses() {
     registerGuiLayoutClasses();
     registerPlayfieldLayoutClasses();
     registerMenuLayoutClasses();
+    registerMiniGamesLayoutClasses();
 }
 
 void registerAllClasses() {

@@ -229,10 +229,10 @@ const std::set<std::string> kPending = {
     "PuzzleUndoWidget",
     // menus and auxiliary screens
     "SaleInAppWidget", "AlphabetLine", "AlphabetWidget",
-    "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
+    "SynergyWidget", "StarterKitTimer", "InappTimer",
     "ScoreWidget",
-    "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
-    "ConditionCheckerWidget", "WidgetArrange", "ShowStarterKit", "AdditionalControll",
+    "ProductID", "SocialCheck", "SocialSelector", "RewardCommodity",
+    "WidgetArrange", "ShowStarterKit", "AdditionalControll",
     "MiniShop",
     // shop
     "MessageBoxFortune", "Fortune", "ShopItem", "SPentagramItem",
@@ -245,7 +245,7 @@ const std::set<std::string> kPending = {
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutShop", "LayoutAlphabetView",
-    "LayoutEncyclopedia", "MiniGamesMenu",
+    "LayoutEncyclopedia",
     "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
     // game kinds
