@@ -30,7 +30,7 @@ void DragResetWidget::prepare() {
     if (!self) return;
     if (Widget* handle = handle_) home_ = handle->getPosition();
     if (Widget* target = target_) {
-        if (threshold_ <= 1.0f) threshold_ = 0.3f * target->getFrame().width;
+        if (threshold_ <= 1.0f) threshold_ = static_cast<float>(0.3 * static_cast<double>(target->getFrame().width));
     }
 }
 
