@@ -62,10 +62,10 @@ public:
 
     // --- lifecycle ------------------------------------------------------------------------
     // Creates the offer of locked games on the first call (UnlockGameWidget, kept until the
-    // flow is destroyed). Reads the package list (the application's "data/tessel_zorvan.xml" unless a path is
-    // given), creates and loads one game per package, applies kids-safe, runs the unlock
-    // commands whose conditions hold, writes the opened-elements lists and sets the light
-    // view.
+    // flow is destroyed). Reads the package list (the application's "data/tessel_zorvan.xml"
+    // unless a path is given), creates and loads one game per package, applies kids-safe, runs
+    // the unlock commands whose conditions hold, writes the opened-elements lists and sets the
+    // light view.
     void init(const std::string& packageListPath = std::string());
     // Initialises the opened-elements lists, then creates one game per package (earlier games
     // are deleted first).
