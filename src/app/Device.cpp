@@ -322,6 +322,7 @@ void Device::retrievePurchases(std::vector<std::string>&, std::vector<std::strin
 }
 bool Device::hasBank() { return false; }
 void Device::showBank() {}
+bool Device::canBuyCurrency() { return false; }
 bool Device::hasInAppSupport() { return false; }
 bool Device::hasNonConsumableInApps() { return false; }
 bool Device::buyInApp(const std::string&, BuyInAppCallback) { return false; }

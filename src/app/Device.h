@@ -186,6 +186,8 @@ public:
                                    PurchasesCallback completion);
     virtual bool hasBank();
     virtual void showBank();
+    // Whether more mana can be bought on this device (false on the desktop devices).
+    virtual bool canBuyCurrency();
     virtual bool hasInAppSupport();
     virtual bool hasNonConsumableInApps();
     virtual InAppInfo getInAppInfo(const std::string& product);

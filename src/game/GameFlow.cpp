@@ -17,6 +17,7 @@
 #include "game/Commodity.h"
 #include "game/Game.h"
 #include "game/Notifications.h"
+#include "game/UnlockGameWidget.h"
 #include "online/DynamicImage.h"
 #include "gui/Command.h"
 #include "gui/Event.h"
@@ -93,6 +94,7 @@ GameFlow::~GameFlow() {
     pendingCommand_ = nullptr;
     openedElements_.save();
     games_.clear();
+    unlockWidget_.reset();
 }
 
 GameFlow* GameFlow::instance() { return published.load(); }
@@ -114,6 +116,10 @@ void GameFlow::setInstance(GameFlow* flow) {
 }
 
 void GameFlow::init(const std::string& packageListPath) {
+    if (!unlockWidget_) {
+        unlockWidget_.reset(new UnlockGameWidget());
+        unlockWidget_->init();
+    }
     std::string path = packageListPath;
     if (path.empty()) {
         Application* application = Application::instance();

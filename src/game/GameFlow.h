@@ -27,6 +27,7 @@ class Game;
 class LogicReactionInfo;
 class ReactionSource;
 class ReactionResult;
+class UnlockGameWidget;
 
 // The message box that offers the shop when mana is short: its first button opens the page
 // "ShopMoney".
@@ -60,10 +61,11 @@ public:
     static int32_t sumReactionProperty(const std::string& property);
 
     // --- lifecycle ------------------------------------------------------------------------
-    // Reads the package list (the application's "data/tessel_zorvan.xml" unless a path is
-    // given), creates and loads one game per package, applies kids-safe, runs the unlock
-    // commands whose conditions hold, writes the opened-elements lists and sets the light
-    // view.
+    // Creates the offer of locked games on the first call (UnlockGameWidget, kept until the
+    // flow is destroyed). Reads the package list (the application's "data/tessel_zorvan.xml"
+    // unless a path is given), creates and loads one game per package, applies kids-safe, runs
+    // the unlock commands whose conditions hold, writes the opened-elements lists and sets the
+    // light view.
     void init(const std::string& packageListPath = std::string());
     // Initialises the opened-elements lists, then creates one game per package (earlier games
     // are deleted first).
@@ -157,6 +159,8 @@ public:
 
     const PackageList& getPackageList() const { return packages_; }
     OpenedElementsManager& getOpenedElementsManager() { return openedElements_; }
+    // The offer of locked games for mana; null before the first init.
+    UnlockGameWidget* getUnlockWidget() const { return unlockWidget_.get(); }
 
 private:
     void countInto(const std::string& name, const std::set<std::string>* excluded, bool addOpened,
@@ -176,4 +180,5 @@ private:
     double shownLightPercent_ = 0, lightPercentFrom_ = 0, lightPercentTo_ = 0;
     bool lightEasing_ = false;
     int64_t lightStepCache_ = -1;
+    std::unique_ptr<UnlockGameWidget> unlockWidget_;
 };

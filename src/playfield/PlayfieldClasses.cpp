@@ -29,6 +29,7 @@
 #include "screens/LayoutHint1.h"
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
+#include "screens/ProgressWidgetClasses.h"
 #include "screens/LayoutLanguage.h"
 #include "screens/LayoutOptions.h"
 #include "screens/LayoutPinCode.h"
@@ -95,6 +96,7 @@ void registerWidgetClasses() {
     registerGameWidgetClasses();
     registerPlayfieldWidgetClasses();
     registerMenuWidgetClasses();
+    registerProgressWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();
@@ -105,6 +107,7 @@ void registerLayoutClasses() {
     registerGuiLayoutClasses();
     registerPlayfieldLayoutClasses();
     registerMenuLayoutClasses();
+    registerMiniGamesLayoutClasses();
 }
 
 void registerAllClasses() {

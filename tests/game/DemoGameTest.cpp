@@ -48,7 +48,8 @@ std::set<std::string> translatedKeys(const std::string& language) {
 }  // namespace
 
 TEST_F(DemoGame, PackagesAndChains) {
-    EXPECT_EQ(packages.copyNames(), (std::vector<std::string>{"main_game_1", "main_game_2", "puzzle_snow", "quest_lost"}));
+    EXPECT_EQ(packages.copyNames(), (std::vector<std::string>{"bejoined", "main_game_1", "main_game_2", "matchtrix",
+                                                              "puzzle_snow", "quest_lost"}));
     EXPECT_EQ(packages.getChainOf("main_game_2", true), (std::vector<std::string>{"main_game_1", "main_game_2"}));
     EXPECT_EQ(packages.getChainOf("quest_lost", true), (std::vector<std::string>{"quest_lost"}));
     EXPECT_EQ(packages.getFirstGameName(), "main_game_1");
@@ -56,6 +57,14 @@ TEST_F(DemoGame, PackagesAndChains) {
     EXPECT_FALSE(packages.getEpisode("main_game_2")->unlocked);
     EXPECT_EQ(packages.getEpisode("main_game_2")->inheritProgress, "main_game_1");
     EXPECT_EQ(packages.getEpisode("quest_lost")->gameType, "quest");
+    // the locked quest and the locked mini game are offered for mana, each naming itself
+    for (const char* offered : {"quest_lost", "bejoined"}) {
+        JsonDocument params(packages.getEpisode(offered)->getOr("unlock_params", ""));
+        EXPECT_EQ(params.getMember("game").asString(), offered);
+        EXPECT_FALSE(packages.getEpisode(offered)->unlocked);
+    }
+    EXPECT_TRUE(packages.getEpisode("matchtrix")->unlocked);
+    EXPECT_EQ(packages.getEpisode("matchtrix")->gameType, "minigame");
     EXPECT_EQ(packages.getEpisode("main_game_1")->gameType, "main");
     EXPECT_EQ(packages.getEpisode("puzzle_snow")->gameType, "puzzle");
 }
@@ -143,7 +152,9 @@ TEST_F(DemoGame, DumpToolPrintsTheDefinitionAsJson) {
     ASSERT_EQ(json.getErrorLine(), 0) << json.getErrorDescription();
     EXPECT_EQ(json.getMember("firstGame").asString(), "main_game_1");
 
+    // the main chain among the chains (the mini games and the quest stand alone)
     JsonValue chain = json.getMember("chains").firstChild();
+    while (!chain.isAbsent() && chain.firstChild().asString() != "main_game_1") chain = chain.nextSibling();
     ASSERT_FALSE(chain.isAbsent());
     EXPECT_EQ(chain.firstChild().asString(), "main_game_1");
     EXPECT_EQ(chain.firstChild().nextSibling().asString(), "main_game_2");
@@ -179,7 +190,7 @@ TEST_F(DemoGame, DumpToolPrintsTheDefinitionAsJson) {
             EXPECT_EQ(heat.getMember("properties").firstChild().getMember("value").asString(), "3");
         }
     }
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 6);
 }
 
 TEST(GameDumpTool, NoPackagesIsAFailure) {
@@ -336,7 +347,7 @@ TEST(GameDumpTool, FlowWalkthroughEndsInTheNextEpisode) {
     std::vector<std::string> notes;
     for (JsonValue n = steps[6].getMember("notifications").firstChild(); !n.isAbsent(); n = n.nextSibling())
         notes.push_back(n.asString());
-    // (the quest was opened, with its notification, by the unlock actions at the start)
+    // (the quest stays locked: it is offered for mana)
     EXPECT_EQ(notes, (std::vector<std::string>{"Green World is open now!"}));
     EXPECT_EQ(steps[7].getMember("continue").asString(), "main_game_2");
     EXPECT_FALSE(steps[8].getMember("ok").asBool());
@@ -345,7 +356,7 @@ TEST(GameDumpTool, FlowWalkthroughEndsInTheNextEpisode) {
     std::set<std::string> available;
     for (JsonValue a = json.getMember("available").firstChild(); !a.isAbsent(); a = a.nextSibling())
         available.insert(a.asString());
-    EXPECT_EQ(available, (std::set<std::string>{"main_game_1", "main_game_2", "puzzle_snow", "quest_lost"}));
+    EXPECT_EQ(available, (std::set<std::string>{"main_game_1", "main_game_2", "matchtrix", "puzzle_snow"}));
 
     // the completed marks are saved: a second run from the saves does not show the teaser again
     const std::string again = runCommand("printf 'game main_game_1\\nupdate\\n' | '" + tool +

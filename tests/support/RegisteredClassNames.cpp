@@ -229,10 +229,10 @@ const std::set<std::string> kPending = {
     // play field
     // menus and auxiliary screens
     "SaleInAppWidget",
-    "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
+    "SynergyWidget", "StarterKitTimer", "InappTimer",
     "ScoreWidget",
-    "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
-    "ConditionCheckerWidget", "WidgetArrange", "ShowStarterKit", "AdditionalControll",
+    "ProductID", "SocialCheck", "SocialSelector", "RewardCommodity",
+    "WidgetArrange", "ShowStarterKit", "AdditionalControll",
     "MiniShop",
     // shop
     "MessageBoxFortune", "Fortune", "ShopItem", "SPentagramItem",
@@ -244,7 +244,7 @@ const std::set<std::string> kPending = {
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "LayoutShop",
-    "LayoutEncyclopedia", "MiniGamesMenu",
+    "LayoutEncyclopedia",
     "LayoutAchievements",
     "UniverseGameLayout",
     // game kinds

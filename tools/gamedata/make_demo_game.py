@@ -5,6 +5,7 @@ episode names in English and Russian. Deterministic: the same tables give the sa
 
     python3 tools/gamedata/make_demo_game.py [data folder]
 """
+import json
 import os
 import sys
 from xml.sax.saxutils import escape, quoteattr
@@ -215,12 +216,15 @@ def main():
     root = os.path.normpath(root)
 
     write(os.path.join(root, "tessel_zorvan.xml"), """<?xml version="1.0" encoding="utf-8"?>
-<!-- The games of the demo: the main chain of two episodes, one puzzle and one quest. -->
+<!-- The games of the demo: the main chain of two episodes, one puzzle, one quest (offered for mana
+     while it is locked) and the two mini games of the mini-games page (bejoined locked). -->
 <Game>
     <Package name="main_game_1" file="episodes/main_game_1/episode.xml" next="main_game_2" unlocked="1" main="1"/>
     <Package name="main_game_2" file="episodes/main_game_2/episode.xml" inherit_progress="main_game_1" main="1"/>
     <Package name="puzzle_snow" file="episodes/puzzle_snow/episode.xml" unlocked="1"/>
     <Package name="quest_lost" file="episodes/quest_lost/episode.xml" unlocked="0" unlocked_if="$config.demo_unlock_quests == 1"/>
+    <Package name="matchtrix" file="episodes/matchtrix/episode.xml" unlocked="1"/>
+    <Package name="bejoined" file="episodes/bejoined/episode.xml" unlocked="0"/>
 </Game>
 """)
 
@@ -239,6 +243,8 @@ def main():
          '    <Action cmd="unlock" param="main_game_2" id="unlock_second"/>',
          '    <Action cmd="next_episode" param="main_game_2" id="to_second"/>',
          '</Condition>',
+         '<!-- the mountain found while the quest is still locked: its promotion box -->',
+         '<Condition class="check_elements" id="quest_promo" elements="mountain" cmd="promo_dialog" param="quest_lost"/>',
          '<!-- the tutorials of the first game: they carry no commands; each keeps its own step,',
          '     saved as "state". The lava tutorial leads through fire + earth = lava, both of the',
          '     group "basics". -->',
@@ -256,9 +262,8 @@ def main():
     write(os.path.join(ep, "main_game_2", "episode.xml"), episode_xml(
         2, "episode2_save.xml", "elements.xml", "reactions.csv", "csv",
         [("water", 0), ("fire", 0), ("earth", 0), ("air", 0), ("coal", 3)],
-        ['<Condition class="initial" id="welcome" cmd="set_status" param="STATUS_WELCOME">',
-         '    <Action cmd="unlock" param="quest_lost" id="unlock_quest"/>',
-         '</Condition>'],
+        # the quest stays locked: it is opened for mana (or by the setting "demo_unlock_quests")
+        ['<Condition class="initial" id="welcome" cmd="set_status" param="STATUS_WELCOME"/>'],
         [("gameName", "MAIN_GAME_2_NAME"), ("adult", "1"), ("targetElement", "tool"),
          ("unlockNotificationMsg", "GAME_UNLOCKED"), ("unlockNotificationIcon", "/notification/game_unlocked.png")],
         reset=["coal"]))
@@ -287,10 +292,34 @@ def main():
     write(os.path.join(ep, "quest_lost", "episode.xml"), episode_xml(
         1, "quest_lost_save.xml", "elements.xml", "reactions.xml", "xml",
         [("water", 0), ("fire", 0), ("earth", 0), ("air", 0)],
-        ['<Condition class="initial" id="intro" cmd="set_status" param="QUEST_LOST_INTRO"/>'],
+        ['<Condition class="initial" id="intro" cmd="set_status" param="QUEST_LOST_INTRO"/>',
+         '<!-- the end of the trail: the status line tells it -->',
+         '<Condition class="check_elements" id="treasure_found" elements="treasure" cmd="set_status" param="QUEST_LOST_END"/>'],
         [("gameName", "QUEST_LOST_NAME"), ("targetElement", "treasure"),
-         ("unlockNotificationMsg", "GAME_UNLOCKED"), ("unlockNotificationIcon", "/notification/game_unlocked.png")],
+         ("unlockNotificationMsg", "GAME_UNLOCKED"), ("unlockNotificationIcon", "/notification/game_unlocked.png"),
+         ("unlock_params", json.dumps({"game": "quest_lost", "unlockMsg": "QUEST_LOST_UNLOCK",
+                                       "promoMsg": "QUEST_LOST_PROMO", "buyMsg": "UNLOCK_QUEST_BY_MANA",
+                                       "bankMsg": "UNLOCK_BANK_MORE_MANA",
+                                       "promoDialog": "message_box/message_box_quests_advert.xml"},
+                                      separators=(",", ":")))],
         game_type="quest"))
+
+    # the mini games: placeholders of their own pages; each keeps its score in "userData"
+    for game, name_key, params in (
+            ("matchtrix", "MATCHTRIX_NAME", None),
+            ("bejoined", "BEJOINED_NAME", {"game": "bejoined", "unlockMsg": "BEJOINED_UNLOCK",
+                                           "buyMsg": "UNLOCK_MINIGAME_BY_MANA", "bankMsg": "UNLOCK_BANK_MORE_MANA"})):
+        mini = [e for e in ELEMENTS if e[0] in ("water", "fire")]
+        write(os.path.join(ep, game, "elements.xml"), elements_xml(mini))
+        write(os.path.join(ep, game, "reactions.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Reactions>\n</Reactions>\n')
+        properties = [("gameName", name_key)]
+        if params:
+            properties.append(("unlock_params", json.dumps(params, separators=(",", ":"))))
+        write(os.path.join(ep, game, "episode.xml"), episode_xml(
+            1, game + "_save.xml", "elements.xml", "reactions.xml", "xml",
+            [("water", 0), ("fire", 0)],
+            ['<Condition class="initial" id="intro" cmd="set_status" param="MINIGAME_INTRO"/>'],
+            properties, game_type="minigame"))
 
     names = {}
     for name, _g, en, ru, _x in ELEMENTS + QUEST_ELEMENTS:
@@ -308,6 +337,11 @@ def main():
         ("PUZZLE_SNOW_NAME", "Snowfall", "Снегопад"),
         ("PUZZLE_SNOW_INTRO", "Make snow in three reactions: every element you spend is gone.",
          "Сделайте снег за три реакции: потраченный элемент не вернётся."),
+        ("QUEST_LOST_END", "The treasure is yours: the trail is walked to its end!",
+         "Сокровище ваше: тропа пройдена до конца!"),
+        ("MATCHTRIX_NAME", "Matchtrix", "Матчтрикс"),
+        ("BEJOINED_NAME", "Bejoined", "Бежойнд"),
+        ("MINIGAME_INTRO", "A mini game is waiting for you.", "Вас ждёт мини-игра."),
     ]
     for lang, col in (("EN", 0), ("RU", 1)):
         pairs = [(k, names[k][col]) for k in sorted(names)]

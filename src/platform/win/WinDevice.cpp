@@ -279,6 +279,7 @@ void WinDevice::retrievePurchases(std::vector<std::string>&, std::vector<std::st
 
 bool WinDevice::hasBank() { return false; }
 void WinDevice::showBank() {}
+bool WinDevice::canBuyCurrency() { return false; }
 bool WinDevice::hasInAppSupport() { return false; }
 bool WinDevice::hasNonConsumableInApps() { return false; }
 

@@ -143,6 +143,7 @@ public:
                            PurchasesCallback completion) override;
     bool hasBank() override;
     void showBank() override;
+    bool canBuyCurrency() override;
     bool hasInAppSupport() override;
     bool hasNonConsumableInApps() override;
     bool buyInApp(const std::string& product, BuyInAppCallback callback) override;
