@@ -71,25 +71,31 @@ void ReagentSession::key(const std::string& name) {
     runCommand("xdotool key --window " + id_ + " " + name + " 2>/dev/null");
 }
 
-bool ReagentSession::clickWhenShown(const std::string& page, const std::string& name, const std::string& under) {
+int ReagentSession::waitSteady(WidgetTree& t, const std::string& page, const std::string& name,
+                               const std::string& under) {
     const auto end = Clock::now() + seconds(20);
     int lastX = -1, lastY = -1;
     while (Clock::now() < end) {
-        const WidgetTree t = tree();
+        t = tree();
         const int parent = under.empty() ? -1 : t.find(under);
         const int node = (under.empty() || parent >= 0) ? t.find(name, parent) : -1;
-        if (t.page == page && node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
+        if ((page.empty() || t.page == page) && node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
             const TreeNode& n = t.nodes[static_cast<size_t>(node)];
-            if (n.x == lastX && n.y == lastY) {
-                click(n);
-                return true;
-            }
+            if (n.x == lastX && n.y == lastY) return node;
             lastX = n.x;
             lastY = n.y;
         }
         pauseMs(250);
     }
-    return false;
+    return -1;
+}
+
+bool ReagentSession::clickWhenShown(const std::string& page, const std::string& name, const std::string& under) {
+    WidgetTree t;
+    const int node = waitSteady(t, page, name, under);
+    if (node < 0) return false;
+    click(t.nodes[static_cast<size_t>(node)]);
+    return true;
 }
 
 bool ReagentSession::clickUntilPage(const std::string& page, const std::string& name, const std::string& under,
@@ -102,15 +108,18 @@ bool ReagentSession::clickUntilPage(const std::string& page, const std::string& 
     return false;
 }
 
-bool ReagentSession::waitForPage(const std::string& page, int count, std::chrono::milliseconds limit) const {
+int ReagentSession::pageCount(const std::string& page) const {
     const std::string line = "reagent: page " + page + "\n";
+    const std::string text = log();
+    int seen = 0;
+    for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++seen;
+    return seen;
+}
+
+bool ReagentSession::waitForPage(const std::string& page, int count, std::chrono::milliseconds limit) const {
     const auto end = Clock::now() + limit;
     for (;;) {
-        const std::string text = log();
-        int seen = 0;
-        for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-            ++seen;
-        if (seen >= count) return true;
+        if (pageCount(page) >= count) return true;
         if (Clock::now() >= end) return false;
         pauseMs(200);
     }

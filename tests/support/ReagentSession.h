@@ -41,15 +41,19 @@ public:
     void drag(const TreeNode& from, const TreeNode& to);
     // A key by its X name ("Escape", "F12").
     void key(const std::string& name);
-    // Waits until the page is current and the named widget (below `under`, when given) is seen
-    // and has stopped moving over two listings; clicks its centre. False when that does not
-    // happen within 20 s.
+    // The index in `t` (the last listing) of the named widget (below `under`, when given) once
+    // the page is current (any page when `page` is empty) and the widget is seen and has
+    // stopped moving over two listings; -1 when that does not happen within 20 s.
+    int waitSteady(WidgetTree& t, const std::string& page, const std::string& name, const std::string& under = "");
+    // The same and a click on its centre; false when it does not come.
     bool clickWhenShown(const std::string& page, const std::string& name, const std::string& under = "");
     // The same until the page `next` follows: a click that lands while the page is still
     // taking its place (a transition that ignores input) is repeated.
     bool clickUntilPage(const std::string& page, const std::string& name, const std::string& under,
                         const std::string& next);
 
+    // How many times the log names the page.
+    int pageCount(const std::string& page) const;
     // Whether the log names the page at least `count` times (polled until the limit).
     bool waitForPage(const std::string& page, int count,
                      std::chrono::milliseconds limit = std::chrono::seconds(20)) const;

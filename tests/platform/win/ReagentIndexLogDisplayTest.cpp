@@ -19,6 +19,7 @@
 #include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "ReagentFolder.h"
+#include "ReagentSession.h"
 #include "WidgetTree.h"
 
 namespace {
@@ -33,105 +34,53 @@ void indexLogPause(int ms) { std::this_thread::sleep_for(std::chrono::millisecon
 const Rgb kLogBackground{0x2C, 0x50, 0x44};
 const Rgb kBadgeRed{230, 40, 40};
 
-// The program in a folder of its own, with its widget listing on F12.
-class IndexLogSession {
+// The program in a folder of its own, in a window of the size.
+class IndexLogSession : public OwnedReagentSession {
 public:
-    IndexLogSession(int width, int height)
-        : folder_("1"),
-          log_(folder_.dir.file("run.log")),
-          treeFile_(folder_.dir.file("tree.txt")),
-          child_(folder_.command("--windowed " + std::to_string(width) + "x" + std::to_string(height) +
-                                 " --widget-tree '" + treeFile_ + "'"),
-                 log_) {}
+    IndexLogSession(int width, int height) : OwnedReagentSession("1", "run", width, height) {}
 
+    // Open, and a moment for the main menu to settle.
     ::testing::AssertionResult open() {
-        if (!folder_.ok || !child_.started()) return ::testing::AssertionFailure() << "the program did not start";
-        if (!waitForText(log_, "reagent: splash done", seconds(60)))
-            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
-        id_ = findReagentWindow();
-        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-        runCommand("xdotool windowraise " + id_);
-        indexLogPause(1500);
-        return ::testing::AssertionSuccess();
-    }
-    WidgetTree tree() {
-        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
-        if (!waitForText(log_, mark, seconds(10))) return WidgetTree();
-        return WidgetTree::parse(readWholeFile(treeFile_));
+        ::testing::AssertionResult opened = ReagentSession::open();
+        if (opened) indexLogPause(1500);
+        return opened;
     }
     // The centre of the named node below `under` once it is seen on the page and has stopped
     // moving; false when that does not happen.
     bool settledCentre(const std::string& page, const std::string& name, const std::string& under, int& x, int& y) {
-        const auto end = IndexLogClock::now() + seconds(20);
-        int lastX = -1, lastY = -1;
-        while (IndexLogClock::now() < end) {
-            const WidgetTree t = tree();
-            const int parent = under.empty() ? -1 : t.find(under);
-            const int node = (under.empty() || parent >= 0) ? t.find(name, parent) : -1;
-            if (t.page == page && node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
-                const TreeNode& n = t.nodes[static_cast<size_t>(node)];
-                if (n.x == lastX && n.y == lastY) {
-                    x = n.centreX();
-                    y = n.centreY();
-                    return true;
-                }
-                lastX = n.x;
-                lastY = n.y;
-            }
-            indexLogPause(250);
-        }
-        return false;
-    }
-    bool waitForPage(const std::string& page, int count) {
-        const std::string line = "reagent: page " + page + "\n";
-        const auto end = IndexLogClock::now() + seconds(20);
-        while (IndexLogClock::now() < end) {
-            const std::string text = readWholeFile(log_);
-            int seen = 0;
-            for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-                ++seen;
-            if (seen >= count) return true;
-            indexLogPause(200);
-        }
-        return false;
+        WidgetTree t;
+        const int node = waitSteady(t, page, name, under);
+        if (node < 0) return false;
+        x = t.nodes[static_cast<size_t>(node)].centreX();
+        y = t.nodes[static_cast<size_t>(node)].centreY();
+        return true;
     }
     // A press, a slow move in steps and a release, as a hand drags.
     void drag(int x1, int y1, int x2, int y2) {
-        pointerTo(id_, x1, y1);
+        pointerTo(id(), x1, y1);
         runCommand("xdotool mousedown 1");
         indexLogPause(300);
         for (int i = 1; i <= 12; ++i) {
-            pointerTo(id_, x1 + (x2 - x1) * i / 12, y1 + (y2 - y1) * i / 12);
+            pointerTo(id(), x1 + (x2 - x1) * i / 12, y1 + (y2 - y1) * i / 12);
             indexLogPause(60);
         }
         indexLogPause(300);
         runCommand("xdotool mouseup 1");
     }
     void wheel(int x, int y, int clicks) {
-        pointerTo(id_, x, y);
+        pointerTo(id(), x, y);
         for (int i = 0; i < (clicks < 0 ? -clicks : clicks); ++i) {
             runCommand(std::string("xdotool click ") + (clicks > 0 ? "5" : "4"));
             indexLogPause(60);
         }
     }
     Rgb pixel(int x, int y) {
-        FIBITMAP* shot = grabWindow(id_, folder_.dir.file("shot.png"));
+        FIBITMAP* shot = grabWindow(id(), folder().dir.file("shot.png"));
         if (!shot) return Rgb{-1, -1, -1};
         const Rgb colour = pixelAt(shot, x, y);
         FreeImage_Unload(shot);
         return colour;
     }
-    std::string log() const { return readWholeFile(log_); }
-    const std::string& id() const { return id_; }
-
-private:
-    ReagentFolder folder_;
-    std::string log_;
-    std::string treeFile_;
-    ChildProcess child_;
-    std::string id_;
-    int trees_ = 0;
 };
 
 // The element pictures of the last reaction row of the tree, in listing order.

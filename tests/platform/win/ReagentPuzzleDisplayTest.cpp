@@ -15,102 +15,36 @@
 
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
+#include "ReagentSession.h"
 #include "TempDir.h"
 #include "WidgetTree.h"
 
 namespace {
 
 using std::chrono::seconds;
-using Clock = std::chrono::steady_clock;
 
 void puzzlePause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// One run of the program in the folder, with its widget listing on F12.
-class PuzzleSession {
+// One run of the program in the folder, in a 1366 x 768 window.
+class PuzzleSession : public ReagentSession {
 public:
-    PuzzleSession(ReagentFolder& folder, const std::string& logName)
-        : log_(folder.dir.file(logName)),
-          treeFile_(folder.dir.file("tree.txt")),
-          child_(folder.command("--windowed 1366x768 --widget-tree '" + treeFile_ + "'"), log_) {}
-
-    ::testing::AssertionResult open() {
-        if (!child_.started()) return ::testing::AssertionFailure() << "the program did not start";
-        if (!waitForText(log_, "reagent: splash done", seconds(60)))
-            return ::testing::AssertionFailure() << "no splash end\n" << log();
-        id_ = findReagentWindow();
-        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-        runCommand("xdotool windowraise " + id_);
-        return ::testing::AssertionSuccess();
-    }
-
-    WidgetTree tree() {
-        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
-        if (!waitForText(log_, mark, seconds(10))) return WidgetTree();
-        return WidgetTree::parse(readWholeFile(treeFile_));
-    }
-
-    // The named widget (below `under` when given) once it is seen on the page and has stopped
-    // moving; -1 when that does not happen.
-    int waitFor(WidgetTree& t, const std::string& page, const std::string& name, const std::string& under = "") {
-        const auto end = Clock::now() + seconds(20);
-        int lastX = -1, lastY = -1;
-        while (Clock::now() < end) {
-            t = tree();
-            const int parent = under.empty() ? -1 : t.find(under);
-            const int node = (under.empty() || parent >= 0) ? t.find(name, parent) : -1;
-            if (t.page == page && node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
-                const TreeNode& n = t.nodes[static_cast<size_t>(node)];
-                if (n.x == lastX && n.y == lastY) return node;
-                lastX = n.x;
-                lastY = n.y;
-            }
-            puzzlePause(250);
-        }
-        return -1;
-    }
-
-    bool click(const std::string& page, const std::string& name, const std::string& under = "") {
-        WidgetTree t;
-        const int node = waitFor(t, page, name, under);
-        if (node < 0) return false;
-        const TreeNode& n = t.nodes[static_cast<size_t>(node)];
-        clickAt(id_, n.centreX(), n.centreY());
-        return true;
-    }
+    PuzzleSession(ReagentFolder& folder, const std::string& name) : ReagentSession(folder, name) {}
 
     // Drags the element picture of the left pane onto the one of the right pane.
-    bool drag(const std::string& from, const std::string& to) {
+    bool dragElement(const std::string& from, const std::string& to) {
         WidgetTree t;
-        const int a = waitFor(t, "Puzzle", from, "left");
+        const int a = waitSteady(t, "Puzzle", from, "left");
         const int b = a < 0 ? -1 : t.find(to, t.find("right"));
         if (a < 0 || b < 0 || !t.nodes[static_cast<size_t>(b)].seen()) return false;
         const TreeNode& p = t.nodes[static_cast<size_t>(a)];
         const TreeNode& q = t.nodes[static_cast<size_t>(b)];
-        std::string command = "xdotool mousemove --window " + id_ + " " + std::to_string(p.centreX()) + " " +
+        std::string command = "xdotool mousemove --window " + id() + " " + std::to_string(p.centreX()) + " " +
                               std::to_string(p.centreY()) + " mousedown 1 sleep 0.2";
         for (int i = 1; i <= 10; ++i)
-            command += " mousemove --window " + id_ + " " + std::to_string(p.centreX() + (q.centreX() - p.centreX()) * i / 10) +
+            command += " mousemove --window " + id() + " " + std::to_string(p.centreX() + (q.centreX() - p.centreX()) * i / 10) +
                        " " + std::to_string(p.centreY() + (q.centreY() - p.centreY()) * i / 10) + " sleep 0.05";
         runCommand(command + " sleep 0.2 mouseup 1");
         return true;
-    }
-
-    bool waitForPage(const std::string& page, int count) {
-        const std::string line = "reagent: page " + page + "\n";
-        const auto end = Clock::now() + seconds(30);
-        while (Clock::now() < end) {
-            if (pageCount(page) >= count) return true;
-            puzzlePause(200);
-        }
-        return false;
-    }
-    int pageCount(const std::string& page) const {
-        const std::string line = "reagent: page " + page + "\n";
-        const std::string text = log();
-        int seen = 0;
-        for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++seen;
-        return seen;
     }
     // The win boxes on screen now.
     int winBoxes() {
@@ -120,22 +54,14 @@ public:
             if (t.nodes[static_cast<size_t>(node)].seen() && t.find("icon", node) >= 0) ++boxes;
         return boxes;
     }
-    std::string log() const { return readWholeFile(log_); }
-    const std::string& id() const { return id_; }
-
-private:
-    std::string log_, treeFile_;
-    ChildProcess child_;
-    std::string id_;
-    int trees_ = 0;
 };
 
 ::testing::AssertionResult openPuzzle(PuzzleSession& s) {
     if (!pressOnMainMenu(s.id(), "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
-    if (!s.waitForPage("PlayMenu", 1)) return ::testing::AssertionFailure() << "no play menu\n" << s.log();
-    if (!s.click("PlayMenu", "item_PuzzlesMenu")) return ::testing::AssertionFailure() << "no puzzles item\n" << s.log();
-    if (!s.click("PlayMenu", "play", "puzzle_snow")) return ::testing::AssertionFailure() << "no puzzle entry\n" << s.log();
-    if (!s.waitForPage("Puzzle", 1)) return ::testing::AssertionFailure() << "no puzzle page\n" << s.log();
+    if (!s.waitForPage("PlayMenu", 1, seconds(30))) return ::testing::AssertionFailure() << "no play menu\n" << s.log();
+    if (!s.clickWhenShown("PlayMenu", "item_PuzzlesMenu")) return ::testing::AssertionFailure() << "no puzzles item\n" << s.log();
+    if (!s.clickWhenShown("PlayMenu", "play", "puzzle_snow")) return ::testing::AssertionFailure() << "no puzzle entry\n" << s.log();
+    if (!s.waitForPage("Puzzle", 1, seconds(30))) return ::testing::AssertionFailure() << "no puzzle page\n" << s.log();
     return ::testing::AssertionSuccess();
 }
 
@@ -148,19 +74,19 @@ private:
     if (shown < 0 || !t.nodes[static_cast<size_t>(shown)].seen()) {
         const int back = t.find("back", t.find("toolbar"));
         if (back >= 0 && t.nodes[static_cast<size_t>(back)].seen()) {
-            s.click("Puzzle", "back", "toolbar");
+            s.clickWhenShown("Puzzle", "back", "toolbar");
             puzzlePause(800);
         }
-        if (!s.click("Puzzle", leftGroup, "left")) return ::testing::AssertionFailure() << "no group " << leftGroup;
+        if (!s.clickWhenShown("Puzzle", leftGroup, "left")) return ::testing::AssertionFailure() << "no group " << leftGroup;
         puzzlePause(800);
-        if (!s.click("Puzzle", rightGroup, "right")) return ::testing::AssertionFailure() << "no group " << rightGroup;
+        if (!s.clickWhenShown("Puzzle", rightGroup, "right")) return ::testing::AssertionFailure() << "no group " << rightGroup;
         puzzlePause(800);
     }
-    if (!s.drag(left, right)) return ::testing::AssertionFailure() << "cannot drag " << left << " onto " << right;
-    if (!s.waitForPage("ReactionResult", n)) return ::testing::AssertionFailure() << "no result page\n" << s.log();
+    if (!s.dragElement(left, right)) return ::testing::AssertionFailure() << "cannot drag " << left << " onto " << right;
+    if (!s.waitForPage("ReactionResult", n, seconds(30))) return ::testing::AssertionFailure() << "no result page\n" << s.log();
     puzzlePause(2000);
-    if (!s.click("ReactionResult", "back")) return ::testing::AssertionFailure() << "no way back";
-    if (!s.waitForPage("Puzzle", n + 1)) return ::testing::AssertionFailure() << "not back on the puzzle\n" << s.log();
+    if (!s.clickWhenShown("ReactionResult", "back")) return ::testing::AssertionFailure() << "no way back";
+    if (!s.waitForPage("Puzzle", n + 1, seconds(30))) return ::testing::AssertionFailure() << "not back on the puzzle\n" << s.log();
     puzzlePause(1500);
     return ::testing::AssertionSuccess();
 }
@@ -169,7 +95,7 @@ TEST(ReagentPuzzle, TheSolutionWinsOnceUndoTakesItBackAndASecondStartResumes) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     {
-        PuzzleSession s(folder, "run.log");
+        PuzzleSession s(folder, "run");
         ASSERT_TRUE(s.open());
         ASSERT_TRUE(openPuzzle(s));
         EXPECT_EQ(s.winBoxes(), 0);
@@ -178,23 +104,23 @@ TEST(ReagentPuzzle, TheSolutionWinsOnceUndoTakesItBackAndASecondStartResumes) {
         EXPECT_EQ(s.winBoxes(), 0);
         ASSERT_TRUE(react(s, "weather", "rain0", "basics", "air0", 3));
         EXPECT_EQ(s.winBoxes(), 1) << "the win box after the result page";
-        ASSERT_TRUE(s.click("Puzzle", "middle"));
+        ASSERT_TRUE(s.clickWhenShown("Puzzle", "middle"));
         puzzlePause(1000);
         EXPECT_EQ(s.winBoxes(), 0);
 
         // undo: the undo page, then the result page, then the puzzle without its win
-        ASSERT_TRUE(s.click("Puzzle", "undo", "toolbar"));
-        ASSERT_TRUE(s.waitForPage("UndoLayout", 1)) << s.log();
-        ASSERT_TRUE(s.waitForPage("ReactionResult", 4)) << s.log();
+        ASSERT_TRUE(s.clickWhenShown("Puzzle", "undo", "toolbar"));
+        ASSERT_TRUE(s.waitForPage("UndoLayout", 1, seconds(30))) << s.log();
+        ASSERT_TRUE(s.waitForPage("ReactionResult", 4, seconds(30))) << s.log();
         puzzlePause(2000);
-        ASSERT_TRUE(s.click("ReactionResult", "back"));
-        ASSERT_TRUE(s.waitForPage("Puzzle", 5)) << s.log();
+        ASSERT_TRUE(s.clickWhenShown("ReactionResult", "back"));
+        ASSERT_TRUE(s.waitForPage("Puzzle", 5, seconds(30))) << s.log();
         puzzlePause(1500);
         EXPECT_EQ(s.winBoxes(), 0);
         // the progress dropped: the status bar's progress pane shows less than all
-        ASSERT_TRUE(s.click("Puzzle", "switch"));
+        ASSERT_TRUE(s.clickWhenShown("Puzzle", "switch"));
         WidgetTree t;
-        const int value = s.waitFor(t, "Puzzle", "value", "progress");
+        const int value = s.waitSteady(t, "Puzzle", "value", "progress");
         ASSERT_GE(value, 0);
         EXPECT_EQ(t.nodes[static_cast<size_t>(value)].text.find("100"), std::string::npos)
             << t.nodes[static_cast<size_t>(value)].text;
@@ -202,23 +128,23 @@ TEST(ReagentPuzzle, TheSolutionWinsOnceUndoTakesItBackAndASecondStartResumes) {
         // the winning reaction wins again, and its box shows again
         ASSERT_TRUE(react(s, "weather", "rain0", "basics", "air0", 5));
         EXPECT_EQ(s.winBoxes(), 1);
-        ASSERT_TRUE(s.click("Puzzle", "middle"));
+        ASSERT_TRUE(s.clickWhenShown("Puzzle", "middle"));
         puzzlePause(1000);
         // taken back once more, so the next start finds rain and air in hand
-        ASSERT_TRUE(s.click("Puzzle", "undo", "toolbar"));
-        ASSERT_TRUE(s.waitForPage("ReactionResult", 6)) << s.log();
+        ASSERT_TRUE(s.clickWhenShown("Puzzle", "undo", "toolbar"));
+        ASSERT_TRUE(s.waitForPage("ReactionResult", 6, seconds(30))) << s.log();
         puzzlePause(2000);
-        ASSERT_TRUE(s.click("ReactionResult", "back"));
-        ASSERT_TRUE(s.waitForPage("Puzzle", 7)) << s.log();
+        ASSERT_TRUE(s.clickWhenShown("ReactionResult", "back"));
+        ASSERT_TRUE(s.waitForPage("Puzzle", 7, seconds(30))) << s.log();
     }
     // a second start resumes the puzzle: rain is in hand, the undo button shows
-    PuzzleSession s(folder, "run2.log");
+    PuzzleSession s(folder, "run2");
     ASSERT_TRUE(s.open());
     ASSERT_TRUE(openPuzzle(s));
     WidgetTree t;
-    EXPECT_GE(s.waitFor(t, "Puzzle", "undo", "toolbar"), 0) << "the last reactions are kept";
-    ASSERT_TRUE(s.click("Puzzle", "weather", "left"));
-    EXPECT_GE(s.waitFor(t, "Puzzle", "rain0", "left"), 0);
+    EXPECT_GE(s.waitSteady(t, "Puzzle", "undo", "toolbar"), 0) << "the last reactions are kept";
+    ASSERT_TRUE(s.clickWhenShown("Puzzle", "weather", "left"));
+    EXPECT_GE(s.waitSteady(t, "Puzzle", "rain0", "left"), 0);
     EXPECT_LT(t.find("cloud0", t.find("left")), 0) << "the cloud was used up";
 }
 

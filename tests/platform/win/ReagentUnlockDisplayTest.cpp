@@ -14,6 +14,7 @@
 
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
+#include "ReagentSession.h"
 #include "TempDir.h"
 #include "WidgetTree.h"
 
@@ -27,75 +28,21 @@ void unlockPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds
 // The price of the quest in data/config.txt ("price_unlock_quest").
 const int kQuestPrice = 60;
 
-// One start of the program in the folder, with its widget listing on F12.
-class UnlockRun {
+// One start of the program in the folder, in a 1366 x 768 window.
+class UnlockRun : public ReagentSession {
 public:
-    UnlockRun(ReagentFolder& folder, const std::string& name)
-        : log_(folder.dir.file(name + ".log")),
-          treeFile_(folder.dir.file(name + "_tree.txt")),
-          child_(folder.command("--windowed 1366x768 --widget-tree '" + treeFile_ + "'"), log_) {}
-
-    ::testing::AssertionResult open() {
-        if (!child_.started()) return ::testing::AssertionFailure() << "the program did not start";
-        if (!waitForText(log_, "reagent: splash done", seconds(60)))
-            return ::testing::AssertionFailure() << "no splash end\n" << log();
-        id_ = findReagentWindow();
-        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-        runCommand("xdotool windowraise " + id_);
-        return ::testing::AssertionSuccess();
-    }
-    WidgetTree tree() {
-        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
-        if (!waitForText(log_, mark, seconds(10))) return WidgetTree();
-        return WidgetTree::parse(readWholeFile(treeFile_));
-    }
-    // The node named so (below `under`, when given) once it is seen and has stopped moving.
-    bool waitSteady(const std::string& name, const std::string& under, TreeNode& out) {
-        const auto end = UnlockClock::now() + seconds(20);
-        int lastX = -1, lastY = -1;
-        while (UnlockClock::now() < end) {
-            const WidgetTree t = tree();
-            const int parent = under.empty() ? -1 : t.find(under);
-            const int node = (under.empty() || parent >= 0) ? t.find(name, parent) : -1;
-            if (node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
-                const TreeNode& n = t.nodes[static_cast<size_t>(node)];
-                if (n.x == lastX && n.y == lastY) {
-                    out = n;
-                    return true;
-                }
-                lastX = n.x;
-                lastY = n.y;
-            }
-            unlockPause(250);
-        }
-        return false;
-    }
-    bool click(const std::string& name, const std::string& under = "") {
-        TreeNode n;
-        if (!waitSteady(name, under, n)) return false;
-        clickAt(id_, n.centreX(), n.centreY());
-        return true;
-    }
-    bool waitForPage(const std::string& page) {
-        return waitForText(log_, "reagent: page " + page + "\n", seconds(20));
-    }
-    std::string log() const { return readWholeFile(log_); }
-    const std::string& id() const { return id_; }
+    UnlockRun(ReagentFolder& folder, const std::string& name) : ReagentSession(folder, name) {}
+    // Clicks the named widget (below `under`, when given) once it is shown and steady.
+    bool click(const std::string& name, const std::string& under = "") { return clickWhenShown("", name, under); }
+    using ReagentSession::click;
 
     // Play, the play menu and its quests entry: the quests menu on the right.
     ::testing::AssertionResult openQuests() {
-        if (!pressOnMainMenu(id_, "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
-        if (!waitForPage("PlayMenu")) return ::testing::AssertionFailure() << "no play menu\n" << log();
+        if (!pressOnMainMenu(id(), "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
+        if (!waitForPage("PlayMenu", 1)) return ::testing::AssertionFailure() << "no play menu\n" << log();
         if (!click("item_QuestsMenu")) return ::testing::AssertionFailure() << "no quests entry\n" << log();
         return ::testing::AssertionSuccess();
     }
-
-private:
-    std::string log_, treeFile_;
-    ChildProcess child_;
-    std::string id_;
-    int trees_ = 0;
 };
 
 // The player's settings before the first start (stored Base64-encoded, as the program keeps them).
@@ -131,9 +78,8 @@ TEST(ReagentUnlock, TheLockedQuestIsOpenedForManaAndStaysOpen) {
         ASSERT_TRUE(run.click("unlock", "quest_lost")) << "the locked quest offers its unlock\n" << run.log();
 
         // the offer: its text and its price, then yes
-        TreeNode price;
-        ASSERT_TRUE(run.waitSteady("price", "", price)) << run.log();
-        const WidgetTree offer = run.tree();
+        WidgetTree offer;
+        ASSERT_GE(run.waitSteady(offer, "", "price"), 0) << run.log();
         const int message = offer.find("message");
         ASSERT_GE(message, 0);
         EXPECT_NE(offer.nodes[static_cast<size_t>(message)].text.find("The Lost Trail is still closed"),
@@ -142,7 +88,7 @@ TEST(ReagentUnlock, TheLockedQuestIsOpenedForManaAndStaysOpen) {
 
         // the play button appears and starts the quest
         ASSERT_TRUE(run.click("play", "quest_lost")) << "the quest's play button\n" << run.log();
-        ASSERT_TRUE(run.waitForPage("Groups")) << run.log();
+        ASSERT_TRUE(run.waitForPage("Groups", 1)) << run.log();
         unlockPause(1000);
         EXPECT_EQ(storedMana(folder), 200 - kQuestPrice);
     }
@@ -150,8 +96,8 @@ TEST(ReagentUnlock, TheLockedQuestIsOpenedForManaAndStaysOpen) {
         UnlockRun again(folder, "second");
         ASSERT_TRUE(again.open());
         ASSERT_TRUE(again.openQuests());
-        TreeNode play;
-        EXPECT_TRUE(again.waitSteady("play", "quest_lost", play)) << "still unlocked\n" << again.log();
+        WidgetTree t;
+        EXPECT_GE(again.waitSteady(t, "", "play", "quest_lost"), 0) << "still unlocked\n" << again.log();
         EXPECT_FALSE(questPartSeen(again, "unlock"));
         EXPECT_EQ(storedMana(folder), 200 - kQuestPrice) << "taken once";
     }
