@@ -26,6 +26,7 @@
 #include "screens/LayoutHint1.h"
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
+#include "screens/ShopScreenClasses.h"
 #include "screens/LayoutLanguage.h"
 #include "screens/LayoutOptions.h"
 #include "screens/LayoutPinCode.h"
@@ -87,6 +88,7 @@ void registerWidgetClasses() {
     registerGameWidgetClasses();
     registerPlayfieldWidgetClasses();
     registerMenuWidgetClasses();
+    registerShopScreenClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();

@@ -198,7 +198,9 @@ TEST_F(ApplicationFrame, WritablePathsAndTheAlternativeFolder) {
     EXPECT_EQ(app.documentPath(""), "temp/");
 }
 
-TEST_F(ApplicationFrame, ABoughtStarterKitIsNotedAndNoEventIsConsumed) {
+// The starter kit is noted by the play field's module (tests/screens/SaleWidgetsTest.cpp); the
+// application itself writes nothing.
+TEST_F(ApplicationFrame, APurchaseEventIsLeftToTheModulesAndNoEventIsConsumed) {
     std::unique_ptr<Config> store(new Config());
     store->setWritablePath(dir.file("config.txt"));
     Config* config = store.get();
@@ -208,8 +210,8 @@ TEST_F(ApplicationFrame, ABoughtStarterKitIsNotedAndNoEventIsConsumed) {
     EXPECT_FALSE(config->getBool("inapp_made"));
     JEvent kit("event_inapp_buy", nullptr, "{\"id\":\"inappStarterKit\"}");
     EXPECT_FALSE(EventDispatcher::instance().dispatch(&kit));
-    EXPECT_TRUE(config->getBool("social_net_starter_kit_bought"));
-    EXPECT_TRUE(config->getBool("inapp_made"));
+    EXPECT_FALSE(config->getBool("social_net_starter_kit_bought"));
+    EXPECT_FALSE(config->getBool("inapp_made"));
     // a payload of another kind is ignored
     Event plain("event_inapp_buy", nullptr, nullptr);
     EXPECT_FALSE(EventDispatcher::instance().dispatch(&plain));

@@ -228,23 +228,23 @@ const std::set<std::string> kPending = {
     // play field
     "PuzzleUndoWidget",
     // menus and auxiliary screens
-    "SaleInAppWidget", "AlphabetLine", "AlphabetWidget",
-    "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
+    "AlphabetLine", "AlphabetWidget",
+    "GameProgressWidget", "DragResetWidget",
     "ScoreWidget",
     "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
-    "ConditionCheckerWidget", "WidgetArrange", "ShowStarterKit", "AdditionalControll",
+    "ConditionCheckerWidget",
     "MiniShop",
     // shop
-    "MessageBoxFortune", "Fortune", "ShopItem", "SPentagramItem",
+    "MessageBoxFortune", "Fortune", "SPentagramItem",
     "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",
-    "ManaWidget", "FrameItemTimer", "InAppWidget", "CommodityQuantity", "ChestButton",
+    "ManaWidget", "FrameItemTimer", "CommodityQuantity", "ChestButton",
     "ShowNoAds",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
-    "LayoutShop", "LayoutAlphabetView",
+    "LayoutAlphabetView",
     "LayoutEncyclopedia", "MiniGamesMenu",
     "LayoutAchievements",
     "LayoutAlphabetViewPortrait", "UniverseGameLayout",
