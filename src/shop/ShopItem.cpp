@@ -60,8 +60,6 @@ void ShopItem::prepare() {
 
 void ShopItem::refresh() {
     setLabel(this, "price", false, std::to_string(price()));
-    if (Commodity* item = commodity())
-        if (!item->getDefinition().title.empty()) setLabel(this, "title", true, item->getDefinition().title);
 }
 
 void ShopItem::buttonClicked(JButton* button) {

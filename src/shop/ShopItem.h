@@ -4,8 +4,7 @@
 // "ShopItem" sells one commodity for mana. XML: "commodity" (default: the widget's name),
 // "price" (the configuration key of the price in mana; default the commodity's own price
 // key), "qty" (the amount per purchase; default the commodity's amount, 0: what its shop
-// state gives). Optional children: the button "buy", the labels "price" (the price) and
-// "title" (the commodity's title key). A click on "buy" while the commodity can be bought
+// state gives). Optional children: the button "buy" and the label "price" (the price). A click on "buy" while the commodity can be bought
 // (shop state 0) takes the price from the commodity "mana" (nothing while unlimited mana is
 // owned), adds the goods as bought and posts "event_shop_item_anim" with the item's name as
 // text; a player short of mana is sent to the money shop (command "show_bank") instead.
