@@ -12,6 +12,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Label.h"
+#include "platform/linux/FileOps.h"
 #include "screens/LayoutTeaser.h"
 #include "shop/InAppManager.h"
 #include "shop/ShopItem.h"
@@ -88,7 +89,8 @@ bool SaleInAppWidget::onEvent(Event* event) {
 void SaleInAppWidget::buttonClicked(JButton*) {
     if (productId_.empty()) return;
     Application* app = Application::instance();
-    if (!app) {
+    // no box to be had (no application, or no box layout for this window shape): buy at once
+    if (!app || !linuxfs::exists(app->aspectPath(kConfirmBox))) {
         saleBuy(productId_);
         return;
     }

@@ -8,7 +8,8 @@
 // "message_box/message_box_confirm_inapp.xml", whose first InAppWidget is named after the
 // product; the middle button (result 2) buys. The box keeps the product it was opened for, so
 // a sale that changes while the box is open ("event_inapp_given") still buys the product the
-// player confirmed. Without an application (no box to be had) the button buys at once.
+// player confirmed. With no box to be had (no application, or the window shape's folder has no
+// such layout) the button buys at once.
 //
 // InappTimer ("InappTimer"): the time left until an end time in its label "time", written only
 // when the whole number of seconds changes; shown while running, hidden on the frame after the

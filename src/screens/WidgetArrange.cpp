@@ -20,7 +20,10 @@ InAppManager* arrangePurchases() {
     return module ? module->getInAppManager() : nullptr;
 }
 
+SynergyWidget::PercentSource g_percentSource = nullptr;
+
 int currentLightPercent() {
+    if (g_percentSource) return g_percentSource();
     GameFlow* flow = GameFlow::instance();
     return flow ? flow->getLightPercent() : 0;
 }
@@ -97,6 +100,8 @@ void WidgetArrange::arrange() {
 }
 
 // --- SynergyWidget -----------------------------------------------------------------------------
+
+void SynergyWidget::setPercentSource(PercentSource source) { g_percentSource = source; }
 
 SynergyWidget::SynergyWidget() {
     EventDispatcher& bus = EventDispatcher::instance();

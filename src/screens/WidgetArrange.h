@@ -49,6 +49,10 @@ private:
 
 class SynergyWidget : public Widget, public EventListener {
 public:
+    // Where the light power percentage comes from; null: the game flow (tests set their own).
+    using PercentSource = int (*)();
+    static void setPercentSource(PercentSource source);
+
     SynergyWidget();
     ~SynergyWidget() override;
 
