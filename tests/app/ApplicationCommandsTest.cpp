@@ -624,6 +624,8 @@ TEST_F(ApplicationCommands, BoughtProductsAreTrackedWithTheirPriceAndTicket) {
     postJson("event_inapp_buy", "{\"id\":\"inappStarterKit\"}");
     postJson("event_inapp_buy", "{\"id\":\"unknown\"}");
     EXPECT_EQ(device.tracked, std::vector<std::string>{"inapp1|1.990000|ticket"});
+    EXPECT_TRUE(config().getBool("social_net_starter_kit_bought"));
+    EXPECT_TRUE(config().getBool("inapp_made"));
 }
 
 // --- the frame-progress box -------------------------------------------------------------------

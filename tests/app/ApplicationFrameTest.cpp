@@ -198,9 +198,7 @@ TEST_F(ApplicationFrame, WritablePathsAndTheAlternativeFolder) {
     EXPECT_EQ(app.documentPath(""), "temp/");
 }
 
-// The starter kit is noted by the play field's module (tests/screens/SaleWidgetsTest.cpp); the
-// application itself writes nothing.
-TEST_F(ApplicationFrame, APurchaseEventIsLeftToTheModulesAndNoEventIsConsumed) {
+TEST_F(ApplicationFrame, ABoughtStarterKitIsNotedAndNoEventIsConsumed) {
     std::unique_ptr<Config> store(new Config());
     store->setWritablePath(dir.file("config.txt"));
     Config* config = store.get();
@@ -210,8 +208,8 @@ TEST_F(ApplicationFrame, APurchaseEventIsLeftToTheModulesAndNoEventIsConsumed) {
     EXPECT_FALSE(config->getBool("inapp_made"));
     JEvent kit("event_inapp_buy", nullptr, "{\"id\":\"inappStarterKit\"}");
     EXPECT_FALSE(EventDispatcher::instance().dispatch(&kit));
-    EXPECT_FALSE(config->getBool("social_net_starter_kit_bought"));
-    EXPECT_FALSE(config->getBool("inapp_made"));
+    EXPECT_TRUE(config->getBool("social_net_starter_kit_bought"));
+    EXPECT_TRUE(config->getBool("inapp_made"));
     // a payload of another kind is ignored
     Event plain("event_inapp_buy", nullptr, nullptr);
     EXPECT_FALSE(EventDispatcher::instance().dispatch(&plain));
