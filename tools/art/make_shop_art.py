@@ -110,12 +110,12 @@ PALE = "ffb0c4de"
 
 # the items bought for mana: name (the commodity), price key
 ITEMS = [
-    ("hint1", "price_shop_hint1"), ("hint2", "price_shop_hint2"), ("hint3", "price_shop_hint3"),
     ("light1", "price_shop_light1"), ("light2", "price_shop_light2"), ("light3", "price_shop_light3"),
     ("dotted", "price_shop_dotted"), ("gray", "price_shop_gray"),
     ("disable_repetitions", "price_shop_no_repeat"),
+    ("hint1", "price_shop_hint1"), ("hint2", "price_shop_hint2"), ("hint3", "price_shop_hint3"),
 ]
-ICON_OF = {"disable_repetitions": "blocker"}
+ICON_OF = {"disable_repetitions": "blocker", "bonuspack": "chest"}
 PRODUCTS = ["mana200", "mana450", "mana1000", "mana3000"]
 BANK_PRODUCTS = ["mana200", "mana450", "mana1000", "mana3000", "mana10000", "mana30000"]
 
@@ -209,7 +209,7 @@ def status_bar(width):
             <Click cmd="show_bank"/>
             <Text name="to_bank_text" width="48" height="48" font="bold_24" color="{WHITE}" align="C" text="+"/>
         </Button>
-        {button("back", right - 120, 14, 110, 56, "MENU_BACK", inner='<Click cmd="back" handler="cur_layout"/>', image="ui/button_normal.png", pressed="ui/button_pressed.png")}
+        {button("back", right - 120, 14, 110, 56, "MENU_BACK", inner='<Click cmd="layout" param="back"/>', image="ui/button_normal.png", pressed="ui/button_pressed.png")}
     </Widget>"""
 
 
@@ -289,7 +289,7 @@ def money_page(shape):
     <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, 230, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products")}
     <Button name="back" x="{(width - 200) // 2}" y="{height - 100}" width="200" height="64" image="ui/button_normal.png" pressed="ui/button_pressed.png">
         <Event id="event_bank_finished"/>
-        <Click cmd="back" handler="cur_layout"/>
+        <Click cmd="layout" param="back"/>
         <Text name="back_text" width="200" height="64" font="bold_24" color="{WHITE}" align="C" text="MENU_BACK"/>
     </Button>
 </Layout>
