@@ -46,6 +46,14 @@ void postBought(const std::string& id, const std::string& ticket) {
     EventDispatcher::instance().dispatch(&event);
 }
 
+// A failed purchase: the box "SHOP_INAPP_ERROR" on the main thread, unless the player
+// canceled it or it waits at the store.
+void reportFailure(const std::string& error) {
+    if (error == "User Canceled" || error == "inapp_user_cancelled" || error == "inapp_pending") return;
+    Application* app = Application::instance();
+    if (app && app->isMainThread()) app->showPlainMessageBox("SHOP_INAPP_ERROR", nullptr, 0, "DISMISS", std::string());
+}
+
 }  // namespace
 
 void InAppManager::addProduct(const std::string& id, const std::string& price) {
@@ -172,14 +180,17 @@ bool InAppManager::buy(const std::string& id) {
     // finds nothing to update and posts nothing
     std::weak_ptr<PendingSet> weak = pending_;
     const bool started = device->buyInApp(
-        id, [weak](const std::string& product, const std::string& ticket, int32_t success, const std::string&) {
+        id, [weak](const std::string& product, const std::string& ticket, int32_t success, const std::string& error) {
             std::shared_ptr<PendingSet> set = weak.lock();
             if (!set) return;
             {
                 std::lock_guard<std::mutex> guard(set->lock);
                 set->ids.erase(product);
             }
-            if (success) postBought(product, ticket);
+            if (success)
+                postBought(product, ticket);
+            else
+                reportFailure(error);
         });
     if (!started) {
         std::lock_guard<std::mutex> guard(pending_->lock);

@@ -6,7 +6,8 @@
 // thread: the pending set has its own lock, and an answer that comes after the manager is
 // gone is dropped. A successful answer posts "event_inapp_buy" with {"id": product id,
 // "ticket": transaction} for the listeners of the main thread (through the application's
-// queue when one is published, else at once on the answering thread).
+// queue when one is published, else at once on the answering thread); a failure answered on
+// the main thread shows the box "SHOP_INAPP_ERROR" unless the player canceled.
 //
 // Products come from the configuration: every key that begins with "inapp" whose value is a
 // JSON object with a non-empty "id" ("what" names the goods, "bonus" a bonus pack that goes

@@ -161,7 +161,7 @@ def product_card(name, w):
                     <ImageScale9 name="card" width="{w}" height="80" image="/shop/card.png"/>
                     <Image name="icon" x="8" y="8" width="40" height="40" image="/shop/mana.png"/>
                     <Text name="amount" x="52" y="6" width="{w - 60}" height="30" font="bold_18" color="{CREAM}" align="W" text="SHOP_PRODUCT_{name.upper()}"/>
-                    <Text name="price" x="52" y="40" width="{w - 60 - 90}" height="30" font="regular_18" color="{PALE}" align="W"/>
+                    <Text name="price" x="8" y="50" width="{w - 100}" height="24" font="regular_14" color="{PALE}" align="W"/>
                     {button("buy", w - 92, 38, 84, 36, "SHOP_BUY", font="regular_14")}
                     <Widget name="is_action" visible="0"><Image name="badge" x="{w - 70}" y="-10" width="64" height="28" image="/shop/badge.png"/>
                         <Text name="badge_text" x="{w - 70}" y="-10" width="64" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/></Widget>
@@ -261,7 +261,7 @@ def shop_page(shape):
             <StarterKitTimer name="kit_timer" x="84" y="44" width="{pw - 220}" height="36">
                 <Text name="time" width="{pw - 220}" height="36" font="regular_18" color="{PALE}" align="W"/>
             </StarterKitTimer>
-            <Text name="price" x="{pw - 230}" y="6" width="90" height="32" font="regular_14" color="{PALE}" align="E"/>
+            <Text name="price" x="{pw - 130}" y="72" width="120" height="20" font="regular_14" color="{PALE}" align="C"/>
             {button("buy", pw - 130, 24, 120, 48, "SHOP_BUY")}
         </InAppWidget>
         <Widget name="kit_gone" width="{pw}" height="94">
