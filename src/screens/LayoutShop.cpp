@@ -115,9 +115,10 @@ void LayoutShop::update(double& elapsed) {
     double flightTime = elapsed;
     flights_.update(flightTime);
     if (!self) return;
+    // the page's dialogs before its tree (Layout::update runs them the other way round)
     dialogManager_.update(elapsed);
     if (!self) return;
-    Widget::update(elapsed);
+    Widget::update(elapsed);  // NOLINT(bugprone-parent-virtual-call): the order above replaces Layout's
     if (!self) return;
     if (GameFlow* flow = GameFlow::instance()) flow->update(elapsed);
 }
