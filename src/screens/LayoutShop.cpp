@@ -95,6 +95,8 @@ void LayoutShop::layoutChildren() {
     Label* label = manaLabel_.get();
     PriceTag* tag = manaTag_.get();
     if (!label || !tag) return;
+    // a label whose text just changed has no measure yet: it is laid out first
+    if (label->getMeasuredRect().width == 0 && !label->getText().empty()) label->layoutChildren();
     const ofRectangle rect = label->getFrame();
     const float x = rect.x + rect.width / 2 + label->getMeasuredRect().width / 2 + 5;
     tag->setPosition(x, tag->getPosition().y);

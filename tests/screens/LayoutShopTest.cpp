@@ -39,6 +39,7 @@ const char* const kShopPageXml =
     "    <Widget name='light3' x='0' y='0' width='400' height='84'/>"
     "  </Widget>"
     "  <Text name='mana_amount_label' x='400' y='10' width='100' height='40'/>"
+    "  <PriceTag name='mana_amount_tag' x='0' y='12' height='20'/>"
     "  <Widget name='status_bar' x='0' y='0' width='1366' height='80'>"
     "    <Widget name='light_box' x='20' y='10' width='64' height='64'>"
     "      <Widget name='pentagram_btn' width='32' height='32'/>"
@@ -231,6 +232,9 @@ TEST_F(LayoutShopTest, TheManaLabelShowsTheManaAndAShopItemTakesItsPrice) {
     EXPECT_TRUE(item->buy());
     run(10);
     EXPECT_EQ(label->getText(), "800");
+    // the tag stands right of the label's text, measured anew (without fonts: no text width)
+    EXPECT_FLOAT_EQ(page->findChild("mana_amount_tag", true)->getPosition().x,
+                    400 + 50 + label->getMeasuredRect().width / 2 + 5);
     EXPECT_EQ(events.seen, std::vector<std::string>{"event_shop_item_anim"});
 }
 

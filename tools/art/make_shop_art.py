@@ -234,7 +234,7 @@ def shop_page(shape):
      real money. "+" opens the money shop, "Back" the page before. -->
 <Layout width="{width}" height="{height}">
     <RectWidget name="shop_background" x="0" y="0" width="{width}" height="{height}" color="FF1A2238" z="0"/>
-    <ScrollView name="scroll_field" x="{lx}" y="{ly}" width="{lw}" height="{lh}" scroll="ver" y_offset="4" clip="1">{items}{additional}
+    <ScrollView name="scroll_field" x="{lx}" y="{ly}" width="{lw}" height="{lh}" scroll="ver" y_offset="4">{items}{additional}
     </ScrollView>
     <Text name="offers_title" x="{px}" y="{meter_y}" width="{pw - 140}" height="36" font="bold_24" color="{CREAM}" align="W" text="SHOP_LIGHT_METER"/>
     <SynergyWidget name="light_meter" x="{px + pw - 130}" y="{meter_y}" width="120" height="120">
