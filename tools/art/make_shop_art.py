@@ -128,12 +128,13 @@ def button(name, x, y, w, h, text, inner="", image="/shop/buy.png", pressed="/sh
 
 def shop_item(name, price_key, width):
     icon = ICON_OF.get(name, name)
+    title_font = "bold_24" if width >= 600 else "bold_18"  # narrow lists (4:3) take the smaller titles
     return f"""
             <ShopItem name="{name}" commodity="{name}" price="{price_key}" width="{width}" height="84">
                 <ImageScale9 name="row" width="{width}" height="84" image="/shop/row.png"/>
                 <Image name="icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png"/>
                 <Image name="anim_icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png" z="150"/>
-                <Text name="title" x="90" y="8" width="{width - 330}" height="36" font="bold_24" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
+                <Text name="title" x="90" y="8" width="{width - 330}" height="36" font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
                 <Text name="desc" x="90" y="44" width="{width - 330}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
                 <Image name="price_icon" x="{width - 250}" y="28" width="28" height="28" image="/shop/mana.png"/>
                 <Text name="price" x="{width - 218}" y="20" width="84" height="44" font="bold_24" color="{CREAM}" align="W"/>
