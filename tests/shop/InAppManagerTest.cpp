@@ -74,7 +74,7 @@ int64_t g_inAppNow = 1700000000;
 int64_t inAppTestClock() { return g_inAppNow; }
 
 // A device that prices the products from a table and answers purchases with success at once.
-class PricingDevice : public SteamDevice {
+class InAppPricingDevice : public SteamDevice {
 public:
     void retrievePriceList(PriceList& products, Mutex*, CompletionCallback completion) override {
         for (PriceListEntry& entry : products) entry.price = prices.count(entry.name) ? prices[entry.name] : "";
@@ -101,7 +101,7 @@ protected:
         app.getConfig()->setString(key, "{\"id\":\"" + id + "\",\"what\":\"" + id +
                                             "\",\"bonus\":\"starter\",\"bonusEndTime\":" + std::to_string(end) + "}");
     }
-    PricingDevice pricing;
+    InAppPricingDevice pricing;
 };
 
 class InAppBuyRecorder : public EventListener {

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct BoardAnswer {
+struct PurchaseBoardAnswer {
     std::string product, transaction, error;
     int success = -1;
     std::thread::id thread;
@@ -58,7 +58,7 @@ protected:
     DemoImages demo;
     WinDevice device;
     std::shared_ptr<PurchaseQuestionBoard> board = std::make_shared<PurchaseQuestionBoard>();
-    std::vector<BoardAnswer> answers;
+    std::vector<PurchaseBoardAnswer> answers;
 };
 
 }  // namespace
