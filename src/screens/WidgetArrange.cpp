@@ -1,6 +1,7 @@
 #include "screens/WidgetArrange.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Application.h"
 #include "game/GameFlow.h"
@@ -42,6 +43,9 @@ void WidgetArrange::loadXml(const std::string& basePath, TiXmlElement* element) 
     if (const char* name = element->Attribute("container")) containerName_ = name;
     if (const char* spring = element->Attribute("spring")) {
         spring_ = stringToPoint(spring);
+        // a gap that is not a finite number counts as none
+        if (!std::isfinite(spring_.x)) spring_.x = 0;
+        if (!std::isfinite(spring_.y)) spring_.y = 0;
         spring_.z = 0;
     }
 }

@@ -92,6 +92,8 @@ TEST_F(WidgetArrangeTest, WithoutAParentOrAContainerNothingIsArranged) {
          "</Widget><WidgetArrange name='arrange' container='other' spring='10'/></Widget>");
     EXPECT_EQ(at("c1"), ofPoint(0, 0, 0));
     EXPECT_EQ(dynamic_cast<WidgetArrange*>(root->findChild("arrange", false))->getSpring(), ofPoint(10, 10, 0));
+    open("<Widget><WidgetArrange name='arrange' spring='nan,inf'/></Widget>");
+    EXPECT_EQ(dynamic_cast<WidgetArrange*>(root->findChild("arrange", false))->getSpring(), ofPoint(0, 0, 0));
 }
 
 TEST_F(WidgetArrangeTest, APurchaseArrangesAgainAndSwitchesTheSaleMarkers) {
