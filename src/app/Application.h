@@ -315,9 +315,8 @@ public:
     // hideDialog takes a shown one off the overlay without deleting it.
     void showDialog(Dialog* dialog, int value) override;
     void hideDialog(Dialog* dialog, int value) override;
-    // EventListener: consumes nothing. A bought starter kit ("event_inapp_buy" with the JSON
-    // member "id" "inappStarterKit") is noted in the settings; "event_application_exit"
-    // asks whether to quit (askExitQuestion).
+    // EventListener: consumes nothing. "event_inapp_buy" goes to every module's onEvent;
+    // "event_application_exit" asks whether to quit (askExitQuestion).
     bool onEvent(Event* event) override;
 
     // DialogDelegate of the application's own boxes: the exit question (tag 2).

@@ -410,13 +410,7 @@ bool Application::onEvent(Event* event) {
         return false;
     }
     if (!event || event->name() != "event_inapp_buy") return false;
-    JEvent* bought = dynamic_cast<JEvent*>(event);
-    JsonDocument* data = bought ? bought->document() : nullptr;
-    const std::string id = data ? data->getMember("id").asString() : std::string();
-    if (id == "inappStarterKit" && config_) {
-        config_->setBool("social_net_starter_kit_bought", true);
-        config_->setBool("inapp_made", true);
-    }
+    // the modules note what was bought (the play field's module a bought starter kit)
     for (const std::unique_ptr<AppModule>& module : modules_) module->onEvent(*this, event);
     return false;
 }

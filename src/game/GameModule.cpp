@@ -73,6 +73,11 @@ void GameModule::load(Application& app, LoadStage stage) {
         // the promotion after a completed quest and after a puzzle's win go through one object
         FullscreenPromoOperator::instance();
         FullscreenPromoOperator::installAsPromotionShower();
+        // the purchase manager, with the products the settings define
+        if (!inAppManager_) {
+            inAppManager_.reset(new InAppManager());
+            if (Config* config = app.getConfig()) inAppManager_->loadProducts(*config);
+        }
         break;
     case LoadStage::Pictures:
         break;
@@ -124,7 +129,7 @@ void GameModule::onEvent(Application&, Event* event) {
     JEvent* bought = dynamic_cast<JEvent*>(event);
     JsonDocument* data = bought ? bought->document() : nullptr;
     const std::string id = data ? data->getMember("id").asString() : std::string();
-    const InAppManager::Product* product = (!id.empty() && inAppManager_) ? inAppManager_->findProduct(id) : nullptr;
+    const InAppManager::Product* product = (!id.empty() && inAppManager_) ? inAppManager_->getProductById(id) : nullptr;
     if (product) {
         const std::string ticket = data ? base64Decode(data->getMember("ticket").asString()) : std::string();
         std::string digits;

@@ -10,7 +10,8 @@
 //             GameFlow::init of resourcePath("tessel_zorvan.xml")
 //   saves     the sibling title's converter, then every game's save lifted to the current
 //             version
-//   services  the achievements manager (on the application's timers), once
+//   services  the achievements manager (on the application's timers), once; the purchase
+//             manager with the products of the settings' "inapp" keys, unless one was set
 //   title     this title's game object ("current_game", once per process), init, configure
 //   handlers  the ad-hint listener (purchases before the first hint dialog count too)
 // Each frame it updates the commodities; a merged remote configuration reloads the bonus

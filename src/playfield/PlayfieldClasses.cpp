@@ -30,6 +30,7 @@
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
 #include "screens/ProgressWidgetClasses.h"
+#include "screens/ShopScreenClasses.h"
 #include "screens/LayoutLanguage.h"
 #include "screens/LayoutOptions.h"
 #include "screens/LayoutPinCode.h"
@@ -97,6 +98,7 @@ void registerWidgetClasses() {
     registerPlayfieldWidgetClasses();
     registerMenuWidgetClasses();
     registerProgressWidgetClasses();
+    registerShopScreenClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();

@@ -228,22 +228,18 @@ const std::set<std::string> kPending = {
     // game logic
     // play field
     // menus and auxiliary screens
-    "SaleInAppWidget",
-    "SynergyWidget", "StarterKitTimer", "InappTimer",
     "ScoreWidget",
     "ProductID", "SocialCheck", "SocialSelector", "RewardCommodity",
-    "WidgetArrange", "ShowStarterKit", "AdditionalControll",
     "MiniShop",
     // shop
-    "MessageBoxFortune", "Fortune", "ShopItem", "SPentagramItem",
+    "MessageBoxFortune", "Fortune", "SPentagramItem",
     "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",
-    "ManaWidget", "FrameItemTimer", "InAppWidget", "CommodityQuantity", "ChestButton",
+    "ManaWidget", "FrameItemTimer", "CommodityQuantity", "ChestButton",
     "ShowNoAds",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
-    "LayoutShop",
     "LayoutEncyclopedia",
     "LayoutAchievements",
     "UniverseGameLayout",

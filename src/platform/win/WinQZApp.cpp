@@ -32,6 +32,7 @@
 #include "platform/win/SteamDevice.h"
 #include "platform/win/TitleModules.h"
 #include "platform/win/Win32ExternalCfg.h"
+#include "platform/win/PurchaseQuestionBoard.h"
 #include "platform/win/WinDevice.h"
 #include "platform/win/WinSplash.h"
 #include "platform/win/WinSoundFactory.h"
@@ -145,7 +146,15 @@ void WinQZApp::setup() {
     setSoundFactory(new WinSoundFactory());
 
     application_->setup();
-    if (WinDevice* desktop = dynamic_cast<WinDevice*>(device_)) desktop->setConfig(application_->getConfig());
+    if (WinDevice* desktop = dynamic_cast<WinDevice*>(device_)) {
+        desktop->setConfig(application_->getConfig());
+        // the emulated store asks the player on the main thread
+        std::shared_ptr<PurchaseQuestionBoard> board = purchaseQuestions_;
+        desktop->setPurchaseQuestionPresenter([board](const std::string& text, const std::string& left,
+                                                      const std::string& right, WinBuyInApp* delegate) {
+            board->ask(text, left, right, delegate);
+        });
+    }
 
     WinSplash::registerClass();
     LayoutManager* layouts = application_->getLayoutManager();
@@ -176,6 +185,7 @@ void WinQZApp::update() {
     }
     if (application_) {
         application_->update(delta);
+        purchaseQuestions_->showPending(*application_);
         // each page the player comes to is logged once ("page Groups")
         Layout* page = application_->getCurrentLayout();
         const std::string name = page ? page->getLayoutName() : std::string();

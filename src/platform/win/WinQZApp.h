@@ -31,6 +31,7 @@
 #include <string>
 
 #include "ofBaseApp.h"
+#include "platform/win/PurchaseQuestionBoard.h"
 
 class Application;
 class Device;
@@ -122,6 +123,8 @@ private:
     double lastUpdateTime_ = 0;
     std::string shownPage_;  // the page last logged
     std::unique_ptr<Application> application_;
+    // the emulated store's purchase questions, shared with the device's presenter
+    std::shared_ptr<PurchaseQuestionBoard> purchaseQuestions_ = std::make_shared<PurchaseQuestionBoard>();
     Device* device_ = nullptr;  // owned; published as the process-wide device
     int screenMode_ = 0;
     bool requestConfigAtStart_ = false;

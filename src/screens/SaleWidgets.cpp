@@ -1,0 +1,250 @@
+#include "screens/SaleWidgets.h"
+
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "effects/AnimationController.h"
+#include "game/Commodity.h"
+#include "game/GameModule.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JMessageBox.h"
+#include "gui/JMessageBoxManager.h"
+#include "gui/Label.h"
+#include "platform/linux/FileOps.h"
+#include "screens/LayoutTeaser.h"
+#include "shop/InAppManager.h"
+#include "shop/ShopItem.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+InAppManager* salePurchases() {
+    Application* app = Application::instance();
+    GameModule* module = app ? GameModule::find(*app) : nullptr;
+    return module ? module->getInAppManager() : nullptr;
+}
+
+void saleBuy(const std::string& product) {
+    if (InAppManager* manager = salePurchases()) manager->buy(product);
+}
+
+}  // namespace
+
+// --- SaleInAppWidget ---------------------------------------------------------------------------
+
+const char* const SaleInAppWidget::kConfirmBox = "message_box/message_box_confirm_inapp.xml";
+
+SaleInAppWidget::~SaleInAppWidget() { stopListening(); }
+
+void SaleInAppWidget::prepare() {
+    const Watch self = watch();
+    Widget::prepare();
+    if (!self) return;
+    timer_ = dynamic_cast<InappTimer*>(findChild("timer", true));
+    refresh();
+    if (!self) return;
+    EventDispatcher::instance().removeListenerFrom("event_inapp_given", this);
+    EventDispatcher::instance().addListener("event_inapp_given", this);
+}
+
+void SaleInAppWidget::refresh() {
+    InAppManager* manager = salePurchases();
+    productId_ = manager ? manager->getBonusOfferProduct(true) : std::string();
+    const InAppManager::Product* product = manager ? manager->getProductById(productId_) : nullptr;
+    if (!product || !manager->isBonusActive(*product)) {
+        hideSale();
+        return;
+    }
+    endTime_ = manager->getProductBonus(*product).endTime;
+    if (InappTimer* timer = timer_.get()) timer->setEndTime(endTime_);
+    if (JButton* buy = dynamic_cast<JButton*>(findChild("buy", true))) buy->setDelegate(this);
+    setConditionVisible(true);
+    setVisible(true);
+}
+
+void SaleInAppWidget::hideSale() {
+    productId_.clear();
+    setConditionVisible(false);
+    setVisible(false);
+    std::vector<AnimationController*> controllers;
+    collectAnimationControllers(this, controllers, true);
+    for (AnimationController* controller : controllers)
+        if (controller->getState() == AnimationController::Playing) controller->stop();
+}
+
+void SaleInAppWidget::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (!self) return;
+    setConditionVisible(endTime_ >= Commodity::now());
+}
+
+bool SaleInAppWidget::onEvent(Event* event) {
+    if (event && event->name() == "event_inapp_given") refresh();
+    return false;
+}
+
+void SaleInAppWidget::buttonClicked(JButton*) {
+    if (productId_.empty()) return;
+    Application* app = Application::instance();
+    // no box to be had (no application, or no box layout for this window shape): buy at once
+    if (!app || !linuxfs::exists(app->aspectPath(kConfirmBox))) {
+        saleBuy(productId_);
+        return;
+    }
+    JMessageBox* box = app->getMessageBoxManager().acquire(kConfirmBox);
+    box->loadPendingXml();
+    if (InAppWidget* entry = findInAppWidget(box)) entry->setName(productId_);
+    confirmed_[box] = productId_;
+    app->presentMessageBox(box, this, 0, std::string(), std::string(), std::string());
+}
+
+void SaleInAppWidget::dialogShown(Dialog* dialog, int) {
+    std::map<Dialog*, std::string>::iterator it = confirmed_.find(dialog);
+    if (it == confirmed_.end()) return;
+    if (InAppWidget* entry = findInAppWidget(dialog)) {
+        entry->setName(it->second);
+        entry->refresh();
+    }
+}
+
+void SaleInAppWidget::dialogClosed(Dialog* dialog, int) {
+    std::map<Dialog*, std::string>::iterator it = confirmed_.find(dialog);
+    if (it == confirmed_.end()) return;
+    const std::string product = it->second;
+    confirmed_.erase(it);
+    JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+    if (box && box->result == JMessageBox::ResultMiddle) saleBuy(product);
+}
+
+// --- InappTimer --------------------------------------------------------------------------------
+
+void InappTimer::prepare() {
+    const Watch self = watch();
+    Widget::prepare();
+    if (!self) return;
+    if (isRunning())
+        showIfRunning();
+    else
+        hide();
+    timeLabel_ = dynamic_cast<Label*>(findChild("time", true));
+}
+
+void InappTimer::setEndTime(int64_t endTime) {
+    endTime_ = endTime;
+    lastRemaining_ = 0;
+    showIfRunning();
+}
+
+bool InappTimer::isRunning() const { return endTime_ != 0 && Commodity::now() < endTime_; }
+
+bool InappTimer::isShown() const { return isVisible(); }
+
+void InappTimer::showIfRunning() {
+    if (isRunning() && !isShown()) setVisible(true);
+}
+
+void InappTimer::hide() {
+    if (isShown()) setVisible(false);
+}
+
+void InappTimer::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (!self) return;
+    if (isRunning())
+        refreshText();
+    else if (isShown())
+        hide();
+}
+
+void InappTimer::refreshText() {
+    const int64_t now = Commodity::now();
+    const int64_t remaining = now >= endTime_ ? 0 : endTime_ - now;
+    if (remaining == lastRemaining_) return;
+    lastRemaining_ = remaining;
+    if (Label* label = timeLabel_.get())
+        label->setText(false, formatDuration(kTimeLeftFormat, remaining, label->getTextColor()));
+}
+
+// --- StarterKitControl -------------------------------------------------------------------------
+
+StarterKitControl::~StarterKitControl() { stopListening(); }
+
+void StarterKitControl::prepare() {
+    const Watch self = watch();
+    Widget::prepare();
+    if (!self) return;
+    refresh();
+    if (!self) return;
+    EventDispatcher::instance().removeListenerFrom("event_inapp_buy", this);
+    EventDispatcher::instance().addListener("event_inapp_buy", this);
+}
+
+bool StarterKitControl::onEvent(Event* event) {
+    if (event && event->name() == "event_inapp_buy") refresh();
+    return false;
+}
+
+void StarterKitControl::refresh() {
+    Widget* kit = findChild("inappStarterKit", true);
+    if (!kit) return;
+    const bool open = isStarterKitOfferOpen();
+    kit->setVisible(open);
+    for (Widget* child : children())
+        if (child != kit) child->setConditionVisible(!open);
+    EventDispatcher::instance().post("event_scrollview_content_changed", this);
+}
+
+bool StarterKitControl::markBought() {
+    Config* config = Commodity::config();
+    if (!config) return false;
+    config->setBool("social_net_starter_kit_bought", true);
+    config->setBool("inapp_made", true);
+    return true;
+}
+
+// --- StarterKitTimer ---------------------------------------------------------------------------
+
+void StarterKitTimer::prepare() {
+    const Watch self = watch();
+    Widget::prepare();
+    if (!self) return;
+    timeLabel_ = dynamic_cast<Label*>(findChild("time", true));
+    running_ = false;
+    if (Label* label = timeLabel_.get()) label->setVisible(false);
+    checkRunning();
+}
+
+void StarterKitTimer::checkRunning() {
+    Config* config = Commodity::config();
+    const int64_t timeout = config ? int64_t(config->getUInt("social_net_starter_kit_timeout")) : 0;
+    const int64_t first = config ? int64_t(config->getUInt("notify_first_run_time")) : 0;
+    const int64_t t = Commodity::currentClock() - first;
+    running_ = config && (t < 0 || t <= timeout);
+    if (Label* label = timeLabel_.get()) label->setVisible(running_);
+}
+
+void StarterKitTimer::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (self && running_) refresh();
+}
+
+void StarterKitTimer::refresh() {
+    Label* label = timeLabel_.get();
+    if (!isStarterKitOfferOpen()) {
+        running_ = false;
+        if (label) label->setVisible(false);
+        return;
+    }
+    if (!label) return;
+    Config* config = Commodity::config();
+    const uint32_t timeout = config ? config->getUInt("social_net_starter_kit_timeout") : 0;
+    const uint32_t first = config ? config->getUInt("notify_first_run_time") : 0;
+    // 32-bit arithmetic, as the stored times are
+    const int32_t left = int32_t(timeout + first - uint32_t(Commodity::now()));
+    label->setText(false, formatDuration(kTimeLeftFormat, left, label->getTextColor()));
+}

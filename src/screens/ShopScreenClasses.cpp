@@ -1,0 +1,20 @@
+#include "screens/ShopScreenClasses.h"
+
+#include "gui/FactoryObject.h"
+#include "screens/LayoutShop.h"
+#include "screens/SaleWidgets.h"
+#include "screens/WidgetArrange.h"
+#include "shop/ShopItem.h"
+
+void registerShopScreenClasses() {
+    IM_REGISTER_CLASS("LayoutShop", LayoutShop);
+    IM_REGISTER_CLASS("AdditionalControll", AdditionalControll);
+    IM_REGISTER_CLASS("WidgetArrange", WidgetArrange);
+    IM_REGISTER_CLASS("SynergyWidget", SynergyWidget);
+    IM_REGISTER_CLASS("SaleInAppWidget", SaleInAppWidget);
+    IM_REGISTER_CLASS("InappTimer", InappTimer);
+    IM_REGISTER_CLASS("ShowStarterKit", StarterKitControl);
+    IM_REGISTER_CLASS("StarterKitTimer", StarterKitTimer);
+    IM_REGISTER_CLASS("ShopItem", ShopItem);
+    IM_REGISTER_CLASS("InAppWidget", InAppWidget);
+}

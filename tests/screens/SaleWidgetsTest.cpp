@@ -1,0 +1,244 @@
+// The sale widget with its confirmation box and countdown, the starter-kit control and its
+// countdown, with a fake clock and a device that records what it is asked to sell.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameWorld.h"
+#include "effects/AnimationController.h"
+#include "game/GameModule.h"
+#include "gui/DialogManager.h"
+#include "gui/JEvent.h"
+#include "gui/JMessageBox.h"
+#include "gui/Label.h"
+#include "gui/XmlDocumentCache.h"
+#include "playfield/PlayfieldClasses.h"
+#include "screens/SaleWidgets.h"
+#include "shop/InAppManager.h"
+#include "shop/ShopItem.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+int64_t g_saleNow = 1700000000;
+int64_t saleTestClock() { return g_saleNow; }
+
+class SaleTestDevice : public SteamDevice {
+public:
+    // Notes the product and answers at once as canceled, so nothing stays pending.
+    bool buyInApp(const std::string& product, BuyInAppCallback callback) override {
+        bought.push_back(product);
+        if (callback) callback(product, std::string(), 0, "User Canceled");
+        return true;
+    }
+    std::vector<std::string> bought;
+};
+
+const char* const kSaleXml =
+    "<Widget><SaleInAppWidget name='sale' width='400' height='90'>"
+    "  <InappTimer name='timer' width='200' height='30'><Text name='time' width='200' height='30'/></InappTimer>"
+    "  <Button name='buy' width='100' height='40'/>"
+    "  <AnimController name='glow' autoPlay='1'><ActionChain><EfxAlpha from='0' to='1' duration='100'/></ActionChain></AnimController>"
+    "</SaleInAppWidget></Widget>";
+
+class SaleWidgetsTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        g_saleNow = 1700000000;
+        registerAllClasses();
+        clearXmlDocumentCache();
+        setUpWorld(&saleTestClock);
+        app.getConfig()->setDefaults("1", "reagent");
+        Device::setInstance(&seller);
+        app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+        app.setAspectFolder("1366x768");
+        registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
+        app.getDialogManager().setReadyCheck([] { return true; });
+        setSale("inapp2", "mana450", g_saleNow + 100);
+    }
+    void TearDown() override {
+        close();
+        clearXmlDocumentCache();
+        gametest::GameWorldTest::TearDown();
+    }
+    // The product of the key runs a sale until `end`, and the products are read again.
+    void setSale(const std::string& key, const std::string& id, int64_t end) {
+        app.getConfig()->setString(key, "{\"id\":\"" + id + "\",\"what\":\"" + id +
+                                             "\",\"bonus\":\"starter\",\"bonusEndTime\":" + std::to_string(end) + "}");
+        std::unique_ptr<InAppManager> manager(new InAppManager());
+        manager->loadProducts(*app.getConfig());
+        GameModule::of(app).setInAppManager(std::move(manager));
+    }
+    Widget* open(const std::string& xml) {
+        close();
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        root.reset(createWidget("Widget"));
+        root->loadXml("", document.RootElement());
+        root->prepare();
+        root->activate();
+        return root.get();
+    }
+    void close() {
+        if (!root) return;
+        root->deactivate();
+        root->unload();
+        root.reset();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            double e = 50;
+            if (root) root->update(e);
+            app.getDialogManager().update(e);
+            app.getOverlay().update(e);
+        }
+    }
+    SaleInAppWidget* sale() { return dynamic_cast<SaleInAppWidget*>(root->findChild("sale", true)); }
+    void pressBuy() { sale()->buttonClicked(dynamic_cast<JButton*>(sale()->findChild("buy", true))); }
+    JMessageBox* shownBox() { return dynamic_cast<JMessageBox*>(app.getDialogManager().getCurrentDialog()); }
+    std::string shownProduct() {
+        InAppWidget* entry = findInAppWidget(shownBox());
+        return entry ? entry->getName() : std::string("(none)");
+    }
+    void answer(int result) {
+        JMessageBox* box = shownBox();
+        ASSERT_NE(box, nullptr);
+        if (result == JMessageBox::ResultMiddle)
+            box->onButtonClick(box->getMiddleButton());
+        else
+            box->onButtonClick(box->getCloseButton());
+        frames(20);
+    }
+
+    SaleTestDevice seller;
+    std::unique_ptr<Widget> root;
+};
+
+}  // namespace
+
+TEST_F(SaleWidgetsTest, WithoutASaleTheWidgetHidesAndStopsItsAnimations) {
+    app.getConfig()->setString("inapp2", "{\"id\":\"mana450\",\"what\":\"mana450\"}");
+    open(kSaleXml);
+    EXPECT_FALSE(sale()->isVisible());
+    EXPECT_TRUE(sale()->getProductId().empty());
+    auto* glow = dynamic_cast<AnimationController*>(sale()->findChild("glow", false));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FALSE(glow->isPlaying());
+}
+
+TEST_F(SaleWidgetsTest, ASaleShowsItsCountdownAndHidesOnTheFrameItsEndPasses) {
+    open(kSaleXml);
+    EXPECT_TRUE(sale()->isVisible());
+    EXPECT_EQ(sale()->getProductId(), "mana450");
+    InappTimer* timer = dynamic_cast<InappTimer*>(sale()->findChild("timer", true));
+    frames(1);
+    EXPECT_TRUE(timer->isShown());
+    Label* time = dynamic_cast<Label*>(timer->findChild("time", true));
+    EXPECT_EQ(time->getText(), formatDuration(kTimeLeftFormat, 100, time->getTextColor()));
+    g_saleNow += 101;
+    frames(1);
+    EXPECT_FALSE(sale()->isVisible());
+    EXPECT_FALSE(timer->isShown());
+}
+
+TEST_F(SaleWidgetsTest, WithoutABoxTheButtonBuysAtOnceWithTheBoxOnlyTheMiddleAnswerBuys) {
+    // a window shape without the confirmation box
+    app.setAspectFolder("no_such_shape");
+    open(kSaleXml);
+    pressBuy();
+    EXPECT_EQ(seller.bought, std::vector<std::string>{"mana450"});
+
+    seller.bought.clear();
+    app.setAspectFolder("1366x768");
+    pressBuy();
+    frames(5);
+    EXPECT_TRUE(seller.bought.empty()) << "the box asks first";
+    EXPECT_EQ(shownProduct(), "mana450");
+    answer(JMessageBox::ResultClose);
+    EXPECT_TRUE(seller.bought.empty());
+    pressBuy();
+    frames(5);
+    answer(JMessageBox::ResultMiddle);
+    EXPECT_EQ(seller.bought, std::vector<std::string>{"mana450"});
+}
+
+TEST_F(SaleWidgetsTest, TheBoxShowsTheLatestSaleAndBuysTheProductItShowed) {
+    open(kSaleXml);
+    pressBuy();
+    frames(5);
+    EXPECT_EQ(shownProduct(), "mana450");
+    answer(JMessageBox::ResultClose);
+
+    // a cheaper product's sale replaces it; the pooled box comes back for it
+    setSale("inapp1", "mana200", g_saleNow + 100);
+    JEvent given("event_inapp_given", nullptr, "{\"id\":\"x\"}");
+    EventDispatcher::instance().dispatch(&given);
+    EXPECT_EQ(sale()->getProductId(), "mana200");
+    pressBuy();
+    frames(5);
+    EXPECT_EQ(shownProduct(), "mana200");
+
+    // the sale changes back while the box is open: the box still sells what it shows
+    app.getConfig()->setString("inapp1", "{\"id\":\"mana200\",\"what\":\"mana200\"}");
+    EventDispatcher::instance().dispatch(&given);
+    EXPECT_EQ(sale()->getProductId(), "mana450");
+    answer(JMessageBox::ResultMiddle);
+    EXPECT_EQ(seller.bought, std::vector<std::string>{"mana200"});
+}
+
+TEST_F(SaleWidgetsTest, TheTimerTextIsRewrittenOnlyWhenTheWholeSecondsChange) {
+    open("<Widget><InappTimer name='timer'><Text name='time' width='200' height='30'/></InappTimer></Widget>");
+    InappTimer* timer = dynamic_cast<InappTimer*>(root->findChild("timer", false));
+    Label* time = dynamic_cast<Label*>(timer->findChild("time", true));
+    EXPECT_FALSE(timer->isShown()) << "no end time: hidden";
+    timer->setEndTime(g_saleNow + 3700);
+    frames(1);
+    const std::string first = formatDuration(kTimeLeftFormat, 3700, time->getTextColor());
+    EXPECT_EQ(time->getText(), first);
+    time->setText(false, "marker");
+    frames(10);
+    EXPECT_EQ(time->getText(), "marker") << "the same second: not written again";
+    g_saleNow += 1;
+    frames(1);
+    EXPECT_EQ(time->getText(), formatDuration(kTimeLeftFormat, 3699, time->getTextColor()));
+}
+
+TEST_F(SaleWidgetsTest, BuyingTheStarterKitNotesItAndTheControlShowsTheOtherEntries) {
+    app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow - 10));
+    open("<Widget><ShowStarterKit name='kits'><Widget name='inappStarterKit'/><Widget name='others'/>"
+         "</ShowStarterKit></Widget>");
+    Widget* kit = root->findChild("inappStarterKit", true);
+    Widget* others = root->findChild("others", true);
+    EXPECT_TRUE(kit->isVisible());
+    EXPECT_FALSE(others->isVisible());
+
+    JEvent bought("event_inapp_buy", nullptr, "{\"id\":\"inappStarterKit\"}");
+    EventDispatcher::instance().dispatch(&bought);
+    EXPECT_TRUE(app.getConfig()->getBool("social_net_starter_kit_bought"));
+    EXPECT_TRUE(app.getConfig()->getBool("inapp_made"));
+    EXPECT_FALSE(kit->isVisible());
+    EXPECT_TRUE(others->isVisible());
+}
+
+TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndForAFirstRunInTheFuture) {
+    struct Case {
+        int64_t firstRunOffset;  // from now
+        bool running;
+        int64_t left;  // -1: no text
+    };
+    const Case cases[] = {{-10, true, 172790}, {1000, true, 173800}, {-172801, false, -1}};
+    for (const Case& c : cases) {
+        app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow + c.firstRunOffset));
+        open("<Widget><StarterKitTimer name='kit_timer'><Text name='time' width='200' height='30'/></StarterKitTimer></Widget>");
+        StarterKitTimer* timer = dynamic_cast<StarterKitTimer*>(root->findChild("kit_timer", false));
+        Label* time = dynamic_cast<Label*>(timer->findChild("time", true));
+        frames(1);
+        EXPECT_EQ(timer->isRunning(), c.running) << c.firstRunOffset;
+        EXPECT_EQ(time->isVisible(), c.running) << c.firstRunOffset;
+        EXPECT_EQ(time->getText(), c.left < 0 ? std::string() : formatDuration(kTimeLeftFormat, c.left, time->getTextColor()))
+            << c.firstRunOffset;
+    }
+}

@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Writes the shop's pictures and its pages in the three window shapes.
+
+    tools/art/make_shop_art.py [REPOSITORY_ROOT]
+
+Pictures (flat shapes in plain colours, PNG made with the standard library only) go to
+data/resolution/1366x768/shop/, which the other resolutions fall back to: the commodity icons
+(mana, the three lights, the two frames, the repetition blocker, the three hints, the chest),
+the light meter's pentagram and its mask, the "wah" burst, the item row, the product card, the
+sale badge, the buy and "+" buttons.
+
+Pages go to data/aspect/<shape>/: "shop.xml" (the page "Shop": status bar, mana counter, the
+list "scroll_field" of items bought for mana with the additional entry, the light meter, the
+sale, the starter kit and the arranged products), "shop_money.xml" (the page "ShopMoney": the
+products for real money; its back button posts "event_bank_finished") and
+"message_box/message_box_confirm_inapp.xml" (the sale's confirmation). The colours are chosen
+so that tests can tell the pictures apart by a pixel probe (ICON_COLOURS below).
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import framed, png  # noqa: E402
+
+ICON_COLOURS = {
+    "mana": (70, 140, 250, 255),
+    "light1": (250, 230, 90, 255),
+    "light2": (250, 170, 40, 255),
+    "light3": (250, 90, 60, 255),
+    "dotted": (80, 220, 200, 255),
+    "gray": (150, 150, 160, 255),
+    "blocker": (210, 60, 160, 255),
+    "hint1": (240, 140, 30, 255),
+    "hint2": (30, 190, 170, 255),
+    "hint3": (170, 70, 220, 255),
+    "chest": (160, 110, 50, 255),
+}
+RIM = (245, 245, 245, 255)
+ROW = (52, 64, 100, 255)
+ROW_EDGE = (96, 112, 160, 255)
+CARD = (60, 48, 96, 255)
+CARD_EDGE = (200, 180, 120, 255)
+BUY = (60, 170, 80, 255)
+BUY_PRESSED = (40, 120, 60, 255)
+BADGE = (230, 50, 60, 255)
+PENTAGRAM = (250, 210, 80, 255)
+MASK = (10, 12, 24, 200)
+WAH = (255, 250, 200, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def disc(size, colour, rim):
+    r = size / 2.0
+
+    def pixel(x, y):
+        d = ((x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2) ** 0.5
+        if d > r:
+            return CLEAR
+        return rim if d > r - 3 else colour
+    return pixel
+
+
+def star(size, colour, points=5, inner=0.45):
+    """A filled star: a point is inside when its radius is below the star's edge at its angle."""
+    import math
+    r = size / 2.0
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - r, y + 0.5 - r
+        d = (dx * dx + dy * dy) ** 0.5
+        a = (math.atan2(dy, dx) + math.pi / 2) % (2 * math.pi / points)
+        t = abs(a / (2 * math.pi / points) - 0.5) * 2  # 1 at a tip, 0 between tips
+        edge = r * (inner + (1 - inner) * t)
+        return colour if d <= edge else CLEAR
+    return pixel
+
+
+def write(folder, name, width, height, pixel):
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(png(width, height, pixel))
+
+
+def pictures(root):
+    folder = os.path.join(root, "data", "resolution", "1366x768", "shop")
+    os.makedirs(folder, exist_ok=True)
+    for name, colour in ICON_COLOURS.items():
+        write(folder, name + ".png", 64, 64, disc(64, colour, RIM))
+    write(folder, "pentagram.png", 120, 120, star(120, PENTAGRAM))
+    write(folder, "meter_mask.png", 120, 120, lambda x, y: MASK)
+    write(folder, "wah.png", 96, 96, star(96, WAH, points=8, inner=0.3))
+    write(folder, "row.png", 64, 64, framed(64, 64, ROW, ROW_EDGE, 2))
+    write(folder, "card.png", 64, 64, framed(64, 64, CARD, CARD_EDGE, 3))
+    write(folder, "badge.png", 64, 28, framed(64, 28, BADGE, RIM, 2))
+    write(folder, "buy.png", 120, 48, framed(120, 48, BUY, RIM, 2))
+    write(folder, "buy_pressed.png", 120, 48, framed(120, 48, BUY_PRESSED, RIM, 2))
+    write(folder, "plus.png", 48, 48, disc(48, BUY, RIM))
+
+
+# --- pages ------------------------------------------------------------------------------------
+
+SHAPES = {
+    # folder: (width, height, list rectangle, panel rectangle)
+    "1366x768": (1366, 768, (20, 104, 760, 650), (800, 104, 546, 650)),
+    "1024x768": (1024, 768, (20, 104, 560, 650), (600, 104, 404, 650)),
+    "768x1366": (768, 1366, (20, 104, 728, 640), (20, 760, 728, 590)),
+}
+WHITE = "ffffffff"
+CREAM = "fff0e6c8"
+PALE = "ffb0c4de"
+
+# the items bought for mana: name (the commodity), price key
+ITEMS = [
+    ("light1", "price_shop_light1"), ("light2", "price_shop_light2"), ("light3", "price_shop_light3"),
+    ("dotted", "price_shop_dotted"), ("gray", "price_shop_gray"),
+    ("disable_repetitions", "price_shop_no_repeat"),
+    ("hint1", "price_shop_hint1"), ("hint2", "price_shop_hint2"), ("hint3", "price_shop_hint3"),
+]
+ICON_OF = {"disable_repetitions": "blocker", "bonuspack": "chest"}
+PRODUCTS = ["mana200", "mana450", "mana1000", "mana3000"]
+BANK_PRODUCTS = ["mana200", "mana450", "mana1000", "mana3000", "mana10000", "mana30000"]
+
+
+def button(name, x, y, w, h, text, inner="", image="/shop/buy.png", pressed="/shop/buy_pressed.png", font="bold_18"):
+    return (f'<Button name="{name}" x="{x}" y="{y}" width="{w}" height="{h}" image="{image}" pressed="{pressed}">'
+            f'{inner}<Text name="{name}_text" width="{w}" height="{h}" font="{font}" color="{WHITE}" align="C" text="{text}"/>'
+            f'</Button>')
+
+
+def shop_item(name, price_key, width):
+    icon = ICON_OF.get(name, name)
+    title_font = "bold_24" if width >= 600 else "bold_18"  # narrow lists (4:3) take the smaller titles
+    return f"""
+            <ShopItem name="{name}" commodity="{name}" price="{price_key}" width="{width}" height="84">
+                <ImageScale9 name="row" width="{width}" height="84" image="/shop/row.png"/>
+                <Image name="icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png"/>
+                <Image name="anim_icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png" z="150"/>
+                <Text name="title" x="90" y="8" width="{width - 330}" height="36" font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
+                <Text name="desc" x="90" y="44" width="{width - 330}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
+                <Image name="price_icon" x="{width - 250}" y="28" width="28" height="28" image="/shop/mana.png"/>
+                <Text name="price" x="{width - 218}" y="20" width="84" height="44" font="bold_24" color="{CREAM}" align="W"/>
+                {button("buy", width - 132, 18, 120, 48, "SHOP_BUY")}
+            </ShopItem>"""
+
+
+def inapp_entry(wrapper, product, width, text):
+    """An entry of the additional control: a row that sells a product for real money."""
+    return f"""
+                <Widget name="{wrapper}" width="{width}" height="84">
+                    <InAppWidget name="{product}" width="{width}" height="84">
+                        <ImageScale9 name="row" width="{width}" height="84" image="/shop/row.png"/>
+                        <Image name="chest" x="12" y="10" width="64" height="64" image="/shop/chest.png"/>
+                        <Text name="title" x="90" y="8" width="{width - 340}" height="68" font="bold_24" color="{CREAM}" align="W" text="{text}"/>
+                        <Text name="price" x="{width - 236}" y="20" width="100" height="44" font="bold_18" color="{CREAM}" align="E"/>
+                        {button("buy", width - 132, 18, 120, 48, "SHOP_BUY")}
+                    </InAppWidget>
+                </Widget>"""
+
+
+def product_card(name, w):
+    return f"""
+                <InAppWidget name="{name}" width="{w}" height="80">
+                    <ImageScale9 name="card" width="{w}" height="80" image="/shop/card.png"/>
+                    <Image name="icon" x="8" y="8" width="40" height="40" image="/shop/mana.png"/>
+                    <Text name="amount" x="52" y="6" width="{w - 60}" height="30" font="bold_18" color="{CREAM}" align="W" text="SHOP_PRODUCT_{name.upper()}"/>
+                    <Text name="price" x="8" y="50" width="{w - 100}" height="24" font="regular_14" color="{PALE}" align="W"/>
+                    {button("buy", w - 92, 38, 84, 36, "SHOP_BUY", font="regular_14")}
+                    <Widget name="is_action" visible="0"><Image name="badge" x="{w - 70}" y="-10" width="64" height="28" image="/shop/badge.png"/>
+                        <Text name="badge_text" x="{w - 70}" y="-10" width="64" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/></Widget>
+                    <Widget name="default"/>
+                </InAppWidget>"""
+
+
+def arranged_products(x, y, width, names, arrange_name="arrange", container="products"):
+    w = 200 if width >= 420 else (width - 10) // 2
+    cards = "".join(product_card(n, w) for n in names)
+    return f"""
+    <Widget name="{container}" x="{x}" y="{y}" width="{width}" height="10">{cards}
+    </Widget>
+    <WidgetArrange name="{arrange_name}" container="{container}" spring="10,10"/>"""
+
+
+def status_bar(width):
+    right = width - 20
+    return f"""
+    <Widget name="status_bar" x="0" y="8" width="{width}" height="84">
+        <RectWidget name="bar_background" x="10" y="0" width="{width - 20}" height="84" color="C0101826" z="0"/>
+        <Widget name="light_box" x="20" y="10" width="64" height="64">
+            <Button name="pentagram_btn" width="64" height="64" image="/shop/light1.png"/>
+        </Widget>
+        <StatusBarItem name="dotted" commodity="dotted" x="94" y="10" width="64" height="64">
+            <Image name="icon_on" width="64" height="64" image="/shop/dotted.png"/>
+            <Image name="icon_off" width="64" height="64" image="/shop/dotted.png" color="60ffffff"/>
+        </StatusBarItem>
+        <StatusBarItem name="gray" commodity="gray" x="168" y="10" width="64" height="64">
+            <Image name="icon_on" width="64" height="64" image="/shop/gray.png"/>
+            <Image name="icon_off" width="64" height="64" image="/shop/gray.png" color="60ffffff"/>
+        </StatusBarItem>
+        <StatusBarItem name="disable_repetitions" commodity="disable_repetitions" x="242" y="10" width="64" height="64">
+            <Image name="icon_on" width="64" height="64" image="/shop/blocker.png"/>
+            <Image name="icon_off" width="64" height="64" image="/shop/blocker.png" color="60ffffff"/>
+        </StatusBarItem>
+        <StatusBarActionBox name="action_box" x="316" y="10" width="150" height="64" alias="SHOP_OFFER_ENDS">
+            <Text name="timer" width="150" height="64" font="regular_14" color="{PALE}" align="C"/>
+        </StatusBarActionBox>
+        <Image name="wah" x="-200" y="-200" width="96" height="96" image="/shop/wah.png" z="50"/>
+        <Image name="mana_icon" x="{right - 440}" y="22" width="40" height="40" image="/shop/mana.png"/>
+        <Text name="mana_amount_label" x="{right - 396}" y="18" width="100" height="48" font="bold_24" color="{CREAM}" align="C"/>
+        <PriceTag name="mana_amount_tag" x="{right - 290}" y="28" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
+        <Button name="to_bank" x="{right - 176}" y="18" width="48" height="48" image="/shop/plus.png">
+            <Click cmd="show_bank"/>
+            <Text name="to_bank_text" width="48" height="48" font="bold_24" color="{WHITE}" align="C" text="+"/>
+        </Button>
+        {button("back", right - 120, 14, 110, 56, "MENU_BACK", inner='<Click cmd="layout" param="back"/>', image="ui/button_normal.png", pressed="ui/button_pressed.png")}
+    </Widget>"""
+
+
+def shop_page(shape):
+    width, height, (lx, ly, lw, lh), (px, py, pw, ph) = SHAPES[shape]
+    item_width = lw - 20
+    items = "".join(shop_item(n, k, item_width) for n, k in ITEMS)
+    additional = f"""
+            <AdditionalControll name="additional" width="{item_width}" height="84">{inapp_entry("add_pentagram_rm", "inapp_pentagram", item_width, "SHOP_ADD_PENTAGRAM")}{inapp_entry("add_bonuspack_rm", "inapp_bonuspack", item_width, "SHOP_ADD_BONUSPACK_RM")}
+                <Widget name="add_bonuspack" width="{item_width}" height="84">{shop_item("bonuspack", "price_shop_bonuspack", item_width)}
+                </Widget>
+            </AdditionalControll>"""
+    meter_y = py
+    sale_y = meter_y + 140
+    kit_y = sale_y + 104
+    products_y = kit_y + 104
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- The shop ("Shop", class LayoutShop), written by tools/art/make_shop_art.py: the status bar
+     with the buttons bought items fly to and the mana counter, the list "scroll_field" of items
+     bought for mana (the hint dialog scrolls it to "hint1" to "hint3") with the additional
+     entry, and the offers: the light meter, the sale, the starter kit and the products for
+     real money. "+" opens the money shop, "Back" the page before. -->
+<Layout width="{width}" height="{height}">
+    <RectWidget name="shop_background" x="0" y="0" width="{width}" height="{height}" color="FF1A2238" z="0"/>
+    <ScrollView name="scroll_field" x="{lx}" y="{ly}" width="{lw}" height="{lh}" scroll="ver" y_offset="4">{items}{additional}
+    </ScrollView>
+    <Text name="offers_title" x="{px}" y="{meter_y}" width="{pw - 140}" height="36" font="bold_24" color="{CREAM}" align="W" text="SHOP_LIGHT_METER"/>
+    <SynergyWidget name="light_meter" x="{px + pw - 130}" y="{meter_y}" width="120" height="120">
+        <Image name="pentagram" width="120" height="120" image="/shop/pentagram.png"/>
+        <ProgressBarWidget name="_mask" width="120" height="120" z="110">
+            <Image name="bar" width="120" height="120" image="/shop/meter_mask.png"/>
+        </ProgressBarWidget>
+    </SynergyWidget>
+    <SaleInAppWidget name="sale" x="{px}" y="{sale_y}" width="{pw}" height="94" visible="0">
+        <ImageScale9 name="sale_row" width="{pw}" height="94" image="/shop/card.png"/>
+        <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>
+        <Text name="sale_badge_text" x="10" y="8" width="64" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
+        <Text name="sale_title" x="84" y="6" width="{pw - 220}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE"/>
+        <InappTimer name="timer" x="84" y="44" width="{pw - 220}" height="36">
+            <Text name="time" width="{pw - 220}" height="36" font="regular_18" color="{PALE}" align="W"/>
+        </InappTimer>
+        {button("buy", pw - 130, 24, 120, 48, "SHOP_BUY")}
+    </SaleInAppWidget>
+    <ShowStarterKit name="kit_control" x="{px}" y="{kit_y}" width="{pw}" height="94">
+        <InAppWidget name="inappStarterKit" width="{pw}" height="94">
+            <ImageScale9 name="kit_row" width="{pw}" height="94" image="/shop/row.png"/>
+            <Image name="kit_icon" x="10" y="14" width="64" height="64" image="/shop/chest.png"/>
+            <Text name="kit_title" x="84" y="6" width="{pw - 220}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_STARTER_KIT"/>
+            <StarterKitTimer name="kit_timer" x="84" y="44" width="{pw - 220}" height="36">
+                <Text name="time" width="{pw - 220}" height="36" font="regular_18" color="{PALE}" align="W"/>
+            </StarterKitTimer>
+            <Text name="price" x="{pw - 130}" y="72" width="120" height="20" font="regular_14" color="{PALE}" align="C"/>
+            {button("buy", pw - 130, 24, 120, 48, "SHOP_BUY")}
+        </InAppWidget>
+        <Widget name="kit_gone" width="{pw}" height="94">
+            <Text name="kit_gone_text" x="10" y="0" width="{pw - 20}" height="94" font="regular_18" color="{PALE}" align="W" text="SHOP_MORE_MANA"/>
+        </Widget>
+    </ShowStarterKit>{arranged_products(px, products_y, pw, PRODUCTS)}{status_bar(width)}
+</Layout>
+"""
+
+
+def money_page(shape):
+    width, height, (lx, ly, lw, lh), _ = SHAPES[shape]
+    list_width = min(width - 40, 640)
+    x = (width - list_width) // 2
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- The money shop ("ShopMoney", class LayoutShop), written by tools/art/make_shop_art.py: the
+     mana counter and the products for real money (the emulated store asks before it sells).
+     "Back" posts "event_bank_finished" and returns to the page before. -->
+<Layout width="{width}" height="{height}">
+    <RectWidget name="bank_background" x="0" y="0" width="{width}" height="{height}" color="FF1E1A38" z="0"/>
+    <Text name="bank_title" x="0" y="30" width="{width}" height="60" font="title_32" color="{CREAM}" align="C" text="SHOP_MONEY_TITLE"/>
+    <Image name="mana_icon" x="{width // 2 - 120}" y="110" width="40" height="40" image="/shop/mana.png"/>
+    <Text name="mana_amount_label" x="{width // 2 - 76}" y="106" width="90" height="48" font="bold_24" color="{CREAM}" align="C"/>
+    <PriceTag name="mana_amount_tag" x="{width // 2 + 20}" y="116" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
+    <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, 230, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products")}
+    <Button name="back" x="{(width - 200) // 2}" y="{height - 100}" width="200" height="64" image="ui/button_normal.png" pressed="ui/button_pressed.png">
+        <Event id="event_bank_finished"/>
+        <Click cmd="layout" param="back"/>
+        <Text name="back_text" width="200" height="64" font="bold_24" color="{WHITE}" align="C" text="MENU_BACK"/>
+    </Button>
+</Layout>
+"""
+
+
+def confirm_box(shape):
+    width, height = SHAPES[shape][:2]
+    x, y = (width - 640) // 2, (height - 300) // 2
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- The sale's confirmation, written by tools/art/make_shop_art.py: the product on sale (the
+     sale widget names the InAppWidget after it), its price, and "Buy" (the middle answer). -->
+<Dialog x="{x}" y="{y}" width="640" height="300" animate="EfxAlpha">
+    <Image name="panel" image="panel.png" width="640" height="300" z="0"/>
+    <Text name="message" x="40" y="30" width="560" height="40" font="bold_24" color="ff3a2a1a" align="C" text="SHOP_CONFIRM_SALE"/>
+    <InAppWidget name="product" x="120" y="90" width="400" height="90">
+        <Image name="icon" x="0" y="13" width="64" height="64" image="/shop/chest.png"/>
+        <Text name="price" x="80" y="20" width="320" height="50" font="bold_24" color="ff3a2a1a" align="W"/>
+    </InAppWidget>
+    <Button name="middle" x="230" y="214" width="180" height="56" image="button_ok.png" pressed="button_ok_pressed.png">
+        <!-- not "middle_text": the box keeps this caption when it is presented without texts -->
+        <Text name="middle_caption" width="180" height="56" font="bold_18" color="ffffffff" align="C" text="SHOP_BUY"/>
+    </Button>
+    <Button name="close" x="592" y="8" width="40" height="40" image="close.png"/>
+</Dialog>
+"""
+
+
+def pages(root):
+    for shape in SHAPES:
+        folder = os.path.join(root, "data", "aspect", shape)
+        os.makedirs(os.path.join(folder, "message_box"), exist_ok=True)
+        for name, text in (("shop.xml", shop_page(shape)), ("shop_money.xml", money_page(shape)),
+                           (os.path.join("message_box", "message_box_confirm_inapp.xml"), confirm_box(shape))):
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
+                out.write(text)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else \
+        os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    pictures(root)
+    pages(root)
+
+
+if __name__ == "__main__":
+    main()
