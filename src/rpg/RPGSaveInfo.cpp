@@ -1,0 +1,89 @@
+#include "rpg/RPGSaveInfo.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/Application.h"
+#include "app/Device.h"
+#include "utils/AtomicFile.h"
+#include "utils/XmlUtils.h"
+#include "ofLog.h"
+
+namespace rpg {
+
+std::string RPGSaveInfo::path() {
+    Application* application = Application::instance();
+    return application ? application->documentPath("rpg_save.xml") : std::string("rpg_save.xml");
+}
+
+bool RPGSaveInfo::readFile(TiXmlDocument& into) {
+    const std::string file = path();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) return false;
+    if (size > kMaxFileBytes) {
+        ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" is larger than " + std::to_string(kMaxFileBytes) +
+                                  " bytes; not read");
+        return false;
+    }
+    Device* device = Device::instance();
+    std::string text;
+    if (!device || !device->readFile(file, text)) return false;
+    return parseXmlText(text, &into) && into.RootElement() != nullptr;
+}
+
+bool RPGSaveInfo::load() {
+    document.Clear();
+    loaded = readFile(document);
+    if (!loaded) {
+        document.Clear();
+        std::error_code error;
+        if (std::filesystem::exists(path(), error) && !keptAside_) {
+            const std::string copy = keepBadFileAside(path());
+            keptAside_ = !copy.empty();
+            ofLogString(OF_ERROR, "RPGSaveInfo: \"" + path() + "\" cannot be read" +
+                                      (keptAside_ ? "; kept as \"" + copy + "\"" : std::string("; no copy could be made")));
+        }
+        return false;
+    }
+    TiXmlElement* top = document.RootElement();
+    const char* versionText = top->Attribute("version");
+    const char* lvlText = top->Attribute("lvl");
+    version = versionText ? versionText : "1.0";
+    lvl = lvlText ? lvlText : "";
+    return true;
+}
+
+bool RPGSaveInfo::mayReplace() {
+    if (loaded || keptAside_) return true;
+    std::error_code error;
+    if (!std::filesystem::exists(path(), error)) return !error;
+    TiXmlDocument probe;
+    if (readFile(probe)) return true;
+    const std::string copy = keepBadFileAside(path());
+    keptAside_ = !copy.empty();
+    if (!keptAside_)
+        ofLogString(OF_ERROR, "RPGSaveInfo: \"" + path() + "\" cannot be read nor kept aside; not replaced");
+    return keptAside_;
+}
+
+bool RPGSaveInfo::save() {
+    TiXmlElement* top = document.RootElement();
+    if (!top) return false;
+    if (!mayReplace()) return false;
+    top->SetAttribute("version", "1.0");
+    top->SetAttribute("lvl", lvl);
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    Device* device = Device::instance();
+    return device && device->writeFile(path(), printer.CStr());
+}
+
+void RPGSaveInfo::clear() {
+    document.Clear();
+    loaded = false;
+    document.LinkEndChild(new TiXmlElement("root"));
+}
+
+}  // namespace rpg
