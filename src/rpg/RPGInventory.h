@@ -19,6 +19,8 @@ public:
     double sumParamBonus(int id, double base) const { return base; }
     // Grants the items the hero's level has unlocked.
     void grantUnlockedItems() {}
+    // Wears the item (not owned).
+    void dress(RPGObjectInfo* item) { dressed_.push_back(item); }
 
 protected:
     std::vector<RPGObjectInfo*> dressed_;
