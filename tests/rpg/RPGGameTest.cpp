@@ -14,7 +14,10 @@
 
 #include "GameWorld.h"
 #include "game/GameClasses.h"
+#include "SourcePaths.h"
 #include "rpg/RPGDatabase.h"
+#include "rpg/RPGEntityLogic.h"
+#include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGItemBottle.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestBoard.h"
@@ -283,6 +286,34 @@ TEST_F(RPGGameFixture, AHugeFileIsNotRead) {
     gametest::writeFile(RPGSaveInfo::path(), std::string(RPGSaveInfo::kMaxFileBytes + 1, 'A'));
     EXPECT_FALSE(game.loadFromFile());
     EXPECT_TRUE(std::filesystem::exists(RPGSaveInfo::path() + ".bad"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RPGGameFixture, TheDemoDataGivesTheHeroHisValues) {
+    app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+    ASSERT_TRUE(RPGDatabase::instance().load(std::string(QZ_SOURCE_DIR) + "/data/rpg/database.xml"));
+    RPGGame& game = RPGGame::instance();
+    game.loadConditions(std::string(QZ_SOURCE_DIR) + "/data/rpg/conditions.xml");
+    EXPECT_TRUE(game.getConditions().empty());
+
+    RPGObjectInfo* hero = RPGDatabase::instance().getObject("hero");
+    ASSERT_NE(hero, nullptr);
+    RPGEntityLogic logic;
+    logic.init(hero, nullptr);
+    const JsonValue info = hero->getInfo();
+    for (int id : {0, 1}) logic.addParameter(info.getMember(id ? "health" : "power"), new TPlayerParamValMax(id));
+    for (int id : {2, 3}) logic.addParameter(info.getMember(id == 2 ? "attack" : "defense"), new TPlayerParamVal(id));
+    ASSERT_EQ(logic.getParameters().size(), 4u);
+    EXPECT_DOUBLE_EQ(logic.getParameter(1)->getRatio(), 1.0);
+    logic.getParameter(2)->getSkillModifier().setPoints(1);
+    EXPECT_DOUBLE_EQ(logic.getParameter(2)->getValue(), 7.0);  // 5 + 2 per point
+    logic.changeState(2);
+    EXPECT_FLOAT_EQ(logic.getSpeedFactor(), 1.0f);
+    logic.getExperience().setValue(300);
+    EXPECT_EQ(logic.getSkillPoints().getValue(), 4);  // two points per level
 }
 
 }  // namespace
