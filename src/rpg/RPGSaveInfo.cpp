@@ -11,6 +11,41 @@
 
 namespace rpg {
 
+namespace {
+// The bad file last kept aside, by path, size and modification time: the same unchanged file
+// is not copied again by every later holder that fails to read it.
+struct KeptAside {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+};
+KeptAside g_keptAside;
+
+bool sameAsKept(const std::string& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) return false;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(file, error);
+    return !error && g_keptAside.path == file && g_keptAside.size == size && g_keptAside.time == time;
+}
+
+// Keeps the bad file aside once; true when a copy of it exists.
+bool keepAside(const std::string& file) {
+    if (sameAsKept(file)) return true;
+    const std::string copy = keepBadFileAside(file);
+    if (copy.empty()) {
+        ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" cannot be read nor kept aside; it is not replaced");
+        return false;
+    }
+    ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" cannot be read; kept as \"" + copy + "\"");
+    std::error_code error;
+    g_keptAside.path = file;
+    g_keptAside.size = std::filesystem::file_size(file, error);
+    g_keptAside.time = std::filesystem::last_write_time(file, error);
+    return true;
+}
+}  // namespace
+
 std::string RPGSaveInfo::path() {
     Application* application = Application::instance();
     return application ? application->documentPath("rpg_save.xml") : std::string("rpg_save.xml");
@@ -38,12 +73,7 @@ bool RPGSaveInfo::load() {
     if (!loaded) {
         document.Clear();
         std::error_code error;
-        if (std::filesystem::exists(path(), error) && !keptAside_) {
-            const std::string copy = keepBadFileAside(path());
-            keptAside_ = !copy.empty();
-            ofLogString(OF_ERROR, "RPGSaveInfo: \"" + path() + "\" cannot be read" +
-                                      (keptAside_ ? "; kept as \"" + copy + "\"" : std::string("; no copy could be made")));
-        }
+        if (std::filesystem::exists(path(), error) && !keptAside_) keptAside_ = keepAside(path());
         return false;
     }
     TiXmlElement* top = document.RootElement();
@@ -60,10 +90,7 @@ bool RPGSaveInfo::mayReplace() {
     if (!std::filesystem::exists(path(), error)) return !error;
     TiXmlDocument probe;
     if (readFile(probe)) return true;
-    const std::string copy = keepBadFileAside(path());
-    keptAside_ = !copy.empty();
-    if (!keptAside_)
-        ofLogString(OF_ERROR, "RPGSaveInfo: \"" + path() + "\" cannot be read nor kept aside; not replaced");
+    keptAside_ = keepAside(path());
     return keptAside_;
 }
 

@@ -249,6 +249,8 @@ TEST_F(RPGGameFixture, AFileThatCannotBeReadIsKeptAsideAndNeverOverwritten) {
         notifying.WinDevice::readFile(RPGSaveInfo::path(), now);
         EXPECT_EQ(now, c.stored);
         EXPECT_TRUE(std::filesystem::exists(RPGSaveInfo::path() + ".bad"));
+        EXPECT_FALSE(game.loadFromFile());
+        EXPECT_FALSE(std::filesystem::exists(RPGSaveInfo::path() + ".bad.1"));  // one copy of the same file
         // the world's full write replaces it only because the copy exists
         RPGSaveInfo world;
         world.clear();
