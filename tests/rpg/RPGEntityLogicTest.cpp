@@ -270,3 +270,43 @@ TEST_F(RPGEntityLogicFixture, TargetsNeverOutliveTheirLogic) {
 }
 
 }  // namespace
+
+namespace {
+
+class StateCountingEntity : public LogicTestEntity {
+public:
+    void onStateChanged() override { ++stateChanges; }
+    int stateChanges = 0;
+};
+
+TEST_F(RPGEntityLogicFixture, AnActorHandsItsPrototypeStateAndSaveToItsLogic) {
+    registerRpgClasses();
+    dir.write("rpg/database.xml",
+              "<Database><Objects><RPGObjectInfo id='runner'><Info>{\"info\": {\"level\": 3.9, \"speed\": "
+              "{\"move\": 20, \"run\": 50}}}</Info></RPGObjectInfo></Objects></Database>");
+    RPGDatabase::instance().load(dir.file("rpg/database.xml"));
+    StateCountingEntity entity;
+    entity.setInfo(RPGDatabase::instance().getObject("runner"));
+    RPGEntityLogic& logic = *entity.logic;
+    EXPECT_EQ(logic.getLevel().getValue(), 3);
+    EXPECT_FLOAT_EQ(logic.getMoveSpeed(), 20);
+    EXPECT_FLOAT_EQ(logic.getRunSpeed(), 50);
+    EXPECT_EQ(logic.getGraphObject(), &entity);
+
+    entity.prepare();
+    RPGEntityLogic stranger;
+    stranger.changeState(1);  // another logic's change is not the actor's
+    logic.changeState(2);
+    EXPECT_EQ(entity.stateChanges, 1);
+
+    TiXmlElement saved("hero");
+    entity.serialize(&saved);
+    ASSERT_NE(saved.FirstChildElement("logic"), nullptr);
+    StateCountingEntity copy;
+    copy.deserialize(&saved);
+    EXPECT_EQ(copy.logic->getState(), 2);
+    EXPECT_EQ(copy.logic->getLevel().getValue(), 0);  // the loaded experience sets the level
+    EXPECT_EQ(copy.getObjID(), entity.getObjID());
+}
+
+}  // namespace
