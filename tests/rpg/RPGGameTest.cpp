@@ -14,7 +14,10 @@
 
 #include "GameWorld.h"
 #include "game/GameClasses.h"
+#include "ScopedScreen.h"
 #include "SourcePaths.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGObjectInfo.h"
@@ -316,6 +319,45 @@ TEST_F(RPGGameFixture, TheDemoDataGivesTheHeroHisValues) {
     EXPECT_FLOAT_EQ(logic.getSpeedFactor(), 1.0f);
     logic.getExperience().setValue(300);
     EXPECT_EQ(logic.getSkillPoints().getValue(), 4);  // two points per level
+}
+
+}  // namespace
+
+namespace {
+
+// A page to queue dialogs on: the application's layouts hold one page, "Menu", made current.
+class RPGGameQuestBoardFixture : public RPGGameFixture {
+protected:
+    void SetUp() override {
+        RPGGameFixture::SetUp();
+        dir.write("aspect/test/layouts.xml", "<Layouts><Layout name=\"Menu\" xml=\"menu.xml\"/></Layouts>");
+        dir.write("aspect/test/menu.xml", "<Layout><Widget name=\"panel\" width=\"1366\" height=\"768\"/></Layout>");
+        app.setAspectFolder("test");
+        CommandHandler::registerHandler("", &app);
+        app.loadLayouts("layouts.xml");
+        app.changeLayout("Menu", "");
+        double ms = 16;
+        app.update(ms);
+    }
+    void TearDown() override {
+        CommandHandler::unregister("", &app);
+        RPGGameFixture::TearDown();
+    }
+    ScopedScreen screen{1366, 768};
+};
+
+TEST_F(RPGGameQuestBoardFixture, QuestDialogTwiceQueuesOneBoardTwiceOnTheCurrentPage) {
+    ASSERT_EQ(app.getCurrentLayoutName(), "Menu");
+    Layout* page = app.getLayoutManager()->findLayout("Menu");
+    ASSERT_NE(page, nullptr);
+    RPGGame& game = RPGGame::instance();
+    EXPECT_TRUE(CommandHandler::dispatch(Command("quest_dialog", {}, "RPGGame")));
+    EXPECT_TRUE(CommandHandler::dispatch(Command("quest_dialog", {}, "RPGGame")));
+    EXPECT_EQ(page->getDialogManager().waitingCount(), 2u);
+    EventDispatcher::instance().post("system_aspect_changing_event", nullptr);
+    EXPECT_TRUE(CommandHandler::dispatch(Command("quest_dialog", {}, "RPGGame")));
+    EXPECT_EQ(page->getDialogManager().waitingCount(), 3u);
+    EXPECT_NE(game.getQuestBoard(), nullptr);
 }
 
 }  // namespace
