@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameWorld.h"
@@ -25,6 +26,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestBoard.h"
 #include "rpg/RPGSaveInfo.h"
+#include "rpg/TesselHalvern.h"
 #include "utils/Base64.h"
 
 namespace {
@@ -358,6 +360,22 @@ TEST_F(RPGGameQuestBoardFixture, QuestDialogTwiceQueuesOneBoardTwiceOnTheCurrent
     EXPECT_TRUE(CommandHandler::dispatch(Command("quest_dialog", {}, "RPGGame")));
     EXPECT_EQ(page->getDialogManager().waitingCount(), 3u);
     EXPECT_NE(game.getQuestBoard(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RPGGameFixture, TheTitlesInitMakesTheMainObjectOnTheMainThread) {
+    TesselHalvern title;
+    std::thread loader([&title] { title.init(); });
+    loader.join();
+    EXPECT_FALSE(RPGGame::exists());  // not on the loading thread
+    for (int frame = 0; frame < 20 && !RPGGame::exists(); ++frame) {
+        double ms = 16;
+        app.update(ms);
+    }
+    EXPECT_TRUE(RPGGame::exists());
 }
 
 }  // namespace
