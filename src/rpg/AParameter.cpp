@@ -76,7 +76,8 @@ AParameter::~AParameter() {
 }
 
 double AParameter::clampValue(double x) {
-    if (std::isnan(x)) x = 0.0;
+    // not a number (a broken computation): the value stays, and no bottle is drunk for it
+    if (std::isnan(x)) return getValue();
     if (processes_.empty()) return std::max(0.0, std::min(getMax(), x));
     double result = x;
     for (const std::unique_ptr<AParamProcess>& process : processes_) result = process->apply(x);

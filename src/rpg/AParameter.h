@@ -15,7 +15,9 @@
 //                                                                              points applied to max
 //
 // clampValue: without processes x is limited to [0, getMax()]; with processes x passes
-// through each in order. A ratio of a parameter whose maximum is 0 or less is 0.
+// through each in order (a bottle process keeps its result within [0, getMax()]); a value
+// that is not a number leaves the value as it is. A ratio of a parameter whose maximum is 0
+// or less is 0.
 //
 // Save form (inside the "parameter" element the logic writes):
 //   <val>10.000000</val><max>100.000000</max><modMax>100.000000</modMax>

@@ -172,7 +172,8 @@ TEST(RPGParameter, MaxParametersClampAndAlwaysNotifyADifferentRequest) {
         double request;
         bool process;
         double result;
-    } cases[] = {{150, false, 100}, {150, true, 100}, {-5, false, 0}, {std::nan(""), false, 0}};
+    } cases[] = {{150, false, 100}, {150, true, 100}, {-5, false, 0}, {std::nan(""), false, 100},
+                 {std::nan(""), true, 100}, {-HUGE_VAL, false, 0}};
     for (const Case& c : cases) {
         TEnemyParamValMax parameter(1);
         parameter.setRange(0, 100);
