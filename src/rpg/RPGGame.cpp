@@ -192,8 +192,8 @@ void RPGGame::scheduleBossNotification() {
     for (const RPGObjectSet::Entry& entry : bosses->entries) {
         if (!entry.prototype) continue;
         if (jsonInt(entry.prototype->getInfo().getMember("level"), 0) > heroLevel) continue;
-        const std::string text =
-            Localization::instance() ? randomLocalizedString("RPG_NOTIF_BOSS2") : std::string("RPG_NOTIF_BOSS2");
+        std::string text = Localization::instance() ? randomLocalizedString("RPG_NOTIF_BOSS2") : std::string();
+        if (text.empty()) text = "RPG_NOTIF_BOSS2";
         if (Device* device = Device::instance())
             device->scheduleLocalNotification("RPG_NOTIF_BOSS2", text, kBossNotificationDelay);
         return;

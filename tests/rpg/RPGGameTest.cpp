@@ -19,7 +19,9 @@
 #include "SourcePaths.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
+#include "app/Localization.h"
 #include "rpg/RPGDatabase.h"
+#include "utils/Utf8.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGItemBottle.h"
@@ -145,6 +147,17 @@ TEST_F(RPGGameFixture, ClosingTheApplicationRemindsOfABossOfTheHerosLevel) {
             level < 5 ? std::vector<std::string>{} : std::vector<std::string>{"RPG_NOTIF_BOSS2 RPG_NOTIF_BOSS2 7200"};
         EXPECT_EQ(notifying.scheduled, expected) << level;
     }
+    // with the texts loaded, one of the reminders in the language
+    Localization localization(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    utf8::CharacterSet characters;
+    localization.setLanguage("EN", characters);
+    Localization::setInstance(&localization);
+    notifying.scheduled.clear();
+    EventDispatcher::instance().post("event_application_close", nullptr);
+    Localization::setInstance(nullptr);
+    ASSERT_EQ(notifying.scheduled.size(), 1u);
+    EXPECT_EQ(notifying.scheduled[0].rfind("RPG_NOTIF_BOSS2 ", 0), 0u);
+    EXPECT_EQ(notifying.scheduled[0].find("RPG_NOTIF_BOSS2", 1), std::string::npos);  // a text, not the key
 }
 
 TEST_F(RPGGameFixture, ConditionsAreReadOnceWithUnnamedOnesNumbered) {
