@@ -1,30 +1,121 @@
 #pragma once
-// The role-playing mini game's main object, one per process. The mini game itself (world,
-// actors, items, quests, screens) is not built yet; what the rest of the game reads of it is
-// here: the number of items the hero holds, which the mini game keeps in the configuration
-// value "rpg_hero_items".
+// The role-playing mini game's main object, one per process: the hero's logic, the gold
+// purse, an experience value saved as "levelXP", the inventory, the two bottle stocks (type
+// 1 mana, 2 health), the scripted conditions of "data/rpg/conditions.xml", the level control,
+// the statistics of the time away, and two flags the whole mini game consults: `paused`
+// (the world, actors and mini-game screens stand still) and `live` (1 during play, 0 while
+// the time away is replayed: no sounds, effects or scripted commands).
 //
-// Main thread.
+// It handles the command "quest_dialog" (handler "RPGGame": shows the quest board, made on
+// first use and remade after the screen shape changed) and hears "event_save_replaced"
+// (conditions read again), "event_application_close" (a reminder two hours later when a
+// boss of the hero's level waits), "e_minigame_button_press" (the statistic
+// "STAT_RPG_ENTER"), "e_rpg_change_level" (items unlocked), "system_aspect_changing_event"
+// and, in developer builds only, "e_cheat_rpg_add_xp".
+//
+// Save form ("game" element of "rpg_save.xml", children in this order):
+//   <purse/> <levelXP val="0"/> <inventory/> <quests/>
+//   <items><item val="1" type="1"/><item val="0" type="2"/></items>
+//   <heroLogic state="1">...</heroLogic> <states><Condition id="...">...</Condition></states>
+// Reading takes what is present and leaves the rest as it was.
+//
+// Made on the first call of instance() (on the main thread) and kept until the process ends.
+// Main thread only.
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/LogicCondition.h"
+#include "gui/CommandHandler.h"
+#include "gui/EventListener.h"
+#include "rpg/Experience.h"
+#include "rpg/IRPGSerialize.h"
+#include "rpg/RPGInventory.h"
+#include "rpg/TPurse.h"
 
 namespace rpg {
 
-class RPGGame {
+class RPGBackgroundStatictic;
+class RPGItemBottle;
+class RPGLevelControl;
+class RPGPlayerLogic;
+class RPGQuestBoard;
+
+class RPGGame : public IRPGSerialize, public CommandHandler, public EventListener {
 public:
-    // The mini game's object, made on the first call and kept until the process ends.
+    static constexpr int32_t kBossNotificationDelay = 7200;
+
+    // The mini game's object, made on the first call.
     static RPGGame& instance();
     // Whether the first call has been made.
     static bool exists();
+    // Tests only: destroys the object, so that the next instance() makes a fresh one.
+    static void resetForTests();
 
     RPGGame(const RPGGame&) = delete;
     RPGGame& operator=(const RPGGame&) = delete;
 
-    // The number of items the hero holds.
+    bool serialize(TiXmlElement* element) override;
+    bool deserialize(TiXmlElement* element) override;
+    bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
+    bool onEvent(Event* event) override;
+
+    // The stock of that type, or null.
+    RPGItemBottle* getBottle(int type) const;
+    // Whether a worn item's "property" has "immortal" true (the JSON boolean).
+    bool isImmortal() const;
+    // The sum of the worn items' "property" "xpMult" ("goldMult"); 1 when the sum is 0.
+    double getXpMultiplier() const;
+    double getGoldMultiplier() const;
+    // Moving: running or walking speed; dead: twice the running speed; otherwise 0.
+    float getHeroSpeed() const;
+    void addHeroExperience(double amount);
+    // Before every entry into the world: both stocks made, mana 1 and health 0 (a new game's
+    // values, which a loaded save then replaces), the conditions read once, unlocked items
+    // granted.
+    void prepareEntry();
+    // Reads the "Conditions" of the file into the conditions (existing ids kept).
+    void loadConditions(const std::string& path);
+    // The first command not completed of the first fulfilled condition; null when none.
+    Command* nextConditionCommand();
+    // Rewrites the "game" element of the save file (nothing when it cannot be read).
+    bool saveToFile();
+    // Reads the "game" element of the save file, then posts "e_rpg_deserialize".
+    bool loadFromFile();
+
+    RPGPlayerLogic& getHeroLogic() const { return *heroLogic_; }
+    RPGQuestBoard* getQuestBoard() const { return questBoard_.get(); }
+    const ConditionMap& getConditions() const { return conditions_; }
+    RPGBackgroundStatictic& getBackgroundStatistic() const { return *backgroundStatistic_; }
+    RPGLevelControl& getLevelControl() const { return *levelControl_; }
+    // The number of items the hero holds (kept in the configuration value "rpg_hero_items").
     uint32_t getHeroItemsCount() const;
 
+    TPurse purse;
+    Experience experience;
+    RPGInventory inventory;
+    int live = 1;
+    bool paused = false;
+
 private:
-    RPGGame() = default;
-    ~RPGGame() = default;
+    RPGGame();
+    ~RPGGame() override;
+
+    void showQuestBoard();
+    void dropQuestBoard();
+    void scheduleBossNotification();
+    double sumProperty(const char* name) const;
+
+    std::unique_ptr<RPGPlayerLogic> heroLogic_;
+    std::map<int, std::unique_ptr<RPGItemBottle>> bottles_;
+    std::unique_ptr<RPGQuestBoard> questBoard_;
+    // Boards replaced while a dialog queue may still hold them; freed with the object.
+    std::vector<std::unique_ptr<RPGQuestBoard>> retiredBoards_;
+    ConditionMap conditions_;
+    std::unique_ptr<RPGBackgroundStatictic> backgroundStatistic_;
+    std::unique_ptr<RPGLevelControl> levelControl_;
 };
 
 }  // namespace rpg

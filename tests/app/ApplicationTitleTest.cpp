@@ -41,6 +41,11 @@ TEST(ApplicationTitle, LoadingMakesTheTitleObjectAndTheAchievements) {
 
         ITesselGame* title = ITesselGame::current();
         ASSERT_NE(dynamic_cast<TesselHalvern*>(title), nullptr);
+        // the mini game's object is made by a set-up step of the main thread
+        for (int frame = 0; frame < 50 && !rpg::RPGGame::exists(); ++frame) {
+            double ms = 16;
+            app.update(ms);
+        }
         EXPECT_TRUE(rpg::RPGGame::exists());
         AchievementsMng* achievements = GameModule::of(app).getAchievementsMng();
         ASSERT_NE(achievements, nullptr);

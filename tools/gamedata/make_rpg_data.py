@@ -85,7 +85,7 @@ SETTINGS = {
     "enemy_gen_cfg": {"delay": {"min": 10, "max": 15}},
     "dustshake": {"timeout": 40, "duration": 0, "xmin": -3, "xmax": 3, "ymin": -2, "ymax": 2},
     "bossshake": {"timeout": 30, "duration": 450, "xmin": -8, "xmax": 8, "ymin": -6, "ymax": 6},
-    "skillpoints": {"level": 3},
+    "skillpoints": {"level": 2},
     "boss_fighting_cfg": {"zone": {"len": {"max": 0.6}, "offset": 5, "speed": 1.5},
                           "sword": {"offset": 4, "speed": 0.9}},
     "dressed": {"sword": "sword_wood", "shield": "shield_wood", "helmet": "helmet_cap", "armor": "armor_cloth"},
@@ -154,7 +154,12 @@ def database():
     body, center = foot_body(30, 110)
     lines.append(prototype("hero", "hero", "RPGPlayer", 1, 6, 10, body=body, center=center,
                            info={"level": 0, "ani": HERO_ANI,
-                                 "params": {"power": 30, "health": 50, "attack": 5, "defense": 2}},
+                                 "params": {"power": 30, "health": 50, "attack": 5, "defense": 2},
+                                 "power": {"val": 30, "max": 30},
+                                 "health": {"val": 50, "max": 50},
+                                 "attack": {"val": 5, "skillPoint": {"mult": 2}},
+                                 "defense": {"val": 2, "skillPoint": {"mult": 1}},
+                                 "speed": {"move": 40, "run": 80}},
                            graph=skeleton_graph("hero", 1.0, 0.8)))
     for id_, level, (w, h), params in ENEMIES:
         body, center = foot_body(w, h)

@@ -1,0 +1,116 @@
+#include "rpg/RPGSaveInfo.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/Application.h"
+#include "app/Device.h"
+#include "utils/AtomicFile.h"
+#include "utils/XmlUtils.h"
+#include "ofLog.h"
+
+namespace rpg {
+
+namespace {
+// The bad file last kept aside, by path, size and modification time: the same unchanged file
+// is not copied again by every later holder that fails to read it.
+struct KeptAside {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+};
+KeptAside g_keptAside;
+
+bool sameAsKept(const std::string& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) return false;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(file, error);
+    return !error && g_keptAside.path == file && g_keptAside.size == size && g_keptAside.time == time;
+}
+
+// Keeps the bad file aside once; true when a copy of it exists.
+bool keepAside(const std::string& file) {
+    if (sameAsKept(file)) return true;
+    const std::string copy = keepBadFileAside(file);
+    if (copy.empty()) {
+        ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" cannot be read nor kept aside; it is not replaced");
+        return false;
+    }
+    ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" cannot be read; kept as \"" + copy + "\"");
+    std::error_code error;
+    g_keptAside.path = file;
+    g_keptAside.size = std::filesystem::file_size(file, error);
+    g_keptAside.time = std::filesystem::last_write_time(file, error);
+    return true;
+}
+}  // namespace
+
+std::string RPGSaveInfo::path() {
+    Application* application = Application::instance();
+    return application ? application->documentPath("rpg_save.xml") : std::string("rpg_save.xml");
+}
+
+bool RPGSaveInfo::readFile(TiXmlDocument& into) {
+    const std::string file = path();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) return false;
+    if (size > kMaxFileBytes) {
+        ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" is larger than " + std::to_string(kMaxFileBytes) +
+                                  " bytes; not read");
+        return false;
+    }
+    Device* device = Device::instance();
+    std::string text;
+    if (!device || !device->readFile(file, text)) return false;
+    return parseXmlText(text, &into) && into.RootElement() != nullptr;
+}
+
+bool RPGSaveInfo::load() {
+    document.Clear();
+    loaded = readFile(document);
+    if (!loaded) {
+        document.Clear();
+        std::error_code error;
+        if (std::filesystem::exists(path(), error) && !keptAside_) keptAside_ = keepAside(path());
+        return false;
+    }
+    TiXmlElement* top = document.RootElement();
+    const char* versionText = top->Attribute("version");
+    const char* lvlText = top->Attribute("lvl");
+    version = versionText ? versionText : "1.0";
+    lvl = lvlText ? lvlText : "";
+    return true;
+}
+
+bool RPGSaveInfo::mayReplace() {
+    if (loaded || keptAside_) return true;
+    std::error_code error;
+    if (!std::filesystem::exists(path(), error)) return !error;
+    TiXmlDocument probe;
+    if (readFile(probe)) return true;
+    keptAside_ = keepAside(path());
+    return keptAside_;
+}
+
+bool RPGSaveInfo::save() {
+    TiXmlElement* top = document.RootElement();
+    if (!top) return false;
+    if (!mayReplace()) return false;
+    top->SetAttribute("version", "1.0");
+    top->SetAttribute("lvl", lvl);
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    Device* device = Device::instance();
+    return device && device->writeFile(path(), printer.CStr());
+}
+
+void RPGSaveInfo::clear() {
+    document.Clear();
+    loaded = false;
+    document.LinkEndChild(new TiXmlElement("root"));
+}
+
+}  // namespace rpg

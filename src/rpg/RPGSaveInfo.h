@@ -1,0 +1,56 @@
+#pragma once
+// The mini game's save file "rpg_save.xml" in the writable folder, held in memory:
+//
+//   <root version="1.0" lvl="/rpg/lvl_forest_01.xml">
+//       <seed>12</seed> <game>...</game> <layers>...</layers> <hero>...</hero>
+//   </root>
+//
+// The world writes "seed", "game", "layers" and "hero"; the main object rewrites "game" alone.
+// The text goes through the device (which keeps this file Base64-encoded and replaces it
+// atomically). A file larger than kMaxFileBytes, unreadable, empty or malformed does not
+// load; when it exists it is kept aside (a copy next to it) before anything may overwrite it,
+// and when no copy can be made no save replaces it.
+//
+// Main thread.
+#include <cstddef>
+#include <string>
+
+#include <tinyxml.h>
+
+namespace rpg {
+
+class RPGSaveInfo {
+public:
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+    virtual ~RPGSaveInfo() = default;
+
+    // The file's path in the writable folder.
+    static std::string path();
+    // Reads and parses the file; true when the document has a root element.
+    bool load();
+    // Writes the document (version "1.0", lvl) when it has a root element and the file in
+    // its place may be replaced; true when written.
+    bool save();
+    // An empty document with a new root element "root"; not loaded.
+    void clear();
+
+    TiXmlElement* root() { return document.RootElement(); }
+    bool isLoaded() const { return loaded; }
+
+    std::string version = "1.0";
+    std::string lvl;
+    TiXmlDocument document;
+    bool loaded = false;
+
+private:
+    // Reads and parses the file into `into`; false on any failure.
+    static bool readFile(TiXmlDocument& into);
+    // Whether the file in place may be replaced: it is absent or good, or a bad one was kept
+    // aside.
+    bool mayReplace();
+
+    bool keptAside_ = false;
+};
+
+}  // namespace rpg
