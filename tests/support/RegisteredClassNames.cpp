@@ -230,7 +230,7 @@ const std::set<std::string> kPending = {
     "SaleInAppWidget",
     "GameProgressWidget", "SynergyWidget", "StarterKitTimer", "InappTimer", "DragResetWidget",
     "ScoreWidget",
-    "ProductID", "NextEpisodeWidget", "SocialCheck", "SocialSelector", "RewardCommodity",
+    "ProductID", "NextEpisodeWidget", "RewardCommodity",
     "ConditionCheckerWidget", "WidgetArrange", "ShowStarterKit", "AdditionalControll",
     "MiniShop",
     // shop
@@ -245,7 +245,6 @@ const std::set<std::string> kPending = {
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutShop",
     "LayoutEncyclopedia", "MiniGamesMenu",
-    "LayoutAchievements",
     "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",
