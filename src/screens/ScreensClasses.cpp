@@ -2,6 +2,7 @@
 
 #include "gui/FactoryObject.h"
 #include "screens/AchievementsLayout.h"
+#include "screens/LayoutEncyclopedia.h"
 #include "screens/SocialSelector.h"
 #include "screens/AnimatedImage.h"
 #include "screens/GalleryControl.h"
@@ -31,4 +32,5 @@ void registerMenuWidgetClasses() {
 void registerMenuLayoutClasses() {
     IM_REGISTER_CLASS("LayoutMainMenu", LayoutMainMenu);
     IM_REGISTER_CLASS("LayoutAchievements", AchievementsLayout);
+    IM_REGISTER_CLASS("LayoutEncyclopedia", LayoutEncyclopedia);
 }

@@ -99,6 +99,7 @@ const MenuButton kMenuButtons[] = {
     {"to_players", {1013, 842, 544}, {635, 635, 1000}},
     {"to_play_menu", {353, 182, 224}, {715, 715, 1100}},
     {"to_achievements", {793, 622, 224}, {715, 715, 1200}},
+    {"to_encyclopedia", {1013, 842, 544}, {715, 715, 1200}},
 };
 const float kMenuDesigns[3][2] = {{1366, 768}, {1024, 768}, {768, 1366}};
 

@@ -244,7 +244,7 @@ const std::set<std::string> kPending = {
     // pages
     "PuzzleLayout", "UndoLayout", "PuzzlePortraitLayout",
     "LayoutShop",
-    "LayoutEncyclopedia", "MiniGamesMenu",
+    "MiniGamesMenu",
     "UniverseGameLayout",
     // game kinds
     "PuzzleGame", "puzzle",

@@ -1,26 +1,29 @@
 #!/usr/bin/env python3
-"""Writes the demo pictures of the achievements page: one round medal per achievement picture
-of data/achievements.xml (a colour and an inner mark of its own), the grey lock medal shown
-while an achievement is not done, and each at double size in the "2x" folder for the
-achievement box. Flat shapes in plain colours, PNG files made with the standard library only.
+"""Writes the demo pictures of the achievements page and the encyclopedia: one round medal per
+achievement picture of data/achievements.xml (a colour and an inner mark of its own), the grey
+lock medal shown while an achievement is not done, each at double size in the "2x" folder for
+the achievement box, and the framed panel behind the encyclopedia's element header. Flat
+shapes in plain colours, PNG files made with the standard library only.
 
     tools/art/make_achievements_art.py [RESOLUTION_FOLDER]
 
 The default folder is data/resolution/1366x768 below the repository; the pictures go to its
-"achievements" folder. The lock medal's grey is chosen so that tests can find it by a probe.
+"achievements" and "encyclopedia" folders. The lock medal's grey is chosen so that tests can find it by a probe.
 """
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pictures import png  # noqa: E402
+from pictures import framed, png  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
 EDGE = (250, 230, 170, 255)
 MARK = (255, 250, 235, 255)
 LOCK = (110, 110, 118, 255)
 LOCK_EDGE = (170, 170, 178, 255)
+HEADER = (48, 64, 100, 255)
+HEADER_EDGE = (200, 170, 100, 255)
 
 
 def star(u, v):
@@ -93,6 +96,7 @@ def main():
         for name, (face, inner) in MEDALS.items():
             pictures["%s/%s.png" % (folder, name)] = png(size, size, medal(size, face, EDGE, inner))
         pictures["%s/lock_achievement.png" % folder] = png(size, size, medal(size, LOCK, LOCK_EDGE, padlock))
+    pictures["encyclopedia/header.png"] = png(96, 48, framed(96, 48, HEADER, HEADER_EDGE, 3))
     for name, data in pictures.items():
         path = os.path.join(out, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
