@@ -253,7 +253,10 @@ void LayoutEncyclopedia::buttonClicked(JButton* button) {
     }
     for (const Toggle& toggle : kToggles) {
         if (name != toggle.button) continue;
-        button->setState(button->getState() == "ON" ? "OFF" : "ON");
+        const bool on = button->getState() != "ON";
+        button->setState(on ? "ON" : "OFF");
+        if (Widget* mark = button->findChild("ON", false)) mark->setVisible(on);
+        if (Widget* mark = button->findChild("OFF", false)) mark->setVisible(!on);
         return;
     }
 }
@@ -285,6 +288,14 @@ void LayoutEncyclopedia::dialogShown(Dialog* dialog, int) {
         place->addChild(picture, 0, true);
     }
     if (Label* message = Widget::findLabel(dialog, "message", true)) message->setText(true, "MESSAGEBOX_SHARE_ELEMENT");
+    // the switches got their states before the box was prepared: their marks follow now
+    for (const Toggle& toggle : kToggles) {
+        auto* button = dynamic_cast<JButton*>(dialog->findChild(toggle.button, true));
+        if (!button) continue;
+        const bool on = button->getState() == "ON";
+        if (Widget* mark = button->findChild("ON", false)) mark->setVisible(on);
+        if (Widget* mark = button->findChild("OFF", false)) mark->setVisible(!on);
+    }
     Device* device = Device::instance();
     if (Widget* w = dialog->findChild("winshare_button", true)) w->setVisible(device && device->hasSystemShareSupport());
     if (Widget* w = dialog->findChild("twitter_button", true)) w->setVisible(device && device->hasTwitterSupport());

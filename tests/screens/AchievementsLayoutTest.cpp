@@ -22,14 +22,15 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "online/SocialManager.h"
+#include "platform/win/WinDevice.h"
 #include "screens/ScreensClasses.h"
 #include "screens/SocialSelector.h"
 #include "utils/Utf8.h"
 
 namespace {
 
-// A device whose sharing answers the test chooses.
-class AchievementsTestDevice : public Device {
+// The desktop device (it writes the saves) with sharing answers chosen by the test.
+class AchievementsTestDevice : public WinDevice {
 public:
     bool hasSharingSupport() override { return sharing; }
     bool hasTwitterSupport() override { return sharing; }

@@ -23,14 +23,16 @@
 #include "gui/JMessageBox.h"
 #include "gui/ScrollView.h"
 #include "online/SocialManager.h"
+#include "platform/win/WinDevice.h"
 #include "playfield/AlphabetWidget.h"
 #include "screens/ScreensClasses.h"
 #include "utils/Utf8.h"
 
 namespace {
 
-// Sharing answers chosen by the test; the pages it opens are recorded.
-class EncyclopediaTestDevice : public Device {
+// The desktop device (it writes the saves) with sharing answers chosen by the test; the pages
+// it opens are recorded.
+class EncyclopediaTestDevice : public WinDevice {
 public:
     bool hasTwitterSupport() override { return twitter; }
     bool hasFacebookSupport() override { return true; }
@@ -263,6 +265,13 @@ TEST_F(LayoutEncyclopediaTest, TheShareBoxSwitchesOnTheChosenAndTheConnectedNetw
     EXPECT_EQ(state("facebook_button"), "ON") << "connected";
     EXPECT_EQ(state("googleplus_button"), "OFF");
     EXPECT_EQ(state("winshare_button"), "OFF");
+    Widget* twitterSwitch = box->findChild("twitter_button", true);
+    EXPECT_TRUE(twitterSwitch->findChild("ON", false)->isVisible()) << "the marks follow the states";
+    EXPECT_FALSE(twitterSwitch->findChild("OFF", false)->isVisible());
+    dynamic_cast<JButton*>(twitterSwitch)->click();
+    EXPECT_EQ(state("twitter_button"), "OFF") << "a click flips a switch";
+    EXPECT_TRUE(twitterSwitch->findChild("OFF", false)->isVisible());
+    dynamic_cast<JButton*>(twitterSwitch)->click();
     EXPECT_NE(box->findChild("element_template", true), nullptr);
 
     box->result = JMessageBox::ResultRight;
