@@ -24,6 +24,7 @@
 
 class Mutex;
 class SocialHandler;
+class GameCenter;
 class VertexBuffer;
 
 // One product of the shop's price list; the device fills the localised price text.
@@ -164,6 +165,8 @@ public:
     virtual std::vector<std::string> getPreferredLanguages();
     virtual bool getShareData(std::string& text, std::string& html);
     virtual bool hasSharingSupport();
+    // The platform's game-centre connection; none on the desktop devices.
+    virtual GameCenter* getGameCenter() { return nullptr; }
     virtual bool hasTwitterSupport();
     virtual bool hasFacebookSupport();
     virtual bool hasGooglePlusSupport();

@@ -125,6 +125,11 @@ public:
     int getMoveSum() const { return moveSum_; }
     float getVelocityX() const { return velocityX_; }
     float getVelocityY() const { return velocityY_; }
+    // Starts the inertia with this speed (units per second, as a fling leaves it).
+    void setVelocity(float x, float y) {
+        velocityX_ = x;
+        velocityY_ = y;
+    }
     const Slider& getVerticalSlider() const { return verticalSlider_; }
     const std::string& getSliderImagePath() const { return sliderImagePath_; }
     const std::string& getArrowDownPath() const { return arrowDownPath_; }

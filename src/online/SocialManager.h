@@ -11,6 +11,7 @@
 #include <string>
 
 class LogicReactionInfo;
+class SocialHandler;
 
 class SocialManager {
 public:
@@ -30,4 +31,18 @@ public:
     virtual void connect(const std::string& network, Completion completion);
     // Posts the reaction on the network (sources and results); the caller does not wait.
     virtual void shareReaction(const std::string& network, const LogicReactionInfo& reaction);
+    // Takes the handler (with its request set) and runs it; the manager deletes it when it has
+    // finished. This build has no request queue: the request is logged and the handler deleted.
+    virtual void enqueue(SocialHandler* handler);
 };
+
+// The address of an element's picture on the banner server: base + "/" + title code +
+// "/elements/" + language code in lower case + "/" + the name in lower case with "_" for
+// blanks + ".png". The base is the setting "social_banner_base_url".
+std::string makeElementImageUrl(const std::string& elementName);
+// The share link of the game's social page (the setting "social_post_link").
+std::string makeSocialPostLink();
+// The game's web-site address (the setting "game_site_url").
+std::string gameSiteUrl();
+// The banner server's base address (the setting "social_banner_base_url").
+std::string bannerBaseUrl();

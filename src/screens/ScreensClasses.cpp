@@ -1,6 +1,9 @@
 #include "screens/ScreensClasses.h"
 
 #include "gui/FactoryObject.h"
+#include "screens/AchievementsLayout.h"
+#include "screens/LayoutEncyclopedia.h"
+#include "screens/SocialSelector.h"
 #include "screens/AnimatedImage.h"
 #include "screens/GalleryControl.h"
 #include "screens/GalleryWidget.h"
@@ -22,6 +25,12 @@ void registerMenuWidgetClasses() {
     IM_REGISTER_CLASS("TesselUniverseWidget", TesselUniverseWidget);
     IM_REGISTER_CLASS("TesselUniverseController", TesselUniverseController);
     IM_REGISTER_CLASS("PromoButtonSelector", PromoButtonSelector);
+    IM_REGISTER_CLASS("SocialCheck", SocialCheck);
+    IM_REGISTER_CLASS("SocialSelector", SocialSelector);
 }
 
-void registerMenuLayoutClasses() { IM_REGISTER_CLASS("LayoutMainMenu", LayoutMainMenu); }
+void registerMenuLayoutClasses() {
+    IM_REGISTER_CLASS("LayoutMainMenu", LayoutMainMenu);
+    IM_REGISTER_CLASS("LayoutAchievements", AchievementsLayout);
+    IM_REGISTER_CLASS("LayoutEncyclopedia", LayoutEncyclopedia);
+}

@@ -229,7 +229,7 @@ const std::set<std::string> kPending = {
     // play field
     // menus and auxiliary screens
     "ScoreWidget",
-    "ProductID", "SocialCheck", "SocialSelector", "RewardCommodity",
+    "ProductID", "RewardCommodity",
     "MiniShop",
     // shop
     "MessageBoxFortune", "Fortune", "SPentagramItem",
@@ -240,8 +240,6 @@ const std::set<std::string> kPending = {
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
     // pages
-    "LayoutEncyclopedia",
-    "LayoutAchievements",
     "UniverseGameLayout",
     // game kinds
     // tutorial conditions, remote notifications, social handlers, bonus handlers
