@@ -11,6 +11,7 @@
 #include "../playfield/DemoGameSetUp.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
+#include "SocialTestDoubles.h"
 #include "TempDir.h"
 #include "app/Device.h"
 #include "app/Localization.h"
@@ -40,37 +41,6 @@ public:
     bool sharing = false;
 };
 
-// Handlers of "facebook" and "twitter" only; both answer connected.
-std::vector<std::string> gAchievementsConnected;
-class AchievementsFakeHandler : public SocialHandler {
-public:
-    explicit AchievementsFakeHandler(std::string name) : name_(std::move(name)) {}
-    std::string getName() const override { return name_; }
-    bool isConnected() const override {
-        for (const std::string& n : gAchievementsConnected)
-            if (n == name_) return true;
-        return false;
-    }
-    std::string getDataString(const std::string&) const override { return std::string(); }
-
-private:
-    std::string name_;
-};
-SocialHandler* achievementsCreateHandler(const std::string& name) {
-    if (name == "facebook" || name == "twitter") return new AchievementsFakeHandler(name);
-    return nullptr;
-}
-
-// Keeps the queued requests.
-class AchievementsRecordingManager : public SocialManager {
-public:
-    void enqueue(SocialHandler* handler) override {
-        std::unique_ptr<SocialHandler> owned(handler);
-        sent.push_back(owned->getAction());
-    }
-    std::vector<SocialAction> sent;
-};
-
 class AchievementsLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,8 +48,8 @@ protected:
         registerMenuWidgetClasses();
         registerMenuLayoutClasses();
         Device::setInstance(&device);
-        Device::setSocialHandlerCreator(&achievementsCreateHandler);
-        gAchievementsConnected.clear();
+        Device::setSocialHandlerCreator(&createFakeSocialHandler);
+        fakeSocialConnected().clear();
         SocialManager::setInstance(&social);
         strings.reset(new Localization(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN"));
         utf8::CharacterSet characters;
@@ -132,7 +102,7 @@ protected:
     DemoImages demo;
     TempDir saves;
     AchievementsTestDevice device;
-    AchievementsRecordingManager social;
+    RecordingSocialManager social;
     std::unique_ptr<Localization> strings;
     std::unique_ptr<AchievementsMng> manager;
 };
@@ -224,7 +194,7 @@ TEST_F(AchievementsLayoutTest, SharingOnTwoNetworksSendsTwoRequestsAndTheShortOn
     demo.app.getConfig()->setString("social_banner_base_url", "https://banners.example");
     demo.app.getConfig()->setString("social_post_link", "https://site.example/share");
     demo.app.getConfig()->setString("game_site_url", "https://site.example");
-    gAchievementsConnected = {"facebook", "twitter"};
+    fakeSocialConnected() = {"facebook", "twitter"};
     manager->unlock("801422", 0);
     AchievementsLayout* page = open();
     ASSERT_NE(page, nullptr);
@@ -299,7 +269,7 @@ TEST_F(AchievementsLayoutTest, AnAchievementWithoutItsIconOrWithAPathOutsideTheR
 }
 
 TEST_F(AchievementsLayoutTest, ChecksStartFromTheConnectionFlipOnTouchAndSitCentredInOrder) {
-    gAchievementsConnected = {"twitter"};
+    fakeSocialConnected() = {"twitter"};
     SocialSelector selector;
     selector.setFrame(ofRectangle(0, 0, 600, 48));
     const char* ids[] = {"facebook", "twitter", "googleplus", "ms_share"};

@@ -12,6 +12,7 @@
 #include "../playfield/DemoGameSetUp.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
+#include "SocialTestDoubles.h"
 #include "TempDir.h"
 #include "app/Device.h"
 #include "app/Localization.h"
@@ -43,35 +44,6 @@ public:
     std::vector<std::string> opened;
 };
 
-std::vector<std::string> gEncyclopediaConnected;
-class EncyclopediaFakeHandler : public SocialHandler {
-public:
-    explicit EncyclopediaFakeHandler(std::string name) : name_(std::move(name)) {}
-    std::string getName() const override { return name_; }
-    bool isConnected() const override {
-        for (const std::string& n : gEncyclopediaConnected)
-            if (n == name_) return true;
-        return false;
-    }
-    std::string getDataString(const std::string&) const override { return std::string(); }
-
-private:
-    std::string name_;
-};
-SocialHandler* encyclopediaCreateHandler(const std::string& name) {
-    if (name == "facebook" || name == "twitter") return new EncyclopediaFakeHandler(name);
-    return nullptr;
-}
-
-class EncyclopediaRecordingManager : public SocialManager {
-public:
-    void enqueue(SocialHandler* handler) override {
-        std::unique_ptr<SocialHandler> owned(handler);
-        sent.push_back(owned->getAction());
-    }
-    std::vector<SocialAction> sent;
-};
-
 class LayoutEncyclopediaTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,8 +51,8 @@ protected:
         registerMenuWidgetClasses();
         registerMenuLayoutClasses();
         Device::setInstance(&device);
-        Device::setSocialHandlerCreator(&encyclopediaCreateHandler);
-        gEncyclopediaConnected.clear();
+        Device::setSocialHandlerCreator(&createFakeSocialHandler);
+        fakeSocialConnected().clear();
         SocialManager::setInstance(&social);
         strings.reset(new Localization(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN"));
         utf8::CharacterSet characters;
@@ -130,7 +102,7 @@ protected:
     DemoImages demo;
     TempDir saves;
     EncyclopediaTestDevice device;
-    EncyclopediaRecordingManager social;
+    RecordingSocialManager social;
     std::unique_ptr<Localization> strings;
     Game* main = nullptr;
 };
@@ -248,7 +220,7 @@ TEST_F(LayoutEncyclopediaTest, TheHiddenFlagHidesEveryShareButtonAndWikiTheKidsM
 }
 
 TEST_F(LayoutEncyclopediaTest, TheShareBoxSwitchesOnTheChosenAndTheConnectedNetworksAndYesSharesOnThem) {
-    gEncyclopediaConnected = {"facebook"};
+    fakeSocialConnected() = {"facebook"};
     main->openElement("steam", 0, true);
     LayoutEncyclopedia* page = open();
     ASSERT_NE(page, nullptr);

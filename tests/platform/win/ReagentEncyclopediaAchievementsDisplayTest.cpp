@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
+#include "ReagentSession.h"
 #include "WidgetTree.h"
 #include "utils/Base64.h"
 
@@ -37,67 +38,33 @@ void encyclopediaPrepareSaves(ReagentFolder& folder) {
     folder.dir.write("temp/default/achievements_save.xml", base64Encode(state));
 }
 
-class EncyclopediaSession {
-public:
-    EncyclopediaSession(int width, int height)
-        : folder_("1"),
-          log_(folder_.dir.file("run.log")),
-          treeFile_(folder_.dir.file("tree.txt")),
-          prepared_((encyclopediaPrepareSaves(folder_), true)),
-          child_(folder_.command("--windowed " + std::to_string(width) + "x" + std::to_string(height) +
-                                 " --widget-tree '" + treeFile_ + "'"),
-                 log_) {}
+// The folder of the session, with the saves written before the program starts.
+class EncyclopediaFolder {
+protected:
+    EncyclopediaFolder() : encyclopediaFolder_("1") { encyclopediaPrepareSaves(encyclopediaFolder_); }
+    ReagentFolder encyclopediaFolder_;
+};
 
+class EncyclopediaSession : private EncyclopediaFolder, public ReagentSession {
+public:
+    EncyclopediaSession(int width, int height) : ReagentSession(encyclopediaFolder_, "run", width, height) {}
+
+    // Open, and a moment for the main menu to settle.
     ::testing::AssertionResult open() {
-        if (!folder_.ok || !child_.started()) return ::testing::AssertionFailure() << "the program did not start";
-        if (!waitForText(log_, "reagent: splash done", seconds(60)))
-            return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
-        id_ = findReagentWindow();
-        if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-        runCommand("xdotool windowraise " + id_);
-        encyclopediaPause(1500);
-        return ::testing::AssertionSuccess();
-    }
-    WidgetTree tree() {
-        const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-        runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
-        if (!waitForText(log_, mark, seconds(10))) return WidgetTree();
-        return WidgetTree::parse(readWholeFile(treeFile_));
+        ::testing::AssertionResult opened = ReagentSession::open();
+        if (opened) encyclopediaPause(1500);
+        return opened;
     }
     // The centre of the named node below `under` once it is seen on the page and has stopped
     // moving.
     bool settledCentre(const std::string& page, const std::string& name, const std::string& under, int& x, int& y) {
-        const auto end = EncyclopediaClock::now() + seconds(20);
-        int lastX = -1, lastY = -1;
-        while (EncyclopediaClock::now() < end) {
-            const WidgetTree t = tree();
-            const int parent = t.find(under);
-            const int node = parent >= 0 ? t.find(name, parent) : -1;
-            if (t.page == page && node >= 0 && t.nodes[static_cast<size_t>(node)].seen()) {
-                const TreeNode& n = t.nodes[static_cast<size_t>(node)];
-                if (n.x == lastX && n.y == lastY) {
-                    x = n.centreX();
-                    y = n.centreY();
-                    return true;
-                }
-                lastX = n.x;
-                lastY = n.y;
-            }
-            encyclopediaPause(250);
-        }
-        return false;
+        WidgetTree t;
+        const int node = waitSteady(t, page, name, under);
+        if (node < 0) return false;
+        x = t.nodes[static_cast<size_t>(node)].centreX();
+        y = t.nodes[static_cast<size_t>(node)].centreY();
+        return true;
     }
-    std::string log() const { return readWholeFile(log_); }
-    const std::string& id() const { return id_; }
-
-private:
-    ReagentFolder folder_;
-    std::string log_;
-    std::string treeFile_;
-    bool prepared_;
-    ChildProcess child_;
-    std::string id_;
-    int trees_ = 0;
 };
 
 // The texts of the seen labels named `name` in the quote widgets below `under`.
