@@ -76,18 +76,24 @@ private:
     int trees_ = 0;
 };
 
-// The folder of an OwnedReagentSession, made before the session starts in it.
+// What a test writes into the folder before the program starts (saves, settings).
+using ReagentFolderPreparation = std::function<void(ReagentFolder&)>;
+
+// The folder of an OwnedReagentSession, made (and prepared) before the session starts in it.
 class ReagentSessionFolder {
 protected:
-    explicit ReagentSessionFolder(const std::string& windowed) : ownFolder_(windowed) {}
+    ReagentSessionFolder(const std::string& windowed, const ReagentFolderPreparation& prepare) : ownFolder_(windowed) {
+        if (prepare) prepare(ownFolder_);
+    }
     ReagentFolder ownFolder_;
 };
 
 // A session in a folder of its own (its setting "Windowed" as given), which goes with it.
 class OwnedReagentSession : private ReagentSessionFolder, public ReagentSession {
 public:
-    OwnedReagentSession(const std::string& windowed, const std::string& name, int width, int height)
-        : ReagentSessionFolder(windowed), ReagentSession(ownFolder_, name, width, height) {}
+    OwnedReagentSession(const std::string& windowed, const std::string& name, int width, int height,
+                        const ReagentFolderPreparation& prepare = nullptr)
+        : ReagentSessionFolder(windowed, prepare), ReagentSession(ownFolder_, name, width, height) {}
 };
 
 // Sleeps for the milliseconds.

@@ -38,16 +38,10 @@ void encyclopediaPrepareSaves(ReagentFolder& folder) {
     folder.dir.write("temp/default/achievements_save.xml", base64Encode(state));
 }
 
-// The folder of the session, with the saves written before the program starts.
-class EncyclopediaFolder {
-protected:
-    EncyclopediaFolder() : encyclopediaFolder_("1") { encyclopediaPrepareSaves(encyclopediaFolder_); }
-    ReagentFolder encyclopediaFolder_;
-};
-
-class EncyclopediaSession : private EncyclopediaFolder, public ReagentSession {
+class EncyclopediaSession : public OwnedReagentSession {
 public:
-    EncyclopediaSession(int width, int height) : ReagentSession(encyclopediaFolder_, "run", width, height) {}
+    EncyclopediaSession(int width, int height)
+        : OwnedReagentSession("1", "run", width, height, &encyclopediaPrepareSaves) {}
 
     // Open, and a moment for the main menu to settle.
     ::testing::AssertionResult open() {

@@ -21,6 +21,7 @@
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
+#include "utils/Base64.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ const Rgb kBadgeRed{230, 40, 40};
 // The program in a folder of its own, in a window of the size.
 class IndexLogSession : public OwnedReagentSession {
 public:
-    IndexLogSession(int width, int height) : OwnedReagentSession("1", "run", width, height) {}
+    IndexLogSession(int width, int height, const ReagentFolderPreparation& prepare = nullptr)
+        : OwnedReagentSession("1", "run", width, height, prepare) {}
 
     // Open, and a moment for the main menu to settle.
     ::testing::AssertionResult open() {
@@ -154,14 +156,22 @@ TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheRe
         << "the row ends at its result";
 }
 
+// One notification in the log, not yet seen there (the desktop device keeps the file in Base64).
+void indexLogSaveNotification(ReagentFolder& folder) {
+    folder.dir.write("temp/default/notifications_save.xml",
+                     base64Encode("<Notifications><NewInLogCount>1</NewInLogCount><Notification>"
+                                  "<Msg>STATUS_WELCOME</Msg><Icon></Icon><Shown>1</Shown><Time>0</Time>"
+                                  "</Notification></Notifications>"));
+}
+
 TEST(ReagentIndexLog, ThePortraitAlphabetPageChoosesAnElementAndTheLogPageListsTheReaction) {
-    IndexLogSession session(432, 768);
+    IndexLogSession session(432, 768, &indexLogSaveNotification);
     ASSERT_TRUE(session.open());
     ASSERT_TRUE(pressOnMainMenu(session.id(), "continue"));
     ASSERT_TRUE(session.waitForPage("Groups", 1)) << session.log();
     indexLogPause(2000);
     const DesignFit fit = fitDesign(session.id(), 768, 1366, 768);
-    // the demo's unlocked quest left a notification: the log button's badge shows it
+    // the saved notification is new in the log: the log button's badge shows it
     int bx = 0, by = 0;
     ASSERT_TRUE(session.settledCentre("Groups", "badge", "log", bx, by)) << session.log();
     bx -= 5;  // beside the badge's centre dot
