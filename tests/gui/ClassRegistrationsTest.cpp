@@ -37,6 +37,12 @@
 
 namespace {
 
+// The dynamic type of the object (a named reference, so typeid evaluates no call).
+template <class T>
+const std::type_info& registeredTypeOf(const T& object) {
+    return typeid(object);
+}
+
 using namespace classnames;
 using F = Family;
 
@@ -67,11 +73,11 @@ TEST_F(ClassRegistrationsTest, EveryBuiltNameCreatesAnObjectOfItsFamilyInAnyLett
             std::unique_ptr<im::FactoryObject> object(
                 im::FactoryObject::create<im::FactoryObject>(entry.name));
             ASSERT_NE(object, nullptr) << "no class is registered under this name";
-            EXPECT_TRUE(isOfFamily(object.get(), entry.family)) << typeid(*object).name();
+            EXPECT_TRUE(isOfFamily(object.get(), entry.family)) << registeredTypeOf(*object).name();
             std::unique_ptr<im::FactoryObject> shouted(
                 im::FactoryObject::create<im::FactoryObject>(upper(entry.name)));
             ASSERT_NE(shouted, nullptr);
-            EXPECT_EQ(typeid(*shouted), typeid(*object));
+            EXPECT_EQ(registeredTypeOf(*shouted), registeredTypeOf(*object));
         }
     }
 }
@@ -121,7 +127,7 @@ TEST_F(ClassRegistrationsTest, AliasesCreateSeparateObjectsOfOneClass) {
             std::unique_ptr<im::FactoryObject> other(im::FactoryObject::create<im::FactoryObject>(name));
             ASSERT_NE(other, nullptr);
             EXPECT_NE(other.get(), first.get());
-            EXPECT_EQ(typeid(*other), typeid(*first));
+            EXPECT_EQ(registeredTypeOf(*other), registeredTypeOf(*first));
         }
     }
 }
@@ -161,7 +167,7 @@ TEST_F(ClassRegistrationsTest, ALayoutUsingEveryWidgetNameCreatesEachTag) {
             Widget* child = layout.findChild("w" + std::to_string(i), false);
             ASSERT_NE(child, nullptr) << "the tag created nothing";
             std::unique_ptr<im::FactoryObject> expected(im::FactoryObject::create<im::FactoryObject>(tags[i]));
-            EXPECT_EQ(typeid(*child), typeid(*expected));
+            EXPECT_EQ(registeredTypeOf(*child), registeredTypeOf(*expected));
         }
     }
     Application::setInstance(nullptr);

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The dynamic type of the object (a named reference, so typeid evaluates no call).
+template <class T>
+const std::type_info& switchAnimationTypeOf(const T& object) {
+    return typeid(object);
+}
+
 uint32_t alphaByte(const Widget& w) { return w.getColor() >> 24; }
 
 std::unique_ptr<LayoutSwitchAnimation> make(const char* name, Widget* from, Widget* to) {
@@ -49,7 +55,7 @@ TEST_F(LayoutSwitchAnimationTest, RegisteredNamesAndDurations) {
     for (const Case& c : cases) {
         std::unique_ptr<LayoutSwitchAnimation> a = make(c.name, nullptr, nullptr);
         ASSERT_NE(a, nullptr) << c.name;
-        EXPECT_EQ(typeid(*a), c.type) << c.name;
+        EXPECT_EQ(switchAnimationTypeOf(*a), c.type) << c.name;
         EXPECT_EQ(a->duration, c.duration) << c.name;
     }
     EXPECT_TRUE(make("none", nullptr, nullptr)->isFinished());
