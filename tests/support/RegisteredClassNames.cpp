@@ -228,9 +228,7 @@ const std::set<std::string> kPending = {
     // game logic
     // play field
     // menus and auxiliary screens
-    "ScoreWidget",
-    "ProductID", "SocialCheck", "SocialSelector", "RewardCommodity",
-    "MiniShop",
+    "SocialCheck", "SocialSelector",
     // shop
     "MessageBoxFortune", "Fortune", "SPentagramItem",
     "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",
