@@ -71,7 +71,7 @@ protected:
         app.loadLayouts("layouts.xml");
         registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
         app.getDialogManager().setReadyCheck([] { return true; });
-        PentagramLightSource::set(&light);
+        PentagramLightSource::set(&light_);
     }
     void TearDown() override {
         closeShown();
@@ -115,11 +115,11 @@ protected:
     }
     uint32_t mana() { return registry.get("mana")->getAmount(); }
 
-    PentagramTestLight light;
+    PentagramTestLight light_;
 };
 
 TEST_F(MessageBoxPentagramTest, ShowsTheLightInStepsAndThePricesOfTheDefaultConfiguration) {
-    light.timeLeft = 75;
+    light_.timeLeft = 75;
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(text("title"), "3/10");
     EXPECT_EQ(text("button_2_text"), "200");
@@ -137,7 +137,7 @@ TEST_F(MessageBoxPentagramTest, TheGlowForManaCostsItsPriceAndClosesTheBox) {
     ASSERT_NE(open(), nullptr);
     click("button_2");
     EXPECT_EQ(mana(), 50u);
-    EXPECT_EQ(light.asked, std::vector<uint32_t>{70});
+    EXPECT_EQ(light_.asked, std::vector<uint32_t>{70});
     frames(10);
     EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(bus.count("event_messagebox_pentagram_open button_2"), 1);
@@ -148,15 +148,15 @@ TEST_F(MessageBoxPentagramTest, UnlimitedManaPaysBothButtonsWithoutTakingAny) {
     setMana(0);
     for (const char* button : {"button_2", "button_3"}) {
         SCOPED_TRACE(button);
-        light.asked.clear();
+        light_.asked.clear();
         ASSERT_NE(open(), nullptr);
         click(button);
         frames(10);
         EXPECT_EQ(mana(), 0u);
-        ASSERT_FALSE(light.asked.empty());
-        EXPECT_EQ(light.asked.back(), std::string(button) == "button_2" ? 70u : 100u);
+        ASSERT_FALSE(light_.asked.empty());
+        EXPECT_EQ(light_.asked.back(), std::string(button) == "button_2" ? 70u : 100u);
         EXPECT_EQ(shown(), nullptr);
-        light.power_ = 30;
+        light_.power_ = 30;
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(MessageBoxPentagramTest, TooLittleManaOpensTheManaShop) {
     ASSERT_NE(open(), nullptr);
     click("button_2");
     EXPECT_EQ(mana(), 199u);
-    EXPECT_TRUE(light.asked.empty());
+    EXPECT_TRUE(light_.asked.empty());
     EXPECT_EQ(bus.count("event_messagebox_pentagram_open button_2 go_to_ShopMoney"), 1);
     EXPECT_TRUE(app.getChangeWidgetController().hasPendingChanges());
 }
@@ -209,12 +209,12 @@ TEST_F(MessageBoxPentagramTest, TheAdRewardCreditsOnlyAWholeGlowCount) {
                           Case{"glow:x", {}}, Case{"glow:1x", {}}, Case{"glox:1", {}},
                           Case{"glow:99999999999", {}}}) {
         SCOPED_TRACE(c.text);
-        light.asked.clear();
-        light.power_ = 30;
+        light_.asked.clear();
+        light_.power_ = 30;
         PentagramBusLog bus;
         const std::string text = c.text;
         EXPECT_TRUE(EventDispatcher::instance().post("event_ad_glow_return", nullptr, &text));
-        EXPECT_EQ(light.asked, c.asked);
+        EXPECT_EQ(light_.asked, c.asked);
         EXPECT_EQ(bus.count("EVENT_AD_PRESENCE_REQUEST"), 1);
     }
     PentagramBusLog bus;
@@ -223,7 +223,7 @@ TEST_F(MessageBoxPentagramTest, TheAdRewardCreditsOnlyAWholeGlowCount) {
 }
 
 TEST_F(MessageBoxPentagramTest, FullLightClosesTheBoxInItsFirstFrame) {
-    light.power_ = 100;
+    light_.power_ = 100;
     auto* box = new MessageBoxPentagram();
     app.presentOwnedDialog(box, true, box, 0, std::string(), std::string(), std::string());
     frames(12);
@@ -251,7 +251,7 @@ TEST_F(MessageBoxPentagramTest, ConfigurationMembersOfOtherTypesCountAsZero) {
 TEST_F(MessageBoxPentagramTest, AnIncrementOfZeroOr256CountsAsOne) {
     for (uint32_t increment : {0u, 256u}) {
         SCOPED_TRACE(increment);
-        light.increment_ = increment;
+        light_.increment_ = increment;
         ASSERT_NE(open(), nullptr);
         EXPECT_EQ(text("title"), "30/100");
         closeShown();

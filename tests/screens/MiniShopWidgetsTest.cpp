@@ -93,17 +93,17 @@ protected:
         close();
         TiXmlDocument document;
         document.Parse(xml.c_str());
-        root.reset(createWidget("Widget"));
-        root->loadXml("", document.RootElement());
-        root->prepare();
-        root->activate();
-        return root.get();
+        root_.reset(createWidget("Widget"));
+        root_->loadXml("", document.RootElement());
+        root_->prepare();
+        root_->activate();
+        return root_.get();
     }
     void close() {
-        if (!root) return;
-        root->deactivate();
-        root->unload();
-        root.reset();
+        if (!root_) return;
+        root_->deactivate();
+        root_->unload();
+        root_.reset();
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -138,10 +138,10 @@ protected:
     uint32_t amount(const char* name) { return registry.get(name)->getAmount(); }
     template <class T>
     T* find(const std::string& name) {
-        return root ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
+        return root_ ? dynamic_cast<T*>(root_->findChild(name, true)) : nullptr;
     }
 
-    std::unique_ptr<Widget> root;
+    std::unique_ptr<Widget> root_;
 };
 
 const char* const kShopXml = "<Widget><MiniShop name='shop' event='offer_hints'/></Widget>";
