@@ -26,6 +26,7 @@
 #include "screens/LayoutCredits.h"
 #include "screens/LayoutTeaser.h"
 #include "screens/QuoteWidget.h"
+#include "screens/MiniShopWidgets.h"
 #include "screens/LayoutHint1.h"
 #include "screens/ResetBtnAnimator.h"
 #include "screens/ScreensClasses.h"
@@ -99,6 +100,7 @@ void registerWidgetClasses() {
     registerMenuWidgetClasses();
     registerProgressWidgetClasses();
     registerShopScreenClasses();
+    registerMiniShopWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
     registerRemoteNotificationClasses();

@@ -228,9 +228,6 @@ const std::set<std::string> kPending = {
     // game logic
     // play field
     // menus and auxiliary screens
-    "ScoreWidget",
-    "ProductID", "RewardCommodity",
-    "MiniShop",
     // shop
     "MessageBoxFortune", "Fortune", "SPentagramItem",
     "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",

@@ -8,6 +8,7 @@
 #include "DemoScenePage.h"
 #include "ElementsPage.h"
 #include "GreetingPage.h"
+#include "PentagramPage.h"
 #include "GroupsPage.h"
 #include "HintsPage.h"
 #include "KeyframesPage.h"
@@ -54,6 +55,7 @@ void registerBuiltinHarnessPages() {
     registerHarnessPage("hints", [] { return std::make_unique<HintsPage>(); });
     registerHarnessPage("keyframes", [] { return std::make_unique<KeyframesPage>(); });
     registerHarnessPage("layouts", [] { return std::make_unique<LayoutsPage>(); });
+    registerHarnessPage("pentagram", [] { return std::make_unique<PentagramPage>(); });
     registerHarnessPage("particles", [] { return std::make_unique<ParticlesPage>(); });
     registerHarnessPage("postfx", [] { return std::make_unique<PostFxPage>(); });
     registerHarnessPage("scene", [] { return std::make_unique<DemoScenePage>(); });

@@ -5,6 +5,7 @@
 #include "game/TitleClasses.h"
 #include "playfield/PlayfieldClasses.h"
 #include "playfield/PlayfieldModule.h"
+#include "screens/MiniShopWidgets.h"
 #include "screens/TeaserWidgets.h"
 
 void registerTitleClasses() {
@@ -12,7 +13,10 @@ void registerTitleClasses() {
     registerPlayfieldTitleClasses();
 }
 
-void registerStartupClasses() { registerTeaserWidgetClasses(); }
+void registerStartupClasses() {
+    registerTeaserWidgetClasses();
+    registerRewardCommodityClass();
+}
 
 void installTitleModules(Application& app) {
     // the start-up singles, this title's classes, then every layer's (each runs once per

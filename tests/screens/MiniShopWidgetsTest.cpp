@@ -1,0 +1,310 @@
+// The mini shop with its buy and no-mana boxes, the reward counter across restarts, the score
+// widget and the product identity, on the demo commodities and a small page set of their own.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameWorld.h"
+#include "gui/DialogManager.h"
+#include "gui/JEvent.h"
+#include "gui/JMessageBox.h"
+#include "gui/Label.h"
+#include "gui/XmlDocumentCache.h"
+#include "playfield/PlayfieldClasses.h"
+#include "screens/MiniShopWidgets.h"
+#include "utils/json/JsonDocument.h"
+
+namespace {
+
+int64_t miniShopTestClock() { return 1700000000; }
+
+// A device that sells mana and names itself.
+class MiniShopTestDevice : public SteamDevice {
+public:
+    bool canBuyCurrency() override { return true; }
+    std::string getVersion() override { return "1.2.3"; }
+    std::string getTitleCode() override { return "qj"; }
+    std::string getPictureFolderSuffix() override { return "_hd"; }
+    std::string getPlatform() override { return "linux"; }
+    std::string getStore() override { return "direct"; }
+    std::string getDeviceIdDigest() override { return "d41d8c"; }
+};
+
+// Records the named events with the texts of their lists and their JSON.
+class MiniShopBusLog : public EventListener {
+public:
+    explicit MiniShopBusLog(const std::vector<std::string>& names) {
+        for (const std::string& name : names) EventDispatcher::instance().addListener(name, this);
+    }
+    ~MiniShopBusLog() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        std::string entry = event->name();
+        if (const std::vector<std::string>* list = event->stringList())
+            for (const std::string& text : *list) entry += " " + text;
+        if (JsonDocument* json = event->json()) entry += " " + json->toJson();
+        entries.push_back(entry);
+        return false;
+    }
+    std::vector<std::string> entries;
+};
+
+const char* const kMiniShopBox =
+    "<Dialog x='383' y='234' width='600' height='300'>"
+    "  <Widget name='message_field' x='20' y='20' width='560' height='150'><Text name='message' width='560'/>"
+    "    <PriceTag name='price' width='100' height='30'/></Widget>"
+    "  <Button name='left' x='50' y='200' width='150' height='50'/>"
+    "  <Button name='right' x='400' y='200' width='150' height='50'/>"
+    "</Dialog>";
+
+class MiniShopWidgetsTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        registerAllClasses();
+        clearXmlDocumentCache();
+        setUpWorld(&miniShopTestClock);
+        dir.write("aspect/test/layouts.xml",
+                    "<Layouts><Layout name='Other' xml='plain.xml'/><Layout name='SlotMachine' xml='plain.xml'/></Layouts>");
+        dir.write("aspect/test/plain.xml", "<Layout/>");
+        dir.write("aspect/test/message_box/message_box.xml", kMiniShopBox);
+        dir.write("aspect/test/interface/button_down_effect.xml", "<AnimController/>");
+        dir.write("aspect/test/interface/button_up_effect.xml", "<AnimController/>");
+        app.setResourceRoot(dir.path());
+        app.setAspectFolder("test");
+        Config& config = *app.getConfig();
+        config.setString("price_hint1", "90");
+        config.setString("price_hint2", "60");
+        config.setString("price_luck", "50");
+        registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
+        app.loadLayouts("layouts.xml");
+        app.setLoaded(true);
+        app.getDialogManager().setReadyCheck([] { return true; });
+        setMana(100);
+    }
+    void TearDown() override {
+        close();
+        for (int i = 0; i < 10 && shownBox(); ++i) answer(false);
+        clearXmlDocumentCache();
+        gametest::GameWorldTest::TearDown();
+    }
+    Widget* open(const std::string& xml) {
+        close();
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        root_.reset(createWidget("Widget"));
+        root_->loadXml("", document.RootElement());
+        root_->prepare();
+        root_->activate();
+        return root_.get();
+    }
+    void close() {
+        if (!root_) return;
+        root_->deactivate();
+        root_->unload();
+        root_.reset();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            double e = 16;
+            app.update(e);
+        }
+    }
+    void post(const std::string& name, const std::string& json) {
+        JEvent event(name, nullptr, json);
+        EventDispatcher::instance().dispatch(&event);
+        frames(6);
+    }
+    JMessageBox* shownBox() { return dynamic_cast<JMessageBox*>(app.getDialogManager().getCurrentDialog()); }
+    std::string shownMessage() {
+        JMessageBox* box = shownBox();
+        if (!box) return "(none)";
+        const std::map<int, std::string>& texts = box->getTexts();
+        std::map<int, std::string>::const_iterator it = texts.find(JMessageBox::TextMessage);
+        return it != texts.end() ? it->second : std::string();
+    }
+    void answer(bool yes) {
+        JMessageBox* box = shownBox();
+        ASSERT_NE(box, nullptr);
+        box->onButtonClick(yes ? box->getLeftButton() : box->getRightButton());
+        frames(10);
+    }
+    void setMana(uint32_t amount) {
+        auto* mana = dynamic_cast<CommodityInConfig*>(registry.get("mana"));
+        mana->setValue(amount, false);
+        mana->setValue(0, true);
+    }
+    uint32_t amount(const char* name) { return registry.get(name)->getAmount(); }
+    template <class T>
+    T* find(const std::string& name) {
+        return root_ ? dynamic_cast<T*>(root_->findChild(name, true)) : nullptr;
+    }
+
+    std::unique_ptr<Widget> root_;
+};
+
+const char* const kShopXml = "<Widget><MiniShop name='shop' event='offer_hints'/></Widget>";
+
+TEST_F(MiniShopWidgetsTest, TheBuyBoxShowsThePriceAndSellsOnlyOnBuy) {
+    struct Case {
+        const char* offer;
+        bool buy;
+        const char* price;
+        uint32_t mana, hints;
+    };
+    for (const Case& c : {Case{R"({"commodity":"hint1","msg":"OFFER"})", true, "90", 10, 3},
+                          Case{R"({"commodity":"hint1","qty":2,"msg":"OFFER"})", true, "60", 40, 2},
+                          Case{R"({"commodity":"hint1","msg":"OFFER"})", false, "90", 100, 0}}) {
+        SCOPED_TRACE(c.offer);
+        setMana(100);
+        const uint32_t before = amount("hint1");
+        open(kShopXml);
+        post("offer_hints", c.offer);
+        ASSERT_NE(shownBox(), nullptr);
+        EXPECT_EQ(shownMessage(), "OFFER");
+        EXPECT_EQ(shownBox()->getPriceText(), c.price);
+        answer(c.buy);
+        EXPECT_EQ(amount("mana"), c.mana);
+        EXPECT_EQ(amount("hint1") - before, c.hints);
+        EXPECT_EQ(shownBox(), nullptr);
+    }
+}
+
+TEST_F(MiniShopWidgetsTest, OffersWithoutAPriceOrCommodityShowNothing) {
+    open(kShopXml);
+    for (const char* offer : {R"({"commodity":"luck","qty":2})", R"({"commodity":"nothing"})", "{}",
+                              R"({"commodity":"hint1","qty":-3})"}) {
+        SCOPED_TRACE(offer);
+        post("offer_hints", offer);
+        EXPECT_EQ(shownBox(), nullptr);
+    }
+    EXPECT_EQ(amount("mana"), 100u);
+}
+
+TEST_F(MiniShopWidgetsTest, TwoQueuedOffersEachSellTheirOwnGoods) {
+    open(kShopXml);
+    const uint32_t hint1 = amount("hint1"), hint2 = amount("hint2");
+    JEvent first("offer_hints", nullptr, R"({"commodity":"hint1","qty":1,"msg":"FIRST"})");
+    JEvent second("offer_hints", nullptr, R"({"commodity":"hint2","qty":3,"msg":"SECOND"})");
+    EventDispatcher::instance().dispatch(&first);
+    EventDispatcher::instance().dispatch(&second);
+    frames(6);
+    EXPECT_EQ(shownMessage(), "FIRST");
+    answer(true);
+    EXPECT_EQ(amount("hint1") - hint1, 1u);
+    EXPECT_EQ(amount("hint2") - hint2, 0u);
+    EXPECT_EQ(amount("mana"), 70u);
+    frames(6);
+    EXPECT_EQ(shownMessage(), "SECOND");
+    answer(true);
+    EXPECT_EQ(amount("hint2") - hint2, 3u);
+    EXPECT_EQ(amount("mana"), 10u);
+}
+
+TEST_F(MiniShopWidgetsTest, AYesAfterTheManaFellAsksTheNoManaQuestion) {
+    MiniShopTestDevice seller;
+    for (bool sellsMana : {false, true}) {
+        SCOPED_TRACE(sellsMana);
+        Device::setInstance(sellsMana ? static_cast<Device*>(&seller) : &device);
+        setMana(100);
+        const uint32_t before = amount("hint1");
+        open(kShopXml);
+        post("offer_hints", R"({"commodity":"hint1","msg":"OFFER"})");
+        setMana(50);
+        answer(true);
+        EXPECT_EQ(amount("hint1"), before);
+        EXPECT_EQ(amount("mana"), 50u);
+        frames(6);
+        EXPECT_EQ(shownMessage(), sellsMana ? "ENOUGH_MANA" : "SHOP_NO_MANA");
+        // the offer made with too little mana asks the same question at once
+        answer(false);
+        post("offer_hints", R"({"commodity":"hint1","msg":"OFFER"})");
+        EXPECT_EQ(shownMessage(), sellsMana ? "ENOUGH_MANA" : "SHOP_NO_MANA");
+        answer(false);
+    }
+    Device::setInstance(&device);
+}
+
+TEST_F(MiniShopWidgetsTest, LuckBoughtOnTheSlotMachinePageReportsTheFullPrice) {
+    for (const char* page : {"SlotMachine", "Other"}) {
+        SCOPED_TRACE(page);
+        app.changeLayout(page, "");
+        frames(6);
+        ASSERT_EQ(app.getCurrentLayoutName(), page);
+        setMana(100);
+        MiniShopBusLog bus({"e_sm_changed_money"});
+        open(kShopXml);
+        post("offer_hints", R"({"commodity":"luck","msg":"OFFER"})");
+        answer(true);
+        EXPECT_EQ(amount("mana"), 50u);
+        if (std::string(page) == "SlotMachine")
+            EXPECT_EQ(bus.entries, std::vector<std::string>{R"(e_sm_changed_money { "money" : 50, "operation" : "-" })"});
+        else
+            EXPECT_TRUE(bus.entries.empty());
+    }
+}
+
+TEST_F(MiniShopWidgetsTest, TheRewardCounterGrantsEveryNumEventsAcrossRestarts) {
+    const char* xml = "<Widget><RewardCommodity name='reward' commodity='hint1' event='reaction_done' qty='2' num='3'/></Widget>";
+    const uint32_t before = amount("hint1");
+    open(xml);
+    std::vector<uint32_t> gained;
+    for (int i = 1; i <= 7; ++i) {
+        EventDispatcher::instance().post("reaction_done", nullptr);
+        gained.push_back(amount("hint1") - before);
+    }
+    EXPECT_EQ(gained, (std::vector<uint32_t>{0, 0, 2, 2, 2, 4, 4}));
+    EXPECT_EQ(app.getConfig()->getUInt("reward_hint1_reaction_done_count"), 1u);
+    // a restart continues from the stored count
+    open(xml);
+    EXPECT_EQ(find<RewardCommodity>("reward")->getCount(), 1u);
+    EventDispatcher::instance().post("reaction_done", nullptr);
+    EXPECT_EQ(amount("hint1") - before, 4u);
+    EventDispatcher::instance().post("reaction_done", nullptr);
+    EXPECT_EQ(amount("hint1") - before, 6u);
+    EXPECT_EQ(find<RewardCommodity>("reward")->getCount(), 0u);
+
+    open("<Widget><RewardCommodity name='reward' commodity='hint1' event='reaction_done' qty='2' num='0'/></Widget>");
+    for (int i = 0; i < 5; ++i) EventDispatcher::instance().post("reaction_done", nullptr);
+    EXPECT_EQ(amount("hint1") - before, 6u);
+    EXPECT_EQ(find<RewardCommodity>("reward")->getCount(), 5u);
+}
+
+TEST_F(MiniShopWidgetsTest, TheScoreShowsItsNumbersThroughTheSafeFormat) {
+    struct Case {
+        const char* attributes;
+        const char* event;  // null: only the initial text
+        const char* shown;
+        std::vector<std::string> posted;
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> played{"score_play play"};
+    for (const Case& c : {Case{"two='1'", nullptr, "0/0", none}, Case{"", nullptr, "0", none},
+                          Case{"alias='%d'", R"({"value":[7]})", "7", played},
+                          Case{"alias='%d of %d'", R"({"value":[3,9],"playAni":false})", "3 of 9", none},
+                          Case{"alias='%n%s%d'", R"({"value":[4,5]})", "%n45", played},
+                          Case{"", R"({"value":"x"})", "0", played}, Case{"", "{}", "0", none}}) {
+        SCOPED_TRACE(std::string(c.attributes) + " " + (c.event ? c.event : ""));
+        MiniShopBusLog bus({"score_play"});
+        open(std::string("<Widget><ScoreWidget name='score' catch='score_new' send='score_play' ") + c.attributes +
+             "><Text name='value'/></ScoreWidget></Widget>");
+        if (c.event) {
+            JEvent event("score_new", nullptr, c.event);
+            EventDispatcher::instance().dispatch(&event);
+        }
+        EXPECT_EQ(find<Label>("value")->getText(), c.shown);
+        EXPECT_EQ(bus.entries, c.posted);
+    }
+}
+
+TEST_F(MiniShopWidgetsTest, TheProductIdJoinsTheDeviceFieldsInOrder) {
+    MiniShopTestDevice named;
+    Device::setInstance(&named);
+    EXPECT_EQ(productIdText(), "1.2.3//qj_hd/linux/direct/d41d8c");
+    open("<Widget><ProductID name='id'><Text name='value'/></ProductID></Widget>");
+    EXPECT_EQ(find<Label>("value")->getText(), "1.2.3//qj_hd/linux/direct/d41d8c");
+    Device::setInstance(&device);
+}
+
+}  // namespace
