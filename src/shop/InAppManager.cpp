@@ -190,23 +190,22 @@ InAppManager::~InAppManager() {
     life_->owner = nullptr;
 }
 
-void InAppManager::onMainThread(std::function<void(InAppManager&)> job) {
+void InAppManager::onMainThread(std::function<void(InAppManager&)> job) { runForOwner(life_, std::move(job)); }
+
+void InAppManager::runForOwner(const std::weak_ptr<Life>& weak, std::function<void(InAppManager&)> job) {
     Application* app = Application::instance();
-    if (!app || app->isMainThread()) {
-        job(*this);
+    if (app && !app->isMainThread()) {
+        app->addModuleStep([weak, job]() { runForOwner(weak, job); });
         return;
     }
-    std::weak_ptr<Life> weak = life_;
-    app->addModuleStep([weak, job]() {
-        std::shared_ptr<Life> life = weak.lock();
-        InAppManager* owner = nullptr;
-        if (life) {
-            std::lock_guard<std::mutex> guard(life->lock);
-            owner = life->owner;
-        }
-        // the manager goes only on the main thread, so it stays for the call
-        if (owner) job(*owner);
-    });
+    InAppManager* owner = nullptr;
+    if (std::shared_ptr<Life> life = weak.lock()) {
+        std::lock_guard<std::mutex> guard(life->lock);
+        owner = life->owner;
+    }
+    // the manager goes only on the main thread, so it stays for the call; no lock is held
+    // during it, so the job may start purchases whose answers come at once
+    if (owner) job(*owner);
 }
 
 bool InAppManager::buy(const std::string& id) {
@@ -237,10 +236,9 @@ bool InAppManager::buy(const std::string& id) {
                                                                           const std::string& error) {
             std::shared_ptr<PendingSet> set = pendingWeak.lock();
             if (set) ++set->answers;
-            std::shared_ptr<Life> life = weak.lock();
-            if (!life) return;
-            std::lock_guard<std::mutex> lifeGuard(life->lock);
-            if (life->owner) life->owner->onPurchaseAnswer(product, ticket, success, error);
+            runForOwner(weak, [product, ticket, success, error](InAppManager& manager) {
+                manager.purchaseAnswer(product, ticket, success, error);
+            });
         });
         if (!started && !untracked) {
             std::multiset<std::string>::iterator it = pending_->ids.find(target);
@@ -439,10 +437,9 @@ bool InAppManager::requestConsume(Purchase& record) {
         device->consumeInApp(record.name, record.receipt,
                              [weak](const std::string& product, const std::string& data, int32_t success,
                                     const std::string& error) {
-                                 std::shared_ptr<Life> life = weak.lock();
-                                 if (!life) return;
-                                 std::lock_guard<std::mutex> guard(life->lock);
-                                 if (life->owner) life->owner->onConsumeAnswer(product, data, success, error);
+                                 runForOwner(weak, [product, data, success, error](InAppManager& manager) {
+                                     manager.consumeAnswer(product, data, success, error);
+                                 });
                              });
     return false;
 }
@@ -589,11 +586,7 @@ std::function<void(bool)> InAppManager::completionCallback() {
     std::weak_ptr<Life> weak = life_;
     return [weakPending, weak](bool success) {
         if (std::shared_ptr<PendingSet> state = weakPending.lock()) ++state->retrievals;
-        std::shared_ptr<Life> life = weak.lock();
-        if (!life) return;
-        std::lock_guard<std::mutex> guard(life->lock);
-        if (life->owner)
-            life->owner->onMainThread([success](InAppManager& manager) { manager.onRestored(success); });
+        runForOwner(weak, [success](InAppManager& manager) { manager.onRestored(success); });
     };
 }
 

@@ -126,6 +126,7 @@ private:
     // Runs `job` on the main thread while this manager lives: at once on it (or when there is
     // no application), otherwise through the application's set-up queue.
     void onMainThread(std::function<void(InAppManager&)> job);
+    static void runForOwner(const std::weak_ptr<Life>& weak, std::function<void(InAppManager&)> job);
     void purchaseAnswer(const std::string& productId, const std::string& receipt, int32_t success,
                         const std::string& error);
     void consumeAnswer(const std::string& productId, const std::string& receipt, int32_t success,

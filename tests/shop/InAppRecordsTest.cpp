@@ -296,3 +296,32 @@ TEST_F(InAppRecordsTest, RestoredPairsNotYetRecordedAreDelivered) {
     frames(*manager, 3);
     EXPECT_EQ(grants_, 1);
 }
+
+namespace {
+
+// Buys another product from inside the purchase event of the first one.
+class RecordsBuyAgain : public EventListener {
+public:
+    explicit RecordsBuyAgain(InAppManager& manager) : manager_(manager) {
+        EventDispatcher::instance().addListener("event_inapp_bought", this);
+    }
+    ~RecordsBuyAgain() override { stopListening(); }
+    bool onEvent(Event*) override {
+        if (++calls_ == 1) manager_.buy("mana200");
+        return false;
+    }
+
+private:
+    InAppManager& manager_;
+    int calls_ = 0;
+};
+
+}  // namespace
+
+TEST_F(InAppRecordsTest, AListenerMayBuyAgainFromInsideAnAnswer) {
+    std::unique_ptr<InAppManager> manager = makeManager();
+    RecordsBuyAgain again(*manager);
+    store_.receipt = "";
+    EXPECT_TRUE(manager->buy("mana1000"));
+    EXPECT_EQ(manager->records().size(), 2u) << "both answers, given at once, are recorded";
+}
