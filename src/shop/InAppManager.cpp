@@ -60,6 +60,10 @@ void postEvent(const std::string& name, const std::string& id, const std::string
     EventDispatcher::instance().dispatch(&event);
 }
 
+// The player declined: the stores' "inapp_user_cancelled" and the desktop device's emulated
+// store's "User Canceled" (its "No").
+bool isCancellation(const std::string& error) { return error == "inapp_user_cancelled" || error == "User Canceled"; }
+
 // A failed purchase or consumption: the error's own text when the string table translates it,
 // otherwise "SHOP_INAPP_ERROR".
 void reportError(const std::string& error) {
@@ -282,7 +286,7 @@ void InAppManager::purchaseAnswer(const std::string& productId, const std::strin
         return;
     }
     if (error == "inapp_pending") return;
-    if (error != "inapp_user_cancelled") reportError(error);
+    if (!isCancellation(error)) reportError(error);
     postEvent("event_inapp_error", productId, receipt, false);
 }
 
@@ -293,7 +297,7 @@ void InAppManager::consumeAnswer(const std::string& productId, const std::string
         inAppConsumed(productId, receipt);
         return;
     }
-    if (error == "inapp_user_cancelled" || error == "inapp_pending") return;
+    if (isCancellation(error) || error == "inapp_pending") return;
     reportError(error);
 }
 

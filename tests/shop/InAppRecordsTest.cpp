@@ -161,6 +161,7 @@ TEST_F(InAppRecordsTest, FailedAnswersFollowTheirTable) {
     const Case cases[] = {
         {"already_owned", true, true, false, false},   {"already_owned", false, false, false, false},
         {"inapp_pending", true, false, false, false},  {"inapp_user_cancelled", true, false, true, false},
+        {"User Canceled", true, false, true, false},
         {"store_broke", true, false, true, true},
     };
     for (const Case& c : cases) {
