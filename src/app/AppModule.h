@@ -37,6 +37,8 @@ public:
     virtual void convertSaves(Application& /*app*/, bool /*afterRestore*/) {}
     // A complete frame of the application (after its music).
     virtual void update(Application& /*app*/, double& /*delta*/) {}
+    // Each frame right after the scheduler's timers, before the music and the modules' update.
+    virtual void updateAfterTimers(Application& /*app*/) {}
     // The settings were merged with a remote configuration.
     virtual void configChanged(Application& /*app*/) {}
     // A command the application's own table does not know. True when the module knows it;

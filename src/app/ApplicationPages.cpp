@@ -164,6 +164,7 @@ void Application::update(double& delta) {
     dialogManager_->update(delta);
     applyPendingBack();
     scheduler_.update(delta);
+    for (const std::unique_ptr<AppModule>& module : modules_) module->updateAfterTimers(*this);
     // the remote configuration, every "config_update_time" seconds; 0 (or a value that is no
     // number) switches it off rather than asking in every frame
     configTimerMs_ += delta;

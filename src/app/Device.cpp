@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "app/NoAdsOffer.h"
 #include "app/SocialHandler.h"
 #include "gui/GuiServices.h"
 #include "ofLog.h"
@@ -88,7 +89,7 @@ const std::vector<std::pair<std::string, Device::QueryFunction>>& Device::queryT
         {"isDebugMode", [](B&) { return std::string("false"); }},
         {"hasVideoAvail", [](B& d) { return boolText(d.hasVideoAvail()); }},
         {"hasNeededAdsAvail", [](B& d) { return boolText(d.hasNeededAdsAvail()); }},
-        {"isNoAdsInappVisible", [](B&) { return std::string("false"); }},
+        {"isNoAdsInappVisible", [](B&) { return boolText(isNoAdsInappVisible()); }},
         {"hasVibrationSupport", [](B& d) { return boolText(d.hasVibrationSupport()); }},
         {"currGameIsOver",
          [](B&) {

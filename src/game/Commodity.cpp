@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/NoAdsOffer.h"
 #include "app/SoundTable.h"
 #include "game/Commodities.h"
 #include "game/GameFlow.h"
@@ -439,10 +440,7 @@ int CommodityBonuspack::getShopState(float& priceFactor, int& quantity) {
     return kShopBuyable;
 }
 
-void CommodityNoAds::add(uint32_t /*amount*/, bool /*bought*/) {
-    if (Config* store = config()) store->setBool("ad_inapp_bought", true);
-    post("no_ads_bought", nullptr);
-}
+void CommodityNoAds::add(uint32_t /*amount*/, bool /*bought*/) { markNoAdsBought(); }
 
 namespace {
 uint32_t lightIncrement() {

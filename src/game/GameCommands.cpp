@@ -93,6 +93,11 @@ bool GameModule::handleCommand(Application& app, const std::string& name, const 
         commandBuyEnergy(app, params);
         return true;
     }
+    if (name == "noadd") {
+        // a developer's switch of the no-ads purchase
+        if (Config* config = app.getConfig()) config->setBool("ad_inapp_bought", !config->getBool("ad_inapp_bought"));
+        return true;
+    }
     if (name == "restore_inapps") {
         commandRestoreInapps(app);
         return true;

@@ -76,13 +76,18 @@ void GameModule::load(Application& app, LoadStage stage) {
         // the purchase manager, with the products the settings define
         if (!inAppManager_) {
             inAppManager_.reset(new InAppManager());
-            if (Config* config = app.getConfig()) inAppManager_->loadProducts(*config);
+            if (Config* config = app.getConfig()) {
+                inAppManager_->loadProducts(*config);
+                inAppManager_->registerHandlers(*config);
+            }
         }
         break;
     case LoadStage::Pictures:
         break;
     case LoadStage::Title:
         createTitleGame(app);
+        // the purchases recorded earlier, processed from the next frame on
+        if (inAppManager_) inAppManager_->load();
         break;
     case LoadStage::Handlers:
         // purchases made before the first hint dialog count for the ad-hint pause too
@@ -114,6 +119,11 @@ void GameModule::convertSaves(Application& app, bool /*afterRestore*/) {
     // every game's save lifted to the current save version (the title's own converter class
     // when one is registered, else the common one)
     upgradeGameSaves(title);
+}
+
+void GameModule::updateAfterTimers(Application&) {
+    // the purchases answered meanwhile, before the automatic actions look at them
+    if (inAppManager_) inAppManager_->update();
 }
 
 void GameModule::update(Application&, double&) {

@@ -63,6 +63,7 @@ public:
     void load(Application& app, LoadStage stage) override;
     void convertSaves(Application& app, bool afterRestore) override;
     void update(Application& app, double& delta) override;
+    void updateAfterTimers(Application& app) override;
     void configChanged(Application& app) override;
     // The game's commands (GameCommands.cpp).
     bool handleCommand(Application& app, const std::string& name, const std::vector<std::string>& params,

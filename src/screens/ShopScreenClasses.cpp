@@ -4,6 +4,7 @@
 #include "screens/LayoutShop.h"
 #include "screens/SaleWidgets.h"
 #include "screens/WidgetArrange.h"
+#include "shop/NoAdsInappControl.h"
 #include "shop/ShopItem.h"
 
 void registerShopScreenClasses() {
@@ -17,4 +18,5 @@ void registerShopScreenClasses() {
     IM_REGISTER_CLASS("StarterKitTimer", StarterKitTimer);
     IM_REGISTER_CLASS("ShopItem", ShopItem);
     IM_REGISTER_CLASS("InAppWidget", InAppWidget);
+    IM_REGISTER_CLASS("ShowNoAds", NoAdsInappControl);
 }

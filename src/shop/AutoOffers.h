@@ -2,6 +2,7 @@
 // The automatic (timed) offers of the shop. Only what the widget conditions ask is here yet:
 // whether a timed offer is running and the time left of the soonest; the offers themselves come with the shop.
 #include <cstdint>
+#include <string>
 
 class AutoOffers {
 public:
@@ -18,6 +19,11 @@ public:
     // Shows the box of the automatic offer "auto_offer_lt_100_mp" and answers true while that
     // offer runs; false otherwise (always, until the shop's offers are loaded).
     bool showLowManaOfferIfRunning();
+    // Whether a timed offer takes the purchase of the product defined under `key` over (no
+    // offer does until the offers are loaded).
+    bool interceptPurchase(const std::string& /*key*/) { return false; }
+    // The bonus type of the timed offer covering `key`; -1 while none does.
+    int getOfferBonusType(const std::string& /*key*/) const { return -1; }
 
     AutoOffers(const AutoOffers&) = delete;
     AutoOffers& operator=(const AutoOffers&) = delete;

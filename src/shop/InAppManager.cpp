@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
+#include "app/Localization.h"
+#include "app/WaitScreen.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "gui/EventDispatcher.h"
+#include "shop/AutoAction.h"
+#include "shop/AutoOffers.h"
+#include "shop/InAppHandler.h"
+#include "shop/InAppHandlerBonusPack.h"
 #include "gui/JEvent.h"
+#include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -35,23 +44,31 @@ std::string jsonText(const std::string& id, const std::string& ticket) {
     return doc.toJson();
 }
 
-// "event_inapp_buy" for the main thread's listeners.
-void postBought(const std::string& id, const std::string& ticket) {
-    const std::string json = jsonText(id, ticket);
-    if (Application* app = Application::instance()) {
-        app->postForMainThread("event_inapp_buy", json);
-        return;
+const char* const kDeliveredKey = "inapp_delivered";
+
+// A purchase event with {"id": ..., "ticket": ...} (or {"id": ...} alone).
+void postEvent(const std::string& name, const std::string& id, const std::string& ticket, bool withTicket) {
+    std::string json;
+    if (withTicket) {
+        json = jsonText(id, ticket);
+    } else {
+        JsonDocument doc(std::string("{}"));
+        doc.getOrAddMember("id", JSON_STRING).setString(id);
+        json = doc.toJson();
     }
-    JEvent event("event_inapp_buy", nullptr, json);
+    JEvent event(name, nullptr, json);
     EventDispatcher::instance().dispatch(&event);
 }
 
-// A failed purchase: the box "SHOP_INAPP_ERROR" on the main thread, unless the player
-// canceled it or it waits at the store.
-void reportFailure(const std::string& error) {
-    if (error == "User Canceled" || error == "inapp_user_cancelled" || error == "inapp_pending") return;
-    Application* app = Application::instance();
-    if (app && app->isMainThread()) app->showPlainMessageBox("SHOP_INAPP_ERROR", nullptr, 0, "DISMISS", std::string());
+// The player declined: the stores' "inapp_user_cancelled" and the desktop device's emulated
+// store's "User Canceled" (its "No").
+bool isCancellation(const std::string& error) { return error == "inapp_user_cancelled" || error == "User Canceled"; }
+
+// A failed purchase or consumption: the error's own text when the string table translates it,
+// otherwise "SHOP_INAPP_ERROR".
+void reportError(const std::string& error) {
+    if (Application* app = Application::instance())
+        app->showPlainMessageBox(InAppManager::errorText(error), nullptr, 0, "DISMISS", std::string());
 }
 
 }  // namespace
@@ -164,46 +181,439 @@ std::string InAppManager::getBonusOfferProduct(bool allowStarterKit) const {
 }
 
 bool InAppManager::isPending(const std::string& id) const {
-    std::lock_guard<std::mutex> guard(pending_->lock);
+    std::lock_guard<std::recursive_mutex> guard(pending_->lock);
     return pending_->ids.count(id) != 0;
+}
+
+const char* const InAppManager::kFileName = "purchases.xml";
+
+InAppManager::InAppManager() { life_->owner = this; }
+
+InAppManager::~InAppManager() {
+    std::lock_guard<std::mutex> guard(life_->lock);
+    life_->owner = nullptr;
+}
+
+void InAppManager::onMainThread(std::function<void(InAppManager&)> job) { runForOwner(life_, std::move(job)); }
+
+void InAppManager::runForOwner(const std::weak_ptr<Life>& weak, std::function<void(InAppManager&)> job) {
+    Application* app = Application::instance();
+    if (app && !app->isMainThread()) {
+        app->addModuleStep([weak, job]() { runForOwner(weak, job); });
+        return;
+    }
+    InAppManager* owner = nullptr;
+    if (std::shared_ptr<Life> life = weak.lock()) {
+        std::lock_guard<std::mutex> guard(life->lock);
+        owner = life->owner;
+    }
+    // the manager goes only on the main thread, so it stays for the call; no lock is held
+    // during it, so the job may start purchases whose answers come at once
+    if (owner) job(*owner);
 }
 
 bool InAppManager::buy(const std::string& id) {
     if (id.empty()) return false;
-    Device* device = Device::instance();
-    if (!device) return false;
-    {
-        std::lock_guard<std::mutex> guard(pending_->lock);
-        if (!pending_->ids.insert(id).second) return false;
+    if (WaitScreen* wait = WaitScreen::current()) wait->show();
+    std::string target = id;
+    if (const Product* product = getProductById(id)) {
+        if (const Product* offered = getProductByKey(product->key)) target = offered->id;
+        if (AutoOffers::instance().interceptPurchase(product->key)) return true;
     }
-    // the answer holds the pending set only weakly: a late answer after the manager went
-    // finds nothing to update and posts nothing
-    std::weak_ptr<PendingSet> weak = pending_;
-    const bool started = device->buyInApp(
-        id, [weak](const std::string& product, const std::string& ticket, int32_t success, const std::string& error) {
-            std::shared_ptr<PendingSet> set = weak.lock();
-            if (!set) return;
-            {
-                std::lock_guard<std::mutex> guard(set->lock);
-                set->ids.erase(product);
-            }
-            if (success)
-                postBought(product, ticket);
-            else
-                reportFailure(error);
+    Device* device = Device::instance();
+    Config* config = Commodity::config();
+    const bool untracked = config && config->getBool("disable_inapp_request");
+    bool started = false;
+    {
+        std::unique_lock<std::recursive_mutex> guard(pending_->lock);
+        if (!untracked) {
+            if (pending_->ids.count(target) != 0) return false;
+            // noted before the device is asked, so an answer given inside buyInApp finds it
+            pending_->ids.insert(target);
+        }
+        if (config) config->setUInt("inapp_pressed", uint32_t(uint64_t(Commodity::now())));
+        // the answer holds the manager only weakly: a late answer after it went is dropped
+        std::weak_ptr<Life> weak = life_;
+        std::weak_ptr<PendingSet> pendingWeak = pending_;
+        started = device && device->buyInApp(target, [weak, pendingWeak](const std::string& product,
+                                                                          const std::string& ticket, int32_t success,
+                                                                          const std::string& error) {
+            std::shared_ptr<PendingSet> set = pendingWeak.lock();
+            if (set) ++set->answers;
+            runForOwner(weak, [product, ticket, success, error](InAppManager& manager) {
+                manager.purchaseAnswer(product, ticket, success, error);
+            });
         });
+        if (!started && !untracked) {
+            std::multiset<std::string>::iterator it = pending_->ids.find(target);
+            if (it != pending_->ids.end()) pending_->ids.erase(it);
+        }
+    }
     if (!started) {
-        std::lock_guard<std::mutex> guard(pending_->lock);
-        pending_->ids.erase(id);
+        if (Application* app = Application::instance())
+            app->showPlainMessageBox("SHOP_INAPP_ERROR", nullptr, 0, "DISMISS", std::string());
+        if (WaitScreen* wait = WaitScreen::current()) wait->hide();
     }
     return started;
 }
 
+void InAppManager::onPurchaseAnswer(const std::string& productId, const std::string& receipt, int32_t success,
+                                    const std::string& error) {
+    onMainThread([productId, receipt, success, error](InAppManager& manager) {
+        manager.purchaseAnswer(productId, receipt, success, error);
+    });
+}
+
+void InAppManager::onConsumeAnswer(const std::string& productId, const std::string& receipt, int32_t success,
+                                   const std::string& error) {
+    onMainThread([productId, receipt, success, error](InAppManager& manager) {
+        manager.consumeAnswer(productId, receipt, success, error);
+    });
+}
+
+void InAppManager::purchaseAnswer(const std::string& productId, const std::string& receipt, int32_t success,
+                                  const std::string& error) {
+    if (WaitScreen* wait = WaitScreen::current()) wait->hide();
+    removePending(productId);
+    if (success) {
+        onPurchased(productId, receipt);
+        return;
+    }
+    if (error == "already_owned") {
+        if (isConsumable(productId)) {
+            if (Device* device = Device::instance()) device->consumeInApp(productId, std::string(), BuyInAppCallback());
+        }
+        return;
+    }
+    if (error == "inapp_pending") return;
+    if (!isCancellation(error)) reportError(error);
+    postEvent("event_inapp_error", productId, receipt, false);
+}
+
+void InAppManager::consumeAnswer(const std::string& productId, const std::string& receipt, int32_t success,
+                                 const std::string& error) {
+    removePending(productId);
+    if (success) {
+        inAppConsumed(productId, receipt);
+        return;
+    }
+    if (isCancellation(error) || error == "inapp_pending") return;
+    reportError(error);
+}
+
+void InAppManager::removePending(const std::string& productId) {
+    Config* config = Commodity::config();
+    bool removed = config && config->getBool("disable_inapp_request");
+    {
+        std::lock_guard<std::recursive_mutex> guard(pending_->lock);
+        std::multiset<std::string>::iterator it = pending_->ids.find(productId);
+        if (it != pending_->ids.end()) {
+            pending_->ids.erase(it);
+            removed = true;
+        }
+    }
+    if (removed) AutoAction::onPurchaseAnswer(productId);
+}
+
+std::string InAppManager::errorText(const std::string& error) {
+    if (error.empty()) return "SHOP_INAPP_ERROR";
+    if (const Localization* localization = Localization::instance())
+        return localization->getString(error, true).empty() ? "SHOP_INAPP_ERROR" : error;
+    return error;
+}
+
+std::string InAppManager::recordKey(const std::string& receipt, const std::string& productId) {
+    return receipt.empty() ? "_" + productId : receipt;
+}
+
+std::string InAppManager::emptyReceiptKey(const std::string& productId) {
+    // zero-padded, so the file (written in key order) keeps the order of the purchases and a
+    // reload numbers them the same way
+    const uint32_t next = ++emptyReceiptCount_[productId];
+    char number[16];
+    std::snprintf(number, sizeof number, "#%06u", unsigned(next));
+    return recordKey(std::string(), productId) + number;
+}
+
+void InAppManager::onPurchased(const std::string& productId, const std::string& receipt) {
+    postEvent("event_inapp_buy", productId, receipt, true);
+    {
+        std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+        std::string key;
+        if (receipt.empty()) {
+            key = emptyReceiptKey(productId);
+        } else {
+            key = recordKey(receipt, productId);
+            std::map<std::string, std::shared_ptr<Purchase>>::iterator it = records_.find(key);
+            if (it != records_.end()) {
+                if (it->second->name == productId) return;  // already recorded
+                if (it->second->status == kBought) {
+                    // an undelivered purchase is never dropped: both stay
+                    ofLog(OF_ERROR, "InAppManager: receipt %s answered for %s and %s; both kept", receipt.c_str(),
+                          it->second->name.c_str(), productId.c_str());
+                    key = emptyReceiptKey(productId);
+                } else {
+                    records_.erase(it);
+                }
+            }
+        }
+        std::shared_ptr<Purchase> record = std::make_shared<Purchase>();
+        record->name = productId;
+        record->receipt = receipt;
+        record->status = kBought;
+        records_[key] = record;
+    }
+    save();
+    needsProcessing_ = true;
+    postEvent("event_inapp_bought", productId, receipt, true);
+}
+
+void InAppManager::inAppConsumed(const std::string& productId, const std::string& receipt) {
+    {
+        std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+        std::shared_ptr<Purchase> found;
+        std::map<std::string, std::shared_ptr<Purchase>>::iterator it = records_.find(recordKey(receipt, productId));
+        if (it != records_.end() && it->second->name == productId) found = it->second;
+        if (!found && receipt.empty()) {
+            // a purchase without receipt: the earliest of that product waiting for its consumption
+            for (const auto& entry : records_)
+                if (entry.second->name == productId && entry.second->receipt.empty() &&
+                    entry.second->status == kConsumeRequested) {
+                    found = entry.second;
+                    break;
+                }
+        }
+        if (!found) {
+            ofLog(OF_ERROR, "%s shouldn't be called for unexpected purchases (\"%s\", \"%s\")",
+                  "InAppManager::inAppConsumed", productId.c_str(), receipt.c_str());
+            return;
+        }
+        found->status = kConsumed;
+    }
+    save();
+}
+
+bool InAppManager::update() {
+    if (!needsProcessing_) return false;
+    needsProcessing_ = processRecords();
+    return needsProcessing_;
+}
+
+bool InAppManager::processRecords() {
+    std::vector<std::pair<std::string, std::shared_ptr<Purchase>>> list;
+    {
+        std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+        list.assign(records_.begin(), records_.end());
+    }
+    bool any = false;
+    for (const auto& entry : list) {
+        Purchase& record = *entry.second;
+        if (record.status == kBought)
+            any = deliver(entry.first, record) || any;
+        else if (record.status == kDelivered)
+            any = requestConsume(record) || any;
+    }
+    if (any) save();
+    return any;
+}
+
+bool InAppManager::deliver(const std::string& key, Purchase& record) {
+    InAppHandler* handler = getHandler(record.name);
+    if (!handler) return false;
+    if (!isNotedDelivered(key)) {
+        if (!handler->handle(record.name, record.receipt)) return false;  // stays bought
+        // the grant and its note reach the disk together before the record moves on
+        noteDelivered(key, true);
+    }
+    record.status = kDelivered;
+    if (Device* device = Device::instance()) device->finishInApp(InAppInfo(), record.receipt);
+    if (save()) noteDelivered(key, false);
+    postEvent("event_inapp_given", record.name, std::string(), false);
+    return true;
+}
+
+bool InAppManager::requestConsume(Purchase& record) {
+    InAppHandler* handler = getHandler(record.name);
+    if (handler && !handler->isConsumable()) return false;
+    record.status = kConsumeRequested;
+    std::weak_ptr<Life> weak = life_;
+    if (Device* device = Device::instance())
+        device->consumeInApp(record.name, record.receipt,
+                             [weak](const std::string& product, const std::string& data, int32_t success,
+                                    const std::string& error) {
+                                 runForOwner(weak, [product, data, success, error](InAppManager& manager) {
+                                     manager.consumeAnswer(product, data, success, error);
+                                 });
+                             });
+    return false;
+}
+
+bool InAppManager::isConsumable(const std::string& productId) const {
+    InAppHandler* handler = getHandler(productId);
+    return !handler || handler->isConsumable();
+}
+
+void InAppManager::registerHandlers(const Config& config) {
+    handlers_.clear();
+    std::vector<std::string> keys;
+    config.collectKeysWithPrefix("inapp", keys);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const std::string& key : keys) {
+        JsonDocument value(config.getString(key));
+        const std::string id = value.getRoot().getMember("id").asString();
+        // of two keys that define one id, the later one's handler is kept
+        if (!id.empty()) setHandler(id, std::unique_ptr<InAppHandler>(new InAppHandlerBonusPack(*this, key)));
+    }
+}
+
+void InAppManager::setHandler(const std::string& productId, std::unique_ptr<InAppHandler> handler) {
+    if (productId.empty()) return;
+    handlers_[productId] = std::move(handler);
+}
+
+InAppHandler* InAppManager::getHandler(const std::string& productId) const {
+    std::map<std::string, std::unique_ptr<InAppHandler>>::const_iterator it = handlers_.find(productId);
+    return it == handlers_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::pair<std::string, InAppManager::Purchase>> InAppManager::records() const {
+    std::vector<std::pair<std::string, Purchase>> out;
+    std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+    for (const auto& entry : records_) out.emplace_back(entry.first, *entry.second);
+    return out;
+}
+
+// --- the record file -------------------------------------------------------------------------
+
+std::string InAppManager::filePath() const {
+    if (!filePath_.empty()) return filePath_;
+    Application* app = Application::instance();
+    return app ? app->documentPath(kFileName) : std::string(kFileName);
+}
+
+void InAppManager::load() {
+    std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+    records_.clear();
+    emptyReceiptCount_.clear();
+    Device* device = Device::instance();
+    std::string text;
+    if (!device || !device->readFile(filePath(), text)) return;
+    TiXmlDocument document;
+    if (!parseXmlText(text, &document)) {
+        ofLog(OF_ERROR, "InAppManager: %s cannot be read", filePath().c_str());
+        return;
+    }
+    const TiXmlElement* root = document.RootElement();
+    for (const TiXmlElement* element = root ? root->FirstChildElement("Purchase") : nullptr; element;
+         element = element->NextSiblingElement("Purchase")) {
+        std::shared_ptr<Purchase> record = std::make_shared<Purchase>();
+        record->name = getXmlAttribute(element, "name", std::string());
+        record->receipt = getXmlAttribute(element, "receipt", std::string());
+        int status = 0;
+        if (element->QueryIntAttribute("status", &status) != TIXML_SUCCESS || status < kUndetermined ||
+            status > kConsumed)
+            status = kUndetermined;
+        record->status = status == kConsumeRequested ? kDelivered : status;
+        const std::string key =
+            record->receipt.empty() ? emptyReceiptKey(record->name) : recordKey(record->receipt, record->name);
+        records_.emplace(key, record);  // the first element of a key wins
+    }
+    needsProcessing_ = true;
+}
+
+bool InAppManager::save() const {
+    TiXmlElement root("Purchases");
+    {
+        std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+        for (const auto& entry : records_) {
+            TiXmlElement element("Purchase");
+            element.SetAttribute("name", entry.second->name.c_str());
+            element.SetAttribute("receipt", entry.second->receipt.c_str());
+            // a consumption asked for is asked for again after a restart
+            const int status = entry.second->status == kConsumeRequested ? kDelivered : entry.second->status;
+            element.SetAttribute("status", status);
+            root.InsertEndChild(element);
+        }
+    }
+    TiXmlDocument document;
+    document.InsertEndChild(root);
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    Device* device = Device::instance();
+    if (!device || !device->writeFile(filePath(), printer.Str())) {
+        ofLog(OF_ERROR, "InAppManager: %s could not be written", filePath().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The keys delivered but not yet written as delivered, in the configuration value
+// "inapp_delivered" (a JSON array), saved with the goods.
+bool InAppManager::isNotedDelivered(const std::string& key) const {
+    Config* config = Commodity::config();
+    if (!config) return false;
+    JsonDocument noted(config->getString(kDeliveredKey));
+    const JsonValue root = noted.getRoot();
+    if (root.getType() != JSON_ARRAY) return false;
+    for (int i = 0; i < root.childCount(); ++i)
+        if (root.getElement(i).asString() == key) return true;
+    return false;
+}
+
+void InAppManager::noteDelivered(const std::string& key, bool delivered) {
+    Config* config = Commodity::config();
+    if (!config) return;
+    JsonDocument noted(config->getString(kDeliveredKey));
+    std::vector<std::string> keys;
+    const JsonValue root = noted.getRoot();
+    if (root.getType() == JSON_ARRAY)
+        for (int i = 0; i < root.childCount(); ++i) keys.push_back(root.getElement(i).asString());
+    keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+    if (delivered) keys.push_back(key);
+    if (keys.empty()) {
+        config->setString(kDeliveredKey, std::string());
+    } else {
+        JsonDocument out(std::string("[]"));
+        const JsonValue array = out.getRoot();
+        for (const std::string& k : keys) array.getOrAddMember("", JSON_STRING).setString(k);
+        config->setString(kDeliveredKey, out.toJson());
+    }
+    if (!config->save()) ofLog(OF_ERROR, "InAppManager: the settings could not be saved after a delivery");
+}
+
+// --- restoring ---------------------------------------------------------------------------------
+
 std::function<void(bool)> InAppManager::completionCallback() {
-    std::weak_ptr<PendingSet> weak = pending_;
-    return [weak](bool) {
-        if (std::shared_ptr<PendingSet> state = weak.lock()) ++state->retrievals;
+    std::weak_ptr<PendingSet> weakPending = pending_;
+    std::weak_ptr<Life> weak = life_;
+    return [weakPending, weak](bool success) {
+        if (std::shared_ptr<PendingSet> state = weakPending.lock()) ++state->retrievals;
+        runForOwner(weak, [success](InAppManager& manager) { manager.onRestored(success); });
     };
+}
+
+void InAppManager::onRestored(bool success) {
+    if (!success) return;
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+        const size_t count = std::min(productList_.size(), purchaseList_.size());
+        for (size_t i = 0; i < count; ++i) {
+            const std::string key = recordKey(purchaseList_[i], productList_[i]);
+            if (purchaseList_[i].empty() || records_.count(key) != 0) continue;
+            std::shared_ptr<Purchase> record = std::make_shared<Purchase>();
+            record->name = productList_[i];
+            record->receipt = purchaseList_[i];
+            record->status = kBought;
+            records_[key] = record;
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    save();
+    needsProcessing_ = true;
 }
 
 int64_t starterKitOfferEnd() {
@@ -217,7 +627,8 @@ bool isStarterKitOfferOpen() {
     if (!config) return false;
     if (config->getBool("disable_starter_kit_inapp")) return false;
     if (config->getBool("social_net_starter_kit_bought")) return false;
-    // no timed offer runs in the starter kit's place: the timed offers do not exist yet
+    // a timed offer in the starter kit's place
+    if (AutoOffers::instance().getOfferBonusType("inapp3") != -1) return false;
     const int64_t since = Commodity::now() - int64_t(config->getUInt("notify_first_run_time"));
     return since <= int64_t(config->getUInt("social_net_starter_kit_timeout"));
 }

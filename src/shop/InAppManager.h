@@ -1,19 +1,21 @@
 #pragma once
-// The purchase manager as the game uses it so far: its products (id, price text, the
-// configuration key that defines it and the goods), the two product lists handed to the
-// device when purchases are restored, and buying a product through the device. A product with
-// a pending purchase is refused. The device may answer a purchase later and on another
-// thread: the pending set has its own lock, and an answer that comes after the manager is
-// gone is dropped. A successful answer posts "event_inapp_buy" with {"id": product id,
-// "ticket": transaction} for the listeners of the main thread (through the application's
-// queue when one is published, else at once on the answering thread); a failure answered on
-// the main thread shows the box "SHOP_INAPP_ERROR" unless the player canceled.
+// The purchase manager: the products the configuration defines (every key that begins with
+// "inapp" whose value is a JSON object with a non-empty "id"; "what" names the goods, "bonus"
+// a bonus pack that goes with the product while "bonusEndTime" has not passed), their price
+// texts from the device, buying through the device, and a record of every bought transaction
+// in the writable file "purchases.xml".
 //
-// Products come from the configuration: every key that begins with "inapp" whose value is a
-// JSON object with a non-empty "id" ("what" names the goods, "bonus" a bonus pack that goes
-// with the product while "bonusEndTime" has not passed). The device fills the price texts.
-// There are no timed offers yet: no x2 variant replaces a key's product, and no automatic
-// action or device supplies a bonus.
+// The device may answer on any thread; every answer is handed to the main thread (the
+// application's set-up queue) before anything else happens, so the purchase events always
+// dispatch there. An answer that comes after the manager is gone is dropped.
+//
+// Records move through their statuses in `update`: bought (1) is delivered through the
+// product's handler (2), a consumable delivered purchase is consumed (3, written as 2) and the
+// consumption's success ends it (4). A delivery is crash-safe: once the handler granted the
+// goods, the record's key is noted as delivered in the configuration store and saved before
+// the record's new status is written, and a record at 1 whose key is noted advances without
+// a second grant. An answer without receipt is a transaction of its own (its key carries a
+// sequence number kept in memory), so two such purchases deliver twice.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -26,6 +28,7 @@
 
 class BonusPack;
 class Config;
+class InAppHandler;
 
 class InAppManager {
 public:
@@ -62,10 +65,51 @@ public:
     // text's digits read as the smallest number (the earlier one on a tie); empty for none.
     std::string getBonusOfferProduct(bool allowStarterKit) const;
 
+    enum PurchaseStatus { kUndetermined = 0, kBought = 1, kDelivered = 2, kConsumeRequested = 3, kConsumed = 4 };
+    struct Purchase {
+        std::string name;     // product id
+        std::string receipt;  // the platform's ticket (may be empty)
+        int status = kUndetermined;
+    };
+    static const char* const kFileName;  // "purchases.xml"
+
+    InAppManager();
+    ~InAppManager();
+    InAppManager(const InAppManager&) = delete;
+    InAppManager& operator=(const InAppManager&) = delete;
+
     // Starts the purchase through the device; false when refused (no device, unknown to the
-    // device, already pending).
+    // device, already pending). A refusal by the device shows "SHOP_INAPP_ERROR".
     bool buy(const std::string& id);
     bool isPending(const std::string& id) const;
+
+    // The device's answers (any thread; handed to the main thread).
+    void onPurchaseAnswer(const std::string& productId, const std::string& receipt, int32_t success,
+                          const std::string& error);
+    void onConsumeAnswer(const std::string& productId, const std::string& receipt, int32_t success,
+                         const std::string& error);
+
+    // The record file: the document folder's "purchases.xml" unless set.
+    void setFilePath(const std::string& path) { filePath_ = path; }
+    std::string filePath() const;
+    // Re-reads the records (an unreadable file leaves none and processes nothing).
+    void load();
+    bool save() const;
+    // One processing pass when one is due; answers whether another pass follows.
+    bool update();
+    // One bonus-pack handler per product id the configuration defines (keys in ascending byte
+    // order; of two keys with one id the later one's handler is kept).
+    void registerHandlers(const Config& config);
+    // The handler of a product id (owned); a later one for the same id replaces it.
+    void setHandler(const std::string& productId, std::unique_ptr<InAppHandler> handler);
+    InAppHandler* getHandler(const std::string& productId) const;
+    // A copy of the records in key order.
+    std::vector<std::pair<std::string, Purchase>> records() const;
+    // The text of the box for a failed purchase: the error when the string table translates it
+    // (without a string table: when it is not empty), else "SHOP_INAPP_ERROR".
+    static std::string errorText(const std::string& error);
+    // The key of a record: the receipt, else "_" and the product id.
+    static std::string recordKey(const std::string& receipt, const std::string& productId);
 
     std::vector<std::string>& getProductList() { return productList_; }
     std::vector<std::string>& getPurchaseList() { return purchaseList_; }
@@ -75,10 +119,43 @@ public:
     int getRetrievals() const { return pending_->retrievals; }
 
 private:
-    struct PendingSet {
+    struct Life {
         std::mutex lock;
-        std::set<std::string> ids;
+        InAppManager* owner = nullptr;
+    };
+    // Runs `job` on the main thread while this manager lives: at once on it (or when there is
+    // no application), otherwise through the application's set-up queue.
+    void onMainThread(std::function<void(InAppManager&)> job);
+    static void runForOwner(const std::weak_ptr<Life>& weak, std::function<void(InAppManager&)> job);
+    void purchaseAnswer(const std::string& productId, const std::string& receipt, int32_t success,
+                        const std::string& error);
+    void consumeAnswer(const std::string& productId, const std::string& receipt, int32_t success,
+                       const std::string& error);
+    void removePending(const std::string& productId);
+    void onPurchased(const std::string& productId, const std::string& receipt);
+    void inAppConsumed(const std::string& productId, const std::string& receipt);
+    void onRestored(bool success);
+    bool processRecords();
+    bool deliver(const std::string& key, Purchase& record);
+    bool requestConsume(Purchase& record);
+    bool isConsumable(const std::string& productId) const;
+    // A fresh key for an answer without receipt.
+    std::string emptyReceiptKey(const std::string& productId);
+    bool isNotedDelivered(const std::string& key) const;
+    void noteDelivered(const std::string& key, bool delivered);
+
+    std::shared_ptr<Life> life_ = std::make_shared<Life>();
+    std::string filePath_;
+    mutable std::recursive_mutex recordsLock_;
+    std::map<std::string, std::shared_ptr<Purchase>> records_;
+    std::map<std::string, uint32_t> emptyReceiptCount_;  // per product id, guarded by recordsLock_
+    std::atomic<bool> needsProcessing_{false};
+    std::map<std::string, std::unique_ptr<InAppHandler>> handlers_;
+    struct PendingSet {
+        std::recursive_mutex lock;
+        std::multiset<std::string> ids;
         std::atomic<int> retrievals{0};
+        std::atomic<int> answers{0};
     };
     std::map<std::string, Product> products_;
     std::shared_ptr<PendingSet> pending_ = std::make_shared<PendingSet>();

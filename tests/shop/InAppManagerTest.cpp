@@ -173,6 +173,7 @@ TEST_F(InAppProductsTest, ASuccessfulPurchasePostsItsIdAndTicketOnTheMainThread)
     std::thread other([&] { manager.buy("mana450"); });
     other.join();
     EXPECT_EQ(recorder.seen.size(), 1u);
-    app.dispatchQueuedEvents();
+    double frame = 16;
+    app.update(frame);
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"mana200 ticket-mana200", "mana450 ticket-mana450"}));
 }

@@ -232,7 +232,6 @@ const std::set<std::string> kPending = {
     "MessageBoxFortune", "Fortune", "SPentagramItem",
     "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",
     "ManaWidget", "FrameItemTimer", "CommodityQuantity", "ChestButton",
-    "ShowNoAds",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",

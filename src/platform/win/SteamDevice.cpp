@@ -129,6 +129,9 @@ void SteamDevice::retrievePurchases(std::vector<std::string>&, std::vector<std::
 
 bool SteamDevice::buyInApp(const std::string& product, BuyInAppCallback callback) {
     if (!callback) return false;
+    // no store is reachable: while purchases are switched on, the desktop device's emulated
+    // store asks the player instead
+    if (hasInApp()) return WinDevice::buyInApp(product, std::move(callback));
     callback(product, std::string(), 0, kPurchaseUnavailableText);
     return true;
 }

@@ -35,7 +35,8 @@ public:
     int32_t isPriceListRetrived() override;
     void retrievePurchases(std::vector<std::string>& products, std::vector<std::string>& purchases,
                            PurchasesCallback completion) override;
-    // The store purchase is not available: a given callback hears (product, "", 0,
+    // No store is reachable: while "steam_inapp_enable" is on the desktop device's emulated
+    // store asks the player; otherwise a given callback hears (product, "", 0,
     // kPurchaseUnavailableText) at once.
     bool buyInApp(const std::string& product, BuyInAppCallback callback) override;
     void rateGame() override;

@@ -183,3 +183,27 @@ TEST(SteamDevice, OwnAnswers) {
     device.rateGame();
     EXPECT_EQ(launcher.addresses(), std::vector<std::string>{SteamDevice::kRecommendPage});
 }
+
+TEST(SteamDevice, WhilePurchasesAreOnTheEmulatedStoreAsksThePlayer) {
+    Config config;
+    SteamDevice device;
+    device.setConfig(&config);
+    config.setString("steam_inapp_enable", "1");
+    device.setPurchaseQuestionDelay(std::chrono::milliseconds(0));
+    std::promise<std::string> asked;
+    device.setPurchaseQuestionPresenter(
+        [&](const std::string& text, const std::string&, const std::string&, WinBuyInApp* delegate) {
+            asked.set_value(text);
+            delegate->dialogAnswered(1);
+        });
+    std::promise<std::string> answer;
+    EXPECT_TRUE(device.buyInApp("mana1000", [&](const std::string& product, const std::string& id, int32_t ok,
+                                                const std::string& e) {
+        answer.set_value(product + " " + std::to_string(ok) + " " + e + (id.empty() ? " no ticket" : " ticket"));
+    }));
+    std::future<std::string> question = asked.get_future();
+    std::future<std::string> result = answer.get_future();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(question.get(), WinBuyInApp::kQuestionKey);
+    EXPECT_EQ(result.get(), "mana1000 1  ticket");
+}

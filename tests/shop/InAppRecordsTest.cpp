@@ -1,0 +1,328 @@
+// The purchase records: the device's answers on any thread become records of "purchases.xml"
+// on the main thread, and each frame moves them on: delivery through the product's handler,
+// the platform transaction finished, consumption.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "GameWorld.h"
+#include "app/Localization.h"
+#include "gui/DialogManager.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
+#include "shop/InAppHandler.h"
+#include "shop/InAppManager.h"
+#include "utils/Utf8.h"
+
+namespace {
+
+int64_t g_recordsNow = 1700000000;
+int64_t recordsTestClock() { return g_recordsNow; }
+
+// A store that answers as it is told: at once inside buyInApp, later (kept), or on another
+// thread; consumption answers at once with success unless told otherwise.
+class RecordsStoreDevice : public SteamDevice {
+public:
+    enum Mode { kAtOnce, kLater, kOtherThread };
+    bool buyInApp(const std::string& product, BuyInAppCallback callback) override {
+        asked.push_back(product);
+        if (refuse) return false;
+        if (mode == kLater) {
+            kept.push_back(callback);
+        } else if (mode == kOtherThread) {
+            std::thread answer([=] { callback(product, receipt, success, error); });
+            answer.join();
+        } else {
+            callback(product, receipt, success, error);
+        }
+        return true;
+    }
+    void consumeInApp(const std::string& product, const std::string& data, BuyInAppCallback callback) override {
+        consumed.push_back(product);
+        if (callback && consumeAnswers) callback(product, data, 1, std::string());
+    }
+    void finishInApp(const InAppInfo&, const std::string& data) override { finished.push_back(data); }
+
+    Mode mode = kAtOnce;
+    bool refuse = false;
+    std::string receipt = "r1";
+    int32_t success = 1;
+    std::string error;
+    bool consumeAnswers = true;
+    std::vector<std::string> asked, consumed, finished;
+    std::vector<BuyInAppCallback> kept;
+};
+
+class RecordsCountingHandler : public InAppHandler {
+public:
+    RecordsCountingHandler(int& count, bool consumable) : count_(count), consumable_(consumable) {}
+    bool handle(const std::string&, const std::string&) override { return ++count_ > 0; }
+    bool isConsumable() const override { return consumable_; }
+
+private:
+    int& count_;
+    bool consumable_;
+};
+
+// Records the purchase events with the thread they were dispatched on.
+class RecordsEventLog : public EventListener {
+public:
+    RecordsEventLog() {
+        for (const char* name : {"event_inapp_buy", "event_inapp_bought", "event_inapp_given", "event_inapp_error"})
+            EventDispatcher::instance().addListener(name, this);
+    }
+    ~RecordsEventLog() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        names.push_back(event->name());
+        if (std::this_thread::get_id() != mainThread) offMain = true;
+        return false;
+    }
+    std::vector<std::string> names;
+    bool offMain = false;
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+
+class InAppRecordsTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        g_recordsNow = 1700000000;
+        setUpWorld(&recordsTestClock);
+        Device::setInstance(&store_);
+    }
+    std::unique_ptr<InAppManager> makeManager(bool consumable = true) {
+        std::unique_ptr<InAppManager> manager(new InAppManager());
+        manager->setFilePath(path());
+        manager->setHandler("mana1000", std::unique_ptr<InAppHandler>(new RecordsCountingHandler(grants_, consumable)));
+        return manager;
+    }
+    std::string path() const { return dir.path() + "/purchases.xml"; }
+    std::string fileText() const {
+        std::ifstream in(path());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void writeFileText(const std::string& text) const { std::ofstream(path()) << text; }
+    void frames(InAppManager& manager, int count) {
+        for (int i = 0; i < count; ++i) {
+            double delta = 16;
+            app.update(delta);
+            manager.update();
+        }
+    }
+    std::vector<int> statuses(const InAppManager& manager) const {
+        std::vector<int> out;
+        for (const auto& entry : manager.records()) out.push_back(entry.second.status);
+        return out;
+    }
+    RecordsStoreDevice store_;
+    int grants_ = 0;
+};
+
+}  // namespace
+
+TEST_F(InAppRecordsTest, AnAnswerOnAnotherThreadIsRecordedDeliveredAndConsumedOnTheMainThread) {
+    std::unique_ptr<InAppManager> manager = makeManager();
+    RecordsEventLog log;
+    store_.mode = RecordsStoreDevice::kOtherThread;
+    ASSERT_TRUE(manager->buy("mana1000"));
+    EXPECT_TRUE(log.names.empty()) << "nothing happens on the answering thread";
+    frames(*manager, 3);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"event_inapp_buy", "event_inapp_bought", "event_inapp_given"}));
+    EXPECT_FALSE(log.offMain);
+    EXPECT_EQ(grants_, 1);
+    EXPECT_EQ(store_.finished, std::vector<std::string>{"r1"});
+    EXPECT_EQ(store_.consumed, std::vector<std::string>{"mana1000"});
+    EXPECT_EQ(statuses(*manager), std::vector<int>{InAppManager::kConsumed});
+    EXPECT_NE(fileText().find("status=\"4\""), std::string::npos) << fileText();
+    EXPECT_FALSE(manager->isPending("mana1000"));
+}
+
+TEST_F(InAppRecordsTest, ANonConsumablePurchaseStaysDeliveredForGood) {
+    std::unique_ptr<InAppManager> manager = makeManager(false);
+    manager->buy("mana1000");
+    frames(*manager, 4);
+    EXPECT_EQ(grants_, 1);
+    EXPECT_TRUE(store_.consumed.empty());
+    EXPECT_EQ(statuses(*manager), std::vector<int>{InAppManager::kDelivered});
+}
+
+TEST_F(InAppRecordsTest, FailedAnswersFollowTheirTable) {
+    struct Case {
+        const char* error;
+        bool consumable;
+        bool consumes;  // the product is consumed at once
+        bool errorEvent;
+        bool box;
+    };
+    const Case cases[] = {
+        {"already_owned", true, true, false, false},   {"already_owned", false, false, false, false},
+        {"inapp_pending", true, false, false, false},  {"inapp_user_cancelled", true, false, true, false},
+        {"User Canceled", true, false, true, false},
+        {"store_broke", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<InAppManager> manager = makeManager(c.consumable);
+        RecordsEventLog log;
+        store_.consumed.clear();
+        store_.success = 0;
+        store_.error = c.error;
+        const std::size_t boxes = app.getDialogManager().waitingCount();
+        EXPECT_TRUE(manager->buy("mana1000")) << c.error;
+        EXPECT_EQ(store_.consumed.size(), c.consumes ? 1u : 0u) << c.error;
+        EXPECT_EQ(log.names == std::vector<std::string>{"event_inapp_error"}, c.errorEvent) << c.error;
+        EXPECT_EQ(app.getDialogManager().waitingCount(), boxes + (c.box ? 1 : 0)) << c.error;
+        EXPECT_FALSE(manager->isPending("mana1000")) << c.error;
+        EXPECT_TRUE(manager->records().empty()) << c.error;
+    }
+}
+
+TEST_F(InAppRecordsTest, TheErrorTextIsTheTranslatedErrorElseTheGenericOne) {
+    EXPECT_EQ(InAppManager::errorText("store_broke"), "store_broke") << "no string table: the error itself";
+    EXPECT_EQ(InAppManager::errorText(""), "SHOP_INAPP_ERROR");
+    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    utf8::CharacterSet characters;
+    strings.setLanguage("EN", characters);
+    Localization::setInstance(&strings);
+    EXPECT_EQ(InAppManager::errorText("DISMISS"), "DISMISS");
+    EXPECT_EQ(InAppManager::errorText("store_broke"), "SHOP_INAPP_ERROR");
+    Localization::setInstance(nullptr);
+}
+
+TEST_F(InAppRecordsTest, ARefusalOrASecondBuyWhilePendingIsRefused) {
+    std::unique_ptr<InAppManager> manager = makeManager();
+    store_.refuse = true;
+    const std::size_t boxes = app.getDialogManager().waitingCount();
+    EXPECT_FALSE(manager->buy("mana1000"));
+    EXPECT_EQ(app.getDialogManager().waitingCount(), boxes + 1) << "SHOP_INAPP_ERROR";
+    EXPECT_FALSE(manager->isPending("mana1000"));
+
+    store_.refuse = false;
+    store_.mode = RecordsStoreDevice::kLater;
+    EXPECT_TRUE(manager->buy("mana1000"));
+    EXPECT_FALSE(manager->buy("mana1000"));
+    EXPECT_EQ(store_.asked.size(), 2u);
+    // untracked purchases: both reach the device
+    app.getConfig()->setString("disable_inapp_request", "1");
+    EXPECT_TRUE(manager->buy("mana200"));
+    EXPECT_TRUE(manager->buy("mana200"));
+    EXPECT_EQ(store_.asked.size(), 4u);
+    // an answer twice records once
+    store_.kept[0]("mana1000", "r1", 1, "");
+    store_.kept[0]("mana1000", "r1", 1, "");
+    EXPECT_EQ(manager->records().size(), 1u);
+}
+
+TEST_F(InAppRecordsTest, PurchasesWithoutReceiptAreEachATransactionOfTheirOwn) {
+    std::unique_ptr<InAppManager> manager = makeManager();
+    store_.receipt = "";
+    manager->buy("mana1000");
+    frames(*manager, 3);
+    manager->buy("mana1000");
+    frames(*manager, 3);
+    EXPECT_EQ(grants_, 2);
+    EXPECT_EQ(statuses(*manager), (std::vector<int>{InAppManager::kConsumed, InAppManager::kConsumed}));
+    EXPECT_NE(fileText().find("receipt=\"\""), std::string::npos) << "an empty receipt is written";
+    // both load back under keys of their own
+    std::unique_ptr<InAppManager> again = makeManager();
+    again->load();
+    EXPECT_EQ(again->records().size(), 2u);
+}
+
+TEST_F(InAppRecordsTest, AnUndeliveredRecordIsNeverDroppedByTheSameReceiptForAnotherProduct) {
+    std::unique_ptr<InAppManager> manager = makeManager();
+    store_.mode = RecordsStoreDevice::kLater;
+    manager->buy("mana1000");
+    manager->buy("mana200");
+    store_.kept[0]("mana1000", "same", 1, "");
+    store_.kept[1]("mana200", "same", 1, "");
+    std::vector<std::string> names;
+    for (const auto& entry : manager->records()) names.push_back(entry.second.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mana1000", "mana200"}));
+}
+
+TEST_F(InAppRecordsTest, TheFileIsReadWithItsBadDataLeftAlone) {
+    writeFileText(
+        "<Purchases>\n"
+        "\t<Purchase name=\"mana1000\" receipt=\"a\" status=\"7\" />\n"
+        "\t<Purchase name=\"mana1000\" receipt=\"b\" status=\"-1\" />\n"
+        "\t<Purchase name=\"mana1000\" receipt=\"c\" />\n"
+        "\t<Purchase name=\"mana1000\" receipt=\"d\" status=\"2\" />\n"
+        "\t<Purchase name=\"mana1000\" receipt=\"e\" status=\"1\" />\n"
+        "\t<Purchase name=\"mana1000\" receipt=\"e\" status=\"4\" />\n"
+        "</Purchases>\n");
+    std::unique_ptr<InAppManager> manager = makeManager();
+    manager->load();
+    EXPECT_EQ(statuses(*manager), (std::vector<int>{0, 0, 0, 2, 1})) << "the first element of a key wins";
+    frames(*manager, 3);
+    EXPECT_EQ(grants_, 1) << "the record at 1 is delivered once";
+    EXPECT_EQ(store_.consumed, (std::vector<std::string>{"mana1000", "mana1000"})) << "d consumed again, then e";
+    EXPECT_EQ(statuses(*manager), (std::vector<int>{0, 0, 0, 4, 4}));
+    // a restart delivers nothing again
+    std::unique_ptr<InAppManager> again = makeManager();
+    again->load();
+    frames(*again, 3);
+    EXPECT_EQ(grants_, 1);
+}
+
+TEST_F(InAppRecordsTest, ADeliveryNotedInTheSettingsAdvancesWithoutASecondGrant) {
+    // what a kill between the grant and the record's new status leaves behind
+    writeFileText("<Purchases><Purchase name=\"mana1000\" receipt=\"k\" status=\"1\" /></Purchases>");
+    app.getConfig()->setString("inapp_delivered", "[\"k\"]");
+    std::unique_ptr<InAppManager> manager = makeManager();
+    manager->load();
+    frames(*manager, 3);
+    EXPECT_EQ(grants_, 0);
+    EXPECT_EQ(statuses(*manager), std::vector<int>{InAppManager::kConsumed});
+    EXPECT_EQ(app.getConfig()->getString("inapp_delivered"), "") << "the note goes once the record says delivered";
+}
+
+TEST_F(InAppRecordsTest, AProductWithoutHandlerStaysBought) {
+    std::unique_ptr<InAppManager> manager = makeManager();
+    manager->buy("mana200");
+    frames(*manager, 3);
+    EXPECT_EQ(statuses(*manager), std::vector<int>{InAppManager::kBought});
+    EXPECT_TRUE(store_.finished.empty());
+}
+
+TEST_F(InAppRecordsTest, RestoredPairsNotYetRecordedAreDelivered) {
+    std::unique_ptr<InAppManager> manager = makeManager();
+    manager->getProductList() = {"mana1000", "mana1000"};
+    manager->getPurchaseList() = {"x", "x"};
+    manager->completionCallback()(true);
+    frames(*manager, 3);
+    EXPECT_EQ(grants_, 1);
+}
+
+namespace {
+
+// Buys another product from inside the purchase event of the first one.
+class RecordsBuyAgain : public EventListener {
+public:
+    explicit RecordsBuyAgain(InAppManager& manager) : manager_(manager) {
+        EventDispatcher::instance().addListener("event_inapp_bought", this);
+    }
+    ~RecordsBuyAgain() override { stopListening(); }
+    bool onEvent(Event*) override {
+        if (++calls_ == 1) manager_.buy("mana200");
+        return false;
+    }
+
+private:
+    InAppManager& manager_;
+    int calls_ = 0;
+};
+
+}  // namespace
+
+TEST_F(InAppRecordsTest, AListenerMayBuyAgainFromInsideAnAnswer) {
+    std::unique_ptr<InAppManager> manager = makeManager();
+    RecordsBuyAgain again(*manager);
+    store_.receipt = "";
+    EXPECT_TRUE(manager->buy("mana1000"));
+    EXPECT_EQ(manager->records().size(), 2u) << "both answers, given at once, are recorded";
+}
