@@ -30,8 +30,7 @@
 #include "utils/json/JsonDocument.h"
 
 GameModule::GameModule(Application& app)
-    : app_(app),
-      notifications_(new NotificationMng()),
+    : notifications_(new NotificationMng()),
       commodities_(new Commodities()),
       gameFlow_(new GameFlow()),
       rewardPack_(new BonusPack()) {

@@ -87,7 +87,6 @@ private:
     void continueGame(Application& app);
     void retrievePurchases();
 
-    Application& app_;
     std::unique_ptr<NotificationMng> notifications_;
     std::unique_ptr<Commodities> commodities_;
     std::unique_ptr<GameFlow> gameFlow_;

@@ -33,14 +33,6 @@ std::string miniShopSetting(const std::string& path, const std::string& key, con
     return fallback;
 }
 
-// The texts shown below the node, the node's own first.
-std::string miniShopTextsUnder(const WidgetTree& t, int node) {
-    std::string texts = t.nodes[static_cast<size_t>(node)].text;
-    for (size_t i = 0; i < t.nodes.size(); ++i)
-        if (t.isUnder(static_cast<int>(i), node) && t.nodes[i].shown) texts += "|" + t.nodes[i].text;
-    return texts;
-}
-
 TEST(ReagentMiniShop, HintsBoughtForManaOnThePlayPageStayAfterANewStart) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
