@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "app/Localization.h"
+#include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
+#include "gui/FontManager.h"
+#include "utils/Utf8.h"
 
 void fitDesign(int width, int height, int logicalWidth, int logicalHeight) {
     ScreenScale& screen = ScreenScale::instance();
@@ -34,4 +38,19 @@ std::unique_ptr<Application> makeHarnessApplication(bool oneToOneArt) {
 void logLine(const std::string& text) {
     std::printf("harness: %s\n", text.c_str());
     std::fflush(stdout);
+}
+
+std::unique_ptr<Localization> installDefaultTexts(Application& app) {
+    std::unique_ptr<Localization> localization(new Localization(app.resourcePath("localization"), "EN"));
+    utf8::CharacterSet characters;
+    localization->setLanguage(localization->defaultLanguage(), characters);
+    Localization::setInstance(localization.get());
+    GlyphIndexMap* glyphs = new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters));
+    GlyphIndexMap::setCurrent(glyphs);
+    glyphs->release();
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    fonts->loadConfig(app.resourcePath("fontconfig.xml"));
+    fonts->setLanguage(localization->currentLanguage());
+    app.setFontManager(std::move(fonts));
+    return localization;
 }

@@ -36,17 +36,7 @@ void HintsPage::setup() {
     config->setUInt("initgame_params_hint3", 0);
     app_->setConfig(std::move(config));
 
-    localization_.reset(new Localization(app_->resourcePath("localization"), "EN"));
-    utf8::CharacterSet characters;
-    localization_->setLanguage(localization_->defaultLanguage(), characters);
-    Localization::setInstance(localization_.get());
-    GlyphIndexMap* glyphs = new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters));
-    GlyphIndexMap::setCurrent(glyphs);
-    glyphs->release();
-    std::unique_ptr<FontManager> fonts(new FontManager());
-    fonts->loadConfig(app_->resourcePath("fontconfig.xml"));
-    fonts->setLanguage(localization_->currentLanguage());
-    app_->setFontManager(std::move(fonts));
+    localization_ = installDefaultTexts(*app_);
 
     GameModule::of(*app_).getCommodities().loadFolder(app_->resourcePath("shop"));
     startLayouts("Demo", true);
