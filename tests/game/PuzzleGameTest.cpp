@@ -48,7 +48,7 @@ public:
 
 // A puzzle episode written into a folder of its own ("<name>/episode.xml" with its elements,
 // reactions and the filtered copy), read back as the game reads it.
-struct PuzzleTestSpec {
+struct PuzzleEpisodeData {
     std::string elements;  // "name:group" entries
     std::string reactions; // CSV
     Stock start;
@@ -72,13 +72,13 @@ protected:
     }
     static int64_t clock() { return 1700000000; }
 
-    std::unique_ptr<LogicEpisode> writeEpisode(const std::string& name, const PuzzleTestSpec& spec) {
+    std::unique_ptr<LogicEpisode> writeEpisode(const std::string& name, const PuzzleEpisodeData& puzzle) {
         std::string elements = "<Elements>";
         size_t at = 0;
-        while (at < spec.elements.size()) {
-            size_t end = spec.elements.find(' ', at);
-            if (end == std::string::npos) end = spec.elements.size();
-            const std::string entry = spec.elements.substr(at, end - at);
+        while (at < puzzle.elements.size()) {
+            size_t end = puzzle.elements.find(' ', at);
+            if (end == std::string::npos) end = puzzle.elements.size();
+            const std::string entry = puzzle.elements.substr(at, end - at);
             const size_t colon = entry.find(':');
             if (colon != std::string::npos)
                 elements += "<Element group=\"" + entry.substr(colon + 1) + "\">" + entry.substr(0, colon) + "</Element>";
@@ -86,15 +86,15 @@ protected:
         }
         elements += "</Elements>";
         std::string start;
-        for (const auto& entry : spec.start)
+        for (const auto& entry : puzzle.start)
             start += "<Element count=\"" + std::to_string(entry.second) + "\">" + entry.first + "</Element>";
-        std::string properties = "<Property key=\"targetElement\">" + spec.target + "</Property>" +
+        std::string properties = "<Property key=\"targetElement\">" + puzzle.target + "</Property>" +
                                  "<Property key=\"filteredReactions\">filtered.csv</Property>";
-        if (!spec.minimum.empty())
-            properties += "<Property key=\"minimumReactions\">" + spec.minimum + "</Property>";
+        if (!puzzle.minimum.empty())
+            properties += "<Property key=\"minimumReactions\">" + puzzle.minimum + "</Property>";
         dir.write(name + "/elements.xml", elements);
-        dir.write(name + "/reactions.csv", spec.reactions);
-        dir.write(name + "/filtered.csv", spec.reactions);
+        dir.write(name + "/reactions.csv", puzzle.reactions);
+        dir.write(name + "/filtered.csv", puzzle.reactions);
         dir.write(name + "/episode.xml", "<Episode version=\"1\"><Layout>Puzzle</Layout><Elements>elements.xml</Elements>"
                                          "<Reactions type=\"csv\">reactions.csv</Reactions><GameType>puzzle</GameType>"
                                          "<Save>" + name + "_save.xml</Save><Start>" +
@@ -131,7 +131,7 @@ protected:
 const std::string kDemoEpisode = std::string(QZ_SOURCE_DIR) + "/data/episodes/puzzle_snow/episode.xml";
 
 // a way of three: a+b=c, c+b=d, d+a=t; spending a on a+a=x leaves no way
-const PuzzleTestSpec kLine = {"a:one b:one c:two d:two t:three x:three", "a,b,c\nb,c,d\na,d,t\na,a,x\n",
+const PuzzleEpisodeData kLine = {"a:one b:one c:two d:two t:three x:three", "a,b,c\nb,c,d\na,d,t\na,a,x\n",
                               {{"a", 3}, {"b", 2}}, "t", "3"};
 
 }  // namespace
@@ -148,7 +148,7 @@ TEST_F(PuzzleGameTest, ProgressRisesByOneAlongAShortestWayAndTheWinCompletesOnce
                      {{"air", "water"}, {"cloud", "water"}, {"air", "rain"}}, 3});
     cases.push_back({"line", writeEpisode("line", kLine), {{"a", "b"}, {"b", "c"}, {"a", "d"}}, 3});
     // the total is larger than the way: the progress starts above 0
-    PuzzleTestSpec longer = kLine;
+    PuzzleEpisodeData longer = kLine;
     longer.minimum = "5";
     cases.push_back({"longer total", writeEpisode("longer", longer), {{"a", "b"}, {"b", "c"}, {"a", "d"}}, 5});
     for (Case& c : cases) {
@@ -269,7 +269,7 @@ TEST_F(PuzzleGameTest, TotalsAndTheTargetInHand) {
     for (int i = 0; i < 16; ++i) reactions += "e" + std::to_string(i) + ",k,e" + std::to_string(i + 1) + "\n";
     struct Case {
         std::string name;
-        PuzzleTestSpec spec;
+        PuzzleEpisodeData puzzle;
         std::pair<int32_t, int32_t> progress;
         bool hint;
     } cases[] = {
@@ -280,7 +280,7 @@ TEST_F(PuzzleGameTest, TotalsAndTheTargetInHand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<LogicEpisode> episode = writeEpisode("totals" + std::to_string(&c - cases), c.spec);
+        std::unique_ptr<LogicEpisode> episode = writeEpisode("totals" + std::to_string(&c - cases), c.puzzle);
         std::unique_ptr<PuzzleGame> game = startGame(*episode);
         EXPECT_EQ(progress(*game), c.progress);
         EXPECT_EQ(!game->findPossibleReaction().sources.names.empty(), c.hint);
@@ -400,8 +400,8 @@ TEST(PuzzleSolver, ReadsNumbersAsDecimalTextAndKeepsTwoSourceReactionsOnly) {
 }
 
 TEST_F(PuzzleGameTest, AFilteredReactionsPathThatLeavesTheDataFolderReadsNothing) {
-    PuzzleTestSpec spec = kLine;
-    std::unique_ptr<LogicEpisode> episode = writeEpisode("escape", spec);
+    PuzzleEpisodeData puzzle = kLine;
+    std::unique_ptr<LogicEpisode> episode = writeEpisode("escape", puzzle);
     episode->set("filteredReactions", "../../../etc/passwd");
     std::unique_ptr<PuzzleGame> game = startGame(*episode);
     ASSERT_NE(game->getSolver(), nullptr);
