@@ -15,7 +15,7 @@ ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, i
                                              " --widget-tree '" + treeFile_ + "'"),
                               log_)) {}
 
-::testing::AssertionResult ReagentSession::open() {
+::testing::AssertionResult ReagentSession::open(std::chrono::milliseconds settle) {
     if (!folder_.ok || !child_ || !child_->started())
         return ::testing::AssertionFailure() << "the program did not start";
     if (!waitForText(log_, "reagent: splash done", seconds(60)))
@@ -23,6 +23,7 @@ ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, i
     id_ = findReagentWindow();
     if (id_.empty()) return ::testing::AssertionFailure() << "no window";
     runCommand("xdotool windowraise " + id_);
+    std::this_thread::sleep_for(settle);
     return ::testing::AssertionSuccess();
 }
 
@@ -88,6 +89,16 @@ int ReagentSession::waitSteady(WidgetTree& t, const std::string& page, const std
         pauseMs(250);
     }
     return -1;
+}
+
+bool ReagentSession::settledCentre(const std::string& page, const std::string& name, const std::string& under, int& x,
+                                   int& y) {
+    WidgetTree t;
+    const int node = waitSteady(t, page, name, under);
+    if (node < 0) return false;
+    x = t.nodes[static_cast<size_t>(node)].centreX();
+    y = t.nodes[static_cast<size_t>(node)].centreY();
+    return true;
 }
 
 bool ReagentSession::clickWhenShown(const std::string& page, const std::string& name, const std::string& under) {

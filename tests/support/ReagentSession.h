@@ -23,8 +23,9 @@ public:
     ReagentSession(const ReagentSession&) = delete;
     ReagentSession& operator=(const ReagentSession&) = delete;
 
-    // Waits for the end of the splash and the window, and raises it.
-    ::testing::AssertionResult open();
+    // Waits for the end of the splash and the window, raises it, then waits `settle` more (for
+    // the first page's entrance).
+    ::testing::AssertionResult open(std::chrono::milliseconds settle = std::chrono::milliseconds(0));
     // Ends the program now (it ends with the session otherwise).
     void close();
 
@@ -45,6 +46,8 @@ public:
     // the page is current (any page when `page` is empty) and the widget is seen and has
     // stopped moving over two listings; -1 when that does not happen within 20 s.
     int waitSteady(WidgetTree& t, const std::string& page, const std::string& name, const std::string& under = "");
+    // The centre of that widget, once steady; false when it does not come.
+    bool settledCentre(const std::string& page, const std::string& name, const std::string& under, int& x, int& y);
     // The same and a click on its centre; false when it does not come.
     bool clickWhenShown(const std::string& page, const std::string& name, const std::string& under = "");
     // The same until the page `next` follows: a click that lands while the page is still

@@ -20,8 +20,6 @@ namespace {
 using std::chrono::seconds;
 using EncyclopediaClock = std::chrono::steady_clock;
 
-void encyclopediaPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // The main game's save after steam was made from water and fire, and the achievements' state
 // with "Forces of nature" earned, both as the desktop device stores them (Base64).
 void encyclopediaPrepareSaves(ReagentFolder& folder) {
@@ -38,27 +36,11 @@ void encyclopediaPrepareSaves(ReagentFolder& folder) {
     folder.dir.write("temp/default/achievements_save.xml", base64Encode(state));
 }
 
+// The program in a folder of its own with the saves above, in a window of the size.
 class EncyclopediaSession : public OwnedReagentSession {
 public:
     EncyclopediaSession(int width, int height)
         : OwnedReagentSession("1", "run", width, height, &encyclopediaPrepareSaves) {}
-
-    // Open, and a moment for the main menu to settle.
-    ::testing::AssertionResult open() {
-        ::testing::AssertionResult opened = ReagentSession::open();
-        if (opened) encyclopediaPause(1500);
-        return opened;
-    }
-    // The centre of the named node below `under` once it is seen on the page and has stopped
-    // moving.
-    bool settledCentre(const std::string& page, const std::string& name, const std::string& under, int& x, int& y) {
-        WidgetTree t;
-        const int node = waitSteady(t, page, name, under);
-        if (node < 0) return false;
-        x = t.nodes[static_cast<size_t>(node)].centreX();
-        y = t.nodes[static_cast<size_t>(node)].centreY();
-        return true;
-    }
 };
 
 // The texts of the seen labels named `name` in the quote widgets below `under`.
@@ -76,7 +58,7 @@ std::vector<std::string> encyclopediaTexts(const WidgetTree& t, const std::strin
 
 TEST(ReagentEncyclopediaAchievements, TheIndexShowsADiscoveryWithItsQuotesAndTheAchievementsCountTheEarnedOne) {
     EncyclopediaSession session(1366, 768);
-    ASSERT_TRUE(session.open());
+    ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
     ASSERT_TRUE(pressOnMainMenu(session.id(), "to_encyclopedia"));
     int x = 0, y = 0;
     ASSERT_TRUE(session.settledCentre("Encyclopedia", "steam", "search", x, y)) << session.log();
@@ -86,7 +68,7 @@ TEST(ReagentEncyclopediaAchievements, TheIndexShowsADiscoveryWithItsQuotesAndThe
     WidgetTree shown;
     const auto end = EncyclopediaClock::now() + seconds(15);
     while (EncyclopediaClock::now() < end) {
-        encyclopediaPause(500);
+        pauseMs(500);
         shown = session.tree();
         quotes = encyclopediaTexts(shown, "quote", "element_info");
         if (quotes.size() == 2) break;
@@ -104,13 +86,13 @@ TEST(ReagentEncyclopediaAchievements, TheIndexShowsADiscoveryWithItsQuotesAndThe
 
     ASSERT_TRUE(session.settledCentre("Encyclopedia", "back_text", "back", x, y)) << session.log();
     clickAt(session.id(), x, y);
-    encyclopediaPause(1500);
+    pauseMs(1500);
     ASSERT_TRUE(pressOnMainMenu(session.id(), "to_achievements"));
     int done = -1;
     std::string text;
     const auto until = EncyclopediaClock::now() + seconds(15);
     while (EncyclopediaClock::now() < until) {
-        encyclopediaPause(500);
+        pauseMs(500);
         const WidgetTree t = session.tree();
         const int label = t.page == "Achievements" ? t.find("achi_percent") : -1;
         if (label < 0) continue;

@@ -28,8 +28,6 @@ namespace {
 using std::chrono::seconds;
 using IndexLogClock = std::chrono::steady_clock;
 
-void indexLogPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // The log pane's background (data/aspect/*/groups_landscape.xml) and the badge's red
 // (tools/art/make_group_badges.py).
 const Rgb kLogBackground{0x2C, 0x50, 0x44};
@@ -41,39 +39,23 @@ public:
     IndexLogSession(int width, int height, const ReagentFolderPreparation& prepare = nullptr)
         : OwnedReagentSession("1", "run", width, height, prepare) {}
 
-    // Open, and a moment for the main menu to settle.
-    ::testing::AssertionResult open() {
-        ::testing::AssertionResult opened = ReagentSession::open();
-        if (opened) indexLogPause(1500);
-        return opened;
-    }
-    // The centre of the named node below `under` once it is seen on the page and has stopped
-    // moving; false when that does not happen.
-    bool settledCentre(const std::string& page, const std::string& name, const std::string& under, int& x, int& y) {
-        WidgetTree t;
-        const int node = waitSteady(t, page, name, under);
-        if (node < 0) return false;
-        x = t.nodes[static_cast<size_t>(node)].centreX();
-        y = t.nodes[static_cast<size_t>(node)].centreY();
-        return true;
-    }
     // A press, a slow move in steps and a release, as a hand drags.
     void drag(int x1, int y1, int x2, int y2) {
         pointerTo(id(), x1, y1);
         runCommand("xdotool mousedown 1");
-        indexLogPause(300);
+        pauseMs(300);
         for (int i = 1; i <= 12; ++i) {
             pointerTo(id(), x1 + (x2 - x1) * i / 12, y1 + (y2 - y1) * i / 12);
-            indexLogPause(60);
+            pauseMs(60);
         }
-        indexLogPause(300);
+        pauseMs(300);
         runCommand("xdotool mouseup 1");
     }
     void wheel(int x, int y, int clicks) {
         pointerTo(id(), x, y);
         for (int i = 0; i < (clicks < 0 ? -clicks : clicks); ++i) {
             runCommand(std::string("xdotool click ") + (clicks > 0 ? "5" : "4"));
-            indexLogPause(60);
+            pauseMs(60);
         }
     }
     Rgb pixel(int x, int y) {
@@ -101,10 +83,10 @@ std::vector<std::string> lastLogRow(const WidgetTree& t, std::vector<TreeNode>* 
 
 TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheReaction) {
     IndexLogSession session(1366, 768);
-    ASSERT_TRUE(session.open());
+    ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
     ASSERT_TRUE(pressOnMainMenu(session.id(), "continue"));
     ASSERT_TRUE(session.waitForPage("Groups", 1)) << session.log();
-    indexLogPause(2000);
+    pauseMs(2000);
     const DesignFit fit = fitDesign(session.id(), 1366, 768, 768);
     // the left pane's search button opens the index; the right pane's group "basics" opens
     tapAt(session.id(), fit, 52, 44);
@@ -114,12 +96,12 @@ TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheRe
     const int header = before.ofClass("AlphabetLine", before.find("search")).front();
     const int headerY = before.nodes[static_cast<size_t>(header)].y;
     session.wheel(fit.x(300), fit.y(400), 3);
-    indexLogPause(1500);
+    pauseMs(1500);
     const WidgetTree scrolled = session.tree();
     const int moved = scrolled.ofClass("AlphabetLine", scrolled.find("search")).front();
     EXPECT_LT(scrolled.nodes[static_cast<size_t>(moved)].y, headerY) << "the wheel turns the index";
     session.wheel(fit.x(300), fit.y(400), -3);
-    indexLogPause(1500);
+    pauseMs(1500);
 
     tapAt(session.id(), fit, 1018, 383);
     int ex = 0, ey = 0;
@@ -128,10 +110,10 @@ TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheRe
     session.drag(x, y, ex, ey);
     ASSERT_TRUE(session.waitForPage("Reaction", 1)) << session.log();
     ASSERT_TRUE(session.waitForPage("ReactionResult", 1)) << session.log();
-    indexLogPause(2500);
+    pauseMs(2500);
     tapAt(session.id(), fit, 683, 500);
     ASSERT_TRUE(session.waitForPage("Groups", 2)) << session.log();
-    indexLogPause(2000);
+    pauseMs(2000);
 
     // the toolbar's log button shows the log in the right pane
     tapAt(session.id(), fit, 1266, 728);
@@ -139,13 +121,13 @@ TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheRe
     std::vector<std::string> row;
     const auto end = IndexLogClock::now() + seconds(15);
     while (IndexLogClock::now() < end) {
-        indexLogPause(500);
+        pauseMs(500);
         pictures.clear();
         row = lastLogRow(session.tree(), &pictures);
         if (row.size() == 3) break;
     }
     ASSERT_EQ(row, (std::vector<std::string>{"earth", "fire", "lava"})) << session.log();
-    indexLogPause(1000);
+    pauseMs(1000);
     for (const TreeNode& picture : pictures) {
         const Rgb seen = session.pixel(picture.centreX(), picture.y + picture.h / 4);
         EXPECT_FALSE(nearColour(seen, kLogBackground, 12))
@@ -166,10 +148,10 @@ void indexLogSaveNotification(ReagentFolder& folder) {
 
 TEST(ReagentIndexLog, ThePortraitAlphabetPageChoosesAnElementAndTheLogPageListsTheReaction) {
     IndexLogSession session(432, 768, &indexLogSaveNotification);
-    ASSERT_TRUE(session.open());
+    ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
     ASSERT_TRUE(pressOnMainMenu(session.id(), "continue"));
     ASSERT_TRUE(session.waitForPage("Groups", 1)) << session.log();
-    indexLogPause(2000);
+    pauseMs(2000);
     const DesignFit fit = fitDesign(session.id(), 768, 1366, 768);
     // the saved notification is new in the log: the log button's badge shows it
     int bx = 0, by = 0;
@@ -186,18 +168,18 @@ TEST(ReagentIndexLog, ThePortraitAlphabetPageChoosesAnElementAndTheLogPageListsT
     ASSERT_TRUE(session.waitForPage("Groups", 2)) << session.log();
     // the group of fire is open with fire chosen: a tap on water combines the two
     ASSERT_TRUE(session.settledCentre("Groups", "water", "", x, y)) << session.log();
-    indexLogPause(1000);
+    pauseMs(1000);
     clickAt(session.id(), x, y);
     ASSERT_TRUE(session.waitForPage("Reaction", 1)) << session.log();
     ASSERT_TRUE(session.waitForPage("ReactionResult", 1)) << session.log();
-    indexLogPause(2500);
+    pauseMs(2500);
     tapAt(session.id(), fit, 384, 683);
     ASSERT_TRUE(session.waitForPage("Groups", 3)) << session.log();
 
     ASSERT_TRUE(session.settledCentre("Groups", "log", "toolbar", x, y)) << session.log();
     clickAt(session.id(), x, y);
     ASSERT_TRUE(session.waitForPage("ReactionLog", 1)) << session.log();
-    indexLogPause(1500);
+    pauseMs(1500);
     const WidgetTree t = session.tree();
     EXPECT_EQ(lastLogRow(t), (std::vector<std::string>{"fire", "water", "steam"}));
     EXPECT_FALSE(t.ofClass("NotificationLogItem").empty());
@@ -205,7 +187,7 @@ TEST(ReagentIndexLog, ThePortraitAlphabetPageChoosesAnElementAndTheLogPageListsT
     ASSERT_TRUE(session.settledCentre("ReactionLog", "back", "", x, y)) << session.log();
     clickAt(session.id(), x, y);
     ASSERT_TRUE(session.waitForPage("Groups", 4)) << session.log();
-    indexLogPause(1500);
+    pauseMs(1500);
     EXPECT_FALSE(nearColour(session.pixel(bx, by), kBadgeRed, 40)) << colourText(session.pixel(bx, by));
 }
 

@@ -23,8 +23,6 @@ namespace {
 
 using std::chrono::seconds;
 
-void puzzlePause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // One run of the program in the folder, in a 1366 x 768 window.
 class PuzzleSession : public ReagentSession {
 public:
@@ -75,19 +73,19 @@ public:
         const int back = t.find("back", t.find("toolbar"));
         if (back >= 0 && t.nodes[static_cast<size_t>(back)].seen()) {
             s.clickWhenShown("Puzzle", "back", "toolbar");
-            puzzlePause(800);
+            pauseMs(800);
         }
         if (!s.clickWhenShown("Puzzle", leftGroup, "left")) return ::testing::AssertionFailure() << "no group " << leftGroup;
-        puzzlePause(800);
+        pauseMs(800);
         if (!s.clickWhenShown("Puzzle", rightGroup, "right")) return ::testing::AssertionFailure() << "no group " << rightGroup;
-        puzzlePause(800);
+        pauseMs(800);
     }
     if (!s.dragElement(left, right)) return ::testing::AssertionFailure() << "cannot drag " << left << " onto " << right;
     if (!s.waitForPage("ReactionResult", n, seconds(30))) return ::testing::AssertionFailure() << "no result page\n" << s.log();
-    puzzlePause(2000);
+    pauseMs(2000);
     if (!s.clickWhenShown("ReactionResult", "back")) return ::testing::AssertionFailure() << "no way back";
     if (!s.waitForPage("Puzzle", n + 1, seconds(30))) return ::testing::AssertionFailure() << "not back on the puzzle\n" << s.log();
-    puzzlePause(1500);
+    pauseMs(1500);
     return ::testing::AssertionSuccess();
 }
 
@@ -105,17 +103,17 @@ TEST(ReagentPuzzle, TheSolutionWinsOnceUndoTakesItBackAndASecondStartResumes) {
         ASSERT_TRUE(react(s, "weather", "rain0", "basics", "air0", 3));
         EXPECT_EQ(s.winBoxes(), 1) << "the win box after the result page";
         ASSERT_TRUE(s.clickWhenShown("Puzzle", "middle"));
-        puzzlePause(1000);
+        pauseMs(1000);
         EXPECT_EQ(s.winBoxes(), 0);
 
         // undo: the undo page, then the result page, then the puzzle without its win
         ASSERT_TRUE(s.clickWhenShown("Puzzle", "undo", "toolbar"));
         ASSERT_TRUE(s.waitForPage("UndoLayout", 1, seconds(30))) << s.log();
         ASSERT_TRUE(s.waitForPage("ReactionResult", 4, seconds(30))) << s.log();
-        puzzlePause(2000);
+        pauseMs(2000);
         ASSERT_TRUE(s.clickWhenShown("ReactionResult", "back"));
         ASSERT_TRUE(s.waitForPage("Puzzle", 5, seconds(30))) << s.log();
-        puzzlePause(1500);
+        pauseMs(1500);
         EXPECT_EQ(s.winBoxes(), 0);
         // the progress dropped: the status bar's progress pane shows less than all
         ASSERT_TRUE(s.clickWhenShown("Puzzle", "switch"));
@@ -129,11 +127,11 @@ TEST(ReagentPuzzle, TheSolutionWinsOnceUndoTakesItBackAndASecondStartResumes) {
         ASSERT_TRUE(react(s, "weather", "rain0", "basics", "air0", 5));
         EXPECT_EQ(s.winBoxes(), 1);
         ASSERT_TRUE(s.clickWhenShown("Puzzle", "middle"));
-        puzzlePause(1000);
+        pauseMs(1000);
         // taken back once more, so the next start finds rain and air in hand
         ASSERT_TRUE(s.clickWhenShown("Puzzle", "undo", "toolbar"));
         ASSERT_TRUE(s.waitForPage("ReactionResult", 6, seconds(30))) << s.log();
-        puzzlePause(2000);
+        pauseMs(2000);
         ASSERT_TRUE(s.clickWhenShown("ReactionResult", "back"));
         ASSERT_TRUE(s.waitForPage("Puzzle", 7, seconds(30))) << s.log();
     }

@@ -23,8 +23,6 @@ namespace {
 using std::chrono::seconds;
 using UnlockClock = std::chrono::steady_clock;
 
-void unlockPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // The price of the quest in data/config.txt ("price_unlock_quest").
 const int kQuestPrice = 60;
 
@@ -89,7 +87,7 @@ TEST(ReagentUnlock, TheLockedQuestIsOpenedForManaAndStaysOpen) {
         // the play button appears and starts the quest
         ASSERT_TRUE(run.click("play", "quest_lost")) << "the quest's play button\n" << run.log();
         ASSERT_TRUE(run.waitForPage("Groups", 1)) << run.log();
-        unlockPause(1000);
+        pauseMs(1000);
         EXPECT_EQ(storedMana(folder), 200 - kQuestPrice);
     }
     {
@@ -121,11 +119,11 @@ TEST(ReagentUnlock, TooLittleManaIsToldAndChangesNothing) {
         const int message = t.find("message");
         told = message >= 0 && t.nodes[static_cast<size_t>(message)].seen() &&
                t.nodes[static_cast<size_t>(message)].text == "Not enough mana.";
-        if (!told) unlockPause(250);
+        if (!told) pauseMs(250);
     }
     EXPECT_TRUE(told) << run.log();
     ASSERT_TRUE(run.click("middle")) << run.log();
-    unlockPause(1000);
+    pauseMs(1000);
     EXPECT_TRUE(questPartSeen(run, "unlock")) << "still locked";
     EXPECT_FALSE(questPartSeen(run, "play"));
     EXPECT_EQ(storedMana(folder), 10);
