@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ReactionSources.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Device.h"
@@ -29,12 +30,6 @@ namespace {
 
 using Stock = std::vector<std::pair<std::string, int>>;
 using Way = std::vector<std::vector<std::string>>;
-
-ReactionSource puzzleSources(const std::vector<std::string>& names) {
-    ReactionSource sources;
-    for (const std::string& name : names) sources.add(name);
-    return sources;
-}
 
 class PuzzleCompletionCounter : public EventListener {
 public:
@@ -159,9 +154,9 @@ TEST_F(PuzzleGameTest, ProgressRisesByOneAlongAShortestWayAndTheWinCompletesOnce
         EXPECT_EQ(progress(*game), std::make_pair(c.minimum - n, c.minimum));
         for (int32_t i = 0; i < n; ++i) {
             const LogicReactionInfo hint = game->findPossibleReaction();
-            EXPECT_EQ(hint.sources.names, puzzleSources(c.way[i]).names) << "step " << i;
+            EXPECT_EQ(hint.sources.names, reactionSourceOf(c.way[i]).names) << "step " << i;
             EXPECT_FALSE(game->isCompleted());
-            game->applyReaction(puzzleSources(c.way[i]));
+            game->applyReaction(reactionSourceOf(c.way[i]));
             EXPECT_EQ(progress(*game), std::make_pair(c.minimum - n + i + 1, c.minimum)) << "step " << i;
         }
         EXPECT_TRUE(game->isCompleted());
@@ -176,8 +171,8 @@ TEST_F(PuzzleGameTest, ProducingTheTargetAgainDoesNotCompleteAgain) {
         writeEpisode("twice", {"a:one b:one t:two", "a,b,t\n", {{"a", 2}, {"b", 2}}, "t", "1"});
     std::unique_ptr<PuzzleGame> game = startGame(*episode);
     PuzzleCompletionCounter completions;
-    game->applyReaction(puzzleSources({"a", "b"}));
-    game->applyReaction(puzzleSources({"a", "b"}));
+    game->applyReaction(reactionSourceOf({"a", "b"}));
+    game->applyReaction(reactionSourceOf({"a", "b"}));
     EXPECT_EQ(completions.count, 1);
     EXPECT_EQ(countOf(*game, "t"), 2u);
     EXPECT_EQ(progress(*game), std::make_pair(1, 1));
@@ -190,7 +185,7 @@ TEST_F(PuzzleGameTest, AReactionOfAnElementWithItselfNeedsTwoInstancesForRulesAn
             writeEpisode("self" + std::to_string(instances), {"a:one t:two", "a,a,t\n", {{"a", instances}}, "t", "1"});
         std::unique_ptr<PuzzleGame> game = startGame(*episode);
         const bool enough = instances >= 2;
-        EXPECT_EQ(game->hasEnoughElements(puzzleSources({"a", "a"})), enough);
+        EXPECT_EQ(game->hasEnoughElements(reactionSourceOf({"a", "a"})), enough);
         ASSERT_NE(game->getSolver(), nullptr);
         EXPECT_EQ(game->getSolver()->lastSolveFound(), enough);
         EXPECT_EQ(game->findPossibleReaction().sources.names.size(), enough ? 2u : 0u);
@@ -217,10 +212,10 @@ TEST_F(PuzzleGameTest, AFullGroupTakesAResultOnlyWhenASourceComesFromIt) {
         {{"g", "h"}, {}, true},           // no results
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(puzzleSources(c.sources).joinNames() + " = " + puzzleSources(c.results).joinNames());
+        SCOPED_TRACE(reactionSourceOf(c.sources).joinNames() + " = " + reactionSourceOf(c.results).joinNames());
         ReactionResult result;
         for (const std::string& name : c.results) result.add(name);
-        EXPECT_EQ(game->hasFreeSlot(puzzleSources(c.sources), result, PuzzleGame::kGroupCapacity), c.fits);
+        EXPECT_EQ(game->hasFreeSlot(reactionSourceOf(c.sources), result, PuzzleGame::kGroupCapacity), c.fits);
     }
 }
 
@@ -233,14 +228,14 @@ TEST_F(PuzzleGameTest, InstancesOpenAndCloseElementsAndTheirGroups) {
     game->getGroupElements("three", false, listed);
     EXPECT_EQ(listed.size(), 3u) << "one entry per instance";
 
-    game->applyReaction(puzzleSources({"a", "b"}));
+    game->applyReaction(reactionSourceOf({"a", "b"}));
     EXPECT_EQ(countOf(*game, "c"), 1u);
     EXPECT_TRUE(game->getOpenedElements().count("c"));
     EXPECT_TRUE(game->getOpenedGroups().count("two"));
     EXPECT_FALSE(game->getOpenedElements().count("a"));
     EXPECT_FALSE(game->getOpenedGroups().count("one")) << "the group closes with its last element";
 
-    game->applyReaction(puzzleSources({"c", "e"}));
+    game->applyReaction(reactionSourceOf({"c", "e"}));
     EXPECT_FALSE(game->getOpenedElements().count("c"));
     EXPECT_FALSE(game->getOpenedGroups().count("two"));
     EXPECT_EQ(game->getOpenedElementsByGroup().count("two"), 0u);
@@ -254,10 +249,10 @@ TEST_F(PuzzleGameTest, TheSameReactionTwiceStandsTwiceInTheLastReactions) {
     std::unique_ptr<LogicEpisode> episode =
         writeEpisode("repeat", {"a:one b:one c:two t:two", "a,b,c\nc,c,t\n", {{"a", 2}, {"b", 2}}, "t", "3"});
     std::unique_ptr<PuzzleGame> game = startGame(*episode);
-    game->applyReaction(puzzleSources({"a", "b"}));
-    game->applyReaction(puzzleSources({"a", "b"}));
+    game->applyReaction(reactionSourceOf({"a", "b"}));
+    game->applyReaction(reactionSourceOf({"a", "b"}));
     ASSERT_EQ(game->getLastReactions().size(), 2u);
-    EXPECT_EQ(game->getLastReactions()[1].sources.names, puzzleSources({"a", "b"}).names);
+    EXPECT_EQ(game->getLastReactions()[1].sources.names, reactionSourceOf({"a", "b"}).names);
     ASSERT_EQ(game->getReactionsDone().size(), 1u);
     EXPECT_EQ(game->getReactionsDone().begin()->count, 2);
 }
@@ -290,13 +285,13 @@ TEST_F(PuzzleGameTest, TotalsAndTheTargetInHand) {
 TEST_F(PuzzleGameTest, ADeadEndKeepsItsProgressOverReactionsAndAReloadUntilAnUndo) {
     std::unique_ptr<LogicEpisode> episode = writeEpisode("dead", kLine);
     std::unique_ptr<PuzzleGame> game = startGame(*episode);
-    game->applyReaction(puzzleSources({"a", "b"}));
+    game->applyReaction(reactionSourceOf({"a", "b"}));
     ASSERT_EQ(progress(*game), std::make_pair(1, 3));
-    game->applyReaction(puzzleSources({"a", "a"}));  // the last a is gone: no way to t
+    game->applyReaction(reactionSourceOf({"a", "a"}));  // the last a is gone: no way to t
     EXPECT_EQ(game->getOr("deadEndProgress", ""), "2");
     EXPECT_EQ(progress(*game), std::make_pair(1, 3));
     EXPECT_TRUE(game->findPossibleReaction().sources.names.empty());
-    game->applyReaction(puzzleSources({"b", "c"}));  // one step on the old way: still frozen
+    game->applyReaction(reactionSourceOf({"b", "c"}));  // one step on the old way: still frozen
     EXPECT_EQ(progress(*game), std::make_pair(1, 3));
 
     std::unique_ptr<PuzzleGame> reloaded = startGame(*episode);
@@ -307,14 +302,14 @@ TEST_F(PuzzleGameTest, ADeadEndKeepsItsProgressOverReactionsAndAReloadUntilAnUnd
     reloaded->undoLastReaction();  // the a+a is taken back: the way is open again
     EXPECT_EQ(reloaded->getOr("deadEndProgress", ""), "-1");
     EXPECT_EQ(progress(*reloaded), std::make_pair(1, 3));
-    EXPECT_EQ(reloaded->findPossibleReaction().sources.names, puzzleSources({"b", "c"}).names);
+    EXPECT_EQ(reloaded->findPossibleReaction().sources.names, reactionSourceOf({"b", "c"}).names);
 }
 
 TEST_F(PuzzleGameTest, UndoingTheWinWithdrawsItAndHandsOnTheBackwardsDescription) {
     std::unique_ptr<LogicEpisode> episode = readEpisode("puzzle_snow", kDemoEpisode);
     std::unique_ptr<PuzzleGame> game = startGame(*episode);
     for (const auto& step : Way{{"air", "water"}, {"cloud", "water"}, {"air", "rain"}})
-        game->applyReaction(puzzleSources(step));
+        game->applyReaction(reactionSourceOf(step));
     ASSERT_TRUE(game->isCompleted());
     game->set("showWinDlg", "1");
     app.getMessageLists().clear("REACTION_ELEMENTS");
@@ -344,7 +339,7 @@ TEST_F(PuzzleGameTest, UndoingTheWinWithdrawsItAndHandsOnTheBackwardsDescription
     EXPECT_TRUE(document.getMember("isUndo").asBool());
 
     // the win comes again with the same reaction
-    game->applyReaction(puzzleSources({"air", "rain"}));
+    game->applyReaction(reactionSourceOf({"air", "rain"}));
     EXPECT_TRUE(game->isCompleted());
     EXPECT_EQ(progress(*game), std::make_pair(3, 3));
 }
@@ -352,7 +347,7 @@ TEST_F(PuzzleGameTest, UndoingTheWinWithdrawsItAndHandsOnTheBackwardsDescription
 TEST_F(PuzzleGameTest, UndoOfAnEarlierReactionChangesOnlyCountsListsAndProgress) {
     std::unique_ptr<LogicEpisode> episode = writeEpisode("earlier", kLine);
     std::unique_ptr<PuzzleGame> game = startGame(*episode);
-    game->applyReaction(puzzleSources({"a", "b"}));
+    game->applyReaction(reactionSourceOf({"a", "b"}));
     game->undoLastReaction();
     EXPECT_FALSE(game->isCompleted());
     EXPECT_EQ(countOf(*game, "a"), 3u);
@@ -375,7 +370,7 @@ TEST_F(PuzzleGameTest, APuzzleNeverResetAnswersNothingAndStillApplies) {
     EXPECT_EQ(progress(game), std::make_pair(0, 0));
     EXPECT_TRUE(game.findPossibleReaction().sources.names.empty());
     game.openStartElements(true);
-    game.applyReaction(puzzleSources({"a", "b"}));
+    game.applyReaction(reactionSourceOf({"a", "b"}));
     EXPECT_EQ(countOf(game, "c"), 1u);
     EXPECT_FALSE(game.spendsLight());
 }
@@ -389,7 +384,7 @@ TEST(PuzzleSolver, ReadsNumbersAsDecimalTextAndKeepsTwoSourceReactionsOnly) {
     one.sources.add("a");
     two.sources.add("a");
     two.sources.add("b");
-    three.sources = puzzleSources({"a", "b", "c"});
+    three.sources = reactionSourceOf({"a", "b", "c"});
     for (LogicReactionInfo* r : {&one, &two, &three}) {
         r->result.add("t");
         reactions.insert(*r);

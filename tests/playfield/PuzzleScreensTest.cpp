@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LandscapeFixture.h"
+#include "ReactionSources.h"
 #include "app/MessageLists.h"
 #include "game/PuzzleGame.h"
 #include "gui/JMessageBox.h"
@@ -20,12 +21,6 @@
 using namespace landscapetest;
 
 namespace {
-
-ReactionSource puzzleScreenSources(const std::vector<std::string>& names) {
-    ReactionSource sources;
-    for (const std::string& name : names) sources.add(name);
-    return sources;
-}
 
 class PuzzleScreensTest : public LandscapeFixture {
 protected:
@@ -49,7 +44,7 @@ protected:
     }
     void solve() {
         for (const auto& step : std::vector<std::vector<std::string>>{{"air", "water"}, {"cloud", "water"}, {"air", "rain"}})
-            puzzle->applyReaction(puzzleScreenSources(step));
+            puzzle->applyReaction(reactionSourceOf(step));
         ASSERT_TRUE(puzzle->isCompleted());
     }
     void reenter(Widget& screen) {
@@ -86,7 +81,7 @@ TEST_F(PuzzleScreensTest, TheWinBoxShowsOncePerWinAndTheLeftPaneFollowsTheWin) {
     reenter(*page);
     EXPECT_EQ(leftPane(), "game");
     EXPECT_EQ(queued(), before + 1);
-    puzzle->applyReaction(puzzleScreenSources({"air", "rain"}));
+    puzzle->applyReaction(reactionSourceOf({"air", "rain"}));
     reenter(*page);
     EXPECT_EQ(queued(), before + 2);
     EXPECT_EQ(page->getWinBox(), box) << "built once per screen";
@@ -155,8 +150,8 @@ TEST_F(PuzzleScreensTest, RefusalsOfEitherPlayFieldShowThePuzzlesBoxes) {
             const ReactionResult* result;
             std::string refusal;
         } cases[] = {
-            {puzzleScreenSources({"earth", "earth"}), &snow, "no_enough_ele"},
-            {puzzleScreenSources({"air", "fire"}), &sevenWaters, "no_free_slot"},
+            {reactionSourceOf({"earth", "earth"}), &snow, "no_enough_ele"},
+            {reactionSourceOf({"air", "fire"}), &sevenWaters, "no_free_slot"},
         };
         for (const Case& c : cases) {
             const std::size_t before = queued();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LandscapeFixture.h"
+#include "ReactionSources.h"
 #include "app/MessageLists.h"
 #include "game/PuzzleGame.h"
 #include "gui/Label.h"
@@ -19,12 +20,6 @@
 using namespace landscapetest;
 
 namespace {
-
-ReactionSource puzzleUndoSources(const std::vector<std::string>& names) {
-    ReactionSource sources;
-    for (const std::string& name : names) sources.add(name);
-    return sources;
-}
 
 class PuzzleUndoTest : public LandscapeFixture {
 protected:
@@ -96,7 +91,7 @@ TEST_F(PuzzleUndoTest, TheUndoButtonShowsExactlyWhileThereIsSomethingToTakeBack)
     for (bool made : {false, true}) {
         SCOPED_TRACE(made);
         if (made) {
-            puzzle->applyReaction(puzzleUndoSources({"air", "water"}));
+            puzzle->applyReaction(reactionSourceOf({"air", "water"}));
             control->prepare();
         }
         Widget* button = control->findChild("undo", true);
@@ -123,7 +118,7 @@ TEST_F(PuzzleUndoTest, UndoTakesTheReactionBackAndNothingToUndoShowsItsBox) {
     EXPECT_EQ(used.counts["event_puzzle_undo_use"], 0);
     EXPECT_FALSE(lists.hasMessages("REACTION_ELEMENTS"));
 
-    puzzle->applyReaction(puzzleUndoSources({"air", "water"}));
+    puzzle->applyReaction(reactionSourceOf({"air", "water"}));
     control->refreshButtons();
     EXPECT_TRUE(CommandHandler::dispatch(Command("undo", {}, PuzzleUndoWidget::kHandlerName)));
     EXPECT_EQ(used.counts["event_puzzle_undo_use"], 1);
