@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "ScreensTestSupport.h"
 #include "gui/DialogManager.h"
 #include "gui/JEvent.h"
 #include "gui/JMessageBox.h"
@@ -59,7 +60,7 @@ const char* const kMiniShopBox =
     "  <Button name='right' x='400' y='200' width='150' height='50'/>"
     "</Dialog>";
 
-class MiniShopWidgetsTest : public gametest::GameWorldTest {
+class MiniShopWidgetsTest : public gametest::GameWorldTest, public XmlWidgetTree {
 protected:
     void SetUp() override {
         registerAllClasses();
@@ -88,22 +89,6 @@ protected:
         for (int i = 0; i < 10 && shownBox(); ++i) answer(false);
         clearXmlDocumentCache();
         gametest::GameWorldTest::TearDown();
-    }
-    Widget* open(const std::string& xml) {
-        close();
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        root_.reset(createWidget("Widget"));
-        root_->loadXml("", document.RootElement());
-        root_->prepare();
-        root_->activate();
-        return root_.get();
-    }
-    void close() {
-        if (!root_) return;
-        root_->deactivate();
-        root_->unload();
-        root_.reset();
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -138,10 +123,9 @@ protected:
     uint32_t amount(const char* name) { return registry.get(name)->getAmount(); }
     template <class T>
     T* find(const std::string& name) {
-        return root_ ? dynamic_cast<T*>(root_->findChild(name, true)) : nullptr;
+        return root ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
     }
 
-    std::unique_ptr<Widget> root_;
 };
 
 const char* const kShopXml = "<Widget><MiniShop name='shop' event='offer_hints'/></Widget>";

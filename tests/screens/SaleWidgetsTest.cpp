@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "ScreensTestSupport.h"
 #include "effects/AnimationController.h"
 #include "game/GameModule.h"
 #include "gui/DialogManager.h"
@@ -44,7 +45,7 @@ const char* const kSaleXml =
     "  <AnimController name='glow' autoPlay='1'><ActionChain><EfxAlpha from='0' to='1' duration='100'/></ActionChain></AnimController>"
     "</SaleInAppWidget></Widget>";
 
-class SaleWidgetsTest : public gametest::GameWorldTest {
+class SaleWidgetsTest : public gametest::GameWorldTest, public XmlWidgetTree {
 protected:
     void SetUp() override {
         g_saleNow = 1700000000;
@@ -72,22 +73,6 @@ protected:
         manager->loadProducts(*app.getConfig());
         GameModule::of(app).setInAppManager(std::move(manager));
     }
-    Widget* open(const std::string& xml) {
-        close();
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        root.reset(createWidget("Widget"));
-        root->loadXml("", document.RootElement());
-        root->prepare();
-        root->activate();
-        return root.get();
-    }
-    void close() {
-        if (!root) return;
-        root->deactivate();
-        root->unload();
-        root.reset();
-    }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
             double e = 50;
@@ -114,7 +99,6 @@ protected:
     }
 
     SaleTestDevice seller;
-    std::unique_ptr<Widget> root;
 };
 
 }  // namespace

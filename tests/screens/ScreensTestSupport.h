@@ -13,15 +13,16 @@
 #include "gui/JButton.h"
 #include "gui/Widget.h"
 
-class MenuWidgetFixture {
+// A widget tree made from an XML text: a root "Widget" holding its content, prepared and
+// activated; closed (deactivated and unloaded) when another opens and when it goes.
+class XmlWidgetTree {
 public:
-    MenuWidgetFixture() { demo.app.setConfig(std::unique_ptr<Config>(new Config())); }
-    ~MenuWidgetFixture() { close(); }
+    XmlWidgetTree() = default;
+    XmlWidgetTree(const XmlWidgetTree&) = delete;
+    XmlWidgetTree& operator=(const XmlWidgetTree&) = delete;
+    ~XmlWidgetTree() { close(); }
 
-    Config& config() { return *demo.app.getConfig(); }
-
-    // A root "Widget" holding the XML's content (basePath: the layout file's path, for
-    // pictures relative to it).
+    // basePath: the layout file's path, for pictures relative to it.
     Widget* open(const std::string& xml, const std::string& basePath = "") {
         close();
         TiXmlDocument document;
@@ -38,12 +39,24 @@ public:
         root->unload();
         root.reset();
     }
+    // Updates the tree for `ms` in frames of `step`.
     void run(double ms, double step = 16) {
         for (double t = 0; t < ms; t += step) {
             double e = step;
-            root->update(e);
+            if (root) root->update(e);
         }
     }
+
+    std::unique_ptr<Widget> root;
+};
+
+class MenuWidgetFixture : public XmlWidgetTree {
+public:
+    MenuWidgetFixture() { demo.app.setConfig(std::unique_ptr<Config>(new Config())); }
+    ~MenuWidgetFixture() { close(); }
+
+    Config& config() { return *demo.app.getConfig(); }
+
     template <class T>
     T* find(const std::string& name) {
         return root ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
@@ -51,7 +64,6 @@ public:
 
     ScopedScreen screen{1366, 768};
     DemoImages demo;
-    std::unique_ptr<Widget> root;
 };
 
 // Counts the clicks of the buttons it is the delegate of.

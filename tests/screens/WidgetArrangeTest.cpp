@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameWorld.h"
+#include "ScreensTestSupport.h"
 #include "game/GameModule.h"
 #include "gui/JEvent.h"
 #include "gui/ProgressBarWidget.h"
@@ -20,7 +21,7 @@ int64_t arrangeTestClock() { return 1700000000; }
 int g_arrangePercent = 0;
 int arrangeTestPercent() { return g_arrangePercent; }
 
-class WidgetArrangeTest : public gametest::GameWorldTest {
+class WidgetArrangeTest : public gametest::GameWorldTest, public XmlWidgetTree {
 protected:
     void SetUp() override {
         registerAllClasses();
@@ -33,22 +34,6 @@ protected:
         close();
         SynergyWidget::setPercentSource(nullptr);
         gametest::GameWorldTest::TearDown();
-    }
-    Widget* open(const std::string& xml) {
-        close();
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        root.reset(createWidget("Widget"));
-        root->loadXml("", document.RootElement());
-        root->prepare();
-        root->activate();
-        return root.get();
-    }
-    void close() {
-        if (!root) return;
-        root->deactivate();
-        root->unload();
-        root.reset();
     }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -64,7 +49,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<Widget> root;
 };
 
 }  // namespace
