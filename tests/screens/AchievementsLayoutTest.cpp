@@ -11,7 +11,7 @@
 #include "../playfield/DemoGameSetUp.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
-#include "SocialTestDoubles.h"
+#include "SocialPageTest.h"
 #include "TempDir.h"
 #include "app/Device.h"
 #include "app/Localization.h"
@@ -41,48 +41,24 @@ public:
     bool sharing = false;
 };
 
-class AchievementsLayoutTest : public ::testing::Test {
+class AchievementsLayoutTest : public SocialPageTest {
 protected:
     void SetUp() override {
-        loadDemoGame(demo, saves.path());
-        registerMenuWidgetClasses();
-        registerMenuLayoutClasses();
-        Device::setInstance(&device);
-        Device::setSocialHandlerCreator(&createFakeSocialHandler);
-        fakeSocialConnected().clear();
-        SocialManager::setInstance(&social);
-        strings.reset(new Localization(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN"));
-        utf8::CharacterSet characters;
-        strings->setLanguage("EN", characters);
-        Localization::setInstance(strings.get());
+        setUpPageWorld(device);
         manager.reset(new AchievementsMng(&demo.app.getScheduler()));
         AchievementsMng::setInstance(manager.get());
-        CommandHandler::registerHandler("", &demo.app);
-        demo.app.loadLayouts("layouts.xml");
-        demo.app.setLoaded(true);
+        loadPages();
     }
     void TearDown() override {
-        frames(30);
-        CommandHandler::unregister("", &demo.app);
+        tearDownPageWorld();
         AchievementsMng::setInstance(nullptr);
         manager.reset();
-        Localization::setInstance(nullptr);
-        SocialManager::setInstance(nullptr);
-        Device::setSocialHandlerCreator(nullptr);
-        Device::setInstance(nullptr);
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            double ms = 16;
-            demo.app.update(ms);
-        }
     }
     AchievementsLayout* open() {
         demo.app.changeLayout("Achievements", "");
         frames(3);
         return dynamic_cast<AchievementsLayout*>(demo.app.currentLayout());
     }
-    Dialog* shown() { return demo.app.getDialogManager().getCurrentDialog(); }
     void waitShown(Dialog* box) {
         for (int i = 0; i < 40 && (shown() != box || !box->isXmlLoaded()); ++i) frames(1);
         ASSERT_EQ(shown(), box);
@@ -98,12 +74,7 @@ protected:
     }
     std::string total() { return std::to_string(manager->getAchievements().size()); }
 
-    ScopedScreen scoped{1366, 768};
-    DemoImages demo;
-    TempDir saves;
     AchievementsTestDevice device;
-    RecordingSocialManager social;
-    std::unique_ptr<Localization> strings;
     std::unique_ptr<AchievementsMng> manager;
 };
 

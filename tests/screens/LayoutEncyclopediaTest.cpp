@@ -12,7 +12,7 @@
 #include "../playfield/DemoGameSetUp.h"
 #include "DemoImages.h"
 #include "ScopedScreen.h"
-#include "SocialTestDoubles.h"
+#include "SocialPageTest.h"
 #include "TempDir.h"
 #include "app/Device.h"
 #include "app/Localization.h"
@@ -44,39 +44,14 @@ public:
     std::vector<std::string> opened;
 };
 
-class LayoutEncyclopediaTest : public ::testing::Test {
+class LayoutEncyclopediaTest : public SocialPageTest {
 protected:
     void SetUp() override {
-        loadDemoGame(demo, saves.path());
-        registerMenuWidgetClasses();
-        registerMenuLayoutClasses();
-        Device::setInstance(&device);
-        Device::setSocialHandlerCreator(&createFakeSocialHandler);
-        fakeSocialConnected().clear();
-        SocialManager::setInstance(&social);
-        strings.reset(new Localization(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN"));
-        utf8::CharacterSet characters;
-        strings->setLanguage("EN", characters);
-        Localization::setInstance(strings.get());
+        setUpPageWorld(device);
         main = startDemoMainGame(demo);
-        CommandHandler::registerHandler("", &demo.app);
-        demo.app.loadLayouts("layouts.xml");
-        demo.app.setLoaded(true);
+        loadPages();
     }
-    void TearDown() override {
-        frames(30);
-        CommandHandler::unregister("", &demo.app);
-        Localization::setInstance(nullptr);
-        SocialManager::setInstance(nullptr);
-        Device::setSocialHandlerCreator(nullptr);
-        Device::setInstance(nullptr);
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            double ms = 16;
-            demo.app.update(ms);
-        }
-    }
+    void TearDown() override { tearDownPageWorld(); }
     GameFlow& flow() { return GameModule::of(demo.app).getGameFlow(); }
     LayoutEncyclopedia* open() {
         demo.app.changeLayout("Encyclopedia", "");
@@ -96,14 +71,8 @@ protected:
             if (p && p->getElementName() == name) return p;
         return nullptr;
     }
-    Dialog* shown() { return demo.app.getDialogManager().getCurrentDialog(); }
 
-    ScopedScreen scoped{1366, 768};
-    DemoImages demo;
-    TempDir saves;
     EncyclopediaTestDevice device;
-    RecordingSocialManager social;
-    std::unique_ptr<Localization> strings;
     Game* main = nullptr;
 };
 
