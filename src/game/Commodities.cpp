@@ -83,7 +83,7 @@ int BonusPack::getAmountOf(const std::string& commodityName) const {
     return 0;
 }
 
-void BonusPack::grant(bool bought) {
+void BonusPack::grant(bool bought) const {
     for (const BonusPackItem& item : items) {
         // negative amounts never reach the unsigned add (they are refused when read as well)
         if (item.commodity && item.amount > 0) item.commodity->add(uint32_t(item.amount), bought);

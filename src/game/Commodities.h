@@ -45,7 +45,7 @@ public:
     // The amount of the first item whose commodity is named so; 0 when none.
     int getAmountOf(const std::string& commodityName) const;
     // add(amount, bought) on every item's commodity, in order.
-    void grant(bool bought);
+    void grant(bool bought) const;
 };
 
 class Commodities {

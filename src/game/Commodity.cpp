@@ -431,7 +431,7 @@ void CommodityBonuspack::add(uint32_t /*amount*/, bool /*bought*/) {
     if (!pack) return;
     lastPack_ = pack;
     if (pack->stat.empty()) pack->stat = "commodity_random_bonuspack";
-    BonusChecker::showReward("SHOP_INAPP_SUCCESS_MESSAGE", pack, false);
+    BonusChecker::showReward(nullptr, pack, "SHOP_INAPP_SUCCESS_MESSAGE");
 }
 
 int CommodityBonuspack::getShopState(float& priceFactor, int& quantity) {
@@ -487,11 +487,12 @@ int CommodityPentagramPower::getShopState(float& priceFactor, int& quantity) {
 
 void BonusChecker::setRewardShower(RewardShower shower) { rewardShower = shower; }
 
-void BonusChecker::showReward(const std::string& message, BonusPack* pack, bool bought) {
-    if (!pack) return;
+void BonusChecker::showReward(const BonusPack* bought, const BonusPack* bonus, const std::string& messageKey,
+                              DialogDelegate* delegate) {
     if (rewardShower) {
-        rewardShower(message, pack, bought);
+        rewardShower(bought, bonus, messageKey, delegate);
         return;
     }
-    if (pack->needApply) pack->grant(bought);
+    if (bought && bought->needApply) bought->grant(true);
+    if (bonus && bonus->needApply) bonus->grant(bought != nullptr);
 }

@@ -267,10 +267,16 @@ public:
     uint32_t getBoughtAmount() override { return getAmount(); }
 };
 
-// The reward box of the shop; until the shop exists it grants the pack's items when the pack
-// asks for it. Replaceable for tests.
+class DialogDelegate;
+
+// The reward operation every reward of the game goes through: the bought pack and the bonus pack
+// are both optional and not taken over; the message key is a text key or a plain text; the
+// delegate, when given, is told when the reward box is shown and closed. Until the reward box
+// exists it grants the packs' items when a pack asks for it. Replaceable for tests.
 namespace BonusChecker {
-using RewardShower = void (*)(const std::string& message, BonusPack* pack, bool bought);
+using RewardShower = void (*)(const BonusPack* bought, const BonusPack* bonus, const std::string& messageKey,
+                              DialogDelegate* delegate);
 void setRewardShower(RewardShower shower);
-void showReward(const std::string& message, BonusPack* pack, bool bought);
+void showReward(const BonusPack* bought, const BonusPack* bonus, const std::string& messageKey,
+                DialogDelegate* delegate = nullptr);
 }  // namespace BonusChecker

@@ -190,7 +190,7 @@ bool GameModule::showCommodityReward(const std::string& title, const std::string
                                            : amount);
     item.showAmount = true;
     rewardPack_->items.push_back(item);
-    BonusChecker::showReward(title, rewardPack_.get(), false);
+    BonusChecker::showReward(nullptr, rewardPack_.get(), title);
     return true;
 }
 

@@ -269,7 +269,7 @@ void MessageBoxPentagram::onButtonClick(JButton* button) {
                 item.commodity = pentagramCommodity("light3");
                 item.amount = 1;
                 if (item.commodity) pack.items.push_back(item);
-                BonusChecker::showReward("SHOP_INAPP_SUCCESS_MESSAGE", &pack, false);
+                BonusChecker::showReward(nullptr, &pack, "SHOP_INAPP_SUCCESS_MESSAGE");
             }
         } else {
             list.emplace_back("go_to_ShopMoney");

@@ -42,8 +42,7 @@ bool InAppHandlerBonusPack::handle(const std::string& productId, const std::stri
             if (bonus->stat.empty()) bonus->stat = "in_app_handler_bonus";
         }
     }
-    BonusChecker::showReward("SHOP_INAPP_SUCCESS_MESSAGE", pack, true);
-    if (bonus) BonusChecker::showReward("SHOP_INAPP_SUCCESS_MESSAGE", bonus, true);
+    BonusChecker::showReward(pack, bonus, "SHOP_INAPP_SUCCESS_MESSAGE");
 
     if (pack->name == "mana_unlimited") {
         if (config) config->setBool("mana_unlimited_purchased", true);

@@ -138,7 +138,8 @@ struct ShownBox {
     std::thread::id thread;
 };
 std::vector<ShownBox> g_boxes;
-void recordBox(const std::string& title, BonusPack* pack, bool) {
+void recordBox(const BonusPack*, const BonusPack* pack, const std::string& title, DialogDelegate*) {
+    if (!pack) return;
     for (const BonusPackItem& item : pack->items)
         g_boxes.push_back({title, item.commodity ? item.commodity->getDefinition().name : "", item.amount,
                            std::this_thread::get_id()});
