@@ -9,10 +9,14 @@
 // the portrait pages, the aspect folder nearest the window's shape being chosen at start.
 // --widget-tree writes the visible widget tree of the current page (gui/WidgetTreeDump.h) to
 // the file ("-": standard output) each time F12 is released and at exit.
+// The environment variable QZ_FRAME_RATE (frames per second, 1 to 1000) caps the frame rate,
+// which is otherwise as fast as drawing allows; the test command sets it to spend less CPU time
+// on the test runs of the program. Another value is ignored.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +30,19 @@
 #include "platform/win/TitleModules.h"
 
 namespace {
+
+// The frame-rate cap of QZ_FRAME_RATE, or 0 (none) when it is unset or not a number from 1 to 1000.
+float frameRateCap() {
+    const char* text = std::getenv("QZ_FRAME_RATE");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const float rate = std::strtof(text, &end);
+    if (*end != '\0' || !std::isfinite(rate) || rate < 1 || rate > 1000) {
+        std::fprintf(stderr, "reagent: QZ_FRAME_RATE ignored (not a number from 1 to 1000)\n");
+        return 0;
+    }
+    return rate;
+}
 
 struct Options {
     int frames = 0;
@@ -140,6 +157,7 @@ int main(int argc, char** argv) {
 
     WinQZApp* app = new WinQZApp();
     ofSetupOpenGL(&window, static_cast<int>(width), static_cast<int>(height), fullscreen);
+    if (const float rate = frameRateCap(); rate > 0) window.setFrameRate(rate);
     app->setScreenSize(static_cast<int>(width), static_cast<int>(height));
     app->setRequestConfigAtStart(true);
     app->setSmokeRun(options.frames, options.screenshot);
