@@ -27,7 +27,6 @@
 #include "utils/AtomicFile.h"
 #include "utils/Base64.h"
 
-extern char** environ;
 
 namespace {
 

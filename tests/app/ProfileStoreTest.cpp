@@ -32,7 +32,6 @@
 #include "utils/ResourceAccess.h"
 #include "utils/json/JsonDocument.h"
 
-extern char** environ;
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "EffectorTestSupport.h"
 #include "RecordingEffector.h"
 #include "gui/EffectorChain.h"
 
 namespace {
-
-void step(Effector& effector, double ms) { effector.update(ms); }
 
 // Clears the chain it is told about from inside its own update.
 class ClearingEffector : public RecordingEffector {

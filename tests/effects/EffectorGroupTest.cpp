@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "EffectorTestSupport.h"
 #include "RecordingEffector.h"
 #include "gui/EffectorGroup.h"
 
 namespace {
-
-void step(Effector& effector, double ms) { effector.update(ms); }
 
 // Removes members of a name from the group while the group walks its members.
 class RemovingEffector : public RecordingEffector {

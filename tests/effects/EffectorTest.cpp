@@ -4,13 +4,12 @@
 
 #include <tinyxml.h>
 
+#include "EffectorTestSupport.h"
 #include "RecordingEffector.h"
 #include "gui/Effector.h"
 #include "utils/Random.h"
 
 namespace {
-
-void step(Effector& effector, double ms) { effector.update(ms); }
 
 TiXmlElement element(const char* xml) {
     TiXmlDocument doc;

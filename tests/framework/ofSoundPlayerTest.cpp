@@ -18,7 +18,6 @@
 #include "ofSoundPlayer.h"
 #include "platform/linux/SoundSystem.h"
 
-extern char** environ;
 
 namespace {
 // Waits for the device to play a channel to its end (the null device mixes in real time).

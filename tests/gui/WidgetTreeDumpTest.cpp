@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -70,6 +74,15 @@ TEST(WidgetTreeDump, ListsEveryShownWidgetWithItsWindowBoxAlphaAndText) {
 }
 
 // Draws two pictures it does not own as children, in the coordinates of another widget.
+// A class's name as the dump writes it, with the namespaces this file is compiled in.
+std::string dumpedClassName(const std::type_info& type) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : type.name();
+    std::free(plain);
+    return name;
+}
+
 class PictureDrawer : public Widget, public DrawnWidgetSource {
 public:
     PictureDrawer(Widget* space, std::vector<Widget*> pictures)
@@ -104,7 +117,7 @@ TEST(WidgetTreeDump, PicturesDrawnOutsideTheTreeAppearUnderTheirDrawerInTheirSpa
     EXPECT_EQ(dumpWidgetTree("Groups", roots, 1, screen),
               "page\tGroups\n"
               "page\tWidget\t20\t4\t200\t100\t1.000\t1\n"
-              "  drawer\t(anonymous namespace)::PictureDrawer\t40\t24\t100\t60\t0.600\t1\n"
+              "  drawer\t" + dumpedClassName(typeid(PictureDrawer)) + "\t40\t24\t100\t60\t0.600\t1\n"
               "    fire\tWidget\t60\t24\t16\t16\t0.360\t1\n"
               "    water\tWidget\t20\t4\t16\t16\t0.600\t0\n");
 }

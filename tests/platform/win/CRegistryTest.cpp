@@ -13,7 +13,6 @@
 #include "platform/win/CRegistry.h"
 #include "platform/win/Win32ExternalCfg.h"
 
-extern char** environ;
 
 namespace {
 
