@@ -55,13 +55,14 @@ void purchaseBuy200(ReagentSession& session, const std::string& shot, int& befor
         return amount >= 0 && t.nodes[static_cast<size_t>(amount)].seen() &&
                t.nodes[static_cast<size_t>(content)].alpha > 0.95f;
     });
+    if (!shot.empty()) FreeImage_Unload(grabWindow(session.id(), shot));
     ASSERT_GE(content, 0) << session.log();
     const int amount = reward.find("pos_amount", content);
+    ASSERT_GE(amount, 0) << session.log();
     EXPECT_EQ(reward.nodes[static_cast<size_t>(amount)].text, "200");
     const int message = reward.find("message", reward.nodes[static_cast<size_t>(content)].parent);
     ASSERT_GE(message, 0);
     EXPECT_EQ(reward.nodes[static_cast<size_t>(message)].text, "Thank you! Your goods are here.");
-    if (!shot.empty()) FreeImage_Unload(grabWindow(session.id(), shot));
     const int ok = reward.find("middle", reward.nodes[static_cast<size_t>(content)].parent);
     ASSERT_GE(ok, 0);
     session.click(reward.nodes[static_cast<size_t>(ok)]);
