@@ -231,6 +231,7 @@ bool Device::writeDownloadFile(const std::string& path, const std::string& text)
 bool Device::deleteDownloadFile(const std::string& path) { return deleteFile(path); }
 InAppInfo Device::getInAppInfo(const std::string&) { return InAppInfo(); }
 void Device::finishInApp(const InAppInfo&, const std::string&) {}
+InAppBonus Device::getInAppBonus(const std::string&) { return InAppBonus(); }
 bool Device::hasVibrationSupport() { return false; }
 bool Device::playVideo(const std::string& path, bool flag1, bool flag2) {
     return videoPlayer_ ? videoPlayer_->playVideo(path, flag1, flag2) : false;

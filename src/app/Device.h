@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Mutex;
@@ -36,6 +37,13 @@ using PriceList = std::vector<PriceListEntry>;
 
 // The platform's record of a product or a purchase (empty on the desktop platforms).
 struct InAppInfo {};
+
+// A bonus the platform itself grants with a product: the name of a bonus pack of the
+// commodity registry (empty: no bonus) and its end in seconds since 1970 (0: no end).
+struct InAppBonus {
+    std::string pack;
+    int64_t endTime = 0;
+};
 
 // One entry of a folder listing: the folder path as passed in, the entry's name, and
 // whether the entry is a folder.
@@ -199,6 +207,15 @@ public:
     virtual void consumeInApp(const std::string& product, const std::string& data,
                               BuyInAppCallback callback);
     virtual void finishInApp(const InAppInfo& purchase, const std::string& data);
+    // The platform's own bonus for a product id; none on the desktop devices.
+    virtual InAppBonus getInAppBonus(const std::string& productId);
+    // The completions the device calls with purchase and consumption outcomes that the
+    // platform reports by itself (not as the answer to a call); the game sets them at start.
+    // The desktop devices keep them and never call them.
+    void setPurchaseCompletion(BuyInAppCallback completion) { purchaseCompletion_ = std::move(completion); }
+    void setConsumeCompletion(BuyInAppCallback completion) { consumeCompletion_ = std::move(completion); }
+    const BuyInAppCallback& purchaseCompletion() const { return purchaseCompletion_; }
+    const BuyInAppCallback& consumeCompletion() const { return consumeCompletion_; }
 
     // --- notifications ---------------------------------------------------------------------
     virtual bool hasRemoteNotifications();
@@ -270,6 +287,9 @@ protected:
     std::set<std::string> tags_;
 
 private:
+    BuyInAppCallback purchaseCompletion_;
+    BuyInAppCallback consumeCompletion_;
+
     std::string socialConnectedText(const char* name);
     std::string tagsText() const;
 

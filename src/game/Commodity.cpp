@@ -14,6 +14,7 @@
 #include "game/Notifications.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
+#include "shop/BonusChecker.h"
 #include "utils/Random.h"
 
 namespace {
@@ -58,8 +59,6 @@ uint32_t readUIntOr(const std::string& key, uint32_t fallback) {
 }
 
 void post(const std::string& name, void* sender) { EventDispatcher::instance().post(name, sender); }
-
-BonusChecker::RewardShower rewardShower = nullptr;
 }  // namespace
 
 // --- Commodity ------------------------------------------------------------------------------
@@ -481,18 +480,4 @@ int CommodityPentagramPower::getShopState(float& priceFactor, int& quantity) {
     }
     quantity = 0;
     return kShopFull;
-}
-
-// --- reward box stand-in ----------------------------------------------------------------------
-
-void BonusChecker::setRewardShower(RewardShower shower) { rewardShower = shower; }
-
-void BonusChecker::showReward(const BonusPack* bought, const BonusPack* bonus, const std::string& messageKey,
-                              DialogDelegate* delegate) {
-    if (rewardShower) {
-        rewardShower(bought, bonus, messageKey, delegate);
-        return;
-    }
-    if (bought && bought->needApply) bought->grant(true);
-    if (bonus && bonus->needApply) bonus->grant(bought != nullptr);
 }

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "gui/FactoryObject.h"
+// every reward (a bonus pack's items among them) is shown and granted by the bonus checker
+#include "shop/BonusChecker.h"
 
 class BonusPack;
 class Config;
@@ -267,16 +269,3 @@ public:
     uint32_t getBoughtAmount() override { return getAmount(); }
 };
 
-class DialogDelegate;
-
-// The reward operation every reward of the game goes through: the bought pack and the bonus pack
-// are both optional and not taken over; the message key is a text key or a plain text; the
-// delegate, when given, is told when the reward box is shown and closed. Until the reward box
-// exists it grants the packs' items when a pack asks for it. Replaceable for tests.
-namespace BonusChecker {
-using RewardShower = void (*)(const BonusPack* bought, const BonusPack* bonus, const std::string& messageKey,
-                              DialogDelegate* delegate);
-void setRewardShower(RewardShower shower);
-void showReward(const BonusPack* bought, const BonusPack* bonus, const std::string& messageKey,
-                DialogDelegate* delegate = nullptr);
-}  // namespace BonusChecker

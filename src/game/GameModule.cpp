@@ -24,6 +24,7 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "online/FullscreenPromoOperator.h"
+#include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
 #include "utils/Base64.h"
 #include "utils/StringUtils.h"
@@ -72,6 +73,8 @@ void GameModule::load(Application& app, LoadStage stage) {
         // the promotion after a completed quest and after a puzzle's win go through one object
         FullscreenPromoOperator::instance();
         FullscreenPromoOperator::installAsPromotionShower();
+        // the one reward operation of the process, kept to its end
+        BonusChecker::create();
         // the purchase manager, with the products the settings define
         if (!inAppManager_) {
             inAppManager_.reset(new InAppManager());
@@ -87,6 +90,7 @@ void GameModule::load(Application& app, LoadStage stage) {
         createTitleGame(app);
         // the purchases recorded earlier, processed from the next frame on
         if (inAppManager_) inAppManager_->load();
+        if (inAppManager_ && Device::instance()) inAppManager_->storeDeviceCompletions(*Device::instance());
         break;
     case LoadStage::Handlers:
         // purchases made before the first hint dialog count for the ad-hint pause too

@@ -152,6 +152,13 @@ InAppManager::ProductBonus InAppManager::getProductBonus(const Product& product)
             bonus.endTime = std::isfinite(seconds) ? int64_t(std::trunc(seconds)) : 0;
         }
     }
+    // the platform's own bonus, for a product that has none of its own
+    Device* device = Device::instance();
+    const InAppBonus own = (device && !bonus.pack) ? device->getInAppBonus(product.id) : InAppBonus();
+    if (BonusPack* ownPack = (!own.pack.empty() && registry) ? registry->getBonusPack(own.pack) : nullptr) {
+        bonus.pack = ownPack;
+        bonus.endTime = own.endTime;
+    }
     return bonus;
 }
 
@@ -581,6 +588,34 @@ void InAppManager::noteDelivered(const std::string& key, bool delivered) {
         config->setString(kDeliveredKey, out.toJson());
     }
     if (!config->save()) ofLog(OF_ERROR, "InAppManager: the settings could not be saved after a delivery");
+}
+
+// --- the device's own reports -------------------------------------------------------------------
+
+BuyInAppCallback InAppManager::purchaseCompletion() {
+    std::weak_ptr<Life> weak = life_;
+    std::weak_ptr<PendingSet> pendingWeak = pending_;
+    return [weak, pendingWeak](const std::string& product, const std::string& ticket, int32_t success,
+                               const std::string& error) {
+        if (std::shared_ptr<PendingSet> set = pendingWeak.lock()) ++set->answers;
+        runForOwner(weak, [product, ticket, success, error](InAppManager& manager) {
+            manager.purchaseAnswer(product, ticket, success, error);
+        });
+    };
+}
+
+BuyInAppCallback InAppManager::consumeCompletion() {
+    std::weak_ptr<Life> weak = life_;
+    return [weak](const std::string& product, const std::string& data, int32_t success, const std::string& error) {
+        runForOwner(weak, [product, data, success, error](InAppManager& manager) {
+            manager.consumeAnswer(product, data, success, error);
+        });
+    };
+}
+
+void InAppManager::storeDeviceCompletions(Device& device) {
+    device.setPurchaseCompletion(purchaseCompletion());
+    device.setConsumeCompletion(consumeCompletion());
 }
 
 // --- restoring ---------------------------------------------------------------------------------

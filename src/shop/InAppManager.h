@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Device.h"
+
 class BonusPack;
 class Config;
 class InAppHandler;
@@ -88,6 +90,13 @@ public:
                           const std::string& error);
     void onConsumeAnswer(const std::string& productId, const std::string& receipt, int32_t success,
                          const std::string& error);
+
+    // The completions the device keeps for outcomes the platform reports by itself: they act
+    // as the answers to `buy` and to a consumption (any thread; nothing once the manager is
+    // gone). storeDeviceCompletions hands both to the device.
+    BuyInAppCallback purchaseCompletion();
+    BuyInAppCallback consumeCompletion();
+    void storeDeviceCompletions(Device& device);
 
     // The record file: the document folder's "purchases.xml" unless set.
     void setFilePath(const std::string& path) { filePath_ = path; }

@@ -1,0 +1,126 @@
+// A purchase end to end under X, with real input: the program started in a working folder of
+// its own, the shop opened from the main menu, "+" to the mana bank, "Buy" on 200 mana, "Yes"
+// in the emulated store's question: the reward box shows the 200 mana, "OK" closes it and the
+// mana label has grown by 200. In every window shape the data has; in the first one the
+// program is started again: the mana stays and "purchases.xml" holds the purchase as consumed.
+// (A screenshot of each reward box goes to the folder QZ_PURCHASE_SHOTS names, when set.)
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "ReagentFolder.h"
+#include "ReagentSession.h"
+#include "WidgetTree.h"
+
+namespace {
+
+// The mana label's number on the page, once shown; -1 when it does not come.
+int purchaseManaShown(ReagentSession& session, const std::string& page) {
+    WidgetTree t;
+    const int label = session.waitSteady(t, page, "mana_amount_label");
+    return label < 0 ? -1 : firstNumberIn(t.nodes[static_cast<size_t>(label)].text);
+}
+
+// Buys 200 mana from the main menu on; answers the mana label before and after.
+void purchaseBuy200(ReagentSession& session, const std::string& shot, int& before, int& after) {
+    ASSERT_TRUE(pressOnMainMenu(session.id(), "to_shop"));
+    ASSERT_TRUE(session.waitForPage("Shop", 1)) << session.log();
+    ASSERT_TRUE(session.clickUntilPage("Shop", "to_bank", "", "ShopMoney")) << session.log();
+    before = purchaseManaShown(session, "ShopMoney");
+    ASSERT_GE(before, 0);
+    ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy", "mana200")) << session.log();
+
+    // the emulated store asks; "Yes" is the box's left answer
+    int yes = -1;
+    const WidgetTree question = session.treeWhen([&yes](const WidgetTree& t) {
+        const int message = t.find("message_field");
+        yes = message < 0 ? -1 : t.find("left", t.nodes[static_cast<size_t>(message)].parent);
+        return yes >= 0 && t.nodes[static_cast<size_t>(yes)].seen();
+    });
+    ASSERT_GE(yes, 0) << session.log();
+    pauseMs(600);
+    session.click(question.nodes[static_cast<size_t>(yes)]);
+
+    // the reward box with the mana
+    int content = -1;
+    const WidgetTree reward = session.treeWhen([&content](const WidgetTree& t) {
+        content = t.find("bonus_content");
+        const int amount = content < 0 ? -1 : t.find("pos_amount", content);
+        return amount >= 0 && t.nodes[static_cast<size_t>(amount)].seen() &&
+               t.nodes[static_cast<size_t>(content)].alpha > 0.95f;
+    });
+    if (!shot.empty()) FreeImage_Unload(grabWindow(session.id(), shot));
+    ASSERT_GE(content, 0) << session.log();
+    const int amount = reward.find("pos_amount", content);
+    ASSERT_GE(amount, 0) << session.log();
+    EXPECT_EQ(reward.nodes[static_cast<size_t>(amount)].text, "200");
+    const int message = reward.find("message", reward.nodes[static_cast<size_t>(content)].parent);
+    ASSERT_GE(message, 0);
+    EXPECT_EQ(reward.nodes[static_cast<size_t>(message)].text, "Thank you! Your goods are here.");
+    const int ok = reward.find("middle", reward.nodes[static_cast<size_t>(content)].parent);
+    ASSERT_GE(ok, 0);
+    session.click(reward.nodes[static_cast<size_t>(ok)]);
+    session.treeWhen([](const WidgetTree& t) {
+        const int gone = t.find("bonus_content");
+        return gone < 0 || !t.nodes[static_cast<size_t>(gone)].seen();
+    });
+    pauseMs(800);
+    after = purchaseManaShown(session, "ShopMoney");
+}
+
+std::string purchaseShot(const char* name) {
+    const char* folder = std::getenv("QZ_PURCHASE_SHOTS");
+    return folder ? std::string(folder) + "/" + name : std::string();
+}
+
+TEST(ReagentPurchase, BoughtManaIsShownInTheRewardBoxAndStaysAfterANewStart) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    {
+        ReagentSession session(folder, "first", 1366, 768);
+        ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+        int before = -1, after = -1;
+        purchaseBuy200(session, purchaseShot("reward_1366x768.png"), before, after);
+        EXPECT_EQ(after, before + 200) << session.log();
+    }
+    const std::string records = readWholeFile(folder.dir.file("temp/default/purchases.xml"));
+    EXPECT_NE(records.find("name=\"mana200\""), std::string::npos) << records;
+    EXPECT_NE(records.find("status=\"4\""), std::string::npos) << records;
+    int kept = -1;
+    {
+        ReagentSession session(folder, "second", 1366, 768);
+        ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+        ASSERT_TRUE(pressOnMainMenu(session.id(), "to_shop"));
+        ASSERT_TRUE(session.waitForPage("Shop", 1)) << session.log();
+        ASSERT_TRUE(session.clickUntilPage("Shop", "to_bank", "", "ShopMoney")) << session.log();
+        kept = purchaseManaShown(session, "ShopMoney");
+        EXPECT_EQ(session.log().find("Asking for info"), std::string::npos) << "delivered again";
+    }
+    EXPECT_GE(kept, 0);
+    EXPECT_EQ(readWholeFile(folder.dir.file("temp/default/purchases.xml")), records);
+}
+
+TEST(ReagentPurchase, TheRewardBoxShowsInTheOtherWindowShapes) {
+    const struct {
+        int w, h;
+        const char* shot;
+    } shapes[] = {{1024, 768, "reward_1024x768.png"}, {432, 768, "reward_432x768.png"}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.shot);
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        ReagentSession session(folder, "shape", shape.w, shape.h);
+        ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+        int before = -1, after = -1;
+        purchaseBuy200(session, purchaseShot(shape.shot), before, after);
+        EXPECT_EQ(after, before + 200) << session.log();
+    }
+}
+
+}  // namespace
