@@ -56,13 +56,24 @@ void MessageBoxDemoAd::report(bool completed) {
     EventDispatcher::instance().post(completed ? "event_ad_chest_result_ok" : "event_ad_chest_result_fail", nullptr);
 }
 
-DemoVideoAd::DemoVideoAd(Application& app) : app_(app) {
+DemoVideoAd::DemoVideoAd(Application& app) : app_(app), queue_(new DialogManager()) {
     EventDispatcher::instance().addListener("event_ad_chest_clicked", this);
 }
 
-DemoVideoAd::~DemoVideoAd() { stopListening(); }
+DemoVideoAd::~DemoVideoAd() {
+    stopListening();
+    queue_.reset();
+    if (box_) box_->detachFromParent();
+}
 
-void DemoVideoAd::shutdown(Application& /*app*/) { stopListening(); }
+void DemoVideoAd::shutdown(Application& /*app*/) {
+    stopListening();
+    queue_.reset(new DialogManager());
+    if (box_) box_->detachFromParent();
+    box_.reset();
+}
+
+void DemoVideoAd::update(Application& /*app*/, double& delta) { queue_->update(delta); }
 
 bool DemoVideoAd::onEvent(Event* event) {
     if (!event || event->name() != "event_ad_chest_clicked") return false;
@@ -70,8 +81,11 @@ bool DemoVideoAd::onEvent(Event* event) {
     int seconds = config ? static_cast<int>(config->getUInt("demo_ad_seconds")) : 0;
     if (seconds <= 0) seconds = kDefaultSeconds;
     if (seconds > kMaxSeconds) seconds = kMaxSeconds;
-    MessageBoxDemoAd* box = new MessageBoxDemoAd(seconds);
-    app_.presentOwnedDialog(box, true, box, 0, std::string(), std::string(), std::string());
+    // one at a time: the last one must have left the screen
+    if (queue_->getCurrent() || queue_->getPrevious() || queue_->waitingCount() > 0) return false;
+    if (box_) box_->detachFromParent();
+    box_.reset(new MessageBoxDemoAd(seconds));
+    queue_->enqueue(box_.get(), &app_, box_.get(), 0);
     return false;
 }
 

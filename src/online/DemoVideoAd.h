@@ -6,11 +6,16 @@
 // Label "countdown", then "event_ad_chest_result_ok"; its button "close" (or the back key)
 // ends it first with "event_ad_chest_result_fail". Each box posts exactly one result.
 //
+// The box has a queue of its own, shown on the application's overlay over the chest's box,
+// which stays until the video answers (a box of the application's queue would wait behind it).
+// One advertisement at a time; a click while one runs is ignored.
+//
 // An application module so that every application gets one; main thread only.
 #include <memory>
 
 #include "app/AppModule.h"
 #include "gui/DialogDelegate.h"
+#include "gui/DialogManager.h"
 #include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
 
@@ -49,12 +54,20 @@ public:
     ~DemoVideoAd() override;
 
     bool onEvent(Event* event) override;
-    // AppModule: stops listening before the application goes.
+    // AppModule: the advertisement's queue runs with the frame.
+    void update(Application& app, double& delta) override;
+    // Stops listening and lets the advertisement go before the application goes.
     void shutdown(Application& app) override;
     void onEvent(Application& app, Event* event) override {}
 
+    DialogManager& getQueue() { return *queue_; }
+    MessageBoxDemoAd* getBox() const { return box_.get(); }
+
 private:
     Application& app_;
+    std::unique_ptr<MessageBoxDemoAd> box_;
+    // after the box: destroyed first, so no entry outlives it
+    std::unique_ptr<DialogManager> queue_;
 };
 
 // Adds the player to the application.

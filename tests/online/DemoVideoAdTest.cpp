@@ -21,14 +21,15 @@ class DemoVideoAdTest : public gametest::GameWorldTest {
 protected:
     void SetUp() override { setUpWorld(&demoAdClock); }
     // The box the player queued on "event_ad_chest_clicked" (still owned by the application).
-    MessageBoxDemoAd* clickChest() {
+    MessageBoxDemoAd* clickChest(DemoVideoAd& player) {
         EventDispatcher::instance().post("event_ad_chest_clicked", nullptr, "");
-        std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
+        std::unique_ptr<DialogEntry> entry(player.getQueue().takeNext());
         return entry ? dynamic_cast<MessageBoxDemoAd*>(entry->dialog.get()) : nullptr;
     }
 };
 
 TEST_F(DemoVideoAdTest, TheCountdownEndsInSuccessAndClosingFirstInFailure) {
+    // the application's own player is asked too; this one is looked at
     DemoVideoAd player(app);
     struct Case {
         const char* what;
@@ -44,7 +45,7 @@ TEST_F(DemoVideoAdTest, TheCountdownEndsInSuccessAndClosingFirstInFailure) {
     };
     for (const Case& c : cases) {
         gametest::EventCounter answers({"event_ad_chest_result_ok", "event_ad_chest_result_fail"});
-        MessageBoxDemoAd* box = clickChest();
+        MessageBoxDemoAd* box = clickChest(player);
         ASSERT_NE(box, nullptr) << c.what;
         Label* countdown = new Label("countdown");
         countdown->setOwned(true);

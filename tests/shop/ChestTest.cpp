@@ -136,7 +136,9 @@ TEST_F(ChestTest, TheVideosAnswerGrantsTheFirstTimeBonusOrClosesTheBox) {
         JButton go("continue");
         box->onButtonClick(&go);
         EXPECT_EQ(clicks.counts["event_ad_chest_clicked"], 1) << c.answer;
-        EXPECT_NE(takeQueued<MessageBoxDemoAd>(), nullptr) << c.answer;  // the program's own player is asked
+        DemoVideoAd* player = app.findModule<DemoVideoAd>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_NE(player->getBox(), nullptr) << c.answer;  // the program's own player is asked
         EXPECT_FALSE(box->isDismissing()) << c.answer;
         EventDispatcher::instance().post(c.answer, nullptr);
         EXPECT_TRUE(box->isDismissing()) << c.answer;
