@@ -11,11 +11,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
+#include "PixelColour.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
@@ -31,6 +33,46 @@ std::string rewardSetting(const std::string& path, const std::string& key, const
     while (std::getline(in, line))
         if (line.compare(0, key.size() + 1, key + " ") == 0) return line.substr(key.size() + 1);
     return fallback;
+}
+
+// The wedge colours of tools/art/make_fortune_art.py by slot name.
+struct RewardWedge {
+    const char* name;
+    Rgb colour;
+};
+const RewardWedge kRewardWedges[] = {
+    {"mana", {60, 120, 230}},       {"gray", {140, 140, 150}},   {"dotted", {60, 200, 180}},
+    {"disable_repetitions", {200, 60, 150}}, {"hint1", {235, 130, 30}}, {"hint2", {30, 170, 150}},
+    {"hint3", {150, 70, 210}},      {"_JACKPOT_", {230, 200, 40}}, {"_CHEST_", {150, 90, 40}},
+    {"_SPIN_", {60, 180, 70}},
+};
+// 1366 x 768 wheel (tools/art/make_fortune_art.py): its centre and radius in design units
+const int kWheelCentreX = 380, kWheelCentreY = 420, kWheelRadius = 230;
+
+// The slot whose wedge colour is nearest the pixel (the shading lightens a wedge outwards a
+// little); empty when none is near.
+std::string rewardWedgeAt(FIBITMAP* image, int x, int y) {
+    const Rgb got = pixelAt(image, x, y);
+    std::string best;
+    int bestDistance = 1 << 30;
+    for (const RewardWedge& wedge : kRewardWedges) {
+        const int d = std::abs(got.r - wedge.colour.r) + std::abs(got.g - wedge.colour.g) + std::abs(got.b - wedge.colour.b);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = wedge.name;
+        }
+    }
+    return bestDistance < 90 ? best : std::string();
+}
+
+// The slot name of the one counter at 1 in "fortune_save_counter" (after the first spin).
+std::string rewardWonSlot(const std::string& counters) {
+    const std::string one = "{\"counter\":1}";
+    const std::size_t at = counters.find(one);
+    if (at == std::string::npos) return std::string();
+    const std::size_t open = counters.rfind('"', counters.rfind('"', at - 1) - 1);
+    const std::string key = counters.substr(open + 1, counters.rfind('"', at - 1) - open - 1);
+    return key.substr(0, key.rfind('_'));
 }
 
 void rewardShot(const ReagentSession& session, const std::string& name) {
@@ -110,6 +152,18 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
         rewardShot(session, "wheel_stopped");
         pauseMs(1000);
         EXPECT_EQ(rewardSetting(settings, "fortune_spin_count", "0"), "1");
+        // the sector under the pointer has the won slot's colour
+        const std::string won = rewardWonSlot(rewardSetting(settings, "fortune_save_counter", ""));
+        ASSERT_FALSE(won.empty()) << rewardSetting(settings, "fortune_save_counter", "");
+        int w = 0, h = 0;
+        ASSERT_TRUE(readWindowSize(session.id(), w, h));
+        const DesignFit fit = fitDesignInto(w, h, 1366, 768);
+        FIBITMAP* shot = grabWindow(session.id(), folder.dir.file("wheel.png"));
+        ASSERT_NE(shot, nullptr);
+        const int probeY = kWheelCentreY - kWheelRadius * 6 / 10;
+        EXPECT_EQ(rewardWedgeAt(shot, fit.x(kWheelCentreX), fit.y(probeY)), won)
+            << colourText(pixelAt(shot, fit.x(kWheelCentreX), fit.y(probeY)));
+        FreeImage_Unload(shot);
         EXPECT_NE(rewardSetting(settings, "fortune_last_free_spin_time", "0"), "0");
     }
     {
@@ -124,6 +178,43 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
         ASSERT_GE(free, 0) << session.log();
         EXPECT_FALSE(again.nodes[static_cast<size_t>(free)].seen());
         rewardShot(session, "wheel_again");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel page in every window shape: reached from the main menu through the shop, drawn
+// with its hub in the middle of the wheel and the free spin offered.
+TEST(RewardDialogsPlay, TheWheelIsDrawnInEveryWindowShape) {
+    struct Shape {
+        const char* name;
+        int width, height;
+        float designW, designH;
+        int hubX, hubY;  // design units (tools/art/make_fortune_art.py)
+    };
+    const Shape shapes[] = {
+        {"landscape", 1366, 768, 1366, 768, 380, 420},
+        {"four_three", 1024, 768, 1024, 768, 265, 425},
+        {"portrait", 432, 768, 768, 1366, 384, 520},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        OwnedReagentSession session("1", shape.name, shape.width, shape.height);
+        ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+        ASSERT_TRUE(openWheel(session, 1)) << session.log();
+        int x = 0, y = 0;
+        ASSERT_TRUE(session.settledCentre("Fortune", "spin_free", "", x, y)) << session.log();
+        int w = 0, h = 0;
+        ASSERT_TRUE(readWindowSize(session.id(), w, h));
+        const DesignFit fit = fitDesignInto(w, h, shape.designW, shape.designH);
+        FIBITMAP* shot = grabWindow(session.id(), session.folder().dir.file("wheel.png"));
+        ASSERT_NE(shot, nullptr);
+        expectColourNear(pixelAt(shot, fit.x(float(shape.hubX)), fit.y(float(shape.hubY))), Rgb{70, 50, 110}, 24,
+                         fit.x(float(shape.hubX)), fit.y(float(shape.hubY)), "the wheel's hub");
+        FreeImage_Unload(shot);
+        rewardShot(session, std::string("wheel_") + shape.name);
     }
 }
 
