@@ -96,9 +96,13 @@ int rewardBoxButton(ReagentSession& session, WidgetTree& tree, const std::string
 }
 
 // From the main menu through the shop onto the wheel.
-::testing::AssertionResult openWheel(ReagentSession& session, int visit) {
+::testing::AssertionResult openWheel(ReagentSession& session, int visit, const std::string& shot = "") {
     if (!pressOnMainMenu(session.id(), "to_shop")) return ::testing::AssertionFailure() << "no shop button";
     if (!session.waitForPage("Shop", visit)) return ::testing::AssertionFailure() << "no shop";
+    if (!shot.empty()) {
+        int x = 0, y = 0;
+        if (session.settledCentre("Shop", "to_fortune", "", x, y)) rewardShot(session, shot);
+    }
     if (!session.clickUntilPage("Shop", "to_fortune", "", "Fortune")) return ::testing::AssertionFailure() << "no wheel";
     return ::testing::AssertionSuccess();
 }
@@ -203,7 +207,7 @@ TEST(RewardDialogsPlay, TheWheelIsDrawnInEveryWindowShape) {
         SCOPED_TRACE(shape.name);
         OwnedReagentSession session("1", shape.name, shape.width, shape.height);
         ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
-        ASSERT_TRUE(openWheel(session, 1)) << session.log();
+        ASSERT_TRUE(openWheel(session, 1, std::string("shop_") + shape.name)) << session.log();
         int x = 0, y = 0;
         ASSERT_TRUE(session.settledCentre("Fortune", "spin_free", "", x, y)) << session.log();
         int w = 0, h = 0;
