@@ -124,9 +124,13 @@ void CommodityPresenter::unload() {
 
 bool CommodityPresenter::onEvent(Event* event) {
     if (!event) return false;
-    const std::vector<Present> list = presents();
-    for (const Present& present : list)
-        if (present.enabled != 0 && present.event == event->name()) checkPresent(present);
+    // by index, re-reading the list: giving a present may run code that replaces it
+    for (std::size_t i = 0; i < presents().size(); ++i) {
+        const Present& present = presents()[i];
+        if (present.enabled == 0 || present.event != event->name()) continue;
+        const Present given = present;
+        checkPresent(given);
+    }
     return false;
 }
 
