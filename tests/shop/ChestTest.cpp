@@ -36,24 +36,24 @@ protected:
         registry.loadFile(std::string(QZ_SOURCE_DIR) + "/data/shop/commodities.xml");
     }
     void TearDown() override {
-        button.reset();
+        button_.reset();
         GameWorldTest::TearDown();
     }
     Config& config() { return *app.getConfig(); }
     uint32_t amountOf(const std::string& name) { return registry.get(name)->getAmount(); }
     ChestButton& makeButton() {
-        button.reset(new ChestButton());
+        button_.reset(new ChestButton());
         Label* timer = new Label("timer_text");
         timer->setOwned(true);
-        button->addChild(timer, 0, true);
-        button->prepare();
-        return *button;
+        button_->addChild(timer, 0, true);
+        button_->prepare();
+        return *button_;
     }
     void frame() {
         double ms = 16;
-        button->update(ms);
+        button_->update(ms);
     }
-    std::string timerText() { return Widget::findLabel(button.get(), "timer_text", true)->getText(); }
+    std::string timerText() { return Widget::findLabel(button_.get(), "timer_text", true)->getText(); }
     // The box the application queued last, taken off its queue (the application still owns it).
     template <class Box>
     Box* takeQueued() {
@@ -61,7 +61,7 @@ protected:
         return entry ? dynamic_cast<Box*>(entry->dialog.get()) : nullptr;
     }
 
-    std::unique_ptr<ChestButton> button;
+    std::unique_ptr<ChestButton> button_;
 };
 
 TEST_F(ChestTest, ANewPlayerIsOfferedTheChestWithItsCountdownUntilItEnds) {

@@ -64,33 +64,33 @@ protected:
         writeFile(dir.path() + "/m.xml", presenterEpisode("m_save.xml", "main"));
         writeFile(dir.path() + "/q.xml", presenterEpisode("q_save.xml", "quest"));
         writeFile(dir.path() + "/r.xml", presenterEpisode("r_save.xml", "quest"));
-        flow.reset(new GameFlow);
-        GameFlow::setInstance(flow.get());
-        flow->init(dir.path() + "/list.xml");
+        flow_.reset(new GameFlow);
+        GameFlow::setInstance(flow_.get());
+        flow_->init(dir.path() + "/list.xml");
         CommodityPresenter::setPresents(CommodityPresenter::parsePresents(kPresenterFile));
     }
     void TearDown() override {
-        screen.reset();
+        screen_.reset();
         CommodityPresenter::setPresents({});
         GameFlow::setInstance(nullptr);
-        flow.reset();
+        flow_.reset();
         GameWorldTest::TearDown();
     }
     Config& config() { return *app.getConfig(); }
     uint32_t amountOf(const std::string& name) { return registry.get(name)->getAmount(); }
     // A groups screen of the named game, prepared.
     void enter(const std::string& game) {
-        if (screen) screen->unload();
-        flow->setCurrentGame(game);
-        screen.reset(new Widget("Groups"));
-        CommodityPresenter::ensureIn(screen.get());
-        CommodityPresenter::ensureIn(screen.get());
-        screen->prepare();
+        if (screen_) screen_->unload();
+        flow_->setCurrentGame(game);
+        screen_.reset(new Widget("Groups"));
+        CommodityPresenter::ensureIn(screen_.get());
+        CommodityPresenter::ensureIn(screen_.get());
+        screen_->prepare();
     }
     void post(const std::string& name) { EventDispatcher::instance().post(name, nullptr); }
 
-    std::unique_ptr<GameFlow> flow;
-    std::unique_ptr<Widget> screen;
+    std::unique_ptr<GameFlow> flow_;
+    std::unique_ptr<Widget> screen_;
 };
 
 TEST_F(CommodityPresenterTest, TheFileIsReadWithItsDefaults) {
@@ -114,7 +114,7 @@ TEST_F(CommodityPresenterTest, TheFileIsReadWithItsDefaults) {
 
 TEST_F(CommodityPresenterTest, EveryThirdEventOfTheMainGameGivesItsPresentWithANotification) {
     enter("main_a");
-    ASSERT_EQ(screen->children().size(), 1u);  // one presenter, however often it is asked for
+    ASSERT_EQ(screen_->children().size(), 1u);  // one presenter, however often it is asked for
     const uint32_t before = amountOf("hint1");
     const std::size_t notes = notifications.getNotifications().size();
     struct Step {
@@ -133,8 +133,8 @@ TEST_F(CommodityPresenterTest, EveryThirdEventOfTheMainGameGivesItsPresentWithAN
     enter("quest_r");
     post("event_element_reaction");
     EXPECT_EQ(config().getUInt("reward_commodity_hint1"), 0u);
-    screen->unload();
-    flow->setCurrentGame("main_a");
+    screen_->unload();
+    flow_->setCurrentGame("main_a");
     post("event_element_reaction");
     EXPECT_EQ(config().getUInt("reward_commodity_hint1"), 0u);
 }

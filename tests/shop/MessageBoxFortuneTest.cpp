@@ -75,8 +75,8 @@ const char* const kFortuneSlotNames[] = {"mana", "gray", "disable_repetitions", 
                                          "hint2", "hint3", "_JACKPOT_", "_CHEST_", "_SPIN_"};
 
 // The page's children as the layout has them, built in code.
-void fortuneBuildPage(MessageBoxFortune& page) {
-    Widget* wheel = fortuneChild(&page, new Widget("wheel_table"));
+void fortuneBuildPage(MessageBoxFortune& page_) {
+    Widget* wheel = fortuneChild(&page_, new Widget("wheel_table"));
     for (int s = 0; s < 8; ++s) {
         Widget* sector = fortuneChild(wheel, new Widget("slot_" + std::to_string(s)));
         for (const char* name : kFortuneSlotNames) {
@@ -84,18 +84,18 @@ void fortuneBuildPage(MessageBoxFortune& page) {
             fortuneChild(slot, new Label("txt"));
         }
     }
-    fortuneChild(&page, new Widget("wheel_arrow"));
-    Widget* stars = fortuneChild(&page, new Widget("stars"));
+    fortuneChild(&page_, new Widget("wheel_arrow"));
+    Widget* stars = fortuneChild(&page_, new Widget("stars"));
     for (int i = 1; i <= 3; ++i) {
         Widget* star = fortuneChild(stars, new Widget("star" + std::to_string(i)));
         fortuneChild(star, new Widget("star_full"));
         fortuneChild(star, new Widget("star_empty"));
     }
-    for (int i = 1; i <= 3; ++i) fortuneChild(fortuneChild(&page, new Widget("price_" + std::to_string(i))), new Label("txt"));
-    fortuneChild(fortuneChild(&page, new JButton("spin")), new Label("price"));
-    fortuneChild(&page, new JButton("spin_free"));
-    fortuneChild(&page, new JButton("spin_disabled"));
-    fortuneChild(&page, new Label("countdown"));
+    for (int i = 1; i <= 3; ++i) fortuneChild(fortuneChild(&page_, new Widget("price_" + std::to_string(i))), new Label("txt"));
+    fortuneChild(fortuneChild(&page_, new JButton("spin")), new Label("price"));
+    fortuneChild(&page_, new JButton("spin_free"));
+    fortuneChild(&page_, new JButton("spin_disabled"));
+    fortuneChild(&page_, new Label("countdown"));
 }
 
 class MessageBoxFortuneTest : public gametest::GameWorldTest {
@@ -111,32 +111,32 @@ protected:
     }
     void TearDown() override {
         BonusChecker::setRewardShower(nullptr);
-        page.reset();
+        page_.reset();
         GameWorldTest::TearDown();
     }
     Config& config() { return *app.getConfig(); }
     MessageBoxFortune& open() {
-        page.reset(new MessageBoxFortune());
-        fortuneBuildPage(*page);
-        page->prepare();
-        return *page;
+        page_.reset(new MessageBoxFortune());
+        fortuneBuildPage(*page_);
+        page_->prepare();
+        return *page_;
     }
     // One spin from start to finish; the index of the wheel slot it gave.
     int spinOnce() {
-        page->startSpin();
-        const int chosen = page->getChosenSlot();
-        page->stepSpin(1e9);  // lands and finishes in one step
+        page_->startSpin();
+        const int chosen = page_->getChosenSlot();
+        page_->stepSpin(1e9);  // lands and finishes in one step
         return chosen;
     }
     void click(const std::string& name) {
-        JButton* button = dynamic_cast<JButton*>(page->findChild(name, true));
+        JButton* button = dynamic_cast<JButton*>(page_->findChild(name, true));
         ASSERT_NE(button, nullptr) << name;
-        page->buttonClicked(button);
+        page_->buttonClicked(button);
     }
-    bool shown(const std::string& name) { return page->findChild(name, true)->isVisible(); }
+    bool shown(const std::string& name) { return page_->findChild(name, true)->isVisible(); }
     uint32_t mana() { return registry.get("mana")->getAmount(); }
 
-    std::unique_ptr<MessageBoxFortune> page;
+    std::unique_ptr<MessageBoxFortune> page_;
 };
 
 TEST_F(MessageBoxFortuneTest, DefaultTablePutsTheEightLikelySlotsOnTheWheelWithTheJackpotInSectorOne) {
@@ -238,7 +238,7 @@ TEST_F(MessageBoxFortuneTest, AChangedTableStartsANewCycleAtTheNextVisit) {
     open();  // same table: progress kept
     EXPECT_EQ(config().getUInt("fortune_spin_count"), 1u);
     EXPECT_NE(config().getString("fortune_save_counter"), "");
-    EXPECT_EQ(page->getJackpotStars(), 2);
+    EXPECT_EQ(page_->getJackpotStars(), 2);
     std::string changed = config().getString("fortune_wheel_slots");
     changed.replace(changed.find("2500"), 4, "2501");
     config().setString("fortune_wheel_slots", changed);
@@ -246,7 +246,7 @@ TEST_F(MessageBoxFortuneTest, AChangedTableStartsANewCycleAtTheNextVisit) {
     EXPECT_EQ(config().getUInt("fortune_spin_count"), 0u);
     EXPECT_EQ(config().getString("fortune_save_counter"), "");
     EXPECT_EQ(config().getUInt("fortune_jackpot_stars"), 0u);
-    EXPECT_EQ(page->getJackpotStars(), 0);
+    EXPECT_EQ(page_->getJackpotStars(), 0);
 }
 
 TEST_F(MessageBoxFortuneTest, FreeSpinThenCountdownAndPaidSpinOrNoMana) {
@@ -327,8 +327,8 @@ TEST_F(MessageBoxFortuneTest, WinsGiveTheirGoodsAndPostTheirJsonTexts) {
         }
         if (std::string(c.table).find("_SPIN_") != std::string::npos) {
             EXPECT_EQ(config().getUInt("fortune_last_free_spin_time"), 0u);
-            page->refreshSpinButtons();
-            EXPECT_TRUE(page->isFreeSpinAvailable());
+            page_->refreshSpinButtons();
+            EXPECT_TRUE(page_->isFreeSpinAvailable());
         }
         if (std::string(c.table).find("unknown") != std::string::npos) EXPECT_TRUE(fortuneRewards.empty());
     }
@@ -373,7 +373,7 @@ TEST_F(MessageBoxFortuneTest, ASpinCutShortIsGivenAtTheNextVisit) {
         wheel.update(ms);
     }
     EXPECT_TRUE(wheel.isSpinning());
-    page.reset();  // the program ends while the wheel turns
+    page_.reset();  // the program ends while the wheel turns
     EXPECT_TRUE(fortuneRewards.empty());
     open();
     ASSERT_EQ(fortuneRewards.size(), 1u);
