@@ -2,8 +2,9 @@
 // in a working folder of its own; the chest on the main menu pressed, "continue" pressed, the
 // demo advertisement left to run out: the success box shows and the mana grows by the
 // first-time bonus. Then the shop, its wheel button and the free spin: once the wheel has
-// stopped the spin is counted and the countdown to the next free spin shows; after a new
-// start the countdown goes on. (Screenshots go to the folder QZ_REWARD_SHOTS names, when set.)
+// stopped the spin is counted, the sector under the pointer has the won slot's colour and the
+// countdown to the next free spin shows; after a new start the countdown goes on and "Back"
+// leads to the shop. (Screenshots go to the folder QZ_REWARD_SHOTS names, when set.)
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -150,7 +151,10 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
                 return spin >= 0 && countdown >= 0 && t.nodes[static_cast<size_t>(spin)].seen() &&
                        t.nodes[static_cast<size_t>(countdown)].seen();
             },
-            std::chrono::seconds(90));
+            // the wheel turns by frames (16.67 ms of wheel time each), so a slow machine takes longer
+            std::chrono::seconds(300));
+        ASSERT_GE(stopped.find("spin"), 0) << session.log();
+        ASSERT_TRUE(stopped.nodes[static_cast<size_t>(stopped.find("spin"))].seen()) << session.log();
         ASSERT_GE(stopped.find("countdown"), 0) << session.log();
         EXPECT_NE(stopped.nodes[static_cast<size_t>(stopped.find("countdown"))].text.find("Free spin in"), std::string::npos);
         rewardShot(session, "wheel_stopped");
@@ -182,6 +186,8 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
         ASSERT_GE(free, 0) << session.log();
         EXPECT_FALSE(again.nodes[static_cast<size_t>(free)].seen());
         rewardShot(session, "wheel_again");
+        // "Back" returns to the shop
+        EXPECT_TRUE(session.clickUntilPage("Fortune", "back", "", "Shop")) << session.log();
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the demo's presents, data/present.xml: every third reaction made in the main game
-gives hints, and entering the demo quest "quest_lost" for the first time gives mana. Each shows
-a notification (format "PRESENT_NOTIFY" filled with the title and the name).
+gives a hint, and entering the demo quest "quest_lost" for the first time gives two hints of
+the second kind. Each shows a notification (format "PRESENT_NOTIFY" filled with the title and
+the name).
 
     tools/gamedata/make_presents.py [REPOSITORY_ROOT]
 """
@@ -17,9 +18,9 @@ PRESENTS = [
     },
     {
         "infoID": "quest_welcome", "gameType": "quest", "gameID": "quest_lost",
-        "rewards": "mana", "quantity": "25",
-        "format": "PRESENT_NOTIFY", "icon": "/shop/mana.png",
-        "title": "PRESENT_TITLE", "name": "PRESENT_QUEST_MANA",
+        "rewards": "hint2", "quantity": "2",
+        "format": "PRESENT_NOTIFY", "icon": "/shop/hint2.png",
+        "title": "PRESENT_TITLE", "name": "PRESENT_QUEST_HINTS",
     },
 ]
 ORDER = ["infoID", "enabled", "gameType", "gameID", "event", "openedNumber", "rewards", "quantity",
