@@ -12,6 +12,9 @@
 #include "gui/WidgetXmlSymbolResolver.h"
 #include "online/DynamicImage.h"
 #include "shop/AutoOffers.h"
+#include "shop/ChestButton.h"
+#include "shop/FirstVisitBonus.h"
+#include "shop/MessageBoxFortune.h"
 
 namespace {
 bool shopHasOffers() { return AutoOffers::instance().hasOffers(); }
@@ -23,6 +26,10 @@ void registerGameWidgetClasses() {
     IM_REGISTER_CLASS("StaticHintItem", StaticHintItem);
     IM_REGISTER_CLASS("Notification", NotificationWidget);
     IM_REGISTER_CLASS("ReactionPropertyText", ReactionPropertyLabel);
+    IM_REGISTER_CLASS("MessageBoxFortune", MessageBoxFortune);
+    IM_REGISTER_CLASS("Fortune", MessageBoxFortune);
+    IM_REGISTER_CLASS("ChestButton", ChestButton);
+    IM_REGISTER_CLASS("FirstVisitBonus", FirstVisitBonus);
     WidgetXmlSymbolResolver::setOffersProbe(&shopHasOffers);
 }
 

@@ -25,6 +25,7 @@
 #include "playfield/PortraitArrangement.h"
 #include "playfield/PlayfieldReaction.h"
 #include "playfield/ScreenAttachments.h"
+#include "shop/CommodityPresenter.h"
 #include "utils/CsvParser.h"
 #include "playfield/PlayfieldModule.h"
 
@@ -156,7 +157,7 @@ std::vector<std::pair<std::string, ofRectangle>> LayoutGroups::parseInitialRects
 void LayoutGroups::loadXml(const std::string& basePath, TiXmlElement* element) {
     Layout::loadXml(basePath, element);
     attachGlowTutorials(this);
-    attachCommodityPresenter(this);
+    CommodityPresenter::ensureIn(this);
     attachActionNotification(this);
 }
 

@@ -18,6 +18,7 @@
 #include "gui/JImage.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/ScreenAttachments.h"
+#include "shop/CommodityPresenter.h"
 #include "game/GameModule.h"
 
 namespace {
@@ -58,7 +59,7 @@ LayoutGroupsLandscape::~LayoutGroupsLandscape() {
 void LayoutGroupsLandscape::loadXml(const std::string& basePath, TiXmlElement* element) {
     Layout::loadXml(basePath, element);
     attachGlowTutorials(this);
-    attachCommodityPresenter(this);
+    CommodityPresenter::ensureIn(this);
     attachActionNotification(this);
 }
 

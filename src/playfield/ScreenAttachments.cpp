@@ -1,5 +1,4 @@
 #include "playfield/ScreenAttachments.h"
 
 void attachGlowTutorials(Widget* /*screen*/) {}
-void attachCommodityPresenter(Widget* /*screen*/) {}
 void attachActionNotification(Widget* /*screen*/) {}

@@ -229,9 +229,9 @@ const std::set<std::string> kPending = {
     // play field
     // menus and auxiliary screens
     // shop
-    "MessageBoxFortune", "Fortune", "SPentagramItem",
-    "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",
-    "ManaWidget", "FrameItemTimer", "CommodityQuantity", "ChestButton",
+    "SPentagramItem",
+    "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget",
+    "ManaWidget", "FrameItemTimer", "CommodityQuantity",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",

@@ -32,6 +32,18 @@ TEST(Random, MatchesTheWindowsSequence) {
     }
 }
 
+TEST(Random, AnOwnGeneratorFollowsTheSameSequenceWithoutTouchingTheSharedOne) {
+    qzSrand(7);
+    const int shared = qzRand();
+    qzSrand(7);
+    QzRandom own(1);
+    EXPECT_EQ(own.next(), 41);
+    EXPECT_EQ(own.next(), 18467);
+    own.seed(1);
+    EXPECT_EQ(own.next(), 41);
+    EXPECT_EQ(qzRand(), shared);  // the shared series went on where it was
+}
+
 TEST(RandomBetween, StaysInsideEitherOrderOfBounds) {
     qzSrand(11);
     EXPECT_EQ(randomBetween(3, 3), 3.0f);

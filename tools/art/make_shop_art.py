@@ -232,7 +232,8 @@ def shop_page(shape):
      with the buttons bought items fly to and the mana counter, the list "scroll_field" of items
      bought for mana (the hint dialog scrolls it to "hint1" to "hint3") with the additional
      entry, and the offers: the light meter, the sale, the starter kit and the products for
-     real money. "+" opens the money shop, "Back" the page before. -->
+     real money. "+" opens the money shop, "Back" the page before, the wheel button the wheel of
+     fortune; the first-visit bonus gives its pack once (never on a Steam store). -->
 <Layout width="{width}" height="{height}">
     <RectWidget name="shop_background" x="0" y="0" width="{width}" height="{height}" color="FF1A2238" z="0"/>
     <ScrollView name="scroll_field" x="{lx}" y="{ly}" width="{lw}" height="{lh}" scroll="ver" y_offset="4">{items}{additional}
@@ -244,6 +245,17 @@ def shop_page(shape):
             <Image name="bar" width="120" height="120" image="/shop/meter_mask.png"/>
         </ProgressBarWidget>
     </SynergyWidget>
+    <Button name="to_fortune" x="{px}" y="{meter_y + 50}" width="220" height="60" image="/shop/buy.png" pressed="/shop/buy_pressed.png">
+        <Click cmd="layout" param="Fortune"><Param value="crossfade"/></Click>
+        <Text name="to_fortune_text" width="220" height="60" font="bold_18" color="{WHITE}" align="C" text="SHOP_TO_FORTUNE"/>
+    </Button>
+    <FirstVisitBonus name="first_visit_bonus">
+        <Properties>
+            <Property key="cfg_id">first_visit_bonus_shop</Property>
+            <Property key="pack_id">daily_small</Property>
+            <Property key="desc">SHOP_FIRST_VISIT</Property>
+        </Properties>
+    </FirstVisitBonus>
     <SaleInAppWidget name="sale" x="{px}" y="{sale_y}" width="{pw}" height="94" visible="0">
         <ImageScale9 name="sale_row" width="{pw}" height="94" image="/shop/card.png"/>
         <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>

@@ -25,6 +25,9 @@ sfx new_element  synth 0.12 sine 660 : synth 0.12 sine 880 : synth 0.2 sine 1320
 sfx old_element  synth 0.15 triangle 440 fade 0 0.15 0.1 vol 0.5
 sfx whoosh       synth 0.35 pinknoise band 1200 800 fade 0.1 0.35 0.2 vol 0.5
 sfx chime        synth 0.6 pluck 988 fade 0 0.6 0.4 vol 0.6
+# the wheel of fortune: a rising whirr as it starts, a bright arpeggio when it stops
+sfx wof_turn     synth 0.5 square 40:120 vol 0.3 lowpass 900 fade 0.02 0.5 0.2
+sfx wof_win      synth 0.1 pluck 784 : synth 0.1 pluck 988 : synth 0.1 pluck 1175 : synth 0.4 pluck 1568 fade 0 0.4 0.3 vol 0.6
 
 # music loops: a few bars of plucked notes over a soft pad, mono OGG
 loop() {

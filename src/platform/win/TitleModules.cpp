@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "game/GameModule.h"
 #include "game/TitleClasses.h"
+#include "online/DemoVideoAd.h"
 #include "playfield/PlayfieldClasses.h"
 #include "playfield/PlayfieldModule.h"
 #include "screens/MiniShopWidgets.h"
@@ -25,6 +26,7 @@ void installTitleModules(Application& app) {
     registerAllClasses();
     installGameModule(app);
     installPlayfieldModule(app);
+    installDemoVideoAd(app);
 }
 
 void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }

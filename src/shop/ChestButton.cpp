@@ -1,0 +1,87 @@
+#include "shop/ChestButton.h"
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "game/Commodity.h"
+#include "gui/EventDispatcher.h"
+#include "gui/Label.h"
+#include "shop/MessageBoxChest.h"
+#include "utils/XmlUtils.h"
+
+ChestButton::ChestButton() = default;
+
+ChestButton::~ChestButton() = default;
+
+namespace {
+bool chestVideoAvailable() {
+    Device* device = Device::instance();
+    return device && device->hasVideoAvail();
+}
+}  // namespace
+
+bool ChestButton::isChestAvailable() {
+    Config* config = Commodity::config();
+    if (!config || !config->getBool("chest_enable")) return false;
+    const int64_t now = Commodity::now();
+    const int64_t lastShown = config->getUInt("chest_last_time_shown");
+    const int64_t interval = config->getUInt("chest_shown_time_interval");
+    const int64_t started = config->getUInt("chest_last_timer_started");
+    const int64_t duration = config->getUInt("chest_timer_duration");
+    if (now - lastShown < interval) return false;
+    if (started <= lastShown || now - started > interval) {
+        config->setUInt("chest_last_timer_started", static_cast<uint32_t>(now));
+        return chestVideoAvailable();
+    }
+    const int64_t elapsed = now - started;
+    if (elapsed < 0 || elapsed < duration) return chestVideoAvailable();
+    config->setUInt("chest_last_time_shown", static_cast<uint32_t>(now));
+    config->setUInt("chest_last_timer_started", static_cast<uint32_t>(now));
+    return false;
+}
+
+void ChestButton::prepare() {
+    JButton::prepare();
+    setVisible(false);
+    shown_ = false;
+    setDelegate(this);
+}
+
+void ChestButton::update(double& elapsed) {
+    const Watch self = watch();
+    JButton::update(elapsed);
+    if (!self) return;
+    const bool available = isChestAvailable();
+    if (available != shown_) {
+        setChestShown(available);
+        if (!self) return;
+    }
+    shown_ = available;
+    if (!available) return;
+    Label* timer = findLabel(this, "timer_text", true);
+    Config* config = Commodity::config();
+    if (!timer || !config) return;
+    const int64_t left = static_cast<int64_t>(config->getUInt("chest_last_timer_started")) +
+                         static_cast<int64_t>(config->getUInt("chest_timer_duration")) - Commodity::now();
+    timer->setText(false, formatDuration(kStandardTimeFormat, left, 0));
+}
+
+void ChestButton::setChestShown(bool shown) {
+    if (shown) {
+        setVisible(true);
+        EventDispatcher::instance().post("chest_show", this);
+    } else {
+        EventDispatcher::instance().post("chest_hide", this);
+    }
+}
+
+void ChestButton::buttonClicked(JButton* /*button*/) {
+    const Watch self = watch();
+    if (Application* app = Application::instance()) {
+        MessageBoxChest* box = new MessageBoxChest();
+        app->presentOwnedDialog(box, true, box, 0, std::string(), std::string(), std::string());
+    }
+    if (!self) return;
+    if (Config* config = Commodity::config())
+        config->setUInt("chest_last_time_shown", static_cast<uint32_t>(Commodity::now()));
+}

@@ -1,0 +1,168 @@
+#include "shop/MessageBoxChest.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JImage.h"
+#include "gui/Label.h"
+#include "ofUtils.h"
+#include "utils/ResourcePath.h"
+
+const char* const MessageBoxChest::kLayout = "message_box/message_box_chest.xml";
+const char* const MessageBoxChestSuccess::kLayout = "message_box/message_box_chest_success.xml";
+
+namespace {
+
+// The whole token as a decimal integer; -1 when it is missing or no number.
+int chestInteger(std::istringstream& in) {
+    std::string token;
+    if (!(in >> token)) return -1;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(token.c_str(), &end, 10);
+    if (end == token.c_str() || *end != '\0' || errno == ERANGE || value > 1000000000L || value < -1000000000L)
+        return -1;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+MessageBoxChest::MessageBoxChest() : JMessageBox(kLayout) {}
+
+MessageBoxChest::~MessageBoxChest() { stopListening(); }
+
+std::vector<ChestBonus> MessageBoxChest::parseBonuses(const std::string& text) {
+    std::vector<ChestBonus> bonuses;
+    std::istringstream in(text);
+    int sum = 0;
+    while (bonuses.size() < kMaxBonuses) {
+        std::string name;
+        if (!(in >> name)) break;
+        const int weight = chestInteger(in);
+        const int amount = chestInteger(in);
+        if (weight < 0 || amount < 0) break;
+        if (weight > 1000000000 - sum) break;
+        sum += weight;
+        bonuses.push_back(ChestBonus{name, sum, amount});
+    }
+    return bonuses;
+}
+
+ChestReward MessageBoxChest::rewardForDraw(const std::vector<ChestBonus>& bonuses, float x) {
+    if (bonuses.empty()) return ChestReward();
+    int previous = 0;
+    for (const ChestBonus& bonus : bonuses) {
+        if (static_cast<float>(bonus.cumulativeWeight) >= x && static_cast<float>(previous) < x)
+            return ChestReward{bonus.name, bonus.amount};
+        previous = bonus.cumulativeWeight;
+    }
+    return ChestReward{bonuses.front().name, bonuses.front().amount};
+}
+
+ChestReward MessageBoxChest::chooseReward() {
+    Config* config = Commodity::config();
+    if (!config) return ChestReward();
+    if (config->getBool("chest_first_time_open")) {
+        std::istringstream in(config->getString("chest_first_time_bonus"));
+        ChestReward reward;
+        in >> reward.name;
+        reward.amount = chestInteger(in);
+        config->setBool("chest_first_time_open", false);
+        return reward;
+    }
+    const std::vector<ChestBonus> bonuses = parseBonuses(config->getString("chest_bonuses"));
+    if (bonuses.empty()) return ChestReward();
+    const float x = ofRandom(1.0f, static_cast<float>(bonuses.back().cumulativeWeight));
+    return rewardForDraw(bonuses, x);
+}
+
+void MessageBoxChest::prepare() {
+    JMessageBox::prepare();
+    setButtonDelegate(this, true);
+    EventDispatcher& bus = EventDispatcher::instance();
+    bus.addListener("event_ad_chest_result_ok", this);
+    bus.addListener("event_ad_chest_result_fail", this);
+    bus.addListener("event_application_return", this);
+}
+
+void MessageBoxChest::unload() {
+    if (Config* config = Commodity::config())
+        config->setUInt("chest_last_time_shown", static_cast<uint32_t>(Commodity::now()));
+    stopListening();
+    JMessageBox::unload();
+}
+
+void MessageBoxChest::onButtonClick(JButton* button) {
+    if (button && button->getName() == "continue") {
+        EventDispatcher::instance().post("event_ad_chest_clicked", nullptr, "");
+        return;
+    }
+    dismiss();
+}
+
+bool MessageBoxChest::onEvent(Event* event) {
+    if (!event) return false;
+    if (event->name() == "event_ad_chest_result_ok") {
+        grantReward();
+    } else if (event->name() == "event_ad_chest_result_fail" || event->name() == "event_application_return") {
+        dismiss();
+    }
+    return false;
+}
+
+void MessageBoxChest::grantReward() {
+    const Watch self = watch();
+    const ChestReward reward = chooseReward();
+    Commodities* registry = Commodities::instance();
+    Commodity* commodity = registry && !reward.name.empty() ? registry->get(reward.name) : nullptr;
+    MessageBoxChestSuccess* success = new MessageBoxChestSuccess();
+    if (commodity) {
+        // a missing amount (-1) gives nothing rather than wrapping round to a huge one
+        if (reward.amount > 0) commodity->add(static_cast<uint32_t>(reward.amount), false);
+        success->setReward(commodity, reward.amount);
+    } else {
+        success->setReward(nullptr, reward.amount);
+    }
+    if (Application* app = Application::instance())
+        app->presentOwnedDialog(success, true, success, 0, std::string(), std::string(), std::string());
+    else
+        delete success;
+    if (!self) return;
+    dismiss();
+}
+
+MessageBoxChestSuccess::MessageBoxChestSuccess() : JMessageBox(kLayout) {}
+
+MessageBoxChestSuccess::~MessageBoxChestSuccess() { stopListening(); }
+
+void MessageBoxChestSuccess::prepare() {
+    JMessageBox::prepare();
+    setButtonDelegate(this, true);
+    if (Label* amount = findLabel(this, "amount", true)) amount->setText(false, std::to_string(amount_));
+    if (!commodity_) return;
+    if (JImage* image = findImage(this, "img", true)) {
+        const std::string& icon = commodity_->getDefinition().icon;
+        std::string path;
+        // the picture the layout gave is handed back and the icon taken in its place, so
+        // unloading releases exactly what is held
+        const bool held = !image->isTexturesReleased();
+        if (held) image->releaseTextures();
+        if (!icon.empty() && resolveResourcePath(std::string(), icon, path)) {
+            image->setImagePath(path);
+        } else {
+            image->setImagePath(std::string());
+            image->clearImage();
+        }
+        if (held) image->loadTextures(false);
+    }
+    if (Label* text = findLabel(this, "text", true)) text->setText(true, commodity_->getDefinition().longDescription);
+}
+
+void MessageBoxChestSuccess::onButtonClick(JButton* /*button*/) { dismiss(); }

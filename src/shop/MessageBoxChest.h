@@ -1,0 +1,87 @@
+#pragma once
+// The chest's two boxes. The chest box ("message_box/message_box_chest.xml") asks the player
+// to watch a video: its button "continue" posts "event_ad_chest_clicked" and the box waits for
+// "event_ad_chest_result_ok" (the reward is drawn, granted and shown in the success box) or
+// "event_ad_chest_result_fail" / "event_application_return" (closed without reward). The
+// success box ("message_box/message_box_chest_success.xml") shows the amount ("amount"), the
+// commodity's icon ("img") and long description ("text").
+//
+// The first reward is "chest_first_time_bonus" (a name and an amount) while
+// "chest_first_time_open" is on; later ones are drawn by weight from "chest_bonuses" (triples of
+// name, weight and amount, at most kMaxBonuses read; a missing or negative weight or amount
+// ends the list). Main thread only.
+#include <string>
+#include <vector>
+
+#include "gui/DialogDelegate.h"
+#include "gui/EventListener.h"
+#include "gui/JMessageBox.h"
+
+class Commodity;
+
+struct ChestReward {
+    std::string name;
+    int amount = 0;
+};
+
+struct ChestBonus {
+    std::string name;
+    int cumulativeWeight = 0;
+    int amount = 0;
+};
+
+class MessageBoxChest : public JMessageBox, public DialogDelegate, public EventListener {
+public:
+    static constexpr std::size_t kMaxBonuses = 64;
+    static const char* const kLayout;  // "message_box/message_box_chest.xml"
+
+    MessageBoxChest();
+    ~MessageBoxChest() override;
+
+    // The weighted list of a "chest_bonuses" text.
+    static std::vector<ChestBonus> parseBonuses(const std::string& text);
+    // The entry of a draw x in [1, total]: the first whose cumulative weight is at least x
+    // (the first entry when none is); empty name and 0 for an empty list.
+    static ChestReward rewardForDraw(const std::vector<ChestBonus>& bonuses, float x);
+    // The reward due now (the first-time bonus, clearing its switch, else a weighted draw).
+    static ChestReward chooseReward();
+
+    // JMessageBox's prepare; the box becomes its buttons' delegate and listens to the video's
+    // answers and to the game's return from the background.
+    void prepare() override;
+    // Ends the chest's appearance, stops listening, then unloads as a message box.
+    void unload() override;
+    void onButtonClick(JButton* button) override;
+    bool onEvent(Event* event) override;
+    // Grants the reward due, queues the success box and dismisses this one.
+    void grantReward();
+
+    void dialogShown(Dialog* dialog, int value) override {}
+    void dialogClosed(Dialog* dialog, int value) override {}
+};
+
+class MessageBoxChestSuccess : public JMessageBox, public DialogDelegate, public EventListener {
+public:
+    static const char* const kLayout;  // "message_box/message_box_chest_success.xml"
+
+    MessageBoxChestSuccess();
+    ~MessageBoxChestSuccess() override;
+
+    void setReward(Commodity* commodity, int amount) {
+        commodity_ = commodity;
+        amount_ = amount;
+    }
+    Commodity* getCommodity() const { return commodity_; }
+    int getAmount() const { return amount_; }
+
+    void prepare() override;
+    void onButtonClick(JButton* button) override;
+    bool onEvent(Event* event) override { return false; }
+
+    void dialogShown(Dialog* dialog, int value) override {}
+    void dialogClosed(Dialog* dialog, int value) override {}
+
+private:
+    Commodity* commodity_ = nullptr;
+    int amount_ = 0;
+};

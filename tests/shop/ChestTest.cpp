@@ -1,0 +1,223 @@
+// The chest: when it is there, its countdown, the box that waits for the video's answer, the
+// reward drawn by weight and the success box; with a fake clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameWorld.h"
+#include "SourcePaths.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/GameClasses.h"
+#include "gui/DialogManager.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/Label.h"
+#include "online/DemoVideoAd.h"
+#include "shop/ChestButton.h"
+#include "shop/MessageBoxChest.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+int64_t chestClockNow = 1700000000;
+int64_t chestClock() { return chestClockNow; }
+
+class ChestTest : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        registerCommodityClasses();
+        chestClockNow = 1700000000;
+        setUpWorld(&chestClock);
+        config().setDefaults(std::string(), std::string());
+        config().setBool("chest_enable", true);
+        registry.loadFile(std::string(QZ_SOURCE_DIR) + "/data/shop/commodities.xml");
+    }
+    void TearDown() override {
+        button_.reset();
+        GameWorldTest::TearDown();
+    }
+    Config& config() { return *app.getConfig(); }
+    uint32_t amountOf(const std::string& name) { return registry.get(name)->getAmount(); }
+    ChestButton& makeButton() {
+        button_.reset(new ChestButton());
+        Label* timer = new Label("timer_text");
+        timer->setOwned(true);
+        button_->addChild(timer, 0, true);
+        button_->prepare();
+        return *button_;
+    }
+    void frame() {
+        double ms = 16;
+        button_->update(ms);
+    }
+    std::string timerText() { return Widget::findLabel(button_.get(), "timer_text", true)->getText(); }
+    // The box the application queued last, taken off its queue (the application still owns it).
+    template <class Box>
+    Box* takeQueued() {
+        std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
+        return entry ? dynamic_cast<Box*>(entry->dialog.get()) : nullptr;
+    }
+
+    std::unique_ptr<ChestButton> button_;
+};
+
+TEST_F(ChestTest, ANewPlayerIsOfferedTheChestWithItsCountdownUntilItEnds) {
+    gametest::EventCounter events({"chest_show", "chest_hide"});
+    ChestButton& chest = makeButton();
+    EXPECT_FALSE(chest.isVisible());
+    frame();
+    EXPECT_TRUE(chest.isShown());
+    EXPECT_TRUE(chest.isVisible());
+    EXPECT_EQ(config().getUInt("chest_last_timer_started"), uint32_t(chestClockNow));
+    EXPECT_EQ(timerText(), formatDuration(kStandardTimeFormat, 300, 0));
+    chestClockNow += 299;
+    frame();
+    EXPECT_EQ(timerText(), formatDuration(kStandardTimeFormat, 1, 0));
+    chestClockNow += 1;
+    frame();
+    EXPECT_FALSE(chest.isShown());
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"chest_show", "chest_hide"}));
+    EXPECT_EQ(config().getUInt("chest_last_time_shown"), uint32_t(chestClockNow));
+    // the next appearance one interval later
+    chestClockNow += 86399;
+    EXPECT_FALSE(ChestButton::isChestAvailable());
+    chestClockNow += 1;
+    EXPECT_TRUE(ChestButton::isChestAvailable());
+}
+
+TEST_F(ChestTest, AvailabilityFollowsTheStoredTimes) {
+    struct Case {
+        const char* what;
+        bool enabled;
+        int64_t lastShownAgo;  // seconds before now; -1: never (0 stored)
+        int64_t startedAgo;    // -1: never
+        bool available;
+        int64_t startedAfter;  // seconds before now stored afterwards
+    };
+    const std::vector<Case> cases = {
+        {"switched off", false, -1, -1, false, -1},
+        {"never shown", true, -1, -1, true, 0},
+        {"shown lately", true, 100, 200, false, 200},
+        {"running appearance", true, 90000, 100, true, 100},
+        {"timer started long ago", true, 100000, 90000, true, 0},
+        {"timer in the future", true, 100000, -50, true, -50},
+    };
+    for (const Case& c : cases) {
+        config().setBool("chest_enable", c.enabled);
+        config().setUInt("chest_last_time_shown", c.lastShownAgo < 0 ? 0 : uint32_t(chestClockNow - c.lastShownAgo));
+        config().setUInt("chest_last_timer_started", c.startedAgo == -1 ? 0 : uint32_t(chestClockNow - c.startedAgo));
+        EXPECT_EQ(ChestButton::isChestAvailable(), c.available) << c.what;
+        if (c.startedAfter != -1)
+            EXPECT_EQ(config().getUInt("chest_last_timer_started"), uint32_t(chestClockNow - c.startedAfter)) << c.what;
+    }
+}
+
+TEST_F(ChestTest, TheVideosAnswerGrantsTheFirstTimeBonusOrClosesTheBox) {
+    struct Case {
+        const char* answer;
+        bool granted;
+    };
+    for (const Case& c : std::vector<Case>{{"event_ad_chest_result_ok", true},
+                                           {"event_ad_chest_result_fail", false},
+                                           {"event_application_return", false}}) {
+        config().setBool("chest_first_time_open", true);
+        const uint32_t before = amountOf("mana");
+        ChestButton& chest = makeButton();
+        frame();
+        gametest::EventCounter clicks({"event_ad_chest_clicked"});
+        chest.buttonClicked(&chest);
+        EXPECT_EQ(config().getUInt("chest_last_time_shown"), uint32_t(chestClockNow)) << c.answer;
+        MessageBoxChest* box = takeQueued<MessageBoxChest>();
+        ASSERT_NE(box, nullptr) << c.answer;
+        box->prepare();
+        JButton go("continue");
+        box->onButtonClick(&go);
+        EXPECT_EQ(clicks.counts["event_ad_chest_clicked"], 1) << c.answer;
+        DemoVideoAd* player = app.findModule<DemoVideoAd>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_NE(player->getBox(), nullptr) << c.answer;  // the program's own player is asked
+        EXPECT_FALSE(box->isDismissing()) << c.answer;
+        EventDispatcher::instance().post(c.answer, nullptr);
+        EXPECT_TRUE(box->isDismissing()) << c.answer;
+        EXPECT_EQ(amountOf("mana"), before + (c.granted ? 100u : 0u)) << c.answer;
+        EXPECT_EQ(config().getBool("chest_first_time_open"), !c.granted) << c.answer;
+        MessageBoxChestSuccess* success = takeQueued<MessageBoxChestSuccess>();
+        EXPECT_EQ(success != nullptr, c.granted) << c.answer;
+        if (success) {
+            EXPECT_EQ(success->getCommodity(), registry.get("mana"));
+            EXPECT_EQ(success->getAmount(), 100);
+        }
+        // closing runs the message box's own unload: no more answers reach it
+        chestClockNow += 5;
+        box->unload();
+        EXPECT_TRUE(box->isTexturesReleased());
+        EXPECT_EQ(config().getUInt("chest_last_time_shown"), uint32_t(chestClockNow));
+        const uint32_t after = amountOf("mana");
+        EventDispatcher::instance().post("event_ad_chest_result_ok", nullptr);
+        EXPECT_EQ(amountOf("mana"), after);
+        chestClockNow += 86400;
+    }
+}
+
+TEST_F(ChestTest, LaterRewardsAreDrawnByWeight) {
+    const std::vector<ChestBonus> bonuses = MessageBoxChest::parseBonuses(config().getString("chest_bonuses"));
+    ASSERT_EQ(bonuses.size(), 5u);
+    EXPECT_EQ(bonuses.back().cumulativeWeight, 100);
+    struct Case {
+        float x;
+        const char* name;
+        int amount;
+    };
+    for (const Case& c : std::vector<Case>{{1, "mana", 20}, {45, "mana", 20}, {45.5f, "hint1", 1}, {70, "hint1", 1},
+                                           {70.5f, "mana", 30}, {95, "mana", 50}, {100, "hint2", 1}, {150, "mana", 20}}) {
+        const ChestReward reward = MessageBoxChest::rewardForDraw(bonuses, c.x);
+        EXPECT_EQ(reward.name, c.name) << c.x;
+        EXPECT_EQ(reward.amount, c.amount) << c.x;
+    }
+    EXPECT_EQ(MessageBoxChest::rewardForDraw({}, 3).name, "");
+
+    // reading is bounded: a missing or negative number ends the list
+    struct ListCase {
+        std::string text;
+        std::size_t size;
+    };
+    std::string longList;
+    for (int i = 0; i < 500; ++i) longList += "mana 1 1 ";
+    for (const ListCase& c : std::vector<ListCase>{{"mana 10 5 hint1 -3 1 hint2 5 1", 1},
+                                                   {"mana 10 5 hint1 3 -1 hint2 5 1", 1},
+                                                   {"mana 10 5 hint1 x 1", 1},
+                                                   {"mana 10", 0},
+                                                   {"", 0},
+                                                   {longList, MessageBoxChest::kMaxBonuses}})
+        EXPECT_EQ(MessageBoxChest::parseBonuses(c.text).size(), c.size) << c.text.substr(0, 40);
+
+    config().setBool("chest_first_time_open", false);
+    config().setString("chest_bonuses", "hint2 5 2");
+    const ChestReward drawn = MessageBoxChest::chooseReward();
+    EXPECT_EQ(drawn.name, "hint2");
+    EXPECT_EQ(drawn.amount, 2);
+}
+
+TEST_F(ChestTest, AnUnknownCommodityGrantsNothingButTheSuccessBoxShowsTheAmount) {
+    config().setString("chest_first_time_bonus", "no_such_goods 7");
+    std::unique_ptr<MessageBoxChest> box(new MessageBoxChest());
+    box->prepare();
+    const uint32_t before = amountOf("mana");
+    box->grantReward();
+    EXPECT_EQ(amountOf("mana"), before);
+    MessageBoxChestSuccess* success = takeQueued<MessageBoxChestSuccess>();
+    ASSERT_NE(success, nullptr);
+    EXPECT_EQ(success->getCommodity(), nullptr);
+    EXPECT_EQ(success->getAmount(), 7);
+    Label* amount = new Label("amount");
+    amount->setOwned(true);
+    success->addChild(amount, 0, true);
+    success->prepare();
+    EXPECT_EQ(amount->getText(), "7");
+    box->unload();
+}
+
+}  // namespace

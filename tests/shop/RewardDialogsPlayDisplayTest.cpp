@@ -1,0 +1,231 @@
+// The chest and the wheel of fortune end to end under X, with real input: the program started
+// in a working folder of its own; the chest on the main menu pressed, "continue" pressed, the
+// demo advertisement left to run out: the success box shows and the mana grows by the
+// first-time bonus. Then the shop, its wheel button and the free spin: once the wheel has
+// stopped the spin is counted, the sector under the pointer has the won slot's colour and the
+// countdown to the next free spin shows; after a new start the countdown goes on and "Back"
+// leads to the shop. (Screenshots go to the folder QZ_REWARD_SHOTS names, when set.)
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "PixelColour.h"
+#include "ReagentFolder.h"
+#include "ReagentSession.h"
+#include "WidgetTree.h"
+#include "utils/Base64.h"
+
+namespace {
+
+// A setting of the player's configuration file (Base64 of "key value" lines); the fallback
+// when the file does not hold it.
+std::string rewardSetting(const std::string& path, const std::string& key, const std::string& fallback) {
+    std::istringstream in(base64Decode(readWholeFile(path)));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size() + 1, key + " ") == 0) return line.substr(key.size() + 1);
+    return fallback;
+}
+
+// The wedge colours of tools/art/make_fortune_art.py by slot name.
+struct RewardWedge {
+    const char* name;
+    Rgb colour;
+};
+const RewardWedge kRewardWedges[] = {
+    {"mana", {60, 120, 230}},       {"gray", {140, 140, 150}},   {"dotted", {60, 200, 180}},
+    {"disable_repetitions", {200, 60, 150}}, {"hint1", {235, 130, 30}}, {"hint2", {30, 170, 150}},
+    {"hint3", {150, 70, 210}},      {"_JACKPOT_", {230, 200, 40}}, {"_CHEST_", {150, 90, 40}},
+    {"_SPIN_", {60, 180, 70}},
+};
+// 1366 x 768 wheel (tools/art/make_fortune_art.py): its centre and radius in design units
+const int kWheelCentreX = 380, kWheelCentreY = 420, kWheelRadius = 230;
+
+// The slot whose wedge colour is nearest the pixel (the shading lightens a wedge outwards a
+// little); empty when none is near.
+std::string rewardWedgeAt(FIBITMAP* image, int x, int y) {
+    const Rgb got = pixelAt(image, x, y);
+    std::string best;
+    int bestDistance = 1 << 30;
+    for (const RewardWedge& wedge : kRewardWedges) {
+        const int d = std::abs(got.r - wedge.colour.r) + std::abs(got.g - wedge.colour.g) + std::abs(got.b - wedge.colour.b);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = wedge.name;
+        }
+    }
+    return bestDistance < 90 ? best : std::string();
+}
+
+// The slot name of the one counter at 1 in "fortune_save_counter" (after the first spin).
+std::string rewardWonSlot(const std::string& counters) {
+    const std::string one = "{\"counter\":1}";
+    const std::size_t at = counters.find(one);
+    if (at == std::string::npos) return std::string();
+    const std::size_t open = counters.rfind('"', counters.rfind('"', at - 1) - 1);
+    const std::string key = counters.substr(open + 1, counters.rfind('"', at - 1) - open - 1);
+    return key.substr(0, key.rfind('_'));
+}
+
+void rewardShot(const ReagentSession& session, const std::string& name) {
+    if (const char* folder = std::getenv("QZ_REWARD_SHOTS"))
+        FreeImage_Unload(grabWindow(session.id(), std::string(folder) + "/" + name + ".png"));
+}
+
+// The node named `name` inside the dialog holding `marker`, once that is seen; -1 otherwise.
+int rewardBoxButton(ReagentSession& session, WidgetTree& tree, const std::string& marker, const std::string& name,
+                    std::chrono::milliseconds timeout) {
+    int found = -1;
+    tree = session.treeWhen(
+        [&](const WidgetTree& t) {
+            const int at = t.find(marker);
+            if (at < 0 || !t.nodes[static_cast<size_t>(at)].seen()) return false;
+            found = t.find(name, t.nodes[static_cast<size_t>(at)].parent);
+            return found >= 0 && t.nodes[static_cast<size_t>(found)].seen();
+        },
+        timeout);
+    return found;
+}
+
+// From the main menu through the shop onto the wheel.
+::testing::AssertionResult openWheel(ReagentSession& session, int visit, const std::string& shot = "") {
+    if (!pressOnMainMenu(session.id(), "to_shop")) return ::testing::AssertionFailure() << "no shop button";
+    if (!session.waitForPage("Shop", visit)) return ::testing::AssertionFailure() << "no shop";
+    if (!shot.empty()) {
+        int x = 0, y = 0;
+        if (session.settledCentre("Shop", "to_fortune", "", x, y)) rewardShot(session, shot);
+    }
+    if (!session.clickUntilPage("Shop", "to_fortune", "", "Fortune")) return ::testing::AssertionFailure() << "no wheel";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAfterANewStart) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    const std::string settings = folder.dir.file("temp/default/config.txt");
+    {
+        ReagentSession session(folder, "first", 1366, 768);
+        ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+        ASSERT_TRUE(session.clickWhenShown("MainMenu", "chest")) << session.log();
+        WidgetTree tree;
+        const int go = rewardBoxButton(session, tree, "chest_message", "continue", std::chrono::seconds(10));
+        ASSERT_GE(go, 0) << session.log();
+        rewardShot(session, "chest_box");
+        pauseMs(600);
+        session.click(tree.nodes[static_cast<size_t>(go)]);
+        // the demo advertisement runs out, then the success box shows what the chest gave
+        WidgetTree ad = session.treeWhen([](const WidgetTree& t) {
+            const int at = t.find("ad_title");
+            return at >= 0 && t.nodes[static_cast<size_t>(at)].seen();
+        });
+        ASSERT_GE(ad.find("countdown"), 0) << session.log();
+        rewardShot(session, "demo_ad");
+        const int ok = rewardBoxButton(session, tree, "success_title", "ok", std::chrono::seconds(30));
+        ASSERT_GE(ok, 0) << session.log();
+        EXPECT_EQ(tree.nodes[static_cast<size_t>(tree.find("amount"))].text, "100");
+        rewardShot(session, "chest_success");
+        pauseMs(600);
+        session.click(tree.nodes[static_cast<size_t>(ok)]);
+        pauseMs(1500);
+        EXPECT_EQ(rewardSetting(settings, "initgame_params_mana", "1000"), "1100");
+        EXPECT_EQ(rewardSetting(settings, "chest_first_time_open", "1"), "0");
+
+        ASSERT_TRUE(openWheel(session, 1)) << session.log();
+        ASSERT_TRUE(session.clickWhenShown("Fortune", "spin_free")) << session.log();
+        pauseMs(1500);
+        rewardShot(session, "wheel_turning");
+        // the wheel stops, the spin is counted and the paid spin with the countdown shows
+        const WidgetTree stopped = session.treeWhen(
+            [](const WidgetTree& t) {
+                const int spin = t.find("spin");
+                const int countdown = t.find("countdown");
+                return spin >= 0 && countdown >= 0 && t.nodes[static_cast<size_t>(spin)].seen() &&
+                       t.nodes[static_cast<size_t>(countdown)].seen();
+            },
+            // the wheel turns by frames (16.67 ms of wheel time each), so a slow machine takes longer
+            std::chrono::seconds(300));
+        ASSERT_GE(stopped.find("spin"), 0) << session.log();
+        ASSERT_TRUE(stopped.nodes[static_cast<size_t>(stopped.find("spin"))].seen()) << session.log();
+        ASSERT_GE(stopped.find("countdown"), 0) << session.log();
+        EXPECT_NE(stopped.nodes[static_cast<size_t>(stopped.find("countdown"))].text.find("Free spin in"), std::string::npos);
+        rewardShot(session, "wheel_stopped");
+        pauseMs(1000);
+        EXPECT_EQ(rewardSetting(settings, "fortune_spin_count", "0"), "1");
+        // the sector under the pointer has the won slot's colour
+        const std::string won = rewardWonSlot(rewardSetting(settings, "fortune_save_counter", ""));
+        ASSERT_FALSE(won.empty()) << rewardSetting(settings, "fortune_save_counter", "");
+        int w = 0, h = 0;
+        ASSERT_TRUE(readWindowSize(session.id(), w, h));
+        const DesignFit fit = fitDesignInto(w, h, 1366, 768);
+        FIBITMAP* shot = grabWindow(session.id(), folder.dir.file("wheel.png"));
+        ASSERT_NE(shot, nullptr);
+        const int probeY = kWheelCentreY - kWheelRadius * 6 / 10;
+        EXPECT_EQ(rewardWedgeAt(shot, fit.x(kWheelCentreX), fit.y(probeY)), won)
+            << colourText(pixelAt(shot, fit.x(kWheelCentreX), fit.y(probeY)));
+        FreeImage_Unload(shot);
+        EXPECT_NE(rewardSetting(settings, "fortune_last_free_spin_time", "0"), "0");
+    }
+    {
+        ReagentSession session(folder, "second", 1366, 768);
+        ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+        ASSERT_TRUE(openWheel(session, 1)) << session.log();
+        const WidgetTree again = session.treeWhen([](const WidgetTree& t) {
+            const int countdown = t.find("countdown");
+            return countdown >= 0 && t.nodes[static_cast<size_t>(countdown)].seen();
+        });
+        const int free = again.find("spin_free");
+        ASSERT_GE(free, 0) << session.log();
+        EXPECT_FALSE(again.nodes[static_cast<size_t>(free)].seen());
+        rewardShot(session, "wheel_again");
+        // "Back" returns to the shop
+        EXPECT_TRUE(session.clickUntilPage("Fortune", "back", "", "Shop")) << session.log();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel page in every window shape: reached from the main menu through the shop, drawn
+// with its hub in the middle of the wheel and the free spin offered.
+TEST(RewardDialogsPlay, TheWheelIsDrawnInEveryWindowShape) {
+    struct Shape {
+        const char* name;
+        int width, height;
+        float designW, designH;
+        int hubX, hubY;  // design units (tools/art/make_fortune_art.py)
+    };
+    const Shape shapes[] = {
+        {"landscape", 1366, 768, 1366, 768, 380, 420},
+        {"four_three", 1024, 768, 1024, 768, 265, 425},
+        {"portrait", 432, 768, 768, 1366, 384, 520},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        OwnedReagentSession session("1", shape.name, shape.width, shape.height);
+        ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+        ASSERT_TRUE(openWheel(session, 1, std::string("shop_") + shape.name)) << session.log();
+        int x = 0, y = 0;
+        ASSERT_TRUE(session.settledCentre("Fortune", "spin_free", "", x, y)) << session.log();
+        int w = 0, h = 0;
+        ASSERT_TRUE(readWindowSize(session.id(), w, h));
+        const DesignFit fit = fitDesignInto(w, h, shape.designW, shape.designH);
+        FIBITMAP* shot = grabWindow(session.id(), session.folder().dir.file("wheel.png"));
+        ASSERT_NE(shot, nullptr);
+        expectColourNear(pixelAt(shot, fit.x(float(shape.hubX)), fit.y(float(shape.hubY))), Rgb{70, 50, 110}, 24,
+                         fit.x(float(shape.hubX)), fit.y(float(shape.hubY)), "the wheel's hub");
+        FreeImage_Unload(shot);
+        rewardShot(session, std::string("wheel_") + shape.name);
+    }
+}
+
+}  // namespace
