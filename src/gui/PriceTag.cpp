@@ -12,6 +12,7 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/ResourcePath.h"
+#include "utils/TextLayout.h"
 
 const char* const PriceTag::kDefaultIcon = "shop/lightning.png";
 
@@ -184,6 +185,17 @@ bool PriceTag::fitToChildren(bool visibleOnly) {
 
 void PriceTag::drawSelf() {
     if (label_.getText().empty()) return;
-    label_.setAlpha(getAlpha());
-    label_.draw();
+    // a text set since the last layout is measured again
+    if (label_.getResolvedText().empty()) layoutChildren();
+    ScalingFont* font = label_.getFont();
+    if (!font || label_.getResolvedText().empty()) return;
+    uint32_t color = label_.getTextColor();
+    // the tag's opacity reaches the text only while the label has an opacity of its own
+    if (label_.getAlpha() != 1.0f) {
+        const float top = static_cast<float>(color >> 24) * getAlpha();
+        color = (color & 0x00FFFFFFu) | ((static_cast<uint32_t>(top) & 0xFFu) << 24);
+    }
+    const ofRectangle rect = label_.getFrame();
+    layoutText(static_cast<uint32_t>(label_.getAlign()), font, rect, label_.getResolvedText(), false, color,
+               static_cast<uint32_t>(label_.getLineHeight()));
 }

@@ -9,11 +9,3 @@ class Widget;
 void attachGlowTutorials(Widget* screen);
 void attachCommodityPresenter(Widget* screen);
 void attachActionNotification(Widget* screen);
-
-// The toolbar item of one hint kind (a plain widget until the shop's item lands).
-#include "gui/Widget.h"
-
-class HintItem : public Widget {
-public:
-    HintItem() = default;
-};

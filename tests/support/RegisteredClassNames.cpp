@@ -230,8 +230,8 @@ const std::set<std::string> kPending = {
     // menus and auxiliary screens
     // shop
     "MessageBoxFortune", "Fortune", "SPentagramItem",
-    "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget", "FirstVisitBonus",
-    "ManaWidget", "FrameItemTimer", "CommodityQuantity", "ChestButton",
+    "BonusList", "FirstVisitBonus",
+    "ChestButton",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
