@@ -144,7 +144,8 @@ void PriceTag::layoutChildren() {
             break;
         }
         case 3:
-            textPos_.x = label_.getFrame().width - textW;
+            // the label spans the tag: flush right in it
+            textPos_.x = frame.width - textW;
             iconPos_.x = textPos_.x - w * 0.8f;
             break;
         default:
@@ -160,7 +161,7 @@ void PriceTag::layoutChildren() {
             iconPos_.y = (frame.height - textH * 0.8f) * 0.5f;
             break;
         case 0x30:
-            textPos_.y = iconPos_.y = label_.getFrame().height - textH;
+            textPos_.y = iconPos_.y = frame.height - textH;
             break;
         default:
             break;
