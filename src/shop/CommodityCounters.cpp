@@ -98,7 +98,8 @@ void ManaWidget::refresh() {
     }
     if (JImage* glow = findImage(this, "glow", true)) {
         ofRectangle frame = glow->getFrame();
-        const int centre = static_cast<int>(label.x + label.width - static_cast<float>(w / 2));
+        const int half = w / 2;  // the half width in whole units
+        const int centre = static_cast<int>(label.x + label.width - static_cast<float>(half));
         frame.x = static_cast<float>(centre) - frame.width / 2;
         glow->setFrame(frame);
     }
