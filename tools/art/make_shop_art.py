@@ -148,12 +148,12 @@ def item_counter(name):
     """What the player has of an item: the hints owned, the time a running frame has left."""
     if name in HINTS:
         return f"""
-                <CommodityQuantity name="owned" commodity="{name}" x="52" y="52" width="34" height="24">
+                <CommodityQuantity name="owned" commodity="{name}" x="52" y="52" width="34" height="24" z="160">
                     <Text name="value" width="34" height="24" font="small" color="{WHITE}" align="C" dxShadow="1" dyShadow="1" colorShadow="ff000000"/>
                 </CommodityQuantity>"""
     if name in FRAMES:
         return f"""
-                <FrameItemTimer name="frame_timer" commodity="{name}" event="commodity_cgf_changed" x="0" y="66" width="88" height="18">
+                <FrameItemTimer name="frame_timer" commodity="{name}" event="commodity_cgf_changed" x="0" y="66" width="88" height="18" z="160">
                     <Text name="time" width="88" height="18" font="verysmall" color="{CREAM}" align="C" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000"/>
                 </FrameItemTimer>"""
     return ""
