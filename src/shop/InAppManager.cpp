@@ -713,7 +713,8 @@ void InAppManager::onPricesAnswer() {
             return;
         }
     }
-    priceRetry_.schedule();
+    // the product lists are first built on the loading thread; the scheduler is the main thread's
+    onMainThread([](InAppManager& manager) { manager.priceRetry_.schedule(); });
 }
 
 bool InAppManager::isPriceRetryScheduled() const { return priceRetry_.isScheduled(); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "GameWorld.h"
 #include "app/Device.h"
@@ -116,6 +117,21 @@ TEST_F(InAppPricesTest, WithoutPricesTheListsAreRebuiltEveryTenSeconds) {
     manager.reset();
     app.getScheduler().update(10000);
     EXPECT_EQ(prices.requests, 5);
+}
+
+// The lists are first built on the loading thread: the retry reaches the main thread's scheduler
+// through the application's next frame.
+TEST_F(InAppPricesTest, ARetryAskedForOnTheLoadingThreadIsScheduledOnTheMainThread) {
+    manager.reset(new InAppManager());
+    std::thread loading([this] { manager->loadProducts(*app.getConfig()); });
+    loading.join();
+    EXPECT_EQ(prices.requests, 1);
+    EXPECT_FALSE(manager->isPriceRetryScheduled());
+    double frame = 16;
+    app.update(frame);
+    EXPECT_TRUE(manager->isPriceRetryScheduled());
+    app.getScheduler().update(10000);
+    EXPECT_EQ(prices.requests, 2);
 }
 
 // A device that answers after the request returned: the texts it wrote into its list reach the
