@@ -12,6 +12,7 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/ResourcePath.h"
+#include "utils/TextLayout.h"
 
 const char* const PriceTag::kDefaultIcon = "shop/lightning.png";
 
@@ -143,7 +144,8 @@ void PriceTag::layoutChildren() {
             break;
         }
         case 3:
-            textPos_.x = label_.getFrame().width - textW;
+            // the label spans the tag: flush right in it
+            textPos_.x = frame.width - textW;
             iconPos_.x = textPos_.x - w * 0.8f;
             break;
         default:
@@ -159,7 +161,7 @@ void PriceTag::layoutChildren() {
             iconPos_.y = (frame.height - textH * 0.8f) * 0.5f;
             break;
         case 0x30:
-            textPos_.y = iconPos_.y = label_.getFrame().height - textH;
+            textPos_.y = iconPos_.y = frame.height - textH;
             break;
         default:
             break;
@@ -184,6 +186,17 @@ bool PriceTag::fitToChildren(bool visibleOnly) {
 
 void PriceTag::drawSelf() {
     if (label_.getText().empty()) return;
-    label_.setAlpha(getAlpha());
-    label_.draw();
+    // a text set since the last layout is measured again
+    if (label_.getResolvedText().empty()) layoutChildren();
+    ScalingFont* font = label_.getFont();
+    if (!font || label_.getResolvedText().empty()) return;
+    uint32_t color = label_.getTextColor();
+    // the tag's opacity reaches the text only while the label has an opacity of its own
+    if (label_.getAlpha() != 1.0f) {
+        const float top = static_cast<float>(color >> 24) * getAlpha();
+        color = (color & 0x00FFFFFFu) | ((static_cast<uint32_t>(top) & 0xFFu) << 24);
+    }
+    const ofRectangle rect = label_.getFrame();
+    layoutText(static_cast<uint32_t>(label_.getAlign()), font, rect, label_.getResolvedText(), false, color,
+               static_cast<uint32_t>(label_.getLineHeight()));
 }

@@ -249,7 +249,7 @@ void LayoutGroupsLandscape::refreshToolbar() {
     Widget* back = toolbar->findChild("back", true);
     Widget* next = toolbar->findChild("next_episode", true);
     Widget* hint = toolbar->findChild("hint", true);
-    Widget* hintItem = toolbar->findChild("hint1", true);
+    Widget* hintItem = toolbar->findChild("hints", true);  // the hint items with the hint button
     if (!gameWidget_) return;
     const bool closed = gameWidget_->isShowingClosedGroups();
     setShown(pause, closed);

@@ -39,6 +39,7 @@
 #include "playfield/GridWidget.h"
 #include "screens/TutorialArrow.h"
 #include "screens/TutorialConditions.h"
+#include "shop/HintItem.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);

@@ -7,11 +7,3 @@ class Widget;
 
 void attachGlowTutorials(Widget* screen);
 void attachActionNotification(Widget* screen);
-
-// The toolbar item of one hint kind (a plain widget until the shop's item lands).
-#include "gui/Widget.h"
-
-class HintItem : public Widget {
-public:
-    HintItem() = default;
-};

@@ -6,6 +6,9 @@
 #include "screens/WidgetArrange.h"
 #include "shop/NoAdsInappControl.h"
 #include "shop/ShopItem.h"
+#include "shop/CommodityCounters.h"
+#include "shop/CommodityWidgets.h"
+#include "shop/ShopToolbarButton.h"
 
 void registerShopScreenClasses() {
     IM_REGISTER_CLASS("LayoutShop", LayoutShop);
@@ -19,4 +22,10 @@ void registerShopScreenClasses() {
     IM_REGISTER_CLASS("ShopItem", ShopItem);
     IM_REGISTER_CLASS("InAppWidget", InAppWidget);
     IM_REGISTER_CLASS("ShowNoAds", NoAdsInappControl);
+    IM_REGISTER_CLASS("ShopToolbarButton", ShopToolbarButton);
+    IM_REGISTER_CLASS("CommodityWidget", CommodityWidget);
+    IM_REGISTER_CLASS("BonusPackWidget", BonusPackWidget);
+    IM_REGISTER_CLASS("ManaWidget", ManaWidget);
+    IM_REGISTER_CLASS("CommodityQuantity", CommodityQuantity);
+    IM_REGISTER_CLASS("FrameItemTimer", FrameItemTimer);
 }

@@ -106,14 +106,40 @@ void InAppManager::loadProducts(const Config& config) {
         addProduct(product);
     }
     Device* device = Device::instance();
-    if (!device || productList_.empty()) return;
-    PriceList prices;
-    for (const std::string& id : productList_) prices.push_back(PriceListEntry{id, std::string()});
-    device->retrievePriceList(prices, nullptr, CompletionCallback());
-    for (const PriceListEntry& entry : prices) {
-        std::map<std::string, Product>::iterator it = products_.find(entry.name);
-        if (it != products_.end()) it->second.price = entry.price;
+    if (!device || productList_.empty()) {
+        setCheapestManaProduct("mana200");
+        return;
     }
+    // the device writes the texts into a list of its own, which lives as long as an answer may
+    // come; an answer given inside the request is taken once the lists are complete
+    std::shared_ptr<PriceState> state = std::make_shared<PriceState>();
+    for (const std::string& id : productList_) state->list.push_back(PriceListEntry{id, std::string()});
+    prices_ = state;
+    std::weak_ptr<Life> weak = life_;
+    std::weak_ptr<PriceState> weakState = state;
+    device->retrievePriceList(state->list, &state->lock, [weak, weakState]() {
+        std::shared_ptr<PriceState> answered = weakState.lock();
+        if (!answered) return;
+        {
+            ScopedLock guard(answered->lock);
+            if (answered->inside) {
+                answered->answered = true;
+                return;
+            }
+        }
+        runForOwner(weak, [weakState](InAppManager& manager) {
+            if (manager.prices_ == weakState.lock()) manager.onPricesAnswer();
+        });
+    });
+    bool answeredInside = false;
+    {
+        ScopedLock guard(state->lock);
+        state->inside = false;
+        answeredInside = state->answered;
+    }
+    copyPrices();
+    setCheapestManaProduct("mana200");
+    if (answeredInside) onPricesAnswer();
 }
 
 const InAppManager::Product* InAppManager::getProductById(const std::string& id) const {
@@ -666,4 +692,85 @@ bool isStarterKitOfferOpen() {
     if (AutoOffers::instance().getOfferBonusType("inapp3") != -1) return false;
     const int64_t since = Commodity::now() - int64_t(config->getUInt("notify_first_run_time"));
     return since <= int64_t(config->getUInt("social_net_starter_kit_timeout"));
+}
+
+// --- prices ------------------------------------------------------------------------------------
+
+namespace {
+
+std::mutex& cheapestLock() {
+    static std::mutex* lock = new std::mutex();  // kept to the end of the process
+    return *lock;
+}
+
+std::string& cheapestText() {
+    static std::string* text = new std::string("mana200");
+    return *text;
+}
+
+}  // namespace
+
+std::string cheapestManaProduct() {
+    std::lock_guard<std::mutex> guard(cheapestLock());
+    return cheapestText();
+}
+
+void setCheapestManaProduct(const std::string& id) {
+    std::lock_guard<std::mutex> guard(cheapestLock());
+    cheapestText() = id;
+}
+
+void InAppManager::copyPrices() {
+    std::shared_ptr<PriceState> state = prices_;
+    if (!state) return;
+    ScopedLock guard(state->lock);
+    for (const PriceListEntry& entry : state->list) {
+        std::map<std::string, Product>::iterator it = products_.find(entry.name);
+        if (it != products_.end()) it->second.price = entry.price;
+    }
+}
+
+void InAppManager::onPricesAnswer() {
+    std::shared_ptr<PriceState> state = prices_;
+    Device* device = Device::instance();
+    if (state && state->lock.tryLock()) {
+        state->lock.unlock();
+        if (device && device->isPriceListRetrived() == 0) {
+            copyPrices();
+            std::string cheapest;
+            for (const std::string& id : productList_) {
+                const Product* product = getProductById(id);
+                if (!product || product->price.empty()) continue;
+                if (id.find("mana") == std::string::npos || id.find("mana_") != std::string::npos) continue;
+                if (cheapest.empty() || (id < cheapest && id.size() <= cheapest.size())) cheapest = id;
+            }
+            setCheapestManaProduct(cheapest);
+            return;
+        }
+    }
+    // the product lists are first built on the loading thread; the scheduler is the main thread's
+    onMainThread([](InAppManager& manager) { manager.priceRetry_.schedule(); });
+}
+
+bool InAppManager::isPriceRetryScheduled() const { return priceRetry_.isScheduled(); }
+
+InAppManager::PriceRetry::~PriceRetry() {
+    // the application owns the scheduler and outlives its modules
+    if (app_ && Application::instance() == app_) app_->getScheduler().removeTimer(this);
+}
+
+void InAppManager::PriceRetry::schedule() {
+    Application* app = Application::instance();
+    if (!app || app->getScheduler().hasTimer(this)) return;
+    app_ = app;
+    app->getScheduler().addTimer(this, 10.0f, 0);
+}
+
+bool InAppManager::PriceRetry::isScheduled() const {
+    Application* app = Application::instance();
+    return app && app->getScheduler().hasTimer(const_cast<PriceRetry*>(this));
+}
+
+void InAppManager::PriceRetry::onTimer(double&) {
+    if (Config* config = Commodity::config()) owner_.loadProducts(*config);
 }

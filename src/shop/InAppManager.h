@@ -27,7 +27,10 @@
 #include <vector>
 
 #include "app/Device.h"
+#include "gui/TimerListener.h"
+#include "utils/Mutex.h"
 
+class Application;
 class BonusPack;
 class Config;
 class InAppHandler;
@@ -127,6 +130,13 @@ public:
     std::function<void(bool)> completionCallback();
     int getRetrievals() const { return pending_->retrievals; }
 
+    // The device's answer to the price request: with the prices reported, the cheapest mana
+    // product is chosen from them; otherwise the product lists are rebuilt (and the prices asked
+    // for again) 10 seconds later, until the device reports them.
+    void onPricesAnswer();
+    // The price retry is scheduled.
+    bool isPriceRetryScheduled() const;
+
 private:
     struct Life {
         std::mutex lock;
@@ -170,7 +180,35 @@ private:
     std::shared_ptr<PendingSet> pending_ = std::make_shared<PendingSet>();
     std::vector<std::string> productList_;  // ids in the order they were added
     std::vector<std::string> purchaseList_;
+    // The price texts the device fills (under their own lock, so a late answer finds them).
+    struct PriceState {
+        Mutex lock;
+        PriceList list;
+        bool inside = true;     // the request is still running on the caller's stack
+        bool answered = false;  // it answered meanwhile
+    };
+    std::shared_ptr<PriceState> prices_;
+    void copyPrices();
+    // Rebuilds the product lists once when the scheduler fires.
+    class PriceRetry : public TimerListener {
+    public:
+        explicit PriceRetry(InAppManager& owner) : owner_(owner) {}
+        ~PriceRetry();
+        void onTimer(double& elapsed) override;
+        void schedule();
+        bool isScheduled() const;
+
+    private:
+        InAppManager& owner_;
+        Application* app_ = nullptr;  // whose scheduler holds the timer
+    };
+    PriceRetry priceRetry_{*this};
 };
+
+// The product whose price the shop compares others with: "mana200" at start and after every
+// rebuild of the product lists, then the one chosen from the device's prices. Any thread.
+std::string cheapestManaProduct();
+void setCheapestManaProduct(const std::string& id);
 
 // True while the starter-kit offer may be shown: not disabled ("disable_starter_kit_inapp"),
 // not bought ("social_net_starter_kit_bought") and now minus "notify_first_run_time" at most

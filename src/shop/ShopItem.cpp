@@ -10,6 +10,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/Label.h"
 #include "shop/InAppManager.h"
+#include "shop/Prices.h"
 #include "tinyxml.h"
 
 namespace {
@@ -107,7 +108,7 @@ void InAppWidget::prepare() {
 void InAppWidget::refresh() {
     InAppManager* manager = purchaseManager();
     const InAppManager::Product* product = manager ? manager->getProductById(getName()) : nullptr;
-    setLabel(this, "price", false, product ? product->price : std::string());
+    setPriceLabel(findLabel(this, "price", true), product ? product->price : std::string());
 }
 
 void InAppWidget::buttonClicked(JButton*) {

@@ -4,7 +4,11 @@
 #include <tinyxml.h>
 
 #include "DemoImages.h"
+#include "graphics/GlyphIndexMap.h"
+#include "graphics/ScalingFont.h"
 #include "graphics/ScalingImage.h"
+#include "graphics/ScreenScale.h"
+#include "gui/FontManager.h"
 
 namespace {
 
@@ -77,6 +81,107 @@ TEST(PriceTag, WithoutAnIconOnlyTheTextIsLaidOut) {
     tag->layoutChildren();
     EXPECT_EQ(tag->getIconImage().getImage(), nullptr);
     EXPECT_EQ(tag->getTextPosition().x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo pictures and the fonts "price" (DejaVu Sans 20, lines of 30) and "plain" (lines of 36).
+class PriceTagLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedScreen = ScreenScale::instance();
+        ScreenScale::instance().baseFactor = 1.0f;
+        GlyphIndexMap* map = new GlyphIndexMap();
+        std::unique_ptr<FontManager> fonts(new FontManager());
+        ASSERT_NE(fonts->createFont("price", std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf", 20, 30, map),
+                  nullptr);
+        ASSERT_NE(fonts->createFont("plain", std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf", 20, 36, map),
+                  nullptr);
+        map->release();
+        demo.app.setFontManager(std::move(fonts));
+    }
+    void TearDown() override { ScreenScale::instance() = savedScreen; }
+
+    DemoImages demo;
+    ScreenScale savedScreen;
+};
+
+TEST_F(PriceTagLayoutTest, TheIconAndTheTextArePlacedByTheAlignment) {
+    struct Case {
+        const char* align;
+        char horizontal;  // l, c, r
+        char vertical;    // t, m, b
+    };
+    const Case cases[] = {
+        {"NW", 'l', 't'}, {"W", 'l', 'm'}, {"SW", 'l', 'b'}, {"N", 'c', 't'}, {"C", 'c', 'm'},
+        {"S", 'c', 'b'},  {"NE", 'r', 't'}, {"E", 'r', 'm'}, {"SE", 'r', 'b'},
+    };
+    const float W = 200, H = 60, h = 30, w = 30;  // the lightning picture is square
+    for (const Case& c : cases) {
+        std::unique_ptr<PriceTag> tag(loadTag(
+            (std::string("<PriceTag width='200' height='60' font='price' lineHeight='30' align='") + c.align + "'/>")
+                .c_str()));
+        tag->loadTextures(false);
+        tag->setText(false, "1250");
+        tag->layoutChildren();
+        const float tw = tag->getLabel().getMeasuredRect().width;
+        const float th = tag->getLabel().getMeasuredRect().height;
+        ASSERT_GT(tw, 0) << c.align;
+        float textX = 0, iconX = 0, textY = 0, iconY = 0;
+        if (c.horizontal == 'l') {
+            iconX = 0;
+            textX = w * 0.8f;
+        } else if (c.horizontal == 'c') {
+            iconX = (W - (tw + w)) * 0.5f;
+            textX = iconX + w * 0.8f;
+        } else {
+            textX = W - tw;
+            iconX = textX - w * 0.8f;
+        }
+        if (c.vertical == 'm') {
+            textY = (H - th) * 0.5f;
+            iconY = (H - th * 0.8f) * 0.5f;
+        } else if (c.vertical == 'b') {
+            textY = iconY = H - th;
+        }
+        EXPECT_FLOAT_EQ(tag->getTextPosition().x, textX) << c.align;
+        EXPECT_FLOAT_EQ(tag->getIconPosition().x, iconX) << c.align;
+        EXPECT_FLOAT_EQ(tag->getTextPosition().y, textY) << c.align;
+        EXPECT_FLOAT_EQ(tag->getIconPosition().y, iconY) << c.align;
+        const ofRectangle icon = tag->getIconImage().getFrame();
+        EXPECT_FLOAT_EQ(icon.x, iconX) << c.align;
+        EXPECT_FLOAT_EQ(icon.width, w) << c.align;
+        EXPECT_FLOAT_EQ(icon.height, h) << c.align;
+        tag->releaseTextures();
+    }
+}
+
+// Without a line height of its own the icon is as high as the font's line.
+TEST_F(PriceTagLayoutTest, TheFontsLineGivesTheIconItsHeightWhenTheLabelHasNone) {
+    std::unique_ptr<PriceTag> tag(loadTag("<PriceTag width='200' height='60' font='plain' align='W'/>"));
+    tag->loadTextures(false);
+    tag->setText(false, "99");
+    tag->layoutChildren();
+    const float line = demo.app.getFontManager()->getFont("plain")->getLineHeight();
+    ASSERT_EQ(line, 36);
+    EXPECT_FLOAT_EQ(tag->getIconImage().getFrame().height, line);
+    EXPECT_FLOAT_EQ(tag->getTextPosition().x, line * 0.8f);
+    tag->releaseTextures();
+}
+
+TEST_F(PriceTagLayoutTest, TheLabelColourIsTakenOnlyWhenWhollyHexadecimal) {
+    struct Case {
+        const char* color;
+        uint32_t expected;
+    };
+    const Case cases[] = {{"ff336699", 0xff336699u}, {"ff33669g", 0xffffffffu}, {"ff33669 ", 0xffffffffu}, {"", 0xffffffffu}};
+    for (const Case& c : cases) {
+        std::unique_ptr<PriceTag> tag(loadTag((std::string("<PriceTag color='") + c.color + "'/>").c_str()));
+        EXPECT_EQ(tag->getLabel().getTextColor(), c.expected) << c.color;
+        EXPECT_EQ(tag->getColor(), 0xffffffffu) << c.color;
+    }
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(LandscapePage, ToolbarFollowsTheFieldAndTheGame) {
     EXPECT_TRUE(tool("pause")->isVisible());
     EXPECT_FALSE(tool("back")->isVisible());
     EXPECT_TRUE(tool("hint")->isVisible());
-    EXPECT_TRUE(tool("hint1")->isVisible());
+    EXPECT_TRUE(tool("hints")->isVisible());
     EXPECT_FALSE(tool("next_episode")->isVisible());
     game()->showGroups("basics", "weather", true);
     runUntilIdle();
@@ -104,6 +104,7 @@ TEST_F(LandscapePage, ToolbarFollowsTheFieldAndTheGame) {
     EXPECT_FALSE(tool("pause")->isVisible());
     EXPECT_TRUE(tool("back")->isVisible());
     EXPECT_FALSE(tool("hint")->isVisible());
+    EXPECT_FALSE(tool("hints")->isVisible());
     EXPECT_TRUE(tool("next_episode")->isVisible());
 }
 

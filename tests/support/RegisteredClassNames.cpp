@@ -230,8 +230,7 @@ const std::set<std::string> kPending = {
     // menus and auxiliary screens
     // shop
     "SPentagramItem",
-    "ShopToolbarButton", "BonusList", "BonusPackWidget", "CommodityWidget",
-    "ManaWidget", "FrameItemTimer", "CommodityQuantity",
+    "BonusList",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",

@@ -116,6 +116,8 @@ ITEMS = [
     ("hint1", "price_shop_hint1"), ("hint2", "price_shop_hint2"), ("hint3", "price_shop_hint3"),
 ]
 ICON_OF = {"disable_repetitions": "blocker", "bonuspack": "chest"}
+HINTS = ("hint1", "hint2", "hint3")      # their rows show how many the player has
+FRAMES = ("dotted", "gray")              # their rows count down while the frame runs
 PRODUCTS = ["mana200", "mana450", "mana1000", "mana3000"]
 BANK_PRODUCTS = ["mana200", "mana450", "mana1000", "mana3000", "mana10000", "mana30000"]
 
@@ -138,8 +140,23 @@ def shop_item(name, price_key, width):
                 <Text name="desc" x="90" y="44" width="{width - 330}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
                 <Image name="price_icon" x="{width - 250}" y="28" width="28" height="28" image="/shop/mana.png"/>
                 <Text name="price" x="{width - 218}" y="20" width="84" height="44" font="bold_24" color="{CREAM}" align="W"/>
-                {button("buy", width - 132, 18, 120, 48, "SHOP_BUY")}
+                {button("buy", width - 132, 18, 120, 48, "SHOP_BUY")}{item_counter(name)}
             </ShopItem>"""
+
+
+def item_counter(name):
+    """What the player has of an item: the hints owned, the time a running frame has left."""
+    if name in HINTS:
+        return f"""
+                <CommodityQuantity name="owned" commodity="{name}" x="52" y="52" width="34" height="24" z="160">
+                    <Text name="value" width="34" height="24" font="small" color="{WHITE}" align="C" dxShadow="1" dyShadow="1" colorShadow="ff000000"/>
+                </CommodityQuantity>"""
+    if name in FRAMES:
+        return f"""
+                <FrameItemTimer name="frame_timer" commodity="{name}" event="commodity_cgf_changed" x="0" y="66" width="88" height="18" z="160">
+                    <Text name="time" width="88" height="18" font="verysmall" color="{CREAM}" align="C" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000"/>
+                </FrameItemTimer>"""
+    return ""
 
 
 def inapp_entry(wrapper, product, width, text):
@@ -226,7 +243,7 @@ def shop_page(shape):
     meter_y = py
     sale_y = meter_y + 140
     kit_y = sale_y + 104
-    products_y = kit_y + 104
+    products_y = kit_y + 148  # below the mana counter
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The shop ("Shop", class LayoutShop), written by tools/art/make_shop_art.py: the status bar
      with the buttons bought items fly to and the mana counter, the list "scroll_field" of items
@@ -280,7 +297,13 @@ def shop_page(shape):
         <Widget name="kit_gone" width="{pw}" height="94">
             <Text name="kit_gone_text" x="10" y="0" width="{pw - 20}" height="94" font="regular_18" color="{PALE}" align="W" text="SHOP_MORE_MANA"/>
         </Widget>
-    </ShowStarterKit>{arranged_products(px, products_y, pw, PRODUCTS)}{status_bar(width)}
+    </ShowStarterKit>
+    <Text name="your_mana" x="{px}" y="{kit_y + 100}" width="{pw - 200}" height="40" font="bold_18" color="{PALE}" align="W" text="SHOP_YOUR_MANA"/>
+    <ManaWidget name="mana_counter" x="{px + pw - 200}" y="{kit_y + 100}" width="200" height="40">
+        <Image name="glow" x="0" y="-12" width="64" height="64" image="/shop/mana_glow.png" z="50"/>
+        <Image name="icon" x="0" y="6" width="28" height="28" image="/shop/mana.png"/>
+        <Text name="value" x="40" y="0" width="160" height="40" font="bold_24" color="{CREAM}" align="E" anchor="E"/>
+    </ManaWidget>{arranged_products(px, products_y, pw, PRODUCTS)}{status_bar(width)}
 </Layout>
 """
 

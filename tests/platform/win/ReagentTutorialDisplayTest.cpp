@@ -178,8 +178,12 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
         t = run.tree();
         EXPECT_TRUE(t.ofClass("TutorialArrow").empty()) << "the tutorial is over";
 
-        // the demo hint button: the right pane shows the hint panel with the chosen element
-        const int button = visible(t, "use_hint1", "JButton");
+        // the toolbar's first hint item: the right pane shows the hint panel with the chosen element
+        int item = -1;
+        for (int i : t.ofClass("HintItem"))
+            if (t.nodes[static_cast<size_t>(i)].name == "1") item = i;
+        ASSERT_GE(item, 0);
+        const int button = visible(t, "use", "JButton", item);
         ASSERT_GE(button, 0);
         run.click(t.nodes[static_cast<size_t>(button)]);
         t = run.treeWhen([](const WidgetTree& w) { return visible(w, "whatif", "Label") >= 0; });

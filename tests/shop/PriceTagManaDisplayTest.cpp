@@ -1,0 +1,111 @@
+// A price tag and the mana counter drawn into a real GL window with the demo pictures and
+// fonts: the tag's lightning stands left of its number, and the counter's mana icon sits just
+// left of the number it measured, which is drawn in the label's own colour.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+#include "../game/DemoPageFixture.h"
+#include "GlTestWindow.h"
+#include "PixelColour.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "gui/PriceTag.h"
+#include "playfield/PlayfieldClasses.h"
+#include "shop/CommodityCounters.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+const int kPriceTagW = 1366, kPriceTagH = 300;
+const Rgb kLightning{250, 210, 40};
+const Rgb kManaBlue{70, 140, 250};
+const Rgb kGreen{0, 255, 0};
+
+class PriceTagManaDisplay : public demopage::DemoPageDisplay {
+protected:
+    PriceTagManaDisplay() : DemoPageDisplay(kPriceTagW, kPriceTagH) {}
+    static void SetUpTestSuite() { gltest::openWindow("PriceTagManaDisplayTest", kPriceTagW, kPriceTagH); }
+
+    void SetUp() override {
+        registerAllClasses();
+        std::unique_ptr<Config> config(new Config());
+        config->setUInt("initgame_params_mana", 250);
+        setUpDemo(std::move(config));
+        Commodities::setInstance(&registry);
+        registry.loadText("<Commodities><Commodity name='mana' icon='/shop/mana.png'/></Commodities>", "test");
+    }
+    void TearDown() override {
+        unloadPage();
+        Commodities::setInstance(nullptr);
+        DemoPageDisplay::TearDown();
+    }
+    // The leftmost and rightmost columns of the rectangle with a pixel near the colour; -1 for none.
+    std::pair<int, int> columnsOf(const Rgb& colour, int x0, int y0, int x1, int y1, int tolerance) const {
+        int left = -1, right = -1;
+        for (int x = x0; x < x1; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (nearColour(at(x, y), colour, tolerance)) {
+                    if (left < 0) left = x;
+                    right = x;
+                    break;
+                }
+        return {left, right};
+    }
+
+    Commodities registry;
+};
+
+TEST_F(PriceTagManaDisplay, TheIconStandsLeftOfTheNumber) {
+    TiXmlDocument doc;
+    ASSERT_TRUE(parseXmlText(
+        "<Layout>"
+        "<PriceTag name='tag' x='100' y='50' width='300' height='40' font='bold_24' lineHeight='40' color='ff00ff00' align='W'/>"
+        "<ManaWidget name='counter' x='600' y='40' width='300' height='60'>"
+        "  <Image name='icon' x='0' y='16' width='28' height='28' image='/shop/mana.png'/>"
+        "  <Text name='value' x='100' y='0' width='200' height='60' font='bold_24' color='ff00ff00' align='E' anchor='E'/>"
+        "</ManaWidget></Layout>",
+        &doc));
+    page.loadXml("test_page.xml", doc.RootElement());
+    page.prepare();
+    page.activate();
+    auto* tag = dynamic_cast<PriceTag*>(page.findChild("tag", false));
+    ASSERT_NE(tag, nullptr);
+    tag->loadTextures(false);
+    tag->setText(false, "250");
+    auto* counter = dynamic_cast<ManaWidget*>(page.findChild("counter", false));
+    ASSERT_NE(counter, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        double ms = 16;
+        page.update(ms);
+    }
+    drawAndRead(false);
+
+    // the tag: its lightning at the left, its green number after it
+    const std::pair<int, int> bolt = columnsOf(kLightning, 90, 50, 400, 90, 40);
+    const std::pair<int, int> number = columnsOf(kGreen, 90, 50, 400, 90, 60);
+    ASSERT_GE(bolt.first, 0);
+    ASSERT_GE(number.first, 0);
+    EXPECT_GE(bolt.first, 100);
+    EXPECT_LT(bolt.first, 100 + 20);  // the bolt's point lies a little inside the icon
+    EXPECT_LT(bolt.first, number.first);
+    EXPECT_GT(number.first, 100 + 40 * 0.8f - 4);
+    EXPECT_TRUE(nearColour(at(95, 70), Rgb{0, 0, 0}, 10));
+
+    // the counter: the number flush right, the blue icon just left of its measured width
+    const int w = counter->numberWidth(Widget::findLabel(counter, "value", false));
+    ASSERT_GT(w, 0);
+    const std::pair<int, int> icon = columnsOf(kManaBlue, 600, 40, 900, 100, 30);
+    const std::pair<int, int> digits = columnsOf(kGreen, 600, 40, 900, 100, 60);
+    ASSERT_GE(icon.first, 0);
+    ASSERT_GE(digits.first, 0);
+    EXPECT_NEAR(icon.first, 600 + 300 - w - 28, 3);
+    EXPECT_NEAR(icon.second, 600 + 300 - w - 1, 3);
+    EXPECT_LT(icon.second, digits.first);
+    EXPECT_NEAR(digits.second, 900, 4);
+    tag->releaseTextures();
+}
+
+}  // namespace
