@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../app/SoundFakes.h"
 #include "GameWorld.h"
+#include "app/SoundTable.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntity.h"
 #include "rpg/RPGEntityAI.h"
@@ -79,14 +81,19 @@ protected:
                   "</RPGObjectInfo></Objects></Database>");
         RPGDatabase::instance().load(dir.file("rpg/database.xml"));
         RPGObject::resetIdsForTests();
+        dir.write("sounds/sounds.xml", R"(<Sounds><Sound name="level_up" preload="1">level_up.wav</Sound></Sounds>)");
+        app.getSoundTable()->load(dir.file("sounds/sounds.xml"));
     }
     void TearDown() override {
-        RPGSoundManager::instance().setListener(nullptr);
+        app.getSoundTable()->clear();
+        RPGSoundManager::resetForTests();
         RPGGame::resetForTests();
         RPGDatabase::resetForTests();
         gametest::GameWorldTest::TearDown();
     }
     std::vector<std::string> journal;
+    FakeSoundFactory* sounds_ = new FakeSoundFactory();
+    ScopedSoundFactory installedSounds_{sounds_};
 };
 
 TEST_F(RPGEntityLogicFixture, TheStatePassStopsThenStartsAndTheSameStateDoesNothing) {
@@ -146,8 +153,7 @@ TEST_F(RPGEntityLogicFixture, ALevelGainPostsPlaysAndGrantsSkillPoints) {
     for (int live : {1, 0}) {
         SCOPED_TRACE(live);
         RPGGame::instance().live = live;
-        std::vector<std::string> sounds;
-        RPGSoundManager::instance().setListener([&sounds](const std::string& name) { sounds.push_back(name); });
+        const std::size_t playedBefore = sounds_->log.snapshot().size();
         RPGEntityLogic logic;
         LogicEventLog events({"e_rpg_show_message", "e_level_up", "e_rpg_skill_point_change_val"});
         logic.getExperience().setValue(350);
@@ -158,7 +164,9 @@ TEST_F(RPGEntityLogicFixture, ALevelGainPostsPlaysAndGrantsSkillPoints) {
             R"(e_level_up { "old" : 0, "new" : 350, "level" : 2 })",
             R"(e_rpg_skill_point_change_val { "val" : 4.000000 })"};
         EXPECT_EQ(events.seen, expected);
-        EXPECT_EQ(sounds, live ? std::vector<std::string>{"level_up"} : std::vector<std::string>{});
+        const std::vector<std::string> played = sounds_->log.snapshot();
+        EXPECT_EQ(std::vector<std::string>(played.begin() + static_cast<long>(playedBefore), played.end()),
+                  live ? std::vector<std::string>{dir.file("sounds/level_up.wav")} : std::vector<std::string>{});
     }
 }
 
