@@ -91,7 +91,12 @@ void RPGWorld::prepare() {
         saveInfo.lvl = name;
         removeAllChildren();
         if (!self) return;
-        if (getXmlFile() != name) setXmlFile(name);
+        // the emptied world always reads its level again, also when the file is the one it
+        // showed (a save naming another level than the one shown would leave it empty)
+        if (!setXmlFile(name)) {
+            xmlReloadPending_ = true;
+            xmlLoaded_ = false;
+        }
         levelChanged = true;
     }
     Widget::prepare();
