@@ -25,45 +25,45 @@ bool isEmpty(const ofRectangle& r) { return r.width == 0 || r.height == 0; }
 
 RPGGenerateLayer::~RPGGenerateLayer() {
     stopListening();
-    for (RPGSector* sector : sectors) delete sector;
-    sectors.clear();
+    for (RPGSector* sector : sectors_) delete sector;
+    sectors_.clear();
 }
 
 void RPGGenerateLayer::load(TiXmlElement* element) {
     RPGLayer::load(element);
     if (!element) return;
     RPGDatabase& database = RPGDatabase::instance();
-    set1 = database.getObjectSet(getXmlAttribute(element, "set1", "default"));
-    set2 = database.getObjectSet(getXmlAttribute(element, "set2", std::string()));
-    fill = std::clamp(getXmlAttributeFloat(element, "fill", 50.0f), 0.0f, 100.0f);
-    fillLength = std::clamp(getXmlAttributeFloat(element, "fill_lenght", 0.0f), 0.0f, 100.0f - fill);
-    blend = getXmlAttributeFloat(element, "blend", 0.0f);
+    set1_ = database.getObjectSet(getXmlAttribute(element, "set1", "default"));
+    set2_ = database.getObjectSet(getXmlAttribute(element, "set2", std::string()));
+    fill_ = std::clamp(getXmlAttributeFloat(element, "fill", 50.0f), 0.0f, 100.0f);
+    fillLength_ = std::clamp(getXmlAttributeFloat(element, "fill_lenght", 0.0f), 0.0f, 100.0f - fill_);
+    blend_ = getXmlAttributeFloat(element, "blend", 0.0f);
 }
 
 void RPGGenerateLayer::start() {
-    if (set1) set1->acquireResources();
-    if (set2) set2->acquireResources();
+    if (set1_) set1_->acquireResources();
+    if (set2_) set2_->acquireResources();
     clear();
     ensureCovered();
-    levelChanged = false;
+    levelChanged_ = false;
     EventDispatcher::instance().addListener("e_change_level", this);
 }
 
 void RPGGenerateLayer::stop() {
     EventDispatcher::instance().removeListener(this);
-    if (set1) set1->releaseResources();
-    if (set2) set2->releaseResources();
+    if (set1_) set1_->releaseResources();
+    if (set2_) set2_->releaseResources();
 }
 
 bool RPGGenerateLayer::onEvent(Event* event) {
-    if (event && event->name() == "e_change_level") levelChanged = true;
+    if (event && event->name() == "e_change_level") levelChanged_ = true;
     return false;
 }
 
 void RPGGenerateLayer::clear() {
     // a sector marks its objects for removal when it goes
     std::vector<RPGSector*> gone;
-    gone.swap(sectors);
+    gone.swap(sectors_);
     for (RPGSector* sector : gone) delete sector;
 }
 
@@ -71,12 +71,12 @@ void RPGGenerateLayer::update(double elapsed) {
     if (RPGGame::instance().paused) return;
     const double d = scrollDistance(elapsed);
     const int direction = signOf(RPGGame::instance().getHeroLogic().getDirection());
-    for (std::size_t i = 0; i < sectors.size();) {
-        RPGSector* sector = sectors[i];
+    for (std::size_t i = 0; i < sectors_.size();) {
+        RPGSector* sector = sectors_[i];
         sector->moveBy(ofPoint(static_cast<float>(d), 0));
         const ofRectangle& r = sector->getRect();
-        if (isEmpty(intersectRectangles(r, zone)) && signOf(r.x) == direction) {
-            sectors.erase(sectors.begin() + static_cast<std::ptrdiff_t>(i));
+        if (isEmpty(intersectRectangles(r, zone_)) && signOf(r.x) == direction) {
+            sectors_.erase(sectors_.begin() + static_cast<std::ptrdiff_t>(i));
             delete sector;
             continue;
         }
@@ -86,10 +86,10 @@ void RPGGenerateLayer::update(double elapsed) {
 }
 
 ofRectangle RPGGenerateLayer::generatedArea() const {
-    if (sectors.empty()) return ofRectangle();
-    const ofRectangle& first = sectors.front()->getRect();
+    if (sectors_.empty()) return ofRectangle();
+    const ofRectangle& first = sectors_.front()->getRect();
     float x0 = first.x, y0 = first.y, x1 = first.x + first.width, y1 = first.y + first.height;
-    for (const RPGSector* sector : sectors) {
+    for (const RPGSector* sector : sectors_) {
         const ofRectangle& r = sector->getRect();
         x0 = std::min(x0, r.x);
         y0 = std::min(y0, r.y);
@@ -101,30 +101,30 @@ ofRectangle RPGGenerateLayer::generatedArea() const {
 
 void RPGGenerateLayer::ensureCovered() {
     const ofRectangle area = generatedArea();
-    if (zone.x >= area.x && zone.y >= area.y && zone.x + zone.width <= area.x + area.width &&
-        zone.y + zone.height <= area.y + area.height)
+    if (zone_.x >= area.x && zone_.y >= area.y && zone_.x + zone_.width <= area.x + area.width &&
+        zone_.y + zone_.height <= area.y + area.height)
         return;
-    if (isEmpty(intersectRectangles(area, zone)))
-        createSector(zone);
-    else if (zone.x > area.x)
-        createSector(ofRectangle(area.x + area.width, zone.y, zone.width, zone.height));
+    if (isEmpty(intersectRectangles(area, zone_)))
+        createSector(zone_);
+    else if (zone_.x > area.x)
+        createSector(ofRectangle(area.x + area.width, zone_.y, zone_.width, zone_.height));
     else
-        createSector(ofRectangle(area.x - zone.width, zone.y, zone.width, zone.height));
+        createSector(ofRectangle(area.x - zone_.width, zone_.y, zone_.width, zone_.height));
 }
 
 RPGSector* RPGGenerateLayer::newSector(const ofRectangle& r) { return new RPGSector(r, this); }
 
 void RPGGenerateLayer::createSector(const ofRectangle& r) {
     if (isEmpty(r)) return;
-    const float share = fillLength > 0 ? fill + randomBetween(0.0f, 1.0f) * fillLength : fill;
+    const float share = fillLength_ > 0 ? fill_ + randomBetween(0.0f, 1.0f) * fillLength_ : fill_;
     RPGSector* sector = newSector(r);
-    sector->setup(set1, set2, share, blend);
-    sectors.push_back(sector);
+    sector->setup(set1_, set2_, share, blend_);
+    sectors_.push_back(sector);
 }
 
 bool RPGGenerateLayer::serialize(TiXmlElement* element) {
     if (!RPGLayer::serialize(element)) return false;
-    for (RPGSector* sector : sectors) sector->serialize(addXmlChild("sector", element));
+    for (RPGSector* sector : sectors_) sector->serialize(addXmlChild("sector", element));
     return true;
 }
 
@@ -133,15 +133,15 @@ void RPGGenerateLayer::readSectors(TiXmlElement* element) {
          child = child->NextSiblingElement("sector")) {
         RPGSector* sector = newSector(getXmlTextRect(child->FirstChildElement("zone"), ofRectangle()));
         sector->deserialize(child);
-        sectors.push_back(sector);
+        sectors_.push_back(sector);
     }
 }
 
 bool RPGGenerateLayer::deserialize(TiXmlElement* element) {
     if (!element) return false;
-    if (levelChanged) {
+    if (levelChanged_) {
         // sectors saved on another level file are never brought back
-        levelChanged = false;
+        levelChanged_ = false;
         clear();
         ensureCovered();
         return true;

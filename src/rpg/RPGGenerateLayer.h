@@ -54,13 +54,13 @@ public:
     // Adds at most one sector towards covering the zone.
     void ensureCovered();
 
-    const std::vector<RPGSector*>& getSectors() const { return sectors; }
-    RPGObjectSet* getSet1() const { return set1; }
-    RPGObjectSet* getSet2() const { return set2; }
-    float getFill() const { return fill; }
-    float getFillLength() const { return fillLength; }
-    float getBlend() const { return blend; }
-    bool isLevelChanged() const { return levelChanged; }
+    const std::vector<RPGSector*>& getSectors() const { return sectors_; }
+    RPGObjectSet* getSet1() const { return set1_; }
+    RPGObjectSet* getSet2() const { return set2_; }
+    float getFill() const { return fill_; }
+    float getFillLength() const { return fillLength_; }
+    float getBlend() const { return blend_; }
+    bool isLevelChanged() const { return levelChanged_; }
 
 protected:
     // A new, empty sector of the layer's kind.
@@ -68,13 +68,13 @@ protected:
     // Reads the saved "sector" children into new sectors.
     void readSectors(TiXmlElement* element);
 
-    std::vector<RPGSector*> sectors;
-    RPGObjectSet* set1 = nullptr;
-    RPGObjectSet* set2 = nullptr;
-    float fill = 50.0f;
-    float fillLength = 0.0f;
-    float blend = 0.0f;
-    bool levelChanged = false;
+    std::vector<RPGSector*> sectors_;
+    RPGObjectSet* set1_ = nullptr;
+    RPGObjectSet* set2_ = nullptr;
+    float fill_ = 50.0f;
+    float fillLength_ = 0.0f;
+    float blend_ = 0.0f;
+    bool levelChanged_ = false;
 };
 
 class RPGHorizontalGenerateLayer : public RPGGenerateLayer {

@@ -11,20 +11,20 @@ namespace rpg {
 
 void RPGLayer::load(TiXmlElement* element) {
     if (!element) return;
-    id = getXmlAttribute(element, "id", std::string());
-    speedMult = getXmlAttributeFloat(element, "speed_mult", speedMult);
-    group = getXmlAttributeHex(element, "group", 0xFFFFFFFFu);
-    zone = getXmlAttributeRect(element, "zone", ofRectangle());
-    z = getXmlAttributeInt(element, "z", 0);
+    id_ = getXmlAttribute(element, "id", std::string());
+    speedMult_ = getXmlAttributeFloat(element, "speed_mult", speedMult_);
+    group_ = getXmlAttributeHex(element, "group", 0xFFFFFFFFu);
+    zone_ = getXmlAttributeRect(element, "zone", ofRectangle());
+    z_ = getXmlAttributeInt(element, "z", 0);
 }
 
 bool RPGLayer::serialize(TiXmlElement* element) {
     if (!element) return false;
-    element->SetAttribute("id", id);
+    element->SetAttribute("id", id_);
     return true;
 }
 
-double RPGLayer::scrollDistance(double elapsed) const { return scrollDistance(elapsed, speedMult); }
+double RPGLayer::scrollDistance(double elapsed) const { return scrollDistance(elapsed, speedMult_); }
 
 double RPGLayer::scrollDistance(double elapsed, float speedMult) {
     RPGGame& game = RPGGame::instance();

@@ -57,22 +57,22 @@ public:
     // The displacement of a strip or layer with the given factor.
     static double scrollDistance(double elapsed, float speedMult);
 
-    RPGWorld* getWorld() const { return world; }
-    void setWorld(RPGWorld* owner) { world = owner; }
-    const std::string& getId() const { return id; }
-    const ofRectangle& getZone() const { return zone; }
-    void setZone(const ofRectangle& rect) { zone = rect; }
-    int getZ() const { return z; }
-    uint32_t getGroup() const { return group; }
-    float getSpeedMult() const { return speedMult; }
+    RPGWorld* getWorld() const { return world_; }
+    void setWorld(RPGWorld* owner) { world_ = owner; }
+    const std::string& getId() const { return id_; }
+    const ofRectangle& getZone() const { return zone_; }
+    void setZone(const ofRectangle& rect) { zone_ = rect; }
+    int getZ() const { return z_; }
+    uint32_t getGroup() const { return group_; }
+    float getSpeedMult() const { return speedMult_; }
 
 protected:
-    float speedMult = 1.0f;
-    uint32_t group = 0xFFFFFFFFu;
-    int z = 0;
-    ofRectangle zone;
-    RPGWorld* world = nullptr;
-    std::string id;
+    float speedMult_ = 1.0f;
+    uint32_t group_ = 0xFFFFFFFFu;
+    int z_ = 0;
+    ofRectangle zone_;
+    RPGWorld* world_ = nullptr;
+    std::string id_;
 };
 
 }  // namespace rpg

@@ -14,8 +14,8 @@
 namespace rpg {
 
 namespace {
-float heroX(RPGGenerateLayer* layer) {
-    RPGWorld* world = layer ? layer->getWorld() : nullptr;
+float heroX(RPGGenerateLayer* owner) {
+    RPGWorld* world = owner ? owner->getWorld() : nullptr;
     return world ? world->getHeroPosition().x : 0.0f;
 }
 
@@ -25,51 +25,51 @@ float savedChild(const TiXmlElement* element, const char* name) {
 }  // namespace
 
 RPGSector::RPGSector(const ofRectangle& rect, RPGGenerateLayer* layer)
-    : rect(rect), allArea(rect.width * rect.height), layer(layer) {}
+    : rect_(rect), allArea_(rect.width * rect.height), layer_(layer) {}
 
 RPGSector::~RPGSector() {
-    for (RPGObject* object : placed) {
+    for (RPGObject* object : placed_) {
         object->setOwner(nullptr);
         object->setRemoveLater(true);
     }
-    placed.clear();
+    placed_.clear();
 }
 
 void RPGSector::setup(RPGObjectSet* first, RPGObjectSet* second, float fillValue, float blendValue) {
-    blend = std::clamp(blendValue, 0.0f, 1.0f);
-    set1 = first;
-    set2 = second;
-    fillPercent = std::clamp(fillValue, 0.0f, 100.0f);
+    blend_ = std::clamp(blendValue, 0.0f, 1.0f);
+    set1_ = first;
+    set2_ = second;
+    fillPercent_ = std::clamp(fillValue, 0.0f, 100.0f);
     fill();
 }
 
 void RPGSector::moveBy(const ofPoint& d) {
-    rect.x += d.x;
-    rect.y += d.y;
-    moved += std::sqrt(d.x * d.x + d.y * d.y);
-    for (RPGObject* object : placed) object->setPosition(object->getPosition() + d);
+    rect_.x += d.x;
+    rect_.y += d.y;
+    moved_ += std::sqrt(d.x * d.x + d.y * d.y);
+    for (RPGObject* object : placed_) object->setPosition(object->getPosition() + d);
 }
 
 void RPGSector::releaseObject(RPGObject* object) {
-    auto it = std::find(placed.begin(), placed.end(), object);
-    if (it == placed.end()) return;
-    placed.erase(it);
+    auto it = std::find(placed_.begin(), placed_.end(), object);
+    if (it == placed_.end()) return;
+    placed_.erase(it);
     object->setOwner(nullptr);
 }
 
 bool RPGSector::serialize(TiXmlElement* element) {
     if (!element) return false;
-    addXmlTextRect(addXmlChild("zone", element), rect);
-    addXmlTextFloat(addXmlChild("blend", element), blend);
-    addXmlTextFloat(addXmlChild("fillPercent", element), fillPercent);
-    addXmlTextFloat(addXmlChild("allArea", element), allArea);
-    addXmlTextFloat(addXmlChild("occupiedAreaSet1", element), occupiedAreaSet1);
-    addXmlTextFloat(addXmlChild("occupiedAreaSet2", element), occupiedAreaSet2);
-    addXmlTextInt(addXmlChild("group", element), group);
-    addXmlTextFloat(addXmlChild("moved", element), moved);
+    addXmlTextRect(addXmlChild("zone", element), rect_);
+    addXmlTextFloat(addXmlChild("blend", element), blend_);
+    addXmlTextFloat(addXmlChild("fillPercent", element), fillPercent_);
+    addXmlTextFloat(addXmlChild("allArea", element), allArea_);
+    addXmlTextFloat(addXmlChild("occupiedAreaSet1", element), occupiedAreaSet1_);
+    addXmlTextFloat(addXmlChild("occupiedAreaSet2", element), occupiedAreaSet2_);
+    addXmlTextInt(addXmlChild("group", element), group_);
+    addXmlTextFloat(addXmlChild("moved", element), moved_);
     TiXmlElement* objects = addXmlChild("objects", element);
-    const float h = heroX(layer);
-    for (RPGObject* object : placed) {
+    const float h = heroX(layer_);
+    for (RPGObject* object : placed_) {
         const ofPoint at = object->getPosition();
         object->setPosition(ofPoint(at.x - h, at.y, at.z));
         object->serialize(addXmlChild("object", objects));
@@ -80,14 +80,14 @@ bool RPGSector::serialize(TiXmlElement* element) {
 
 bool RPGSector::deserialize(TiXmlElement* element) {
     if (!element) return false;
-    rect = getXmlTextRect(element->FirstChildElement("zone"), ofRectangle());
-    blend = savedChild(element, "blend");
-    fillPercent = savedChild(element, "fillPercent");
-    allArea = savedChild(element, "allArea");
-    occupiedAreaSet1 = savedChild(element, "occupiedAreaSet1");
-    occupiedAreaSet2 = savedChild(element, "occupiedAreaSet2");
-    moved = savedChild(element, "moved");
-    group = realToInt(savedChildReal(element, "group", 0.0));
+    rect_ = getXmlTextRect(element->FirstChildElement("zone"), ofRectangle());
+    blend_ = savedChild(element, "blend");
+    fillPercent_ = savedChild(element, "fillPercent");
+    allArea_ = savedChild(element, "allArea");
+    occupiedAreaSet1_ = savedChild(element, "occupiedAreaSet1");
+    occupiedAreaSet2_ = savedChild(element, "occupiedAreaSet2");
+    moved_ = savedChild(element, "moved");
+    group_ = realToInt(savedChildReal(element, "group", 0.0));
     return true;
 }
 

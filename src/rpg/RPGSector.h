@@ -46,27 +46,27 @@ public:
     bool serialize(TiXmlElement* element) override;
     bool deserialize(TiXmlElement* element) override;
 
-    const ofRectangle& getRect() const { return rect; }
-    const std::vector<RPGObject*>& getPlaced() const { return placed; }
-    float getFillPercent() const { return fillPercent; }
-    float getBlend() const { return blend; }
-    float getMoved() const { return moved; }
-    RPGObjectSet* getSet1() const { return set1; }
-    RPGObjectSet* getSet2() const { return set2; }
+    const ofRectangle& getRect() const { return rect_; }
+    const std::vector<RPGObject*>& getPlaced() const { return placed_; }
+    float getFillPercent() const { return fillPercent_; }
+    float getBlend() const { return blend_; }
+    float getMoved() const { return moved_; }
+    RPGObjectSet* getSet1() const { return set1_; }
+    RPGObjectSet* getSet2() const { return set2_; }
 
 protected:
-    ofRectangle rect;
-    RPGObjectSet* set1 = nullptr;
-    RPGObjectSet* set2 = nullptr;
-    float blend = 0.5f;
-    float fillPercent = 0;
-    float allArea = 0;
-    float occupiedAreaSet1 = 0;
-    float occupiedAreaSet2 = 0;
-    std::vector<RPGObject*> placed;
-    int group = -1;
-    RPGGenerateLayer* layer = nullptr;
-    float moved = 0;
+    ofRectangle rect_;
+    RPGObjectSet* set1_ = nullptr;
+    RPGObjectSet* set2_ = nullptr;
+    float blend_ = 0.5f;
+    float fillPercent_ = 0;
+    float allArea_ = 0;
+    float occupiedAreaSet1_ = 0;
+    float occupiedAreaSet2_ = 0;
+    std::vector<RPGObject*> placed_;
+    int group_ = -1;
+    RPGGenerateLayer* layer_ = nullptr;
+    float moved_ = 0;
 };
 
 // A sector whose objects stand in a row on its top edge.

@@ -47,8 +47,8 @@ RPGWorld::~RPGWorld() {
     // no world object may call back into a layer or sector deleted below
     for (Widget* child : children_)
         if (auto* object = dynamic_cast<RPGObject*>(child)) object->setOwner(nullptr);
-    for (RPGLayer* layer : layers) delete layer;
-    layers.clear();
+    for (RPGLayer* layer : layers_) delete layer;
+    layers_.clear();
 }
 
 // --- level file -------------------------------------------------------------------------------
@@ -68,7 +68,7 @@ void RPGWorld::loadXml(const std::string& basePath, TiXmlElement* element) {
         }
         layer->setWorld(this);
         layer->load(child);
-        layers.push_back(layer);
+        layers_.push_back(layer);
     }
 }
 
@@ -81,14 +81,14 @@ void RPGWorld::prepare() {
     game.paused = true;
     RPGSoundManager::instance().stop();
 
-    saveReadable_ = saveInfo.load();
+    saveReadable_ = saveInfo_.load();
     RPGLevelControl& control = game.getLevelControl();
     control.checkLevelChange();
     const std::string name = control.getCurrent();
     bool levelChanged = false;
-    if ((name != saveInfo.lvl && !name.empty()) || !levelLoaded) {
-        levelLoaded = true;
-        saveInfo.lvl = name;
+    if ((name != saveInfo_.lvl && !name.empty()) || !levelLoaded_) {
+        levelLoaded_ = true;
+        saveInfo_.lvl = name;
         removeAllChildren();
         if (!self) return;
         // the emptied world always reads its level again, also when the file is the one it
@@ -101,14 +101,14 @@ void RPGWorld::prepare() {
     }
     Widget::prepare();
     if (!self) return;
-    for (RPGLayer* layer : std::vector<RPGLayer*>(layers)) layer->start();
+    for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->start();
     if (levelChanged) {
         EventDispatcher::instance().post("e_change_level", this);
         if (!self) return;
     }
     game.live = 1;
     std::vector<RPGPlayer*> players;
-    if (collectPlayers(players, false)) hero = players.front();
+    if (collectPlayers(players, false)) hero_ = players.front();
     game.prepareEntry();
     EventDispatcher& events = EventDispatcher::instance();
     for (const char* event : {"e_rpg_boss_fight_starts", "e_dust_set", "e_boss_attack_player",
@@ -121,12 +121,12 @@ void RPGWorld::prepare() {
         outsideTime = x - outsideTotal;
         outsideTotal = x;
     }
-    saveOnLeave = true;
+    saveOnLeave_ = true;
     const bool read = load();
     if (!self) return;
     // a save this visit did not read is never replaced with defaults
     mayWriteSave_ = read || !saveReadable_;
-    statisticsShown = false;
+    statisticsShown_ = false;
     if (isHeroBusy() && firstEntry) runTimeAway();
 }
 
@@ -137,9 +137,9 @@ void RPGWorld::activate() {
     if (!self) return;
     RPGEntityLogic::reapplyAll();
     if (!self) return;
-    RPGGame::instance().paused = statisticsShown;
+    RPGGame::instance().paused = statisticsShown_;
     RPGSoundManager& sounds = RPGSoundManager::instance();
-    if (statisticsShown)
+    if (statisticsShown_)
         sounds.stop();
     else
         sounds.start();
@@ -154,12 +154,12 @@ void RPGWorld::deactivate() {
     RPGSoundManager::instance().stop();
     worldNotLeft = false;
     EventDispatcher::instance().removeListener(this);
-    if (saveOnLeave) {
-        saveOnLeave = false;
+    if (saveOnLeave_) {
+        saveOnLeave_ = false;
         save();
     }
-    hero = nullptr;
-    for (RPGLayer* layer : std::vector<RPGLayer*>(layers)) layer->stop();
+    hero_ = nullptr;
+    for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->stop();
     if (!self) return;
     Widget::deactivate();
 }
@@ -199,13 +199,13 @@ void RPGWorld::update(double& elapsed) {
         if (!completed) break;
     }
     if (game.paused) return;
-    for (RPGLayer* layer : std::vector<RPGLayer*>(layers)) {
+    for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) {
         layer->update(elapsed);
         if (!self) return;
     }
     RPGDatabase::instance().questManager.update(elapsed);
     if (!self) return;
-    if (shaker.isActive()) setPosition(shaker.update(elapsed));
+    if (shaker_.isActive()) setPosition(shaker_.update(elapsed));
 }
 
 void RPGWorld::removeMarkedChildren() {
@@ -227,7 +227,7 @@ void RPGWorld::removeMarkedChildren() {
 
 void RPGWorld::configureShaker(const std::string& name) {
     RPGObjectInfo* prototype = RPGDatabase::instance().getObject(name);
-    shaker.configure(prototype ? prototype->getInfo().toJson(std::string()) : std::string());
+    shaker_.configure(prototype ? prototype->getInfo().toJson(std::string()) : std::string());
 }
 
 bool RPGWorld::onEvent(Event* event) {
@@ -245,13 +245,13 @@ bool RPGWorld::onEvent(Event* event) {
         }
         if (text == "show") {
             configureShaker("dustshake");
-            shaker.start(getPosition());
+            shaker_.start(getPosition());
         } else if (text == "hide") {
-            setPosition(shaker.stop());
+            setPosition(shaker_.stop());
         }
     } else if (name == "e_boss_attack_player") {
         configureShaker("bossshake");
-        shaker.start(getPosition());
+        shaker_.start(getPosition());
     } else if (name == "event_application_close") {
         save();
     } else if (name == "e_back_button_press") {
@@ -269,14 +269,14 @@ void RPGWorld::save() {
         return;
     }
     RPGGame& game = RPGGame::instance();
-    saveInfo.clear();
-    TiXmlElement* root = saveInfo.root();
+    saveInfo_.clear();
+    TiXmlElement* root = saveInfo_.root();
     addXmlTextInt(addXmlChild("seed", root), RPGObject::lastObjID());
     game.serialize(addXmlChild("game", root));
     TiXmlElement* saved = addXmlChild("layers", root);
-    for (RPGLayer* layer : layers) layer->serialize(addXmlChild("layer", saved));
-    if (hero) hero->serialize(addXmlChild("hero", root));
-    saveInfo.save();
+    for (RPGLayer* layer : layers_) layer->serialize(addXmlChild("layer", saved));
+    if (hero_) hero_->serialize(addXmlChild("hero", root));
+    saveInfo_.save();
     if (Application* application = Application::instance()) {
         if (Config* config = application->getConfig()) {
             config->setUInt("rpg_hero_level", static_cast<uint32_t>(game.getHeroLogic().getLevel().getValue()));
@@ -287,15 +287,15 @@ void RPGWorld::save() {
 }
 
 bool RPGWorld::load() {
-    if (!hero) return false;
-    if (!(saveInfo.isLoaded() && saveInfo.root()) && !saveInfo.load()) return false;
+    if (!hero_) return false;
+    if (!(saveInfo_.isLoaded() && saveInfo_.root()) && !saveInfo_.load()) return false;
     resetLayers();
-    TiXmlElement* root = saveInfo.root();
+    TiXmlElement* root = saveInfo_.root();
     if (!root) return false;
     RPGObject::setAssignObjIDs(false);
     if (TiXmlElement* game = root->FirstChildElement("game")) RPGGame::instance().deserialize(game);
-    if (hero) {
-        if (TiXmlElement* saved = root->FirstChildElement("hero")) hero->deserialize(saved);
+    if (hero_) {
+        if (TiXmlElement* saved = root->FirstChildElement("hero")) hero_->deserialize(saved);
     }
     if (TiXmlElement* saved = root->FirstChildElement("layers")) {
         for (TiXmlElement* element = saved->FirstChildElement("layer"); element;
@@ -312,23 +312,23 @@ bool RPGWorld::load() {
 
 // --- helpers ----------------------------------------------------------------------------------
 
-ofPoint RPGWorld::getHeroPosition() const { return hero ? hero->getPosition() : ofPoint(0, 0, 0); }
+ofPoint RPGWorld::getHeroPosition() const { return hero_ ? hero_->getPosition() : ofPoint(0, 0, 0); }
 
 RPGLayer* RPGWorld::findLayer(const std::string& id) const {
-    for (RPGLayer* layer : layers)
+    for (RPGLayer* layer : layers_)
         if (layer->getId() == id) return layer;
     return nullptr;
 }
 
 void RPGWorld::resetLayers() {
-    for (RPGLayer* layer : layers) layer->clear();
+    for (RPGLayer* layer : layers_) layer->clear();
     removeMarkedChildren();
 }
 
 void RPGWorld::clearLayers() {
     resetLayers();
-    for (RPGLayer* layer : layers) delete layer;
-    layers.clear();
+    for (RPGLayer* layer : layers_) delete layer;
+    layers_.clear();
 }
 
 bool RPGWorld::collectPlayers(std::vector<RPGPlayer*>& list, bool recursive) {

@@ -97,12 +97,12 @@ public:
     // The hero logic is moving, fighting, flirting or drinking.
     static bool isHeroBusy();
 
-    RPGPlayer* getHero() const { return hero; }
-    const std::vector<RPGLayer*>& getLayers() const { return layers; }
-    RPGShaker& getShaker() { return shaker; }
-    RPGSaveInfo& getSaveInfo() { return saveInfo; }
-    bool isLevelLoaded() const { return levelLoaded; }
-    bool isStatisticsShown() const { return statisticsShown; }
+    RPGPlayer* getHero() const { return hero_; }
+    const std::vector<RPGLayer*>& getLayers() const { return layers_; }
+    RPGShaker& getShaker() { return shaker_; }
+    RPGSaveInfo& getSaveInfo() { return saveInfo_; }
+    bool isLevelLoaded() const { return levelLoaded_; }
+    bool isStatisticsShown() const { return statisticsShown_; }
 
 private:
     // The replay of the time away while the game was closed (not part of the game yet).
@@ -110,13 +110,13 @@ private:
     // Hands one condition command to the game flow; whether it completed.
     static bool runCommand(Command* command);
 
-    RPGPlayer* hero = nullptr;
-    std::vector<RPGLayer*> layers;
-    bool saveOnLeave = false;
-    RPGShaker shaker;
-    RPGSaveInfo saveInfo;
-    bool levelLoaded = false;
-    bool statisticsShown = false;
+    RPGPlayer* hero_ = nullptr;
+    std::vector<RPGLayer*> layers_;
+    bool saveOnLeave_ = false;
+    RPGShaker shaker_;
+    RPGSaveInfo saveInfo_;
+    bool levelLoaded_ = false;
+    bool statisticsShown_ = false;
     // This visit may write the save file (see above).
     bool mayWriteSave_ = false;
     // The save file read well when the visit began.

@@ -72,9 +72,9 @@ protected:
         RPGObject::resetIdsForTests();
     }
     void TearDown() override {
-        world.reset();
+        world_.reset();
         GameFlow::setInstance(nullptr);
-        flow.reset();
+        flow_.reset();
         RPGSoundManager::resetForTests();
         RPGGame::resetForTests();
         RPGDatabase::resetForTests();
@@ -88,14 +88,14 @@ protected:
         dir.write("aspect/test/rpg/lvl_cave_01.xml", cave);
     }
     void enter() {
-        world->prepare();
-        world->activate();
+        world_->prepare();
+        world_->activate();
     }
-    void leave() { world->deactivate(); }
-    void frame(double ms = 16) { world->update(ms); }
+    void leave() { world_->deactivate(); }
+    void frame(double ms = 16) { world_->update(ms); }
     std::vector<std::string> layerIds() const {
         std::vector<std::string> ids;
-        for (RPGLayer* layer : world->getLayers()) ids.push_back(layer->getId());
+        for (RPGLayer* layer : world_->getLayers()) ids.push_back(layer->getId());
         return ids;
     }
     // The save file as the device keeps it (Base64) and as it reads it.
@@ -124,8 +124,8 @@ protected:
         EventDispatcher::instance().dispatch(&event);
     }
 
-    std::unique_ptr<RPGWorld> world{new RPGWorld()};
-    std::unique_ptr<GameFlow> flow;
+    std::unique_ptr<RPGWorld> world_{new RPGWorld()};
+    std::unique_ptr<GameFlow> flow_;
 };
 
 // Levels with the hero: the class is registered for these tests only.
@@ -148,48 +148,48 @@ TEST_F(RPGWorldFixture, TheLevelLoadsInFileOrderOnlyWhenItChanges) {
     gametest::EventCounter events({"e_change_level", "e_world_loaded"});
     enter();
     EXPECT_EQ(layerIds(), (std::vector<std::string>{"scenery", "road"})) << "non-layers skipped";
-    EXPECT_NE(dynamic_cast<RPGHorizontalGenerateLayer*>(world->findLayer("road")), nullptr);
-    EXPECT_EQ(world->findLayer("nothing"), nullptr);
-    EXPECT_EQ(world->getSaveInfo().lvl, RPGLevelControl::kForest);
-    Widget* decor = world->findChild("decor", false);
+    EXPECT_NE(dynamic_cast<RPGHorizontalGenerateLayer*>(world_->findLayer("road")), nullptr);
+    EXPECT_EQ(world_->findLayer("nothing"), nullptr);
+    EXPECT_EQ(world_->getSaveInfo().lvl, RPGLevelControl::kForest);
+    Widget* decor = world_->findChild("decor", false);
     ASSERT_NE(decor, nullptr);
     EXPECT_EQ(events.counts["e_change_level"], 1);
     EXPECT_EQ(events.counts["e_world_loaded"], 1);
     EXPECT_FALSE(RPGGame::instance().paused);
-    EXPECT_EQ(world->getHero(), nullptr);
+    EXPECT_EQ(world_->getHero(), nullptr);
     leave();
     EXPECT_TRUE(RPGGame::instance().paused);
     EXPECT_FALSE(RPGWorld::worldNotLeft);
 
     enter();
-    EXPECT_EQ(world->findChild("decor", false), decor) << "the same level is not loaded again";
+    EXPECT_EQ(world_->findChild("decor", false), decor) << "the same level is not loaded again";
     EXPECT_EQ(events.counts["e_change_level"], 1);
     leave();
 
     RPGGame::instance().getLevelControl().nextLevel();
     enter();
     EXPECT_EQ(events.counts["e_change_level"], 2);
-    EXPECT_EQ(world->findChild("decor", false), nullptr) << "the world was emptied";
-    EXPECT_NE(world->findChild("rock", false), nullptr);
+    EXPECT_EQ(world_->findChild("decor", false), nullptr) << "the world was emptied";
+    EXPECT_NE(world_->findChild("rock", false), nullptr);
     EXPECT_EQ(layerIds(), std::vector<std::string>{"cave"});
-    EXPECT_EQ(world->getSaveInfo().lvl, RPGLevelControl::kCave);
+    EXPECT_EQ(world_->getSaveInfo().lvl, RPGLevelControl::kCave);
     leave();
 }
 
 TEST_F(RPGWorldFixture, FightDustAndBackButtonEvents) {
     enter();
-    world->setPosition(10, 20);
+    world_->setPosition(10, 20);
     post("e_dust_set", R"({"state": "show"})");
     frame();
-    const ofPoint shaken = world->getPosition();
+    const ofPoint shaken = world_->getPosition();
     EXPECT_GE(shaken.x, 15.0f);
     EXPECT_LE(shaken.x, 19.0f);
     post("e_dust_set", R"({"state": "still"})");
-    EXPECT_TRUE(world->getShaker().isActive());
+    EXPECT_TRUE(world_->getShaker().isActive());
     post("e_dust_set", R"({"state": "hide"})");
-    EXPECT_EQ(world->getPosition(), ofPoint(10, 20, 0)) << "back where it stood";
+    EXPECT_EQ(world_->getPosition(), ofPoint(10, 20, 0)) << "back where it stood";
 
-    auto* blackener = dynamic_cast<RectWidget*>(world->findChild("blackener", true));
+    auto* blackener = dynamic_cast<RectWidget*>(world_->findChild("blackener", true));
     ASSERT_NE(blackener, nullptr);
     EventDispatcher::instance().post("e_rpg_boss_fight_starts", nullptr, int64_t{1});
     EXPECT_TRUE(blackener->isVisible());
@@ -205,56 +205,56 @@ TEST_F(RPGWorldFixture, FightDustAndBackButtonEvents) {
     RPGGame::instance().getLevelControl().nextLevel();
     enter();
     EventDispatcher::instance().post("e_rpg_boss_fight_starts", nullptr, int64_t{1});
-    EXPECT_EQ(world->findChild("blackener", true), nullptr);
+    EXPECT_EQ(world_->findChild("blackener", true), nullptr);
     leave();
     // left: the world hears nothing
-    world->setPosition(1, 2);
+    world_->setPosition(1, 2);
     post("e_dust_set", R"({"state": "show"})");
     frame();
-    EXPECT_EQ(world->getPosition(), ofPoint(1, 2, 0));
+    EXPECT_EQ(world_->getPosition(), ofPoint(1, 2, 0));
 }
 
 TEST_F(RPGWorldFixture, WhilePausedOnlyTheClockTheWidgetsAndTheCommandsGoOn) {
     writeConditions("<Condition class='initial' id='a'><Action cmd='enable_daily_bonus'/>"
                     "<Action cmd='enable_daily_bonus'/></Condition>"
                     "<Condition class='initial' id='b' cmd='show_layout' param='Elsewhere'/>");
-    flow.reset(new GameFlow);
-    GameFlow::setInstance(flow.get());
+    flow_.reset(new GameFlow);
+    GameFlow::setInstance(flow_.get());
     enter();
     RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
     hero.setSpeeds(40, 80);
     hero.changeState(RPGEntityLogic::kMoving);
-    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world->findLayer("scenery"));
+    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
     ASSERT_NE(scenery, nullptr);
-    world->setPosition(10, 20);
+    world_->setPosition(10, 20);
     post("e_dust_set", R"({"state": "show"})");
 
     RPGGame::instance().paused = true;
     frame(500);
     EXPECT_FLOAT_EQ(RPGWorld::rpgClock, 0.5f);
     EXPECT_EQ(scenery->getSectors().front()->getRect(), ofRectangle(0, 300, 1000, 200)) << "layers stand still";
-    EXPECT_EQ(world->getPosition(), ofPoint(10, 20, 0)) << "no shake";
+    EXPECT_EQ(world_->getPosition(), ofPoint(10, 20, 0)) << "no shake";
     // every command that completes at once ran in this frame; the one that does not was handed over
     const LogicCondition& first = *RPGGame::instance().getConditions().at("a");
     EXPECT_TRUE(first.commands[0].completed && first.commands[1].completed);
     EXPECT_TRUE(app.getConfig()->getBool("social_net_db_enabled"));
     Command* waiting = &RPGGame::instance().getConditions().at("b")->commands[0];
-    EXPECT_EQ(flow->getPendingCommand(), waiting);
+    EXPECT_EQ(flow_->getPendingCommand(), waiting);
     for (int i = 0; i < 2; ++i) {
-        flow->setPendingLayout("", "", nullptr);
+        flow_->setPendingLayout("", "", nullptr);
         frame(500);
-        EXPECT_EQ(flow->getPendingCommand(), waiting) << "handed over again in frame " << i + 2;
+        EXPECT_EQ(flow_->getPendingCommand(), waiting) << "handed over again in frame " << i + 2;
     }
     RPGGame::instance().live = 0;
-    flow->setPendingLayout("", "", nullptr);
+    flow_->setPendingLayout("", "", nullptr);
     frame(500);
-    EXPECT_EQ(flow->getPendingCommand(), nullptr) << "no commands while not live";
+    EXPECT_EQ(flow_->getPendingCommand(), nullptr) << "no commands while not live";
     RPGGame::instance().live = 1;
 
     RPGGame::instance().paused = false;
     frame(25);
     EXPECT_EQ(scenery->getSectors().front()->getRect(), ofRectangle(-1, 300, 1000, 200));
-    EXPECT_NE(world->getPosition(), ofPoint(10, 20, 0)) << "shaking";
+    EXPECT_NE(world_->getPosition(), ofPoint(10, 20, 0)) << "shaking";
     EXPECT_FLOAT_EQ(RPGWorld::rpgClock, 2.025f);
     leave();
 }
@@ -287,14 +287,14 @@ TEST_F(RPGWorldHeroFixture, TheSaveComesBackInAnyOrderAndSkipsUnknownLayers) {
               "<layer id='road'><sector><zone>5000, 600, 1000, 40</zone></sector></layer></layers>"
               "<game><items><item val='7' type='1'/></items></game><hero id='' objID='3'><pos>-20, 600</pos></hero></root>");
     enter();
-    ASSERT_NE(world->getHero(), nullptr);
+    ASSERT_NE(world_->getHero(), nullptr);
     EXPECT_EQ(events.counts["e_rpg_deserialize"], 1);
     EXPECT_EQ(RPGObject::lastObjID(), 42);
     EXPECT_TRUE(RPGObject::assignObjIDs());
     EXPECT_DOUBLE_EQ(RPGGame::instance().getBottle(1)->getValue(), 7.0);
-    EXPECT_EQ(world->getHeroPosition(), ofPoint(-20, 600, 0));
-    auto* road = dynamic_cast<RPGGenerateLayer*>(world->findLayer("road"));
-    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world->findLayer("scenery"));
+    EXPECT_EQ(world_->getHeroPosition(), ofPoint(-20, 600, 0));
+    auto* road = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("road"));
+    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
     ASSERT_EQ(road->getSectors().size(), 1u);
     EXPECT_EQ(road->getSectors().front()->getRect(), ofRectangle(5000, 600, 1000, 40));
     EXPECT_TRUE(scenery->getSectors().empty()) << "no saved layer of its id";
@@ -305,8 +305,8 @@ TEST_F(RPGWorldHeroFixture, TheSaveComesBackInAnyOrderAndSkipsUnknownLayers) {
     writeSave("<root version='1.0' lvl='/rpg/lvl_cave_01.xml'/>");
     enter();
     EXPECT_EQ(RPGObject::lastObjID(), 0);
-    ASSERT_TRUE(world->getSaveInfo().load());
-    EXPECT_EQ(world->getSaveInfo().lvl, RPGLevelControl::kCave);
+    ASSERT_TRUE(world_->getSaveInfo().load());
+    EXPECT_EQ(world_->getSaveInfo().lvl, RPGLevelControl::kCave);
     leave();
 }
 
@@ -328,14 +328,14 @@ TEST_F(RPGWorldFixture, DestroyingTheWorldLeavesNoObjectWithADeletedGenerator) {
     enter();
     auto* object = new RPGObject();
     object->setOwned(true);
-    world->addChild(object, 0, true);
-    object->setOwner(world->findLayer("scenery"));
+    world_->addChild(object, 0, true);
+    object->setOwner(world_->findLayer("scenery"));
     auto* marked = new RPGObject();
     marked->setOwned(true);
     marked->setRemoveLater(true);
-    world->addChild(marked, 0, true);
-    marked->setOwner(world->findLayer("road"));
-    world.reset();  // under the sanitizers: no call into a freed layer
+    world_->addChild(marked, 0, true);
+    marked->setOwner(world_->findLayer("road"));
+    world_.reset();  // under the sanitizers: no call into a freed layer
     SUCCEED();
 }
 
