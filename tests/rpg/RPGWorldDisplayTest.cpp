@@ -3,7 +3,7 @@
 // screen; Escape goes back and the folder holds the mini game's save naming the forest. A
 // second start whose configuration switches the level at every entry shows the cave strips,
 // and leaves the first save as it was: that level has no hero, so its visit read nothing and
-// writes nothing.
+// writes nothing. The narrower landscape window shows the forest as well.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ const RPGWorldStripColours kCave{{55, 45, 75}, {95, 80, 110}, {80, 70, 65}};
 
 class RPGWorldRun : public ReagentSession {
 public:
-    RPGWorldRun(ReagentFolder& folder, const std::string& name) : ReagentSession(folder, name) {}
+    RPGWorldRun(ReagentFolder& folder, const std::string& name, int width = 1366)
+        : ReagentSession(folder, name, width, 768), middle_(width / 2) {}
 
     // Play, the play menu, its mini games and the entry "Adventure": the world's page.
     ::testing::AssertionResult enterWorld() {
@@ -53,10 +54,13 @@ public:
     }
     // The three strips show the level's colours at the middle of the window.
     void expectStrips(const RPGWorldStripColours& level, const std::string& what) {
-        expectColourNear(pixel(683, 200), level.sky, 12, 683, 200, what + " sky");
-        expectColourNear(pixel(683, 455), level.hills, 12, 683, 455, what + " hills");
-        expectColourNear(pixel(683, 720), level.ground, 12, 683, 720, what + " ground");
+        expectColourNear(pixel(middle_, 200), level.sky, 12, middle_, 200, what + " sky");
+        expectColourNear(pixel(middle_, 455), level.hills, 12, middle_, 455, what + " hills");
+        expectColourNear(pixel(middle_, 720), level.ground, 12, middle_, 720, what + " ground");
     }
+
+private:
+    int middle_;
 };
 
 std::string rpgWorldSavePath(ReagentFolder& folder) { return folder.dir.file("temp/default/rpg_save.xml"); }
@@ -100,6 +104,18 @@ TEST(RPGWorldEndToEnd, TheForestOpensFromTheMenusAndAHeroLessVisitKeepsTheSave) 
         pauseMs(500);
     }
     EXPECT_EQ(runCommand("cat '" + rpgWorldSavePath(folder) + "'"), firstSave) << "untouched by a visit without a hero";
+}
+
+TEST(RPGWorldEndToEnd, TheForestOpensInTheNarrowLandscapeWindowToo) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    RPGWorldRun run(folder, "narrow", 1024);
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(run.enterWorld());
+    run.expectStrips(kForest, "forest");
+    const std::size_t before = run.logSize();
+    run.key("Escape");
+    ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
 }
 
 }  // namespace
