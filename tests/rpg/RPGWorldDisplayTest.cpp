@@ -3,7 +3,8 @@
 // screen; Escape goes back and the folder holds the mini game's save naming the forest. A
 // second start whose configuration switches the level at every entry shows the cave strips,
 // and leaves the first save as it was: that level has no hero, so its visit read nothing and
-// writes nothing. The narrower landscape window shows the forest as well.
+// writes nothing. The narrower landscape window shows the forest as well, and a portrait
+// window shows it in its middle.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -116,6 +117,32 @@ TEST(RPGWorldEndToEnd, TheForestOpensInTheNarrowLandscapeWindowToo) {
     const std::size_t before = run.logSize();
     run.key("Escape");
     ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
+}
+
+TEST(RPGWorldEndToEnd, APortraitWindowShowsTheWorldInItsMiddle) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    ReagentSession run(folder, "portrait", 432, 768);
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "to_play_menu"));
+    ASSERT_TRUE(run.waitForPage("PlayMenu", 1)) << run.log();
+    ASSERT_TRUE(run.clickUntilPage("", "minigames", "", "MiniGamesMenu")) << run.log();
+    ASSERT_TRUE(run.clickUntilPage("", "play_rpg", "", "RPGGame")) << run.log();
+    WidgetTree t;
+    ASSERT_GE(run.waitSteady(t, "RPGGame", "ground"), 0) << run.log();
+    pauseMs(500);
+    // the landscape world's rows 200, 455 and 720 lie 299 rows down the portrait design
+    const DesignFit fit = fitDesign(run.id(), 768, 1366, 768);
+    FIBITMAP* shot = grabWindow(run.id(), folder.dir.file("world_shot.png"));
+    ASSERT_NE(shot, nullptr);
+    const int x = fit.x(384);
+    expectColourNear(pixelAt(shot, x, fit.y(499)), kForest.sky, 12, x, fit.y(499), "sky");
+    expectColourNear(pixelAt(shot, x, fit.y(754)), kForest.hills, 12, x, fit.y(754), "hills");
+    expectColourNear(pixelAt(shot, x, fit.y(1019)), kForest.ground, 12, x, fit.y(1019), "ground");
+    FreeImage_Unload(shot);
+    const std::size_t before = run.logSize();
+    run.key("Escape");
+    EXPECT_TRUE(run.waitForPageAfter("MiniGamesMenu", before)) << run.log();
 }
 
 }  // namespace

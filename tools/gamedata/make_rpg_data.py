@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the mini game's data base, data/rpg/database.xml, the physics document it names,
 data/rpg/physics.json, and the level files "/rpg/lvl_forest_01.xml" and "/rpg/lvl_cave_01.xml"
-beside the layouts of both landscape window shapes (data/aspect/1366x768/rpg and
-data/aspect/1024x768/rpg: the world loads a level file as its own layout). The prototypes the mini game looks up by id (hero, enemies, bosses,
+beside the layouts of every window shape (data/aspect/*/rpg: the world loads a level file as
+its own layout; the portrait shape shows the landscape world in the middle of its window). The prototypes the mini game looks up by id (hero, enemies, bosses,
 chest, tavern, mistress, bottles, settings and the shop's items), forest and cave scenery,
 and the object sets. Our own demo content. Standard library only.
 
@@ -233,13 +233,15 @@ STRIPS = [  # name, y, height, z, speed_mult
 ]
 LEVELS = {"forest": "lvl_forest_01.xml", "cave": "lvl_cave_01.xml"}
 ROAD_Y = 620
-ASPECTS = {"1366x768": 1366, "1024x768": 1024}
+# window shape: (logical width, where the world's 768 rows start); a portrait window shows the
+# landscape world in its middle
+ASPECTS = {"1366x768": (1366, 0), "1024x768": (1024, 0), "768x1366": (768, 299)}
 
 
-def level(name, width):
+def level(name, width, top):
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              "<!-- The mini game's %s level, written by tools/gamedata/make_rpg_data.py. -->" % name,
-             '<World name="world" x="0" y="0" width="%d" height="768">' % width]
+             '<World name="world" x="0" y="%d" width="%d" height="768">' % (top, width)]
     for strip, y, h, z, speed in STRIPS:
         lines.append('  <RPGScrollLayer name="%s" x="0" y="%d" width="1366" height="%d" z="%d" '
                      'image="%s/strip_%s.png" speed_mult="%s"/>' % (strip, y, h, z, name, strip, speed))
@@ -259,12 +261,12 @@ def level(name, width):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-    for aspect, width in ASPECTS.items():
+    for aspect, (width, top) in ASPECTS.items():
         levels = os.path.join(root, "data", "aspect", aspect, "rpg")
         os.makedirs(levels, exist_ok=True)
         for name, file in LEVELS.items():
             with open(os.path.join(levels, file), "w") as f:
-                f.write(level(name, width))
+                f.write(level(name, width, top))
     folder = os.path.join(root, "data", "rpg")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "database.xml"), "w") as f:
