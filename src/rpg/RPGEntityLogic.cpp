@@ -221,7 +221,7 @@ void RPGEntityLogic::onExperienceChanged(int newValue, int oldValue) {
     const int reached = experience_->getLevel();
     const std::shared_ptr<bool> alive = alive_;
     if (level < reached) {
-        RPGSoundManager::instance().playSound("level_up");
+        RPGSoundManager::instance().playSound(false, "level_up");
         postJson("e_rpg_show_message", nullptr, "{\"type\":\"levelup\"}");
         if (!*alive) return;
         postJson("e_level_up", this,

@@ -13,6 +13,7 @@
 #include "gui/LayoutManager.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
+#include "rpg/RPGGenerateLayer.h"
 #include "rpg/RPGItemBottle.h"
 #include "rpg/RPGJson.h"
 #include "rpg/RPGLevelControl.h"
@@ -21,7 +22,9 @@
 #include "rpg/RPGQuestBoard.h"
 #include "rpg/RPGSaveInfo.h"
 #include "rpg/RPGSaveValues.h"
+#include "rpg/RPGScrollLayer.h"
 #include "rpg/RPGStaticObj.h"
+#include "rpg/RPGWorld.h"
 #include "utils/XmlUtils.h"
 #include "ofLog.h"
 
@@ -279,6 +282,10 @@ bool RPGGame::loadFromFile() {
 }  // namespace rpg
 
 void registerRpgClasses() {
+    IM_REGISTER_CLASS("RPGWorld", rpg::RPGWorld);
+    IM_REGISTER_CLASS("RPGScrollLayer", rpg::RPGScrollLayer);
+    IM_REGISTER_CLASS("RPGGenerateLayer", rpg::RPGGenerateLayer);
+    IM_REGISTER_CLASS("RPGHorizontalGenerateLayer", rpg::RPGHorizontalGenerateLayer);
     IM_REGISTER_CLASS("RPGStaticObj", rpg::RPGStaticObj);
     IM_REGISTER_CLASS("RPGObjectInfo", rpg::RPGObjectInfo);
 }

@@ -20,7 +20,7 @@ void RPGItemBottle::onChange(double newValue, double oldValue) {
 void RPGItemBottle::drink() {
     if (getValue() == 0.0) return;
     sub(1.0);
-    RPGSoundManager::instance().playSound("drinking");
+    RPGSoundManager::instance().playSound(false, "drinking");
     postJson(drinkEvent(), this, "{\"val\":" + jsonString(toString()) + "}");
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../app/SoundFakes.h"
 #include "GameWorld.h"
+#include "app/SoundTable.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntity.h"
 #include "rpg/RPGEntityAI.h"
@@ -25,8 +27,8 @@ using namespace rpg;
 // A behaviour that writes its starts, stops and updates into a shared journal.
 class LogicJournalAI : public RPGEntityAI {
 public:
-    LogicJournalAI(std::string name, int mask, std::vector<std::string>* journal, bool restart = false)
-        : name_(std::move(name)), mask_(mask), journal_(journal), restart_(restart) {}
+    LogicJournalAI(std::string name, int mask, std::vector<std::string>* journal_, bool restart = false)
+        : name_(std::move(name)), mask_(mask), journal_(journal_), restart_(restart) {}
     int stateMask() override { return mask_; }
     bool stopOnStateChange() override { return restart_; }
     void onStart() override { journal_->push_back("start " + name_); }
@@ -79,51 +81,56 @@ protected:
                   "</RPGObjectInfo></Objects></Database>");
         RPGDatabase::instance().load(dir.file("rpg/database.xml"));
         RPGObject::resetIdsForTests();
+        dir.write("sounds/sounds.xml", R"(<Sounds><Sound name="level_up" preload="1">level_up.wav</Sound></Sounds>)");
+        app.getSoundTable()->load(dir.file("sounds/sounds.xml"));
     }
     void TearDown() override {
-        RPGSoundManager::instance().setListener(nullptr);
+        app.getSoundTable()->clear();
+        RPGSoundManager::resetForTests();
         RPGGame::resetForTests();
         RPGDatabase::resetForTests();
         gametest::GameWorldTest::TearDown();
     }
-    std::vector<std::string> journal;
+    std::vector<std::string> journal_;
+    FakeSoundFactory* sounds_ = new FakeSoundFactory();
+    ScopedSoundFactory installedSounds_{sounds_};
 };
 
 TEST_F(RPGEntityLogicFixture, TheStatePassStopsThenStartsAndTheSameStateDoesNothing) {
     RPGEntityLogic logic;
-    logic.addBehaviour(new LogicJournalAI("idle", 1, &journal));
-    logic.addBehaviour(new LogicJournalAI("move", 2, &journal));
-    logic.addBehaviour(new LogicJournalAI("power", 515, &journal));
+    logic.addBehaviour(new LogicJournalAI("idle", 1, &journal_));
+    logic.addBehaviour(new LogicJournalAI("move", 2, &journal_));
+    logic.addBehaviour(new LogicJournalAI("power", 515, &journal_));
     LogicEventLog events({"e_rpg_entity_change_state"});
     logic.changeState(1);
     logic.changeState(2);
     logic.changeState(2);
     const std::vector<std::string> expected = {"start idle", "start power", "stop idle", "start move"};
-    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(journal_, expected);
     EXPECT_EQ(events.seen.size(), 2u);
 }
 
 TEST_F(RPGEntityLogicFixture, ReapplyAllRestartsBehavioursThatStopOnEveryChange) {
     RPGEntityLogic boss;
-    boss.addBehaviour(new LogicJournalAI("boss", 16, &journal, true));
-    boss.addBehaviour(new LogicJournalAI("dead", 256, &journal));
+    boss.addBehaviour(new LogicJournalAI("boss", 16, &journal_, true));
+    boss.addBehaviour(new LogicJournalAI("dead", 256, &journal_));
     boss.changeState(16);
     RPGEntityLogic::reapplyAll();
     const std::vector<std::string> expected = {"start boss", "stop boss", "start boss"};
-    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(journal_, expected);
 }
 
 TEST_F(RPGEntityLogicFixture, BehavioursOfTheSameMaskAreReplacedAndNewOnesWaitForThePass) {
     RPGEntityLogic logic;
     logic.changeState(256);
-    EXPECT_TRUE(logic.addBehaviour(new LogicJournalAI("enemy dead", 256, &journal)));
+    EXPECT_TRUE(logic.addBehaviour(new LogicJournalAI("enemy dead", 256, &journal_)));
     EXPECT_FALSE(logic.addBehaviour(nullptr));
     logic.update(16);  // not started yet
-    EXPECT_TRUE(journal.empty());
-    logic.addBehaviour(new LogicJournalAI("boss dead", 256, &journal));
+    EXPECT_TRUE(journal_.empty());
+    logic.addBehaviour(new LogicJournalAI("boss dead", 256, &journal_));
     RPGEntityLogic::reapplyAll();
     const std::vector<std::string> expected = {"start boss dead"};  // no stop of the replaced one
-    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(journal_, expected);
     ASSERT_EQ(logic.getBehaviours().size(), 1u);
     RPGEntityAI* owned = logic.getBehaviours()[0].get();
     EXPECT_FALSE(logic.addBehaviour(owned));  // belongs to a logic already
@@ -131,23 +138,22 @@ TEST_F(RPGEntityLogicFixture, BehavioursOfTheSameMaskAreReplacedAndNewOnesWaitFo
 
 TEST_F(RPGEntityLogicFixture, ABehaviourStartedDuringUpdateRunsLaterInTheSamePass) {
     RPGEntityLogic logic;
-    auto* idle = new LogicJournalAI("idle", 1, &journal);
+    auto* idle = new LogicJournalAI("idle", 1, &journal_);
     logic.addBehaviour(idle);
-    logic.addBehaviour(new LogicJournalAI("move", 2, &journal));
+    logic.addBehaviour(new LogicJournalAI("move", 2, &journal_));
     logic.changeState(1);
     idle->onUpdate = [&logic] { logic.changeState(2); };
-    journal.clear();
+    journal_.clear();
     logic.update(16);
     const std::vector<std::string> expected = {"update idle", "stop idle", "start move", "update move"};
-    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(journal_, expected);
 }
 
 TEST_F(RPGEntityLogicFixture, ALevelGainPostsPlaysAndGrantsSkillPoints) {
     for (int live : {1, 0}) {
         SCOPED_TRACE(live);
         RPGGame::instance().live = live;
-        std::vector<std::string> sounds;
-        RPGSoundManager::instance().setListener([&sounds](const std::string& name) { sounds.push_back(name); });
+        const std::size_t playedBefore = sounds_->log.snapshot().size();
         RPGEntityLogic logic;
         LogicEventLog events({"e_rpg_show_message", "e_level_up", "e_rpg_skill_point_change_val"});
         logic.getExperience().setValue(350);
@@ -158,7 +164,9 @@ TEST_F(RPGEntityLogicFixture, ALevelGainPostsPlaysAndGrantsSkillPoints) {
             R"(e_level_up { "old" : 0, "new" : 350, "level" : 2 })",
             R"(e_rpg_skill_point_change_val { "val" : 4.000000 })"};
         EXPECT_EQ(events.seen, expected);
-        EXPECT_EQ(sounds, live ? std::vector<std::string>{"level_up"} : std::vector<std::string>{});
+        const std::vector<std::string> played = sounds_->log.snapshot();
+        EXPECT_EQ(std::vector<std::string>(played.begin() + static_cast<long>(playedBefore), played.end()),
+                  live ? std::vector<std::string>{dir.file("sounds/level_up.wav")} : std::vector<std::string>{});
     }
 }
 
@@ -177,7 +185,7 @@ TEST_F(RPGEntityLogicFixture, HealthAtZeroKillsOnce) {
 
 TEST_F(RPGEntityLogicFixture, AListenerMayDestroyTheLogicDuringItsStatePass) {
     auto logic = std::make_unique<RPGEntityLogic>();
-    logic->addBehaviour(new LogicJournalAI("dead", 256, &journal));
+    logic->addBehaviour(new LogicJournalAI("dead", 256, &journal_));
     JsonDocument json(R"({"val": 10})");
     logic->addParameter(json.getRoot(), new TEnemyParamValMax(1));
     LogicEventLog events({"e_rpg_entity_change_state", "e_rpg_enemy_dies"});

@@ -25,6 +25,7 @@
 #include "gui/LayoutSwitchAnimation.h"
 #include "gui/Widget.h"
 #include "platform/win/WinSplash.h"
+#include "rpg/RPGLayer.h"
 #include "rpg/RPGObjectInfo.h"
 
 namespace classnames {
@@ -46,6 +47,7 @@ bool isOfFamily(im::FactoryObject* object, Family family) {
         case Family::TitleGame: return dynamic_cast<ITesselGame*>(object) != nullptr;
         case Family::Achievements: return dynamic_cast<IAchievementsChecker*>(object) != nullptr;
         case Family::RpgPrototype: return dynamic_cast<rpg::RPGObjectInfo*>(object) != nullptr;
+        case Family::RpgLayer: return dynamic_cast<rpg::RPGLayer*>(object) != nullptr;
         case Family::Other: return false;
     }
     return false;
@@ -190,8 +192,8 @@ const std::vector<Name> kRpg = {
     {"RPGStaticObj", F::Widget}, {"RPGPlayer", F::Widget}, {"RPGEnemy", F::Widget},
     {"RPGEnemyBoss", F::Widget}, {"RPGItemChest", F::Widget}, {"RPGItemGameBottle", F::Widget},
     {"RPGItemEmptyBottle", F::Widget}, {"RPGItemMistress", F::Widget},
-    {"RPGItemTavern", F::Widget}, {"RPGPlayerDummy", F::Widget}, {"RPGGenerateLayer", F::Other},
-    {"RPGHorizontalGenerateLayer", F::Other}, {"RPGEnemyLayer", F::Other},
+    {"RPGItemTavern", F::Widget}, {"RPGPlayerDummy", F::Widget}, {"RPGGenerateLayer", F::RpgLayer},
+    {"RPGHorizontalGenerateLayer", F::RpgLayer}, {"RPGEnemyLayer", F::RpgLayer},
     {"RPGObjectInfo", F::RpgPrototype}, {"RPGShopLayout", F::Page}, {"RPGWorld", F::Widget},
     {"RPGScrollLayer", F::Widget}, {"RPGBottleControl", F::Widget}, {"RPGShopItem", F::Widget},
     {"RPGCloudDust", F::Widget}, {"RPGItemWidget", F::Widget}, {"RPGLevel", F::Widget},
@@ -245,8 +247,8 @@ const std::set<std::string> kPending = {
     // the mini game
     "RPGPlayer", "RPGEnemy", "RPGEnemyBoss", "RPGItemChest",
     "RPGItemGameBottle", "RPGItemEmptyBottle", "RPGItemMistress", "RPGItemTavern",
-    "RPGPlayerDummy", "RPGGenerateLayer", "RPGHorizontalGenerateLayer", "RPGEnemyLayer",
-    "RPGShopLayout", "RPGWorld", "RPGScrollLayer", "RPGBottleControl",
+    "RPGPlayerDummy", "RPGEnemyLayer",
+    "RPGShopLayout", "RPGBottleControl",
     "RPGShopItem", "RPGCloudDust", "RPGItemWidget", "RPGLevel", "RPGExperience", "RPGPurse",
     "RPGSkillPoint", "RPGBossFighting", "RPGInventoryWidget", "RPGSpeechCloud",
     "RPGMessageWidget", "RPGBoostControl", "RPGHealthControl", "RPGQuestWidget",

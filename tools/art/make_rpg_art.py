@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the pictures of the mini game's world objects: forest and cave scenery, the chest
-(closed and open), the tavern, the three bottles and the soft shadow under objects. Flat
+(closed and open), the tavern, the three bottles and the soft shadow under objects; and the
+scrolling strips of both levels (rpg/forest/strip_*.png, rpg/cave/strip_*.png: sky, hills or
+cave wall, ground), as wide as the widest landscape window and seamless from right to left. Flat
 colours with a dark outline, so that display tests can probe them. Standard library only.
 
     tools/art/make_rpg_art.py [RESOLUTION_FOLDER]
@@ -148,6 +150,55 @@ PICTURES = {
     "rpg/items/bottle_empty.png": lambda: bottle((170, 170, 180, 255)),
     "rpg/shadow.png": shadow,
 }
+
+STRIP_WIDTH = 1366
+# per level: sky (two colours, banded), hills or wall (a fill under a wavy top edge), ground
+# (a top band over a fill); the level files place the strips (tools/gamedata/make_rpg_data.py)
+STRIP_COLOURS = {
+    "forest": {"sky": ((120, 180, 235, 255), (150, 200, 240, 255)),
+               "hills": (60, 135, 70, 255), "ground": ((70, 155, 60, 255), (125, 90, 55, 255))},
+    "cave": {"sky": ((40, 30, 55, 255), (55, 45, 75, 255)),
+             "hills": (95, 80, 110, 255), "ground": ((120, 110, 95, 255), (80, 70, 65, 255))},
+}
+
+
+def wave(x, waves, amplitude, base):
+    """A top edge that repeats exactly across the strip's width."""
+    return base + amplitude * math.sin(2 * math.pi * waves * x / STRIP_WIDTH)
+
+
+def strip_sky(level):
+    far, near = STRIP_COLOURS[level]["sky"]
+    def pixel(x, y):
+        return far if y < 150 else near
+    return STRIP_WIDTH, 380, pixel
+
+
+def strip_hills(level):
+    fill = STRIP_COLOURS[level]["hills"]
+    waves, amplitude = (3, 50) if level == "forest" else (7, 30)
+    def pixel(x, y):
+        top = wave(x, waves, amplitude, 90)
+        if y < top:
+            return CLEAR
+        return OUTLINE if y < top + 3 else fill
+    return STRIP_WIDTH, 260, pixel
+
+
+def strip_ground(level):
+    band, fill = STRIP_COLOURS[level]["ground"]
+    def pixel(x, y):
+        top = wave(x, 11, 6, 24)
+        if y < top:
+            return band
+        # a crack twice across the width
+        return OUTLINE if (x % 683) in range(300, 306) and y > 120 else fill
+    return STRIP_WIDTH, 288, pixel
+
+
+for _level in STRIP_COLOURS:
+    for _name, _make in (("sky", strip_sky), ("hills", strip_hills), ("ground", strip_ground)):
+        PICTURES["rpg/%s/strip_%s.png" % (_level, _name)] = (lambda m, l: lambda: m(l))(_make, _level)
 
 
 def main():

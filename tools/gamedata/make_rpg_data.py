@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the mini game's data base, data/rpg/database.xml, and the physics document it names,
-data/rpg/physics.json: the prototypes the mini game looks up by id (hero, enemies, bosses,
+"""Writes the mini game's data base, data/rpg/database.xml, the physics document it names,
+data/rpg/physics.json, and the level files "/rpg/lvl_forest_01.xml" and "/rpg/lvl_cave_01.xml"
+beside the layouts of every window shape (data/aspect/*/rpg: the world loads a level file as
+its own layout; the portrait shape shows the landscape world in the middle of its window). The prototypes the mini game looks up by id (hero, enemies, bosses,
 chest, tavern, mistress, bottles, settings and the shop's items), forest and cave scenery,
 and the object sets. Our own demo content. Standard library only.
 
@@ -220,8 +222,51 @@ def database():
     return "\n".join(lines) + "\n"
 
 
+# The level files: three strips scrolling at different speeds (pictures of
+# tools/art/make_rpg_art.py, as wide as the widest landscape window, so a tile steps by its own
+# width), the hero on the road, a hidden "blackener" for boss fights, and the object layers:
+# scenery generated behind the road, items in a row along it, and the enemies on it.
+STRIPS = [  # name, y, height, z, speed_mult
+    ("sky", 0, 380, 1, 0.15),
+    ("hills", 220, 260, 2, 0.45),
+    ("ground", 480, 288, 3, 1.0),
+]
+LEVELS = {"forest": "lvl_forest_01.xml", "cave": "lvl_cave_01.xml"}
+ROAD_Y = 620
+# window shape: (logical width, where the world's 768 rows start); a portrait window shows the
+# landscape world in its middle
+ASPECTS = {"1366x768": (1366, 0), "1024x768": (1024, 0), "768x1366": (768, 299)}
+
+
+def level(name, width, top):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- The mini game's %s level, written by tools/gamedata/make_rpg_data.py. -->" % name,
+             '<World name="world" x="0" y="%d" width="%d" height="768">' % (top, width)]
+    for strip, y, h, z, speed in STRIPS:
+        lines.append('  <RPGScrollLayer name="%s" x="0" y="%d" width="1366" height="%d" z="%d" '
+                     'image="%s/strip_%s.png" speed_mult="%s"/>' % (strip, y, h, z, name, strip, speed))
+    lines.append('  <RPGPlayer name="hero" x="%d" y="%d" z="%d"/>' % (width * 3 // 10, ROAD_Y, ROAD_Y))
+    lines.append('  <RectWidget name="blackener" x="0" y="0" width="%d" height="768" color="B4000000" '
+                 'visible="0" z="5000"/>' % width)
+    lines.append("  <Layers>")
+    lines.append('    <RPGGenerateLayer id="scenery" zone="0 440 %d 150" z="100" group="8" set1="scenery_%s" '
+                 'fill="25" fill_lenght="15"/>' % (width, name))
+    lines.append('    <RPGHorizontalGenerateLayer id="road" zone="0 %d %d 40" z="%d" group="4" set1="items" '
+                 'fill="6" fill_lenght="6"/>' % (ROAD_Y, width, ROAD_Y))
+    lines.append('    <RPGEnemyLayer id="enemies" zone="0 %d %d 40" z="%d"/>' % (ROAD_Y, width, ROAD_Y))
+    lines.append("  </Layers>")
+    lines.append("</World>")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    for aspect, (width, top) in ASPECTS.items():
+        levels = os.path.join(root, "data", "aspect", aspect, "rpg")
+        os.makedirs(levels, exist_ok=True)
+        for name, file in LEVELS.items():
+            with open(os.path.join(levels, file), "w") as f:
+                f.write(level(name, width, top))
     folder = os.path.join(root, "data", "rpg")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "database.xml"), "w") as f:

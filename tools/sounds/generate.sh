@@ -28,6 +28,18 @@ sfx chime        synth 0.6 pluck 988 fade 0 0.6 0.4 vol 0.6
 # the wheel of fortune: a rising whirr as it starts, a bright arpeggio when it stops
 sfx wof_turn     synth 0.5 square 40:120 vol 0.3 lowpass 900 fade 0.02 0.5 0.2
 sfx wof_win      synth 0.1 pluck 784 : synth 0.1 pluck 988 : synth 0.1 pluck 1175 : synth 0.4 pluck 1568 fade 0 0.4 0.3 vol 0.6
+# the mini game: loops of the fight, the drink and the flirt, steps and one-shot effects
+sfx rpg_fight          synth 0.1 brownnoise band 300 200 : synth 0.1 square 90 fade 0 0.1 0.05 : synth 0.2 brownnoise band 500 300 vol 0.5
+sfx rpg_drinking       synth 0.12 sine 300:420 : synth 0.12 sine 320:460 : synth 0.16 sine 280:400 fade 0 0.16 0.08 vol 0.4
+sfx rpg_girl_flirt     synth 0.15 sine 880:1320 : synth 0.2 sine 1320:990 fade 0 0.2 0.1 vol 0.4
+sfx rpg_steps          synth 0.05 brownnoise band 150 100 fade 0 0.05 0.04 vol 0.7
+sfx rpg_message_ding   synth 0.3 pluck 1568 fade 0 0.3 0.2 vol 0.6
+sfx rpg_level_up       synth 0.1 sine 523 : synth 0.1 sine 659 : synth 0.1 sine 784 : synth 0.3 sine 1047 fade 0 0.3 0.15 vol 0.5
+sfx rpg_open_chest     synth 0.15 square 220:330 fade 0 0.15 0.05 : synth 0.3 pluck 1175 fade 0 0.3 0.2 vol 0.5
+sfx rpg_hero_hurt      synth 0.2 sawtooth 260:140 fade 0 0.2 0.1 vol 0.4
+sfx rpg_boss_attack    synth 0.4 brownnoise band 120 80 fade 0 0.4 0.3 : synth 0.2 square 70 fade 0 0.2 0.1 vol 0.7
+sfx rpg_sword_swing    synth 0.18 pinknoise band 2400 1800 fade 0.02 0.18 0.12 vol 0.5
+sfx rpg_quest_complete synth 0.15 pluck 784 : synth 0.15 pluck 988 : synth 0.4 pluck 1319 fade 0 0.4 0.3 vol 0.6
 
 # music loops: a few bars of plucked notes over a soft pad, mono OGG
 loop() {
@@ -48,5 +60,8 @@ loop() {
 
 loop menu 220 A4 C5 E5 A5 G5 E5 C5 E5 F4 A4 C5 F5 E5 C5 A4 C5
 loop game 196 G4 B4 D5 G5 D5 B4 G4 D5 C5 E5 G5 E5 D5 B4 G4 B4
+# the mini game's walk and run
+loop rpg_walk 147 D4 F4 A4 D5 A4 F4 E4 G4 C5 G4 E4 C4 D4 F4 A4 F4
+loop rpg_run 165 E4 G4 B4 E5 B4 G4 E4 G4 A4 C5 E5 C5 B4 G4 E4 B4
 
 echo "generate.sh: wrote $(find "$out" -name '*.wav' -o -name '*.ogg' | wc -l) files to $out"

@@ -1,0 +1,65 @@
+#include "rpg/RPGLevelControl.h"
+
+#include <algorithm>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "rpg/RandomShuffle.h"
+#include "utils/Random.h"
+
+namespace rpg {
+
+namespace {
+const char* const kLastChange = "time_change_level";
+
+Config* config() {
+    Application* application = Application::instance();
+    return application ? application->getConfig() : nullptr;
+}
+}  // namespace
+
+RPGLevelControl::RPGLevelControl(Clock clock, Random random)
+    : levels_{kForest, kCave}, current_(kForest), clock_(std::move(clock)), random_(std::move(random)) {
+    Config* store = config();
+    if (!store) return;
+    delay_ = store->getUInt("time_level_change_delay");
+    ramp_ = store->getUInt("time_level_change_duration");
+    if (store->getUInt(kLastChange) == 0) store->setUInt(kLastChange, now());
+}
+
+uint32_t RPGLevelControl::now() const {
+    if (clock_) return static_cast<uint32_t>(clock_());
+    Application* application = Application::instance();
+    return application ? static_cast<uint32_t>(application->getNowSeconds()) : 0;
+}
+
+int RPGLevelControl::draw() const { return random_ ? random_() : qzRand(); }
+
+void RPGLevelControl::checkLevelChange() {
+    Config* store = config();
+    const uint32_t last = store ? store->getUInt(kLastChange) : 0;
+    const uint32_t stamp = now();
+    // in 32 bits, as the stamp is kept: a clock set back gives a negative distance
+    const int32_t elapsed = static_cast<int32_t>(stamp - last - delay_);
+    const uint32_t into = elapsed < 0 ? 0 : std::min(static_cast<uint32_t>(elapsed), ramp_);
+    const float r = static_cast<float>(draw() & 0x7FFF) / 32768.0f * 100.0f;
+    // with no duration every check switches (the formula's 100 / 0 leaves no number to compare)
+    bool change = ramp_ == 0;
+    if (!change) {
+        const float p = (100.0f / static_cast<float>(ramp_)) * static_cast<float>(into);
+        change = r >= 100.0f - p;
+    }
+    if (!change) return;
+    if (store) store->setUInt(kLastChange, stamp);
+    nextLevel();
+}
+
+void RPGLevelControl::nextLevel() {
+    randomShuffle(levels_, [this] { return draw(); });
+    auto it = std::find(levels_.begin(), levels_.end(), current_);
+    if (it == levels_.end()) return;
+    ++it;
+    current_ = it == levels_.end() ? levels_.front() : *it;
+}
+
+}  // namespace rpg

@@ -1,0 +1,121 @@
+// Reads arbitrary bytes as a level file of the mini game and the save file that follows it
+// (the input is split at the first line "====": the level before, the save, stored as the
+// device keeps it, after). The world loads the level through the engine's layout loading,
+// reads the save into its layers and the hero, then runs what the data can reach: frames with
+// the hero walking forward and back, the boss-fight, dust and closing events, leaving (which
+// saves), a second entry, and its destruction.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "driver/FuzzFiles.h"
+#include "game/GameClasses.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JEvent.h"
+#include "gui/XmlDocumentCache.h"
+#include "ofLog.h"
+#include "platform/win/SteamDevice.h"
+#include "rpg/RPGDatabase.h"
+#include "rpg/RPGEntityLogic.h"
+#include "rpg/RPGGame.h"
+#include "rpg/RPGLevelControl.h"
+#include "rpg/RPGObject.h"
+#include "rpg/RPGPlayer.h"
+#include "rpg/RPGPlayerLogic.h"
+#include "rpg/RPGSaveInfo.h"
+#include "rpg/RPGSoundManager.h"
+#include "rpg/RPGWorld.h"
+
+namespace {
+
+struct RpgLevelFuzzSetup {
+    RpgLevelFuzzSetup() {
+        ofSetLogLevel(OF_SILENT);
+        registerConditionClasses();
+        registerRpgClasses();
+        // the hero's class, which the game does not register yet
+        im::FactoryObject::registerCreator("RPGPlayer") = &im::createInstance<rpg::RPGPlayer>;
+        folder = fuzzfiles::makeScratchFolder("qz_rpg_level_fuzz");
+        std::filesystem::create_directories(folder + "/data/rpg");
+        std::filesystem::create_directories(folder + "/aspect/fuzz/rpg");
+        device.writeFile(folder + "/data/rpg/conditions.xml", "<Conditions/>");
+        device.writeFile(folder + "/rpg/database.xml",
+                         "<Database><Objects><RPGObjectInfo id='tree' class='RPGStaticObj'/>"
+                         "<RPGObjectInfo id='dustshake'><Info>{\"info\": {\"timeout\": 0, \"xmax\": 4}}</Info>"
+                         "</RPGObjectInfo></Objects><Set><Set id='trees'><Object id='tree'/></Set></Set></Database>");
+        app.setDocumentRoot(folder);
+        app.setResourceRoot(folder);
+        app.setAspectFolder("fuzz");
+        app.setConfig(std::unique_ptr<Config>(new Config()));
+        app.getConfig()->setUInt("time_level_change_delay", 10800);
+        app.getConfig()->setUInt("time_level_change_duration", 3600);
+        Application::setInstance(&app);
+        Device::setInstance(&device);
+        rpg::RPGDatabase::instance().load(folder + "/rpg/database.xml");
+    }
+    ~RpgLevelFuzzSetup() {
+        rpg::RPGSoundManager::resetForTests();
+        rpg::RPGGame::resetForTests();
+        rpg::RPGDatabase::resetForTests();
+        Device::setInstance(nullptr);
+        Application::setInstance(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+    Application app;
+    SteamDevice device;
+};
+
+void rpgLevelFuzzFrames(rpg::RPGWorld& world, float direction) {
+    rpg::RPGPlayerLogic& hero = rpg::RPGGame::instance().getHeroLogic();
+    hero.setDirection(direction);
+    hero.changeState(rpg::RPGEntityLogic::kMoving);
+    for (int i = 0; i < 8; ++i) {
+        double frame = 250;
+        world.update(frame);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static RpgLevelFuzzSetup setup;
+    rpg::RPGGame::resetForTests();
+    rpg::RPGObject::resetIdsForTests();
+    rpg::RPGWorld::resetProcessValuesForTests();
+    clearXmlDocumentCache();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = input.find("\n====\n");
+    const std::string level = input.substr(0, split);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(setup.folder, ignored))
+        if (entry.path().filename().string().rfind("rpg_save.xml", 0) == 0) std::filesystem::remove(entry.path(), ignored);
+    if (split != std::string::npos) setup.device.writeFile(rpg::RPGSaveInfo::path(), input.substr(split + 6));
+    setup.device.writeFile(setup.folder + "/aspect/fuzz/rpg/lvl_forest_01.xml", level);
+    setup.device.writeFile(setup.folder + "/aspect/fuzz/rpg/lvl_cave_01.xml", level);
+
+    std::unique_ptr<rpg::RPGWorld> world(new rpg::RPGWorld());
+    world->prepare();
+    world->activate();
+    rpgLevelFuzzFrames(*world, -1.0f);
+    EventDispatcher::instance().post("e_rpg_boss_fight_starts", nullptr, int64_t{1});
+    {
+        JEvent dust("e_dust_set", nullptr, R"({"state": "show"})");
+        EventDispatcher::instance().dispatch(&dust);
+    }
+    rpgLevelFuzzFrames(*world, 1.0f);
+    EventDispatcher::instance().post("event_application_close", nullptr);
+    world->deactivate();
+    rpg::RPGGame::instance().getLevelControl().nextLevel();
+    world->prepare();
+    world->activate();
+    rpgLevelFuzzFrames(*world, -1.0f);
+    world->deactivate();
+    world.reset();
+    return 0;
+}

@@ -1,0 +1,148 @@
+// The mini game's world end to end under X, with real input: the program started as the
+// README says, Play, the play menu's mini games, "Adventure": the forest strips are on the
+// screen; Escape goes back and the folder holds the mini game's save naming the forest. A
+// second start whose configuration switches the level at every entry shows the cave strips,
+// and leaves the first save as it was: that level has no hero, so its visit read nothing and
+// writes nothing. The narrower landscape window shows the forest as well, and a portrait
+// window shows it in its middle.
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <string>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "PixelColour.h"
+#include "ReagentFolder.h"
+#include "ReagentSession.h"
+#include "WidgetTree.h"
+
+namespace {
+
+// The strips' colours (tools/art/make_rpg_art.py): the lower band of the sky, the hills (or
+// cave wall) and the ground's fill.
+struct RPGWorldStripColours {
+    Rgb sky, hills, ground;
+};
+const RPGWorldStripColours kForest{{150, 200, 240}, {60, 135, 70}, {125, 90, 55}};
+const RPGWorldStripColours kCave{{55, 45, 75}, {95, 80, 110}, {80, 70, 65}};
+
+class RPGWorldRun : public ReagentSession {
+public:
+    RPGWorldRun(ReagentFolder& folder, const std::string& name, int width = 1366)
+        : ReagentSession(folder, name, width, 768), middle_(width / 2) {}
+
+    // Play, the play menu, its mini games and the entry "Adventure": the world's page.
+    ::testing::AssertionResult enterWorld() {
+        if (!pressOnMainMenu(id(), "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
+        if (!waitForPage("PlayMenu", 1)) return ::testing::AssertionFailure() << "no play menu\n" << log();
+        if (!clickWhenShown("", "item_MiniGamesMenu")) return ::testing::AssertionFailure() << "no mini games\n" << log();
+        if (!clickUntilPage("", "play_rpg", "", "RPGGame"))
+            return ::testing::AssertionFailure() << "no entry into the world\n" << log();
+        WidgetTree t;
+        if (waitSteady(t, "RPGGame", "ground") < 0) return ::testing::AssertionFailure() << "no ground strip\n" << log();
+        pauseMs(500);
+        return ::testing::AssertionSuccess();
+    }
+    Rgb pixel(int x, int y) {
+        FIBITMAP* shot = grabWindow(id(), folder().dir.file(std::string("world_shot.png")));
+        if (!shot) return Rgb{-1, -1, -1};
+        const Rgb colour = pixelAt(shot, x, y);
+        FreeImage_Unload(shot);
+        return colour;
+    }
+    // The three strips show the level's colours at the middle of the window.
+    void expectStrips(const RPGWorldStripColours& level, const std::string& what) {
+        expectColourNear(pixel(middle_, 200), level.sky, 12, middle_, 200, what + " sky");
+        expectColourNear(pixel(middle_, 455), level.hills, 12, middle_, 455, what + " hills");
+        expectColourNear(pixel(middle_, 720), level.ground, 12, middle_, 720, what + " ground");
+    }
+
+private:
+    int middle_;
+};
+
+std::string rpgWorldSavePath(ReagentFolder& folder) { return folder.dir.file("temp/default/rpg_save.xml"); }
+
+std::string rpgWorldDecodedSave(ReagentFolder& folder) {
+    return runCommand("base64 -d '" + rpgWorldSavePath(folder) + "' 2>/dev/null");
+}
+
+TEST(RPGWorldEndToEnd, TheForestOpensFromTheMenusAndAHeroLessVisitKeepsTheSave) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    {
+        RPGWorldRun run(folder, "first");
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(run.enterWorld());
+        run.expectStrips(kForest, "forest");
+        const std::size_t before = run.logSize();
+        run.key("Escape");
+        ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
+        pauseMs(500);
+        const std::string save = rpgWorldDecodedSave(folder);
+        EXPECT_NE(save.find("lvl=\"/rpg/lvl_forest_01.xml\""), std::string::npos) << save;
+        for (const char* part : {"<seed>", "<game>", "<layers>"}) EXPECT_NE(save.find(part), std::string::npos) << part;
+        for (const char* hero : {"<hero ", "<hero>", "<hero/>"})
+            EXPECT_EQ(save.find(hero), std::string::npos) << "no hero yet";
+    }
+    const std::string firstSave = runCommand("cat '" + rpgWorldSavePath(folder) + "'");
+    ASSERT_FALSE(firstSave.empty());
+    // the level switches at every entry from now on
+    const std::string config = folder.dir.file("temp/default/config.txt");
+    runCommand("{ base64 -d '" + config + "'; printf '\\ntime_level_change_delay 0\\ntime_level_change_duration 0\\n'; } | "
+               "base64 -w0 > '" + config + ".new' && mv '" + config + ".new' '" + config + "'");
+    {
+        RPGWorldRun run(folder, "second");
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(run.enterWorld());
+        run.expectStrips(kCave, "cave");
+        const std::size_t before = run.logSize();
+        run.key("Escape");
+        ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
+        pauseMs(500);
+    }
+    EXPECT_EQ(runCommand("cat '" + rpgWorldSavePath(folder) + "'"), firstSave) << "untouched by a visit without a hero";
+}
+
+TEST(RPGWorldEndToEnd, TheForestOpensInTheNarrowLandscapeWindowToo) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    RPGWorldRun run(folder, "narrow", 1024);
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(run.enterWorld());
+    run.expectStrips(kForest, "forest");
+    const std::size_t before = run.logSize();
+    run.key("Escape");
+    ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
+}
+
+TEST(RPGWorldEndToEnd, APortraitWindowShowsTheWorldInItsMiddle) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    ReagentSession run(folder, "portrait", 432, 768);
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "to_play_menu"));
+    ASSERT_TRUE(run.waitForPage("PlayMenu", 1)) << run.log();
+    ASSERT_TRUE(run.clickUntilPage("", "minigames", "", "MiniGamesMenu")) << run.log();
+    ASSERT_TRUE(run.clickUntilPage("", "play_rpg", "", "RPGGame")) << run.log();
+    WidgetTree t;
+    ASSERT_GE(run.waitSteady(t, "RPGGame", "ground"), 0) << run.log();
+    pauseMs(500);
+    // the landscape world's rows 200, 455 and 720 lie 299 rows down the portrait design
+    const DesignFit fit = fitDesign(run.id(), 768, 1366, 768);
+    FIBITMAP* shot = grabWindow(run.id(), folder.dir.file("world_shot.png"));
+    ASSERT_NE(shot, nullptr);
+    const int x = fit.x(384);
+    expectColourNear(pixelAt(shot, x, fit.y(499)), kForest.sky, 12, x, fit.y(499), "sky");
+    expectColourNear(pixelAt(shot, x, fit.y(754)), kForest.hills, 12, x, fit.y(754), "hills");
+    expectColourNear(pixelAt(shot, x, fit.y(1019)), kForest.ground, 12, x, fit.y(1019), "ground");
+    FreeImage_Unload(shot);
+    const std::size_t before = run.logSize();
+    run.key("Escape");
+    EXPECT_TRUE(run.waitForPageAfter("MiniGamesMenu", before)) << run.log();
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// The world screen with small fixture levels made in the test: layers in file order, level
+// loads only when the level changes, the fight, dust and back-button events, the pause, the
+// condition commands of a frame, and the save file: what a visit writes, what it reads, and
+// the player's save that a visit without a hero must never replace.
+#include "rpg/RPGWorld.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameWorld.h"
+#include "app/Config.h"
+#include "game/GameClasses.h"
+#include "game/GameFlow.h"
+#include "gui/JEvent.h"
+#include "gui/RectWidget.h"
+#include "rpg/RPGDatabase.h"
+#include "rpg/RPGGame.h"
+#include "rpg/RPGGenerateLayer.h"
+#include "rpg/RPGItemBottle.h"
+#include "rpg/RPGLevelControl.h"
+#include "rpg/RPGObject.h"
+#include "rpg/RPGPlayer.h"
+#include "rpg/RPGPlayerLogic.h"
+#include "rpg/RPGSaveInfo.h"
+#include "rpg/RPGSector.h"
+#include "rpg/RPGSoundManager.h"
+#include "utils/Base64.h"
+
+namespace {
+
+using namespace rpg;
+
+const char* const kRPGWorldForest =
+    "<World width='1366' height='768'>"
+    "<RPGScrollLayer name='sky' width='100' height='50' image='forest/sky.png'/>"
+    "<RectWidget name='blackener' visible='0' width='10' height='10'/>"
+    "<Widget name='decor'/>"
+    "<Layers>"
+    "<RPGGenerateLayer id='scenery' zone='0 300 1000 200'/>"
+    "<RPGScrollLayer name='not_a_layer'/>"
+    "<Unknown id='nothing'/>"
+    "<RPGHorizontalGenerateLayer id='road' zone='0 600 1000 40'/>"
+    "</Layers></World>";
+const char* const kRPGWorldCave =
+    "<World><Widget name='rock'/><Layers><RPGGenerateLayer id='cave' zone='0 300 500 100'/></Layers></World>";
+
+class RPGWorldFixture : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        setUpWorld(nullptr);
+        registerConditionClasses();
+        registerRpgClasses();
+        app.setResourceRoot(dir.path());
+        app.setAspectFolder("test");
+        // the level stays the forest unless a test switches it
+        app.getConfig()->setUInt("time_level_change_delay", 10800);
+        app.getConfig()->setUInt("time_level_change_duration", 3600);
+        dir.write("rpg/database.xml",
+                  "<Database><Objects><RPGObjectInfo id='dustshake'><Info>{\"info\": {\"timeout\": 0, \"xmin\": 5, "
+                  "\"xmax\": 9, \"ymin\": 5, \"ymax\": 9}}</Info></RPGObjectInfo></Objects></Database>");
+        RPGDatabase::instance().load(dir.file("rpg/database.xml"));
+        writeConditions("");
+        writeLevels(kRPGWorldForest, kRPGWorldCave);
+        RPGWorld::resetProcessValuesForTests();
+        RPGObject::resetIdsForTests();
+    }
+    void TearDown() override {
+        world_.reset();
+        GameFlow::setInstance(nullptr);
+        flow_.reset();
+        RPGSoundManager::resetForTests();
+        RPGGame::resetForTests();
+        RPGDatabase::resetForTests();
+        gametest::GameWorldTest::TearDown();
+    }
+    void writeConditions(const std::string& body) {
+        dir.write("data/rpg/conditions.xml", "<Conditions>" + body + "</Conditions>");
+    }
+    void writeLevels(const std::string& forest, const std::string& cave) {
+        dir.write("aspect/test/rpg/lvl_forest_01.xml", forest);
+        dir.write("aspect/test/rpg/lvl_cave_01.xml", cave);
+    }
+    void enter() {
+        world_->prepare();
+        world_->activate();
+    }
+    void leave() { world_->deactivate(); }
+    void frame(double ms = 16) { world_->update(ms); }
+    std::vector<std::string> layerIds() const {
+        std::vector<std::string> ids;
+        for (RPGLayer* layer : world_->getLayers()) ids.push_back(layer->getId());
+        return ids;
+    }
+    // The save file as the device keeps it (Base64) and as it reads it.
+    void writeSave(const std::string& xml) { gametest::writeFile(RPGSaveInfo::path(), base64Encode(xml)); }
+    std::string readSave() {
+        std::string text;
+        device.readFile(RPGSaveInfo::path(), text);
+        return text;
+    }
+    std::string rawSave() {
+        std::ifstream in(RPGSaveInfo::path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The names of the saved root's children, in order.
+    std::vector<std::string> savedRootChildren() {
+        TiXmlDocument document;
+        document.Parse(readSave().c_str());
+        std::vector<std::string> names;
+        if (!document.RootElement()) return names;
+        for (TiXmlElement* child = document.RootElement()->FirstChildElement(); child; child = child->NextSiblingElement())
+            names.push_back(child->ValueStr());
+        return names;
+    }
+    static void post(const std::string& name, const std::string& json) {
+        JEvent event(name, nullptr, json);
+        EventDispatcher::instance().dispatch(&event);
+    }
+
+    std::unique_ptr<RPGWorld> world_{new RPGWorld()};
+    std::unique_ptr<GameFlow> flow_;
+};
+
+// Levels with the hero: the class is registered for these tests only.
+class RPGWorldHeroFixture : public RPGWorldFixture {
+protected:
+    void SetUp() override {
+        RPGWorldFixture::SetUp();
+        im::FactoryObject::registerCreator("RPGPlayer") = &im::createInstance<RPGPlayer>;
+        writeLevels(std::string(kRPGWorldForest).replace(std::string(kRPGWorldForest).find("<Layers>"), 0,
+                                                         "<RPGPlayer name='hero' x='300' y='600'/>"),
+                    kRPGWorldCave);
+    }
+    void TearDown() override {
+        RPGWorldFixture::TearDown();
+        im::FactoryObject::registerCreator("RPGPlayer") = nullptr;
+    }
+};
+
+TEST_F(RPGWorldFixture, TheLevelLoadsInFileOrderOnlyWhenItChanges) {
+    gametest::EventCounter events({"e_change_level", "e_world_loaded"});
+    enter();
+    EXPECT_EQ(layerIds(), (std::vector<std::string>{"scenery", "road"})) << "non-layers skipped";
+    EXPECT_NE(dynamic_cast<RPGHorizontalGenerateLayer*>(world_->findLayer("road")), nullptr);
+    EXPECT_EQ(world_->findLayer("nothing"), nullptr);
+    EXPECT_EQ(world_->getSaveInfo().lvl, RPGLevelControl::kForest);
+    Widget* decor = world_->findChild("decor", false);
+    ASSERT_NE(decor, nullptr);
+    EXPECT_EQ(events.counts["e_change_level"], 1);
+    EXPECT_EQ(events.counts["e_world_loaded"], 1);
+    EXPECT_FALSE(RPGGame::instance().paused);
+    EXPECT_EQ(world_->getHero(), nullptr);
+    leave();
+    EXPECT_TRUE(RPGGame::instance().paused);
+    EXPECT_FALSE(RPGWorld::worldNotLeft);
+
+    enter();
+    EXPECT_EQ(world_->findChild("decor", false), decor) << "the same level is not loaded again";
+    EXPECT_EQ(events.counts["e_change_level"], 1);
+    leave();
+
+    RPGGame::instance().getLevelControl().nextLevel();
+    enter();
+    EXPECT_EQ(events.counts["e_change_level"], 2);
+    EXPECT_EQ(world_->findChild("decor", false), nullptr) << "the world was emptied";
+    EXPECT_NE(world_->findChild("rock", false), nullptr);
+    EXPECT_EQ(layerIds(), std::vector<std::string>{"cave"});
+    EXPECT_EQ(world_->getSaveInfo().lvl, RPGLevelControl::kCave);
+    leave();
+}
+
+TEST_F(RPGWorldFixture, FightDustAndBackButtonEvents) {
+    enter();
+    world_->setPosition(10, 20);
+    post("e_dust_set", R"({"state": "show"})");
+    frame();
+    const ofPoint shaken = world_->getPosition();
+    EXPECT_GE(shaken.x, 15.0f);
+    EXPECT_LE(shaken.x, 19.0f);
+    post("e_dust_set", R"({"state": "still"})");
+    EXPECT_TRUE(world_->getShaker().isActive());
+    post("e_dust_set", R"({"state": "hide"})");
+    EXPECT_EQ(world_->getPosition(), ofPoint(10, 20, 0)) << "back where it stood";
+
+    auto* blackener = dynamic_cast<RectWidget*>(world_->findChild("blackener", true));
+    ASSERT_NE(blackener, nullptr);
+    EventDispatcher::instance().post("e_rpg_boss_fight_starts", nullptr, int64_t{1});
+    EXPECT_TRUE(blackener->isVisible());
+    EventDispatcher::instance().post("e_rpg_boss_fight_starts", nullptr, int64_t{0});
+    EXPECT_FALSE(blackener->isVisible());
+
+    EXPECT_TRUE(RPGWorld::firstEntry);
+    EventDispatcher::instance().post("e_back_button_press", nullptr);
+    EXPECT_FALSE(RPGWorld::firstEntry);
+    leave();
+
+    // a level without "blackener" is left alone
+    RPGGame::instance().getLevelControl().nextLevel();
+    enter();
+    EventDispatcher::instance().post("e_rpg_boss_fight_starts", nullptr, int64_t{1});
+    EXPECT_EQ(world_->findChild("blackener", true), nullptr);
+    leave();
+    // left: the world hears nothing
+    world_->setPosition(1, 2);
+    post("e_dust_set", R"({"state": "show"})");
+    frame();
+    EXPECT_EQ(world_->getPosition(), ofPoint(1, 2, 0));
+}
+
+TEST_F(RPGWorldFixture, WhilePausedOnlyTheClockTheWidgetsAndTheCommandsGoOn) {
+    writeConditions("<Condition class='initial' id='a'><Action cmd='enable_daily_bonus'/>"
+                    "<Action cmd='enable_daily_bonus'/></Condition>"
+                    "<Condition class='initial' id='b' cmd='show_layout' param='Elsewhere'/>");
+    flow_.reset(new GameFlow);
+    GameFlow::setInstance(flow_.get());
+    enter();
+    RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
+    hero.setSpeeds(40, 80);
+    hero.changeState(RPGEntityLogic::kMoving);
+    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
+    ASSERT_NE(scenery, nullptr);
+    world_->setPosition(10, 20);
+    post("e_dust_set", R"({"state": "show"})");
+
+    RPGGame::instance().paused = true;
+    frame(500);
+    EXPECT_FLOAT_EQ(RPGWorld::rpgClock, 0.5f);
+    EXPECT_EQ(scenery->getSectors().front()->getRect(), ofRectangle(0, 300, 1000, 200)) << "layers stand still";
+    EXPECT_EQ(world_->getPosition(), ofPoint(10, 20, 0)) << "no shake";
+    // every command that completes at once ran in this frame; the one that does not was handed over
+    const LogicCondition& first = *RPGGame::instance().getConditions().at("a");
+    EXPECT_TRUE(first.commands[0].completed && first.commands[1].completed);
+    EXPECT_TRUE(app.getConfig()->getBool("social_net_db_enabled"));
+    Command* waiting = &RPGGame::instance().getConditions().at("b")->commands[0];
+    EXPECT_EQ(flow_->getPendingCommand(), waiting);
+    for (int i = 0; i < 2; ++i) {
+        flow_->setPendingLayout("", "", nullptr);
+        frame(500);
+        EXPECT_EQ(flow_->getPendingCommand(), waiting) << "handed over again in frame " << i + 2;
+    }
+    RPGGame::instance().live = 0;
+    flow_->setPendingLayout("", "", nullptr);
+    frame(500);
+    EXPECT_EQ(flow_->getPendingCommand(), nullptr) << "no commands while not live";
+    RPGGame::instance().live = 1;
+
+    RPGGame::instance().paused = false;
+    frame(25);
+    EXPECT_EQ(scenery->getSectors().front()->getRect(), ofRectangle(-1, 300, 1000, 200));
+    EXPECT_NE(world_->getPosition(), ofPoint(10, 20, 0)) << "shaking";
+    EXPECT_FLOAT_EQ(RPGWorld::rpgClock, 2.025f);
+    leave();
+}
+
+TEST_F(RPGWorldFixture, AVisitWithoutAHeroSavesAFreshFolderButNeverReplacesASave) {
+    RPGGame::instance().getHeroLogic().getLevel().setValue(3);
+    enter();
+    leave();
+    EXPECT_EQ(savedRootChildren(), (std::vector<std::string>{"seed", "game", "layers"})) << readSave();
+    EXPECT_NE(readSave().find("lvl=\"/rpg/lvl_forest_01.xml\""), std::string::npos);
+    EXPECT_EQ(app.getConfig()->getUInt("rpg_hero_level"), 3u);
+    EXPECT_EQ(app.getConfig()->getUInt("rpg_hero_quests"), 0u);
+
+    // the player's save from elsewhere: the next hero-less visit reads nothing and writes nothing
+    const std::string players = "<root version=\"1.0\" lvl=\"/rpg/lvl_forest_01.xml\"><seed>5</seed>"
+                                "<game><items><item val=\"9\" type=\"1\"/></items></game><hero id=\"hero\"/></root>";
+    writeSave(players);
+    const std::string before = rawSave();
+    enter();
+    EventDispatcher::instance().post("event_application_close", nullptr);
+    leave();
+    EXPECT_EQ(rawSave(), before);
+    EXPECT_DOUBLE_EQ(RPGGame::instance().getBottle(1)->getValue(), 1.0) << "nothing read";
+}
+
+TEST_F(RPGWorldHeroFixture, TheSaveComesBackInAnyOrderAndSkipsUnknownLayers) {
+    gametest::EventCounter events({"e_rpg_deserialize"});
+    writeSave("<root version='1.0' lvl='/rpg/lvl_forest_01.xml'><seed>42</seed>"
+              "<layers><layer id='nope'><sector><zone>1, 2, 3, 4</zone></sector></layer>"
+              "<layer id='road'><sector><zone>5000, 600, 1000, 40</zone></sector></layer></layers>"
+              "<game><items><item val='7' type='1'/></items></game><hero id='' objID='3'><pos>-20, 600</pos></hero></root>");
+    enter();
+    ASSERT_NE(world_->getHero(), nullptr);
+    EXPECT_EQ(events.counts["e_rpg_deserialize"], 1);
+    EXPECT_EQ(RPGObject::lastObjID(), 42);
+    EXPECT_TRUE(RPGObject::assignObjIDs());
+    EXPECT_DOUBLE_EQ(RPGGame::instance().getBottle(1)->getValue(), 7.0);
+    EXPECT_EQ(world_->getHeroPosition(), ofPoint(-20, 600, 0));
+    auto* road = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("road"));
+    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
+    ASSERT_EQ(road->getSectors().size(), 1u);
+    EXPECT_EQ(road->getSectors().front()->getRect(), ofRectangle(5000, 600, 1000, 40));
+    EXPECT_TRUE(scenery->getSectors().empty()) << "no saved layer of its id";
+    leave();
+    EXPECT_EQ(savedRootChildren(), (std::vector<std::string>{"seed", "game", "layers", "hero"}));
+
+    // a file with nothing but its attributes: the counter starts again at 0
+    writeSave("<root version='1.0' lvl='/rpg/lvl_cave_01.xml'/>");
+    enter();
+    EXPECT_EQ(RPGObject::lastObjID(), 0);
+    ASSERT_TRUE(world_->getSaveInfo().load());
+    EXPECT_EQ(world_->getSaveInfo().lvl, RPGLevelControl::kCave);
+    leave();
+}
+
+TEST_F(RPGWorldHeroFixture, AnUnreadableSaveIsKeptAsideAndThePlayGoesOnFromDefaults) {
+    gametest::writeFile(RPGSaveInfo::path(), "this is no save");
+    enter();
+    EXPECT_DOUBLE_EQ(RPGGame::instance().getBottle(1)->getValue(), 1.0);
+    leave();
+    EXPECT_EQ(savedRootChildren(), (std::vector<std::string>{"seed", "game", "layers", "hero"}));
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "rpg_save.xml" && name.rfind("rpg_save.xml", 0) == 0) ++copies;
+    }
+    EXPECT_EQ(copies, 1) << "the bad file kept aside";
+}
+
+TEST_F(RPGWorldFixture, DestroyingTheWorldLeavesNoObjectWithADeletedGenerator) {
+    enter();
+    auto* object = new RPGObject();
+    object->setOwned(true);
+    world_->addChild(object, 0, true);
+    object->setOwner(world_->findLayer("scenery"));
+    auto* marked = new RPGObject();
+    marked->setOwned(true);
+    marked->setRemoveLater(true);
+    world_->addChild(marked, 0, true);
+    marked->setOwner(world_->findLayer("road"));
+    world_.reset();  // under the sanitizers: no call into a freed layer
+    SUCCEED();
+}
+
+}  // namespace
