@@ -24,6 +24,8 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "online/FullscreenPromoOperator.h"
+#include "shop/AutoAction.h"
+#include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"
 #include "utils/Base64.h"
 #include "utils/StringUtils.h"
@@ -41,7 +43,16 @@ GameModule::GameModule(Application& app)
     rewardPack_->needApply = false;
 }
 
-GameModule::~GameModule() = default;
+GameModule::~GameModule() {
+    if (AutoAction::instance() == autoActions_.get()) AutoAction::setInstance(nullptr);
+}
+
+void GameModule::resetAutoActions() {
+    if (AutoAction::instance() == autoActions_.get()) AutoAction::setInstance(nullptr);
+    autoActions_.reset();
+    autoActions_.reset(new AutoAction());
+    AutoAction::setInstance(autoActions_.get());
+}
 
 GameModule* GameModule::find(const Application& app) { return app.findModule<GameModule>(); }
 
@@ -84,6 +95,7 @@ void GameModule::load(Application& app, LoadStage stage) {
     case LoadStage::Pictures:
         break;
     case LoadStage::Title:
+        resetAutoActions();
         createTitleGame(app);
         // the purchases recorded earlier, processed from the next frame on
         if (inAppManager_) inAppManager_->load();
@@ -91,6 +103,7 @@ void GameModule::load(Application& app, LoadStage stage) {
     case LoadStage::Handlers:
         // purchases made before the first hint dialog count for the ad-hint pause too
         AdHintListener::instance();
+        AutoOffers::instance().init();
         break;
     }
 }
@@ -123,6 +136,7 @@ void GameModule::convertSaves(Application& app, bool /*afterRestore*/) {
 void GameModule::updateAfterTimers(Application&) {
     // the purchases answered meanwhile, before the automatic actions look at them
     if (inAppManager_) inAppManager_->update();
+    if (autoActions_) autoActions_->update();
 }
 
 void GameModule::update(Application&, double&) {

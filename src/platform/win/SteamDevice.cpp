@@ -69,7 +69,8 @@ SteamDevice::SteamDevice()
                        "demon_map.json",
                        "demon_player.json",
                        "demon_save.json",
-                       "promo_manager_settings.json"} {}
+                       "promo_manager_settings.json",
+                       "auto_action.xml"} {}
 
 SteamDevice::~SteamDevice() = default;
 
