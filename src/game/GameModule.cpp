@@ -103,7 +103,8 @@ void GameModule::load(Application& app, LoadStage stage) {
     case LoadStage::Handlers:
         // purchases made before the first hint dialog count for the ad-hint pause too
         AdHintListener::instance();
-        AutoOffers::instance().init();
+        // the offers live on the main thread (its scheduler, its pages)
+        app.addModuleStep([] { AutoOffers::instance().init(); });
         break;
     }
 }

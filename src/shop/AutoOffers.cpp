@@ -141,7 +141,6 @@ void AutoOffers::refreshModes() {
 }
 
 void AutoOffers::init() {
-    offersAssertMainThread();
     sweepDone_ = false;
     refreshModes();
     loadPresets();
@@ -183,9 +182,12 @@ void AutoOffers::loadPresetsText(const std::string& text) {
     }
 }
 
-AutoOffers::OfferPreset AutoOffers::getPreset(const std::string& id) const {
+AutoOffers::OfferPreset AutoOffers::getPreset(const std::string& id) const { return presetOf(id); }
+
+const AutoOffers::OfferPreset& AutoOffers::presetOf(const std::string& id) const {
+    static const OfferPreset kUnusable;
     std::map<std::string, OfferPreset>::const_iterator it = presets_.find(id);
-    return it == presets_.end() ? OfferPreset() : it->second;
+    return it == presets_.end() ? kUnusable : it->second;
 }
 
 void AutoOffers::loadState() {
@@ -347,9 +349,10 @@ void AutoOffers::superSaleBought(Event* event) {
 
 bool AutoOffers::onEvent(Event* event) {
     if (!event) return false;
-    offersAssertMainThread();
-    refreshModes();
     const std::string& name = event->name();
+    // the purchase manager hands the store's answers to the main thread before it posts
+    if (name == "event_inapp_buy") offersAssertMainThread();
+    refreshModes();
     if (superSaleEnabled_) {
         if (name == "event_inapp_buy") superSaleBought(event);
         return false;
@@ -416,7 +419,7 @@ int AutoOffers::getOfferBonusType(const std::string& key) const {
     const int64_t now = offersNow();
     for (const auto& entry : runningOffers_) {
         if (!entry.second.isActive(now)) continue;
-        const OfferPreset preset = getPreset(entry.first);
+        const OfferPreset& preset = presetOf(entry.first);
         if (preset.inapp_info_id == key && preset.bonusType == BonusInAppManaX2 &&
             !offersString(x2ProductKey(key)).empty())
             return BonusInAppManaX2;
@@ -445,7 +448,7 @@ int AutoOffers::getShopDiscount(const Commodity& commodity) const {
     Commodities* registry = Commodities::instance();
     if (!registry) return 0;
     for (const auto& entry : runningOffers_) {
-        if (!entry.second.isActive(now) || getPreset(entry.first).bonusType != BonusDiscount) continue;
+        if (!entry.second.isActive(now) || presetOf(entry.first).bonusType != BonusDiscount) continue;
         const BonusPack* pack = registry->getBonusPack(entry.first);
         if (!pack) continue;
         const int amount = pack->getAmountOf(commodity.getDefinition().name);
@@ -467,7 +470,7 @@ int64_t AutoOffers::getNearestOfferTimeLeft() const {
         if (!mul) return 0;
         for (const auto& entry : runningOffers_) {
             if (!entry.second.isActive(now)) continue;
-            const OfferPreset preset = getPreset(entry.first);
+            const OfferPreset& preset = presetOf(entry.first);
             if (preset.bonusType == BonusInAppManaX2 && !offersString(x2ProductKey(preset.inapp_info_id)).empty())
                 consider(entry.second);
         }

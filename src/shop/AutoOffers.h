@@ -64,7 +64,7 @@ public:
 
     // Modes, presets, state file, the endless 5-second timer on the application's scheduler
     // and the four subscriptions ("event_artifact_creation", "event_step_next_episode",
-    // "event_game_complete", "event_inapp_buy").
+    // "event_game_complete", "event_inapp_buy"). Main thread.
     void init();
     void refreshModes();
     // Opens an offer of auto-offer mode (see the rules above); true when it opened.
@@ -131,6 +131,7 @@ private:
     void sweepShop();
     void superSaleBought(Event* event);
     bool isActive(const std::string& id, int64_t now) const;
+    const OfferPreset& presetOf(const std::string& id) const;
 
     bool enabled_ = false;
     bool superSaleEnabled_ = false;

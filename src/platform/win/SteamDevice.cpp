@@ -69,8 +69,7 @@ SteamDevice::SteamDevice()
                        "demon_map.json",
                        "demon_player.json",
                        "demon_save.json",
-                       "promo_manager_settings.json",
-                       "auto_action.xml"} {}
+                       "promo_manager_settings.json"} {}
 
 SteamDevice::~SteamDevice() = default;
 
