@@ -470,8 +470,11 @@ int64_t AutoOffers::getNearestOfferTimeLeft() const {
         if (!mul) return 0;
         for (const auto& entry : runningOffers_) {
             if (!entry.second.isActive(now)) continue;
+            // the settings are asked only for an offer that would end sooner
+            const int64_t left = entry.second.timeEnd - now;
+            if (nearest != 0 && left >= nearest) continue;
             const OfferPreset& preset = presetOf(entry.first);
-            if (preset.bonusType == BonusInAppManaX2 && !offersString(x2ProductKey(preset.inapp_info_id)).empty())
+            if (preset.bonusType == BonusInAppManaX2 && !offersString(preset.inapp_info_id + "_x2").empty())
                 consider(entry.second);
         }
     } else if (superSaleEnabled_) {

@@ -33,7 +33,7 @@ protected:
     // The save file as the device reads it back (it stores the file Base64-encoded).
     std::string savedFile() {
         std::string text;
-        store.readFile(AutoAction::filePath(), text);
+        store_.readFile(AutoAction::filePath(), text);
         return text;
     }
     // No saved actions: the next ones made start empty.
@@ -124,7 +124,7 @@ TEST_F(AutoActionTest, TheProductWalkChoosesOnlyPricedManaProductsWithoutABonus)
     }
 
     // an unpriced product is passed over
-    store.prices.erase("mana450");
+    store_.prices.erase("mana450");
     forgetSaved();
     makeManager();
     makeActions().onPurchaseAnswer("mana200");

@@ -248,9 +248,9 @@ TEST_F(AutoOffersTest, AManaX2OfferSellsTheDoubledProductAndAnswersTheShop) {
     EXPECT_EQ(offers.getOfferBonusType("inapp3"), 2);
     EXPECT_EQ(offers.x2ProductKey("inapp3"), "inapp3_x2");
     EXPECT_EQ(offers.x2PackName("mana1000"), "x2_mana1000");
-    store.answer = false;
+    store_.answer = false;
     EXPECT_TRUE(manager.buy("mana1000"));
-    EXPECT_EQ(store.asked, std::vector<std::string>{"mana1000_x2"});
+    EXPECT_EQ(store_.asked, std::vector<std::string>{"mana1000_x2"});
 
     app.getConfig()->setString("inapp3_x2", "");
     EXPECT_EQ(offers.getOfferBonusType("inapp3"), -1) << "only while the doubled product is set";
@@ -283,11 +283,11 @@ TEST_F(AutoOffersTest, SuperSaleTheFirstPressOpensTheOfferAndTheNextBuys) {
     app.getConfig()->setString("disable_starter_kit_inapp", "1");
     AutoOffers& offers = start();
     InAppManager& manager = makeManager();
-    store.answer = false;
+    store_.answer = false;
 
     EXPECT_TRUE(manager.buy("mana1000"));
     EXPECT_TRUE(offers.isSuperSaleEnabled());
-    EXPECT_TRUE(store.asked.empty());
+    EXPECT_TRUE(store_.asked.empty());
     EXPECT_FALSE(manager.isPending("mana1000"));
     EXPECT_EQ(offers.getOfferEndTime("inapp3"), offersWorldNow() + 900);
     std::vector<Dialog*> boxes = takeQueued();
@@ -299,7 +299,7 @@ TEST_F(AutoOffersTest, SuperSaleTheFirstPressOpensTheOfferAndTheNextBuys) {
     EXPECT_EQ(offers.getNearestOfferTimeLeft(), 900) << "the offer of inapp3 is a preset's product";
 
     EXPECT_TRUE(manager.buy("mana1000"));
-    EXPECT_EQ(store.asked, std::vector<std::string>{"mana1000"});
+    EXPECT_EQ(store_.asked, std::vector<std::string>{"mana1000"});
     EXPECT_TRUE(takeQueued().empty());
 
     // the purchase of the product ends its offer at once

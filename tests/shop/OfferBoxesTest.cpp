@@ -142,7 +142,7 @@ TEST_F(OfferBoxesTest, TheSuperSaleBoxBuysOnceOnlyWhenAccepted) {
     AutoOffers::instance().loadPresetsText("<P><Offer id='inapp3_afterInApp' period='900' inapp_info_id='inapp3'/></P>");
     ASSERT_TRUE(AutoOffers::instance().startOfferOnPurchase("inapp3_afterInApp"));
     takeQueued();
-    store.answer = false;  // an answered purchase would end the offer
+    store_.answer = false;  // an answered purchase would end the offer
     struct Case {
         std::vector<const char*> clicks;
         std::vector<std::string> bought;
@@ -155,7 +155,7 @@ TEST_F(OfferBoxesTest, TheSuperSaleBoxBuysOnceOnlyWhenAccepted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.clicks.size()) + " clicks, the last " + c.clicks.back());
         makeManager();
-        store.asked.clear();
+        store_.asked.clear();
         auto* box = open(new MessageBoxMinP(AutoOffers::kSuperSaleBox, "inapp3", "inapp3_afterInApp"));
         ASSERT_NE(box, nullptr);
         for (const char* name : c.clicks) {
@@ -164,9 +164,9 @@ TEST_F(OfferBoxesTest, TheSuperSaleBoxBuysOnceOnlyWhenAccepted) {
         }
         frames(10);
         EXPECT_EQ(shown(), nullptr);
-        EXPECT_EQ(store.asked, c.bought);
+        EXPECT_EQ(store_.asked, c.bought);
         frames(10);
-        EXPECT_EQ(store.asked, c.bought) << "one purchase at most";
+        EXPECT_EQ(store_.asked, c.bought) << "one purchase at most";
     }
     // the second stage is red and asks once more
     auto* box = open(new MessageBoxMinP(AutoOffers::kSuperSaleBox, "inapp3", "inapp3_afterInApp"));
@@ -216,7 +216,7 @@ TEST_F(OfferBoxesTest, TheInAppBonusBoxChoosesTheHighestNumberedProductAndItsPan
 TEST_F(OfferBoxesTest, TheInAppBonusBoxIsNeverOfferedInAStoreBuildForSteam) {
     app.getConfig()->setString("messagebox_inapp_bonus_show", "1");
     for (const char* name : {"steam", "Steam", "STEAM_store", "mysteamshop"}) {
-        store.store = name;
+        store_.store = name;
         EXPECT_FALSE(MessageBoxShowInAppBonus::shouldShow()) << name;
     }
 }

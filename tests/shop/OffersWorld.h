@@ -58,14 +58,14 @@ protected:
         clearXmlDocumentCache();
         offersWorldNow() = 1700000000;
         setUpWorld(&offersWorldClock);
-        Device::setInstance(&store);
+        Device::setInstance(&store_);
         app.getConfig()->setDefaults("1", "reagent");
         app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
         app.setAspectFolder("1366x768");
         app.loadLayouts("layouts.xml");
         registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
         app.getDialogManager().setReadyCheck([] { return true; });
-        store.prices = {{"mana200", "$0.99"},   {"mana450", "$1.99"},   {"mana1000", "$3.99"},
+        store_.prices = {{"mana200", "$0.99"},   {"mana450", "$1.99"},   {"mana1000", "$3.99"},
                         {"mana3000", "$9.99"},  {"mana10000", "$24.99"}, {"mana30000", "$49.99"},
                         {"mana_unlimited", "$19.99"}, {"inappStarterKit", "$1.99"}, {"mana1000_x2", "$3.99"}};
     }
@@ -114,7 +114,7 @@ protected:
     }
     Dialog* shown() { return app.getDialogManager().getCurrentDialog(); }
 
-    OffersStore store;
+    OffersStore store_;
 };
 
 }  // namespace offerstest
