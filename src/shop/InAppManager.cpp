@@ -248,7 +248,11 @@ bool InAppManager::buy(const std::string& id) {
     std::string target = id;
     if (const Product* product = getProductById(id)) {
         if (const Product* offered = getProductByKey(product->key)) target = offered->id;
-        if (AutoOffers::instance().interceptPurchase(product->key)) return true;
+        if (AutoOffers::instance().interceptPurchase(product->key)) {
+            // the offer's box answers the press: nothing waits for the store
+            if (WaitScreen* wait = WaitScreen::current()) wait->hide();
+            return true;
+        }
     }
     Device* device = Device::instance();
     Config* config = Commodity::config();

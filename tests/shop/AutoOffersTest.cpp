@@ -9,6 +9,7 @@
 #include "OffersWorld.h"
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
+#include "app/WaitScreen.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "gui/Layout.h"
@@ -38,6 +39,21 @@ const char* const kAutoOffersTestPresets = R"(<Presets>
     <Offer id="inapp3" period="900" inapp_info_id="inapp3_afterInApp"/>
     <Offer id="inapp3_afterInApp" period="900" inapp_info_id="inapp3"/>
 </Presets>)";
+
+// A wait screen that notes its calls.
+class AutoOffersWaitScreen : public WaitScreen {
+public:
+    explicit AutoOffersWaitScreen(std::vector<std::string>& calls) : calls_(calls) {}
+    void show() override { calls_.push_back("show"); }
+    void hide() override { calls_.push_back("hide"); }
+
+protected:
+    bool isShown() const override { return false; }
+    void takeOff() override {}
+
+private:
+    std::vector<std::string>& calls_;
+};
 
 uint32_t g_autoOffersTestOpened = 0;
 uint32_t autoOffersTestOpened() { return g_autoOffersTestOpened; }
@@ -284,8 +300,12 @@ TEST_F(AutoOffersTest, SuperSaleTheFirstPressOpensTheOfferAndTheNextBuys) {
     AutoOffers& offers = start();
     InAppManager& manager = makeManager();
     store_.answer = false;
+    std::vector<std::string> waiting;
+    WaitScreen::install(new AutoOffersWaitScreen(waiting));
 
     EXPECT_TRUE(manager.buy("mana1000"));
+    EXPECT_EQ(waiting, (std::vector<std::string>{"show", "hide"})) << "the box answers, nothing waits";
+    WaitScreen::install(nullptr);
     EXPECT_TRUE(offers.isSuperSaleEnabled());
     EXPECT_TRUE(store_.asked.empty());
     EXPECT_FALSE(manager.isPending("mana1000"));
