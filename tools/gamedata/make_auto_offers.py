@@ -23,9 +23,10 @@ PRESETS = [
     ("auto_offer_create_gt_i_artifact", 3600, 1, "inapp4", X2),
     ("auto_offer_episode_unlock", 3600, 1, "inapp4", X2),
     ("auto_offer_quest_completed", 3600, 1, "inapp4", X2),
-    # super sales: the pressed product's key, the product sold in its place for a while
-    ("inapp3", 900, 0, "inapp3_afterInApp", None),
-    ("inapp4", 900, 0, "inapp4_afterInApp", None),
+    # super sales under the pressed product's key: the same product with its bonus for a while
+    # (its countdown, its shop entry and the status bar's time follow the offer of that key)
+    ("inapp3", 900, 0, "inapp3", None),
+    ("inapp4", 900, 0, "inapp4", None),
 ]
 
 # doubled packs: name, mana
