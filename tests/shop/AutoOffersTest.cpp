@@ -349,13 +349,16 @@ TEST_F(AutoOffersTest, SuperSaleOnTheMoneyShopShowsTheEntryAndTheSweepHidesEnded
     // the page's left list with the entry of the pressed product and the hidden entry of the
     // product on sale, each named by its key
     Widget* list = new Widget();
+    list->setOwned(true);
     list->setName("scroll_field_left");
     page->addChild(list, 0, true);
     auto* pressed = new InAppWidget();
+    pressed->setOwned(true);
     pressed->setName("inapp3");
     pressed->setFrame(ofRectangle(0, 0, 200, 80));
     list->addChild(pressed, 0, true);
     auto* onSale = new InAppWidget();
+    onSale->setOwned(true);
     onSale->setName("inapp3_afterInApp");
     onSale->setFrame(ofRectangle(0, 300, 200, 80));
     onSale->setVisible(false);
