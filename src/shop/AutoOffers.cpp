@@ -59,12 +59,6 @@ InAppManager* offersInAppManager() {
     return module ? module->getInAppManager() : nullptr;
 }
 
-uint32_t offersOpenedElements() {
-    if (g_offersOpenedCount) return g_offersOpenedCount();
-    GameFlow* flow = GameFlow::instance();
-    return flow ? flow->getProgressCounts().mainOpened : 0;
-}
-
 int offersParseBonusType(const std::string& text) {
     if (text == "discount") return AutoOffers::BonusDiscount;
     if (text == "inapp_discount_x2") return AutoOffers::BonusInAppDiscountX2;
@@ -124,6 +118,12 @@ AutoOffers::~AutoOffers() { stopListening(); }
 void AutoOffers::setEntryTimerStart(EntryTimerStart start) { g_offersEntryTimerStart = start; }
 
 void AutoOffers::setOpenedCount(OpenedCount count) { g_offersOpenedCount = count; }
+
+uint32_t AutoOffers::openedElements() {
+    if (g_offersOpenedCount) return g_offersOpenedCount();
+    GameFlow* flow = GameFlow::instance();
+    return flow ? flow->getProgressCounts().mainOpened : 0;
+}
 
 std::string AutoOffers::stateFilePath() {
     Application* app = Application::instance();
@@ -378,7 +378,7 @@ bool AutoOffers::onEvent(Event* event) {
 void AutoOffers::onTimer(double&) {
     refreshModes();
     if (enabled_) {
-        const uint32_t opened = offersOpenedElements();
+        const uint32_t opened = openedElements();
         if (opened >= 32) tryStartOffer("auto_offer_gt_32_elements", true);
         if (opened >= 50) tryStartOffer("auto_offer_gt_50_elements", true);
         Commodities* registry = Commodities::instance();

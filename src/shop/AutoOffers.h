@@ -117,9 +117,11 @@ public:
     // named "timer" is restarted at an end time. Without it the countdown is left alone.
     using EntryTimerStart = void (*)(Widget* timer, int64_t endTime);
     static void setEntryTimerStart(EntryTimerStart start);
-    // The opened-element count of the rules (the game flow's main progress unless set; tests).
+    // The opened-element count of the rules and the bonus boxes (the game flow's main
+    // progress unless set; tests).
     using OpenedCount = uint32_t (*)();
     static void setOpenedCount(OpenedCount count);
+    static uint32_t openedElements();
 
 private:
     AutoOffers() = default;

@@ -6,9 +6,9 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "game/Commodities.h"
-#include "game/GameFlow.h"
 #include "game/GameModule.h"
 #include "gui/Label.h"
+#include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"
 #include "shop/MessageBoxX2.h"
 #include "utils/StringUtils.h"
@@ -31,11 +31,6 @@ InAppManager* inAppBonusManager() {
     Application* app = Application::instance();
     GameModule* module = app ? GameModule::find(*app) : nullptr;
     return module ? module->getInAppManager() : nullptr;
-}
-
-uint32_t inAppBonusOpenedElements() {
-    GameFlow* flow = GameFlow::instance();
-    return flow ? flow->getProgressCounts().mainOpened : 0;
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ bool MessageBoxShowInAppBonus::shouldShow() {
     Config* config = app ? app->getConfig() : nullptr;
     if (!config || !config->getBool("messagebox_inapp_bonus_show")) return false;
     if (!inAppBonusManager()) return false;
-    const uint32_t opened = inAppBonusOpenedElements();
+    const uint32_t opened = AutoOffers::openedElements();
     if (opened < 8) return false;
     const BonusPack* bonus = chooseBonus();
     if (!bonus) return false;

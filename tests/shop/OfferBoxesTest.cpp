@@ -16,6 +16,9 @@ namespace {
 
 using offerstest::offersWorldNow;
 
+uint32_t g_offerBoxesOpened = 0;
+uint32_t offerBoxesOpened() { return g_offerBoxesOpened; }
+
 class OfferBoxesTest : public offerstest::OffersWorldTest {
 protected:
     void TearDown() override {
@@ -213,8 +216,44 @@ TEST_F(OfferBoxesTest, TheInAppBonusBoxChoosesTheHighestNumberedProductAndItsPan
     EXPECT_EQ(pageAfterSwitch(), "ShopMoney");
 }
 
+TEST_F(OfferBoxesTest, TheInAppBonusBoxWaitsForOpenedElementsAndABonusWithSomethingToShow) {
+    app.getConfig()->setString("messagebox_inapp_bonus_show", "1");
+    registry.loadText("<Commodities><BonusPack name='bonus_mana'><Commodity name='mana' amount='70'/></BonusPack>"
+                      "<BonusPack name='starter_bonus'><Commodity name='gray' amount='3'/></BonusPack>"
+                      "<BonusPack name='bonus_keys'><Commodity name='key' amount='2'/></BonusPack></Commodities>",
+                      "test");
+    AutoOffers::setOpenedCount(&offerBoxesOpened);
+    struct Case {
+        const char* bonus;  // the bonus pack of "inapp3"
+        uint32_t opened;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"bonus_mana", 7, false},    {"bonus_mana", 8, true},     {"starter_bonus", 14, false},
+        {"starter_bonus", 15, true}, {"bonus_keys", 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bonus) + " at " + std::to_string(c.opened));
+        app.getConfig()->setString("inapp3", std::string("{\"id\":\"mana1000\",\"what\":\"mana1000\",\"bonus\":\"") +
+                                                 c.bonus + "\"}");
+        makeManager();
+        g_offerBoxesOpened = c.opened;
+        EXPECT_EQ(MessageBoxShowInAppBonus::shouldShow(), c.shown);
+    }
+    app.getConfig()->setString("messagebox_inapp_bonus_show", "0");
+    EXPECT_FALSE(MessageBoxShowInAppBonus::shouldShow());
+    GameModule::of(app).setInAppManager(nullptr);
+    app.getConfig()->setString("messagebox_inapp_bonus_show", "1");
+    EXPECT_FALSE(MessageBoxShowInAppBonus::shouldShow()) << "no purchase manager";
+}
+
 TEST_F(OfferBoxesTest, TheInAppBonusBoxIsNeverOfferedInAStoreBuildForSteam) {
     app.getConfig()->setString("messagebox_inapp_bonus_show", "1");
+    app.getConfig()->setString("inapp3", "{\"id\":\"mana1000\",\"what\":\"mana1000\",\"bonus\":\"mana200\"}");
+    makeManager();
+    AutoOffers::setOpenedCount(&offerBoxesOpened);
+    g_offerBoxesOpened = 50;
+    EXPECT_TRUE(MessageBoxShowInAppBonus::shouldShow()) << "another store";
     for (const char* name : {"steam", "Steam", "STEAM_store", "mysteamshop"}) {
         store_.store = name;
         EXPECT_FALSE(MessageBoxShowInAppBonus::shouldShow()) << name;
