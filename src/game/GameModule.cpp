@@ -24,6 +24,8 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "online/FullscreenPromoOperator.h"
+#include "shop/AutoAction.h"
+#include "shop/AutoOffers.h"
 #include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
 #include "utils/Base64.h"
@@ -42,7 +44,16 @@ GameModule::GameModule(Application& app)
     rewardPack_->needApply = false;
 }
 
-GameModule::~GameModule() = default;
+GameModule::~GameModule() {
+    if (AutoAction::instance() == autoActions_.get()) AutoAction::setInstance(nullptr);
+}
+
+void GameModule::resetAutoActions() {
+    if (AutoAction::instance() == autoActions_.get()) AutoAction::setInstance(nullptr);
+    autoActions_.reset();
+    autoActions_.reset(new AutoAction());
+    AutoAction::setInstance(autoActions_.get());
+}
 
 GameModule* GameModule::find(const Application& app) { return app.findModule<GameModule>(); }
 
@@ -87,6 +98,7 @@ void GameModule::load(Application& app, LoadStage stage) {
     case LoadStage::Pictures:
         break;
     case LoadStage::Title:
+        resetAutoActions();
         createTitleGame(app);
         // the purchases recorded earlier, processed from the next frame on
         if (inAppManager_) inAppManager_->load();
@@ -95,6 +107,8 @@ void GameModule::load(Application& app, LoadStage stage) {
     case LoadStage::Handlers:
         // purchases made before the first hint dialog count for the ad-hint pause too
         AdHintListener::instance();
+        // the offers live on the main thread (its scheduler, its pages)
+        app.addModuleStep([] { AutoOffers::instance().init(); });
         break;
     }
 }
@@ -127,6 +141,7 @@ void GameModule::convertSaves(Application& app, bool /*afterRestore*/) {
 void GameModule::updateAfterTimers(Application&) {
     // the purchases answered meanwhile, before the automatic actions look at them
     if (inAppManager_) inAppManager_->update();
+    if (autoActions_) autoActions_->update();
 }
 
 void GameModule::update(Application&, double&) {

@@ -12,8 +12,10 @@
 //             version
 //   services  the achievements manager (on the application's timers), once; the purchase
 //             manager with the products of the settings' "inapp" keys, unless one was set
-//   title     this title's game object ("current_game", once per process), init, configure
-//   handlers  the ad-hint listener (purchases before the first hint dialog count too)
+//   title     the automatic actions made anew; this title's game object ("current_game",
+//             once per process), init, configure
+//   handlers  the ad-hint listener (purchases before the first hint dialog count too); the
+//             timed offers
 // Each frame it updates the commodities; a merged remote configuration reloads the bonus
 // packs; a bought product is tracked with the device. Its shutdown (from the application's
 // destructor) shuts the title object down and deletes the model, achievements first.
@@ -28,6 +30,7 @@
 
 class AchievementsMng;
 class Application;
+class AutoAction;
 class BonusPack;
 class Commodities;
 class GameFlow;
@@ -52,6 +55,9 @@ public:
     // The purchase manager; null until one was set. Owned here.
     InAppManager* getInAppManager() const { return inAppManager_.get(); }
     void setInAppManager(std::unique_ptr<InAppManager> manager);
+    // The automatic actions; null until the loading made them. Owned here and published.
+    AutoAction* getAutoActions() const { return autoActions_.get(); }
+    void resetAutoActions();
 
     // Makes this title's game object ("current_game") once per process, then init and
     // configure with the application's settings.
@@ -92,6 +98,8 @@ private:
     std::unique_ptr<GameFlow> gameFlow_;
     std::unique_ptr<AchievementsMng> achievements_;
     std::unique_ptr<InAppManager> inAppManager_;
+    // the automatic actions (made again at every load, updated after the purchases)
+    std::unique_ptr<AutoAction> autoActions_;
     // the pack the server's reward box shows
     std::unique_ptr<BonusPack> rewardPack_;
 };

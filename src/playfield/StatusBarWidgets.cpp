@@ -22,6 +22,7 @@
 #include "gui/ProgressBarWidget.h"
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/PaneControllerWidget.h"
+#include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
 #include "utils/SafeFormat.h"
 #include "utils/XmlUtils.h"
@@ -384,7 +385,7 @@ void StatusBarActionBox::prepare() {
 void StatusBarActionBox::reloadTimeLeft() {
     AutoOffers& offers = AutoOffers::instance();
     timeLeft_ = offers.getNearestOfferTimeLeft();
-    if (timeLeft_ <= 0) timeLeft_ = offers.getStarterKitTimeLeft();
+    if (timeLeft_ <= 0) timeLeft_ = getStarterKitTimeLeft();
 }
 
 void StatusBarActionBox::updateCountdown() {

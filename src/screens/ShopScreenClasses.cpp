@@ -4,13 +4,27 @@
 #include "screens/LayoutShop.h"
 #include "screens/SaleWidgets.h"
 #include "screens/WidgetArrange.h"
+#include "shop/AutoOffers.h"
 #include "shop/NoAdsInappControl.h"
 #include "shop/ShopItem.h"
 #include "shop/CommodityCounters.h"
 #include "shop/CommodityWidgets.h"
 #include "shop/ShopToolbarButton.h"
 
+namespace {
+
+// A shop entry's countdown restarted by a timed offer at the offer's end.
+void restartShopEntryTimer(Widget* timer, int64_t endTime) {
+    if (InappTimer* countdown = dynamic_cast<InappTimer*>(timer)) {
+        countdown->setEndTime(endTime);
+        countdown->refreshText();
+    }
+}
+
+}  // namespace
+
 void registerShopScreenClasses() {
+    AutoOffers::setEntryTimerStart(&restartShopEntryTimer);
     IM_REGISTER_CLASS("LayoutShop", LayoutShop);
     IM_REGISTER_CLASS("AdditionalControll", AdditionalControll);
     IM_REGISTER_CLASS("WidgetArrange", WidgetArrange);

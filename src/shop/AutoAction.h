@@ -1,19 +1,84 @@
 #pragma once
-// The automatic actions of the shop as the purchase manager asks them: the action running for
-// a product (none until the actions are loaded) and the note that a purchase was answered.
+// The automatic actions: a time-limited mana bonus that the shop attaches to a real-money
+// mana product once the store has answered a purchase request.
+//
+// When the answer for a product arrives (and "auto_action_enable" is on), a product is chosen:
+// from the table "auto_action_info" (a JSON object: answered id -> id that gets the action)
+// when it has members, otherwise by a walk over the purchase manager's products that starts
+// just after the answered one (at the first priced product for an id holding "StarterKit"),
+// skips unpriced ones and "unlimited"/"starterKit" ones, stops at a product that already has
+// an action or a reported bonus, and takes the first "mana" one. Its bonus pack "<id>_auto"
+// holds one "mana" item of trunc(A / 100 * P), A the first item of the product's own pack and
+// P "auto_action_bonus_percent" (20); it is registered with the commodities and lasts
+// "auto_action_timeout" seconds (7200). A product that has an action never gets a second one,
+// also through the table (both would share one pack name).
+//
+// The running actions are kept in the writable "auto_action.xml" (the device stores it Base64):
+//   <Actions><Action id=".." infoID=".."><StartTime>..</StartTime><Bonus>{json}</Bonus></Action></Actions>
+// and read back (only while enabled; records no longer active are dropped). Every frame
+// (also while disabled) removes the actions past their time and withdraws their packs; a
+// change posts "e_update_inapp_widget".
+//
+// Main thread only (the purchase manager hands the store's answers over to it); a call from
+// another thread is caught by an assertion in debug builds.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+class InAppManager;
+class JsonDocument;
 
 class AutoAction {
 public:
-    struct ActionData {
-        std::string productId;
-        int64_t startTime = 0;
-        // The bonus pack of the action: the product id followed by "_auto".
-        std::string bonusPackName() const { return productId + "_auto"; }
+    class ActionData {
+    public:
+        virtual ~ActionData() = default;
+        // The name of the action's bonus pack: the product id followed by "_auto".
+        std::string bonusPackName() const { return id + "_auto"; }
+        // startTime <= now <= startTime + timeout, in unsigned 32-bit seconds.
+        bool isActive(uint32_t now, uint32_t timeout) const;
+
+        uint32_t startTime = 0;
+        std::string id;      // product id
+        std::string infoID;  // configuration key of the product
+        std::string bonus;   // JSON text of the bonus pack
     };
-    // The action running for the product id; null while none does.
-    static const ActionData* findAction(const std::string& /*productId*/) { return nullptr; }
-    // A purchase of the product was answered (ignored until the actions are loaded).
-    static void onPurchaseAnswer(const std::string& /*productId*/) {}
+
+    static const char* const kFileName;  // "auto_action.xml"
+
+    // Reads the product table, then (while enabled) the save file.
+    AutoAction();
+    virtual ~AutoAction();
+    AutoAction(const AutoAction&) = delete;
+    AutoAction& operator=(const AutoAction&) = delete;
+
+    // The actions the game module publishes; null while none are.
+    static AutoAction* instance();
+    static void setInstance(AutoAction* actions);
+
+    // The store answered a purchase request for the product (success, refusal or cancel).
+    void onPurchaseAnswer(const std::string& productId);
+    // Removes the actions past their time (every frame).
+    void update();
+    // The first action of that product id; null for none (or an empty id).
+    const ActionData* findAction(const std::string& productId) const;
+    const std::vector<ActionData>& getActions() const { return actions_; }
+    // "auto_action_enable" is on.
+    static bool isEnabled();
+    // The save file: the document folder's "auto_action.xml".
+    static std::string filePath();
+
+private:
+    std::string chooseProduct(const std::string& answered, InAppManager* manager) const;
+    void startAction(const std::string& productId, InAppManager* manager);
+    void load();
+    void save() const;
+
+    std::vector<ActionData> actions_;
+    std::unique_ptr<JsonDocument> table_;
 };
+
+// Seconds left of the bonus the purchase manager advertises (starter kit allowed); 0 when none
+// runs.
+int64_t getStarterKitTimeLeft();

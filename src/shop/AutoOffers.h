@@ -1,33 +1,143 @@
 #pragma once
-// The automatic (timed) offers of the shop. Only what the widget conditions ask is here yet:
-// whether a timed offer is running and the time left of the soonest; the offers themselves come with the shop.
+// The timed offers of the shop: time-limited sale offers opened by rules or by a press on a
+// buy button, their boxes, and the answers the shop asks about them.
+//
+// Two modes, switched by the settings at every refresh (each timer tick, event and purchase):
+//  - auto-offer mode ("auto_offers_enabled"): every 5 seconds the rules look at the opened
+//    elements (at least 32, at least 50) and the mana (at most 100: the low-mana offer with its
+//    four companions; at least 2500); an artifact's creation, the next episode's step and a
+//    quest's completion open their offers too. Offers double the mana of a product (its twin
+//    under key + "_x2", pack "x2_" + name) or give shop discounts;
+//  - super-sale mode ("auto_offers_minPrior_enabled", while auto-offer mode is off and the
+//    starter-kit offer is closed): the first press on a product that has a preset opens its
+//    offer and box instead of buying; a purchase of the product ends the offer at once; every
+//    5 seconds on the money shop the entries of ended offers are hidden.
+//
+// Presets come from the resource file "auto_offers_presets.xml": <Offer id=".." period="s"
+// repeat="0|1" inapp_info_id="key" bonus_type="discount|inapp_discount_x2|inapp_mana_x2"/>
+// (a later id replaces an earlier one; period 0 never opens). Every offer ever opened stays in
+// the state file "auto_offers.xml" of the alternative writable folder: <AutoOffers><Offer
+// id=".." timeStart="s" timeEnd="s"/></AutoOffers>; a non-repeating preset never opens again.
+// A repeating one reopens on its next trigger once its window has ended (not while it runs).
+// Windows are kept in 64 bits; an offer is active while start <= now <= end.
+//
+// Events it listens to are never consumed, so every later listener hears them too.
+// Main thread only (the purchase manager hands the store's answers over to it); a call from
+// another thread is caught by an assertion in debug builds.
 #include <cstdint>
+#include <map>
 #include <string>
 
-class AutoOffers {
+#include "gui/EventListener.h"
+#include "gui/TimerListener.h"
+
+class Commodity;
+class InAppManager;
+class Widget;
+
+class AutoOffers : public EventListener, public TimerListener {
 public:
-    // The one manager, created on first use and kept until the program ends.
+    enum OfferBonusType { BonusNone = -1, BonusDiscount = 0, BonusInAppDiscountX2 = 1, BonusInAppManaX2 = 2 };
+
+    struct OfferWindow {
+        int64_t timeStart = 0;
+        int64_t timeEnd = 0;
+        bool isActive(int64_t now) const { return timeStart <= now && now <= timeEnd; }
+    };
+    struct OfferPreset {
+        int period = 0;
+        bool repeat = false;
+        std::string inapp_info_id;
+        int bonusType = BonusNone;
+    };
+
+    static const char* const kPresetsFile;    // "auto_offers_presets.xml" (resource folder)
+    static const char* const kStateFile;      // "auto_offers.xml" (alternative writable folder)
+    static const char* const kDoubleBonusBox;  // "message_box/message_box_inapp_bonus2.xml"
+    static const char* const kSuperSaleBox;    // "message_box/message_box_supersale.xml"
+
+    // The one object, created on first use and kept until the program ends.
     static AutoOffers& instance();
-
-    // True while the soonest running offer or the starter-kit bonus still has time left.
-    // No offer runs until the shop's offers are loaded.
-    bool hasOffers() const;
-    // Seconds left of the running offer that ends soonest, and of the starter-kit bonus;
-    // 0 while none runs.
-    int64_t getNearestOfferTimeLeft() const;
-    int64_t getStarterKitTimeLeft() const;
-    // Shows the box of the automatic offer "auto_offer_lt_100_mp" and answers true while that
-    // offer runs; false otherwise (always, until the shop's offers are loaded).
-    bool showLowManaOfferIfRunning();
-    // Whether a timed offer takes the purchase of the product defined under `key` over (no
-    // offer does until the offers are loaded).
-    bool interceptPurchase(const std::string& /*key*/) { return false; }
-    // The bonus type of the timed offer covering `key`; -1 while none does.
-    int getOfferBonusType(const std::string& /*key*/) const { return -1; }
-
+    ~AutoOffers() override;
     AutoOffers(const AutoOffers&) = delete;
     AutoOffers& operator=(const AutoOffers&) = delete;
 
+    // Modes, presets, state file, the endless 5-second timer on the application's scheduler
+    // and the four subscriptions ("event_artifact_creation", "event_step_next_episode",
+    // "event_game_complete", "event_inapp_buy"). Main thread.
+    void init();
+    void refreshModes();
+    // Opens an offer of auto-offer mode (see the rules above); true when it opened.
+    bool tryStartOffer(const std::string& id, bool showBox);
+    // The low-mana offer "auto_offer_lt_100_mp" with "..._mp3" to "..._mp6" (no boxes) and one box.
+    bool startLowManaOffer();
+    // Queues the offer's box: a double-bonus box in auto-offer mode (for the low-mana offer with
+    // "inapp4", else for a mana-x2 preset's product), a super-sale box in super-sale mode.
+    void showOfferBox(const std::string& id);
+    // Asked by the purchase manager before a purchase of the product defined under `key`;
+    // true when a super-sale offer took the press over (nothing may be bought).
+    bool interceptPurchase(const std::string& key);
+    // Opens the super-sale offer of `key`; true when it opened.
+    bool startOfferOnPurchase(const std::string& key);
+
+    // 2 while an active mana-x2 offer covers the product key and its "_x2" twin is set; else -1.
+    int getOfferBonusType(const std::string& key) const;
+    // Super-sale mode: the end of the key's offer; 0 otherwise or without one.
+    int64_t getOfferEndTime(const std::string& key) const;
+    // key + "_x2" in auto-offer mode with "inapp_mulx2_bonuses_enabled", else the key.
+    std::string x2ProductKey(const std::string& key) const;
+    // "x2_" + name in auto-offer mode with "inapp_mulx2_bonuses_enabled", else the name.
+    std::string x2PackName(const std::string& name) const;
+    // The discount percent of a commodity (negative: cheaper); 0 outside auto-offer mode.
+    int getShopDiscount(const Commodity& commodity) const;
+    // Seconds to the soonest end among the counted active offers; 0 when none counts.
+    int64_t getNearestOfferTimeLeft() const;
+    // An offer or the starter-kit bonus has time left.
+    bool hasOffers() const;
+    // Shows the low-mana offer's box and answers true while that offer is active.
+    bool showLowManaOfferIfRunning();
+
+    bool onEvent(Event* event) override;
+    // The 5-second check.
+    void onTimer(double& elapsed) override;
+
+    // Inspection.
+    bool isEnabled() const { return enabled_; }
+    bool isSuperSaleEnabled() const { return superSaleEnabled_; }
+    bool isSweepDone() const { return sweepDone_; }
+    const std::map<std::string, OfferWindow>& getRunningOffers() const { return runningOffers_; }
+    const std::map<std::string, OfferPreset>& getPresets() const { return presets_; }
+    // The preset of an id; an unusable one (period 0, no product, no bonus) when none.
+    OfferPreset getPreset(const std::string& id) const;
+    // Reads presets from a document's text (the map is emptied first).
+    void loadPresetsText(const std::string& text);
+    static std::string stateFilePath();
+
+    // The shop entry's countdown class lives with the screens: they install how a countdown
+    // named "timer" is restarted at an end time. Without it the countdown is left alone.
+    using EntryTimerStart = void (*)(Widget* timer, int64_t endTime);
+    static void setEntryTimerStart(EntryTimerStart start);
+    // The opened-element count of the rules and the bonus boxes (the game flow's main
+    // progress unless set; tests).
+    using OpenedCount = uint32_t (*)();
+    static void setOpenedCount(OpenedCount count);
+    static uint32_t openedElements();
+
 private:
     AutoOffers() = default;
+    void loadPresets();
+    void loadState();
+    void saveState() const;
+    // Opens (or reopens) the window of an id now; false when the preset forbids it.
+    bool openWindow(const std::string& id, const OfferPreset& preset);
+    void sweepShop();
+    void superSaleBought(Event* event);
+    bool isActive(const std::string& id, int64_t now) const;
+    const OfferPreset& presetOf(const std::string& id) const;
+
+    bool enabled_ = false;
+    bool superSaleEnabled_ = false;
+    bool sweepDone_ = false;
+    std::map<std::string, OfferWindow> runningOffers_;
+    std::map<std::string, OfferPreset> presets_;
 };

@@ -148,8 +148,23 @@ const InAppManager::Product* InAppManager::getProductById(const std::string& id)
     return it == products_.end() ? nullptr : &it->second;
 }
 
+std::string InAppManager::offerKey(const std::string& key) {
+    Config* config = Commodity::config();
+    if (config && config->getBool("inapp_mulx2_bonuses_enabled") && AutoOffers::instance().getOfferBonusType(key) == 2)
+        return key + "_x2";
+    return key;
+}
+
 const InAppManager::Product* InAppManager::getProductByKey(const std::string& key) const {
     if (key.empty()) return nullptr;
+    // during a mana-x2 offer the product of the key's "_x2" twin is sold in its place
+    const std::string offered = offerKey(key);
+    if (offered != key) {
+        for (const std::string& id : productList_) {
+            const Product* product = getProductById(id);
+            if (product && product->key == offered) return product;
+        }
+    }
     for (const std::string& id : productList_) {
         const Product* product = getProductById(id);
         if (product && product->key == key) return product;
@@ -185,6 +200,14 @@ InAppManager::ProductBonus InAppManager::getProductBonus(const Product& product)
         bonus.pack = ownPack;
         bonus.endTime = own.endTime;
     }
+    // the bonus of a running automatic action
+    const AutoAction* actions = AutoAction::instance();
+    const AutoAction::ActionData* action = actions ? actions->findAction(product.id) : nullptr;
+    if (!bonus.pack && !product.price.empty() && action && registry) {
+        bonus.pack = registry->getBonusPack(action->bonusPackName());
+        const uint32_t timeout = config->hasKey("auto_action_timeout") ? config->getUInt("auto_action_timeout") : 7200;
+        bonus.endTime = int64_t(action->startTime) + int64_t(timeout);
+    }
     return bonus;
 }
 
@@ -211,6 +234,13 @@ std::string InAppManager::getBonusOfferProduct(bool allowStarterKit) const {
         }
     }
     return chosen;
+}
+
+void InAppManager::reload() {
+    Config* config = Commodity::config();
+    if (config) registerHandlers(*config);
+    load();
+    if (config) loadProducts(*config);
 }
 
 bool InAppManager::isPending(const std::string& id) const {
@@ -251,7 +281,11 @@ bool InAppManager::buy(const std::string& id) {
     std::string target = id;
     if (const Product* product = getProductById(id)) {
         if (const Product* offered = getProductByKey(product->key)) target = offered->id;
-        if (AutoOffers::instance().interceptPurchase(product->key)) return true;
+        if (AutoOffers::instance().interceptPurchase(product->key)) {
+            // the offer's box answers the press: nothing waits for the store
+            if (WaitScreen* wait = WaitScreen::current()) wait->hide();
+            return true;
+        }
     }
     Device* device = Device::instance();
     Config* config = Commodity::config();
@@ -345,7 +379,7 @@ void InAppManager::removePending(const std::string& productId) {
             removed = true;
         }
     }
-    if (removed) AutoAction::onPurchaseAnswer(productId);
+    if (removed && AutoAction::instance()) AutoAction::instance()->onPurchaseAnswer(productId);
 }
 
 std::string InAppManager::errorText(const std::string& error) {

@@ -58,7 +58,12 @@ public:
 
     // Null when the manager has no product of that id (or the id is empty).
     const Product* getProductById(const std::string& id) const;
-    // The product defined under that configuration key; null when none.
+    // The key whose product is sold for `key`: key + "_x2" while a mana-x2 timed offer covers
+    // the key ("inapp_mulx2_bonuses_enabled" on), else the key.
+    static std::string offerKey(const std::string& key);
+    // Set-up again (a timed offer changed the products): handlers, records, products.
+    void reload();
+    // The product defined under offerKey(key), else under the key itself; null when none.
     const Product* getProductByKey(const std::string& key) const;
     // The bonus of a product: the pack its "bonus" member names (the commodity registry's)
     // and its end ("bonusEndTime"; for the starter kit the end of the starter-kit offer).

@@ -1,13 +1,67 @@
 #include "shop/MessageBoxShowInAppBonus.h"
 
+#include <cstdlib>
+
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
+#include "game/Commodities.h"
+#include "game/GameModule.h"
+#include "gui/Label.h"
+#include "shop/AutoOffers.h"
+#include "shop/InAppManager.h"
+#include "shop/MessageBoxX2.h"
 #include "utils/StringUtils.h"
+
+namespace {
+
+// The number of a key "inapp" + 0..19; -1 for any other key.
+int inAppBonusKeyNumber(const std::string& key) {
+    if (key.compare(0, 5, "inapp") != 0 || key.size() < 6 || key.size() > 7) return -1;
+    int number = 0;
+    for (size_t i = 5; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9') return -1;
+        number = number * 10 + (key[i] - '0');
+    }
+    if (key.size() == 7 && key[5] == '0') return -1;
+    return number <= 19 ? number : -1;
+}
+
+InAppManager* inAppBonusManager() {
+    Application* app = Application::instance();
+    GameModule* module = app ? GameModule::find(*app) : nullptr;
+    return module ? module->getInAppManager() : nullptr;
+}
+
+}  // namespace
 
 MessageBoxShowInAppBonus::MessageBoxShowInAppBonus(const std::string& layoutFile) : JMessageBox(layoutFile) {}
 
 MessageBoxShowInAppBonus::~MessageBoxShowInAppBonus() = default;
+
+BonusPack* MessageBoxShowInAppBonus::chooseBonus() {
+    InAppManager* manager = inAppBonusManager();
+    if (!manager) return nullptr;
+    const std::vector<std::string> ids = manager->getProductList();
+    BonusPack* chosen = nullptr;
+    int chosenNumber = -1;
+    for (const std::string& id : ids) {
+        const InAppManager::Product* product = manager->getProductById(id);
+        if (!product) continue;
+        BonusPack* pack = manager->getProductBonus(*product).pack;
+        if (!pack) continue;
+        const int number = inAppBonusKeyNumber(product->key);
+        if (!chosen || (chosenNumber >= 0 && number > chosenNumber)) {
+            chosen = pack;
+            chosenNumber = number;
+        }
+    }
+    return chosen;
+}
+
+std::string MessageBoxShowInAppBonus::panelName(int mana, int gray, int dotted) {
+    return std::string(1, dotted != 0 ? '1' : '0') + (gray != 0 ? '1' : '0') + (mana != 0 ? '1' : '0');
+}
 
 bool MessageBoxShowInAppBonus::shouldShow() {
     Device* device = Device::instance();
@@ -15,6 +69,34 @@ bool MessageBoxShowInAppBonus::shouldShow() {
     Application* app = Application::instance();
     Config* config = app ? app->getConfig() : nullptr;
     if (!config || !config->getBool("messagebox_inapp_bonus_show")) return false;
-    // no product record carries a bonus pack until the shop's products are loaded
-    return false;
+    if (!inAppBonusManager()) return false;
+    const uint32_t opened = AutoOffers::openedElements();
+    if (opened < 8) return false;
+    const BonusPack* bonus = chooseBonus();
+    if (!bonus) return false;
+    if (bonus->name.find("tarter") != std::string::npos && opened < 15) return false;
+    return bonus->getAmountOf("mana") != 0 || bonus->getAmountOf("gray") != 0 || bonus->getAmountOf("dotted") != 0;
 }
+
+void MessageBoxShowInAppBonus::prepare() {
+    const Watch self = watch();
+    JMessageBox::prepare();
+    if (!self) return;
+    setButtonDelegate(this, true);
+    if (!isXmlLoaded()) return;
+    const BonusPack* bonus = chooseBonus();
+    const int mana = bonus ? bonus->getAmountOf("mana") : 0;
+    const int gray = bonus ? bonus->getAmountOf("gray") : 0;
+    const int dotted = bonus ? bonus->getAmountOf("dotted") : 0;
+    Widget* panel = findChild(panelName(mana, gray, dotted), true);
+    if (!panel) return;
+    panel->setVisible(true);
+    panel->setConditionVisible(true);
+    const std::string manaText = std::to_string(mana);
+    for (const char* name : {"mana_amount", "mana_amount_shadow"})
+        if (Label* label = findLabel(panel, name, true)) label->setText(false, manaText);
+    if (Label* label = findLabel(panel, "gray_time", true)) label->setText(false, std::to_string(gray) + "h");
+    if (Label* label = findLabel(panel, "dotted_time", true)) label->setText(false, std::to_string(dotted) + "h");
+}
+
+void MessageBoxShowInAppBonus::buttonClicked(JButton* button) { MessageBoxX2::dismissToShop(*this, button); }

@@ -5,11 +5,53 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "ChildProcess.h"
 
-ReagentFolder::ReagentFolder(const std::string& windowed) {
-    if (symlink((std::string(QZ_SOURCE_DIR) + "/data").c_str(), dir.file("data").c_str()) != 0) ok = false;
+namespace {
+
+// The lines of the demo's settings that switch the timed offers on (and give the player the
+// mana that opens one at once).
+bool reagentFolderOfferLine(const std::string& line) {
+    static const char* const kKeys[] = {"initgame_params_mana", "auto_offers_enabled", "inapp_mulx2_bonuses_enabled",
+                                        "inapp4_x2", "auto_action_enable", "messagebox_inapp_bonus_show"};
+    for (const char* key : kKeys) {
+        const std::string prefix = std::string(key) + " ";
+        if (line.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+}
+
+// "data" as the demo's folder entry by entry, with the settings file without the offers' lines.
+bool linkDataWithoutOffers(const TempDir& dir) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(QZ_SOURCE_DIR) / "data";
+    std::error_code error;
+    fs::create_directory(dir.file("data"), error);
+    if (error) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "config.txt") continue;
+        if (symlink(entry.path().c_str(), dir.file("data/" + name).c_str()) != 0) return false;
+    }
+    std::ifstream in(source / "config.txt");
+    std::ofstream out(dir.file("data/config.txt"));
+    std::string line;
+    while (std::getline(in, line))
+        if (!reagentFolderOfferLine(line)) out << line << "\n";
+    return !error && in.eof() && out.good();
+}
+
+}  // namespace
+
+ReagentFolder::ReagentFolder(const std::string& windowed, OfferSettings offers) {
+    if (offers == kWithOffers) {
+        if (symlink((std::string(QZ_SOURCE_DIR) + "/data").c_str(), dir.file("data").c_str()) != 0) ok = false;
+    } else if (!linkDataWithoutOffers(dir)) {
+        ok = false;
+    }
     const char* old = std::getenv("QZ_REGISTRY_FILE");
     hadRegistry_ = old != nullptr;
     if (old) oldRegistry_ = old;

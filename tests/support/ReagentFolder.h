@@ -10,10 +10,17 @@
 // A working folder with the data and its own settings file: the program writes its settings,
 // configuration and saves there, not into the source tree. The settings file is named by
 // QZ_REGISTRY_FILE while the folder lives.
+//
+// The demo's settings ("data/config.txt") switch the timed offers on and start a player with
+// mana enough for one, whose box then shows over any page after five seconds. A folder gives
+// the program those settings only when asked (kWithOffers); otherwise its "data" holds the
+// demo's data with a "config.txt" that leaves the offers' lines out (kWithoutOffers), so a test
+// of another page plays on as before the offers.
 class ReagentFolder {
 public:
+    enum OfferSettings { kWithoutOffers, kWithOffers };
     // windowed: the value of the setting "Windowed", or "" for no setting at all
-    explicit ReagentFolder(const std::string& windowed);
+    explicit ReagentFolder(const std::string& windowed, OfferSettings offers = kWithoutOffers);
     ~ReagentFolder();
     ReagentFolder(const ReagentFolder&) = delete;
     ReagentFolder& operator=(const ReagentFolder&) = delete;

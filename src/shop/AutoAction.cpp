@@ -1,0 +1,247 @@
+#include "shop/AutoAction.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/Device.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "game/GameModule.h"
+#include "gui/EventDispatcher.h"
+#include "ofLog.h"
+#include "shop/InAppManager.h"
+#include "utils/XmlUtils.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
+
+namespace {
+
+AutoAction* g_autoActionsInstance = nullptr;
+
+uint32_t actionConfigUInt(const char* key, uint32_t fallback) {
+    Config* config = Commodity::config();
+    if (!config || !config->hasKey(key)) return fallback;
+    return config->getUInt(key);
+}
+
+uint32_t actionTimeout() { return actionConfigUInt("auto_action_timeout", 7200); }
+
+// The low 32 bits of the application's time stamp.
+uint32_t actionNow() { return uint32_t(uint64_t(Commodity::now())); }
+
+InAppManager* actionInAppManager() {
+    Application* app = Application::instance();
+    GameModule* module = app ? GameModule::find(*app) : nullptr;
+    return module ? module->getInAppManager() : nullptr;
+}
+
+void actionAssertMainThread() {
+    Application* app = Application::instance();
+    (void)app;
+    assert(!app || app->isMainThread());
+}
+
+bool actionContains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+const char* const AutoAction::kFileName = "auto_action.xml";
+
+bool AutoAction::ActionData::isActive(uint32_t now, uint32_t timeout) const {
+    // the end is computed in 64 bits, so a start close to the top of the range stays active
+    return startTime <= now && uint64_t(now) <= uint64_t(startTime) + timeout;
+}
+
+AutoAction::AutoAction() {
+    Config* config = Commodity::config();
+    std::string text = config ? config->getString("auto_action_info") : std::string();
+    if (text.empty()) text = "{}";
+    table_.reset(new JsonDocument(text));
+    load();
+}
+
+AutoAction::~AutoAction() {
+    if (g_autoActionsInstance == this) g_autoActionsInstance = nullptr;
+}
+
+AutoAction* AutoAction::instance() { return g_autoActionsInstance; }
+
+void AutoAction::setInstance(AutoAction* actions) { g_autoActionsInstance = actions; }
+
+bool AutoAction::isEnabled() {
+    Config* config = Commodity::config();
+    return config && config->getBool("auto_action_enable");
+}
+
+std::string AutoAction::filePath() {
+    Application* app = Application::instance();
+    return app ? app->documentPath(kFileName) : std::string(kFileName);
+}
+
+const AutoAction::ActionData* AutoAction::findAction(const std::string& productId) const {
+    if (productId.empty()) return nullptr;
+    for (const ActionData& action : actions_)
+        if (action.id == productId) return &action;
+    return nullptr;
+}
+
+void AutoAction::onPurchaseAnswer(const std::string& productId) {
+    actionAssertMainThread();
+    if (!isEnabled()) return;
+    InAppManager* manager = actionInAppManager();
+    const std::string chosen = chooseProduct(productId, manager);
+    if (chosen.empty()) return;
+    startAction(chosen, manager);
+}
+
+std::string AutoAction::chooseProduct(const std::string& answered, InAppManager* manager) const {
+    const JsonValue table = table_->getRoot();
+    if (table.getType() == JSON_OBJECT && table.childCount() > 0) {
+        const JsonValue member = table.getMember(answered);
+        return member.getType() == JSON_STRING ? member.asString() : std::string();
+    }
+    if (answered.empty() || !manager) return std::string();
+    const std::vector<std::string>& ids = manager->getProductList();
+    size_t start = ids.size();
+    if (actionContains(answered, "StarterKit")) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const InAppManager::Product* product = manager->getProductById(ids[i]);
+            if (product && !product->price.empty()) {
+                start = i;
+                break;
+            }
+        }
+    } else {
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == answered) {
+                start = i + 1;
+                break;
+            }
+    }
+    for (size_t i = start; i < ids.size(); ++i) {
+        const InAppManager::Product* product = manager->getProductById(ids[i]);
+        if (!product || product->price.empty()) continue;
+        if (findAction(product->id)) return std::string();
+        if (manager->getProductBonus(*product).pack) return std::string();
+        if (actionContains(product->id, "unlimited") || actionContains(product->id, "starterKit")) continue;
+        if (actionContains(product->id, "mana")) return product->id;
+    }
+    return std::string();
+}
+
+void AutoAction::startAction(const std::string& productId, InAppManager* manager) {
+    if (productId.empty()) return;
+    // one action per product: two would share one pack name, and the first to end would
+    // withdraw the pack of the other
+    if (findAction(productId)) return;
+    ActionData record;
+    record.id = productId;
+    record.startTime = actionNow();
+    const InAppManager::Product* byId = manager ? manager->getProductById(productId) : nullptr;
+    const InAppManager::Product* byKey = byId ? manager->getProductByKey(byId->key) : nullptr;
+    record.infoID = byKey ? byKey->key : std::string();
+    Commodities* registry = Commodities::instance();
+    BonusPack* pack = registry ? registry->getBonusPack(productId) : nullptr;
+    if (record.infoID.empty() || !pack || pack->items.empty()) return;
+    const double base = double(pack->items.front().amount);
+    const float percent = float(actionConfigUInt("auto_action_bonus_percent", 20));
+    const double amount = std::trunc(base / 100.0 * double(percent));
+    JsonDocument bonus(std::string("{\"name\":\"\",\"items\":[{\"name\":\"mana\",\"amount\":") +
+                       std::to_string(static_cast<long long>(amount)) + "}]}");
+    bonus.getMember("name").setString(record.bonusPackName());
+    record.bonus = bonus.toJson();
+    record.startTime = actionNow();
+    registry->addBonusPackJson(record.bonus);
+    actions_.push_back(record);
+    save();
+    EventDispatcher::instance().post("e_update_inapp_widget", this);
+}
+
+void AutoAction::update() {
+    const uint32_t now = actionNow();
+    const uint32_t timeout = actionTimeout();
+    bool removed = false;
+    Commodities* registry = Commodities::instance();
+    for (size_t i = 0; i < actions_.size();) {
+        if (actions_[i].isActive(now, timeout)) {
+            ++i;
+            continue;
+        }
+        if (!actions_[i].bonus.empty() && registry) registry->removeBonusPack(actions_[i].bonusPackName());
+        actions_.erase(actions_.begin() + std::ptrdiff_t(i));
+        removed = true;
+    }
+    if (!removed) return;
+    save();
+    EventDispatcher::instance().post("e_update_inapp_widget", this);
+}
+
+void AutoAction::load() {
+    if (!isEnabled()) return;
+    Device* device = Device::instance();
+    std::string text;
+    if (!device || !device->readFile(filePath(), text) || text.empty()) return;
+    TiXmlDocument document;
+    if (!parseXmlText(text, &document)) {
+        ofLog(OF_ERROR, "AutoAction: %s cannot be read", filePath().c_str());
+        return;
+    }
+    const TiXmlElement* root = document.RootElement();
+    const uint32_t now = actionNow();
+    const uint32_t timeout = actionTimeout();
+    Commodities* registry = Commodities::instance();
+    for (const TiXmlElement* element = root ? root->FirstChildElement("Action") : nullptr; element;
+         element = element->NextSiblingElement("Action")) {
+        ActionData record;
+        record.id = getXmlAttribute(element, "id", std::string());
+        record.infoID = getXmlAttribute(element, "infoID", std::string());
+        const TiXmlElement* start = element->FirstChildElement("StartTime");
+        record.startTime = start ? uint32_t(std::strtoul(getXmlText(start, "0").c_str(), nullptr, 10)) : 0;
+        const TiXmlElement* bonus = element->FirstChildElement("Bonus");
+        record.bonus = bonus ? getXmlText(bonus, std::string()) : std::string();
+        if (registry) registry->removeBonusPack(record.bonusPackName());
+        if (!record.isActive(now, timeout) || findAction(record.id)) continue;
+        if (registry && !record.bonus.empty()) registry->addBonusPackJson(record.bonus);
+        actions_.push_back(record);
+    }
+}
+
+void AutoAction::save() const {
+    TiXmlElement root("Actions");
+    for (const ActionData& action : actions_) {
+        TiXmlElement element("Action");
+        element.SetAttribute("id", action.id.c_str());
+        element.SetAttribute("infoID", action.infoID.c_str());
+        TiXmlElement start("StartTime");
+        start.InsertEndChild(TiXmlText(std::to_string(action.startTime).c_str()));
+        element.InsertEndChild(start);
+        TiXmlElement bonus("Bonus");
+        if (!action.bonus.empty()) bonus.InsertEndChild(TiXmlText(action.bonus.c_str()));
+        element.InsertEndChild(bonus);
+        root.InsertEndChild(element);
+    }
+    TiXmlDocument document;
+    document.InsertEndChild(root);
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    Device* device = Device::instance();
+    if (!device || !device->writeFile(filePath(), printer.Str()))
+        ofLog(OF_ERROR, "AutoAction: %s could not be written", filePath().c_str());
+}
+
+int64_t getStarterKitTimeLeft() {
+    const int64_t now = Commodity::now();
+    InAppManager* manager = actionInAppManager();
+    if (!manager) return 0;
+    const std::string id = manager->getBonusOfferProduct(true);
+    if (id.empty()) return 0;
+    const InAppManager::Product* byId = manager->getProductById(id);
+    const InAppManager::Product* product = byId ? manager->getProductByKey(byId->key) : nullptr;
+    if (!product) return 0;
+    const int64_t end = manager->getProductBonus(*product).endTime;
+    return end > now ? end - now : 0;
+}
