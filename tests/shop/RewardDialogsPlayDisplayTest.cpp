@@ -159,6 +159,13 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
         EXPECT_NE(stopped.nodes[static_cast<size_t>(stopped.find("countdown"))].text.find("Free spin in"), std::string::npos);
         rewardShot(session, "wheel_stopped");
         pauseMs(1000);
+        // won goods show in the reward box over the wheel: it is dismissed before the wheel is probed
+        WidgetTree box;
+        const int dismiss = rewardBoxButton(session, box, "bonus_content", "middle", std::chrono::seconds(10));
+        if (dismiss >= 0) {
+            session.click(box.nodes[static_cast<size_t>(dismiss)]);
+            pauseMs(1500);
+        }
         EXPECT_EQ(rewardSetting(settings, "fortune_spin_count", "0"), "1");
         // the sector under the pointer has the won slot's colour
         const std::string won = rewardWonSlot(rewardSetting(settings, "fortune_save_counter", ""));
