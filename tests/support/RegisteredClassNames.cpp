@@ -241,7 +241,7 @@ const std::set<std::string> kPending = {
     // tutorial conditions, remote notifications, social handlers, bonus handlers
     "remote_notification_r", "remote_notification_reminder", "remote_notification_n",
     "remote_notification_news", "remote_notification_b", "remote_notification_bonus",
-    "facebook", "bonus_subscribe", "bonus_install",
+    "bonus_subscribe", "bonus_install",
     // this title's classes
     // the mini game
     "RPGPlayer", "RPGEnemy", "RPGEnemyBoss", "RPGItemChest",
