@@ -67,7 +67,7 @@ std::string encipherConfigValueWithKey(const std::string& text, const std::strin
     EVP_CIPHER_CTX_free(context);
     std::fill(plain.begin(), plain.end(), 0);
     if (!ok) return std::string();
-    return base64Encode(out.data(), static_cast<std::size_t>(written + tail));
+    return base64Encode(out.data(), static_cast<std::size_t>(written) + static_cast<std::size_t>(tail));
 }
 
 std::string encipherConfigValue(const std::string& text) {
