@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/SocialHandler.h"
 #include "gui/EffectorWidget.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/JAniFrame.h"
@@ -46,6 +47,7 @@ bool isOfFamily(im::FactoryObject* object, Family family) {
         case Family::TitleGame: return dynamic_cast<ITesselGame*>(object) != nullptr;
         case Family::Achievements: return dynamic_cast<IAchievementsChecker*>(object) != nullptr;
         case Family::RpgPrototype: return dynamic_cast<rpg::RPGObjectInfo*>(object) != nullptr;
+        case Family::Social: return dynamic_cast<SocialHandler*>(object) != nullptr;
         case Family::Other: return false;
     }
     return false;
@@ -177,7 +179,7 @@ const std::vector<Name> kRemoteNotifications = {
     {"remote_notification_b", F::Other}, {"remote_notification_bonus", F::Other},
 };
 
-const std::vector<Name> kSocialHandlers = {{"facebook", F::Other}};
+const std::vector<Name> kSocialHandlers = {{"facebook", F::Social}};
 
 const std::vector<Name> kTitle = {
     {"current_game", F::TitleGame}, {"achievements_checker", F::Achievements},

@@ -28,6 +28,7 @@ enum class Family {
     TitleGame,     // this title's game object
     Achievements,  // this title's achievement rules
     RpgPrototype,  // a prototype of the mini game's data base
+    Social,        // a social network's request handler
     Other,  // families whose base class is not in the engine yet (only pending names)
 };
 

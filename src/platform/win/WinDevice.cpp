@@ -252,8 +252,9 @@ void WinDevice::startLogin(SocialHandler* handler) {
         handler->disconnect();
         return;
     }
-    loginOpener_(address, handler, title);
+    // the game window steps aside first: a login that fails at once brings it back
     minimizeWindow();
+    loginOpener_(address, handler, title);
 }
 
 // --- prices and purchases ----------------------------------------------------------------
