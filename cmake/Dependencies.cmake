@@ -3,7 +3,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(Poco REQUIRED COMPONENTS Foundation Net NetSSL Util XML)
-# OpenSSL itself: the test peer makes its certificates at run time
+# OpenSSL itself: the test peer makes its certificates at run time, and the settings cipher
+# enciphers the social login with it
 find_package(OpenSSL REQUIRED)
 
 pkg_check_modules(QZ_PKG REQUIRED IMPORTED_TARGET
@@ -20,6 +21,7 @@ target_link_libraries(qz_deps INTERFACE
   PkgConfig::QZ_PKG
   ${FREEIMAGE_LIBRARY}
   Poco::Foundation Poco::Net Poco::NetSSL Poco::Util Poco::XML
+  OpenSSL::Crypto
   OpenGL::GL
   Threads::Threads
   ${CMAKE_DL_LIBS})

@@ -2,6 +2,7 @@
 // The records of the HTTP client: a request (form), an outcome (response) and the
 // interface that receives outcomes.
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ofxHttpForm {
     // The longest answer body taken; a longer one ends the request as a failure while it is
     // received. 0: the transport's own limit (XmlHttpTransport::kMaxBodyBytes).
     std::size_t maxBodyBytes = 0;
+    // Extra request headers (for example "Authorization"), sent as they are; a name or value
+    // with a line break is not sent.
+    std::map<std::string, std::string> headers;
 
     // Field names and values are raw text: the client encodes them once, when it builds
     // the query or the form body.

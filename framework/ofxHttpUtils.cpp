@@ -242,6 +242,22 @@ void ofxHttpUtils::runWorker() {
     }
 }
 
+namespace {
+
+// The form's extra headers without those a line break would split.
+std::map<std::string, std::string> safeHeaders(const ofxHttpForm& form) {
+    std::map<std::string, std::string> headers;
+    for (const auto& header : form.headers) {
+        if (header.first.empty() || header.first.find_first_of("\r\n:") != std::string::npos ||
+            header.second.find_first_of("\r\n") != std::string::npos)
+            continue;
+        headers.insert(header);
+    }
+    return headers;
+}
+
+}  // namespace
+
 void ofxHttpUtils::runQueued(Queued& item, RequestForwarder& forwarder) {
     Poco::Net::Context::Ptr tls;
     {
@@ -257,7 +273,7 @@ void ofxHttpUtils::runQueued(Queued& item, RequestForwarder& forwarder) {
     XmlHttpTransport transport(tls);
     transport.setControl(item.control);
     transport.setMaxBodyBytes(item.form.maxBodyBytes);
-    transport.send(OFX_HTTP_GET, buildUrl(item.form), {}, std::string(), &forwarder);
+    transport.send(OFX_HTTP_GET, buildUrl(item.form), safeHeaders(item.form), std::string(), &forwarder);
     forwarder.item = nullptr;
 }
 
@@ -325,6 +341,8 @@ void ofxHttpUtils::postForm(Queued& item) {
 
         Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_POST, path,
                                        Poco::Net::HTTPMessage::HTTP_1_1);
+        for (const auto& header : safeHeaders(form))
+            request.set(header.first, header.second);
         Poco::Net::HTMLForm html(Poco::Net::HTMLForm::ENCODING_URL);
         for (std::size_t i = 0; i < form.formIds.size(); ++i)
             html.add(form.formIds[i], i < form.formValues.size() ? form.formValues[i] : std::string());

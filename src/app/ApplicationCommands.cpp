@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
+#include "app/GameServices.h"
 #include "gui/DialogManager.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
@@ -139,8 +140,7 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         return false;
     }
     if (name == "social_connect") {
-        // the social request queue is not part of this build; nothing connects
-        if (!params.empty()) ofLog(OF_NOTICE, "social_connect %s: no social services", params[0].c_str());
+        if (!params.empty() && gameServices_) gameServices_->connectSocialNetwork(params[0]);
         return false;
     }
     if (name == "invite") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/SocialAccount.h"
 #include "app/Config.h"
 #include "app/Device.h"
 #include "gui/DialogManager.h"
@@ -226,6 +227,8 @@ bool Application::isRemotelySettableKey(const std::string& key) {
     };
     for (const char* own : kPlayerKeys)
         if (key == own) return false;
+    // nor the social network's addresses
+    if (SocialAccount::isSocialAddressKey(key)) return false;
     // commodity balances ("initgame_params_<commodity>" and "..._buy"); the few parameters
     // under that prefix stay the server's
     static const char* const kServerParams[] = {

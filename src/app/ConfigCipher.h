@@ -13,3 +13,10 @@ std::string decipherConfigValue(const std::string& base64Text);
 // byte outside the alphabet); whole 16-byte blocks of the first n bytes deciphered in CBC
 // mode with a zero vector; the result is cut at the first zero byte.
 std::string decipherConfigValueWithKey(const std::string& base64Text, const std::string& key);
+
+// The other way: the text zero-padded to whole 16-byte blocks (at least one), enciphered in
+// CBC mode with a zero vector, as Base64. Empty for a key of another length. A text holding a
+// zero byte reads back only up to it.
+std::string encipherConfigValueWithKey(const std::string& text, const std::string& key);
+// The same with the shared secret; empty (and one log line) without a usable secret.
+std::string encipherConfigValue(const std::string& text);

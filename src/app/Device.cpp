@@ -200,7 +200,9 @@ void Device::setInstance(Device* device) {
 void Device::setSocialHandlerCreator(SocialHandlerCreator creator) { gSocialCreator.store(creator); }
 SocialHandler* Device::createSocialHandler(const std::string& name) {
     SocialHandlerCreator creator = gSocialCreator.load();
-    return creator ? creator(name) : nullptr;
+    if (creator) return creator(name);
+    // the handler registered under the name (any letter case); another class gives null
+    return im::FactoryObject::create<SocialHandler>(name);
 }
 void Device::setGameOverProbe(GameOverProbe probe) { gGameOverProbe.store(probe); }
 void Device::setLanguageCountProbe(LanguageCountProbe probe) { gLanguageCountProbe.store(probe); }
@@ -308,7 +310,10 @@ bool Device::hasTwitterSupport() { return false; }
 bool Device::hasFacebookSupport() { return false; }
 bool Device::hasGooglePlusSupport() { return false; }
 bool Device::hasSystemShareSupport() { return false; }
-void Device::loginSocial(SocialHandler*) {}
+void Device::loginSocial(SocialHandler* handler) {
+    // no login on this device: the login ends at once without success (the request finishes)
+    if (handler) handler->disconnect();
+}
 bool Device::hasSocialNetwork() { return false; }
 bool Device::hasSystemAchievementsScreen() { return false; }
 bool Device::hasSystemLeaderboardsScreen() { return false; }

@@ -179,6 +179,7 @@ public:
     virtual bool hasFacebookSupport();
     virtual bool hasGooglePlusSupport();
     virtual bool hasSystemShareSupport();
+    // Opens the login for the handler; here, with no login, it ends at once (disconnect).
     virtual void loginSocial(SocialHandler* handler);
     virtual bool hasSocialNetwork();
     virtual bool hasSystemAchievementsScreen();
@@ -263,8 +264,9 @@ public:
     static Device* instance();
     static void setInstance(Device* device);
 
-    // Creates a social handler by name (the class factory's typed creation); the caller
-    // deletes it. Installed at start-up; without it no handler can be created.
+    // Creates the social handler registered by name with the class factory (an object of
+    // another class is deleted, an unknown name gives null); the caller deletes it. A creator
+    // set here (tests) takes the factory's place.
     using SocialHandlerCreator = SocialHandler* (*)(const std::string& name);
     static void setSocialHandlerCreator(SocialHandlerCreator creator);
     static SocialHandler* createSocialHandler(const std::string& name);

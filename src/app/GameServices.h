@@ -17,4 +17,7 @@ public:
     // grants nothing) for the amount of the named commodity, cut to what one item of a pack
     // may hold; false when there is no such commodity.
     virtual bool showCommodityReward(const std::string& title, const std::string& name, uint32_t amount) = 0;
+    // Queues a connection request of the social network (the command "social_connect");
+    // nothing by default.
+    virtual void connectSocialNetwork(const std::string& network) { (void)network; }
 };

@@ -1,43 +1,91 @@
 #pragma once
-// A social network's login and request handler, as the device sees it: its name
-// ("facebook", "twitter", ...), whether the player is connected, and the text members of
-// its JSON data (the login address is the member "url").
-#include <functional>
+// One request to a social network and the handler that runs it.
+//
+// A request is a SocialAction record; a SocialHandler (made by network name through the class
+// factory, see Device::createSocialHandler) carries one record and its callback, runs when it
+// reaches the head of the social request queue and stays the queue's current request until it
+// finishes. To finish a handler is to hand it back to the queue (finish()), which deletes it
+// and starts the next request; after that call the handler no longer exists.
+//
+// The queue lives in a higher layer: it installs itself with setFinisher. Without a finisher
+// a finished handler deletes itself.
 #include <string>
 
-// One request to a social network handler: seven texts, all empty at first. The forms in use:
-// network + action "connect" or "disconnect"; network + text + action "share"; network + text
-// + picture + link + action "share". extra1 and extra2 stay empty in all of them.
+#include "gui/FactoryObject.h"
+#include "utils/json/JsonDocument.h"
+
+// Seven texts, in this order: the handler's network ("facebook", "twitter", "googleplus",
+// "ms_share"); the message (the post text of "share", the JSON parameter text of "opengraph",
+// the page id of "check_like"); the picture and the link of a post ("check_like": the page
+// reference looked up); the action ("share", "connect", "disconnect", "opengraph", "score",
+// "check_like"); the result ("score": the score in decimal; "check_like": "true" or "false");
+// a tag of the caller's own that handlers never read.
 struct SocialAction {
-    std::string network;  // class name of the handler that runs it ("facebook", "twitter", ...)
-    std::string text;     // message of a post
-    std::string picture;  // address of the post's picture
-    std::string link;     // address the post links to
-    std::string action;   // "share", "connect", "disconnect"
-    std::string extra1;
-    std::string extra2;
+    std::string network;
+    std::string message;
+    std::string picture;
+    std::string link;
+    std::string action;
+    std::string result;
+    std::string tag;
+
+    SocialAction() = default;
+    // action "disconnect"
+    explicit SocialAction(std::string networkName);
+    // action "share"
+    SocialAction(std::string networkName, std::string text);
+    // action "share"
+    SocialAction(std::string networkName, std::string text, std::string pictureUrl, std::string linkUrl);
 };
 
-class SocialHandler {
+// Called when a request ended: the record, failed (0 success, 1 failure) and a text (empty on
+// success, else a short reason: "disconnected", "some error", "invalid link" or the HTTP
+// reason text). Null is allowed everywhere.
+typedef void (*SocialCallback)(const SocialAction& action, int failed, const std::string& text);
+
+class SocialHandler : public im::FactoryObject {
 public:
-    virtual ~SocialHandler() = default;
-    virtual std::string getName() const = 0;
-    virtual bool isConnected() const = 0;
-    // A text member of the handler's data; the empty text when it has none.
-    virtual std::string getDataString(const std::string& member) const = 0;
-    // Ends the connection (a handler with stored tokens forgets them); `interactive` is false
-    // when the player switched the network off in the options. Nothing by default.
-    virtual void disconnect(bool interactive) { (void)interactive; }
-    // (handler, error flag, status text) of a finished request.
-    using Completion = std::function<void(SocialHandler* handler, bool error, const std::string& status)>;
-    // Gives the handler its request; the completion (may be empty) runs when it finished.
-    virtual void setAction(const SocialAction& action, Completion completion) {
-        action_ = action;
-        completion_ = std::move(completion);
-    }
+    typedef void (*Finisher)(SocialHandler* handler);
+
+    SocialHandler();
+    ~SocialHandler() override;
+    SocialHandler(const SocialHandler&) = delete;
+    SocialHandler& operator=(const SocialHandler&) = delete;
+
+    // Copies the record and keeps the callback.
+    virtual void setAction(const SocialAction& action, SocialCallback callback);
+    // "share" calls share, "connect" calls connect; any other action finishes at once.
+    virtual void execute();
+    virtual void share();
+    virtual void connect();
+    // Forgets the login; does not finish. Nothing here.
+    virtual void logout(SocialCallback callback);
+    // The login window took a token (or a verifier); the handler goes on. Nothing here.
+    virtual void completeLogin();
+    // The login ended without success. Finishes here.
+    virtual void disconnect();
+    virtual bool isConnected() const;
+    virtual std::string getUserId();
+    // Calls the callback (when set) with failed = 1 and the text.
+    virtual void reportFailure(const std::string& text);
+
+    // The network whose login this handler needs: the record's network.
+    virtual std::string getName() const { return action_.network; }
+
     const SocialAction& getAction() const { return action_; }
+    SocialCallback getCallback() const { return callback_; }
+    // Parameters exchanged with a login window ("url", "oauth_verifier").
+    JsonDocument& getParams() { return params_; }
+
+    // Hands the handler back to the queue; the handler is gone afterwards.
+    void finish();
+    static void setFinisher(Finisher finisher);
 
 protected:
+    // Calls the callback when one is set.
+    void notify(int failed, const std::string& text) const;
+
+    JsonDocument params_;
     SocialAction action_;
-    Completion completion_;
+    SocialCallback callback_ = nullptr;
 };

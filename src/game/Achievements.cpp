@@ -17,6 +17,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/SchedulerTime.h"
 #include "ofLog.h"
+#include "online/SocialManager.h"
 #include "utils/AtomicFile.h"
 
 namespace {
@@ -204,6 +205,7 @@ void AchievementsMng::unlock(const std::string& id, int32_t delay) {
     }
     achievement->done = true;
     postAchievement(this, achievement);
+    SocialManager::instance().postAchievement(id);
     // a listener may have reloaded the achievements: look the record up again
     achievement = find(id);
     if (!achievement) return;

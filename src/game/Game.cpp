@@ -14,6 +14,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "ofLog.h"
+#include "online/SocialManager.h"
 #include "ofUtils.h"
 #include "utils/Random.h"
 #include "utils/StringUtils.h"
@@ -480,10 +481,13 @@ void Game::unlock() {
 bool Game::isOpenable() const { return openable_ || (episode_ && episode_->canOpen); }
 
 void Game::setComplete(bool complete) {
-    // the social layer's completion notice ("episode", "puzzle" or "quest" with the episode's
-    // "openGraphId") joins when the social requests exist
     completed_ = complete;
+    // the social network hears of it when the game names its Open Graph object
     if (complete) {
+        auto openGraphId = properties().find("openGraphId");
+        const std::string type = getType();
+        if (openGraphId != properties().end() && !openGraphId->second.empty() && !type.empty())
+            SocialManager::instance().postCompletion(type, openGraphId->second);
         post("event_check_achievement", this);
         post("event_game_complete", this, this);
     }

@@ -11,6 +11,7 @@
 #include "gui/FactoryObject.h"
 #include "gui/WidgetXmlSymbolResolver.h"
 #include "online/DynamicImage.h"
+#include "online/FaceBookHandler.h"
 #include "shop/AutoOffers.h"
 #include "shop/ChestButton.h"
 #include "shop/FirstVisitBonus.h"
@@ -48,7 +49,7 @@ void registerConditionClasses() {
 
 void registerRemoteNotificationClasses() {}
 
-void registerSocialHandlerClasses() {}
+void registerSocialHandlerClasses() { IM_REGISTER_CLASS("facebook", FaceBookHandler); }
 
 void registerGameClasses() {
     IM_REGISTER_CLASS("Game", Game);

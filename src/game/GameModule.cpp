@@ -1,5 +1,7 @@
 #include "game/GameModule.h"
 
+#include "online/SocialManager.h"
+
 #include <stdexcept>
 
 #include "app/Application.h"
@@ -16,6 +18,7 @@
 #include "game/SaveConverterCommon.h"
 #include "game/TesselGame.h"
 #include "game/TitleClasses.h"
+#include "online/SocialManager.h"
 #include "gui/Event.h"
 #include "gui/FactoryObject.h"
 #include "gui/JEvent.h"
@@ -218,3 +221,5 @@ void installGameModule(Application& app) {
     app.setGameServices(module.get());
     app.addModule(std::move(module));
 }
+
+void GameModule::connectSocialNetwork(const std::string& network) { SocialManager::instance().connect(network, nullptr); }

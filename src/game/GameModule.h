@@ -81,6 +81,7 @@ public:
     std::size_t openedElementsOfCurrentGame() override;
     bool addCommodity(const std::string& name, uint32_t amount) override;
     bool showCommodityReward(const std::string& title, const std::string& name, uint32_t amount) override;
+    void connectSocialNetwork(const std::string& network) override;
 
     // DialogDelegate: the restore-purchases question.
     void dialogClosed(Dialog* dialog, int value) override;

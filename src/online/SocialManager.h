@@ -1,48 +1,99 @@
 #pragma once
-// The process-wide queue of social-network requests, as far as the screens need it: whether a
-// network's account is connected, a connection request whose completion may come on the
-// social request thread, and the sharing of a reaction on one network.
+// The process-wide queue of social-network requests and the texts the game shares.
 //
-// This build registers no network handler class, so no network is connected and every
-// connection completes at once, on the calling thread, with the error flag set and the status
-// "no_handler", and a shared reaction is only logged ("share NETWORK: ..."). A program or
-// test may publish a manager of its own (setInstance).
-#include <functional>
+// Every request is one SocialHandler (made by network name, Device::createSocialHandler) with
+// one SocialAction. Requests run strictly one at a time: a handler runs (execute) when it
+// reaches the head of the queue and stays current until it finishes (SocialHandler::finish,
+// which lands in finish here): the manager deletes it and runs the next one. A handler that
+// waits for an answer or for the login stays current, so later requests wait behind it.
+//
+// The lock guards the pending list and the current pointer only; execute is always called
+// after it was left, on the thread that enqueued or finished. A network without a handler
+// ("twitter", "googleplus", "ms_share" in this program) drops its requests without a callback.
+//
+// Tests of screens may publish a manager of their own (setInstance) that records requests.
+#include <deque>
 #include <string>
+#include <vector>
+
+#include "app/SocialHandler.h"
+#include "utils/Mutex.h"
 
 class LogicReactionInfo;
-class SocialHandler;
 
 class SocialManager {
 public:
-    // (network name, error flag, status text); may run on another thread.
-    using Completion = std::function<void(const std::string& network, bool error, const std::string& status)>;
+    SocialManager();
+    virtual ~SocialManager();
+    SocialManager(const SocialManager&) = delete;
+    SocialManager& operator=(const SocialManager&) = delete;
 
-    virtual ~SocialManager() = default;
-
-    // The published manager, else the built-in one.
+    // The published manager, else the one built-in queue (made on first use, never destroyed).
     static SocialManager& instance();
     // Publishes a manager (null: the built-in one again). Not owned.
     static void setInstance(SocialManager* manager);
 
-    // Creates the network's handler, asks it and deletes it; false without a handler.
-    virtual bool isConnected(const std::string& network);
-    // Asks the network's handler to connect; the completion runs when the request finished.
-    virtual void connect(const std::string& network, Completion completion);
-    // Posts the reaction on the network (sources and results); the caller does not wait.
-    virtual void shareReaction(const std::string& network, const LogicReactionInfo& reaction);
-    // Takes the handler (with its request set) and runs it; the manager deletes it when it has
-    // finished. This build has no request queue: the request is logged and the handler deleted.
+    // --- queue ----------------------------------------------------------------------------
+    // Takes the handler (owned from now on): runs it at once when idle, else appends it.
     virtual void enqueue(SocialHandler* handler);
+    // Deletes the handler and runs the next pending one, if any.
+    void finish(SocialHandler* handler);
+    bool isIdle();
+    std::size_t pendingCount();
+    // The current handler, null when idle (tests and the login flow look at it).
+    SocialHandler* current();
+
+    // --- requests -------------------------------------------------------------------------
+    // A handler of the record's network with the record and callback, enqueued.
+    virtual void perform(const SocialAction& action, SocialCallback callback);
+    // Action "connect" on the network.
+    virtual void connect(const std::string& network, SocialCallback callback);
+    // A temporary handler's answer; false / empty without a handler.
+    virtual bool isConnected(const std::string& network);
+    virtual std::string getUserId(const std::string& network);
+    // The post of the reaction on the network, without callback.
+    virtual void shareReaction(const std::string& network, const LogicReactionInfo& reaction);
+    // "facebook" score with the number in decimal.
+    virtual void postScore(int score);
+    // Open Graph actions on "facebook".
+    virtual void postDiscoveredElement(const std::string& elementName);
+    virtual void postCompletion(const std::string& type, const std::string& id);
+    virtual void postAchievement(const std::string& achievementId);
+
+private:
+    static void finishOnInstance(SocialHandler* handler);
+
+    Mutex lock_;
+    std::deque<SocialHandler*> pending_;
+    SocialHandler* current_ = nullptr;
 };
 
-// The address of an element's picture on the banner server: base + "/" + title code +
-// "/elements/" + language code in lower case + "/" + the name in lower case with "_" for
-// blanks + ".png". The base is the setting "social_banner_base_url".
-std::string makeElementImageUrl(const std::string& elementName);
-// The share link of the game's social page (the setting "social_post_link").
+// --- texts ------------------------------------------------------------------------------------
+
+// The game's page on the social site, "?post_type=", the short game id, "_", the platform name
+// in lower case.
 std::string makeSocialPostLink();
+// The picture server, "/", short game id, "/elements/", the language (lower case), "/", the
+// name in lower case with "_" for blanks, ".png".
+std::string makeElementImageUrl(const std::string& elementName);
+// The first flagged result (ascending), else the first result, else "".
+std::string chooseSharedElement(const LogicReactionInfo& reaction);
+// One localized name per distinct source (ascending), "|" marks removed, then the results'
+// localized names joined by ", ".
+std::vector<std::string> collectReactionTexts(const LogicReactionInfo& reaction);
+// The long post: "SOCIAL_TEMPLATE_0".."3" (the low two bits of the generator) for one result,
+// "SOCIAL_TEMPLATE_4" otherwise; its "%s" filled with "SOCIAL_USERNAME_DUMMY" by the safe
+// formatter, then "{1}".."{3}" with the entries ("" for a missing one); at most 511 bytes, cut
+// on a character boundary.
+std::string makeReactionPostText(const LogicReactionInfo& reaction);
+// The short post from "SOCIAL_TWITTER_TEMPLATE" and the first three entries; false (and the
+// log line "reaction parsed wrong") with fewer than three entries.
+bool makeShortReactionPostText(const LogicReactionInfo& reaction, std::string& text);
+// The record shareReaction performs; false for a network without a post.
+bool makeReactionPost(const std::string& network, const LogicReactionInfo& reaction, SocialAction& action);
+// The Open Graph record's message: {"action": action, "params": {member: object page address}}.
+std::string makeOpenGraphMessage(const std::string& action, const std::string& member, const std::string& query);
 // The game's web-site address (the setting "game_site_url").
 std::string gameSiteUrl();
-// The banner server's base address (the setting "social_banner_base_url").
+// The picture server's base address.
 std::string bannerBaseUrl();

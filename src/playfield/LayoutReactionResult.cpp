@@ -20,6 +20,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameFlow.h"
+#include "online/SocialManager.h"
 #include "gui/EventDispatcher.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
@@ -203,6 +204,9 @@ void LayoutReactionResult::readResults(const JsonValue& description) {
         results_.emplace_back(record, isNew);
         if (isNew && first) {
             game_->addNew(record->group);
+            // the social network hears of the discovery, and of the main game's score
+            SocialManager::instance().postDiscoveredElement(name);
+            if (game_->getType() == "main") SocialManager::instance().postScore(static_cast<int>(openedElements()));
             ++newCount_;
         }
     }

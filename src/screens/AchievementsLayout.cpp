@@ -250,7 +250,7 @@ void AchievementsLayout::fillShareAction(const std::string& network, const Achie
     std::string pattern = randomLocalizedString(prefix);
     if (pattern.empty()) pattern = prefix;
     action.network = network;
-    action.text = safeFormat(pattern, {name});
+    action.message = safeFormat(pattern, {name});
     action.action = "share";
     if (shortText) return;
     Device* device = Device::instance();

@@ -333,7 +333,7 @@ void LayoutEncyclopedia::shareElement(const std::string& network) {
     const std::string name = stripPipeMarks(localization ? localization->getString(elementName) : elementName);
     SocialAction action;
     action.network = network;
-    action.text = safeFormat(pattern, {name});
+    action.message = safeFormat(pattern, {name});
     action.picture = makeElementImageUrl(elementName);
     action.link = makeSocialPostLink();
     action.action = "share";

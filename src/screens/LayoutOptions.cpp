@@ -262,18 +262,18 @@ void LayoutOptions::confirmToggle(JCheckButton* button, const ToggleCompletion& 
             ScopedLock guard(lock_);
             pending_[network] = Pending{Ref<JCheckButton>(button), completion};
         }
-        Application* app = Application::instance();
-        SocialManager::instance().connect(network, [app](const std::string& name, bool error, const std::string& status) {
+        SocialManager::instance().connect(network, [](const SocialAction& action, int failed, const std::string& status) {
             // any thread: the answer is applied by the main thread's next update
+            Application* app = Application::instance();
             if (!app) return;
-            app->postForMainThread(kSocialAnswerEvent, "{\"network\":" + optionsJsonQuoted(name) + ",\"error\":" +
-                                                           (error ? "true" : "false") +
+            app->postForMainThread(kSocialAnswerEvent, "{\"network\":" + optionsJsonQuoted(action.network) +
+                                                           ",\"error\":" + (failed ? "true" : "false") +
                                                            ",\"status\":" + optionsJsonQuoted(status) + "}");
         });
         return;
     }
     std::unique_ptr<SocialHandler> handler(Device::createSocialHandler(network));
-    if (handler) handler->disconnect(false);
+    if (handler) handler->logout(nullptr);
     completion(true);
     needsRefresh_ = true;
 }

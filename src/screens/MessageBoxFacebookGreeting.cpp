@@ -31,9 +31,8 @@ public:
 void ensureDismisser() { static ShownBoxDismisser dismisser; }
 
 void connectFacebook() {
-    SocialManager::instance().connect("facebook", [](const std::string&, bool, const std::string&) {
-        dismissShownApplicationBox();
-    });
+    SocialManager::instance().connect(
+        "facebook", [](const SocialAction&, int, const std::string&) { dismissShownApplicationBox(); });
 }
 
 }  // namespace

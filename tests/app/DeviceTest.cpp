@@ -38,7 +38,6 @@ public:
     ~FakeHandler() override { ++deleted; }
     std::string getName() const override { return name_; }
     bool isConnected() const override { return connected_; }
-    std::string getDataString(const std::string&) const override { return std::string(); }
     static int deleted;
 
 private:

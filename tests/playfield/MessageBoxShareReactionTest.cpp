@@ -50,7 +50,6 @@ public:
     explicit FakeHandler(std::string name) : name_(std::move(name)) {}
     std::string getName() const override { return name_; }
     bool isConnected() const override { return connectedNetworks.count(name_) > 0; }
-    std::string getDataString(const std::string&) const override { return std::string(); }
 
 private:
     std::string name_;

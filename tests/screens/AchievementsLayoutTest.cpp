@@ -185,14 +185,15 @@ TEST_F(AchievementsLayoutTest, SharingOnTwoNetworksSendsTwoRequestsAndTheShortOn
     const SocialAction& twitter = social.sent[1];
     EXPECT_EQ(facebook.network, "facebook");
     EXPECT_EQ(facebook.action, "share");
-    EXPECT_NE(facebook.text.find("Forces of nature"), std::string::npos) << facebook.text;
+    EXPECT_NE(facebook.message.find("Forces of nature"), std::string::npos) << facebook.message;
     EXPECT_EQ(facebook.picture, "https://banners.example/qj/achievements/801422.png");
-    EXPECT_EQ(facebook.link, "https://site.example/share") << "facebook links the post page";
+    EXPECT_EQ(facebook.link.rfind("https://site.example/share?post_type=", 0), 0u)
+        << "facebook links the post page: " << facebook.link;
     EXPECT_EQ(twitter.network, "twitter");
-    EXPECT_NE(twitter.text.find("Forces of nature"), std::string::npos) << twitter.text;
+    EXPECT_NE(twitter.message.find("Forces of nature"), std::string::npos) << twitter.message;
     EXPECT_TRUE(twitter.picture.empty());
     EXPECT_TRUE(twitter.link.empty());
-    EXPECT_TRUE(twitter.extra1.empty() && twitter.extra2.empty());
+    EXPECT_TRUE(twitter.result.empty() && twitter.tag.empty());
 }
 
 TEST_F(AchievementsLayoutTest, IconUseCountsAreBalancedAfterShowingResettingAndLeaving) {

@@ -227,7 +227,7 @@ TEST_F(LayoutEncyclopediaTest, TheShareBoxSwitchesOnTheChosenAndTheConnectedNetw
     EXPECT_EQ(social.sent[1].network, "twitter");
     for (const SocialAction& action : social.sent) {
         EXPECT_EQ(action.action, "share");
-        EXPECT_EQ(action.text, "I discovered Steam in Reagent!");
+        EXPECT_EQ(action.message, "I discovered Steam in Reagent!");
         EXPECT_EQ(action.picture, makeElementImageUrl("steam"));
     }
 }

@@ -52,23 +52,23 @@ public:
     bool hold = false;
     bool error = false;
     std::string status = "connected";
-    std::vector<Completion> held;
+    std::vector<SocialCallback> held;
     std::thread worker;
 
     ~ThreadedSocial() override {
         if (worker.joinable()) worker.join();
     }
     bool isConnected(const std::string&) override { return false; }
-    void connect(const std::string& network, Completion completion) override {
+    void connect(const std::string& network, SocialCallback completion) override {
         if (hold) {
             held.push_back(completion);
             return;
         }
-        worker = std::thread([=] { completion(network, error, status); });
+        worker = std::thread([=] { completion(SocialAction(network), error ? 1 : 0, status); });
     }
     void finishHeldOnThread(const std::string& network) {
         std::thread late([&] {
-            for (const Completion& completion : held) completion(network, error, status);
+            for (SocialCallback completion : held) completion(SocialAction(network), error ? 1 : 0, status);
         });
         late.join();
         held.clear();

@@ -26,12 +26,12 @@ namespace {
 // Keeps the connection requests and their completions instead of running them.
 class GreetingSocialManager : public SocialManager {
 public:
-    void connect(const std::string& network, Completion completion) override {
+    void connect(const std::string& network, SocialCallback completion) override {
         networks.push_back(network);
-        completions.push_back(std::move(completion));
+        completions.push_back(completion);
     }
     std::vector<std::string> networks;
-    std::vector<Completion> completions;
+    std::vector<SocialCallback> completions;
 };
 
 // Keeps the callback that "event_gamecenter_connect" carries.
@@ -104,7 +104,7 @@ TEST_F(MessageBoxFacebookGreetingTest, AConnectionFinishedOnAnotherThreadDismiss
     ASSERT_EQ(social.networks, std::vector<std::string>{"facebook"});
     EXPECT_FALSE(box.isDismissing()) << "the box waits for the connection";
 
-    std::thread worker([this]() { social.completions.front()("facebook", false, "ok"); });
+    std::thread worker([this]() { social.completions.front()(SocialAction("facebook"), 0, ""); });
     worker.join();
     EXPECT_FALSE(box.isDismissing()) << "nothing is done on the social thread";
     frames(1);

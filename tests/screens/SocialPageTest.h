@@ -37,7 +37,6 @@ public:
         const std::vector<std::string>& connected = fakeSocialConnected();
         return std::find(connected.begin(), connected.end(), name_) != connected.end();
     }
-    std::string getDataString(const std::string&) const override { return std::string(); }
 
 private:
     std::string name_;
@@ -56,7 +55,10 @@ public:
         std::unique_ptr<SocialHandler> owned(handler);
         sent.push_back(owned->getAction());
     }
+    // Open Graph actions (an earned achievement) are kept apart from the shares
+    void postAchievement(const std::string& id) override { achievementsPosted.push_back(id); }
     std::vector<SocialAction> sent;
+    std::vector<std::string> achievementsPosted;
 };
 
 // A page test with sharing: the demo game and its pages in a 1366x768 screen, English texts, the

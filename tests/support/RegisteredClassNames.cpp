@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/SocialHandler.h"
 #include "gui/EffectorWidget.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/JAniFrame.h"
@@ -48,6 +49,7 @@ bool isOfFamily(im::FactoryObject* object, Family family) {
         case Family::Achievements: return dynamic_cast<IAchievementsChecker*>(object) != nullptr;
         case Family::RpgPrototype: return dynamic_cast<rpg::RPGObjectInfo*>(object) != nullptr;
         case Family::RpgLayer: return dynamic_cast<rpg::RPGLayer*>(object) != nullptr;
+        case Family::Social: return dynamic_cast<SocialHandler*>(object) != nullptr;
         case Family::Other: return false;
     }
     return false;
@@ -179,7 +181,7 @@ const std::vector<Name> kRemoteNotifications = {
     {"remote_notification_b", F::Other}, {"remote_notification_bonus", F::Other},
 };
 
-const std::vector<Name> kSocialHandlers = {{"facebook", F::Other}};
+const std::vector<Name> kSocialHandlers = {{"facebook", F::Social}};
 
 const std::vector<Name> kTitle = {
     {"current_game", F::TitleGame}, {"achievements_checker", F::Achievements},
@@ -242,7 +244,7 @@ const std::set<std::string> kPending = {
     // tutorial conditions, remote notifications, social handlers, bonus handlers
     "remote_notification_r", "remote_notification_reminder", "remote_notification_n",
     "remote_notification_news", "remote_notification_b", "remote_notification_bonus",
-    "facebook", "bonus_subscribe", "bonus_install",
+    "bonus_subscribe", "bonus_install",
     // this title's classes
     // the mini game
     "RPGPlayer", "RPGEnemy", "RPGEnemyBoss", "RPGItemChest",

@@ -29,6 +29,7 @@ enum class Family {
     Achievements,  // this title's achievement rules
     RpgPrototype,  // a prototype of the mini game's data base
     RpgLayer,      // an object layer of the mini game's world
+    Social,        // a social network's request handler
     Other,  // families whose base class is not in the engine yet (only pending names)
 };
 

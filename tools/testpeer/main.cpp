@@ -1,8 +1,9 @@
 // Runs the loopback test peer by hand: prints its URL, answers every path with the given
 // status and body, and prints the request log when standard input ends. With --game-server
 // it also speaks the game server's script, checking signatures with the secret in the
-// environment variable QZ_SHARED_SECRET.
-//   qz_testpeer_run [--https] [--status N] [--body TEXT] [--game-server]
+// environment variable QZ_SHARED_SECRET. With --social it also speaks a social network's Graph
+// API and OAuth dialog (SocialPeer.h) and prints the settings that point the game at it.
+//   qz_testpeer_run [--https] [--status N] [--body TEXT] [--game-server] [--social]
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -10,11 +11,13 @@
 #include <string>
 
 #include "GameServer.h"
+#include "SocialPeer.h"
 #include "TestPeer.h"
 
 int main(int argc, char** argv) {
     bool https = false;
     bool gameServer = false;
+    bool social = false;
     int status = 200;
     std::string body = "ok";
     for (int i = 1; i < argc; ++i) {
@@ -26,8 +29,10 @@ int main(int argc, char** argv) {
             body = argv[++i];
         } else if (!std::strcmp(argv[i], "--game-server")) {
             gameServer = true;
+        } else if (!std::strcmp(argv[i], "--social")) {
+            social = true;
         } else {
-            std::cerr << "usage: " << argv[0] << " [--https] [--status N] [--body TEXT] [--game-server]\n";
+            std::cerr << "usage: " << argv[0] << " [--https] [--status N] [--body TEXT] [--game-server] [--social]\n";
             return 2;
         }
     }
@@ -38,6 +43,15 @@ int main(int argc, char** argv) {
         const char* secret = std::getenv("QZ_SHARED_SECRET");
         script = std::make_unique<testpeer::GameServer>(peer, secret ? secret : "");
         std::cout << "game server: " << script->address() << std::endl;
+    }
+    std::unique_ptr<testpeer::SocialPeer> socialScript;
+    if (social) {
+        socialScript = std::make_unique<testpeer::SocialPeer>(peer);
+        std::cout << "social settings (config.txt):\n"
+                  << "social_graph_url " << socialScript->graphBase() << "\n"
+                  << "social_login_dialog_url " << socialScript->dialogAddress() << "\n"
+                  << "social_token_url " << socialScript->tokenAddress() << "\n"
+                  << "social_open_graph_url " << socialScript->openGraphBase() << std::endl;
     }
     std::cout << peer.url("/") << std::endl;
     if (https)

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -43,13 +44,15 @@ bool Launcher::open(const std::string& address) {
 }
 
 bool SystemLauncher::launch(const std::string& address) {
-    std::string program = "xdg-open";
+    // the setting QZ_BROWSER names another program (a test's scripted browser)
+    const char* chosen = std::getenv("QZ_BROWSER");
+    std::string program = chosen && *chosen ? chosen : "xdg-open";
     std::string argument = address;
     char* argv[] = {&program[0], &argument[0], nullptr};
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        ofLog(OF_ERROR, "Launcher: could not start xdg-open (%s)", std::strerror(rc));
+        ofLog(OF_ERROR, "Launcher: could not start %s (%s)", program.c_str(), std::strerror(rc));
         return false;
     }
     std::thread([pid] {

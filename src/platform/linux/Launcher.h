@@ -23,7 +23,8 @@ protected:
     virtual bool launch(const std::string& address) = 0;
 };
 
-// Starts "xdg-open <address>" and reaps the child on a detached thread.
+// Starts "xdg-open <address>" (or the program the environment variable QZ_BROWSER names) and
+// reaps the child on a detached thread.
 class SystemLauncher : public Launcher {
 protected:
     bool launch(const std::string& address) override;

@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 
 #include "app/Config.h"
+#include "app/SocialAccount.h"
 #include "app/SocialHandler.h"
 #include "effects/PostProcessOGL.h"
 #include "ofAppBaseWindow.h"
@@ -16,13 +17,13 @@
 #include "platform/linux/Launcher.h"
 #include "platform/linux/SystemInfo.h"
 #include "platform/win/OGLVertexBuffer.h"
+#include "platform/win/TesselHTMLWindow.h"
 #include "utils/Md5.h"
 #include "utils/StringUtils.h"
 
 namespace {
 
 const char* const kPlaceholderMarketLink = "https://vantrel.example/market";
-const char* const kFacebookLoginDialog = "https://www.facebook.com/dialog/oauth";
 
 std::string makerPage(const char* path) { return std::string(WinDevice::kMakerSite) + path; }
 
@@ -219,6 +220,7 @@ void WinDevice::runPendingLogins() {
         logins.swap(pendingLogins_);
     }
     for (SocialHandler* handler : logins) startLogin(handler);
+    TesselHTMLWindow::updateAll();
 }
 
 std::size_t WinDevice::pendingLoginCount() {
@@ -231,24 +233,28 @@ void WinDevice::startLogin(SocialHandler* handler) {
     std::string address;
     std::string title;
     if (network == "facebook") {
-        address = std::string(kFacebookLoginDialog) +
-                  "?client_id=" + urlEncode(configString("social_net_facebook_account_id")) +
-                  "&redirect_uri=" + urlEncode(kMakerSite);
+        // the login flow adds the redirect, the state and the challenge
+        std::string dialog = configString(SocialAccount::kDialogKey);
+        if (dialog.empty()) dialog = SocialAccount::address(SocialAccount::kDialogKey);
+        address = dialog + "?client_id=" + urlEncode(configString(SocialAccount::kAppIdKey));
         title = "Facebook authentication";
     } else if (network == "twitter") {
-        address = handler->getDataString("url");
+        address = handler->getParams().getMember("url").asString();
         title = "Twitter authentication";
     } else {
         ofLog(OF_WARNING, "WinDevice::loginSocial: no login for the network \"%s\"",
               network.c_str());
+        handler->disconnect();  // the request ends instead of waiting for ever
         return;
     }
     if (!loginOpener_) {
         ofLog(OF_ERROR, "WinDevice::loginSocial: no login window available");
+        handler->disconnect();
         return;
     }
-    loginOpener_(address, handler, title);
+    // the game window steps aside first: a login that fails at once brings it back
     minimizeWindow();
+    loginOpener_(address, handler, title);
 }
 
 // --- prices and purchases ----------------------------------------------------------------

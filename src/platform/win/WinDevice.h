@@ -56,11 +56,14 @@ public:
                                                  SocialHandler* handler,
                                                  const std::string& title)>;
     void setLoginWindowOpener(LoginWindowOpener opener) { loginOpener_ = std::move(opener); }
+    // The launcher that opens addresses (the one set, else the system one).
+    Launcher& getLauncher() { return launcher(); }
     // The application's handling of a lost (false) or regained (true) window focus.
     using FocusHandler = std::function<void(bool gained)>;
     void setFocusHandler(FocusHandler handler) { focusHandler_ = std::move(handler); }
 
-    // Starts the social logins that other threads requested; the main loop calls it.
+    // Starts the social logins that other threads requested and runs the steps of the open
+    // logins (TesselHTMLWindow); the main loop calls it every frame.
     void runPendingLogins();
     std::size_t pendingLoginCount();
 

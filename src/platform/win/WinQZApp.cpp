@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
+#include "app/SocialAccount.h"
 #include "app/SoundFactory.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
@@ -30,6 +31,7 @@
 #include "platform/linux/Screenshot.h"
 #include "platform/win/CRegistry.h"
 #include "platform/win/SteamDevice.h"
+#include "platform/win/TesselHTMLWindow.h"
 #include "platform/win/TitleModules.h"
 #include "platform/win/Win32ExternalCfg.h"
 #include "platform/win/PurchaseQuestionBoard.h"
@@ -99,6 +101,8 @@ WinQZApp::~WinQZApp() {
     // of a splash still shown first
     if (WinSplash* loading = dynamic_cast<WinSplash*>(splash_)) loading->waitForThread();
     if (application_) application_->stopWorkers();
+    // an open social login ends with the program (its listener stops)
+    TesselHTMLWindow::closeAll();
     splash_ = nullptr;
     application_.reset();
     if (device_) {
@@ -154,6 +158,18 @@ void WinQZApp::setup() {
                                                       const std::string& right, WinBuyInApp* delegate) {
             board->ask(text, left, right, delegate);
         });
+        // the social login runs in the player's browser with a loopback redirect
+        desktop->setLoginWindowOpener([desktop](const std::string& address, SocialHandler* handler,
+                                                const std::string& title) {
+            TesselHTMLWindow::Options options;
+            options.tokenAddress = SocialAccount::address(SocialAccount::kTokenExchangeKey);
+            options.appId = SocialAccount::setting(SocialAccount::kAppIdKey);
+            options.clientSecret = SocialAccount::clientSecret();
+            options.timeout = std::chrono::seconds(SocialAccount::loginTimeoutSeconds());
+            options.launcher = &desktop->getLauncher();
+            options.restoreGameWindow = [desktop]() { desktop->restoreWindow(); };
+            TesselHTMLWindow::start(address, handler, title, std::move(options));
+        });
     }
 
     WinSplash::registerClass();
@@ -186,6 +202,7 @@ void WinQZApp::update() {
     if (application_) {
         application_->update(delta);
         purchaseQuestions_->showPending(*application_);
+        if (WinDevice* desktop = dynamic_cast<WinDevice*>(device_)) desktop->runPendingLogins();
         // each page the player comes to is logged once ("page Groups")
         Layout* page = application_->getCurrentLayout();
         const std::string name = page ? page->getLayoutName() : std::string();

@@ -7,7 +7,9 @@
 
 #include "TempDir.h"
 #include "app/Config.h"
+#include "app/SocialAccount.h"
 #include "app/SocialHandler.h"
+#include "utils/json/JsonNode.h"
 #include "ofAppBaseWindow.h"
 #include "platform/linux/Clipboard.h"
 #include "platform/linux/Launcher.h"
@@ -30,16 +32,14 @@ public:
 
 class FakeHandler : public SocialHandler {
 public:
-    FakeHandler(std::string name, std::string url) : name_(std::move(name)), url_(std::move(url)) {}
+    FakeHandler(std::string name, const std::string& url) : name_(std::move(name)) {
+        getParams().getOrAddMember("url", JSON_STRING).setString(url);
+    }
     std::string getName() const override { return name_; }
     bool isConnected() const override { return false; }
-    std::string getDataString(const std::string& member) const override {
-        return member == "url" ? url_ : std::string();
-    }
 
 private:
     std::string name_;
-    std::string url_;
 };
 
 struct Login {
@@ -331,15 +331,14 @@ TEST(WinDevice, SocialLoginFromAnotherThreadWaitsForTheMainThread) {
     EXPECT_EQ(w.logins[0].title, "Twitter authentication");
     EXPECT_EQ(w.logins[0].handler, &twitter);
     EXPECT_EQ(w.logins[0].thread, std::this_thread::get_id());
-    EXPECT_EQ(w.logins[1].address,
-              "https://www.facebook.com/dialog/oauth?client_id=12345"
-              "&redirect_uri=https%3A%2F%2Fvantrel.example");
+    EXPECT_EQ(w.logins[1].address, SocialAccount::address(SocialAccount::kDialogKey) + "?client_id=12345")
+        << "the login flow adds its own redirect, state and challenge";
     EXPECT_EQ(w.logins[1].title, "Facebook authentication");
     EXPECT_EQ(w.window.iconified, 2) << "the game window is minimised after each login opens";
     EXPECT_EQ(w.focus, (std::vector<bool>{false, false}));
 
-    FakeHandler other("googleplus", "");
-    w.device.loginSocial(&other);
+    // a network without a login ends its request (the queue deletes the handler)
+    w.device.loginSocial(new FakeHandler("googleplus", ""));
     EXPECT_EQ(w.logins.size(), 2u);
 }
 
