@@ -43,7 +43,7 @@ TEST(ReagentMiniShop, HintsBoughtForManaOnThePlayPageStayAfterANewStart) {
         pauseMs(1500);
         ASSERT_TRUE(pressOnMainMenu(session.id(), "continue"));
         ASSERT_TRUE(session.waitForPage("Groups", 1)) << session.log();
-        ASSERT_TRUE(session.clickWhenShown("Groups", "mana_hints")) << session.log();
+        ASSERT_TRUE(session.clickUntilShown("Groups", "mana_hints", "", "message_field")) << session.log();
 
         // the buy box with the price of one pack
         int field = -1;

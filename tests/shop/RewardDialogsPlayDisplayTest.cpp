@@ -113,7 +113,9 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
     ASSERT_TRUE(folder.ok);
     const std::string settings = folder.dir.file("temp/default/config.txt");
     {
-        ReagentSession session(folder, "first", 1366, 768);
+        // the wheel turns by frames: a window of a quarter of the pixels (the same shape, the same
+        // pages) draws them four times as fast under software GL on a slow machine
+        ReagentSession session(folder, "first", 683, 384);
         ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
         ASSERT_TRUE(session.clickWhenShown("MainMenu", "chest")) << session.log();
         WidgetTree tree;

@@ -109,6 +109,19 @@ bool ReagentSession::clickWhenShown(const std::string& page, const std::string& 
     return true;
 }
 
+bool ReagentSession::clickUntilShown(const std::string& page, const std::string& name, const std::string& under,
+                                     const std::string& target, std::chrono::milliseconds patience) {
+    const auto seen = [&target](const WidgetTree& t) {
+        const int node = t.find(target);
+        return node >= 0 && t.nodes[static_cast<size_t>(node)].seen();
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!clickWhenShown(page, name, under)) return false;
+        if (seen(treeWhen(seen, patience))) return true;
+    }
+    return false;
+}
+
 bool ReagentSession::clickUntilPage(const std::string& page, const std::string& name, const std::string& under,
                                     const std::string& next) {
     const std::size_t before = logSize();

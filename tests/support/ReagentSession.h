@@ -54,6 +54,10 @@ public:
     // taking its place (a transition that ignores input) is repeated.
     bool clickUntilPage(const std::string& page, const std::string& name, const std::string& under,
                         const std::string& next);
+    // The same until the widget `target` is seen (a box it opens): each click that does not
+    // show it within `patience` (a click lost while the page takes its place) is repeated.
+    bool clickUntilShown(const std::string& page, const std::string& name, const std::string& under,
+                         const std::string& target, std::chrono::milliseconds patience = std::chrono::seconds(8));
 
     // How many times the log names the page.
     int pageCount(const std::string& page) const;

@@ -61,17 +61,19 @@ TEST(ReagentEncyclopediaAchievements, TheIndexShowsADiscoveryWithItsQuotesAndThe
     ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
     ASSERT_TRUE(pressOnMainMenu(session.id(), "to_encyclopedia"));
     int x = 0, y = 0;
-    ASSERT_TRUE(session.settledCentre("Encyclopedia", "steam", "search", x, y)) << session.log();
-    clickAt(session.id(), x, y);
-
     std::vector<std::string> quotes;
     WidgetTree shown;
-    const auto end = EncyclopediaClock::now() + seconds(15);
-    while (EncyclopediaClock::now() < end) {
-        pauseMs(500);
-        shown = session.tree();
-        quotes = encyclopediaTexts(shown, "quote", "element_info");
-        if (quotes.size() == 2) break;
+    // a click lost while the page still takes its place (a slow machine) is repeated
+    for (int attempt = 0; attempt < 3 && quotes.size() != 2; ++attempt) {
+        ASSERT_TRUE(session.settledCentre("Encyclopedia", "steam", "search", x, y)) << session.log();
+        clickAt(session.id(), x, y);
+        const auto end = EncyclopediaClock::now() + seconds(8);
+        while (EncyclopediaClock::now() < end) {
+            pauseMs(500);
+            shown = session.tree();
+            quotes = encyclopediaTexts(shown, "quote", "element_info");
+            if (quotes.size() == 2) break;
+        }
     }
     const int header = shown.find("header", shown.find("element_info"));
     ASSERT_GE(header, 0) << session.log();
