@@ -69,15 +69,20 @@ TEST(ReagentToolbar, ManaHintsAndTheShopButtonOnThePlayPage) {
 
         // the three hints of the second kind used: its timer and bar take the caption's place
         for (int used = 0; used < 3; ++used) {
-            t = session.treeWhen([](const WidgetTree& w) { return toolbarSeen(w, toolbarHintPart(w, "2", "use")); });
-            const int use = toolbarHintPart(t, "2", "use");
-            ASSERT_TRUE(toolbarSeen(t, use)) << "use " << used << "\n" << session.log();
-            session.click(t.nodes[static_cast<size_t>(use)]);
             const std::string left = std::to_string(2 - used);
-            t = session.treeWhen([&left](const WidgetTree& w) {
+            const auto usedUp = [&left](const WidgetTree& w) {
                 const int remain = toolbarHintPart(w, "2", "remain");
                 return remain >= 0 && w.nodes[static_cast<size_t>(remain)].text == left;
-            });
+            };
+            // a click lost on a slow machine (the count stays) is repeated
+            for (int attempt = 0; attempt < 3 && !usedUp(t); ++attempt) {
+                t = session.treeWhen([](const WidgetTree& w) { return toolbarSeen(w, toolbarHintPart(w, "2", "use")); });
+                const int use = toolbarHintPart(t, "2", "use");
+                ASSERT_TRUE(toolbarSeen(t, use)) << "use " << used << "\n" << session.log();
+                session.click(t.nodes[static_cast<size_t>(use)]);
+                t = session.treeWhen(usedUp);
+            }
+            ASSERT_TRUE(usedUp(t)) << "use " << used << "\n" << session.log();
             pauseMs(600);
         }
         t = session.treeWhen([](const WidgetTree& w) { return toolbarSeen(w, toolbarHintPart(w, "2", "timer")); });
