@@ -176,7 +176,16 @@ void loadPriceTable(const std::string& path, const std::string& currencyKey) {
     tables()[currencyKey] = table;
 }
 
+namespace {
+// Prices beyond this (in either direction) are not looked up: a hundredfold of them, and any
+// step a table holds above them, must still be a whole number of 64 bits.
+constexpr int64_t kLargestPriceValue = int64_t(1) << 50;
+// Whether a price step converts to a 64-bit whole number (a table may hold any number).
+bool isWholePriceStep(float step) { return std::fabs(step) < 9.0e18f; }
+}  // namespace
+
 int64_t priceTierAbove(PriceFormat& format, int64_t value) {
+    if (value > kLargestPriceValue || value < -kLargestPriceValue) return value;
     const std::string key = format.prefix + format.suffix;
     PriceTable table;
     {
@@ -201,7 +210,7 @@ int64_t priceTierAbove(PriceFormat& format, int64_t value) {
         value /= 100;
     }
     PriceTable::const_iterator above = table.upper_bound(static_cast<float>(value));
-    if (above == table.end()) return value;
+    if (above == table.end() || !isWholePriceStep(above->first)) return value;
     return static_cast<int64_t>(above->first);
 }
 
@@ -224,7 +233,8 @@ std::string formatPriceValue(const PriceFormat& format, int64_t value) {
     if (value == 0) return "---";
     PriceFormat shown = format;
     const int64_t step = priceTierAbove(shown, value);
-    return formatPrice(static_cast<int64_t>(static_cast<float>(step)), shown);
+    const float single = static_cast<float>(step);
+    return formatPrice(isWholePriceStep(single) ? static_cast<int64_t>(single) : step, shown);
 }
 
 std::string displayPrice(const std::string& price) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,3 +202,13 @@ TEST_F(PricesTest, PricesAreFormattedFromSeveralThreadsAtOnce) {
 }
 
 }  // namespace
+
+// Values a price step cannot be taken of (a hundredfold would not fit 64 bits) stay as they are,
+// in either direction, and are still written.
+TEST(PriceStepBounds, HugeValuesAreLeftAsTheyAre) {
+    for (const int64_t value : {INT64_MAX, INT64_MIN, (int64_t(1) << 50) + 1}) {
+        PriceFormat format = parsePrice("$1.99");
+        EXPECT_EQ(priceTierAbove(format, value), value) << value;
+        EXPECT_FALSE(formatPriceValue(parsePrice("$1.99"), value).empty()) << value;
+    }
+}
