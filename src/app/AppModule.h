@@ -52,6 +52,12 @@ public:
     virtual JMessageBox* makeMessageBox(Application& /*app*/, const std::string& /*name*/) { return nullptr; }
     // An event the application listens to ("event_inapp_buy"), after its own part.
     virtual void onEvent(Application& /*app*/, Event* /*event*/) {}
+    // The window lost focus (the player left): right before "event_application_close" is
+    // posted, and right after it. Both on the main thread, loaded or not.
+    virtual void beforeApplicationClose(Application& /*app*/) {}
+    virtual void afterApplicationClose(Application& /*app*/) {}
+    // The window regained focus: the first step of the return, before the session counts.
+    virtual void applicationReturned(Application& /*app*/) {}
     // The application goes: called while its folders are still known, before the published
     // pointer is cleared.
     virtual void shutdown(Application& /*app*/) {}

@@ -6,6 +6,7 @@
 // touches them is queued (the last change wins) and runs in the first frame after loading.
 #include <cstdlib>
 
+#include "app/AppModule.h"
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/MusicManager.h"
@@ -68,7 +69,9 @@ void Application::onFocusLost() {
         config_->save();
         sessionStarted_ = false;
     }
+    for (const std::unique_ptr<AppModule>& module : modules_) module->beforeApplicationClose(*this);
     postPlain(this, kCloseEvent);
+    for (const std::unique_ptr<AppModule>& module : modules_) module->afterApplicationClose(*this);
     focusState_ = 0;
 }
 
@@ -109,6 +112,7 @@ void Application::onFocusGained() {
     FocusGuard guard(focusLock_);
     if (focusState_ != 0) return;
     focusState_ = 1;
+    for (const std::unique_ptr<AppModule>& module : modules_) module->applicationReturned(*this);
     startSession();
     if (config_) {
         // a stored time that is no number reads as 0, so that the absence is long

@@ -10,6 +10,7 @@
 
 #include "ScopedScreen.h"
 #include "TempDir.h"
+#include "app/AppModule.h"
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/MusicManager.h"
@@ -204,4 +205,28 @@ TEST_F(ApplicationFocus, RegainingFocusCountsANewPeriodOfPlayAndRestoresTheMusic
     // a second regain without a loss in between counts nothing
     app.onFocusGained();
     EXPECT_EQ(config->getUInt("social_net_session_number"), before + 1);
+}
+
+namespace {
+
+// Writes its hooks into the same list as the events, so their order shows.
+class ApplicationFocusHookModule : public AppModule {
+public:
+    explicit ApplicationFocusHookModule(std::vector<std::string>& heard) : heard_(heard) {}
+    void beforeApplicationClose(Application& /*app*/) override { heard_.push_back("before close"); }
+    void afterApplicationClose(Application& /*app*/) override { heard_.push_back("after close"); }
+    void applicationReturned(Application& /*app*/) override { heard_.push_back("returned"); }
+
+private:
+    std::vector<std::string>& heard_;
+};
+
+}  // namespace
+
+TEST_F(ApplicationFocus, ModulesHearTheLeavingAroundTheCloseEventAndTheReturnFirst) {
+    app.addModule(std::make_unique<ApplicationFocusHookModule>(events.heard));
+    frames(1);
+    leaveFor(1);
+    EXPECT_EQ(events.heard, (std::vector<std::string>{"before close", "event_application_close", "after close",
+                                                      "returned", "event_application_return"}));
 }
