@@ -254,6 +254,8 @@ public:
     Widget* getRoot();
     Widget* getCaptured() const { return captured_; }
     int getZ() const { return z_; }
+    // The parent keeps its order until it sorts again (addChild with no child and sortNow).
+    void setZ(int z) { z_ = z; }
     bool isOwned() const { return owned_; }
     void setOwned(bool owned) { owned_ = owned; }
     bool isRemoveLater() const { return removeLater_; }

@@ -5,6 +5,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "rpg/RPGEntityLogic.h"
+#include "rpg/RPGGame.h"
 #include "utils/XmlUtils.h"
 
 namespace rpg {
@@ -14,6 +15,20 @@ RPGEntity::~RPGEntity() { stopListening(); }
 void RPGEntity::prepare() {
     RPGGraphObject::prepare();
     EventDispatcher::instance().addListener("e_rpg_entity_change_state", this);
+}
+
+void RPGEntity::update(double& elapsed) {
+    if (RPGGame::instance().paused) return;
+    const CallScope scope;
+    const Watch self = watch();
+    RPGGraphObject::update(elapsed);
+    if (!self) return;
+    if (RPGEntityLogic* logic = getLogic()) logic->update(elapsed);
+}
+
+void RPGEntity::deactivate() {
+    EventDispatcher::instance().removeListener(this);
+    RPGGraphObject::deactivate();
 }
 
 bool RPGEntity::onEvent(Event* event) {

@@ -21,6 +21,11 @@ public:
     ~RPGEntity() override;
 
     void prepare() override;
+    // Nothing while the mini game is paused; otherwise the widget's update, then the logic's
+    // behaviours.
+    void update(double& elapsed) override;
+    // Leaves every event name, then the widget's deactivation.
+    void deactivate() override;
     bool onEvent(Event* event) override;
     void onInfoChanged() override;
     bool serialize(TiXmlElement* element) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <sstream>
 
 #include "gui/EventDispatcher.h"
@@ -168,6 +169,20 @@ void RPGEntityLogic::connectParameter(AParameter* parameter) {
 
 void RPGEntityLogic::recomputeParameters() {
     for (auto& entry : parameters_) entry.second->recompute();
+}
+
+void RPGEntityLogic::changeHealth(double amount) {
+    if (AParameter* health = getParameter(kHealth)) health->sub(std::fabs(amount));
+}
+
+double RPGEntityLogic::parameterValue(int id) const {
+    AParameter* parameter = getParameter(id);
+    return parameter ? parameter->getValue() : 0.0;
+}
+
+double RPGEntityLogic::parameterRatio(int id) const {
+    AParameter* parameter = getParameter(id);
+    return parameter ? parameter->getRatio() : 0.0;
 }
 
 float RPGEntityLogic::getHealthValue() const {

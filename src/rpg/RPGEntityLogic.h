@@ -82,7 +82,8 @@ public:
     // actor; nothing for a null prototype.
     virtual void init(RPGObjectInfo* prototype, RPGGraphObject* graphObject);
     virtual void detach() { graphObject_ = nullptr; }
-    virtual void changeHealth(double amount) {}
+    // Lowers the health by the absolute amount (nothing without a health parameter).
+    virtual void changeHealth(double amount);
     virtual void onPowerChanged();
     virtual void onHealthChanged();
     virtual void onExperienceChanged(int newValue, int oldValue);
@@ -133,6 +134,13 @@ public:
     SkillPointController& getSkillPoints() { return *skillPoints_; }
     RPGObjectInfo* getPrototype() const { return prototype_; }
     RPGGraphObject* getGraphObject() const { return graphObject_; }
+
+    // A token that turns false when the logic is destroyed: for callers that go on after
+    // a call that may destroy it (a state change, an event).
+    std::shared_ptr<bool> aliveToken() const { return alive_; }
+    // The parameter's value, ratio or maximum; 0 when the logic has no such parameter.
+    double parameterValue(int id) const;
+    double parameterRatio(int id) const;
 
     // Every living logic, in order of construction.
     static const std::vector<RPGEntityLogic*>& all();

@@ -13,11 +13,14 @@
 #include "gui/LayoutManager.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
+#include "rpg/RPGEnemy.h"
 #include "rpg/RPGGenerateLayer.h"
+#include "rpg/RPGItem.h"
 #include "rpg/RPGItemBottle.h"
 #include "rpg/RPGJson.h"
 #include "rpg/RPGLevelControl.h"
 #include "rpg/RPGObjectInfo.h"
+#include "rpg/RPGPlayer.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestBoard.h"
 #include "rpg/RPGSaveInfo.h"
@@ -288,6 +291,14 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGHorizontalGenerateLayer", rpg::RPGHorizontalGenerateLayer);
     IM_REGISTER_CLASS("RPGStaticObj", rpg::RPGStaticObj);
     IM_REGISTER_CLASS("RPGObjectInfo", rpg::RPGObjectInfo);
+    IM_REGISTER_CLASS("RPGPlayer", rpg::RPGPlayer);
+    IM_REGISTER_CLASS("RPGEnemy", rpg::RPGEnemy);
+    IM_REGISTER_CLASS("RPGEnemyBoss", rpg::RPGEnemyBoss);
+    IM_REGISTER_CLASS("RPGItemChest", rpg::RPGItemChest);
+    IM_REGISTER_CLASS("RPGItemGameBottle", rpg::RPGItemGameBottle);
+    IM_REGISTER_CLASS("RPGItemEmptyBottle", rpg::RPGItemEmptyBottle);
+    IM_REGISTER_CLASS("RPGItemMistress", rpg::RPGItemMistress);
+    IM_REGISTER_CLASS("RPGItemTavern", rpg::RPGItemTavern);
 }
 
 void registerRpgTutorialClasses() {}

@@ -292,7 +292,7 @@ TEST_F(RPGWorldHeroFixture, TheSaveComesBackInAnyOrderAndSkipsUnknownLayers) {
     EXPECT_EQ(RPGObject::lastObjID(), 42);
     EXPECT_TRUE(RPGObject::assignObjIDs());
     EXPECT_DOUBLE_EQ(RPGGame::instance().getBottle(1)->getValue(), 7.0);
-    EXPECT_EQ(world_->getHeroPosition(), ofPoint(-20, 600, 0));
+    EXPECT_EQ(world_->getHeroPosition(), ofPoint(300, 600, 0)) << "the hero keeps the level's place";
     auto* road = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("road"));
     auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
     ASSERT_EQ(road->getSectors().size(), 1u);

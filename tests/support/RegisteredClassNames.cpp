@@ -247,8 +247,6 @@ const std::set<std::string> kPending = {
     "bonus_subscribe", "bonus_install",
     // this title's classes
     // the mini game
-    "RPGPlayer", "RPGEnemy", "RPGEnemyBoss", "RPGItemChest",
-    "RPGItemGameBottle", "RPGItemEmptyBottle", "RPGItemMistress", "RPGItemTavern",
     "RPGPlayerDummy", "RPGEnemyLayer",
     "RPGShopLayout", "RPGBottleControl",
     "RPGShopItem", "RPGCloudDust", "RPGItemWidget", "RPGLevel", "RPGExperience", "RPGPurse",
