@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the pictures of the demo particle effects: soft round sprites, a strip of four
-spark frames and the star-shaped birth mask of the burst effect. PNG files made with the
-standard library only.
+spark frames and the star-shaped birth mask of the burst effect, and the mini game's chest
+coins (data/resolution/1366x768/rpg/items: coin.png and coins.ps). Standard library only.
 
     tools/art/make_particles.py [OUTPUT_FOLDER]
 
@@ -80,6 +80,47 @@ PICTURES = {
 }
 
 
+def coin(size):
+    """A gold coin seen at a slant: a bright rim around a darker face."""
+    r = size / 2.0
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - r, (y + 0.5 - r) * 1.25) / r
+        if d > 1.0:
+            return (0, 0, 0, 0)
+        shade = (255, 215, 60) if d > 0.72 else (235, 170, 30)
+        return (*shade, 255)
+    return pixel
+
+
+# The coins that spring from an opened chest in the mini game (the chest prototype of
+# tools/gamedata/make_rpg_data.py names the file).
+COINS_PS = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- Gold coins that spring out of an opened chest and fall back; written by
+     tools/art/make_particles.py. -->
+<ParticleSystem mandatory="0">
+	<ParticleEmitter>
+		<GeneralSettings name="coins" maxParticles="40" timeForGenerate="0.04" numGenerateParticle="3" minLifeTime="0.6" maxLifeTime="0.9"/>
+		<VisualParams partType="1" posX="0" posY="-20" startSize0="10" startSize1="14" endSize="8" typeResp="0" quadRespSizeX="16" quadRespSizeY="4" sphereRespRad="0" respMaskName="" spriteName="coin.png" numAnimFrame="1" animSpeed="0" bRndStartFrame="0" blendType="0" color1R="1" color1G="1" color1B="1" color1A="1" color2R="1" color2G="1" color2B="1" color2A="1" color3R="1" color3G="1" color3B="1" color3A="0" dtColor="0.5" dtAlpha="0.8"/>
+		<MovingAandDynamic startAngleMove0="1.57" startAngleMove1="0.7" startSpeed0="120" startSpeed1="60" acceleration0="0" acceleration1="0" posType="1" speedRotation="0" bRotateMoveVector="0"/>
+		<GravityAndPhisic gravityForce="30" windDirX="1" windDirY="0" windForce="0" bDestroyForCollision="0">
+			<collisionList size="0"/>
+		</GravityAndPhisic>
+	</ParticleEmitter>
+</ParticleSystem>
+"""
+
+
+def write_coins(root):
+    out = os.path.join(root, "data", "resolution", "1366x768", "rpg", "items")
+    os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "coin.png"), "wb") as f:
+        f.write(png(16, 16, coin(16)))
+    with open(os.path.join(out, "coins.ps"), "w") as f:
+        f.write(COINS_PS)
+    print(os.path.join(out, "coins.ps"))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "resolution", "1366x768", "particles")
@@ -88,6 +129,7 @@ def main():
         with open(os.path.join(out, name), "wb") as f:
             f.write(png(width, height, pixel))
         print(os.path.join(out, name))
+    write_coins(root)
 
 
 if __name__ == "__main__":

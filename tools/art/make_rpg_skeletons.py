@@ -25,6 +25,9 @@ EQUIPMENT = {
     "helmet": {"helmet_cap": (30, 10, (60, 120, 60)), "helmet_iron": (32, 14, (160, 165, 180))},
     "armor": {"armor_cloth": (32, 34, (110, 90, 160)), "armor_iron": (34, 38, (130, 135, 150))},
 }
+# What the hero holds for a while: a mug in the sword hand while he drinks, a flower in the
+# shield hand while he flirts (his prototype's "drink" and "flirt" "onStart" lists).
+HELD = {"sword": {"mug": (14, 16, (200, 150, 60))}, "shield": {"flower": (14, 20, (240, 90, 150))}}
 DEFAULT_EQUIPMENT = {"sword": "sword_wood", "shield": "shield_wood", "helmet": "helmet_cap", "armor": "armor_cloth"}
 
 # name: torso (w, h), head size, leg (w, h), arm (w, h), colours torso/head/leg/arm
@@ -96,7 +99,7 @@ def parts_of(name):
     parts = {"torso": (torso[0], torso[1], colours[0]), "head": (head, head, colours[1]),
              "leg": (leg[0], leg[1], colours[2]), "arm": (arm[0], arm[1], colours[3])}
     if name == "hero":
-        for attachments in EQUIPMENT.values():
+        for attachments in list(EQUIPMENT.values()) + list(HELD.values()):
             for att, (w, h, colour) in attachments.items():
                 parts[att] = (w, h, colour)
     return parts
@@ -167,7 +170,8 @@ def skeleton(name, parts):
             bone, place = places[group]
             slots.insert(len(slots) if group in ("sword", "helmet") else 3,
                          {"name": group, "bone": bone, "attachment": DEFAULT_EQUIPMENT[group]})
-            skin[group] = {att: place(w, h) for att, (w, h, _) in EQUIPMENT[group].items()}
+            held = dict(EQUIPMENT[group], **HELD.get(group, {}))
+            skin[group] = {att: place(w, h) for att, (w, h, _) in held.items()}
     events = {}
     anims = animations(name)
     for anim in anims.values():

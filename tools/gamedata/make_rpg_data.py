@@ -95,6 +95,13 @@ SETTINGS = {
 }
 
 
+def fighter(params):
+    """The four parameters an enemy's logic reads: power and health full, attack and defense."""
+    return {"power": {"val": params["power"], "max": params["power"]},
+            "health": {"val": params["health"], "max": params["health"]},
+            "attack": {"val": params["attack"]}, "defense": {"val": params["defense"]}}
+
+
 def js(value):
     return json.dumps(value, separators=(", ", ": "))
 
@@ -157,38 +164,43 @@ def database():
     lines.append(prototype("hero", "hero", "RPGPlayer", 1, 6, 10, body=body, center=center,
                            info={"level": 0, "ani": HERO_ANI,
                                  "params": {"power": 30, "health": 50, "attack": 5, "defense": 2},
-                                 "power": {"val": 30, "max": 30},
-                                 "health": {"val": 50, "max": 50},
+                                 "power": {"val": 30, "max": 30, "speed": {"used": 1, "restore": 1}},
+                                 "health": {"val": 50, "max": 50, "recovery": {"speed": 1}},
                                  "attack": {"val": 5, "skillPoint": {"mult": 2}},
                                  "defense": {"val": 2, "skillPoint": {"mult": 1}},
-                                 "speed": {"move": 40, "run": 80}},
+                                 "speed": {"move": 40, "run": 80},
+                                 # a mug in his sword hand while he drinks, a flower in his
+                                 # shield hand while he flirts (make_rpg_skeletons.py)
+                                 "drink": {"onStart": [{"img": "mug", "slot": "sword"}]},
+                                 "flirt": {"onStart": [{"img": "flower", "slot": "shield"}]}},
                            graph=skeleton_graph("hero", 1.0, 0.8)))
     for id_, level, (w, h), params in ENEMIES:
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "enemy", "RPGEnemy", 2, 1, 10, body=body, center=center,
-                               info={"level": level, "ani": FOE_ANI, "params": params,
-                                     "experience": 5 + 5 * level, "gold": 3 + 2 * level},
+                               info=dict(fighter(params), level=level, ani=FOE_ANI, params=params,
+                                         experience=5 + 5 * level, gold=3 + 2 * level),
                                graph=skeleton_graph(id_, 1.0, round(w / 48.0, 2))))
     for id_, level, (w, h), params in BOSSES:
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "boss", "RPGEnemyBoss", 2, 1, 10, body=body, center=center,
-                               info={"level": level, "ani": FOE_ANI, "params": params,
-                                     "experience": 100 * level, "gold": 50 * level},
+                               info=dict(fighter(params), level=level, ani=FOE_ANI, params=params,
+                                         experience=100 * level, gold=50 * level),
                                graph=skeleton_graph(id_, 1.0, round(w / 40.0, 2))))
     body, center = foot_body(30, 96)
     lines.append(prototype("mistress", "item", "RPGItemMistress", 4, 1, 5, body=body, center=center,
                            info={"ani": {"idle": {"loop": True}, "flirt": {"loop": True}},
-                                 "flirt": {"delay": 3, "power": 5}},
+                                 "flirt": {"delay": 3, "speed": 1}},
                            graph=skeleton_graph("mistress")))
     lines.append(image_item("chest", "item", "RPGItemChest", "rpg/items/chest.png", 4, 1, 5,
-                            {"clickable": True, "gold": {"min": 5, "max": 25}},
+                            {"clickable": True, "money": {"value": 10, "currency": "gold"},
+                             "particle": {"emitter": "rpg/items/coins.ps", "duration": 400}},
                             {"open": "rpg/items/chest_open.png"}))
     lines.append(image_item("tavern", "item", "RPGItemTavern", "rpg/items/tavern.png", 4, 1, 0,
-                            {"drink": {"delay": 3, "restore": 20}}))
+                            {"price": 10, "recovery": {"power": 5, "health": 5}}))
     lines.append(image_item("health", "item", "RPGItemGameBottle", "rpg/items/bottle_health.png", 4, 1, 6,
-                            {"bottle": 2}))
+                            {"bottle": 2, "type": "health", "chance": 30, "level_offset": 2}))
     lines.append(image_item("power", "item", "RPGItemGameBottle", "rpg/items/bottle_power.png", 4, 1, 6,
-                            {"bottle": 1}))
+                            {"bottle": 1, "type": "mana", "chance": 30, "level_offset": 2}))
     lines.append(image_item("empty_bottle", "item", "RPGItemEmptyBottle", "rpg/items/bottle_empty.png", 4, 1, 6,
                             {}))
     for level, pieces in SCENERY.items():
