@@ -117,11 +117,22 @@ RPGItemGameBottle::RPGItemGameBottle() {
     kind_ = 8;
 }
 
+namespace {
+
+// A new bottle starts its flight; one that flies already, or a loaded one that has landed,
+// does not fly again.
+void bottleTakeOff(RPGEntityLogic* logic) {
+    if (logic && logic->getState() != RPGEntityLogic::kMoving && logic->getState() != RPGEntityLogic::kDead)
+        logic->changeState(RPGEntityLogic::kMoving);
+}
+
+}  // namespace
+
 void RPGItemGameBottle::prepare() {
     const CallScope scope;
     const Watch self = watch();
     RPGItem::prepare();
-    if (self && logic_ && logic_->getState() != RPGEntityLogic::kMoving) logic_->changeState(RPGEntityLogic::kMoving);
+    if (self) bottleTakeOff(logic_.get());
 }
 
 void RPGItemGameBottle::meet(RPGObject* other) {
@@ -152,7 +163,7 @@ void RPGItemEmptyBottle::prepare() {
     const CallScope scope;
     const Watch self = watch();
     RPGItem::prepare();
-    if (self && logic_ && logic_->getState() != RPGEntityLogic::kMoving) logic_->changeState(RPGEntityLogic::kMoving);
+    if (self) bottleTakeOff(logic_.get());
 }
 
 bool RPGItemEmptyBottle::serialize(TiXmlElement* element) {

@@ -13,9 +13,10 @@
 // chest); the touch-up then uses it. Children are offered a touch first.
 //
 // A collected potion bottle goes behind everything (z -500) and is marked for removal, so the
-// world deletes it in its next update. Bottles start flying (2) when prepared; a bottle is
-// saved where its flight ends, landed. A chest shows the graph entry "open" once used and
-// posts "e_chest_destroyed" (no sender, no data) when destroyed.
+// world deletes it in its next update. Bottles start flying (2) when prepared (a loaded
+// bottle that has landed stays landed); a bottle is saved where its flight ends, landed. A
+// chest shows the graph entry "open" once used and posts "e_chest_destroyed" (no sender, no
+// data) when destroyed.
 //
 // Save form: the world object's, the logic as "logic", and the attribute "state" (itemState).
 #include <memory>
