@@ -1,10 +1,10 @@
 // The mini game's world end to end under X, with real input: the program started as the
 // README says, Play, the play menu's mini games, "Adventure": the forest strips are on the
-// screen; Escape goes back and the folder holds the mini game's save naming the forest. A
-// second start whose configuration switches the level at every entry shows the cave strips,
-// and leaves the first save as it was: that level has no hero, so its visit read nothing and
-// writes nothing. The narrower landscape window shows the forest as well, and a portrait
-// window shows it in its middle.
+// screen with the hero standing idle at his place; Escape goes back and the folder holds the
+// mini game's save naming the forest, with the hero and his logic idle. A second start shows
+// him there again and saves him again. A start whose configuration switches the level at every
+// entry shows the cave strips and saves the cave. The narrower landscape window shows the
+// forest as well, and a portrait window shows it in its middle.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -70,7 +70,58 @@ std::string rpgWorldDecodedSave(ReagentFolder& folder) {
     return runCommand("base64 -d '" + rpgWorldSavePath(folder) + "' 2>/dev/null");
 }
 
-TEST(RPGWorldEndToEnd, TheForestOpensFromTheMenusAndAHeroLessVisitKeepsTheSave) {
+// The hero's element of the decoded save and the state of his logic in it ("" without one).
+std::string rpgWorldHeroLogicState(const std::string& save) {
+    const std::size_t hero = save.find("<hero ");
+    if (hero == std::string::npos) return std::string();
+    const std::size_t end = save.find("</hero>", hero);
+    const std::size_t logic = save.find("<logic state=\"", hero);
+    if (logic == std::string::npos || logic > end) return std::string();
+    const std::size_t from = logic + std::string("<logic state=\"").size();
+    return save.substr(from, save.find('"', from) - from);
+}
+
+// The hero's skeleton (tools/art/make_rpg_skeletons.py): his cloth armour on the torso and his
+// blue legs, at his place on the road (x 3/10 of the window, feet at y 620).
+struct RPGWorldHeroProbe {
+    int dx, dy;
+    Rgb colour;
+    const char* what;
+};
+const RPGWorldHeroProbe kHeroProbes[] = {{0, -85, {110, 90, 160}, "armour"}, {-7, -25, {40, 60, 200}, "left leg"}};
+
+void rpgWorldExpectHero(RPGWorldRun& run, int width, const std::string& when) {
+    for (const RPGWorldHeroProbe& probe : kHeroProbes) {
+        const int x = width * 3 / 10 + probe.dx, y = 620 + probe.dy;
+        expectColourNear(run.pixel(x, y), probe.colour, 20, x, y, when + " " + probe.what);
+    }
+}
+
+TEST(RPGWorldEndToEnd, TheHeroStandsIdleAndComesBackAfterARestart) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    for (const char* name : {"first", "again"}) {
+        SCOPED_TRACE(name);
+        RPGWorldRun run(folder, name);
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(run.enterWorld());
+        run.expectStrips(kForest, "forest");
+        // idle: he stands and breathes at his place, now and a moment later
+        rpgWorldExpectHero(run, 1366, "at once");
+        pauseMs(900);
+        rpgWorldExpectHero(run, 1366, "a moment later");
+        const std::size_t before = run.logSize();
+        run.key("Escape");
+        ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
+        pauseMs(500);
+        const std::string save = rpgWorldDecodedSave(folder);
+        EXPECT_NE(save.find("lvl=\"/rpg/lvl_forest_01.xml\""), std::string::npos) << save;
+        for (const char* part : {"<seed>", "<game>", "<layers>"}) EXPECT_NE(save.find(part), std::string::npos) << part;
+        EXPECT_EQ(rpgWorldHeroLogicState(save), "1") << save;
+    }
+}
+
+TEST(RPGWorldEndToEnd, TheLevelSwitchesToTheCave) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     {
@@ -82,14 +133,7 @@ TEST(RPGWorldEndToEnd, TheForestOpensFromTheMenusAndAHeroLessVisitKeepsTheSave) 
         run.key("Escape");
         ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
         pauseMs(500);
-        const std::string save = rpgWorldDecodedSave(folder);
-        EXPECT_NE(save.find("lvl=\"/rpg/lvl_forest_01.xml\""), std::string::npos) << save;
-        for (const char* part : {"<seed>", "<game>", "<layers>"}) EXPECT_NE(save.find(part), std::string::npos) << part;
-        for (const char* hero : {"<hero ", "<hero>", "<hero/>"})
-            EXPECT_EQ(save.find(hero), std::string::npos) << "no hero yet";
     }
-    const std::string firstSave = runCommand("cat '" + rpgWorldSavePath(folder) + "'");
-    ASSERT_FALSE(firstSave.empty());
     // the level switches at every entry from now on
     const std::string config = folder.dir.file("temp/default/config.txt");
     runCommand("{ base64 -d '" + config + "'; printf '\\ntime_level_change_delay 0\\ntime_level_change_duration 0\\n'; } | "
@@ -99,12 +143,15 @@ TEST(RPGWorldEndToEnd, TheForestOpensFromTheMenusAndAHeroLessVisitKeepsTheSave) 
         ASSERT_TRUE(run.open());
         ASSERT_TRUE(run.enterWorld());
         run.expectStrips(kCave, "cave");
+        rpgWorldExpectHero(run, 1366, "in the cave");
         const std::size_t before = run.logSize();
         run.key("Escape");
         ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
         pauseMs(500);
     }
-    EXPECT_EQ(runCommand("cat '" + rpgWorldSavePath(folder) + "'"), firstSave) << "untouched by a visit without a hero";
+    const std::string save = rpgWorldDecodedSave(folder);
+    EXPECT_NE(save.find("lvl=\"/rpg/lvl_cave_01.xml\""), std::string::npos) << save;
+    EXPECT_EQ(rpgWorldHeroLogicState(save), "1") << save;
 }
 
 TEST(RPGWorldEndToEnd, TheForestOpensInTheNarrowLandscapeWindowToo) {
@@ -114,6 +161,7 @@ TEST(RPGWorldEndToEnd, TheForestOpensInTheNarrowLandscapeWindowToo) {
     ASSERT_TRUE(run.open());
     ASSERT_TRUE(run.enterWorld());
     run.expectStrips(kForest, "forest");
+    rpgWorldExpectHero(run, 1024, "narrow");
     const std::size_t before = run.logSize();
     run.key("Escape");
     ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
@@ -139,6 +187,11 @@ TEST(RPGWorldEndToEnd, APortraitWindowShowsTheWorldInItsMiddle) {
     expectColourNear(pixelAt(shot, x, fit.y(499)), kForest.sky, 12, x, fit.y(499), "sky");
     expectColourNear(pixelAt(shot, x, fit.y(754)), kForest.hills, 12, x, fit.y(754), "hills");
     expectColourNear(pixelAt(shot, x, fit.y(1019)), kForest.ground, 12, x, fit.y(1019), "ground");
+    // the hero stands at 3/10 of the portrait design's width
+    for (const RPGWorldHeroProbe& probe : kHeroProbes) {
+        const int hx = fit.x(768 * 3 / 10 + probe.dx), hy = fit.y(299 + 620 + probe.dy);
+        expectColourNear(pixelAt(shot, hx, hy), probe.colour, 24, hx, hy, std::string("portrait ") + probe.what);
+    }
     FreeImage_Unload(shot);
     const std::size_t before = run.logSize();
     run.key("Escape");
