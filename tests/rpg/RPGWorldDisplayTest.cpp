@@ -187,9 +187,9 @@ TEST(RPGWorldEndToEnd, APortraitWindowShowsTheWorldInItsMiddle) {
     expectColourNear(pixelAt(shot, x, fit.y(499)), kForest.sky, 12, x, fit.y(499), "sky");
     expectColourNear(pixelAt(shot, x, fit.y(754)), kForest.hills, 12, x, fit.y(754), "hills");
     expectColourNear(pixelAt(shot, x, fit.y(1019)), kForest.ground, 12, x, fit.y(1019), "ground");
-    // the hero stands at 3/10 of the portrait design's width
+    // the hero stands at 3/10 of the portrait design's width (230)
     for (const RPGWorldHeroProbe& probe : kHeroProbes) {
-        const int hx = fit.x(768 * 3 / 10 + probe.dx), hy = fit.y(299 + 620 + probe.dy);
+        const int hx = fit.x(230 + probe.dx), hy = fit.y(299 + 620 + probe.dy);
         expectColourNear(pixelAt(shot, hx, hy), probe.colour, 24, hx, hy, std::string("portrait ") + probe.what);
     }
     FreeImage_Unload(shot);
