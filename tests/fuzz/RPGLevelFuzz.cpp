@@ -1,9 +1,10 @@
 // Reads arbitrary bytes as a level file of the mini game and the save file that follows it
 // (the input is split at the first line "====": the level before, the save, stored as the
 // device keeps it, after). The world loads the level through the engine's layout loading,
-// reads the save into its layers and the hero, then runs what the data can reach: frames with
-// the hero walking forward and back, the boss-fight, dust and closing events, leaving (which
-// saves), a second entry, and its destruction.
+// reads the save into its layers and the hero (made from the data base's "hero", with his
+// parameters and behaviours), then runs what the data can reach: frames with the hero running
+// forward and back, drinking, flirting, recovering and idle, the boss-fight, dust and closing
+// events, leaving (which saves), a second entry, and its destruction.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -37,14 +38,16 @@ struct RpgLevelFuzzSetup {
         ofSetLogLevel(OF_SILENT);
         registerConditionClasses();
         registerRpgClasses();
-        // the hero's class, which the game does not register yet
-        im::FactoryObject::registerCreator("RPGPlayer") = &im::createInstance<rpg::RPGPlayer>;
         folder = fuzzfiles::makeScratchFolder("qz_rpg_level_fuzz");
         std::filesystem::create_directories(folder + "/data/rpg");
         std::filesystem::create_directories(folder + "/aspect/fuzz/rpg");
         device.writeFile(folder + "/data/rpg/conditions.xml", "<Conditions/>");
         device.writeFile(folder + "/rpg/database.xml",
                          "<Database><Objects><RPGObjectInfo id='tree' class='RPGStaticObj'/>"
+                         "<RPGObjectInfo id='hero' class='RPGPlayer'><Body>-15, -110, 30, 110</Body><Info>{\"info\": "
+                         "{\"power\": {\"val\": 3, \"max\": 30}, \"health\": {\"val\": 50, \"max\": 50}, "
+                         "\"attack\": {\"val\": 5}, \"defense\": {\"val\": 2}, \"speed\": {\"move\": 40, \"run\": 80}, "
+                         "\"drink\": {\"onStart\": [{\"img\": \"mug\", \"slot\": \"sword\"}]}}}</Info></RPGObjectInfo>"
                          "<RPGObjectInfo id='dustshake'><Info>{\"info\": {\"timeout\": 0, \"xmax\": 4}}</Info>"
                          "</RPGObjectInfo></Objects><Set><Set id='trees'><Object id='tree'/></Set></Set></Database>");
         app.setDocumentRoot(folder);
@@ -75,7 +78,15 @@ void rpgLevelFuzzFrames(rpg::RPGWorld& world, float direction) {
     rpg::RPGPlayerLogic& hero = rpg::RPGGame::instance().getHeroLogic();
     hero.setDirection(direction);
     hero.changeState(rpg::RPGEntityLogic::kMoving);
+    hero.setRunning(true);  // until his power runs out
     for (int i = 0; i < 8; ++i) {
+        double frame = 250;
+        world.update(frame);
+    }
+    // the peaceful states his behaviours play in, each for a frame
+    for (int state : {rpg::RPGEntityLogic::kDrinking, rpg::RPGEntityLogic::kFlirting, rpg::RPGEntityLogic::kRecovering,
+                      rpg::RPGEntityLogic::kIdle}) {
+        hero.changeState(state);
         double frame = 250;
         world.update(frame);
     }
