@@ -70,6 +70,11 @@ std::vector<GameServer::Call> GameServer::calls() const {
     return state_->calls;
 }
 
+void GameServer::setLog(std::function<void(const Call&)> logger) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->log = std::move(logger);
+}
+
 bool GameServer::signatureMatches(const std::string& query, const std::string& secret) {
     const std::string marker = "&sig=";
     const std::size_t at = query.rfind(marker);
@@ -108,6 +113,12 @@ Answer GameServer::State::answer(const Request& request) {
         else if (field.first != "sig")
             call.fields.push_back(std::move(field));
     }
+    std::function<void(const Call&)> logger;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        logger = log;
+    }
+    if (logger) logger(call);
     std::lock_guard<std::mutex> lock(mutex);
     const std::string command = call.command;
     const bool valid = call.signatureValid;
