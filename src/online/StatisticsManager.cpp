@@ -277,7 +277,8 @@ void StatisticsManager::writeFile() {
     // the snapshot is taken under the writer's lock, so the newest one is written last
     dirty_.store(false);
     const std::vector<ofxHttpForm> forms = queuedForms();
-    const std::string text = base64Encode(printQueue(forms));
+    // the device keeps this file Base64-encoded
+    const std::string text = printQueue(forms);
     Device* device = Device::instance();
     const bool written = device ? device->writeFile(filePath_, text) : writeFileAtomically(filePath_, text);
     if (!written) {

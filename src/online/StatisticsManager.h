@@ -17,8 +17,9 @@
 // oldest other request goes instead), and its answer removes only it. Each request runs
 // under a deadline of its own (kRequestDeadline).
 //
-// The queue is kept in the writable folder's "statistics.xml" (Base64 of an XML document,
-// see printQueue), written through the device (which replaces files atomically): in the
+// The queue is kept in the writable folder's "statistics.xml" (an XML document, see
+// printQueue, which the device keeps Base64-encoded), written through the device (which
+// replaces files atomically): in the
 // frame after a change, at most once every kSaveIntervalMs, at once while the application is
 // in the background (closing), and at shutdown (saveQueue). The constructor loads it; a file
 // over kMaxFileBytes or one that does not parse is kept aside (keepBadFileAside) and, when no
@@ -96,7 +97,7 @@ public:
     // "name" and "method"; children "IDs" of "ID", "Values" of "Val", "Action"), printed with
     // tab indentation; an empty text is an element without text.
     static std::string printQueue(const std::vector<ofxHttpForm>& forms);
-    // The forms of a file's text (Base64 of printQueue, or the XML itself); false when the
+    // The forms of a file's text (printQueue's XML, or its Base64 as the file holds it); false when the
     // text does not parse or has no root. Forms that are not statistics requests are skipped.
     static bool readQueue(const std::string& fileText, std::vector<ofxHttpForm>& out);
 

@@ -475,8 +475,8 @@ TEST_F(StatisticsManagerTest, ChangesAreWrittenAtMostOnceASecondAndAtShutdown) {
     manager->sendStat("STAT_C", "");
     EXPECT_TRUE(manager->saveQueue());
     EXPECT_EQ(statisticsFileForms(path()).size(), 3u);
-    // the file is Base64 of the XML document
-    EXPECT_EQ(base64Decode(statisticsFileText(path())).rfind("<Queue>", 0), 0u);
+    // the XML document as the device was given it (the game's device keeps it Base64-encoded)
+    EXPECT_EQ(statisticsFileText(path()).rfind("<Queue>", 0), 0u);
 }
 
 TEST_F(StatisticsManagerTest, ClosingSendsTheCommoditiesEncodedTwiceAndEveryChangeRewritesTheFile) {

@@ -70,6 +70,11 @@ std::vector<GameServer::Call> GameServer::calls() const {
     return state_->calls;
 }
 
+void GameServer::setOffline(bool value) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->offline = value;
+}
+
 void GameServer::setLog(std::function<void(const Call&)> logger) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->log = std::move(logger);
@@ -103,6 +108,10 @@ std::vector<std::pair<std::string, std::string>> GameServer::fields(const std::s
 }
 
 Answer GameServer::State::answer(const Request& request) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (offline) return Answer::reset();
+    }
     Call call;
     call.method = request.method;
     call.body = request.body;

@@ -47,6 +47,9 @@ public:
     void setConfig(std::string text);
     void setConfigStatus(int status);
     void setRewardBody(std::string text);
+    // While offline the script answers every request by resetting the connection and keeps
+    // no Call of it, as a server that is not running.
+    void setOffline(bool offline);
 
     std::vector<Call> calls() const;
     // Called with every request as it arrives (from a server thread).
@@ -69,6 +72,7 @@ private:
         std::string reward = "0";
         std::vector<Call> calls;
         std::function<void(const Call&)> log;
+        bool offline = false;
         Answer answer(const Request& request);
     };
 
