@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ofSetLogLevel(OF_SILENT);
-    static const std::string folder = [] {
+    // kept to the end of the process (never destroyed, so the exit handler still finds it)
+    static const std::string* const folder = [] {
         char pattern[] = "/tmp/qz_fuzz_statisticsXXXXXX";
         const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        if (!made) return new std::string("/tmp/qz_fuzz_statistics");
+        std::string* name = new std::string(made);
+        std::atexit([] {
+            for (const char* file : {"/statistics.xml", "/statistics.xml.bad"}) std::remove((*folder + file).c_str());
+            ::rmdir(folder->c_str());
+        });
+        return name;
     }();
-    const std::string path = folder + "/statistics.xml";
+    const std::string path = *folder + "/statistics.xml";
     std::remove(path.c_str());
     std::remove((path + ".bad").c_str());
     if (!writeFileAtomically(path, data, size)) return 0;
