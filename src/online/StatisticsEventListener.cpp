@@ -393,8 +393,9 @@ const std::map<std::string, StatisticsEventListener::Handler>& table() {
 }  // namespace
 
 StatisticsEventListener& StatisticsEventListener::instance() {
-    static StatisticsEventListener listener;
-    return listener;
+    // never destroyed: an application torn down while the process ends still finds it
+    static StatisticsEventListener* const listener = new StatisticsEventListener();
+    return *listener;
 }
 
 StatisticsEventListener::~StatisticsEventListener() { stopListening(); }

@@ -36,7 +36,8 @@ class StatisticsEventListener : public IStatisticsEventListener {
 public:
     using Handler = void (*)(Event& event, StatisticsManager& manager);
 
-    // The one listener, made on first use and kept to the end of the process.
+    // The one listener, made on first use and kept to the end of the process (never
+    // destroyed, so an application that goes while the process ends can still release it).
     static StatisticsEventListener& instance();
 
     void init(StatisticsManager* manager) override;
