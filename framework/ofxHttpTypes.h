@@ -1,6 +1,7 @@
 #pragma once
 // The records of the HTTP client: a request (form), an outcome (response) and the
 // interface that receives outcomes.
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -26,6 +27,9 @@ struct ofxHttpForm {
     // The longest answer body taken; a longer one ends the request as a failure while it is
     // received. 0: the transport's own limit (XmlHttpTransport::kMaxBodyBytes).
     std::size_t maxBodyBytes = 0;
+    // The overall deadline of this request when it is shorter than the client's own
+    // (ofxHttpUtils::setRequestDeadline); 0: the client's.
+    std::chrono::milliseconds deadline{0};
     // Extra request headers (for example "Authorization"), sent as they are; a name or value
     // with a line break is not sent.
     std::map<std::string, std::string> headers;

@@ -231,7 +231,8 @@ void ofxHttpUtils::runWorker() {
         }
         Queued& item = *next;
         item.running = true;
-        item.control = std::make_shared<HttpRequestControl>(deadline_);
+        const std::chrono::milliseconds own = item.form.deadline;
+        item.control = std::make_shared<HttpRequestControl>(own.count() > 0 && own < deadline_ ? own : deadline_);
         busyServers_.insert(item.server);
         lock.unlock();
         runQueued(item, forwarder);

@@ -56,6 +56,14 @@ void LayoutMainMenu::prepare() {
     }
 }
 
+void LayoutMainMenu::activate() {
+    const Watch self = watch();
+    Layout::activate();
+    if (!self) return;
+    Event shown("event_main_menu_didappear", this);
+    EventDispatcher::instance().dispatch(&shown);
+}
+
 void LayoutMainMenu::buttonClicked(JButton* button) {
     if (!button) return;
     const std::string& name = button->getName();

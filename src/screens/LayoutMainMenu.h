@@ -7,6 +7,7 @@
 //   "facebook", "twitter", "googleplus"   dispatch "event_<name>_click"
 //   "exit"        dispatches "event_application_exit" (the application asks whether to quit)
 // Other buttons keep their own click commands. The page itself takes no command.
+// Each time the page becomes the shown page it posts "event_main_menu_didappear".
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
     ~LayoutMainMenu() override;
 
     void prepare() override;
+    void activate() override;
     void buttonClicked(JButton* button) override;
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
 

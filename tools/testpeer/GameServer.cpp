@@ -70,6 +70,16 @@ std::vector<GameServer::Call> GameServer::calls() const {
     return state_->calls;
 }
 
+void GameServer::setOffline(bool value) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->offline = value;
+}
+
+void GameServer::setLog(std::function<void(const Call&)> logger) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->log = std::move(logger);
+}
+
 bool GameServer::signatureMatches(const std::string& query, const std::string& secret) {
     const std::string marker = "&sig=";
     const std::size_t at = query.rfind(marker);
@@ -98,6 +108,10 @@ std::vector<std::pair<std::string, std::string>> GameServer::fields(const std::s
 }
 
 Answer GameServer::State::answer(const Request& request) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (offline) return Answer::reset();
+    }
     Call call;
     call.method = request.method;
     call.body = request.body;
@@ -108,6 +122,12 @@ Answer GameServer::State::answer(const Request& request) {
         else if (field.first != "sig")
             call.fields.push_back(std::move(field));
     }
+    std::function<void(const Call&)> logger;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        logger = log;
+    }
+    if (logger) logger(call);
     std::lock_guard<std::mutex> lock(mutex);
     const std::string command = call.command;
     const bool valid = call.signatureValid;

@@ -12,7 +12,9 @@
 //   set_token   200 "ok"
 //   reward      200 with the reward body (setRewardBody: the total mana granted so far)
 //   anything else (statistics forms, posted with a signed action) 200 "ok"
-// Every request is kept as a Call, in arrival order.
+// Every request is kept as a Call, in arrival order, and handed to the log set with setLog
+// (on the peer's server thread).
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,8 +47,13 @@ public:
     void setConfig(std::string text);
     void setConfigStatus(int status);
     void setRewardBody(std::string text);
+    // While offline the script answers every request by resetting the connection and keeps
+    // no Call of it, as a server that is not running.
+    void setOffline(bool offline);
 
     std::vector<Call> calls() const;
+    // Called with every request as it arrives (from a server thread).
+    void setLog(std::function<void(const Call&)> log);
 
     // Whether the query (as sent, after "?") carries a good signature for the secret.
     static bool signatureMatches(const std::string& query, const std::string& secret);
@@ -64,6 +71,8 @@ private:
         int configStatus = 200;
         std::string reward = "0";
         std::vector<Call> calls;
+        std::function<void(const Call&)> log;
+        bool offline = false;
         Answer answer(const Request& request);
     };
 

@@ -1,13 +1,15 @@
 // Runs the loopback test peer by hand: prints its URL, answers every path with the given
 // status and body, and prints the request log when standard input ends. With --game-server
 // it also speaks the game server's script, checking signatures with the secret in the
-// environment variable QZ_SHARED_SECRET. With --social it also speaks a social network's Graph
+// environment variable QZ_SHARED_SECRET, and prints a line for every request to it as it
+// arrives ("stat STAT_PLAY_CLICK amount= signature ok"). With --social it also speaks a social network's Graph
 // API and OAuth dialog (SocialPeer.h) and prints the settings that point the game at it.
 //   qz_testpeer_run [--https] [--status N] [--body TEXT] [--game-server] [--social]
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "GameServer.h"
@@ -43,6 +45,17 @@ int main(int argc, char** argv) {
         const char* secret = std::getenv("QZ_SHARED_SECRET");
         script = std::make_unique<testpeer::GameServer>(peer, secret ? secret : "");
         std::cout << "game server: " << script->address() << std::endl;
+        script->setLog([](const testpeer::GameServer::Call& call) {
+            std::string line = call.command;
+            for (const auto& field : call.fields) {
+                if (field.first == "event") line += " " + field.second;
+                if (field.first == "amount") line += " amount=" + field.second;
+            }
+            line += call.signatureValid ? " signature ok" : " signature BAD";
+            static std::mutex out;
+            std::lock_guard<std::mutex> lock(out);
+            std::cout << line << std::endl;
+        });
     }
     std::unique_ptr<testpeer::SocialPeer> socialScript;
     if (social) {
