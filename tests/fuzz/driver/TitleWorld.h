@@ -29,7 +29,7 @@ inline int64_t& clockValue() {
     return seconds;
 }
 
-inline int64_t clock() { return clockValue(); }
+inline int64_t clockSeconds() { return clockValue(); }
 
 const char* const kGoods =
     "<Commodities><Commodity name='mana'/><Commodity name='hint1'/><Commodity name='hint2'/>"
@@ -50,7 +50,7 @@ class World {
 public:
     World() {
         ofSetLogLevel(OF_SILENT);
-        Commodity::setClock(&clock);
+        Commodity::setClock(&clockSeconds);
         folder_ = fuzzfiles::makeScratchFolder("qz_title_fuzz");
         app_.setResourceRoot(folder_);
         app_.setDocumentRoot(folder_);
