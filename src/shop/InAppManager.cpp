@@ -403,11 +403,16 @@ std::string InAppManager::recordKey(const std::string& receipt, const std::strin
 
 std::string InAppManager::emptyReceiptKey(const std::string& productId) {
     // zero-padded, so the file (written in key order) keeps the order of the purchases and a
-    // reload numbers them the same way
-    const uint32_t next = ++emptyReceiptCount_[productId];
-    char number[16];
-    std::snprintf(number, sizeof number, "#%06u", unsigned(next));
-    return recordKey(std::string(), productId) + number;
+    // reload numbers them the same way; a number whose key a receipt holds already is passed
+    // over, so no record is replaced
+    std::string key;
+    do {
+        const uint32_t next = ++emptyReceiptCount_[productId];
+        char number[16];
+        std::snprintf(number, sizeof number, "#%06u", unsigned(next));
+        key = recordKey(std::string(), productId) + number;
+    } while (records_.count(key) != 0);
+    return key;
 }
 
 void InAppManager::onPurchased(const std::string& productId, const std::string& receipt) {

@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as the purchase records "purchases.xml" through the purchase manager's
 // own load, with the default products and their handlers; then drives what the records
 // trigger: the store answers again for the recorded receipts (the same product, another
-// product, no receipt) and confirms consumptions, and the frames deliver and consume. Whatever
-// was loaded, a record the manager holds is never lost by writing the file and reading it
-// again: the same products, receipts and statuses come back (a consumption asked for counts
-// as delivered, as the file keeps it).
+// product, no receipt) and confirms consumptions, and the frames deliver and consume. An
+// answer without receipt always adds a record. Whatever was loaded, a record the manager holds
+// is never lost by writing the file and reading it again: the same products, receipts and
+// statuses come back (a consumption asked for counts as delivered, as the file keeps it).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -63,11 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const BuyInAppCallback consumed = manager.consumeCompletion();
     const std::vector<std::pair<std::string, InAppManager::Purchase>> loaded = manager.records();
     size_t answered = 0;
+    const auto answer = [&manager, &bought](const std::string& id, const std::string& receipt) {
+        const size_t before = manager.records().size();
+        bought(id, receipt, 1, std::string());
+        // an answer without receipt is a transaction of its own: one record more
+        if (receipt.empty() && manager.records().size() != before + 1) std::abort();
+    };
     for (const auto& entry : loaded) {
         if (++answered > 4) break;
-        bought(entry.second.name, entry.second.receipt, 1, std::string());
-        bought("mana450", entry.second.receipt, 1, std::string());
-        bought(entry.second.name, std::string(), 1, std::string());
+        answer(entry.second.name, entry.second.receipt);
+        answer("mana450", entry.second.receipt);
+        answer(entry.second.name, std::string());
         checkPurchasesSurvive(manager);
     }
     for (int frame = 0; frame < 6 && manager.update(); ++frame) {

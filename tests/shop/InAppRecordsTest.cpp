@@ -256,6 +256,19 @@ TEST_F(InAppRecordsTest, AnUndeliveredRecordIsNeverDroppedByTheSameReceiptForAno
     EXPECT_EQ(names, (std::vector<std::string>{"mana1000/same", "mana200/same"}));
 }
 
+TEST_F(InAppRecordsTest, AnAnswerWithoutReceiptNeverReplacesARecordWhoseReceiptLooksLikeItsKey) {
+    writeFileText("<Purchases><Purchase name='mana1000' receipt='_mana1000#000001' status='1'/>"
+                  "<Purchase name='mana1000' receipt='_mana1000#000003' status='2'/></Purchases>");
+    std::unique_ptr<InAppManager> manager = makeManager();
+    manager->load();
+    BuyInAppCallback answer = manager->purchaseCompletion();
+    for (int i = 0; i < 3; ++i) answer("mana1000", "", 1, "");
+    std::vector<std::string> receipts;
+    for (const auto& entry : manager->records()) receipts.push_back(entry.second.receipt);
+    std::sort(receipts.begin(), receipts.end());
+    EXPECT_EQ(receipts, (std::vector<std::string>{"", "", "", "_mana1000#000001", "_mana1000#000003"}));
+}
+
 TEST_F(InAppRecordsTest, OneReceiptOfTwoProductsIsReadAsTwoRecordsAndEachProductOnce) {
     struct Case {
         const char* purchases;
