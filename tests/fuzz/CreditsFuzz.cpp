@@ -5,6 +5,7 @@
 // preparation without an unload, and the page's unload and deletion.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ void creditsFiles(titlefuzz::World& world) {
     written = true;
     SteamDevice& device = world.device();
     Application& app = world.app();
+    std::error_code ignored;
+    std::filesystem::create_directories(app.resourcePath("credits"), ignored);
+    std::filesystem::create_directories(app.aspectPath("credits"), ignored);
     device.writeFile(app.aspectPath("credits_page.xml"),
                      "<Layout><Widget name='stage' x='383' y='140' width='600' height='300'>"
                      "<Widget name='field' x='100' y='40' width='400' height='220'/></Widget>"
