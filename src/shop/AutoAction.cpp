@@ -193,6 +193,7 @@ void AutoAction::load() {
     const uint32_t now = actionNow();
     const uint32_t timeout = actionTimeout();
     Commodities* registry = Commodities::instance();
+    bool dropped = false;
     for (const TiXmlElement* element = root ? root->FirstChildElement("Action") : nullptr; element;
          element = element->NextSiblingElement("Action")) {
         ActionData record;
@@ -202,11 +203,18 @@ void AutoAction::load() {
         record.startTime = start ? uint32_t(std::strtoul(getXmlText(start, "0").c_str(), nullptr, 10)) : 0;
         const TiXmlElement* bonus = element->FirstChildElement("Bonus");
         record.bonus = bonus ? getXmlText(bonus, std::string()) : std::string();
-        if (registry) registry->removeBonusPack(record.bonusPackName());
-        if (!record.isActive(now, timeout) || findAction(record.id)) continue;
+        // a pack left from an earlier reading goes, but not the one of a record kept just now
+        const bool kept = findAction(record.id) != nullptr;
+        if (registry && !kept) registry->removeBonusPack(record.bonusPackName());
+        if (!record.isActive(now, timeout) || kept) {
+            dropped = true;
+            continue;
+        }
         if (registry && !record.bonus.empty()) registry->addBonusPackJson(record.bonus);
         actions_.push_back(record);
     }
+    // a dropped record stays dropped, also when the clock is set back before the next start
+    if (dropped) save();
 }
 
 void AutoAction::save() const {

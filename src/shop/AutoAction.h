@@ -15,7 +15,8 @@
 //
 // The running actions are kept in the writable "auto_action.xml" (the device stores it Base64):
 //   <Actions><Action id=".." infoID=".."><StartTime>..</StartTime><Bonus>{json}</Bonus></Action></Actions>
-// and read back (only while enabled; records no longer active are dropped). Every frame
+// and read back (only while enabled; records no longer active and later records of a product
+// already read are dropped, and the file is written again without them). Every frame
 // (also while disabled) removes the actions past their time and withdraws their packs; a
 // change posts "e_update_inapp_widget".
 //

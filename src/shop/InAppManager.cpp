@@ -46,6 +46,14 @@ std::string jsonText(const std::string& id, const std::string& ticket) {
 
 const char* const kDeliveredKey = "inapp_delivered";
 
+// A record of that product and receipt under any key.
+bool hasPurchaseRecord(const std::map<std::string, std::shared_ptr<InAppManager::Purchase>>& records,
+                       const std::string& productId, const std::string& receipt) {
+    for (const auto& entry : records)
+        if (entry.second->name == productId && entry.second->receipt == receipt) return true;
+    return false;
+}
+
 // A purchase event with {"id": ..., "ticket": ...} (or {"id": ...} alone).
 void postEvent(const std::string& name, const std::string& id, const std::string& ticket, bool withTicket) {
     std::string json;
@@ -395,11 +403,16 @@ std::string InAppManager::recordKey(const std::string& receipt, const std::strin
 
 std::string InAppManager::emptyReceiptKey(const std::string& productId) {
     // zero-padded, so the file (written in key order) keeps the order of the purchases and a
-    // reload numbers them the same way
-    const uint32_t next = ++emptyReceiptCount_[productId];
-    char number[16];
-    std::snprintf(number, sizeof number, "#%06u", unsigned(next));
-    return recordKey(std::string(), productId) + number;
+    // reload numbers them the same way; a number whose key a receipt holds already is passed
+    // over, so no record is replaced
+    std::string key;
+    do {
+        const uint32_t next = ++emptyReceiptCount_[productId];
+        char number[16];
+        std::snprintf(number, sizeof number, "#%06u", unsigned(next));
+        key = recordKey(std::string(), productId) + number;
+    } while (records_.count(key) != 0);
+    return key;
 }
 
 void InAppManager::onPurchased(const std::string& productId, const std::string& receipt) {
@@ -414,6 +427,8 @@ void InAppManager::onPurchased(const std::string& productId, const std::string& 
             std::map<std::string, std::shared_ptr<Purchase>>::iterator it = records_.find(key);
             if (it != records_.end()) {
                 if (it->second->name == productId) return;  // already recorded
+                // the second product of a receipt kept under a key of its own (below)
+                if (hasPurchaseRecord(records_, productId, receipt)) return;
                 if (it->second->status == kBought) {
                     // an undelivered purchase is never dropped: both stay
                     ofLog(OF_ERROR, "InAppManager: receipt %s answered for %s and %s; both kept", receipt.c_str(),
@@ -582,9 +597,17 @@ void InAppManager::load() {
             status > kConsumed)
             status = kUndetermined;
         record->status = status == kConsumeRequested ? kDelivered : status;
-        const std::string key =
+        std::string key =
             record->receipt.empty() ? emptyReceiptKey(record->name) : recordKey(record->receipt, record->name);
-        records_.emplace(key, record);  // the first element of a key wins
+        // one receipt answered for two products is kept twice (see onPurchased): the second
+        // comes back under a key of its own instead of being dropped; of one product and
+        // receipt the first element wins
+        const auto taken = records_.find(key);
+        if (taken != records_.end() && taken->second->name != record->name) {
+            if (hasPurchaseRecord(records_, record->name, record->receipt)) continue;
+            key = emptyReceiptKey(record->name);
+        }
+        records_.emplace(key, record);
     }
     needsProcessing_ = true;
 }

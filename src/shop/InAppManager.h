@@ -163,7 +163,7 @@ private:
     bool deliver(const std::string& key, Purchase& record);
     bool requestConsume(Purchase& record);
     bool isConsumable(const std::string& productId) const;
-    // A fresh key for an answer without receipt.
+    // A fresh key for an answer without receipt (never one a record holds already).
     std::string emptyReceiptKey(const std::string& productId);
     bool isNotedDelivered(const std::string& key) const;
     void noteDelivered(const std::string& key, bool delivered);

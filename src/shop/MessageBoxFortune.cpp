@@ -363,7 +363,8 @@ void MessageBoxFortune::storeCounterMap(const std::map<std::string, int>& counte
 
 int MessageBoxFortune::syncSlotCounters(bool save) {
     std::map<std::string, int> counters = loadCounterMap();
-    int sum = 0;
+    // stored counters may be anything an int holds: the sum is taken wide and kept in range
+    long long sum = 0;
     for (FortuneSlot& slot : wheelSlots_) {
         if (save) {
             counters[slot.counterKey()] = slot.counter;
@@ -374,7 +375,7 @@ int MessageBoxFortune::syncSlotCounters(bool save) {
         sum += slot.counter;
     }
     if (save) storeCounterMap(counters);
-    return sum;
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, sum)));
 }
 
 void MessageBoxFortune::resetProgress() {
@@ -505,7 +506,7 @@ void MessageBoxFortune::finishSpin() {
         store->setString(kPendingWinKey, std::string());
     }
     FortuneSlot& won = wheelSlots_[static_cast<std::size_t>(chosen_)];
-    ++won.counter;
+    if (won.counter < INT_MAX) ++won.counter;
     const int sum = syncSlotCounters(true);
     if (static_cast<long long>(sum) > static_cast<long long>(spinCount_) || spinCount_ >= cycleSize_) {
         resetProgress();
@@ -533,7 +534,8 @@ void MessageBoxFortune::grantPendingWin() {
     for (const FortuneSlot& slot : table_) {
         if (slot.counterKey() != key) continue;
         std::map<std::string, int> counters = loadCounterMap();
-        ++counters[key];
+        int& counter = counters[key];
+        if (counter < INT_MAX) ++counter;
         storeCounterMap(counters);
         ++spinCount_;
         store->setUInt(kSpinCountKey, spinCount_);

@@ -83,7 +83,8 @@ public:
     void setJackpotStars(int stars);
     void chooseWheelSlots();
     void arrangeWheel();
-    // Loads the wheel slots' counters (missing: 0) or saves them; the sum of their counters.
+    // Loads the wheel slots' counters (missing: 0) or saves them; the sum of their counters (held
+    // within the range of an int).
     int syncSlotCounters(bool save);
     void resetProgress();
     // Index of the winning wheel slot; -1 without slots.

@@ -215,6 +215,39 @@ TEST_F(AutoActionTest, ARestartKeepsTheActiveActionsOnly) {
     EXPECT_TRUE(makeActions().getActions().empty());
 }
 
+TEST_F(AutoActionTest, ARestartDropsForGoodWhatItDoesNotKeepAndKeepsTheFirstRecordsPack) {
+    const std::string now = std::to_string(offersWorldNow());
+    const std::string expired = std::to_string(offersWorldNow() - 8000);
+    auto action = [](const std::string& id, const std::string& start, int amount) {
+        return "<Action id=\"" + id + "\" infoID=\"inapp2\"><StartTime>" + start + "</StartTime><Bonus>{\"name\":\"" +
+               id + "_auto\",\"items\":[{\"name\":\"mana\",\"amount\":" + std::to_string(amount) + "}]}</Bonus></Action>";
+    };
+    struct Case {
+        std::string actions;
+        int mana450;  // the mana of "mana450_auto" after the restart, -1 for no pack
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {action("mana450", now, 90), 90, false},
+        {action("mana450", now, 90) + action("mana450", now, 7), 90, true},  // a second record of the product
+        {action("mana450", expired, 90), -1, true},                          // over before the restart
+        {action("mana450", expired, 90) + action("mana450", now, 7), 7, true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = "<Actions>" + c.actions + "</Actions>";
+        store_.writeFile(AutoAction::filePath(), file);
+        AutoAction& actions = makeActions();
+        EXPECT_EQ(autoMana("mana450"), c.mana450) << c.actions;
+        EXPECT_EQ(actions.getActions().size(), c.mana450 < 0 ? 0u : 1u) << c.actions;
+        // what was dropped is not read again, even with the clock set back to its time
+        EXPECT_EQ(savedFile() != file, c.rewritten) << c.actions;
+        offersWorldNow() -= 7200;
+        EXPECT_EQ(makeActions().getActions().size(), 0u) << c.actions;
+        offersWorldNow() += 7200;
+        registry.removeBonusPack("mana450_auto");
+    }
+}
+
 TEST_F(AutoActionTest, TheStarterKitTimeLeftIsThatOfTheAdvertisedBonus) {
     makeManager();
     makeActions();

@@ -243,6 +243,56 @@ TEST_F(InAppRecordsTest, AnUndeliveredRecordIsNeverDroppedByTheSameReceiptForAno
     for (const auto& entry : manager->records()) names.push_back(entry.second.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"mana1000", "mana200"}));
+    // the store repeating its answers records nothing twice
+    store_.kept[1]("mana200", "same", 1, "");
+    store_.kept[0]("mana1000", "same", 1, "");
+    EXPECT_EQ(manager->records().size(), 2u);
+    // a restart reads both back: the second purchase of the receipt is not lost
+    std::unique_ptr<InAppManager> again = makeManager();
+    again->load();
+    names.clear();
+    for (const auto& entry : again->records()) names.push_back(entry.second.name + "/" + entry.second.receipt);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mana1000/same", "mana200/same"}));
+}
+
+TEST_F(InAppRecordsTest, AnAnswerWithoutReceiptNeverReplacesARecordWhoseReceiptLooksLikeItsKey) {
+    writeFileText("<Purchases><Purchase name='mana1000' receipt='_mana1000#000001' status='1'/>"
+                  "<Purchase name='mana1000' receipt='_mana1000#000003' status='2'/></Purchases>");
+    std::unique_ptr<InAppManager> manager = makeManager();
+    manager->load();
+    BuyInAppCallback answer = manager->purchaseCompletion();
+    for (int i = 0; i < 3; ++i) answer("mana1000", "", 1, "");
+    std::vector<std::string> receipts;
+    for (const auto& entry : manager->records()) receipts.push_back(entry.second.receipt);
+    std::sort(receipts.begin(), receipts.end());
+    EXPECT_EQ(receipts, (std::vector<std::string>{"", "", "", "_mana1000#000001", "_mana1000#000003"}));
+}
+
+TEST_F(InAppRecordsTest, OneReceiptOfTwoProductsIsReadAsTwoRecordsAndEachProductOnce) {
+    struct Case {
+        const char* purchases;
+        std::vector<std::string> expected;  // product:status, sorted
+    };
+    const Case cases[] = {
+        {"<Purchase name='mana1000' receipt='same' status='1'/><Purchase name='mana200' receipt='same' status='1'/>",
+         {"mana1000:1", "mana200:1"}},
+        {"<Purchase name='mana1000' receipt='same' status='1'/><Purchase name='mana200' receipt='same' status='1'/>"
+         "<Purchase name='mana200' receipt='same' status='4'/><Purchase name='mana1000' receipt='same' status='4'/>",
+         {"mana1000:1", "mana200:1"}},
+        {"<Purchase name='mana1000' receipt='same' status='1'/><Purchase name='mana1000' receipt='same' status='4'/>",
+         {"mana1000:1"}},
+    };
+    for (const Case& c : cases) {
+        writeFileText(std::string("<Purchases>") + c.purchases + "</Purchases>");
+        std::unique_ptr<InAppManager> manager = makeManager();
+        manager->load();
+        std::vector<std::string> read;
+        for (const auto& entry : manager->records())
+            read.push_back(entry.second.name + ":" + std::to_string(entry.second.status));
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, c.expected) << c.purchases;
+    }
 }
 
 TEST_F(InAppRecordsTest, TheFileIsReadWithItsBadDataLeftAlone) {

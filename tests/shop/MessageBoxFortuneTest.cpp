@@ -3,6 +3,7 @@
 // page's own seeded generator.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -362,6 +363,28 @@ TEST_F(MessageBoxFortuneTest, TableReadingIsBounded) {
     config().setString("fortune_wheel_slots", table);
     MessageBoxFortune& wheel = open();
     EXPECT_EQ(wheel.getWheelSlots().size() + wheel.getDefinitions().size(), MessageBoxFortune::kMaxTableMembers);
+}
+
+TEST_F(MessageBoxFortuneTest, StoredCountersAtTheEndsOfTheIntRangeAddUpWithoutOverflow) {
+    const std::string table =
+        R"({"mana":{"quantity":30,"appear_prob":1,"choose_prob":5},"hint1":{"quantity":5,"appear_prob":1,"choose_prob":5}})";
+    struct Case {
+        int mana, hint, sum;
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN}, {INT_MAX, INT_MIN, -1}, {INT_MAX, 1, INT_MAX}};
+    for (const Case& c : cases) {
+        // progress stored for this very table, so the visit keeps it
+        config().setString("fortune_wheel_slots", table);
+        config().setString("fortune_wheel_slots_last_save", table);
+        config().setUInt("fortune_spin_size", UINT32_MAX);
+        config().setString("fortune_save_counter", "{\"mana_30\":{\"counter\":" + std::to_string(c.mana) +
+                                                       "},\"hint1_5\":{\"counter\":" + std::to_string(c.hint) + "}}");
+        MessageBoxFortune& wheel = open();
+        ASSERT_EQ(wheel.getWheelSlots().size(), 2u);
+        EXPECT_EQ(wheel.syncSlotCounters(false), c.sum) << c.mana << " " << c.hint;
+        EXPECT_GE(spinOnce(), 0);
+    }
 }
 
 TEST_F(MessageBoxFortuneTest, ASpinCutShortIsGivenAtTheNextVisit) {
