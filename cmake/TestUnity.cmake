@@ -1,4 +1,10 @@
 # Unity batches for the test programs.
+# The build's scripts run with the system's Python when it has one: a version manager's shim
+# found first on PATH (pyenv's) costs one to two CPU seconds a call, and the build writes
+# about fifty batches in each build folder.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 #
 # A test file keeps its helpers at file scope (anonymous namespaces, static functions, using
@@ -31,7 +37,8 @@ set(QZ_UNITY_TEST_SKIP
 
 # qz_test_unity_sources(<out var> <program name> <files...>): the sources to compile for the
 # program: a generated batch file for every QZ_UNITY_TEST_BATCH_SIZE files, and the files that
-# are compiled alone.
+# are compiled alone. QZ_UNITY_BATCH_OPTIONS, set by the caller, adds options to the batch
+# writer (--fuzz-entries).
 function(qz_test_unity_sources out name)
   set(alone)
   set(grouped)
@@ -62,7 +69,7 @@ function(qz_test_unity_sources out name)
       # written at build time, so that a changed include line of a file changes its batch
       add_custom_command(OUTPUT ${path}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/test_unity_batch.py
-                ${CMAKE_SOURCE_DIR} ${path} ${batch}
+                ${QZ_UNITY_BATCH_OPTIONS} ${CMAKE_SOURCE_DIR} ${path} ${batch}
         DEPENDS ${CMAKE_SOURCE_DIR}/cmake/test_unity_batch.py ${batch}
         COMMENT "Unity batch ${name}_${index} of the test files" VERBATIM)
       list(APPEND sources ${path})
