@@ -85,7 +85,7 @@ public:
     uint32_t getQuantity() const { return quantity_; }
     // The price in mana (after the discount).
     uint32_t price() const { return price_; }
-    const EffectorGroup& getAnimation() const { return animation_; }
+    EffectorGroup& getAnimation() { return animation_; }
 
 protected:
     Commodity* lookUpCommodity() const;
