@@ -151,7 +151,7 @@ def shop_item(name, price_key, width):
                 <Button name="icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png"/>
                 <Image name="anim_icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png" z="150"/>
                 <Image name="glow" x="56" y="2" width="28" height="28" image="/shop/bought.png" z="155" visible="0"/>
-                <Text name="qty" x="10" y="54" width="40" height="24" font="small" color="{WHITE}" align="W" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000" z="160"/>
+                <Text name="qty" x="12" y="4" width="40" height="24" font="small" color="{WHITE}" align="W" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000" z="160"/>
                 <Text name="title" x="90" y="8" width="{width - 330}" height="36" font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
                 <Text name="description" x="90" y="44" width="{width - 330}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
                 <Image name="price_icon" x="{width - 250}" y="28" width="28" height="28" image="/shop/mana.png"/>
@@ -206,8 +206,8 @@ def inapp_entry(wrapper, product, width, text):
 def amount_or_title(w, title):
     """The card's headline: the product's mana, or a title for goods that are not mana."""
     if title:
-        return f'<Text name="title" x="52" y="6" width="{w - 110}" height="30" font="bold_18" color="{CREAM}" align="W" text="{title}"/>'
-    return f'<Text name="manna" x="52" y="6" width="{w - 110}" height="30" font="bold_18" color="{CREAM}" align="W" no_format="1"/>'
+        return f'<Text name="title" x="52" y="4" width="{w - 60}" height="48" font="bold_18" color="{CREAM}" align="W" text="{title}"/>'
+    return f'<Text name="manna" x="52" y="4" width="{w - 130}" height="26" font="bold_18" color="{CREAM}" align="W" no_format="1"/>'
 
 
 CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_NOADS"}
@@ -222,21 +222,21 @@ def product_card(key, w, title=""):
                     <ImageScale9 name="card" width="{w}" height="96" image="/shop/card.png"/>
                     <Image name="icon" x="8" y="8" width="40" height="40" image="/shop/mana.png"/>
                     {amount_or_title(w, title)}
-                    <Text name="price" x="8" y="66" width="{w - 100}" height="24" font="bold_18" color="{CREAM}" align="W"/>
-                    <Text name="old_price" x="8" y="46" width="{w - 100}" height="20" font="regular_14" color="{PALE}" align="W" visible="0"/>
+                    <Text name="price" x="8" y="64" width="{w - 84}" height="26" font="bold_18" color="{CREAM}" align="W"/>
+                    <Text name="old_price" x="8" y="44" width="{w - 84}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
                     <Image name="cross_out" x="8" y="52" width="48" height="6" image="/shop/cross_line.png" visible="0"/>
-                    <InappTimer name="timer" x="52" y="30" width="{w - 110}" height="18" visible="0">
-                        <Text name="time" width="{w - 110}" height="18" font="verysmall" color="{PALE}" align="W"/>
+                    <InappTimer name="timer" x="52" y="30" width="{w - 116}" height="14" visible="0">
+                        <Text name="time" width="{w - 116}" height="14" font="verysmall" color="{PALE}" align="W"/>
                     </InappTimer>
-                    <BonusPackWidget name="abox" x="{w - 56}" y="40" width="48" height="24" visible="0">
-                        <Widget name="small" width="48" height="24"><Text name="mana" width="48" height="24" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
-                        <Widget name="x2box" width="48" height="24" visible="0"><Text name="x2mana" width="48" height="24" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                    <BonusPackWidget name="abox" x="{w - 62}" y="28" width="54" height="18" visible="0">
+                        <Widget name="small" width="54" height="18"><Text name="mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                        <Widget name="x2box" width="54" height="18" visible="0"><Text name="x2mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
                     <Widget name="stars" x="{w - 70}" y="-10" width="64" height="28" z="150">
                         <Image name="badge" width="64" height="28" image="/shop/badge.png"/>
                         <Text name="text_star" width="64" height="28" font="verysmall" color="{WHITE}" align="C" no_format="1"/>
                     </Widget>
-                    {button("buy_btn", w - 92, 54, 84, 36, "SHOP_BUY", inner=buy_question(key), font="regular_14")}
+                    {button("buy_btn", w - 76, 56, 70, 34, "SHOP_BUY", inner=buy_question(key), font="regular_14")}
                     <Image name="bought_btn" x="{w - 74}" y="48" width="48" height="48" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
 
