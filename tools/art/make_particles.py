@@ -77,11 +77,12 @@ PICTURES = {
     "spark_strip.png": (64, 16, spark_strip(16, 4)),
     "smoke_puff.png": (32, 32, puff(32)),
     "star_mask.png": (96, 96, star_mask(96)),
+    "buy_spark.png": (16, 16, soft_dot(16, (255, 255, 255), 1.5)),
 }
 
 
-# The shop's purchase sparkle: a short golden burst around a bought item's icon (its own
-# sprite sits next to it in the shop folder).
+# The shop's purchase sparkle: a short golden burst around a bought item's icon (its sprite,
+# like every particle picture, lives in the particles folder).
 BUY_IN_SHOP = """<?xml version="1.0" encoding="UTF-8"?>
 <!-- Written by tools/art/make_particles.py: the sparkle around a shop item's icon after a
      purchase, a short golden burst that fades while it spreads. -->
@@ -108,8 +109,6 @@ def main():
         print(os.path.join(out, name))
     shop = os.path.join(os.path.dirname(out), "shop")
     os.makedirs(shop, exist_ok=True)
-    with open(os.path.join(shop, "buy_spark.png"), "wb") as f:
-        f.write(png(16, 16, soft_dot(16, (255, 255, 255), 1.5)))
     with open(os.path.join(shop, "win8_buy_in_shop.ps"), "w", encoding="utf-8") as f:
         f.write(BUY_IN_SHOP)
     print(os.path.join(shop, "win8_buy_in_shop.ps"))
