@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "OffersWorld.h"
+#include "app/MessageLists.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JButton.h"
@@ -385,4 +386,28 @@ TEST_F(ShopItemTest, AWeakerPentagramAsksTwiceBeforeItIsBought) {
     std::vector<ShopItemQueued> once = queued();
     ASSERT_EQ(once.size(), 1u);
     EXPECT_EQ(once[0].tag, ShopItem::kPurchaseTag);
+}
+
+TEST_F(ShopItemTest, AShowIconMessageOpensTheItemsInformationOncePerPreparation) {
+    struct Case {
+        const char* message;
+        std::size_t boxes;
+    };
+    const Case cases[] = {{R"({"cmd":"show_icon"})", 1}, {R"({"cmd":"other"})", 0}, {"not json", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        app.getMessageLists().add("shop_item_hint1", c.message);
+        app.getMessageLists().add("shop_item_hint1", R"({"cmd":"show_icon"})");
+        open("commodity='hint1' price='price_shop_hint1' longdesc='SHOP_LONG_HINT1'");
+        std::vector<ShopItemQueued> boxes = queued();
+        ASSERT_EQ(boxes.size(), c.boxes);
+        if (c.boxes == 1) {
+            auto* box = dynamic_cast<JMessageBox*>(boxes[0].dialog);
+            EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "SHOP_LONG_HINT1");
+            EXPECT_EQ(box->getTexts().at(JMessageBox::TextLeft), "SHOP_SCR_BUY") << "the item can be bought";
+            EXPECT_EQ(boxes[0].tag, ShopItem::kPurchaseTag);
+        }
+        // the second message waits for the next preparation
+        app.getMessageLists().clear("shop_item_hint1");
+    }
 }
