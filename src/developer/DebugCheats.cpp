@@ -6,6 +6,8 @@
 #include "gui/MessageBoxDebugCheat.h"
 #include "ofLog.h"
 
+#include <string>
+
 namespace {
 
 DebugCheats* g_table = nullptr;
@@ -48,6 +50,11 @@ DebugCheats::DebugCheats(Application& app) : app_(app) {
         this->app_.presentOwnedDialog(new MessageBoxDebugCheat(MessageBoxDebugCheat::kLayoutFile), true, nullptr, 0,
                                       std::string(), std::string(), std::string());
     });
+    add(makeCode(cheatValues(ShowBankAction)), [] {
+        // the bank box of the play screens' action notification: the first hint a quarter off
+        const std::string action = R"({"kind":"bank","name":"hint1","description":{"hint1":-25}})";
+        EventDispatcher::instance().post("e_show_action", nullptr, &action);
+    });
 }
 
 DebugCheats::~DebugCheats() {
@@ -77,6 +84,7 @@ const std::vector<int>& DebugCheats::confirmationValues() {
 const std::vector<int>& DebugCheats::cheatValues(Cheat cheat) {
     static const std::vector<int> values[CheatCount] = {
         {1, 2, 3, 4}, {2, 2, 2, 2}, {3, 1, 4, 1}, {0, 9, 0, 9}, {5, 5, 0, 5}, {8, 0, 8, 0}, {6, 1, 6, 1},
+        {4, 4, 2, 5},
     };
     return values[cheat < CheatCount ? cheat : 0];
 }

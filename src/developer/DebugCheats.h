@@ -40,7 +40,7 @@ public:
     // The access codes (as entered values).
     static const std::vector<int>& confirmationValues();
     enum Cheat { GrantMana, ReloadPromotions, FullscreenPromotion, GameOverScreen, AdvancedConfiguration,
-                 AdDebugEvent, DebugMessageBox, CheatCount };
+                 AdDebugEvent, DebugMessageBox, ShowBankAction, CheatCount };
     static const std::vector<int>& cheatValues(Cheat cheat);
 
     std::size_t size() const { return actions_.size(); }

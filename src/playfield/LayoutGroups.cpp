@@ -25,6 +25,7 @@
 #include "playfield/PortraitArrangement.h"
 #include "playfield/PlayfieldReaction.h"
 #include "playfield/ScreenAttachments.h"
+#include "shop/ActionNotification.h"
 #include "shop/CommodityPresenter.h"
 #include "utils/CsvParser.h"
 #include "playfield/PlayfieldModule.h"
@@ -158,7 +159,7 @@ void LayoutGroups::loadXml(const std::string& basePath, TiXmlElement* element) {
     Layout::loadXml(basePath, element);
     attachGlowTutorials(this);
     CommodityPresenter::ensureIn(this);
-    attachActionNotification(this);
+    ActionNotification::ensureIn(this);
 }
 
 void LayoutGroups::prepare() {

@@ -18,6 +18,7 @@
 #include "gui/JImage.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/ScreenAttachments.h"
+#include "shop/ActionNotification.h"
 #include "shop/CommodityPresenter.h"
 #include "game/GameModule.h"
 
@@ -60,7 +61,7 @@ void LayoutGroupsLandscape::loadXml(const std::string& basePath, TiXmlElement* e
     Layout::loadXml(basePath, element);
     attachGlowTutorials(this);
     CommodityPresenter::ensureIn(this);
-    attachActionNotification(this);
+    ActionNotification::ensureIn(this);
 }
 
 void LayoutGroupsLandscape::prepare() {

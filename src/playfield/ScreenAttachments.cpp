@@ -1,4 +1,3 @@
 #include "playfield/ScreenAttachments.h"
 
 void attachGlowTutorials(Widget* /*screen*/) {}
-void attachActionNotification(Widget* /*screen*/) {}

@@ -15,7 +15,7 @@
 #include "platform/linux/FileOps.h"
 #include "screens/LayoutTeaser.h"
 #include "shop/InAppManager.h"
-#include "shop/ShopItem.h"
+#include "shop/InAppWidget.h"
 #include "utils/XmlUtils.h"
 
 namespace {

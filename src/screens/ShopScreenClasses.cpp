@@ -6,6 +6,7 @@
 #include "screens/WidgetArrange.h"
 #include "shop/AutoOffers.h"
 #include "shop/NoAdsInappControl.h"
+#include "shop/InAppWidget.h"
 #include "shop/ShopItem.h"
 #include "shop/CommodityCounters.h"
 #include "shop/CommodityWidgets.h"
@@ -34,6 +35,7 @@ void registerShopScreenClasses() {
     IM_REGISTER_CLASS("ShowStarterKit", StarterKitControl);
     IM_REGISTER_CLASS("StarterKitTimer", StarterKitTimer);
     IM_REGISTER_CLASS("ShopItem", ShopItem);
+    IM_REGISTER_CLASS("SPentagramItem", SPentagramItem);
     IM_REGISTER_CLASS("InAppWidget", InAppWidget);
     IM_REGISTER_CLASS("ShowNoAds", NoAdsInappControl);
     IM_REGISTER_CLASS("ShopToolbarButton", ShopToolbarButton);

@@ -21,7 +21,7 @@
 #include "shop/InAppManager.h"
 #include "shop/MessageBoxMinP.h"
 #include "shop/MessageBoxX2.h"
-#include "shop/ShopItem.h"
+#include "shop/InAppWidget.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -116,6 +116,10 @@ AutoOffers& AutoOffers::instance() {
 AutoOffers::~AutoOffers() { stopListening(); }
 
 void AutoOffers::setEntryTimerStart(EntryTimerStart start) { g_offersEntryTimerStart = start; }
+
+void AutoOffers::startEntryTimer(Widget* timer, int64_t endTime) {
+    if (timer && g_offersEntryTimerStart) g_offersEntryTimerStart(timer, endTime);
+}
 
 void AutoOffers::setOpenedCount(OpenedCount count) { g_offersOpenedCount = count; }
 

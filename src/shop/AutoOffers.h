@@ -117,6 +117,9 @@ public:
     // named "timer" is restarted at an end time. Without it the countdown is left alone.
     using EntryTimerStart = void (*)(Widget* timer, int64_t endTime);
     static void setEntryTimerStart(EntryTimerStart start);
+    // Restarts a shop entry's countdown at the end time (0 hides it) through what the screens
+    // installed; nothing without it or without a timer.
+    static void startEntryTimer(Widget* timer, int64_t endTime);
     // The opened-element count of the rules and the bonus boxes (the game flow's main
     // progress unless set; tests).
     using OpenedCount = uint32_t (*)();

@@ -1,13 +1,59 @@
 #include "shop/BuyInAppMessageBox.h"
 
 #include "app/Application.h"
-#include "gui/JMessageBox.h"
-#include "shop/InAppManager.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
 #include "game/GameModule.h"
+#include "gui/Command.h"
+#include "gui/CommandHandler.h"
+#include "gui/JImage.h"
+#include "gui/JMessageBox.h"
+#include "gui/Label.h"
+#include "shop/InAppManager.h"
+#include "shop/Prices.h"
+#include "utils/SafeFormat.h"
+
+namespace {
+
+InAppManager* buyBoxManager() {
+    Application* app = Application::instance();
+    GameModule* module = app ? GameModule::find(*app) : nullptr;
+    return module ? module->getInAppManager() : nullptr;
+}
+
+}  // namespace
+
+void BuyInAppMessageBox::dialogShown(Dialog* dialog, int) { onDialogShow(dialog); }
+
+void BuyInAppMessageBox::onDialogShow(Dialog* box) {
+    if (!box) return;
+    InAppManager* manager = buyBoxManager();
+    PriceListEntry entry;
+    const bool priced = manager && manager->getPriceEntry(productId_, entry) && !entry.price.empty();
+    if (Label* price = Widget::findLabel(box, "priceStr", true)) {
+        price->setText(false, priced ? displayPrice(entry.price) : std::string("1.99$"));
+        price->setVisible(true);
+    }
+    Widget* panel = box->findChild("inapp", true);
+    const InAppManager::Product* product = (panel && manager) ? manager->getProductByKey(productId_) : nullptr;
+    Commodities* registry = Commodities::instance();
+    const BonusPack* goods = (product && registry) ? registry->getBonusPack(product->what) : nullptr;
+    if (!goods || goods->items.empty()) return;
+    const BonusPackItem& item = goods->items.front();
+    if (Label* remain = Widget::findLabel(panel, "remain", true)) remain->setText(false, safeFormat("%i", {item.amount}));
+    if (!item.commodity) return;
+    const CommodityDefinition& definition = item.commodity->getDefinition();
+    if (Label* desc = Widget::findLabel(panel, "desc", true)) desc->setText(true, definition.shortDescription);
+    if (JImage* icon = Widget::findImage(panel, "icon", true)) {
+        icon->releaseTextures();
+        icon->setImagePath(definition.icon);
+        icon->loadTextures(false);
+        if (icon->getImage()) panel->setVisible(true);
+    }
+}
 
 void BuyInAppMessageBox::dialogClosed(Dialog* dialog, int) {
     JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
     if (!box || box->result != JMessageBox::ResultLeft) return;
-    Application* app = Application::instance();
-    if (InAppManager* manager = app ? GameModule::of(*app).getInAppManager() : nullptr) manager->buy(productId_);
+    CommandHandler::dispatch(Command("buy_energy", {productId_}, std::string()));
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The delegate of the "buy this product?" question: on the left (yes) button the product is
-// bought through the application's purchase manager.
+// The delegate of the "buy this product?" question (the command "buy_energy2"): shown, the box
+// gets the product's price ("priceStr", "1.99$" without a price) and, in its panel "inapp",
+// the first item of the product's goods ("remain", "desc", "icon"); closed with the left
+// (yes) button, it sends "buy_energy" with the product to the default command handler. The
+// application's queue owns it together with the box.
 #include <string>
 
 #include "gui/DialogDelegate.h"
@@ -8,7 +11,10 @@
 class BuyInAppMessageBox : public DialogDelegate {
 public:
     explicit BuyInAppMessageBox(const std::string& productId) : productId_(productId) {}
+    void dialogShown(Dialog* dialog, int value) override;
     void dialogClosed(Dialog* dialog, int value) override;
+    // Fills the box before it shows.
+    void onDialogShow(Dialog* box);
     const std::string& getProductId() const { return productId_; }
 
 private:

@@ -811,6 +811,34 @@ void InAppManager::onPricesAnswer() {
 
 bool InAppManager::isPriceRetryScheduled() const { return priceRetry_.isScheduled(); }
 
+PriceList InAppManager::priceEntries() const {
+    std::shared_ptr<PriceState> state = prices_;
+    if (!state) return PriceList();
+    ScopedLock guard(state->lock);
+    return state->list;
+}
+
+bool InAppManager::getPriceEntry(const std::string& id, PriceListEntry& entry) const {
+    if (id.empty()) return false;
+    std::shared_ptr<PriceState> state = prices_;
+    if (!state) return false;
+    ScopedLock guard(state->lock);
+    for (const PriceListEntry& candidate : state->list) {
+        if (candidate.name != id) continue;
+        entry = candidate;
+        return true;
+    }
+    return false;
+}
+
+bool InAppManager::arePricesReady() const {
+    std::shared_ptr<PriceState> state = prices_;
+    if (!state || !state->lock.tryLock()) return false;
+    state->lock.unlock();
+    Device* device = Device::instance();
+    return device && device->isPriceListRetrived() == 0;
+}
+
 InAppManager::PriceRetry::~PriceRetry() {
     // the application owns the scheduler and outlives its modules
     if (app_ && Application::instance() == app_) app_->getScheduler().removeTimer(this);

@@ -142,6 +142,15 @@ public:
     // The price retry is scheduled.
     bool isPriceRetryScheduled() const;
 
+    // The device's price entries (product id and price text), in the order of the product
+    // list; a copy, taken under the entries' lock. Empty before the first request.
+    PriceList priceEntries() const;
+    // The entry of a product id (a copy); false when the id is empty or has no entry.
+    bool getPriceEntry(const std::string& id, PriceListEntry& entry) const;
+    // Prices can be shown: the entries' lock is free at once and the device reports its
+    // price list retrieved.
+    bool arePricesReady() const;
+
 private:
     struct Life {
         std::mutex lock;

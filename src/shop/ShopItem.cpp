@@ -1,124 +1,469 @@
 #include "shop/ShopItem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/Localization.h"
+#include "app/MessageLists.h"
+#include "effects/ActionColor.h"
+#include "effects/ParticleWidget.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "game/GameModule.h"
+#include "graphics/ImageManager.h"
+#include "gui/Command.h"
+#include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
+#include "gui/GuiServices.h"
+#include "gui/JImage.h"
+#include "gui/JMessageBox.h"
 #include "gui/Label.h"
-#include "shop/InAppManager.h"
-#include "shop/Prices.h"
+#include "shop/AutoOffers.h"
 #include "tinyxml.h"
+#include "utils/SafeFormat.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
+
+const char* const ShopItem::kBuyParticles = "shop/win8_buy_in_shop.ps";
 
 namespace {
 
-void setLabel(Widget* root, const std::string& name, bool localise, const std::string& text) {
-    if (Label* label = Widget::findLabel(root, name, true)) label->setText(localise, text);
+std::string shopItemAttribute(TiXmlElement* element, const char* name, const std::string& fallback) {
+    const char* value = element ? element->Attribute(name) : nullptr;
+    return value ? std::string(value) : fallback;
 }
 
-InAppManager* purchaseManager() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+Config* shopItemConfig() { return Commodity::config(); }
+
+bool shopItemUnlimitedMana() {
+    Config* config = shopItemConfig();
+    return config && config->getBool("mana_unlimited_purchased");
+}
+
+void shopItemShow(Widget* widget, bool visible) {
+    if (widget) widget->setVisible(visible);
+}
+
+// Five pulses over the effect's time: |sin(5 pi t)|.
+float shopItemPulse(float t) { return std::fabs(std::sin(5.0f * 3.14159265358979f * t)); }
+
+void setLabelPlain(Widget* root, const std::string& name, const std::string& text) {
+    if (Label* label = Widget::findLabel(root, name, true)) label->setText(false, text);
+}
+
+std::string shopItemTranslate(const std::string& key) {
+    Localization* strings = Localization::instance();
+    return strings ? strings->getString(key) : key;
 }
 
 }  // namespace
 
 // --- ShopItem ----------------------------------------------------------------------------------
 
+ShopItem::ShopItem() = default;
+
+ShopItem::~ShopItem() { animation_.clear(); }
+
+Commodity* ShopItem::lookUpCommodity() const {
+    Commodities* registry = Commodities::instance();
+    return (registry && !commodityName_.empty()) ? registry->get(commodityName_) : nullptr;
+}
+
+Commodity* ShopItem::lookUpMana() {
+    Commodities* registry = Commodities::instance();
+    return registry ? registry->get("mana") : nullptr;
+}
+
+int ShopItem::shopDiscount() const {
+    Config* config = shopItemConfig();
+    if (!config || commodityName_.empty()) return 0;
+    const std::string text = config->getString("price_shop_discounts");
+    if (text.empty()) return 0;
+    JsonDocument discounts(text);
+    JsonValue root = discounts.getRoot();
+    if (root.isAbsent() || root.getType() != JSON_OBJECT) return 0;
+    const JsonValue member = root.getMember(commodityName_);
+    if (member.getType() == JSON_INT) return member.asInt();
+    if (member.getType() == JSON_FLOAT) {
+        const float value = member.asFloat();
+        if (!std::isfinite(value) || std::fabs(value) > 1e9f) return 0;
+        return static_cast<int>(value);
+    }
+    return 0;
+}
+
 void ShopItem::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
-    if (!element) return;
-    const char* commodity = element->Attribute("commodity");
-    commodity_ = commodity ? commodity : getName();
-    if (const char* key = element->Attribute("price")) priceKey_ = key;
-    if (const char* qty = element->Attribute("qty")) quantity_ = std::atoi(qty);
-}
+    commodityName_ = shopItemAttribute(element, "commodity", std::string());
+    Commodity* commodity = lookUpCommodity();
+    const CommodityDefinition empty;
+    const CommodityDefinition& definition = commodity ? commodity->getDefinition() : empty;
 
-Commodity* ShopItem::commodity() const {
+    image_ = shopItemAttribute(element, "image", definition.icon);
+    if (!image_.empty() && image_.find('/') == std::string::npos && image_.find('\\') == std::string::npos)
+        image_ = "/shop/" + image_;
+
+    const std::string title = shopItemAttribute(element, "title", std::string());
+    if (!title.empty())
+        if (Label* label = findLabel(this, "title", true)) label->setText(true, title);
+    const std::string description = shopItemAttribute(element, "desc", definition.shortDescription);
+    if (!description.empty())
+        if (Label* label = findLabel(this, "description", true)) label->setText(true, description);
+
+    const std::string priceKey = shopItemAttribute(element, "price", definition.priceKey);
+    Config* config = shopItemConfig();
+    price_ = (config && !priceKey.empty()) ? config->getUInt(priceKey) : 0;
+
+    const int offerDiscount = commodity ? AutoOffers::instance().getShopDiscount(*commodity) : 0;
+    const int ownDiscount = shopDiscount();
+    const int discount = ownDiscount < offerDiscount ? ownDiscount : offerDiscount;
+    if (discount != 0) {
+        priceBeforeDiscount_ = price_;
+        const double before = static_cast<double>(static_cast<float>(price_));
+        const double after = before + (static_cast<double>(discount) / 100.0) * before;
+        price_ = after <= 0 ? 0u : (after >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(after));
+    } else {
+        priceBeforeDiscount_ = 0;
+    }
+
+    quantity_ = 0;
     Commodities* registry = Commodities::instance();
-    return registry ? registry->get(commodity_.empty() ? getName() : commodity_) : nullptr;
-}
+    if (const BonusPack* pack = registry ? registry->getBonusPack(commodityName_) : nullptr) {
+        const int amount = pack->getAmountOf(commodityName_);
+        quantity_ = amount > 0 ? uint32_t(amount) : 0u;
+    }
+    if (quantity_ == 0) {
+        const char* qty = element ? element->Attribute("qty") : nullptr;
+        const long value = qty ? std::strtol(qty, nullptr, 10) : long(definition.amount);
+        quantity_ = value > 0 ? uint32_t(value) : 0u;
+    }
+    if (quantity_ != 0)
+        if (Label* label = findLabel(this, "qty", true)) label->setText(false, safeFormat("+%d", {quantity_}));
 
-uint32_t ShopItem::price() const {
-    std::string key = priceKey_;
-    Commodity* item = commodity();
-    if (key.empty() && item) key = item->getDefinition().priceKey;
-    Config* config = Commodity::config();
-    return (config && !key.empty()) ? config->getUInt(key) : 0;
+    buyMessage_ = shopItemAttribute(element, "buy_message", std::string());
+    sellMessage_ = shopItemAttribute(element, "sell_message", std::string());
+    boughtMessage_ = shopItemAttribute(element, "bought_message", std::string());
+    longDescription_ = shopItemAttribute(element, "longdesc", definition.longDescription);
+    buySound_ = shopItemAttribute(element, "sfx_buy", "hint_buy");
 }
 
 void ShopItem::prepare() {
     const Watch self = watch();
     Widget::prepare();
     if (!self) return;
-    setButtonDelegate(this, true);
+    commodity_ = lookUpCommodity();
+    mana_ = lookUpMana();
+    if (commodity_) {
+        const auto button = [this](const char* name) -> JButton* {
+            JButton* found = dynamic_cast<JButton*>(findChild(name, true));
+            if (found) found->setDelegate(this);
+            return found;
+        };
+        buyButton_ = button("buy");
+        sellButton_ = button("sell");
+        timerButton_ = button("timer");
+        disabledButton_ = button("disabled");
+        iconButton_ = button("icon");
+        glow_ = findImage(this, "glow", true);
+    }
     refresh();
+    if (!self || !commodity_) return;
+    // one message of the item's list per preparation
+    Application* app = Application::instance();
+    if (!app) return;
+    const std::string message = app->getMessageLists().pop("shop_item_" + commodityName_);
+    if (message.empty()) return;
+    JsonDocument json(message);
+    if (json.getMember("cmd").asString() == "show_icon") showIconInfo();
+}
+
+void ShopItem::update(double& elapsed) {
+    const Watch self = watch();
+    Widget::update(elapsed);
+    if (!self) return;
+    refresh();
+    if (!self) return;
+    double step = elapsed;
+    animation_.update(step);
+}
+
+void ShopItem::loadTextures(bool inBackground) {
+    Widget::loadTextures(inBackground);
+    if (inBackground || image_.empty() || !acquiredIcon_.empty()) return;
+    ImageManager* images = GuiServices::get().imageManager();
+    ScalingImage* picture = images ? images->getImage(image_) : nullptr;
+    if (!picture) return;
+    acquiredIcon_ = image_;
+    if (JButton* icon = dynamic_cast<JButton*>(findChild("icon", true))) {
+        icon->setImage(picture);
+        icon->fitToImage(true);
+    }
+    if (JImage* animated = findImage(this, "anim_icon", true)) {
+        animated->setImage(picture);
+        animated->fitToImage(true);
+    }
+}
+
+void ShopItem::releaseTextures() {
+    if (!acquiredIcon_.empty()) {
+        if (JButton* icon = dynamic_cast<JButton*>(findChild("icon", true))) icon->setImage(nullptr);
+        if (JImage* animated = findImage(this, "anim_icon", true)) animated->clearImage();
+        if (ImageManager* images = GuiServices::get().imageManager()) images->releaseImage(acquiredIcon_);
+        acquiredIcon_.clear();
+    }
+    Widget::releaseTextures();
 }
 
 void ShopItem::refresh() {
-    setLabel(this, "price", false, std::to_string(price()));
+    if (!commodity_ || !mana_) return;
+    float factor = 1.0f;
+    int quantity = 0;
+    const int state = commodity_->getShopState(factor, quantity);
+    const bool affordable = mana_->getAmount() >= price_ || shopItemUnlimitedMana();
+    shopItemShow(sellButton_, state == kShopRunning);
+    shopItemShow(timerButton_, state == kShopFull);
+    shopItemShow(buyButton_, state == kShopBuyable && affordable);
+    shopItemShow(disabledButton_, state == kShopNotSold || (state == kShopBuyable && !affordable));
+    if (state > kShopNotSold || state < kShopBuyable) return;
+    JButton* active = nullptr;
+    switch (state) {
+    case kShopRunning: active = sellButton_; break;
+    case kShopFull: active = timerButton_; break;
+    case kShopNotSold: active = disabledButton_; break;
+    default: active = affordable ? buyButton_.get() : disabledButton_.get(); break;
+    }
+    if (!active) return;
+    const bool discounted = priceBeforeDiscount_ != 0 && state != kShopRunning;
+    Widget* discount = findChild("discount", true);
+    shopItemShow(discount, discounted);
+    Label* priceLabel = findLabel(this, "price", true);
+    shopItemShow(priceLabel, !discounted);
+    Label* buyText = findLabel(this, "buy_text", true);
+    Label* buyText2 = findLabel(this, "buy_text_2", true);
+    if (discounted) {
+        const Watch self = watch();
+        const std::string name = commodityName_;
+        EventDispatcher::instance().post("e_shop_discount", this, &name);
+        if (!self) return;
+        if (active->findStateImage("discount")) active->setState("discount");
+        if (discount) {
+            setLabelPlain(discount, "d_price", std::to_string(uint32_t(float(price_) * factor)));
+            setLabelPlain(discount, "d_old_price", std::to_string(uint32_t(float(priceBeforeDiscount_) * factor)));
+        }
+        if (buyText2) {
+            shopItemShow(buyText, false);
+            buyText2->setVisible(true);
+        }
+    } else {
+        active->setState(std::string());
+        if (buyText2) {
+            shopItemShow(buyText, true);
+            buyText2->setVisible(false);
+        }
+        if (priceLabel) priceLabel->setText(false, std::to_string(uint32_t(float(price_) * factor)));
+    }
+    shopItemShow(glow_, state == kShopRunning || state == kShopFull);
+}
+
+void ShopItem::showItemMessage(const std::string& text, const std::string& first, int tag, const std::string& second,
+                               bool withPrice) {
+    if (text.empty()) return;
+    Commodity* commodity = lookUpCommodity();
+    Application* app = Application::instance();
+    if (!commodity || !app) return;
+    float factor = 1.0f;
+    int quantity = 0;
+    commodity->getShopState(factor, quantity);
+    JMessageBox* box = app->showMessageBox(this, tag, text, first, second);
+    if (box) box->setPrice(withPrice ? std::to_string(uint32_t(float(price_) * factor)) : std::string());
+}
+
+std::string ShopItem::buildBuyMessage() const {
+    Commodity* commodity = lookUpCommodity();
+    if (!commodity || buyMessage_.empty()) return buyMessage_;
+    const std::string format = shopItemTranslate(buyMessage_);
+    const std::string title =
+        commodity->getDefinition().title.empty() ? std::string() : shopItemTranslate(commodity->getDefinition().title);
+    if (format.empty() || title.empty()) return buyMessage_;
+    // the translation is data: filled by the safe formatter, never by printf
+    const std::string text = safeFormat(format, {title});
+    return text.empty() ? format : text;
+}
+
+void ShopItem::showIconInfo() {
+    const std::string text = boughtMessage_.empty() ? longDescription_ : boughtMessage_;
+    if (buyButton_ && buyButton_->isVisible())
+        showItemMessage(text, "SHOP_SCR_BUY", kPurchaseTag, "DISMISS", true);
+    else if (sellButton_ && sellButton_->isVisible())
+        showItemMessage(text, "SHOP_SCR_SELL", kPurchaseTag, "DISMISS", true);
+    else
+        showItemMessage(text, "DISMISS", kPurchaseTag, std::string(), false);
 }
 
 void ShopItem::buttonClicked(JButton* button) {
-    if (button && button->getName() == "buy") buy();
-}
-
-bool ShopItem::buy() {
-    Commodity* item = commodity();
-    Commodities* registry = Commodities::instance();
-    Commodity* mana = registry ? registry->get("mana") : nullptr;
-    if (!item || !mana) return false;
-    float factor = 1.0f;
-    int stateQuantity = 1;
-    if (item->getShopState(factor, stateQuantity) != kShopBuyable) return false;
-    const uint32_t cost = price();
-    Config* config = Commodity::config();
-    const bool unlimited = config && config->getBool("mana_unlimited_purchased");
-    if (!unlimited && mana->getAmount() < cost) {
-        if (Application* app = Application::instance()) app->handleCommand("show_bank", {});
-        return false;
+    if (!button) return;
+    const std::string name = button->getName();
+    if (name == "buy") {
+        const Watch self = watch();
+        const std::string commodity = commodityName_;
+        EventDispatcher::instance().post("event_shop_item_click", this, &commodity);
+        if (!self) return;
+        showItemMessage(buildBuyMessage(), "MESSAGEBOX_YES", kPurchaseTag, "MESSAGEBOX_NO", true);
+    } else if (name == "sell") {
+        showItemMessage(sellMessage_, "MESSAGEBOX_YES", 0, "MESSAGEBOX_NO", true);
+    } else if (name == "timer") {
+        showItemMessage(boughtMessage_.empty() ? std::string("SHOP_ALREADY_BOUGHT") : boughtMessage_, "DISMISS", 0,
+                        std::string(), false);
+    } else if (name == "disabled") {
+        Commodity* commodity = lookUpCommodity();
+        if (!commodity) return;
+        float factor = 1.0f;
+        int quantity = 0;
+        if (commodity->getShopState(factor, quantity) == kShopNotSold) return;
+        showItemMessage("SHOP_NO_MANA", "MESSAGEBOX_CANCEL", 0, std::string(), false);
+    } else if (name == "icon") {
+        showIconInfo();
     }
+}
+
+void ShopItem::dialogClosed(Dialog* dialog, int tag) { onDialogClosed(dialog, tag); }
+
+void ShopItem::onDialogClosed(Dialog* dialog, int /*tag*/) {
+    JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+    if (!box || box->result != JMessageBox::ResultLeft) return;
+    carryOutDeal();
+}
+
+bool ShopItem::carryOutDeal() {
+    Commodity* commodity = lookUpCommodity();
+    Commodity* mana = lookUpMana();
+    if (!commodity || !mana) return false;
+    float factor = 1.0f;
+    int stateQuantity = 0;
+    const int state = commodity->getShopState(factor, stateQuantity);
+    const uint32_t amount = uint32_t(factor * float(price_));
+    const uint32_t quantity = quantity_ != 0 ? quantity_ : (stateQuantity > 0 ? uint32_t(stateQuantity) : 0u);
+    const std::string commodityName = commodityName_;
+    const std::string itemName = getName();
+    const std::string sound = buySound_;
     const Watch self = watch();
-    mana->consume(cost);
-    int amount = quantity_ >= 0 ? quantity_ : item->getDefinition().amount;
-    if (amount <= 0) amount = stateQuantity > 0 ? stateQuantity : 1;
-    if (!self) return true;
-    item->add(uint32_t(amount), true);
-    if (!self) return true;
-    const std::string name = getName();
-    EventDispatcher::instance().post("event_shop_item_anim", this, &name);
-    if (self) refresh();
-    return true;
+    EventDispatcher& bus = EventDispatcher::instance();
+    if (state == kShopBuyable) {
+        const bool unlimited = shopItemUnlimitedMana();
+        if (mana->getAmount() < amount && !unlimited) {
+            CommandHandler::dispatch(Command("show_bank", {"crossfade"}, std::string()));
+            return false;
+        }
+        const uint32_t freeBefore = mana->getFreeAmount();
+        const uint32_t boughtBefore = mana->getBoughtAmount();
+        mana->consume(amount);
+        const uint32_t freeSpent = freeBefore - std::min(freeBefore, mana->getFreeAmount());
+        const uint32_t boughtSpent = boughtBefore - std::min(boughtBefore, mana->getBoughtAmount());
+        commodity->add(quantity, true);
+        if (self) refresh();
+        if (self) playBuyAnimation();
+        bus.post("event_shop_item_buy", this, static_cast<im::FactoryObject*>(commodity));
+        const std::string statistic = commodityName + "&free_mana=" + std::to_string(freeSpent) +
+                                      "&paid_mana=" + std::to_string(boughtSpent) +
+                                      "&unlimited_mana=" + (unlimited ? "1" : "0");
+        bus.post("event_shop_item_buy_statistic", this, &statistic);
+        bus.post("event_shop_item_anim", this, &itemName);
+        if (SoundEffects* sounds = GuiServices::get().soundEffects()) sounds->playIfEnabled(sound, false);
+        return true;
+    }
+    if (state == kShopRunning) {
+        if (commodity->getAmount() < quantity) return false;
+        commodity->consume(quantity);
+        mana->add(amount, false);
+        if (commodityName == "light3") {
+            Commodities* registry = Commodities::instance();
+            if (Commodity* light1 = registry ? registry->get("light1") : nullptr) light1->add(100, false);
+        }
+        bus.post("event_shop_item_sold", this, static_cast<im::FactoryObject*>(commodity));
+        bus.post("event_shop_item_anim", this, &itemName);
+        return true;
+    }
+    return false;
 }
 
-// --- InAppWidget -------------------------------------------------------------------------------
+void ShopItem::playBuyAnimation() {
+    animation_.clear();
+    JButton* icon = iconButton_;
+    if (!icon) return;
+    auto* pulse = new ActionColor();
+    const uint32_t colour = icon->getColor();
+    pulse->from = colour & 0x00FFFFFFu;
+    pulse->to = colour | 0xFF000000u;
+    pulse->duration = 700;
+    pulse->easing = &shopItemPulse;
+    pulse->setTarget(icon);
+    animation_.add(pulse, true);
+    Widget* parent = icon->getParent();
+    if (!parent) return;
+    auto* particles = new ParticleWidget();
+    particles->setFile(kBuyParticles);
+    particles->lifetime = 100;
+    particles->remaining = 100;
+    particles->setOwned(true);
+    particles->setPosition(icon->getPosition());
+    parent->addChild(particles, 2010, true);
+    particles->prepare();
+}
 
-void InAppWidget::prepare() {
+// --- SPentagramItem ----------------------------------------------------------------------------
+
+void SPentagramItem::loadXml(const std::string& basePath, TiXmlElement* element) {
+    ShopItem::loadXml(basePath, element);
+    const char* desc = element ? element->Attribute("desc") : nullptr;
+    if (!desc || !*desc) return;
+    const std::string uses = std::to_string(usesOfLight());
+    if (Label* label = findLabel(this, "description", true))
+        label->setText(false, safeFormat(shopItemTranslate(desc), {uses}));
+}
+
+uint32_t SPentagramItem::usesOfLight() const {
+    Config* config = shopItemConfig();
+    if (!config) return 0;
+    // the whole setting: a maximum above 255 is not cut to its low byte
+    const uint32_t maximum = config->getUInt("lightpower_max_power");
+    const char* key = commodityName_ == "light1"   ? "lightpower_inc_by_regular_new"
+                      : commodityName_ == "light2" ? "lightpower_inc_by_advanced_new"
+                                                    : "lightpower_off_d_inc_power";
+    const int32_t increment = config->getInt(key);
+    return maximum / uint32_t(increment > 1 ? increment : 1);
+}
+
+bool SPentagramItem::isNotWorseThanCurrent() const {
+    const CommodityLight* light = dynamic_cast<const CommodityLight*>(lookUpCommodity());
+    if (!light) return true;
+    Config* config = shopItemConfig();
+    const int32_t current = config ? config->getInt("initgame_params_light_type") : 0;
+    return light->getType() >= current;
+}
+
+void SPentagramItem::buttonClicked(JButton* button) {
+    if (button && button->getName() == "buy" && !isNotWorseThanCurrent()) {
+        showItemMessage("SHOP_CONFIRM_PURCHASE_WORST_PENTAGRAM", "MESSAGEBOX_YES", kWeakerTag, "MESSAGEBOX_NO", true);
+        return;
+    }
+    ShopItem::buttonClicked(button);
+}
+
+void SPentagramItem::onDialogClosed(Dialog* dialog, int tag) {
+    JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+    if (box && tag == kWeakerTag) {
+        if (box->result == JMessageBox::ResultLeft) purchasePending_ = true;
+        return;
+    }
+    ShopItem::onDialogClosed(dialog, tag);
+}
+
+void SPentagramItem::update(double& elapsed) {
     const Watch self = watch();
-    Widget::prepare();
-    if (!self) return;
-    setButtonDelegate(this, true);
-    refresh();
-}
-
-void InAppWidget::refresh() {
-    InAppManager* manager = purchaseManager();
-    const InAppManager::Product* product = manager ? manager->getProductById(getName()) : nullptr;
-    setPriceLabel(findLabel(this, "price", true), product ? product->price : std::string());
-}
-
-void InAppWidget::buttonClicked(JButton*) {
-    if (InAppManager* manager = purchaseManager()) manager->buy(getName());
-}
-
-InAppWidget* findInAppWidget(Widget* root) {
-    if (!root) return nullptr;
-    if (InAppWidget* own = dynamic_cast<InAppWidget*>(root)) return own;
-    for (Widget* child : root->children())
-        if (InAppWidget* found = findInAppWidget(child)) return found;
-    return nullptr;
+    ShopItem::update(elapsed);
+    if (!self || !purchasePending_) return;
+    purchasePending_ = false;
+    showItemMessage(buildBuyMessage(), "MESSAGEBOX_YES", 0, "MESSAGEBOX_NO", true);
 }

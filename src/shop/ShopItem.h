@@ -1,54 +1,134 @@
 #pragma once
-// The two entries a shop page sells through, in their least form so far.
+// The entries of the shop that sell a commodity for mana, or buy it back.
 //
-// "ShopItem" sells one commodity for mana. XML: "commodity" (default: the widget's name),
-// "price" (the configuration key of the price in mana; default the commodity's own price
-// key), "qty" (the amount per purchase; default the commodity's amount, 0: what its shop
-// state gives). Optional children: the button "buy" and the label "price" (the price). A click on "buy" while the commodity can be bought
-// (shop state 0) takes the price from the commodity "mana" (nothing while unlimited mana is
-// owned), adds the goods as bought and posts "event_shop_item_anim" with the item's name as
-// text; a player short of mana is sent to the money shop (command "show_bank") instead.
+// "ShopItem" shows the commodity's icon, title, description, quantity and price, keeps its
+// buttons in step with the commodity's shop state and the player's mana (every frame), asks in
+// a box before a deal and then moves mana and goods between the two commodities.
+// XML (after the widget's own attributes): "commodity", "image" (default the commodity's icon;
+// a name without "/" or "\" gets "/shop/" in front), "title", "desc" (default the commodity's
+// short description), "price" (the configuration key of the price in mana; default the
+// commodity's price key), "qty" (default the commodity's amount; a bonus pack named like the
+// commodity supplies it first), "buy_message", "sell_message", "bought_message", "longdesc"
+// (default the commodity's long description), "sfx_buy" (default "hint_buy").
+// The price is cut by the larger of the running offer's discount and the commodity's member
+// of "price_shop_discounts" (percent, negative is cheaper; on a tie the offer's), fixed when
+// the XML is read.
+// Children, each optional: buttons "buy", "sell", "timer", "disabled", "icon"; images "glow",
+// "anim_icon"; labels "title", "description", "qty", "price", "buy_text", "buy_text_2"; the
+// widget "discount" with labels "d_price" and "d_old_price".
+// Events (sender the item): "event_shop_item_click" (commodity name) on "buy";
+// "e_shop_discount" (commodity name) on every refresh while a discount shows;
+// after a purchase "event_shop_item_buy" (the commodity), "event_shop_item_buy_statistic"
+// ("<name>&free_mana=<n>&paid_mana=<n>&unlimited_mana=<0|1>") and "event_shop_item_anim"
+// (the item's name); after a sale "event_shop_item_sold" (the commodity) and
+// "event_shop_item_anim". A player short of mana at the moment of the deal is sent to the
+// money shop ("show_bank" "crossfade").
 //
-// "InAppWidget" sells the product named like the widget itself for real money through the
-// purchase manager: its label "price" shows the product's price text, and a click on any of
-// its buttons buys it.
+// "SPentagramItem" is the item of a light (pentagram): its "desc" is a format that gets the
+// number of uses the light gives, and buying a light weaker than the one in use asks twice.
 //
 // Main thread only.
+#include <cstdint>
 #include <string>
 
+#include "gui/DialogDelegate.h"
+#include "gui/EffectorGroup.h"
 #include "gui/JButton.h"
+#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 class Commodity;
+class JImage;
 
-class ShopItem : public Widget, public JButtonDelegate {
+class ShopItem : public Widget, public JButtonDelegate, public DialogDelegate {
 public:
+    // The tag of a purchase's confirmation.
+    static constexpr int kPurchaseTag = 49374;
+    static const char* const kBuyParticles;  // "shop/win8_buy_in_shop.ps"
+
+    ShopItem();
+    ~ShopItem() override;
+
     void loadXml(const std::string& basePath, TiXmlElement* element) override;
     void prepare() override;
-    void buttonClicked(JButton* button) override;
+    void update(double& elapsed) override;
+    void loadTextures(bool inBackground) override;
+    void releaseTextures() override;
 
-    // Buys one lot; true when the deal was made (the event may have deleted the item).
-    bool buy();
-    // The price in mana (the configuration value under the price key).
-    uint32_t price() const;
-    const std::string& getCommodityName() const { return commodity_; }
+    void buttonClicked(JButton* button) override;
+    void dialogClosed(Dialog* dialog, int tag) override;
+    virtual void onDialogClosed(Dialog* dialog, int tag);
+
+    // Buttons, discount and price after the commodity's state and the mana.
+    void refresh();
+    // Opens a box with the item as delegate: one button text puts it in the middle, two put
+    // them left and right; the box's price is the factored price when asked for. Nothing for
+    // an empty text or an unregistered commodity.
+    void showItemMessage(const std::string& text, const std::string& first, int tag, const std::string& second,
+                         bool withPrice);
+    std::string buildBuyMessage() const;
+    void showIconInfo();
+    void playBuyAnimation();
+    // The commodity's member of "price_shop_discounts" (0 when absent, not a number or the
+    // text is no JSON object).
+    int shopDiscount() const;
+    // Carries out the deal of the commodity's current state as confirmed; true when goods or
+    // mana moved.
+    bool carryOutDeal();
+    // Buys one lot now, as a confirmed purchase would; true when bought.
+    bool buy() { return carryOutDeal(); }
+
+    const std::string& getCommodityName() const { return commodityName_; }
+    const std::string& getImageName() const { return image_; }
+    uint32_t getPrice() const { return price_; }
+    uint32_t getPriceBeforeDiscount() const { return priceBeforeDiscount_; }
+    uint32_t getQuantity() const { return quantity_; }
+    // The price in mana (after the discount).
+    uint32_t price() const { return price_; }
+    EffectorGroup& getAnimation() { return animation_; }
+
+protected:
+    Commodity* lookUpCommodity() const;
+    static Commodity* lookUpMana();
+
+    std::string commodityName_;
+    std::string image_;
+    uint32_t quantity_ = 0;
+    uint32_t price_ = 0;
+    uint32_t priceBeforeDiscount_ = 0;
+    std::string buyMessage_;
+    std::string sellMessage_;
+    std::string boughtMessage_;
+    std::string longDescription_;
+    std::string buySound_ = "hint_buy";
+
+    Ref<JButton> buyButton_;
+    Ref<JButton> sellButton_;
+    Ref<JButton> timerButton_;
+    Ref<JButton> disabledButton_;
+    Ref<JButton> iconButton_;
+    Ref<JImage> glow_;
+    Commodity* commodity_ = nullptr;  // the registry's
+    Commodity* mana_ = nullptr;       // the registry's
+    EffectorGroup animation_;
+    std::string acquiredIcon_;  // the icon picture taken from the image manager
+};
+
+class SPentagramItem : public ShopItem {
+public:
+    // The tag of the question about a weaker light.
+    static constexpr int kWeakerTag = 1;
+
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
+    void buttonClicked(JButton* button) override;
+    void onDialogClosed(Dialog* dialog, int tag) override;
+    void update(double& elapsed) override;
+    // True for a commodity that is no light, or a light of at least the type in use.
+    bool isNotWorseThanCurrent() const;
+    // The number of uses the light gives: "lightpower_max_power" / the light's increment.
+    uint32_t usesOfLight() const;
+    bool isPurchasePending() const { return purchasePending_; }
 
 private:
-    Commodity* commodity() const;
-    void refresh();
-
-    std::string commodity_;
-    std::string priceKey_;
-    int quantity_ = -1;  // -1: the commodity's amount
+    bool purchasePending_ = false;
 };
-
-class InAppWidget : public Widget, public JButtonDelegate {
-public:
-    void prepare() override;
-    void buttonClicked(JButton* button) override;
-    // Shows the price of the product named like the widget.
-    void refresh();
-};
-
-// The first InAppWidget at or below a widget, depth first; null when none.
-InAppWidget* findInAppWidget(Widget* root);

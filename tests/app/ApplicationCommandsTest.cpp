@@ -300,7 +300,8 @@ TEST_F(ApplicationCommands, ConfirmedResetResetsTheGamesAndConfirmedPurchaseBuys
     frames(4);
     click(shownBox()->getLeftButton());
     frames(4);
-    EXPECT_EQ(device.bought, std::vector<std::string>{"inapp7"});
+    // the yes goes through "buy_energy", which buys the product the key defines
+    EXPECT_EQ(device.bought, std::vector<std::string>{"mana_unlimited"});
 }
 
 TEST_F(ApplicationCommands, ResetAnsweredNoChangesNothing) {

@@ -59,12 +59,12 @@ TEST(DebugCheatsCode, PacksFirstFourthThirdSecondAsValuesPlusOne) {
     EXPECT_EQ(DebugCheats::makeCode({}), 0u);
 }
 
-TEST_F(DebugCheatsTest, HoldsSevenDistinctCodesAndIgnoresBadRegistrations) {
-    EXPECT_EQ(cheats.size(), 7u);
+TEST_F(DebugCheatsTest, HoldsEightDistinctCodesAndIgnoresBadRegistrations) {
+    EXPECT_EQ(cheats.size(), 8u);
     cheats.add(0, [] {});
     cheats.add(DebugCheats::makeCode(DebugCheats::cheatValues(DebugCheats::GrantMana)), [] {});
     cheats.add(12345, nullptr);
-    EXPECT_EQ(cheats.size(), 7u);
+    EXPECT_EQ(cheats.size(), 8u);
 }
 
 TEST_F(DebugCheatsTest, OnlyAKnownEntryWithTheConfirmationCodeRuns) {
@@ -111,6 +111,21 @@ TEST_F(DebugCheatsTest, GrantManaAddsToTheFreeAmountAndSaysSo) {
     ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::GrantMana), confirm()));
     EXPECT_EQ(config.getInt("initgame_params_mana"), 10007);
     EXPECT_EQ(app.getDialogManager().waitingCount(), 1u);
+}
+
+TEST_F(DebugCheatsTest, ShowBankActionAsksThePlayScreensForTheBankBox) {
+    struct ActionText : EventListener {
+        ~ActionText() override { stopListening(); }
+        bool onEvent(Event* event) override {
+            if (const std::string* text = event->text()) payloads.push_back(*text);
+            return false;
+        }
+        std::vector<std::string> payloads;
+    } heard;
+    EventDispatcher::instance().addListener("e_show_action", &heard);
+    ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::ShowBankAction), confirm()));
+    EXPECT_EQ(heard.payloads,
+              std::vector<std::string>{R"({"kind":"bank","name":"hint1","description":{"hint1":-25}})"});
 }
 
 TEST_F(DebugCheatsTest, DebugMessageBoxQueuesTheConfigurationList) {

@@ -221,7 +221,9 @@ TEST_F(LayoutShopTest, TheManaLabelShowsTheManaAndAShopItemTakesItsPrice) {
         std::string(kShopPageXml).find("</Layout>"), 9,
         "<ShopItem name='shop_light1' commodity='light1' price='price_shop_light1' width='10' height='10'>"
         "  <Button name='buy' width='10' height='10'/></ShopItem></Layout>");
+    // an empty light: its whole price is due (a partly full one costs the missing share)
     config().setUInt("initgame_params_light_type", 1);
+    config().setUInt("initgame_params_light_power", 0);
     openPage(xml);
     run(10);
     Label* label = dynamic_cast<Label*>(page->findChild("mana_amount_label", true));

@@ -19,7 +19,7 @@
 #include "playfield/PlayfieldClasses.h"
 #include "screens/SaleWidgets.h"
 #include "shop/InAppManager.h"
-#include "shop/ShopItem.h"
+#include "shop/InAppWidget.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The shop end to end under X: the program started in a working folder of its own, the shop
 // opened from the main menu with real X input. The mana label shows the player's mana; a
-// light bought for mana flies its icon to the status bar's light button (read from the
+// light bought for mana (after its question) flies its icon to the status bar's light button (read from the
 // program's dumps of the widget tree) and the price is taken; a new start keeps the amount.
 // With the starter-kit offer a quarter of an hour from its end, the sale's countdown changes
 // from one dump to the next a second later. With the hints used up, the hint dialog's buy
@@ -24,9 +24,11 @@
 namespace {
 
 // design units of the 1366 x 768 shop (tools/art/make_shop_art.py): the light item's buy
-// button; of the 768 x 1366 pages: the play page's hint button, the continue button of the
-// box that explains a used-up hint once, and the hint dialog's buy button of the second kind
+// button and the "Yes" of the box that asks before the purchase (the default message box);
+// of the 768 x 1366 pages: the play page's hint button, the continue button of the box that
+// explains a used-up hint once, and the hint dialog's buy button of the second kind
 const int kLightBuyX = 688, kLightBuyY = 150;
+const int kBuyYesX = 543, kBuyYesY = 476;
 const int kHintX = 608, kHintY = 1296;
 const int kExplainedX = 380, kExplainedY = 773;
 const int kHintBuyX = 608, kHintBuyY = 703;
@@ -167,6 +169,8 @@ TEST(ShopPlay, ALightBoughtForManaFliesToTheStatusBarTheAmountStaysAndTheHintLea
 
         const DesignFit fit = fitDesign(id, 1366, 768, 768);
         tapAt(id, fit, kLightBuyX, kLightBuyY);
+        shopPause(900);
+        tapAt(id, fit, kBuyYesX, kBuyYesY);
         shopPause(250);
         lines = dumpShopTree(id, log, tree, dumps);
         const ShopTreeLine flying = findInShopTree(lines, "light1", "anim_icon");
@@ -183,7 +187,8 @@ TEST(ShopPlay, ALightBoughtForManaFliesToTheStatusBarTheAmountStaysAndTheHintLea
         const ShopTreeLine wah = findInShopTree(lines, "status_bar", "wah");
         const ShopTreeLine box = findInShopTree(lines, "status_bar", "light_box");
         EXPECT_NEAR(wah.x + wah.w / 2, box.x + box.w / 2, 1);
-        EXPECT_EQ(findInShopTree(lines, "", "mana_amount_label").text, "800") << "the light's price is taken";
+        // the new player's candle burns at 80: the missing fifth of its price is taken
+        EXPECT_EQ(findInShopTree(lines, "", "mana_amount_label").text, "960") << "the light's price is taken";
         shopPause(1000);
     }
     // the starter kit's offer ends in a quarter of an hour; the hints are used up
@@ -205,7 +210,7 @@ TEST(ShopPlay, ALightBoughtForManaFliesToTheStatusBarTheAmountStaysAndTheHintLea
         shopPause(1500);
         int dumps = 0;
         std::vector<ShopTreeLine> lines = dumpShopTree(id, log, tree, dumps);
-        EXPECT_EQ(findInShopTree(lines, "", "mana_amount_label").text, "800") << "the amount stays after a new start";
+        EXPECT_EQ(findInShopTree(lines, "", "mana_amount_label").text, "960") << "the amount stays after a new start";
         const ShopTreeLine first = findInShopTree(lines, "sale", "time");
         EXPECT_TRUE(first.shown);
         EXPECT_FALSE(first.text.empty());

@@ -15,7 +15,7 @@
 #include "gui/Layout.h"
 #include "shop/MessageBoxMinP.h"
 #include "shop/MessageBoxX2.h"
-#include "shop/ShopItem.h"
+#include "shop/InAppWidget.h"
 
 namespace {
 

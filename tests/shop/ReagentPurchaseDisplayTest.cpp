@@ -1,6 +1,6 @@
 // A purchase end to end under X, with real input: the program started in a working folder of
-// its own, the shop opened from the main menu, "+" to the mana bank, "Buy" on 200 mana, "Yes"
-// in the emulated store's question: the reward box shows the 200 mana, "OK" closes it and the
+// its own, the shop opened from the main menu, "+" to the mana bank, "Buy" on 200 mana, "Buy"
+// in the entry's question and "Yes" in the emulated store's question: the reward box shows the 200 mana, "OK" closes it and the
 // mana label has grown by 200. In every window shape the data has; in the first one the
 // program is started again: the mana stays and "purchases.xml" holds the purchase as consumed.
 // (A screenshot of each reward box goes to the folder QZ_PURCHASE_SHOTS names, when set.)
@@ -34,18 +34,23 @@ void purchaseBuy200(ReagentSession& session, const std::string& shot, int& befor
     ASSERT_TRUE(session.clickUntilPage("Shop", "to_bank", "", "ShopMoney")) << session.log();
     before = purchaseManaShown(session, "ShopMoney");
     ASSERT_GE(before, 0);
-    ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy", "mana200")) << session.log();
+    ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy_btn", "inapp1")) << session.log();
 
-    // the emulated store asks; "Yes" is the box's left answer
-    int yes = -1;
-    const WidgetTree question = session.treeWhen([&yes](const WidgetTree& t) {
-        const int message = t.find("message_field");
-        yes = message < 0 ? -1 : t.find("left", t.nodes[static_cast<size_t>(message)].parent);
-        return yes >= 0 && t.nodes[static_cast<size_t>(yes)].seen();
-    });
-    ASSERT_GE(yes, 0) << session.log();
-    pauseMs(600);
-    session.click(question.nodes[static_cast<size_t>(yes)]);
+    // the entry asks first, then the emulated store: "Yes" ("Buy") is each box's left answer
+    for (const char* question : {"Buy this pack of mana?", "This store is emulated. Buy the product?"}) {
+        int yes = -1;
+        const WidgetTree asked = session.treeWhen([&yes, question](const WidgetTree& t) {
+            const int message = t.find("message");
+            if (message < 0 || t.nodes[static_cast<size_t>(message)].text != question) return false;
+            const int field = t.nodes[static_cast<size_t>(message)].parent;
+            const int box = field < 0 ? -1 : t.nodes[static_cast<size_t>(field)].parent;
+            yes = box < 0 ? -1 : t.find("left", box);
+            return yes >= 0 && t.nodes[static_cast<size_t>(yes)].seen();
+        });
+        ASSERT_GE(yes, 0) << question << "\n" << session.log();
+        pauseMs(600);
+        session.click(asked.nodes[static_cast<size_t>(yes)]);
+    }
 
     // the reward box with the mana
     int content = -1;

@@ -13,10 +13,11 @@
 namespace {
 
 // The lines of the demo's settings that switch the timed offers on (and give the player the
-// mana that opens one at once).
+// mana that opens one at once), and the shop's discounts (announced in a box on the shop).
 bool reagentFolderOfferLine(const std::string& line) {
     static const char* const kKeys[] = {"initgame_params_mana", "auto_offers_enabled", "inapp_mulx2_bonuses_enabled",
-                                        "inapp4_x2", "auto_action_enable", "messagebox_inapp_bonus_show"};
+                                        "inapp4_x2", "auto_action_enable", "messagebox_inapp_bonus_show",
+                                        "price_shop_discounts"};
     for (const char* key : kKeys) {
         const std::string prefix = std::string(key) + " ";
         if (line.compare(0, prefix.size(), prefix) == 0) return true;

@@ -233,7 +233,6 @@ const std::set<std::string> kPending = {
     // play field
     // menus and auxiliary screens
     // shop
-    "SPentagramItem",
     "BonusList",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",

@@ -77,6 +77,7 @@ PICTURES = {
     "spark_strip.png": (64, 16, spark_strip(16, 4)),
     "smoke_puff.png": (32, 32, puff(32)),
     "star_mask.png": (96, 96, star_mask(96)),
+    "buy_spark.png": (16, 16, soft_dot(16, (255, 255, 255), 1.5)),
 }
 
 
@@ -111,6 +112,24 @@ COINS_PS = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+# The shop's purchase sparkle: a short golden burst around a bought item's icon (its sprite,
+# like every particle picture, lives in the particles folder).
+BUY_IN_SHOP = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- Written by tools/art/make_particles.py: the sparkle around a shop item's icon after a
+     purchase, a short golden burst that fades while it spreads. -->
+<ParticleSystem mandatory="0">
+	<ParticleEmitter>
+		<GeneralSettings name="buy_in_shop" maxParticles="120" timeForGenerate="0.01" numGenerateParticle="20" minLifeTime="0.4" maxLifeTime="0.8"/>
+		<VisualParams partType="1" posX="32" posY="32" startSize0="8" startSize1="14" endSize="2" typeResp="1" quadRespSizeX="0" quadRespSizeY="0" sphereRespRad="24" respMaskName="" spriteName="buy_spark.png" numAnimFrame="1" animSpeed="0" bRndStartFrame="0" blendType="2" color1R="1" color1G="0.95" color1B="0.5" color1A="1" color2R="1" color2G="0.8" color2B="0.3" color2A="1" color3R="1" color3G="0.6" color3B="0.2" color3A="0" dtColor="0.5" dtAlpha="0.5"/>
+		<MovingAandDynamic startAngleMove0="0" startAngleMove1="6.28" startSpeed0="40" startSpeed1="90" acceleration0="0" acceleration1="0" posType="0" speedRotation="0" bRotateMoveVector="0"/>
+		<GravityAndPhisic gravityForce="0" windDirX="1" windDirY="0" windForce="0" bDestroyForCollision="0">
+			<collisionList size="0"/>
+		</GravityAndPhisic>
+	</ParticleEmitter>
+</ParticleSystem>
+"""
+
+
 def write_coins(root):
     out = os.path.join(root, "data", "resolution", "1366x768", "rpg", "items")
     os.makedirs(out, exist_ok=True)
@@ -129,6 +148,11 @@ def main():
         with open(os.path.join(out, name), "wb") as f:
             f.write(png(width, height, pixel))
         print(os.path.join(out, name))
+    shop = os.path.join(os.path.dirname(out), "shop")
+    os.makedirs(shop, exist_ok=True)
+    with open(os.path.join(shop, "win8_buy_in_shop.ps"), "w", encoding="utf-8") as f:
+        f.write(BUY_IN_SHOP)
+    print(os.path.join(shop, "win8_buy_in_shop.ps"))
     write_coins(root)
 
 

@@ -42,6 +42,7 @@ CARD = (60, 48, 96, 255)
 CARD_EDGE = (200, 180, 120, 255)
 BUY = (60, 170, 80, 255)
 BUY_PRESSED = (40, 120, 60, 255)
+DISABLED = (110, 116, 130, 255)
 BADGE = (230, 50, 60, 255)
 PENTAGRAM = (250, 210, 80, 255)
 MASK = (10, 12, 24, 200)
@@ -93,6 +94,7 @@ def pictures(root):
     write(folder, "badge.png", 64, 28, framed(64, 28, BADGE, RIM, 2))
     write(folder, "buy.png", 120, 48, framed(120, 48, BUY, RIM, 2))
     write(folder, "buy_pressed.png", 120, 48, framed(120, 48, BUY_PRESSED, RIM, 2))
+    write(folder, "buy_disabled.png", 120, 48, framed(120, 48, DISABLED, RIM, 2))
     write(folder, "plus.png", 48, 48, disc(48, BUY, RIM))
 
 
@@ -118,8 +120,8 @@ ITEMS = [
 ICON_OF = {"disable_repetitions": "blocker", "bonuspack": "chest"}
 HINTS = ("hint1", "hint2", "hint3")      # their rows show how many the player has
 FRAMES = ("dotted", "gray")              # their rows count down while the frame runs
-PRODUCTS = ["mana200", "mana450", "mana1000", "mana3000"]
-BANK_PRODUCTS = ["mana200", "mana450", "mana1000", "mana3000", "mana10000", "mana30000"]
+PRODUCTS = ["inapp1", "inapp2", "inapp3", "inapp4"]
+BANK_PRODUCTS = ["inapp1", "inapp2", "inapp3", "inapp4", "inapp5", "inapp6", "inapp7"]
 
 
 def button(name, x, y, w, h, text, inner="", image="/shop/buy.png", pressed="/shop/buy_pressed.png", font="bold_18"):
@@ -128,20 +130,42 @@ def button(name, x, y, w, h, text, inner="", image="/shop/buy.png", pressed="/sh
             f'</Button>')
 
 
+LIGHTS = ("light1", "light2", "light3")  # pentagram items: their uses in the description
+GREY = "ff8890a0"
+
+
 def shop_item(name, price_key, width):
+    """A row selling a commodity for mana: the icon (a button that tells more), title,
+    description, amount, price (or the discounted price over the old one) and one of the buy,
+    sell, owned and disabled buttons, as the commodity's state and the mana allow."""
     icon = ICON_OF.get(name, name)
     title_font = "bold_24" if width >= 600 else "bold_18"  # narrow lists (4:3) take the smaller titles
+    tag = "SPentagramItem" if name in LIGHTS else "ShopItem"
+    extra = ' desc="SHOP_LIGHT_USES"' if name in LIGHTS else ""
+    if name == "light3":
+        extra += ' sell_message="SHOP_SELL_ITEM_Q"'
+    bx = width - 132
     return f"""
-            <ShopItem name="{name}" commodity="{name}" price="{price_key}" width="{width}" height="84">
+            <{tag} name="{name}" commodity="{name}" price="{price_key}" buy_message="SHOP_BUY_ITEM_Q"{extra} width="{width}" height="84">
                 <ImageScale9 name="row" width="{width}" height="84" image="/shop/row.png"/>
-                <Image name="icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png"/>
+                <Button name="icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png"/>
                 <Image name="anim_icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png" z="150"/>
+                <Image name="glow" x="56" y="2" width="28" height="28" image="/shop/bought.png" z="155" visible="0"/>
+                <Text name="qty" x="12" y="4" width="40" height="24" font="small" color="{WHITE}" align="W" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000" z="160"/>
                 <Text name="title" x="90" y="8" width="{width - 330}" height="36" font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
-                <Text name="desc" x="90" y="44" width="{width - 330}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
+                <Text name="description" x="90" y="44" width="{width - 330}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
                 <Image name="price_icon" x="{width - 250}" y="28" width="28" height="28" image="/shop/mana.png"/>
-                <Text name="price" x="{width - 218}" y="20" width="84" height="44" font="bold_24" color="{CREAM}" align="W"/>
-                {button("buy", width - 132, 18, 120, 48, "SHOP_BUY")}{item_counter(name)}
-            </ShopItem>"""
+                <Text name="price" x="{width - 218}" y="20" width="84" height="44" font="bold_24" color="{CREAM}" align="W" no_format="1"/>
+                <Widget name="discount" x="{width - 218}" y="8" width="84" height="70" visible="0">
+                    <Text name="d_old_price" width="84" height="26" font="regular_14" color="{PALE}" align="W" no_format="1"/>
+                    <Image name="d_line" x="0" y="10" width="56" height="6" image="/shop/cross_line.png"/>
+                    <Text name="d_price" y="24" width="84" height="40" font="bold_24" color="ffffd060" align="W" no_format="1"/>
+                </Widget>
+                {button("buy", bx, 18, 120, 48, "SHOP_BUY")}
+                {button("sell", bx, 18, 120, 48, "SHOP_SCR_SELL")}
+                {button("timer", bx, 18, 120, 48, "SHOP_OWNED", image="/shop/card.png", pressed="/shop/card.png")}
+                {button("disabled", bx, 18, 120, 48, "SHOP_BUY", image="/shop/buy_disabled.png", pressed="/shop/buy_disabled.png")}{item_counter(name)}
+            </{tag}>"""
 
 
 def item_counter(name):
@@ -159,6 +183,12 @@ def item_counter(name):
     return ""
 
 
+def buy_question(key):
+    """The click of a product's buy button: the question, then the purchase of the key."""
+    return (f'<Click cmd="msg_box_buy_inapp" handler="msg_box_buy_inapp" param="SHOP_BUY_PRODUCT_Q">'
+            f'<Param value="\'cmd_buy\':\'buy_energy\'"/><Param value="\'param_buy\':\'{key}\'"/></Click>')
+
+
 def inapp_entry(wrapper, product, width, text):
     """An entry of the additional control: a row that sells a product for real money."""
     return f"""
@@ -168,28 +198,52 @@ def inapp_entry(wrapper, product, width, text):
                         <Image name="chest" x="12" y="10" width="64" height="64" image="/shop/chest.png"/>
                         <Text name="title" x="90" y="8" width="{width - 340}" height="68" font="bold_24" color="{CREAM}" align="W" text="{text}"/>
                         <Text name="price" x="{width - 236}" y="20" width="100" height="44" font="bold_18" color="{CREAM}" align="E"/>
-                        {button("buy", width - 132, 18, 120, 48, "SHOP_BUY")}
+                        {button("buy_btn", width - 132, 18, 120, 48, "SHOP_BUY", inner=buy_question(product))}
                     </InAppWidget>
                 </Widget>"""
 
 
-def product_card(name, w):
+def amount_or_title(w, title):
+    """The card's headline: the product's mana, or a title for goods that are not mana."""
+    if title:
+        return f'<Text name="title" x="52" y="4" width="{w - 60}" height="48" font="bold_18" color="{CREAM}" align="W" text="{title}"/>'
+    return f'<Text name="manna" x="52" y="4" width="{w - 130}" height="26" font="bold_18" color="{CREAM}" align="W" no_format="1"/>'
+
+
+CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_NOADS"}
+
+
+def product_card(key, w, title=""):
+    """A product for real money: its mana, price (an old price crossed out beside it when the
+    mana is worth more at the cheapest rate), sale stars, running bonus with its countdown and
+    the buy button (or the mark of unlimited mana)."""
     return f"""
-                <InAppWidget name="{name}" width="{w}" height="80">
-                    <ImageScale9 name="card" width="{w}" height="80" image="/shop/card.png"/>
+                <InAppWidget name="{key}" width="{w}" height="96">
+                    <ImageScale9 name="card" width="{w}" height="96" image="/shop/card.png"/>
                     <Image name="icon" x="8" y="8" width="40" height="40" image="/shop/mana.png"/>
-                    <Text name="amount" x="52" y="6" width="{w - 60}" height="30" font="bold_18" color="{CREAM}" align="W" text="SHOP_PRODUCT_{name.upper()}"/>
-                    <Text name="price" x="8" y="50" width="{w - 100}" height="24" font="regular_14" color="{PALE}" align="W"/>
-                    {button("buy", w - 92, 38, 84, 36, "SHOP_BUY", font="regular_14")}
-                    <Widget name="is_action" visible="0"><Image name="badge" x="{w - 70}" y="-10" width="64" height="28" image="/shop/badge.png"/>
-                        <Text name="badge_text" x="{w - 70}" y="-10" width="64" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/></Widget>
-                    <Widget name="default"/>
+                    {amount_or_title(w, title)}
+                    <Text name="price" x="8" y="64" width="{w - 84}" height="26" font="bold_18" color="{CREAM}" align="W"/>
+                    <Text name="old_price" x="8" y="44" width="{w - 84}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
+                    <Image name="cross_out" x="8" y="52" width="48" height="6" image="/shop/cross_line.png" visible="0"/>
+                    <InappTimer name="timer" x="52" y="30" width="{w - 116}" height="14" visible="0">
+                        <Text name="time" width="{w - 116}" height="14" font="verysmall" color="{PALE}" align="W"/>
+                    </InappTimer>
+                    <BonusPackWidget name="abox" x="{w - 62}" y="28" width="54" height="18" visible="0">
+                        <Widget name="small" width="54" height="18"><Text name="mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                        <Widget name="x2box" width="54" height="18" visible="0"><Text name="x2mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                    </BonusPackWidget>
+                    <Widget name="stars" x="{w - 70}" y="-10" width="64" height="28" z="150">
+                        <Image name="badge" width="64" height="28" image="/shop/badge.png"/>
+                        <Text name="text_star" width="64" height="28" font="verysmall" color="{WHITE}" align="C" no_format="1"/>
+                    </Widget>
+                    {button("buy_btn", w - 76, 56, 70, 34, "SHOP_BUY", inner=buy_question(key), font="regular_14")}
+                    <Image name="bought_btn" x="{w - 74}" y="48" width="48" height="48" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
 
 
 def arranged_products(x, y, width, names, arrange_name="arrange", container="products"):
     w = 200 if width >= 420 else (width - 10) // 2
-    cards = "".join(product_card(n, w) for n in names)
+    cards = "".join(product_card(n, w, CARD_TITLES.get(n, "")) for n in names)
     return f"""
     <Widget name="{container}" x="{x}" y="{y}" width="{width}" height="10">{cards}
     </Widget>
@@ -292,7 +346,7 @@ def shop_page(shape):
                 <Text name="time" width="{pw - 220}" height="36" font="regular_18" color="{PALE}" align="W"/>
             </StarterKitTimer>
             <Text name="price" x="{pw - 130}" y="72" width="120" height="20" font="regular_14" color="{PALE}" align="C"/>
-            {button("buy", pw - 130, 24, 120, 48, "SHOP_BUY")}
+            {button("buy_btn", pw - 130, 24, 120, 48, "SHOP_BUY", inner=buy_question("inappStarterKit"))}
         </InAppWidget>
         <Widget name="kit_gone" width="{pw}" height="94">
             <Text name="kit_gone_text" x="10" y="0" width="{pw - 20}" height="94" font="regular_18" color="{PALE}" align="W" text="SHOP_MORE_MANA"/>
@@ -323,6 +377,8 @@ def money_page(shape):
     <Text name="mana_amount_label" x="{width // 2 - 76}" y="106" width="90" height="48" font="bold_24" color="{CREAM}" align="C"/>
     <PriceTag name="mana_amount_tag" x="{width // 2 + 20}" y="116" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
     <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, 230, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products")}
+    <ShowNoAds name="no_ads" x="{x}" y="{height - 210}" width="{min(list_width, 300)}" height="96">{product_card("inappNoAds", min(list_width, 300), CARD_TITLES["inappNoAds"])}
+    </ShowNoAds>
     <Button name="back" x="{(width - 200) // 2}" y="{height - 100}" width="200" height="64" image="ui/button_normal.png" pressed="ui/button_pressed.png">
         <Event id="event_bank_finished"/>
         <Click cmd="layout" param="back"/>

@@ -1,0 +1,308 @@
+// The product entry of the money shop and the plain "buy this product?" box: the sale text,
+// the old price, the bonus and its countdown, the x2 offer, the buttons, the question and the
+// purchase it leads to.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OffersWorld.h"
+#include "gui/CommandHandler.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JMessageBox.h"
+#include "gui/Label.h"
+#include "shop/ActionNotification.h"
+#include "shop/BuyInAppMessageBox.h"
+#include "shop/InAppWidget.h"
+#include "shop/Prices.h"
+#include "tinyxml.h"
+
+using offerstest::offersWorldNow;
+
+namespace {
+
+// The entry with every child it fills.
+const char* const kEntryXml =
+    "<Widget><InAppWidget name='%s' width='200' height='80'>"
+    "  <Text name='price' width='80' height='20'/><Text name='old_price' width='80' height='20'/>"
+    "  <Widget name='cross_out' width='80' height='2'/><Text name='manna' width='80' height='20'/>"
+    "  <Text name='pay_by_sms' width='80' height='20'/>"
+    "  <InappTimer name='timer' width='80' height='20'><Text name='time' width='80' height='20'/></InappTimer>"
+    "  <BonusPackWidget name='abox' width='80' height='40'>"
+    "    <Widget name='small' width='80' height='40'><Text name='mana' width='40' height='20'/></Widget>"
+    "    <Widget name='x2box' width='80' height='40' visible='0'><Text name='x2mana' width='40' height='20'/></Widget>"
+    "  </BonusPackWidget>"
+    "  <Widget name='stars' width='40' height='40'><Text name='text_star' width='40' height='40'/></Widget>"
+    "  <Button name='buy_btn' width='60' height='30'/><Button name='buy_btn_invisible' width='200' height='80'/>"
+    "  <Button name='bought_btn' width='60' height='30'/>"
+    "</InAppWidget></Widget>";
+
+// The store of the world, whose price list counts as retrieved once `ready` is set.
+class InAppEntryStore : public offerstest::OffersStore {
+public:
+    int32_t isPriceListRetrived() override { return ready ? 0 : 2; }
+    bool ready = true;
+};
+
+class InAppWidgetTest : public offerstest::OffersWorldTest {
+protected:
+    void SetUp() override {
+        OffersWorldTest::SetUp();
+        entryStore_.prices = {{"mana200", "$1.99"}, {"mana1000", "$6.99"}, {"mana3000", "$9.99"},
+                              {"mana3000_x2", "$9.99"}, {"inappStarterKit", "$1.99"}};
+        Device::setInstance(&entryStore_);
+        CommandHandler::registerHandler("", &app);
+        config().setString("auto_offers_enabled", "0");
+        config().setString("auto_offers_minPrior_enabled", "0");
+        registry.addBonusPackJson(R"({"name":"entry_bonus200","items":[{"name":"mana","amount":200}]})");
+    }
+    void TearDown() override {
+        closeEntry();
+        CommandHandler::unregister("", &app);
+        OffersWorldTest::TearDown();
+    }
+    Config& config() { return *app.getConfig(); }
+    // Reads the products again (after a change of their settings) and opens the entry.
+    InAppWidget* openEntry(const std::string& key) {
+        closeEntry();
+        makeManager();
+        std::string xml = kEntryXml;
+        xml.replace(xml.find("%s"), 2, key);
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        root_.reset(createWidget("Widget"));
+        root_->loadXml(std::string(), document.RootElement());
+        root_->prepare();
+        root_->activate();
+        return entry();
+    }
+    void closeEntry() {
+        if (!root_) return;
+        root_->deactivate();
+        root_->unload();
+        root_.reset();
+    }
+    InAppWidget* entry() { return root_ ? findInAppWidget(root_.get()) : nullptr; }
+    std::string text(const std::string& name) {
+        Label* label = Widget::findLabel(root_.get(), name, true);
+        return label ? label->getText() : std::string("(none)");
+    }
+    bool shows(const std::string& name) {
+        Widget* widget = root_->findChild(name, true);
+        return widget && widget->isVisible();
+    }
+    void refreshAll() { EventDispatcher::instance().post("e_update_inapp_widget", nullptr); }
+
+    InAppEntryStore entryStore_;
+    std::unique_ptr<Widget> root_;
+};
+
+}  // namespace
+
+TEST_F(InAppWidgetTest, TheSalePercentageComparesManaPerCentWithTheReference) {
+    struct Case {
+        const char* product;  // the JSON of "inapp3"
+        const char* id;
+        int percent;
+    };
+    const Case cases[] = {
+        // 100 - (699 x 200 x 100 / 1200) / 199 = 100 - 58
+        {R"({"id":"mana1000","what":"mana1000","bonus":"entry_bonus200"})", "mana1000", 42},
+        // without the bonus: 100 - (699 x 200 x 100 / 1000) / 199 = 100 - 70
+        {R"({"id":"mana1000","what":"mana1000"})", "mana1000", 30},
+        // the reference's own entry is matched as the reference first
+        {R"({"id":"mana200","what":"mana200"})", "mana200", 0},
+        // no price for the product, no pack of the goods
+        {R"({"id":"mana450","what":"mana450"})", "mana450", 0},
+        {R"({"id":"mana1000","what":"no_such_pack"})", "mana1000", 0},
+    };
+    makeManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        EXPECT_EQ(salePercent("inapp1", c.product, c.id, "mana"), c.percent);
+    }
+}
+
+TEST_F(InAppWidgetTest, AnEntryOnSaleKeepsItsStarsAndTheReferenceEntryLosesThem) {
+    config().setString("inapp3", R"({"id":"mana1000","what":"mana1000","bonus":"entry_bonus200"})");
+    openEntry("inapp3");
+    ASSERT_NE(root_->findChild("stars", true), nullptr);
+    // without translations the key itself is the format
+    EXPECT_EQ(text("text_star"), "SHOP_BONUS_SALE_PERCENTS");
+    EXPECT_EQ(text("manna"), "1000");
+    EXPECT_EQ(text("price"), "$6.99");
+
+    openEntry("inapp1");
+    EXPECT_EQ(root_->findChild("stars", true), nullptr) << "no sale: the stars go";
+    EXPECT_EQ(text("manna"), "200");
+}
+
+TEST_F(InAppWidgetTest, TheOldPriceIsTheNextStepAboveTheManaAtTheCheapestRate) {
+    config().setString("inapp3", R"({"id":"mana1000","what":"mana1000"})");
+    openEntry("inapp3");
+    // 1000 x (199 / 200) = 995 cents, above 699: the step of the dollar table above 995
+    const std::string expected = formatPriceValue(parsePrice("$6.99"), 995);
+    EXPECT_EQ(expected, "$9.99");
+    EXPECT_EQ(text("old_price"), expected);
+    EXPECT_TRUE(shows("old_price"));
+    EXPECT_TRUE(shows("cross_out"));
+
+    // the cheapest product itself is worth no more than its price
+    openEntry("inapp1");
+    EXPECT_EQ(text("price"), "$1.99");
+    EXPECT_FALSE(shows("old_price"));
+    EXPECT_FALSE(shows("cross_out"));
+}
+
+TEST_F(InAppWidgetTest, BeforeTheDeviceHasPricesThePriceIsDashesAndNoOldPriceShows) {
+    config().setString("inapp3", R"({"id":"mana1000","what":"mana1000"})");
+    entryStore_.ready = false;
+    openEntry("inapp3");
+    EXPECT_EQ(text("price"), "---");
+    EXPECT_FALSE(shows("old_price"));
+    EXPECT_FALSE(shows("cross_out"));
+
+    entryStore_.ready = true;
+    refreshAll();
+    EXPECT_EQ(text("price"), "$6.99");
+    EXPECT_TRUE(shows("old_price"));
+}
+
+TEST_F(InAppWidgetTest, ABonusShowsUntilItsEndSecondAndAnnouncesItself) {
+    struct Case {
+        int64_t endFromNow;
+        bool shown;
+    };
+    const Case cases[] = {{60, true}, {1, true}, {0, false}, {-5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endFromNow);
+        config().setString("inapp3", R"({"id":"mana1000","what":"mana1000","bonus":"entry_bonus200","bonusEndTime":)" +
+                                         std::to_string(offersWorldNow() + c.endFromNow) + "}");
+        gametest::EventCounter events({"event_action_bonus_mana1000"});
+        openEntry("inapp3");
+        EXPECT_EQ(shows("abox"), c.shown);
+        EXPECT_EQ(events.counts["event_action_bonus_mana1000"], c.shown ? 1 : 0);
+    }
+}
+
+TEST_F(InAppWidgetTest, AnEntryWhoseOfferEndedHidesAtItsNextRefresh) {
+    config().setString("auto_offers_minPrior_enabled", "1");
+    config().setString("disable_starter_kit_inapp", "1");
+    AutoOffers& offers = AutoOffers::instance();
+    offers.init();
+    config().setString("inapp3", R"({"id":"mana1000","what":"mana1000"})");
+    ASSERT_TRUE(offers.startOfferOnPurchase("inapp3"));
+    openEntry("inapp3");
+    EXPECT_TRUE(entry()->isVisible());
+    offersWorldNow() += 899;
+    refreshAll();
+    EXPECT_TRUE(entry()->isVisible());
+    offersWorldNow() += 1;
+    refreshAll();
+    EXPECT_FALSE(entry()->isVisible()) << "the offer's last second has come";
+}
+
+TEST_F(InAppWidgetTest, InTheX2OfferTheBoxShowsTheExtraManaOfTheDoubledPack) {
+    config().setString("auto_offers_enabled", "1");
+    config().setString("inapp_mulx2_bonuses_enabled", "1");
+    config().setString("inapp4_x2", R"({"id":"mana3000_x2","what":"x2_mana3000"})");
+    AutoOffers& offers = AutoOffers::instance();
+    offers.init();
+    AutoOffers::setOpenedCount([]() -> uint32_t { return 40; });
+    ASSERT_TRUE(offers.tryStartOffer("auto_offer_gt_32_elements", false));
+    ASSERT_EQ(InAppManager::offerKey("inapp4"), "inapp4_x2");
+    openEntry("inapp4");
+    EXPECT_TRUE(shows("abox"));
+    EXPECT_TRUE(shows("x2box"));
+    EXPECT_FALSE(shows("small"));
+    EXPECT_EQ(text("x2mana"), "+3000") << "6000 of the doubled pack less the plain 3000";
+}
+
+TEST_F(InAppWidgetTest, UnlimitedManaSwitchesTheBuyButtonsForTheBoughtOne) {
+    for (bool unlimited : {false, true}) {
+        SCOPED_TRACE(unlimited);
+        config().setBool("mana_unlimited_purchased", unlimited);
+        openEntry("inapp1");
+        EXPECT_EQ(shows("buy_btn"), !unlimited);
+        EXPECT_EQ(shows("buy_btn_invisible"), !unlimited);
+        EXPECT_EQ(shows("bought_btn"), unlimited);
+    }
+}
+
+TEST_F(InAppWidgetTest, TheBuyQuestionKeepsItsMembersAndOnlyTheLeftAnswerBuys) {
+    struct Case {
+        int result;
+        bool buys;
+    };
+    const Case cases[] = {{JMessageBox::ResultLeft, true},
+                          {JMessageBox::ResultRight, false},
+                          {JMessageBox::ResultClose, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        openEntry("inapp3");
+        store_.asked.clear();
+        entryStore_.asked.clear();
+        ASSERT_TRUE(CommandHandler::dispatch(Command(
+            "msg_box_buy_inapp", {"BUY_Q", "'cmd_buy':'buy_energy'", "'param_buy':'inapp3'"}, "msg_box_buy_inapp")));
+        EXPECT_EQ(entry()->getBuyCommandJson(), R"({"cmd_buy":"buy_energy","param_buy":"inapp3"})");
+        std::vector<Dialog*> queued = takeQueued();
+        ASSERT_EQ(queued.size(), 1u);
+        auto* box = dynamic_cast<JMessageBox*>(queued[0]);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "BUY_Q");
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextLeft), "SHOP_SCR_BUY");
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextRight), "DISMISS");
+        gametest::EventCounter clicks({"event_inapp_click"});
+        box->result = c.result;
+        entry()->dialogClosed(box, 0);
+        EXPECT_EQ(entryStore_.asked, c.buys ? std::vector<std::string>{"mana1000"} : std::vector<std::string>{});
+        EXPECT_EQ(clicks.counts["event_inapp_click"], c.buys ? 1 : 0);
+    }
+}
+
+TEST_F(InAppWidgetTest, TheCommandRegistrationGoesWithTheEntry) {
+    openEntry("inapp3");
+    ASSERT_EQ(CommandHandler::registry().count("msg_box_buy_inapp"), 1u);
+    EXPECT_EQ(CommandHandler::registry().at("msg_box_buy_inapp"), static_cast<CommandHandler*>(entry()));
+    closeEntry();
+    EXPECT_EQ(CommandHandler::registry().count("msg_box_buy_inapp"), 0u);
+    EXPECT_FALSE(CommandHandler::dispatch(Command("msg_box_buy_inapp", {"BUY_Q"}, "msg_box_buy_inapp")));
+}
+
+TEST_F(InAppWidgetTest, ThePlainBuyBoxShowsThePriceOrItsStandInAndBuysOnYes) {
+    struct Case {
+        const char* key;
+        const char* price;
+    };
+    const Case cases[] = {{"mana1000", "$6.99"}, {"inapp_hint3", "1.99$"}, {"no_such_product", "1.99$"}};
+    makeManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        app.handleCommand("buy_energy2", {c.key});
+        std::vector<Dialog*> queued = takeQueued();
+        ASSERT_EQ(queued.size(), 1u);
+        auto* box = dynamic_cast<JMessageBox*>(queued[0]);
+        ASSERT_NE(box, nullptr);
+        box->loadPendingXml();
+        Label* price = new Label();
+        price->setName("priceStr");
+        price->setOwned(true);
+        price->setVisible(false);
+        box->addChild(price, 0, true);
+        BuyInAppMessageBox delegate(c.key);
+        delegate.onDialogShow(box);
+        EXPECT_EQ(price->getText(), c.price);
+        EXPECT_TRUE(price->isVisible());
+        box->removeChild(price);
+    }
+    BuyInAppMessageBox yes("mana1000");
+    JMessageBox answer;
+    entryStore_.asked.clear();
+    answer.result = JMessageBox::ResultRight;
+    yes.dialogClosed(&answer, 0);
+    EXPECT_TRUE(entryStore_.asked.empty());
+    answer.result = JMessageBox::ResultLeft;
+    yes.dialogClosed(&answer, 0);
+    EXPECT_EQ(entryStore_.asked, std::vector<std::string>{"mana1000"});
+}
