@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "game/GameModule.h"
 #include "game/TitleClasses.h"
+#include "online/BannersModule.h"
 #include "online/DemoVideoAd.h"
 #include "playfield/PlayfieldClasses.h"
 #include "playfield/PlayfieldModule.h"
@@ -27,6 +28,7 @@ void installTitleModules(Application& app) {
     installGameModule(app);
     installPlayfieldModule(app);
     installDemoVideoAd(app);
+    installBannersModule(app);
 }
 
 void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }
