@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "app/Device.h"
+#include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
 #include "ofLog.h"
 #include "ofxHttpUtils.h"
@@ -289,8 +290,19 @@ FeaturedBanner FeaturedManager::getNextBanner() {
     if (isRemoteImage(copy.image)) {
         copy.image = localPathForUrl(scaledImageName(copy.image, baseFactor()));
     } else {
+        // the resolution folders in the image cache's order: the first that has the picture
         Application* app = Application::instance();
-        copy.image = app ? app->imagePath(copy.image, 0) : copy.image;
+        ImageManager* images = app ? app->getImageManager() : nullptr;
+        std::string path = app ? app->imagePath(copy.image, 0) : copy.image;
+        for (int v = 0; images && v < images->getVariantCount(); ++v) {
+            std::error_code error;
+            const std::string candidate = app->imagePath(copy.image, v);
+            if (std::filesystem::is_regular_file(candidate, error)) {
+                path = candidate;
+                break;
+            }
+        }
+        copy.image = path;
     }
     return copy;
 }

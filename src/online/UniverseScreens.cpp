@@ -47,20 +47,23 @@ void UniverseImageSlots::release(const Slot& slot) {
     if (ImageManager* images = JImage::imageManager()) images->releaseImage(slot.name, slot.raw);
 }
 
+void UniverseImageSlots::drop(JImage* view) {
+    const auto old = slots_.find(view);
+    if (old == slots_.end()) return;
+    if (old->second.view) view->clearImage();
+    release(old->second);
+    slots_.erase(old);
+}
+
 void UniverseImageSlots::set(Widget* root, const std::string& child, const UniverseImage& image) {
     if (image.uri.empty() || !root) return;
     JImage* view = Widget::findImage(root, child, true);
     if (!view) return;
-    const auto old = slots_.find(child);
-    if (old != slots_.end()) {
-        view->clearImage();
-        release(old->second);
-        slots_.erase(old);
-    }
+    drop(view);
     ImageManager* images = JImage::imageManager();
     ScalingImage* picture = images ? images->getImage(image.uri, false, image.remote) : nullptr;
     if (picture) {
-        slots_[child] = Slot{image.uri, image.remote};
+        slots_[view] = Slot{image.uri, image.remote, view->existence()};
         const float factor = ScreenScale::instance().baseFactor;
         const std::string mark = universeScaleMark(factor);
         // a plain file stands in for its high-resolution twin at the same logical size
@@ -74,16 +77,14 @@ void UniverseImageSlots::set(Widget* root, const std::string& child, const Unive
 
 void UniverseImageSlots::clear(Widget* root, const std::string& child) {
     JImage* view = root ? Widget::findImage(root, child, true) : nullptr;
-    const auto old = slots_.find(child);
-    if (view) view->clearImage();
-    if (old == slots_.end()) return;
-    release(old->second);
-    slots_.erase(old);
+    if (!view) return;
+    drop(view);
+    view->clearImage();
 }
 
-void UniverseImageSlots::releaseAll(Widget* root) {
+void UniverseImageSlots::releaseAll() {
     for (const auto& slot : slots_) {
-        if (JImage* view = root ? Widget::findImage(root, slot.first, true) : nullptr) view->clearImage();
+        if (slot.second.view) slot.first->clearImage();
         release(slot.second);
     }
     slots_.clear();
@@ -99,7 +100,7 @@ UniverseGameWidget::UniverseGameWidget() = default;
 
 UniverseGameWidget::~UniverseGameWidget() {
     if (listeningTo_) listeningTo_->removeListener(this);
-    slots_.releaseAll(nullptr);
+    slots_.releaseAll();
 }
 
 UniverseManager* UniverseGameWidget::manager() const { return manager_ ? manager_ : BannersModule::universe(); }
@@ -116,7 +117,7 @@ void UniverseGameWidget::prepare() {
 void UniverseGameWidget::unload() {
     if (listeningTo_) listeningTo_->removeListener(this);
     listeningTo_ = nullptr;
-    slots_.releaseAll(this);
+    slots_.releaseAll();
     Widget::unload();
 }
 
@@ -164,7 +165,7 @@ const char* const UniverseGameLayout::kGameWords[5] = {"tesselzorvan", "tesselbr
 
 UniverseGameLayout::UniverseGameLayout() = default;
 
-UniverseGameLayout::~UniverseGameLayout() { slots_.releaseAll(nullptr); }
+UniverseGameLayout::~UniverseGameLayout() { slots_.releaseAll(); }
 
 UniverseManager* UniverseGameLayout::manager() const { return manager_ ? manager_ : BannersModule::universe(); }
 
@@ -238,11 +239,17 @@ void UniverseGameLayout::prepare() {
         if (Label* label = Widget::findLabel(descRoot, universeNumbered("desc%lu", i + 1), true))
             label->setText(false, *texts[i]);
 
-    for (unsigned long n = 1; n <= 10; ++n) {
-        slots_.clear(this, universeNumbered("pl%lu", n));
-        if (JButton* button = universeButton(this, universeNumbered("bpl%lu", n))) {
-            button->clearClickCommands();
-            button->setVisible(false);
+    // both arrangements are reset (a page without them: the whole page)
+    Widget* columns[2] = {findChild("platforms_1col", true), findChild("platforms_2col", true)};
+    if (!columns[0] && !columns[1]) columns[0] = this;
+    for (Widget* column : columns) {
+        if (!column) continue;
+        for (unsigned long n = 1; n <= 10; ++n) {
+            slots_.clear(column, universeNumbered("pl%lu", n));
+            if (JButton* button = universeButton(column, universeNumbered("bpl%lu", n))) {
+                button->clearClickCommands();
+                button->setVisible(false);
+            }
         }
     }
     Widget* shotsRoot = screenshots ? screenshots : this;
@@ -271,7 +278,7 @@ void UniverseGameLayout::prepare() {
 void UniverseGameLayout::unload() {
     effects_.clear();
     lastWave_.clear();
-    slots_.releaseAll(this);
+    slots_.releaseAll();
     platforms_ = nullptr;
     Layout::unload();
 }

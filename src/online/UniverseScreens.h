@@ -31,14 +31,14 @@
 
 #include "gui/EffectorGroup.h"
 #include "gui/Layout.h"
+#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 #include "online/UniverseManager.h"
 
 class ScalingImage;
 class JImage;
 
-// The pictures one screen took from the image cache, by the name of the image widget that
-// shows each.
+// The pictures one screen took from the image cache, by the image widget that shows each.
 class UniverseImageSlots {
 public:
     // Shows the picture of `image` in the JImage named child (searched below root): a
@@ -47,17 +47,19 @@ public:
     void set(Widget* root, const std::string& child, const UniverseImage& image);
     // Clears the named child's picture and gives it back.
     void clear(Widget* root, const std::string& child);
-    // Clears every child shown through this holder and gives every picture back.
-    void releaseAll(Widget* root);
+    // Clears every image widget shown through this holder and gives every picture back.
+    void releaseAll();
     std::size_t size() const { return slots_.size(); }
 
 private:
     struct Slot {
         std::string name;
         bool raw = false;
+        Watch view;  // the image widget's existence
     };
     void release(const Slot& slot);
-    std::map<std::string, Slot> slots_;
+    void drop(JImage* view);
+    std::map<JImage*, Slot> slots_;
 };
 
 // Sets one picture as the screens do (see UniverseImageSlots::set).
