@@ -193,9 +193,9 @@ void UniverseGameLayout::prepare() {
             const std::string bannerUrl = lists.pop("baner_url");
             const std::string lower = toLower(bannerId);
             bool matched = false;
-            for (int i = 0; i < 5 && !matched; ++i) {
+            for (unsigned long i = 0; i < 5 && !matched; ++i) {
                 if (lower.find(kGameWords[i]) == std::string::npos) continue;
-                key = universeNumbered("uni_game%lu", static_cast<unsigned long>(i + 1));
+                key = universeNumbered("uni_game%lu", i + 1);
                 matched = true;
             }
             if (!matched)
