@@ -17,6 +17,8 @@ void BannersModule::loadFeaturedList(Application& app, FeaturedManager& manager)
     if (manager.banners().empty()) {
         manager.setPath(app.resourcePath(FeaturedManager::kDefaultList));
         manager.loadFromFile();
+        // the list is saved in the writable folder, never over the default list
+        manager.setPath(app.documentPath(FeaturedManager::kFileName));
     }
 }
 

@@ -29,7 +29,8 @@ public:
     static FeaturedManager* featured();
     static UniverseManager* universe();
 
-    // Reads the player's list, else the default list (the loading step).
+    // Reads the player's list, else the default list (the loading step); the list is saved
+    // to the player's "feature.xml" either way.
     static void loadFeaturedList(Application& app, FeaturedManager& manager);
 
 private:

@@ -23,7 +23,7 @@ float bounceInEasing(float t) {
 }
 
 FeaturedImage::FeaturedImage() {
-    image_ = new JImage();
+    image_ = new JImage("image");
     image_->setOwned(true);
     addChild(image_, 0, true);
 }

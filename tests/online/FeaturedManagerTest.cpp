@@ -15,6 +15,7 @@
 #include "TestPeer.h"
 #include "app/Application.h"
 #include "ofxHttpUtils.h"
+#include "online/BannersModule.h"
 #include "online/FeaturedManager.h"
 
 namespace {
@@ -201,6 +202,23 @@ TEST_F(FeaturedManagerTest, ScaledNamesAndCacheFilesOfAddresses) {
     EXPECT_EQ(localPathForUrl("https://h/a/pic@2x.png"), scaledImageName(plain, 2.0f))
         << "a scaled address lands beside its plain twin";
     EXPECT_NE(localPathForUrl("https://h/b/pic.png"), plain) << "the same name on another path";
+}
+
+TEST_F(FeaturedManagerTest, TheDefaultListIsReadButATapIsSavedInThePlayersFile) {
+    const std::string defaults = "<Banners><banner id=\"d\" image=\"d.png\"/></Banners>";
+    dir.write("res/featured/feature.xml", defaults);
+    app.setResourceRoot(dir.file("res"));
+    BannersModule::loadFeaturedList(app, manager);
+    ASSERT_EQ(manager.displayOrder(), std::vector<std::string>{"d"});
+    manager.getNextBanner();
+    manager.onBannerClicked();
+    EXPECT_EQ(dir.read("res/featured/feature.xml"), defaults);
+    EXPECT_NE(dir.read("feature.xml").find("click=\"1700000000\""), std::string::npos);
+
+    // the next start reads the player's list
+    FeaturedManager next;
+    BannersModule::loadFeaturedList(app, next);
+    EXPECT_EQ(next.banners().at("d").click, 1700000000u);
 }
 
 class FeaturedDownloadTest : public FeaturedManagerTest {
