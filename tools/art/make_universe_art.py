@@ -163,7 +163,7 @@ def column_buttons(prefix_x, count, first, step):
 
 def description(name, x, y, width, visible):
     texts = "\n".join('        <Text name="desc%d" x="110" y="%d" width="%d" height="28" font="regular_18" '
-                      'color="fff0e6c8" align="L"/>' % (n, (n - 1) * 30, width - 110) for n in range(1, 5))
+                      'color="fff0e6c8" align="W"/>' % (n, (n - 1) * 30, width - 110) for n in range(1, 5))
     return ('    <Widget name="%s" x="%d" y="%d" width="%d" height="120" visible="%d">\n'
             '        <Image name="icon" x="0" y="0" width="96" height="96"/>\n%s\n    </Widget>'
             % (name, x, y, width, visible, texts))
