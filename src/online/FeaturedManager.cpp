@@ -208,12 +208,14 @@ bool FeaturedManager::parse(const std::string& text, bool fromFile) {
     }
     if (countBanners(level) == 0) {
         order_.clear();
+        orderEntries_.clear();
         banners_.clear();
         position_ = 0;
         hasCurrent_ = false;
         return true;
     }
     order_.clear();
+    orderEntries_.clear();
     std::vector<std::pair<int32_t, std::string>> pairs;
     for (const TiXmlElement* e = level->FirstChildElement("banner"); e; e = e->NextSiblingElement("banner")) {
         const std::string id = featuredText(e, "id");
@@ -235,7 +237,10 @@ bool FeaturedManager::parse(const std::string& text, bool fromFile) {
                      [](const std::pair<int32_t, std::string>& a, const std::pair<int32_t, std::string>& b) {
                          return a.first < b.first;
                      });
-    for (const auto& pair : pairs) order_.push_back(pair.second);
+    for (const auto& pair : pairs) {
+        order_.push_back(pair.second);
+        orderEntries_.push_back(&banners_[pair.second]);
+    }
     position_ = order_.size();
     return true;
 }
@@ -271,14 +276,11 @@ FeaturedBanner FeaturedManager::getNextBanner() {
     const std::size_t start = position_;
     FeaturedBanner* chosen = nullptr;
     for (;;) {
-        const auto found = banners_.find(order_[position_]);
-        if (found != banners_.end()) {
-            FeaturedBanner& banner = found->second;
-            const uint32_t restEnd = banner.click + kRestSeconds;  // an unsigned 32-bit sum
-            if (current > static_cast<int64_t>(restEnd) && !banner.imageMissing) {
-                chosen = &banner;
-                break;
-            }
+        FeaturedBanner& banner = *orderEntries_[position_];
+        const uint32_t restEnd = banner.click + kRestSeconds;  // an unsigned 32-bit sum
+        if (current > static_cast<int64_t>(restEnd) && !banner.imageMissing) {
+            chosen = &banner;
+            break;
         }
         position_ = (position_ + 1) % order_.size();
         if (position_ == start) return FeaturedBanner();

@@ -130,6 +130,7 @@ private:
     std::string path_;
     std::map<std::string, FeaturedBanner> banners_;
     std::vector<std::string> order_;
+    std::vector<FeaturedBanner*> orderEntries_;  // the table's entries of order_ (stable map nodes)
     std::size_t position_ = 0;  // order_.size(): the end
     std::string currentId_;
     bool hasCurrent_ = false;
