@@ -1,6 +1,8 @@
 #include "online/FeaturedImage.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "app/Device.h"
 #include "effects/ActionScale.h"
@@ -134,7 +136,9 @@ bool FeaturedImage::loadNextBanner() {
     }
     ScalingImage* picture = nullptr;
     for (int i = 0; i < 2 && images && !picture; ++i) {
-        if (candidates[i].empty()) continue;
+        // a file not there (yet) is not asked for: the cache would keep the failure
+        std::error_code missing;
+        if (candidates[i].empty() || !std::filesystem::is_regular_file(candidates[i], missing)) continue;
         picture = images->getImage(candidates[i], false, true);
         if (!picture) continue;
         pictureName_ = candidates[i];

@@ -1,6 +1,8 @@
 #include "online/UniverseScreens.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/Application.h"
 #include "app/Device.h"
@@ -61,7 +63,10 @@ void UniverseImageSlots::set(Widget* root, const std::string& child, const Unive
     if (!view) return;
     drop(view);
     ImageManager* images = JImage::imageManager();
-    ScalingImage* picture = images ? images->getImage(image.uri, false, image.remote) : nullptr;
+    // a downloaded file not there yet is not asked for: the cache would keep the failure
+    std::error_code missing;
+    const bool present = !image.remote || std::filesystem::is_regular_file(image.uri, missing);
+    ScalingImage* picture = images && present ? images->getImage(image.uri, false, image.remote) : nullptr;
     if (picture) {
         slots_[view] = Slot{image.uri, image.remote, view->existence()};
         const float factor = ScreenScale::instance().baseFactor;

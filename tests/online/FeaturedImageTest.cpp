@@ -1,6 +1,7 @@
 // The featured-banner widget's cycle with injected frame times, and its taps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/Device.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
+#include "graphics/ScreenScale.h"
 #include "gui/JImage.h"
 #include "online/FeaturedImage.h"
 
@@ -156,6 +158,28 @@ TEST_F(FeaturedImageTest, AMissingPictureMarksTheBannerAndTheNextIsShown) {
     frames(50);
     EXPECT_EQ(widget.getBanner().id, "one");
     EXPECT_EQ(widget.getState(), FeaturedImage::SlidingIn);
+}
+
+TEST_F(FeaturedImageTest, AtFactorTwoThePlainFileStandsInAtTheLogicalSizeOfItsTwin) {
+    ScreenScale& screen = ScreenScale::instance();
+    const float savedFactor = screen.baseFactor;
+    screen.baseFactor = 2.0f;
+    manager.setBaseFactor(2.0f);
+    // only the plain file arrived (the "@2x" address was refused)
+    const std::string address = "https://pictures.example.org/banners/wide.png";
+    const std::string plain = localPathForUrl(address);
+    std::filesystem::create_directories(std::filesystem::path(plain).parent_path());
+    std::filesystem::copy_file(std::string(QZ_SOURCE_DIR) + "/data/resolution/1366x768/featured/banner_1.png", plain);
+    ASSERT_TRUE(manager.parse("<banner id=\"w\" image=\"" + address + "\"/>", false));
+    widget.prepare();
+    frames(2100);
+    EXPECT_EQ(widget.getState(), FeaturedImage::SlidingIn);
+    EXPECT_EQ(widget.getBanner().image, scaledImageName(plain, 2.0f)) << "the \"@2x\" file is asked first";
+    ASSERT_NE(widget.getImageChild()->getImage(), nullptr);
+    EXPECT_FLOAT_EQ(widget.getImageChild()->getBounds().width, 360.0f) << "the picture is 360 pixels wide";
+    EXPECT_FLOAT_EQ(widget.getBounds().height, 90.0f);
+    widget.unload();
+    screen.baseFactor = savedFactor;
 }
 
 }  // namespace

@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoImages.h"
+#include "TempDir.h"
+#include "TestPeer.h"
+#include "graphics/ScalingImage.h"
+#include "ofxHttpUtils.h"
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/MessageLists.h"
@@ -212,6 +220,47 @@ TEST_F(UniverseScreensTest, PicturesAreGivenBackOnUnload) {
         layout->unload();
     }
     for (const std::string& name : names) EXPECT_EQ(std::max(world.useCount(name), 0), std::max(before[name], 0)) << name;
+}
+
+TEST_F(UniverseScreensTest, ALandedDownloadRefreshesAPreparedWidget) {
+    class RawPixelsLoader : public ImageFileLoader {
+    public:
+        int load(ScalingImage& image, const std::string& path, bool) override { return loadPixels(image, path); }
+        int loadRaw(ScalingImage& image, const std::string& path, bool) override { return loadPixels(image, path); }
+    };
+    world.images->setFileLoader(new RawPixelsLoader());
+    TempDir documents;
+    world.app.setDocumentRoot(documents.path());
+    testpeer::TestPeer peer;
+    std::string picture;
+    {
+        std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/resolution/1366x768/universe/tesselbrixt/banner.png",
+                         std::ios::binary);
+        picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    peer.on("/u/banner.png", testpeer::Answer::text(200, picture, "image/png"));
+    ofxHttpUtils http;
+    catalogue.setHttpClient(&http);
+    world.app.getConfig()->setString("universe_baners", "{\"ids\":[\"g\"]}");
+    world.app.getConfig()->setString("g", "{\"id\":\"g\",\"banner_uri\":\"" + peer.url("/u/banner.png") + "\"}");
+    catalogue.load();
+
+    UniverseGameWidget widget;
+    widget.setName("g");
+    widget.setManager(&catalogue);
+    JImage* banner = new JImage("baner_img");
+    banner->setOwned(true);
+    widget.addChild(banner, 0, true);
+    widget.prepare();
+    EXPECT_EQ(banner->getImage(), nullptr) << "not downloaded yet";
+    catalogue.downloadImages();
+    for (int i = 0; i < 500 && !catalogue.pendingDownloads().empty(); ++i) {
+        catalogue.update();  // the frame's step of the owning module
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(banner->getImage(), nullptr) << "rebuilt when the download landed";
+    widget.unload();
+    catalogue.stopDownloads();
 }
 
 }  // namespace
