@@ -41,6 +41,9 @@ public:
     virtual void updateAfterTimers(Application& /*app*/) {}
     // The settings were merged with a remote configuration.
     virtual void configChanged(Application& /*app*/) {}
+    // The game server's banner list (the body of its start-of-play answer, an XML text),
+    // handed over on the main thread.
+    virtual void bannersReceived(Application& /*app*/, const std::string& /*text*/) {}
     // A command the application's own table does not know. True when the module knows it;
     // result is then the command's answer.
     virtual bool handleCommand(Application& /*app*/, const std::string& /*name*/,

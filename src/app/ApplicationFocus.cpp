@@ -127,7 +127,12 @@ void Application::onFocusGained() {
     } else {
         queuedFocusWork_ = 1;
     }
-    if (Layout* layout = getCurrentLayout()) layout->onFocusGained();
+    if (Layout* layout = getCurrentLayout()) {
+        layout->onFocusGained();
+        // a page that asked to leave while the player was away ("back" or a page name)
+        const std::string command = layout->takePendingCommand();
+        if (!command.empty() && loaded_) changeLayout(command, std::string());
+    }
     // the reward timer: the game server is asked for its reward in the next timer step
     if (!scheduler_.hasTimer(this)) scheduler_.addTimer(this, 0.0f, 1);
     resumed_ = true;

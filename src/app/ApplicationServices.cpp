@@ -200,16 +200,14 @@ void Application::applyNetworkAnswers() {
     }
     for (const RemoteConfigAnswer& answer : configs) applyRemoteConfig(answer.text, answer.verifiedHttps);
     for (const std::string& text : banners) {
-        // the banner list is kept for the featured-banner screen; a text that is not XML is
+        // the banner list goes to the featured banners' module; a text that is not XML is
         // dropped and the saved list stays as it was
         TiXmlDocument document;
         if (text.empty() || !parseXmlText(text, &document)) {
             ofLog(OF_WARNING, "banner list ignored: not an XML document");
             continue;
         }
-        std::string error;
-        if (!writeFileAtomically(altDocumentPath("feature.xml"), text, &error))
-            ofLog(OF_ERROR, "feature.xml not saved: %s", error.c_str());
+        for (const std::unique_ptr<AppModule>& module : modules_) module->bannersReceived(*this, text);
     }
 }
 

@@ -54,6 +54,14 @@ public:
     virtual void onFocusGained() {}
     // The page named to show next, cleared by the call.
     virtual std::string takeNextLayout();
+    // A page switch the page wants once the game window is active again ("back" or a page
+    // name), kept until the application takes it (the call clears it).
+    void setPendingCommand(const std::string& command) { pendingCommand_ = command; }
+    std::string takePendingCommand() {
+        std::string command;
+        command.swap(pendingCommand_);
+        return command;
+    }
     // The back action (Escape): presses the page's "back_main" (else "back") button; asks
     // the application's quit question when there is none, or first when the current page is
     // "MainMenu".
@@ -82,6 +90,7 @@ protected:
     std::list<Dialog*> shownDialogs_;  // not owned; the last one is on top
     DialogManager dialogManager_;
     std::string nextLayout_;
+    std::string pendingCommand_;
     std::string layoutName_;
 };
 

@@ -40,6 +40,7 @@
 #include "screens/TutorialArrow.h"
 #include "screens/TutorialConditions.h"
 #include "shop/HintItem.h"
+#include "online/BannersModule.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -106,6 +107,7 @@ void registerWidgetClasses() {
     registerConditionClasses();
     registerRemoteNotificationClasses();
     registerSocialHandlerClasses();
+    registerBannerClasses();
 }
 
 void registerLayoutClasses() {

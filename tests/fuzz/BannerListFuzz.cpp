@@ -1,7 +1,8 @@
 // Fuzz target for the game server's start_game answer, the banner list: the input is the
 // answer's body, served by a loopback game server to the game's own client and taken in by
-// the application's next frames. The banner file is then either that body (an XML document
-// within the answer limit) or what it was before; the settings the server may not touch stay.
+// the application's next frames. The banner file is then either what it was before or the
+// list the featured banners wrote (XML of top-level "banner" elements only, from an answer
+// within the limit); the settings the server may not touch stay.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,10 @@
 #include <iterator>
 #include <string>
 
+#include <tinyxml.h>
+
 #include "driver/GameServerWorld.h"
+#include "utils/XmlUtils.h"
 
 namespace {
 
@@ -34,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.exchange(gameserverfuzz::Command::StartGame, body);
 
     const std::string after = readFile(path);
-    if (after != before && (after != body || body.size() > Networking::kMaxAnswerBytes)) std::abort();
+    if (after != before) {
+        if (body.size() > Networking::kMaxAnswerBytes) std::abort();
+        TiXmlDocument written;
+        if (!after.empty() && !parseXmlText(after, &written)) std::abort();
+        for (const TiXmlElement* e = written.FirstChildElement(); e; e = e->NextSiblingElement())
+            if (std::string(e->Value()) != "banner") std::abort();
+    }
     if (!config.getBool("options_kids_safe") || config.getUInt("social_net_reward_mana_total") != 100 ||
         config.getString(kGameServerStatsKey) != stats)
         std::abort();

@@ -236,9 +236,8 @@ const std::set<std::string> kPending = {
     "BonusList",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
-    "CloudSyncControl", "FeaturedImage", "UniverseGameWidget",
+    "CloudSyncControl",
     // pages
-    "UniverseGameLayout",
     // game kinds
     // tutorial conditions, remote notifications, social handlers, bonus handlers
     "remote_notification_r", "remote_notification_reminder", "remote_notification_n",

@@ -4,10 +4,17 @@
 // environment variable QZ_SHARED_SECRET, and prints a line for every request to it as it
 // arrives ("stat STAT_PLAY_CLICK amount= signature ok"). With --social it also speaks a social network's Graph
 // API and OAuth dialog (SocialPeer.h) and prints the settings that point the game at it.
+// --banners FILE makes the file the game server's banner list (the start-of-play answer);
+// --images FOLDER serves the .png, .jpg and .jpeg files below the folder at "/images/" plus
+// their path in the folder, for banner lists and catalogues that name loopback pictures.
 //   qz_testpeer_run [--https] [--status N] [--body TEXT] [--game-server] [--social]
+//                   [--banners FILE] [--images FOLDER]
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +29,7 @@ int main(int argc, char** argv) {
     bool social = false;
     int status = 200;
     std::string body = "ok";
+    std::string bannersFile, imagesFolder;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--https")) {
             https = true;
@@ -33,8 +41,14 @@ int main(int argc, char** argv) {
             gameServer = true;
         } else if (!std::strcmp(argv[i], "--social")) {
             social = true;
+        } else if (!std::strcmp(argv[i], "--banners") && i + 1 < argc) {
+            bannersFile = argv[++i];
+        } else if (!std::strcmp(argv[i], "--images") && i + 1 < argc) {
+            imagesFolder = argv[++i];
         } else {
-            std::cerr << "usage: " << argv[0] << " [--https] [--status N] [--body TEXT] [--game-server] [--social]\n";
+            std::cerr << "usage: " << argv[0]
+                      << " [--https] [--status N] [--body TEXT] [--game-server] [--social] [--banners FILE]"
+                         " [--images FOLDER]\n";
             return 2;
         }
     }
@@ -56,6 +70,27 @@ int main(int argc, char** argv) {
             std::lock_guard<std::mutex> lock(out);
             std::cout << line << std::endl;
         });
+        if (!bannersFile.empty()) {
+            std::ifstream in(bannersFile, std::ios::binary);
+            if (!in) {
+                std::cerr << "cannot read " << bannersFile << "\n";
+                return 2;
+            }
+            script->setBanners(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        }
+    }
+    if (!imagesFolder.empty()) {
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator it(imagesFolder, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string ext = it->path().extension().string();
+            if (!it->is_regular_file() || (ext != ".png" && ext != ".jpg" && ext != ".jpeg")) continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string relative = std::filesystem::relative(it->path(), imagesFolder).generic_string();
+            peer.on("/images/" + relative, testpeer::Answer::text(200, bytes, ext == ".png" ? "image/png" : "image/jpeg"));
+        }
+        std::cout << "images: " << peer.url("/images/") << std::endl;
     }
     std::unique_ptr<testpeer::SocialPeer> socialScript;
     if (social) {

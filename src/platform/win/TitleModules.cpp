@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "game/GameModule.h"
 #include "game/TitleClasses.h"
+#include "online/BannersModule.h"
 #include "online/DemoVideoAd.h"
 #include "online/StatisticsModule.h"
 #include "playfield/PlayfieldClasses.h"
@@ -29,6 +30,7 @@ void installTitleModules(Application& app) {
     installPlayfieldModule(app);
     installDemoVideoAd(app);
     installStatisticsModule(app);
+    installBannersModule(app);
 }
 
 void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }

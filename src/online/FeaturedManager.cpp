@@ -1,0 +1,418 @@
+#include "online/FeaturedManager.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/Application.h"
+#include "app/Device.h"
+#include "graphics/ImageManager.h"
+#include "graphics/ScreenScale.h"
+#include "ofLog.h"
+#include "ofxHttpUtils.h"
+#include "utils/AtomicFile.h"
+#include "utils/Md5.h"
+#include "utils/ResourceAccess.h"
+#include "utils/StringUtils.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+bool featuredStartsWithNoCase(const std::string& text, const char* prefix) {
+    std::size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size()) return false;
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+// The host of "scheme://host[:port]/..." in lower case (IPv6 in brackets kept whole).
+std::string featuredHostOf(const std::string& address) {
+    const std::size_t start = address.find("://");
+    if (start == std::string::npos) return std::string();
+    std::size_t from = start + 3;
+    std::size_t end = address.find_first_of("/?#", from);
+    if (end == std::string::npos) end = address.size();
+    std::string authority = address.substr(from, end - from);
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority = authority.substr(at + 1);
+    if (!authority.empty() && authority[0] == '[') {
+        const std::size_t close = authority.find(']');
+        return close == std::string::npos ? std::string() : toLower(authority.substr(0, close + 1));
+    }
+    const std::size_t colon = authority.find(':');
+    if (colon != std::string::npos) authority = authority.substr(0, colon);
+    return toLower(authority);
+}
+
+// The path part of an address (before "?" or "#").
+std::string featuredPathPart(const std::string& address) {
+    const std::size_t end = address.find_first_of("?#");
+    return end == std::string::npos ? address : address.substr(0, end);
+}
+
+// The picture extension of an address in lower case ("png", "jpg", "jpeg"); empty otherwise.
+std::string featuredExtension(const std::string& address) {
+    const std::string path = featuredPathPart(address);
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    const std::string ext = toLower(path.substr(dot + 1));
+    if (ext == "png" || ext == "jpg" || ext == "jpeg") return ext;
+    return std::string();
+}
+
+// The "@<digits>x" right before the last "." of the address (where scaledImageName puts it).
+std::size_t featuredScaleMark(const std::string& address, std::size_t& length) {
+    length = 0;
+    const std::size_t dot = address.rfind('.');
+    if (dot == std::string::npos || dot < 3 || address[dot - 1] != 'x') return std::string::npos;
+    std::size_t i = dot - 1;
+    std::size_t digits = 0;
+    while (i > 0 && std::isdigit(static_cast<unsigned char>(address[i - 1]))) {
+        --i;
+        ++digits;
+    }
+    if (digits == 0 || i == 0 || address[i - 1] != '@') return std::string::npos;
+    length = dot - (i - 1);
+    return i - 1;
+}
+
+std::string featuredDocumentPath(const std::string& name) {
+    Application* app = Application::instance();
+    return app ? app->altDocumentPath(name) : name;
+}
+
+bool featuredReadFile(const std::string& path, std::string& out) {
+    out.clear();
+    if (Device* device = Device::instance()) return device->readFile(path, out);
+    return resource_access::readFileFromDisk(path, out);
+}
+
+bool featuredWriteFile(const std::string& path, const std::string& text) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    std::string why;
+    if (!writeFileAtomically(path, text, &why)) {
+        ofLog(OF_ERROR, "featured: %s not written: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+int32_t featuredInt(const TiXmlElement* element, const char* name, int32_t fallback) {
+    const char* text = element->Attribute(name);
+    if (!text) return fallback;
+    return static_cast<int32_t>(std::strtol(text, nullptr, 10));
+}
+
+std::string featuredText(const TiXmlElement* element, const char* name) {
+    const char* text = element->Attribute(name);
+    return text ? std::string(text) : std::string();
+}
+
+int countBanners(const TiXmlNode* level) {
+    int count = 0;
+    if (!level) return 0;
+    for (const TiXmlElement* e = level->FirstChildElement("banner"); e; e = e->NextSiblingElement("banner")) ++count;
+    return count;
+}
+
+}  // namespace
+
+bool isRemoteImage(const std::string& name) {
+    return name.compare(0, 4, "http") == 0 && name.find("://") != std::string::npos;
+}
+
+bool isAllowedImageAddress(const std::string& address) {
+    if (address.empty() || featuredExtension(address).empty()) return false;
+    for (char c : address)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    const std::string host = featuredHostOf(address);
+    if (host.empty()) return false;
+    if (featuredStartsWithNoCase(address, "https://")) return true;
+    if (featuredStartsWithNoCase(address, "http://"))
+        return host == "localhost" || host == "[::1]" || host.compare(0, 4, "127.") == 0;
+    return false;
+}
+
+std::string scaledImageName(const std::string& name, float baseFactor) {
+    if (!(baseFactor > 1.0f)) return name;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return name;
+    char mark[32];
+    std::snprintf(mark, sizeof mark, "@%lux", static_cast<unsigned long>(baseFactor));
+    return name.substr(0, dot) + mark + name.substr(dot);
+}
+
+std::string scaledImageName(const std::string& name) { return scaledImageName(name, ScreenScale::instance().baseFactor); }
+
+std::string localPathForUrl(const std::string& address) {
+    if (!isAllowedImageAddress(address)) return std::string();
+    std::size_t markLength = 0;
+    const std::size_t mark = featuredScaleMark(address, markLength);
+    std::string plain = address;
+    std::string scale;
+    if (mark != std::string::npos) {
+        scale = address.substr(mark, markLength);
+        plain.erase(mark, markLength);
+    }
+    return featuredDocumentPath(std::string(FeaturedManager::kImageFolder) + "/" + md5Hex(plain) + scale + "." +
+                                featuredExtension(address));
+}
+
+// --- the manager -----------------------------------------------------------------------------
+
+FeaturedManager::FeaturedManager() = default;
+
+FeaturedManager::~FeaturedManager() { cancelHttpRequests(); }
+
+int64_t FeaturedManager::now() const {
+    if (clock_) return clock_();
+    Application* app = Application::instance();
+    return app ? app->getNowSeconds() : 0;
+}
+
+float FeaturedManager::baseFactor() const {
+    return baseFactor_ >= 0.0f ? baseFactor_ : ScreenScale::instance().baseFactor;
+}
+
+ofxHttpUtils& FeaturedManager::http() { return http_ ? *http_ : theHttpUtils(); }
+
+bool FeaturedManager::loadFromFile() {
+    std::string text;
+    if (path_.empty() || !featuredReadFile(path_, text)) return false;
+    return parse(text, true);
+}
+
+bool FeaturedManager::parse(const std::string& text, bool fromFile) {
+    TiXmlDocument document;
+    if (!parseXmlText(text, &document)) {
+        ofLog(OF_WARNING, "featured: the banner list is not XML; kept the list as it was");
+        return false;
+    }
+    const TiXmlNode* level = &document;
+    if (const TiXmlElement* root = document.FirstChildElement("Banners")) level = root;
+    if (countBanners(level) == 0) {
+        level = &document;
+        if (const TiXmlElement* result = document.FirstChildElement("result")) level = result;
+    }
+    if (countBanners(level) == 0) {
+        order_.clear();
+        orderEntries_.clear();
+        banners_.clear();
+        position_ = 0;
+        hasCurrent_ = false;
+        return true;
+    }
+    order_.clear();
+    orderEntries_.clear();
+    std::vector<std::pair<int32_t, std::string>> pairs;
+    for (const TiXmlElement* e = level->FirstChildElement("banner"); e; e = e->NextSiblingElement("banner")) {
+        const std::string id = featuredText(e, "id");
+        if (id.empty()) continue;
+        FeaturedBanner& banner = banners_[id];
+        banner.url = featuredText(e, "url");
+        banner.id = id;
+        banner.target = featuredText(e, "target");
+        banner.image = featuredText(e, "image");
+        banner.reward = featuredInt(e, "reward", 0);
+        banner.priority = featuredInt(e, "priority", 10000);
+        if (fromFile) {
+            const char* click = e->Attribute("click");
+            banner.click = static_cast<uint32_t>(std::strtoul(click ? click : "0", nullptr, 10));
+        }
+        pairs.emplace_back(banner.priority, id);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const std::pair<int32_t, std::string>& a, const std::pair<int32_t, std::string>& b) {
+                         return a.first < b.first;
+                     });
+    for (const auto& pair : pairs) {
+        order_.push_back(pair.second);
+        orderEntries_.push_back(&banners_[pair.second]);
+    }
+    position_ = order_.size();
+    return true;
+}
+
+bool FeaturedManager::save() {
+    if (path_.empty()) return false;
+    TiXmlDocument document;
+    for (const std::string& id : order_) {
+        const auto found = banners_.find(id);
+        if (found == banners_.end()) continue;
+        const FeaturedBanner& banner = found->second;
+        TiXmlElement element("banner");
+        element.SetAttribute("url", banner.url.c_str());
+        element.SetAttribute("image", banner.image.c_str());
+        element.SetAttribute("id", banner.id.c_str());
+        element.SetAttribute("target", banner.target.c_str());
+        element.SetAttribute("reward", std::to_string(banner.reward).c_str());
+        element.SetAttribute("click", std::to_string(banner.click).c_str());
+        document.InsertEndChild(element);
+    }
+    TiXmlPrinter printer;
+    printer.SetIndent("");
+    document.Accept(&printer);
+    return featuredWriteFile(path_, printer.Str());
+}
+
+FeaturedBanner FeaturedManager::getNextBanner() {
+    hasCurrent_ = false;
+    if (banners_.empty()) return FeaturedBanner();
+    if (position_ >= order_.size()) position_ = 0;
+    if (order_.empty()) return FeaturedBanner();
+    const int64_t current = now();
+    const std::size_t start = position_;
+    FeaturedBanner* chosen = nullptr;
+    for (;;) {
+        FeaturedBanner& banner = *orderEntries_[position_];
+        const uint32_t restEnd = banner.click + kRestSeconds;  // an unsigned 32-bit sum
+        if (current > static_cast<int64_t>(restEnd) && !banner.imageMissing) {
+            chosen = &banner;
+            break;
+        }
+        position_ = (position_ + 1) % order_.size();
+        if (position_ == start) return FeaturedBanner();
+    }
+    currentId_ = chosen->id;
+    hasCurrent_ = true;
+    FeaturedBanner copy = *chosen;
+    ++position_;
+    if (isRemoteImage(copy.image)) {
+        copy.image = localPathForUrl(scaledImageName(copy.image, baseFactor()));
+    } else {
+        // the resolution folders in the image cache's order: the first that has the picture
+        Application* app = Application::instance();
+        ImageManager* images = app ? app->getImageManager() : nullptr;
+        std::string path = app ? app->imagePath(copy.image, 0) : copy.image;
+        for (int v = 0; images && v < images->getVariantCount(); ++v) {
+            std::error_code error;
+            const std::string candidate = app->imagePath(copy.image, v);
+            if (std::filesystem::is_regular_file(candidate, error)) {
+                path = candidate;
+                break;
+            }
+        }
+        copy.image = path;
+    }
+    return copy;
+}
+
+FeaturedBanner* FeaturedManager::currentBanner() {
+    if (!hasCurrent_) return nullptr;
+    const auto found = banners_.find(currentId_);
+    return found == banners_.end() ? nullptr : &found->second;
+}
+
+void FeaturedManager::onBannerClicked() {
+    if (banners_.empty()) return;
+    FeaturedBanner* banner = currentBanner();
+    if (!banner) return;
+    const uint32_t stamp = static_cast<uint32_t>(now());
+    banner->click = std::max(banner->click, stamp);
+    save();
+}
+
+void FeaturedManager::downloadImages() {
+    std::vector<std::string> requests;
+    {
+        ScopedLock guard(lock_);
+        pending_.clear();
+        answers_.clear();
+        for (const auto& entry : banners_) {
+            const std::string& image = entry.second.image;
+            if (!isRemoteImage(image)) continue;
+            if (!isAllowedImageAddress(image)) {
+                ofLog(OF_WARNING, "featured: picture address refused (https and .png, .jpg or .jpeg only)");
+                continue;
+            }
+            pending_.emplace(scaledImageName(image, baseFactor()), image);
+        }
+        for (const auto& entry : pending_) requests.push_back(entry.first);
+    }
+    for (const std::string& address : requests) http().addUrl(address, this, kMaxImageBytes);
+}
+
+void FeaturedManager::onResponse(ofxHttpResponse& response) {
+    ScopedLock guard(lock_);
+    Answer answer;
+    answer.url = response.url;
+    answer.status = response.status;
+    if (response.status == 200) answer.body = response.responseBody;
+    answers_.push_back(std::move(answer));
+}
+
+void FeaturedManager::onError(ofxHttpResponse& response) {
+    if (response.status < 400 || response.status > 499) return;
+    ScopedLock guard(lock_);
+    Answer answer;
+    answer.url = response.url;
+    answer.status = response.status;
+    answers_.push_back(std::move(answer));
+}
+
+std::map<std::string, std::string> FeaturedManager::pendingDownloads() {
+    ScopedLock guard(lock_);
+    return pending_;
+}
+
+void FeaturedManager::update() {
+    std::vector<Answer> answers;
+    {
+        ScopedLock guard(lock_);
+        if (answers_.empty()) return;
+        answers.swap(answers_);
+    }
+    for (const Answer& answer : answers) handle(answer);
+}
+
+void FeaturedManager::handle(const Answer& answer) {
+    std::string plain;
+    bool retry = false;
+    {
+        ScopedLock guard(lock_);
+        const auto found = pending_.find(answer.url);
+        if (found == pending_.end()) return;  // not of this pass
+        plain = found->second;
+        if (answer.status == 200) {
+            pending_.erase(found);
+        } else if (answer.status >= 400 && answer.status <= 499) {
+            if (plain == answer.url) return;
+            pending_.erase(found);
+            pending_.emplace(plain, plain);
+            retry = true;
+        } else {
+            return;
+        }
+    }
+    if (retry) {
+        http().addUrl(plain, this, kMaxImageBytes);
+        return;
+    }
+    const std::string file = localPathForUrl(answer.url);
+    if (file.empty() || answer.body.size() > kMaxImageBytes || !featuredWriteFile(file, answer.body)) return;
+    for (auto& entry : banners_) {
+        if (entry.second.image == plain) {
+            entry.second.imageMissing = false;
+            break;
+        }
+    }
+}
+
+void FeaturedManager::stopDownloads() {
+    cancelHttpRequests();
+    ScopedLock guard(lock_);
+    pending_.clear();
+    answers_.clear();
+}
