@@ -4,6 +4,7 @@
 #include "game/GameModule.h"
 #include "game/TitleClasses.h"
 #include "online/DemoVideoAd.h"
+#include "online/NotificationServicesModule.h"
 #include "playfield/PlayfieldClasses.h"
 #include "playfield/PlayfieldModule.h"
 #include "screens/MiniShopWidgets.h"
@@ -27,6 +28,7 @@ void installTitleModules(Application& app) {
     installGameModule(app);
     installPlayfieldModule(app);
     installDemoVideoAd(app);
+    installNotificationServices(app);
 }
 
 void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }
