@@ -66,11 +66,9 @@ bool RemoteNotificationManager::onRemoteNotification(const std::string& kind, ui
                                                      const std::string& params) {
     std::unique_ptr<im::FactoryObject> object(
         im::FactoryObject::create<im::FactoryObject>("remote_notification_" + kind));
-    RemoteNotification* notification = dynamic_cast<RemoteNotification*>(object.get());
-    if (!notification) return false;
-    object.release();
+    if (!dynamic_cast<RemoteNotification*>(object.get())) return false;
     PendingNotification entry;
-    entry.notification.reset(notification);
+    entry.notification.reset(static_cast<RemoteNotification*>(object.release()));
     entry.number = number;
     entry.launch = "launched";
     entry.params = params;
