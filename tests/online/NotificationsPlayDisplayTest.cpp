@@ -2,13 +2,18 @@
 // asks first ("no" leaves it, "yes" switches it, read from the program's widget listing); in a
 // developer build the panel code delivers the demo notifications, which come one per page
 // change: the reminder (nothing to see), the news box, whose button leads to the shop (the log
-// names the page), and the reward box of the bonus.
+// names the page), and the reward box of the bonus. The switch is played in every window shape.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
+#include <FreeImage.h>
+
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
@@ -64,18 +69,32 @@ void openOptions(ReagentSession& session, int visit) {
 
 }  // namespace
 
-TEST(NotificationsPlay, TheBonusSwitchAsksAndOnlyYesChangesIt) {
+// The question box on screen is saved to <QZ_NOTIFY_SHOTS>/<shape>_<what>.png when that
+// variable names a folder.
+void notifyShot(ReagentSession& session, const std::string& shape, const std::string& what) {
+    if (const char* folder = std::getenv("QZ_NOTIFY_SHOTS"))
+        FreeImage_Unload(grabWindow(session.id(), std::string(folder) + "/" + shape + "_" + what + ".png"));
+}
+
+class NotificationsSwitchPlay : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(NotificationsSwitchPlay, TheBonusSwitchAsksAndOnlyYesChangesIt) {
+    const int width = GetParam().first, height = GetParam().second;
+    const std::string shape = std::to_string(width) + "x" + std::to_string(height);
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
-    ReagentSession session(folder, "switch", 1366, 768);
+    ReagentSession session(folder, "switch", width, height);
     ASSERT_TRUE(session.open());
     pauseMs(1500);
     openOptions(session, 1);
     // the desktop device's flag is on and the settings have no choice yet: on
     ASSERT_EQ(bonusSwitch(session), "bonus_on") << session.log();
+    notifyShot(session, shape, "options");
 
-    ASSERT_TRUE(session.clickUntilShown("Options", "bonus_on", "", "message_field")) << session.log();
+    ASSERT_TRUE(session.clickUntilShown("Options", "bonus_on", "", "message_field"))
+        << readWholeFile(folder.dir.file("switch_tree.txt"));
     EXPECT_EQ(notifyBoxMessage(session.tree()), "Stop notices about bonuses and news?");
+    notifyShot(session, shape, "question");
     ASSERT_TRUE(answerNotifyBox(session, "right"));
     EXPECT_EQ(bonusSwitch(session), "bonus_on") << "no leaves the switch";
 
@@ -89,7 +108,12 @@ TEST(NotificationsPlay, TheBonusSwitchAsksAndOnlyYesChangesIt) {
     ASSERT_TRUE(answerNotifyBox(session, "left"));
     session.treeWhen([](const WidgetTree& t) { return notifySeen(t, "bonus_on"); });
     EXPECT_EQ(bonusSwitch(session), "bonus_on") << "yes switches it on";
+    notifyShot(session, shape, "switched");
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, NotificationsSwitchPlay,
+                         ::testing::Values(std::make_pair(1366, 768), std::make_pair(1024, 768),
+                                           std::make_pair(432, 768)));
 
 TEST(NotificationsPlay, ThePanelCodeDeliversTheDemoNotificationsOnePerPageChange) {
     const std::string program = std::string(QZ_BINARY_DIR) + "/reagent";
@@ -122,6 +146,7 @@ TEST(NotificationsPlay, ThePanelCodeDeliversTheDemoNotificationsOnePerPageChange
     EXPECT_TRUE(notifyBoxMessage(session.tree()).empty()) << "the reminder shows nothing";
     openOptions(session, 2);
     const WidgetTree news = session.treeWhen([](const WidgetTree& tree) { return !notifyBoxMessage(tree).empty(); });
+    notifyShot(session, "1366x768", "news");
     const std::string message = notifyBoxMessage(news);
     EXPECT_TRUE(message == "The shop has new goods for you." || message == "Fresh goods arrived in the shop.")
         << message;
@@ -132,4 +157,5 @@ TEST(NotificationsPlay, ThePanelCodeDeliversTheDemoNotificationsOnePerPageChange
     const WidgetTree reward =
         session.treeWhen([&gift](const WidgetTree& tree) { return notifyTextSeen(tree, gift); }, std::chrono::seconds(15));
     EXPECT_TRUE(notifyTextSeen(reward, gift)) << session.log();
+    notifyShot(session, "1366x768", "gift");
 }
