@@ -59,12 +59,13 @@ bool NotificationServicesModule::handleCommand(Application& /*app*/, const std::
 }
 
 void NotificationServicesModule::beforeApplicationClose(Application& app) {
+    // the loading thread makes the manager: until loading has finished it is not touched here
     Config* config = app.getConfig();
-    if (local_ && config && config->getBool("options_notifications")) local_->applicationClose();
+    if (app.isLoaded() && local_ && config && config->getBool("options_notifications")) local_->applicationClose();
 }
 
-void NotificationServicesModule::applicationReturned(Application& /*app*/) {
-    if (local_) local_->applicationResume();
+void NotificationServicesModule::applicationReturned(Application& app) {
+    if (app.isLoaded() && local_) local_->applicationResume();
 }
 
 void NotificationServicesModule::shutdown(Application& app) {

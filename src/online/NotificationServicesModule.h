@@ -12,9 +12,9 @@
 //   handlers     (loading) the video advertisements of "videoads/videoads.json"
 //   command      "setup_remote_notifications" (first parameter "on" or not, second the
 //                follow-up event) asks the remote manager's on/off question
-//   leaving      (before "event_application_close") the local reminders are scheduled while
-//                "options_notifications" is on
-//   returning    the local reminders are cancelled and re-armed
+//   leaving      (before "event_application_close", once loading has finished) the local
+//                reminders are scheduled while "options_notifications" is on
+//   returning    (once loading has finished) the local reminders are cancelled and re-armed
 // Main thread, except the loading stages (loading thread).
 #include <memory>
 #include <string>

@@ -75,6 +75,7 @@ protected:
         config->setDefaults("1.0", "test");
         config->setWritablePath(dir.file("temp/config.txt"));
         app.setConfig(std::move(config));
+        app.setLoaded(true);
         Application::setInstance(&app);
         dir.write("texts/EN/interface.xml",
                   "<Localization>"
