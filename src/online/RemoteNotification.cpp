@@ -28,7 +28,7 @@ std::string remoteText(const JsonValue& value) {
     return value.toJson();
 }
 
-std::string translated(const std::string& key) {
+std::string remoteTranslated(const std::string& key) {
     Localization* texts = Localization::instance();
     return texts ? texts->getString(key) : key;
 }
@@ -70,7 +70,7 @@ void RemoteNotificationNews::show(const std::string& /*launch*/, const std::stri
         actionParams_.clear();
     }
     std::string text = randomLocalizedString(message);
-    if (text.empty()) text = translated(message);
+    if (text.empty()) text = remoteTranslated(message);
     Application* app = Application::instance();
     if (!app) {
         finished_ = true;
@@ -78,9 +78,9 @@ void RemoteNotificationNews::show(const std::string& /*launch*/, const std::stri
     }
     withAction_ = !button.empty() && !action_.empty();
     if (withAction_)
-        app->showPlainMessageBox(text, this, 0, translated(button), translated("MESSAGEBOX_CANCEL"));
+        app->showPlainMessageBox(text, this, 0, remoteTranslated(button), remoteTranslated("MESSAGEBOX_CANCEL"));
     else
-        app->showPlainMessageBox(text, this, 0, translated("DISMISS"), std::string());
+        app->showPlainMessageBox(text, this, 0, remoteTranslated("DISMISS"), std::string());
 }
 
 void RemoteNotificationNews::dialogClosed(Dialog* dialog, int /*value*/) {
