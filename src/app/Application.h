@@ -76,6 +76,7 @@ class FontManager;
 class ImageManager;
 class MusicManager;
 class ProfileStore;
+class RemoteNotificationReceiver;
 class Layout;
 class LayoutManager;
 class Localization;
@@ -423,9 +424,17 @@ public:
     // Remote-notification payloads: {"tessel": {"id": .., "number"|"n": .., "params"|"p": {..}}}.
     static bool parseNotificationPayload(const std::string& payload, std::string& id, uint32_t& number,
                                          std::string& params);
+    // Counts the launch as one from a notification, then parses the payload and hands it to
+    // the receiver; without one it is kept (the last one) for the receiver to come. A payload
+    // longer than kMaxNotificationPayload bytes, or one that does not parse, is dropped.
     void handleNotificationPayload(const std::string& payload);
+    static constexpr std::size_t kMaxNotificationPayload = 64 * 1024;
     int32_t getLaunchSource() const { return launchSource_; }
     const std::string& getPendingNotification() const { return pendingNotification_; }
+    // The taker of the payloads (null: none, payloads are kept). Setting one hands it the kept
+    // payload at once. Not owned; its owner clears it before the receiver goes.
+    void setRemoteNotificationReceiver(RemoteNotificationReceiver* receiver);
+    RemoteNotificationReceiver* getRemoteNotificationReceiver() const { return remoteNotificationReceiver_; }
 
     // Cloud saves: the named save files (".xml", ".json"; ".txt" only with textFiles) packed
     // into a zip archive held in memory; empty when no archive could be made.
@@ -522,6 +531,7 @@ private:
     std::function<void()> rewardRequest_;
     int32_t launchSource_ = 0;
     std::string pendingNotification_;
+    RemoteNotificationReceiver* remoteNotificationReceiver_ = nullptr;
     struct RemoteConfigAnswer {
         std::string text;
         bool verifiedHttps;

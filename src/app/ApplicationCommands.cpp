@@ -147,10 +147,6 @@ bool Application::handleCommand(const std::string& name, const std::vector<std::
         commandInvite();
         return false;
     }
-    if (name == "setup_remote_notifications") {
-        // answered by the remote-notification manager once there is one; none exists here
-        return false;
-    }
     if (name == "rate_game") {
         commandRateGame();
         return false;

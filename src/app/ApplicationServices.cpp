@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/RemoteNotificationReceiver.h"
 #include "app/SocialAccount.h"
 #include "app/Config.h"
 #include "app/Device.h"
@@ -351,8 +352,34 @@ bool Application::parseNotificationPayload(const std::string& payload, std::stri
 
 void Application::handleNotificationPayload(const std::string& payload) {
     launchSource_ = 1;
-    // no remote-notification manager in this build: the payload waits for one
-    pendingNotification_ = payload;
+    if (payload.size() > kMaxNotificationPayload) {
+        ofLog(OF_WARNING, "notification payload of %zu bytes dropped", payload.size());
+        return;
+    }
+    if (!remoteNotificationReceiver_) {
+        // kept for the receiver the loading makes
+        pendingNotification_ = payload;
+        return;
+    }
+    std::string kind, params;
+    uint32_t number = 0;
+    if (!parseNotificationPayload(payload, kind, number, params)) {
+        ofLog(OF_WARNING, "notification payload without \"tessel\" and \"id\" dropped");
+        return;
+    }
+    if (!remoteNotificationReceiver_->onRemoteNotification(kind, number, params))
+        ofLog(OF_NOTICE, "notification of unknown kind dropped");
+}
+
+void Application::setRemoteNotificationReceiver(RemoteNotificationReceiver* receiver) {
+    remoteNotificationReceiver_ = receiver;
+    if (!receiver || pendingNotification_.empty()) return;
+    const std::string kept = pendingNotification_;
+    pendingNotification_.clear();
+    // the launch counted already when it arrived
+    const int32_t source = launchSource_;
+    handleNotificationPayload(kept);
+    launchSource_ = source;
 }
 
 // --- cloud saves ---------------------------------------------------------------------------------

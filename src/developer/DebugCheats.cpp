@@ -55,6 +55,21 @@ DebugCheats::DebugCheats(Application& app) : app_(app) {
         const std::string action = R"({"kind":"bank","name":"hint1","description":{"hint1":-25}})";
         EventDispatcher::instance().post("e_show_action", nullptr, &action);
     });
+    add(makeCode(cheatValues(DemoRemoteNotifications)), [this] {
+        // as a push service would deliver them; the remote-notification manager shows one
+        // per page change
+        for (const char* payload : demoNotificationPayloads()) this->app_.handleNotificationPayload(payload);
+        ofLogString(OF_NOTICE, "DebugCheats: demo notifications delivered");
+    });
+}
+
+const std::vector<const char*>& DebugCheats::demoNotificationPayloads() {
+    static const std::vector<const char*> payloads = {
+        R"({"tessel":{"id":"r","n":"9001","p":{}}})",
+        R"({"tessel":{"id":"news","number":"9002","params":{"message":"NOTIFY_NEWS_SHOP_","button":"BUTTON_NEWS_SHOP","action":"layout","params":["Shop","crossfade"]}}})",
+        R"({"tessel":{"id":"b","number":"9003","params":{"name":"remote_gift","stat":"gift","m":"NOTIFY_NEWS_GIFT","items":[{"name":"mana","amount":50}]}}})",
+    };
+    return payloads;
 }
 
 DebugCheats::~DebugCheats() {
@@ -85,6 +100,7 @@ const std::vector<int>& DebugCheats::cheatValues(Cheat cheat) {
     static const std::vector<int> values[CheatCount] = {
         {1, 2, 3, 4}, {2, 2, 2, 2}, {3, 1, 4, 1}, {0, 9, 0, 9}, {5, 5, 0, 5}, {8, 0, 8, 0}, {6, 1, 6, 1},
         {4, 4, 2, 5},
+        {1, 0, 1, 0},
     };
     return values[cheat < CheatCount ? cheat : 0];
 }

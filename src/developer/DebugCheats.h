@@ -23,7 +23,7 @@ class DebugCheats {
 public:
     using Action = std::function<void()>;
 
-    // Builds the table of seven actions working on `app`.
+    // Builds the table of actions working on `app`.
     explicit DebugCheats(Application& app);
     ~DebugCheats();
 
@@ -40,7 +40,11 @@ public:
     // The access codes (as entered values).
     static const std::vector<int>& confirmationValues();
     enum Cheat { GrantMana, ReloadPromotions, FullscreenPromotion, GameOverScreen, AdvancedConfiguration,
-                 AdDebugEvent, DebugMessageBox, ShowBankAction, CheatCount };
+                 AdDebugEvent, DebugMessageBox, ShowBankAction, DemoRemoteNotifications,
+                 CheatCount };
+    // The payloads DemoRemoteNotifications hands to the application: a reminder, a news item
+    // whose button opens a page, and a bonus.
+    static const std::vector<const char*>& demoNotificationPayloads();
     static const std::vector<int>& cheatValues(Cheat cheat);
 
     std::size_t size() const { return actions_.size(); }

@@ -47,8 +47,6 @@ void registerConditionClasses() {
     IM_REGISTER_CLASS("check_rection_property", Conditions::CheckReactionPropertyValue);
 }
 
-void registerRemoteNotificationClasses() {}
-
 void registerSocialHandlerClasses() { IM_REGISTER_CLASS("facebook", FaceBookHandler); }
 
 void registerGameClasses() {

@@ -9,8 +9,6 @@
 void registerGameWidgetClasses();
 // Game conditions of episodes and achievements.
 void registerConditionClasses();
-// Remote-notification kinds, each under its short and its long name.
-void registerRemoteNotificationClasses();
 // The social-network handler.
 void registerSocialHandlerClasses();
 // Game kinds of the game-package list: "Game", "main".

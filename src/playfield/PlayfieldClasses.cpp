@@ -1,6 +1,7 @@
 #include "playfield/PlayfieldClasses.h"
 
 #include "gui/FactoryObject.h"
+#include "online/RemoteNotification.h"
 #include "playfield/BkgImage.h"
 #include "playfield/ElementWidget.h"
 #include "playfield/GroupImage.h"
@@ -105,7 +106,7 @@ void registerWidgetClasses() {
     registerMiniShopWidgetClasses();
     registerTutorialConditionClasses();
     registerConditionClasses();
-    registerRemoteNotificationClasses();
+    registerRemoteNotificationKinds();
     registerSocialHandlerClasses();
     registerBannerClasses();
 }

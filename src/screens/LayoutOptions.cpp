@@ -18,6 +18,8 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JMessageBox.h"
+#include "online/NotificationServicesModule.h"
+#include "online/RemoteNotificationManager.h"
 #include "online/SocialManager.h"
 #include "screens/LayoutLanguage.h"
 #include "utils/json/JsonDocument.h"
@@ -26,8 +28,6 @@
 const char* const LayoutOptions::kSocialAnswerEvent = "options_social_answer";
 
 namespace {
-
-std::atomic<RemoteNotificationStatus*> gRemoteNotificationStatus{nullptr};
 
 const char* const kSocialNetworks[] = {"facebook", "twitter", "googleplus"};
 
@@ -65,9 +65,6 @@ std::string optionsJsonQuoted(const std::string& text) {
 bool beginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
-
-RemoteNotificationStatus* RemoteNotificationStatus::instance() { return gRemoteNotificationStatus.load(); }
-void RemoteNotificationStatus::setInstance(RemoteNotificationStatus* status) { gRemoteNotificationStatus.store(status); }
 
 // --- LayoutOptions ---------------------------------------------------------------------------
 
@@ -177,16 +174,17 @@ void LayoutOptions::refreshControls() {
     showControl("vibration_on", vibration);
     showControl("vibration_off", !vibration);
 
-    RemoteNotificationStatus* status = RemoteNotificationStatus::instance();
-    if (device && device->hasRemoteNotifications() && status) {
-        const int state = status->getState();
+    Application* app = Application::instance();
+    NotificationServicesModule* services = app ? NotificationServicesModule::find(*app) : nullptr;
+    RemoteNotificationManager* remote = services ? services->getRemoteNotifications() : nullptr;
+    if (device && device->hasRemoteNotifications() && remote) {
+        const int state = remote->getState();
+        // switched on shows as on while the push token is awaited: a device without a push
+        // service never reports one
         showControl("bonus", true);
-        showControl("bonus_on", state == 2);
-        showControl("bonus_off", state != 2);
-        if (tokenState_ == 2 && state == 0) {
-            if (Application* app = Application::instance())
-                app->showMessageBox(nullptr, 0, "MESSAGEBOX_FAIL_SET_BONUS", "DISMISS", "");
-        }
+        showControl("bonus_on", state != 0);
+        showControl("bonus_off", state == 0);
+        if (tokenState_ == 2 && state == 0) app->showMessageBox(nullptr, 0, "MESSAGEBOX_FAIL_SET_BONUS", "DISMISS", "");
         tokenState_ = 0;
     } else {
         showControl("bonus", false);

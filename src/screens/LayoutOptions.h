@@ -17,7 +17,9 @@
 //                                                     a press posts "event_change_options_ads"
 //   "inapps_on/_off"         "steam_inapp_enable"     shown only
 //   "fullscreen_on/_off"     the device's window mode (only where it can switch)
-//   "bonus", "bonus_on/_off" the remote-notification state (hidden without one)
+//   "bonus", "bonus_on/_off" the remote-notification manager's state (hidden without one):
+//                            "on" while the player's choice is on (waiting for a push
+//                            token or registered), a press asks to switch
 //   check buttons "facebook", "twitter", "googleplus": social connections
 //
 // Sound-toggle presses counted between four music-toggle presses form a four-number code for
@@ -43,18 +45,6 @@
 #include "utils/Mutex.h"
 
 class WaitScreen;
-
-// The state of the program's remote-notification registration as the options page shows it:
-// 0 off, 1 requested, 2 registered. The program publishes one only where the device supports
-// remote notifications.
-class RemoteNotificationStatus {
-public:
-    virtual ~RemoteNotificationStatus() = default;
-    virtual int getState() const = 0;
-
-    static RemoteNotificationStatus* instance();
-    static void setInstance(RemoteNotificationStatus* status);
-};
 
 class LayoutOptions : public Layout,
                       public JButtonDelegate,

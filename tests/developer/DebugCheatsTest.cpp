@@ -59,12 +59,13 @@ TEST(DebugCheatsCode, PacksFirstFourthThirdSecondAsValuesPlusOne) {
     EXPECT_EQ(DebugCheats::makeCode({}), 0u);
 }
 
-TEST_F(DebugCheatsTest, HoldsEightDistinctCodesAndIgnoresBadRegistrations) {
-    EXPECT_EQ(cheats.size(), 8u);
+TEST_F(DebugCheatsTest, HoldsOneDistinctCodePerCheatAndIgnoresBadRegistrations) {
+    const std::size_t count = DebugCheats::CheatCount;
+    EXPECT_EQ(cheats.size(), count);
     cheats.add(0, [] {});
     cheats.add(DebugCheats::makeCode(DebugCheats::cheatValues(DebugCheats::GrantMana)), [] {});
     cheats.add(12345, nullptr);
-    EXPECT_EQ(cheats.size(), 8u);
+    EXPECT_EQ(cheats.size(), count);
 }
 
 TEST_F(DebugCheatsTest, OnlyAKnownEntryWithTheConfirmationCodeRuns) {

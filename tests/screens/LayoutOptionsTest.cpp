@@ -14,6 +14,8 @@
 #include "app/Config.h"
 #include "gui/JCheckButton.h"
 #include "gui/JMessageBox.h"
+#include "online/NotificationServicesModule.h"
+#include "online/RemoteNotificationManager.h"
 #include "online/SocialManager.h"
 
 using screentest::EventLog;
@@ -75,12 +77,6 @@ public:
     }
 };
 
-class FakeRemoteStatus : public RemoteNotificationStatus {
-public:
-    int state = 0;
-    int getState() const override { return state; }
-};
-
 class LayoutOptionsTest : public screentest::ScreenWorld {
 protected:
     void SetUp() override {
@@ -91,7 +87,6 @@ protected:
     }
     void TearDown() override {
         SocialManager::setInstance(nullptr);
-        RemoteNotificationStatus::setInstance(nullptr);
         ScreenWorld::TearDown();
     }
     LayoutOptionsLandscape* options() { return dynamic_cast<LayoutOptionsLandscape*>(page()); }
@@ -279,24 +274,35 @@ TEST_F(LayoutOptionsTest, BonusControlsFollowTheRegistrationAndAFailedTokenAsksO
     EXPECT_FALSE(visible("bonus_on"));
     EXPECT_FALSE(visible("bonus_off"));
 
-    FakeRemoteStatus status;
-    RemoteNotificationStatus::setInstance(&status);
+    // the device takes remote notifications but its flag is off: the manager starts off
     device.remoteNotifications = true;
+    NotificationServicesModule::find(app)->createRemoteNotifications(app);
+    RemoteNotificationManager* remote = NotificationServicesModule::find(app)->getRemoteNotifications();
+    ASSERT_NE(remote, nullptr);
     options()->setNeedsRefresh();
     frame();
     EXPECT_TRUE(visible("bonus"));
     EXPECT_TRUE(visible("bonus_off"));
     EXPECT_FALSE(visible("bonus_on"));
-    status.state = 2;
-    EventDispatcher::instance().post("OPTIONS_UPDATE_CONTROLS", nullptr);
+
+    // "Off" asks to switch on; yes switches, and the follow-up event refreshes the pair
+    tap("bonus_off");
+    answer(true);
+    EXPECT_EQ(remote->getState(), 1);
+    frame();
+    EXPECT_TRUE(visible("bonus_on")) << "on while the push token is awaited";
+    config().setString("social_net_PushToken", "token");
+    const std::string on = "on";
+    EventDispatcher::instance().post("event_remote_notification_token_changed", nullptr, &on);
+    EXPECT_EQ(remote->getState(), 2);
     frame();
     EXPECT_TRUE(visible("bonus_on"));
     EXPECT_EQ(shownBox(), nullptr);
 
     // the token said "on" but the registration is off: one box
-    status.state = 0;
-    const std::string on = "on";
+    config().setString("social_net_PushToken", "");
     EventDispatcher::instance().post("event_remote_notification_token_changed", nullptr, &on);
+    EXPECT_EQ(remote->getState(), 0);
     EXPECT_EQ(options()->getTokenState(), 2);
     JMessageBox* box = shownBox();
     ASSERT_NE(box, nullptr);
@@ -304,6 +310,20 @@ TEST_F(LayoutOptionsTest, BonusControlsFollowTheRegistrationAndAFailedTokenAsksO
     answer(true);
     options()->setNeedsRefresh();
     EXPECT_EQ(shownBox(), nullptr) << "the token state was used up";
+    EXPECT_TRUE(visible("bonus_off"));
+
+    // "On" asks to switch off; no leaves it
+    config().setString("social_net_PushToken", "token");
+    EventDispatcher::instance().post("event_remote_notification_token_changed", nullptr);
+    frame();
+    tap("bonus_on");
+    JMessageBox* question = shownBox();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getTexts().at(0), "MESSAGEBOX_SET_BONUSES_OFF");
+    answer(false);
+    frame();
+    EXPECT_EQ(remote->getState(), 2);
+    EXPECT_TRUE(visible("bonus_on"));
 }
 
 }  // namespace

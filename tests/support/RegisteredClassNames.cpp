@@ -20,6 +20,7 @@
 #include "platform/win/TitleModules.h"
 #include "game/LogicCondition.h"
 #include "playfield/PlayfieldClasses.h"
+#include "online/RemoteNotification.h"
 #include "gui/Dialog.h"
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
@@ -50,6 +51,7 @@ bool isOfFamily(im::FactoryObject* object, Family family) {
         case Family::RpgPrototype: return dynamic_cast<rpg::RPGObjectInfo*>(object) != nullptr;
         case Family::RpgLayer: return dynamic_cast<rpg::RPGLayer*>(object) != nullptr;
         case Family::Social: return dynamic_cast<SocialHandler*>(object) != nullptr;
+        case Family::RemoteNotification: return dynamic_cast<RemoteNotification*>(object) != nullptr;
         case Family::Other: return false;
     }
     return false;
@@ -176,9 +178,9 @@ const std::vector<Name> kTutorialConditions = {
 };
 
 const std::vector<Name> kRemoteNotifications = {
-    {"remote_notification_r", F::Other}, {"remote_notification_reminder", F::Other},
-    {"remote_notification_n", F::Other}, {"remote_notification_news", F::Other},
-    {"remote_notification_b", F::Other}, {"remote_notification_bonus", F::Other},
+    {"remote_notification_r", F::RemoteNotification}, {"remote_notification_reminder", F::RemoteNotification},
+    {"remote_notification_n", F::RemoteNotification}, {"remote_notification_news", F::RemoteNotification},
+    {"remote_notification_b", F::RemoteNotification}, {"remote_notification_bonus", F::RemoteNotification},
 };
 
 const std::vector<Name> kSocialHandlers = {{"facebook", F::Social}};
@@ -239,9 +241,7 @@ const std::set<std::string> kPending = {
     "CloudSyncControl",
     // pages
     // game kinds
-    // tutorial conditions, remote notifications, social handlers, bonus handlers
-    "remote_notification_r", "remote_notification_reminder", "remote_notification_n",
-    "remote_notification_news", "remote_notification_b", "remote_notification_bonus",
+    // tutorial conditions, social handlers, bonus handlers
     "bonus_subscribe", "bonus_install",
     // this title's classes
     // the mini game

@@ -30,6 +30,7 @@ enum class Family {
     RpgPrototype,  // a prototype of the mini game's data base
     RpgLayer,      // an object layer of the mini game's world
     Social,        // a social network's request handler
+    RemoteNotification,  // a kind of remote notification
     Other,  // families whose base class is not in the engine yet (only pending names)
 };
 

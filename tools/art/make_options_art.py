@@ -110,13 +110,6 @@ def options_layout(width, height, portrait):
         lines.append("    " + text(stem + "_label", label_x, y, 310, BUTTON_H, key))
         lines.append("    " + switch(stem, "on", button_x, y))
         lines.append("    " + switch(stem, "off", button_x, y))
-    # bonus notifications: hidden unless the program has a remote-notification registration
-    y = top + len(ROWS) * step
-    lines.append('    <Widget name="bonus" x="%d" y="%d" width="%d" height="%d">' % (label_x, y, 480, BUTTON_H))
-    lines.append("        " + text("bonus_label", 0, 0, 310, BUTTON_H, "OPTIONS_BONUS"))
-    lines.append("        " + switch("bonus", "on", button_x - label_x, 0).replace("\n", "\n    "))
-    lines.append("        " + switch("bonus", "off", button_x - label_x, 0).replace("\n", "\n    "))
-    lines.append("    </Widget>")
     if portrait:
         right_x, right_top = label_x, top + (len(ROWS) + 1) * step
     else:
@@ -143,8 +136,32 @@ def options_layout(width, height, portrait):
                                        '<Click cmd="layout" param="Language"><Param value="crossfade"/></Click>'))
     lines.append("    " + plain_button("to_credits", right_x, y + step, 340, "MENU_CREDITS",
                                        '<Click cmd="layout" param="Credits"><Param value="crossfade2"/></Click>'))
+    # bonus notifications (hidden unless the program has a remote-notification manager): below
+    # the switches on the portrait page, below the buttons of the right column on the others;
+    # the pair lies inside the row's box, where it takes clicks
+    if portrait:
+        bonus_x, bonus_y, bonus_label_w, bonus_button_x = label_x, top + len(ROWS) * step, 310, button_x - label_x
+    else:
+        bonus_x, bonus_y, bonus_label_w, bonus_button_x = right_x, y + 2 * step + 16, 240, 250
+    lines.append('    <Widget name="bonus" x="%d" y="%d" width="%d" height="%d">'
+                 % (bonus_x, bonus_y, bonus_button_x + BUTTON_W, BUTTON_H))
+    lines.append("        " + text("bonus_label", 0, 0, bonus_label_w, BUTTON_H, "OPTIONS_BONUS"))
+    lines.append("        " + switch("bonus", "on", bonus_button_x, 0).replace("\n", "\n    "))
+    lines.append("        " + switch("bonus", "off", bonus_button_x, 0).replace("\n", "\n    "))
+    lines.append("    </Widget>")
     lines.append("    " + plain_button("back", 40, height - 120, 240, "MENU_BACK",
                                        '<Click cmd="layout" param="back"><Param value="crossfade2"/></Click>'))
+    # the build's identity line
+    if portrait:
+        line_x, line_y, line_w = 40, height - 50, 700
+    else:
+        line_x, line_y, line_w = 300, height - 104, 1040 if width >= 1200 else 700
+    lines.append("    <!-- the build's identity line -->")
+    lines.append('    <ProductID name="product_id_line" x="%d" y="%d" width="%d" height="36">' % (line_x, line_y, line_w))
+    lines.append("        " + text("caption", 0, 0, 110, 36, "PRODUCT_ID_CAPTION", font="regular_18", colour="ffc8d2e6"))
+    lines.append('        <Text name="value" x="110" y="0" width="%d" height="36" font="regular_18" color="ffc8d2e6" '
+                 'align="W"/>' % (line_w - 110))
+    lines.append("    </ProductID>")
     lines.append("</Layout>")
     return "\n".join(lines) + "\n"
 

@@ -6,6 +6,7 @@
 #include "online/BannersModule.h"
 #include "online/DemoVideoAd.h"
 #include "online/StatisticsModule.h"
+#include "online/NotificationServicesModule.h"
 #include "playfield/PlayfieldClasses.h"
 #include "playfield/PlayfieldModule.h"
 #include "screens/MiniShopWidgets.h"
@@ -31,6 +32,7 @@ void installTitleModules(Application& app) {
     installDemoVideoAd(app);
     installStatisticsModule(app);
     installBannersModule(app);
+    installNotificationServices(app);
 }
 
 void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }
