@@ -15,6 +15,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/Widget.h"
+#include "online/FeaturedManager.h"
 #include "online/SocialManager.h"
 #include "online/StatisticsManager.h"
 #include "ofxHttpTypes.h"
@@ -179,6 +180,13 @@ constexpr char kAdsButtonCallback[] = "STAT_ADS_BUTTON_CALLBACK";
 constexpr char kFortuneSpin[] = "STAT_FORTUNE_SPIN";
 constexpr char kFortuneAction[] = "STAT_FORTUNE_ACTION";
 
+// A banner tap: the featured banner the widget posts (its id), or the id as text from the
+// "send_banner_stat" command; encoded, empty without either.
+void onBannerClick(Event& event, StatisticsManager& manager) {
+    const FeaturedBanner* banner = event.record<FeaturedBanner>();
+    manager.sendStat(kBannerClick, urlEncode(banner ? banner->id : dataTextOrEmpty(event)));
+}
+
 void onCommonSendStat(Event& event, StatisticsManager& manager) {
     const char* name = senderText(event);
     if (!name) return;
@@ -340,7 +348,7 @@ const std::map<std::string, StatisticsEventListener::Handler>& table() {
         {"event_twitter_click", &sendEmpty<kTwitterClick>},
         {"event_googleplus_click", &sendEmpty<kGoogleplusClick>},
         {"event_tessel_universe_click", &sendEmpty<kUniverseClick>},
-        {"event_banner_click", &sendTextEncoded<kBannerClick>},
+        {"event_banner_click", &onBannerClick},
         {"event_review_click", &sendEmpty<kReviewClick>},
         {"event_daily_bonus_receive", &onDailyBonusReceive},
         {"event_achievement", &onAchievement},

@@ -28,6 +28,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "gui/Widget.h"
+#include "online/FeaturedManager.h"
 #include "online/StatisticsEventListener.h"
 #include "online/StatisticsManager.h"
 
@@ -165,6 +166,14 @@ std::vector<StatisticsRow> statisticsRows() {
         {"google plus", none("event_googleplus_click"), "STAT_GOOGLEPLUS_CLICK", ""},
         {"universe click", none("event_tessel_universe_click"), "STAT_UNIVERSE_CLICK", ""},
         {"banner click", text("event_banner_click", "a b"), "STAT_BANNER_CLICK", "a%2520b"},
+        {"banner tapped on the featured widget (its id)",
+         [](StatisticsListenerWorld&) {
+             static FeaturedBanner tapped;
+             tapped.id = "spring sale";
+             tapped.url = "https://example.org/";
+             EventDispatcher::instance().post("event_banner_click", nullptr, eventRecord(&tapped));
+         },
+         "STAT_BANNER_CLICK", "spring%2520sale"},
         {"review", none("event_review_click"), "STAT_REVIEW_CLICK", ""},
         {"daily bonus without data", none("event_daily_bonus_receive"), "STAT_DAILY_BONUS_RECEIVE", ""},
         {"achievement",
