@@ -84,7 +84,7 @@ SHOP_ITEMS = [
 ]
 
 SETTINGS = {
-    "enemy_gen_cfg": {"delay": {"min": 10, "max": 15}},
+    "enemy_gen_cfg": {"delay": {"min": 4, "max": 7}},
     "dustshake": {"timeout": 40, "duration": 0, "xmin": -3, "xmax": 3, "ymin": -2, "ymax": 2},
     "bossshake": {"timeout": 30, "duration": 450, "xmin": -8, "xmax": 8, "ymin": -6, "ymax": 6},
     "skillpoints": {"level": 2},
@@ -198,9 +198,9 @@ def database():
     lines.append(image_item("tavern", "item", "RPGItemTavern", "rpg/items/tavern.png", 4, 1, 0,
                             {"price": 10, "recovery": {"power": 5, "health": 5}}))
     lines.append(image_item("health", "item", "RPGItemGameBottle", "rpg/items/bottle_health.png", 4, 1, 6,
-                            {"bottle": 2, "type": "health", "chance": 30, "level_offset": 2}))
+                            {"bottle": 2, "type": "health", "chance": 30, "level_offset": 2, "price": 8}))
     lines.append(image_item("power", "item", "RPGItemGameBottle", "rpg/items/bottle_power.png", 4, 1, 6,
-                            {"bottle": 1, "type": "mana", "chance": 30, "level_offset": 2}))
+                            {"bottle": 1, "type": "mana", "chance": 30, "level_offset": 2, "price": 8}))
     lines.append(image_item("empty_bottle", "item", "RPGItemEmptyBottle", "rpg/items/bottle_empty.png", 4, 1, 6,
                             {}))
     for level, pieces in SCENERY.items():
@@ -262,10 +262,10 @@ def level(name, width, top):
                  'visible="0" z="5000"/>' % width)
     lines.append("  <Layers>")
     lines.append('    <RPGGenerateLayer id="scenery" zone="0 440 %d 150" z="100" group="8" set1="scenery_%s" '
-                 'fill="25" fill_lenght="15"/>' % (width, name))
+                 'fill="40" fill_lenght="20"/>' % (width, name))
     lines.append('    <RPGHorizontalGenerateLayer id="road" zone="0 %d %d 40" z="%d" group="4" set1="items" '
                  'fill="6" fill_lenght="6"/>' % (ROAD_Y, width, ROAD_Y))
-    lines.append('    <RPGEnemyLayer id="enemies" zone="0 %d %d 40" z="%d"/>' % (ROAD_Y, width, ROAD_Y))
+    lines.append('    <RPGEnemyLayer id="enemies" zone="0 %d %d 40" z="%d" group="6"/>' % (ROAD_Y, width, ROAD_Y))
     lines.append("  </Layers>")
     lines.append("</World>")
     return "\n".join(lines) + "\n"
