@@ -223,7 +223,8 @@ def database():
             lines.append('      <Object id="%s" chance="%s"/>' % (member, weight))
         lines.append("    </Set>")
 
-    object_set("enemies", 0, [(e[0], 3 if e[1] < 2 else 2) for e in ENEMIES])
+    # the enemy layer draws a set by these chances: mostly enemies, now and then an item walks in
+    object_set("enemies", 3, [(e[0], 3 if e[1] < 2 else 2) for e in ENEMIES])
     object_set("bosses", 0, [(b[0], 1) for b in BOSSES])
     object_set("items", 1, [("chest", 3), ("tavern", 1), ("mistress", 1), ("health", 2), ("power", 2)])
     for level, pieces in SCENERY.items():
