@@ -53,10 +53,18 @@ public:
         FreeImage_Unload(shot);
         return colour;
     }
-    // The three strips show the level's colours at the middle of the window.
+    // The sky and the ground show the level's colours at the middle of the window, the hills along
+// their row.
     void expectStrips(const RPGWorldStripColours& level, const std::string& what) {
         expectColourNear(pixel(middle_, 200), level.sky, 12, middle_, 200, what + " sky");
-        expectColourNear(pixel(middle_, 455), level.hills, 12, middle_, 455, what + " hills");
+        // scenery stands in front of the hills: they show somewhere along the row
+        FIBITMAP* shot = grabWindow(id(), folder().dir.file(std::string("world_shot.png")));
+        ASSERT_NE(shot, nullptr);
+        int hillsAt = -1;
+        for (int x = 0; x < 2 * middle_ && hillsAt < 0; x += 4)
+            if (nearColour(pixelAt(shot, x, 455), level.hills, 12)) hillsAt = x;
+        FreeImage_Unload(shot);
+        EXPECT_GE(hillsAt, 0) << what << " hills along row 455";
         expectColourNear(pixel(middle_, 720), level.ground, 12, middle_, 720, what + " ground");
     }
 

@@ -262,10 +262,11 @@ def level(name, width, top):
     lines.append('  <RectWidget name="blackener" x="0" y="0" width="%d" height="768" color="B4000000" '
                  'visible="0" z="5000"/>' % width)
     lines.append("  <Layers>")
-    lines.append('    <RPGGenerateLayer id="scenery" zone="0 440 %d 150" z="100" group="8" set1="scenery_%s" '
+    # scenery stays behind the hero (z up to 590 against his 620), the road's items too (619 at most)
+    lines.append('    <RPGGenerateLayer id="scenery" zone="0 440 %d 150" z="0" group="8" set1="scenery_%s" '
                  'fill="40" fill_lenght="20"/>' % (width, name))
-    lines.append('    <RPGHorizontalGenerateLayer id="road" zone="0 %d %d 40" z="%d" group="4" set1="items" '
-                 'fill="6" fill_lenght="6"/>' % (ROAD_Y, width, ROAD_Y))
+    lines.append('    <RPGHorizontalGenerateLayer id="road" zone="0 %d %d 40" z="-1" group="4" set1="items" '
+                 'fill="6" fill_lenght="6"/>' % (ROAD_Y, width))
     lines.append('    <RPGEnemyLayer id="enemies" zone="0 %d %d 40" z="%d" group="6"/>' % (ROAD_Y, width, ROAD_Y))
     lines.append("  </Layers>")
     lines.append("</World>")
