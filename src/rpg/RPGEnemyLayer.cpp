@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -103,12 +104,15 @@ void RPGEnemyLayer::update(double elapsed) {
     const float d = static_cast<float>(direction * (elapsed / 1000.0) * speed * speedMult_);
     RPGObject* hero = world_ ? world_->getHero() : nullptr;
     const Watch heroAlive = hero ? hero->watch() : Watch();
-    // meetings may take objects out of the list (or delete them): walk a copy and skip
-    // whatever is no longer listed
-    const std::vector<RPGObject*> walk(objects_);
-    for (RPGObject* object : walk) {
-        if (std::find(objects_.begin(), objects_.end(), object) == objects_.end()) continue;
-        const Watch alive = object->watch();
+    // meetings may take objects out of the list (or delete them): walk a copy with a watch
+    // on each and skip whatever is gone or no longer this layer's
+    std::vector<std::pair<RPGObject*, Watch>> walk;
+    walk.reserve(objects_.size());
+    for (RPGObject* object : objects_) walk.emplace_back(object, object->watch());
+    for (const auto& entry : walk) {
+        RPGObject* object = entry.first;
+        const Watch& alive = entry.second;
+        if (!alive || object->getOwner() != this) continue;
         object->setPosition(object->getPosition() + ofPoint(d, 0));
         if (!object->isRemoveLater() && hero && heroAlive) RPGObject::testMeet(object, hero);
         if (!alive) continue;

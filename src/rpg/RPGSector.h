@@ -46,7 +46,7 @@ public:
     RPGSector& operator=(const RPGSector&) = delete;
 
     // The most objects one sector places.
-    static constexpr std::size_t kMaxObjects = 256;
+    static constexpr std::size_t kMaxObjects = 1024;
 
     // The sets, the fill share (clamped to 0..100) and the blend (0..1), then fill.
     void setup(RPGObjectSet* first, RPGObjectSet* second, float fill, float blendValue);

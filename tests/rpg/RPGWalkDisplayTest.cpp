@@ -2,7 +2,8 @@
 // running, so the ground strip moves and scenery comes in; an enemy walks in within a minute
 // and the hero stops in front of it (his logic saved fighting); the save holds the sectors
 // with their objects and the enemy layer's delay; entering again shows the road's objects
-// where they stood beside the hero.
+// where they stood beside the hero (the scenery behind the road gets new heights when it is
+// read back, so only the road's row is compared).
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -64,18 +65,19 @@ TEST(RPGWalkEndToEnd, TheBoostedHeroWalksIntoAnEnemyAndTheRoadComesBack) {
         ReagentSession run(folder, "walk");
         ASSERT_TRUE(run.open());
         ASSERT_TRUE(rpgWalkEnter(run));
-        // the ground strip (rows 700..760) before and after the boost
-        const std::vector<Rgb> ground = rpgWalkBand(run, folder, 700, 760, 0, 0);
+        // the ground strip with the scenery on it (rows 440..618, beside the hero) before and
+        // after the boost
+        const std::vector<Rgb> ground = rpgWalkBand(run, folder, 440, 618, 300, 620);
         ASSERT_TRUE(run.clickWhenShown("RPGGame", "btn", "boost")) << run.log();
         pauseMs(1500);
-        EXPECT_LT(rpgWalkSameShare(ground, rpgWalkBand(run, folder, 700, 760, 0, 0)), 0.9) << "the ground moves";
+        EXPECT_LT(rpgWalkSameShare(ground, rpgWalkBand(run, folder, 440, 618, 300, 620)), 0.95) << "the world moves";
         // an enemy comes within 4 to 7 walking seconds and walks up to the hero: he then
         // stands fighting, and the world stands with him
         bool still = false;
-        std::vector<Rgb> last = rpgWalkBand(run, folder, 560, 618, 300, 620);
+        std::vector<Rgb> last = rpgWalkBand(run, folder, 600, 618, 300, 620);
         for (int i = 0; i < 60 && !still; ++i) {
             pauseMs(1000);
-            std::vector<Rgb> now = rpgWalkBand(run, folder, 560, 618, 300, 620);
+            std::vector<Rgb> now = rpgWalkBand(run, folder, 600, 618, 300, 620);
             still = rpgWalkSameShare(last, now) > 0.98 && i > 3;
             last.swap(now);
         }
@@ -95,7 +97,7 @@ TEST(RPGWalkEndToEnd, TheBoostedHeroWalksIntoAnEnemyAndTheRoadComesBack) {
         ReagentSession run(folder, "again");
         ASSERT_TRUE(run.open());
         ASSERT_TRUE(rpgWalkEnter(run));
-        EXPECT_GT(rpgWalkSameShare(road, rpgWalkBand(run, folder, 560, 618, 300, 620)), 0.95)
+        EXPECT_GT(rpgWalkSameShare(road, rpgWalkBand(run, folder, 600, 618, 300, 620)), 0.95)
             << "the road's objects stand where they stood beside the hero";
     }
 }
