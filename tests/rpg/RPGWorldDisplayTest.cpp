@@ -193,7 +193,11 @@ TEST(RPGWorldEndToEnd, APortraitWindowShowsTheWorldInItsMiddle) {
     ASSERT_NE(shot, nullptr);
     const int x = fit.x(384);
     expectColourNear(pixelAt(shot, x, fit.y(499)), kForest.sky, 12, x, fit.y(499), "sky");
-    expectColourNear(pixelAt(shot, x, fit.y(754)), kForest.hills, 12, x, fit.y(754), "hills");
+    // scenery stands in front of the hills: they show somewhere along their row
+    int hillsAt = -1;
+    for (int hx = fit.x(0); hx < fit.x(768) && hillsAt < 0; hx += 2)
+        if (nearColour(pixelAt(shot, hx, fit.y(754)), kForest.hills, 12)) hillsAt = hx;
+    EXPECT_GE(hillsAt, 0) << "hills along row " << fit.y(754);
     expectColourNear(pixelAt(shot, x, fit.y(1019)), kForest.ground, 12, x, fit.y(1019), "ground");
     // the hero stands at 3/10 of the portrait design's width (230)
     for (const RPGWorldHeroProbe& probe : kHeroProbes) {
