@@ -15,9 +15,9 @@ namespace rpg {
 
 namespace {
 // The buttons are evaluated once a second.
-constexpr float kTimerSeconds = 1.0f;
+constexpr float kCooldownTimerSeconds = 1.0f;
 
-bool fromHero(const Event* event) {
+bool cooldownFromHero(const Event* event) {
     const RPGEntityLogic* hero = &RPGGame::instance().getHeroLogic();
     return event->sender() == static_cast<const void*>(hero);
 }
@@ -55,7 +55,7 @@ void RPGCooldownControl::prepare() {
     bar_ = dynamic_cast<ProgressBarWidget*>(findChild(barName_, true));
     subscribe();
     SchedulerTime* timers = scheduler();
-    if (timers && !timers->hasTimer(this)) timers->addTimer(this, kTimerSeconds, -1);
+    if (timers && !timers->hasTimer(this)) timers->addTimer(this, kCooldownTimerSeconds, -1);
     syncCharge();
 }
 
@@ -127,7 +127,7 @@ void RPGBoostControl::subscribe() {
 }
 
 bool RPGBoostControl::onEvent(Event* event) {
-    if (event && fromHero(event)) updateButton();
+    if (event && cooldownFromHero(event)) updateButton();
     return false;
 }
 

@@ -27,17 +27,17 @@
 namespace rpg {
 
 namespace {
-int signOf(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+int enemySignOf(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
-bool isNumber(const JsonValue& value) { return value.getType() == JSON_INT || value.getType() == JSON_FLOAT; }
+bool enemyIsNumber(const JsonValue& value) { return value.getType() == JSON_INT || value.getType() == JSON_FLOAT; }
 
-unsigned heroLevel() {
+unsigned enemyHeroLevel() {
     const int level = RPGGame::instance().getHeroLogic().getLevel().getValue();
     return level < 0 ? 0u : static_cast<unsigned>(level);
 }
 
 // The empty bottle falls this far above the hero's feet.
-constexpr float kEmptyBottleRise = 40.0f;
+constexpr float kEnemyEmptyBottleRise = 40.0f;
 }  // namespace
 
 RPGEnemyLayer::RPGEnemyLayer() {
@@ -45,8 +45,8 @@ RPGEnemyLayer::RPGEnemyLayer() {
         const JsonValue delay = config->getInfo().getMember("delay");
         const JsonValue low = delay.getMember("min");
         const JsonValue high = delay.getMember("max");
-        if (isNumber(low)) delayMin_ = static_cast<float>(jsonNumber(low, delayMin_));
-        if (isNumber(high)) delayMax_ = static_cast<float>(jsonNumber(high, delayMax_));
+        if (enemyIsNumber(low)) delayMin_ = static_cast<float>(jsonNumber(low, delayMin_));
+        if (enemyIsNumber(high)) delayMax_ = static_cast<float>(jsonNumber(high, delayMax_));
     }
 }
 
@@ -118,7 +118,7 @@ void RPGEnemyLayer::update(double elapsed) {
         if (!alive) continue;
         const ofRectangle body = object->getBodyRect();
         const ofRectangle overlap = intersectRectangles(body, zone_);
-        if ((overlap.width == 0 || overlap.height == 0) && signOf(body.x) == signOf(direction)) {
+        if ((overlap.width == 0 || overlap.height == 0) && enemySignOf(body.x) == enemySignOf(direction)) {
             object->setRemoveLater(true);
             auto it = std::find(objects_.begin(), objects_.end(), object);
             if (it != objects_.end()) objects_.erase(it);
@@ -149,7 +149,7 @@ RPGObjectInfo* RPGEnemyLayer::chooseEnemy() {
     if (bossRequested_) {
         bossRequested_ = false;
         if (RPGObjectSet* bosses = RPGDatabase::instance().getObjectSet("bosses")) {
-            RPGObjectSet::FilterList filters{new RPGObjectSet::LevelFilter(heroLevel())};
+            RPGObjectSet::FilterList filters{new RPGObjectSet::LevelFilter(enemyHeroLevel())};
             RPGObjectInfo* boss = bosses->getRandom(filters);
             RPGObjectSet::deleteFilters(filters);
             if (boss) return boss;
@@ -161,7 +161,7 @@ RPGObjectInfo* RPGEnemyLayer::chooseEnemy() {
 RPGObjectInfo* RPGEnemyLayer::chooseRegularEnemy() const {
     RPGDatabase& database = RPGDatabase::instance();
     RPGObjectSet::FilterList filters{new RPGObjectSet::GroupFilter(group_),
-                                     new RPGObjectSet::LevelFilter(heroLevel())};
+                                     new RPGObjectSet::LevelFilter(enemyHeroLevel())};
     RPGObjectInfo* result = nullptr;
     if (sequentialMode_) {
         if (RPGObjectSet* set = database.getSequenceSet()) result = set->next();
@@ -246,7 +246,7 @@ void RPGEnemyLayer::dropEmptyBottle() {
     if (!prototype) return;
     RPGGraphObject* hero = RPGGame::instance().getHeroLogic().getGraphObject();
     ofPoint at = hero ? hero->getPosition() : ofPoint(0, 0, 0);
-    at.y -= kEmptyBottleRise;
+    at.y -= kEnemyEmptyBottleRise;
     dropObject(prototype, at);
 }
 

@@ -26,13 +26,13 @@ float heroX(RPGGenerateLayer* owner) {
     return world ? world->getHeroPosition().x : 0.0f;
 }
 
-constexpr int kChestKind = 7;
-constexpr int kTries = 7;
+constexpr int kSectorChestKind = 7;
+constexpr int kSectorTries = 7;
 
-float areaOf(const RPGObjectInfo* prototype) { return prototype->body.width * prototype->body.height; }
+float sectorAreaOf(const RPGObjectInfo* prototype) { return prototype->body.width * prototype->body.height; }
 
 // The object into the world at z trunc(layer z + y), prepared and activated.
-void putIntoWorld(RPGGenerateLayer* layer, RPGObject* object, float y) {
+void sectorPutIntoWorld(RPGGenerateLayer* layer, RPGObject* object, float y) {
     RPGWorld* world = layer ? layer->getWorld() : nullptr;
     if (!world || !object) return;
     world->addChild(object, static_cast<int>(static_cast<float>(layer->getZ()) + y), true);
@@ -112,13 +112,13 @@ RPGObjectInfo* RPGSector::choosePrototype(RPGObjectSet* set) const {
     const float free = freeArea();
     for (std::size_t step = 0; step < candidates.size(); ++step) {
         RPGObjectInfo* prototype = candidates[(k + step) % candidates.size()].prototype;
-        if (prototype && areaOf(prototype) <= free) return prototype;
+        if (prototype && sectorAreaOf(prototype) <= free) return prototype;
     }
     return nullptr;
 }
 
 void RPGSector::fill() {
-    int tries = kTries;
+    int tries = kSectorTries;
     std::size_t placedHere = 0;
     while (fillPercent_ > 100.0f - freePercent() && tries >= 0 && placedHere < kMaxObjects) {
         chooseSetOrder();
@@ -137,9 +137,9 @@ void RPGSector::fill() {
             --tries;
             continue;
         }
-        const float area = areaOf(prototype);
+        const float area = sectorAreaOf(prototype);
         // a placement that covers nothing brings the fill no nearer its end
-        tries = area > 0 ? kTries : tries - 1;
+        tries = area > 0 ? kSectorTries : tries - 1;
         if (from == set1_)
             occupiedAreaSet1_ += area;
         else if (from == set2_)
@@ -148,8 +148,8 @@ void RPGSector::fill() {
         ++placedHere;
         if (!object) continue;
         const Watch alive = object->watch();
-        putIntoWorld(layer_, object, point.y);
-        if (alive && object->getKind() == kChestKind)
+        sectorPutIntoWorld(layer_, object, point.y);
+        if (alive && object->getKind() == kSectorChestKind)
             EventDispatcher::instance().post("e_chest_generated", this, static_cast<im::FactoryObject*>(object));
     }
 }
@@ -253,7 +253,7 @@ bool RPGSector::deserialize(TiXmlElement* element) {
         if (findPlace(prototype, point)) pos.y = point.y;
         pos.x += heroX(layer_);
         object->setPosition(pos);
-        putIntoWorld(layer_, object, pos.y);
+        sectorPutIntoWorld(layer_, object, pos.y);
     }
     return true;
 }
