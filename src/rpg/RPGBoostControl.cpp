@@ -53,6 +53,7 @@ void RPGCooldownControl::prepare() {
     button_ = dynamic_cast<JButton*>(findChild("btn", true));
     if (button_) button_->setDelegate(this);
     bar_ = dynamic_cast<ProgressBarWidget*>(findChild(barName_, true));
+    if (evaluatesAtPreparation()) updateButton();
     subscribe();
     SchedulerTime* timers = scheduler();
     if (timers && !timers->hasTimer(this)) timers->addTimer(this, kCooldownTimerSeconds, -1);
@@ -114,11 +115,6 @@ void RPGCooldownControl::setButtonEnabled(bool enabled) {
 }
 
 RPGBoostControl::RPGBoostControl() : RPGCooldownControl("boost_cooldown", "rpg_boost_recharge_time") {}
-
-void RPGBoostControl::prepare() {
-    RPGCooldownControl::prepare();
-    updateButton();
-}
 
 void RPGBoostControl::subscribe() {
     EventDispatcher& events = EventDispatcher::instance();

@@ -61,6 +61,9 @@ protected:
     void setButtonEnabled(bool enabled);
     SchedulerTime* scheduler() const;
     virtual void subscribe() = 0;
+    // The boost's button is evaluated when the control is prepared; the heal's waits for the
+    // first timer tick or health change.
+    virtual bool evaluatesAtPreparation() const = 0;
 
     ProgressBarWidget* bar_ = nullptr;
     JButton* button_ = nullptr;
@@ -74,13 +77,13 @@ protected:
 class RPGBoostControl : public RPGCooldownControl {
 public:
     RPGBoostControl();
-    void prepare() override;
     bool onEvent(Event* event) override;
     void buttonClicked(JButton* button) override;
     void updateButton() override;
 
 protected:
     void subscribe() override;
+    bool evaluatesAtPreparation() const override { return true; }
 };
 
 class RPGHealthControl : public RPGCooldownControl {
@@ -92,6 +95,7 @@ public:
 
 protected:
     void subscribe() override;
+    bool evaluatesAtPreparation() const override { return false; }
 };
 
 }  // namespace rpg
