@@ -267,4 +267,27 @@ TEST_F(RPGEnemyLayerFixture, ClearAndDestructionLetGoOfTheObjects) {
     layer_->stop();
 }
 
+TEST_F(RPGEnemyLayerFixture, AnObjectOutOfTheZoneOutlivesItsLayerSafely) {
+    // the world deletes marked objects in its next update; a layer gone before then must not
+    // be called by them (the sanitizer build sees any such call)
+    std::unique_ptr<RPGWorld> world(new RPGWorld());
+    layer_->setWorld(world.get());
+    hero().getLevel().setValue(1);
+    layer_->start();
+    layer_->setDelay(-1);
+    heroIn(RPGEntityLogic::kMoving);
+    layer_->update(10);
+    ASSERT_EQ(layer_->getObjects().size(), 1u);
+    RPGObject* goblin = layer_->getObjects().front();
+    EXPECT_EQ(goblin->getParent(), world.get());
+    EXPECT_EQ(goblin->getZ(), 1200) << "z of the layer plus y (the prototype adds 0)";
+    goblin->setPosition(ofPoint(-100, 600, 0));
+    layer_->setDelay(100);
+    layer_->update(10);
+    ASSERT_TRUE(layer_->getObjects().empty());
+    layer_->stop();
+    layer_.reset();
+    world.reset();
+}
+
 }  // namespace
