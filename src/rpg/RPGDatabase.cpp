@@ -104,6 +104,11 @@ void RPGDatabase::readSets(TiXmlElement* section) {
     for (TiXmlElement* child = section->FirstChildElement("Set"); child; child = child->NextSiblingElement("Set")) {
         std::unique_ptr<RPGObjectSet> set(new RPGObjectSet(this));
         set->read(child);
+        // a bodiless prototype covers nothing: a sector filling from it places without gain
+        for (const RPGObjectSet::Entry& entry : set->entries)
+            if (entry.prototype && entry.prototype->body.width * entry.prototype->body.height == 0)
+                ofLogString(OF_WARNING, "RPGDatabase: set \"" + set->id + "\" holds \"" + entry.prototype->id +
+                                            "\", which has no collision area");
         const std::string id = set->id;
         sets_[id] = std::move(set);
     }

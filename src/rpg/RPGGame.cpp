@@ -14,6 +14,9 @@
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEnemy.h"
+#include "rpg/RPGBoostControl.h"
+#include "rpg/RPGBottleControl.h"
+#include "rpg/RPGEnemyLayer.h"
 #include "rpg/RPGGenerateLayer.h"
 #include "rpg/RPGItem.h"
 #include "rpg/RPGItemBottle.h"
@@ -289,6 +292,10 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGScrollLayer", rpg::RPGScrollLayer);
     IM_REGISTER_CLASS("RPGGenerateLayer", rpg::RPGGenerateLayer);
     IM_REGISTER_CLASS("RPGHorizontalGenerateLayer", rpg::RPGHorizontalGenerateLayer);
+    IM_REGISTER_CLASS("RPGEnemyLayer", rpg::RPGEnemyLayer);
+    IM_REGISTER_CLASS("RPGBoostControl", rpg::RPGBoostControl);
+    IM_REGISTER_CLASS("RPGHealthControl", rpg::RPGHealthControl);
+    IM_REGISTER_CLASS("RPGBottleControl", rpg::RPGBottleControl);
     IM_REGISTER_CLASS("RPGStaticObj", rpg::RPGStaticObj);
     IM_REGISTER_CLASS("RPGObjectInfo", rpg::RPGObjectInfo);
     IM_REGISTER_CLASS("RPGPlayer", rpg::RPGPlayer);

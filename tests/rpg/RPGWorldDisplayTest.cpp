@@ -53,10 +53,18 @@ public:
         FreeImage_Unload(shot);
         return colour;
     }
-    // The three strips show the level's colours at the middle of the window.
+    // The sky and the ground show the level's colours at the middle of the window, the hills along
+// their row.
     void expectStrips(const RPGWorldStripColours& level, const std::string& what) {
         expectColourNear(pixel(middle_, 200), level.sky, 12, middle_, 200, what + " sky");
-        expectColourNear(pixel(middle_, 455), level.hills, 12, middle_, 455, what + " hills");
+        // scenery stands in front of the hills: they show somewhere along the row
+        FIBITMAP* shot = grabWindow(id(), folder().dir.file(std::string("world_shot.png")));
+        ASSERT_NE(shot, nullptr);
+        int hillsAt = -1;
+        for (int x = 0; x < 2 * middle_ && hillsAt < 0; x += 4)
+            if (nearColour(pixelAt(shot, x, 455), level.hills, 12)) hillsAt = x;
+        FreeImage_Unload(shot);
+        EXPECT_GE(hillsAt, 0) << what << " hills along row 455";
         expectColourNear(pixel(middle_, 720), level.ground, 12, middle_, 720, what + " ground");
     }
 
@@ -185,7 +193,11 @@ TEST(RPGWorldEndToEnd, APortraitWindowShowsTheWorldInItsMiddle) {
     ASSERT_NE(shot, nullptr);
     const int x = fit.x(384);
     expectColourNear(pixelAt(shot, x, fit.y(499)), kForest.sky, 12, x, fit.y(499), "sky");
-    expectColourNear(pixelAt(shot, x, fit.y(754)), kForest.hills, 12, x, fit.y(754), "hills");
+    // scenery stands in front of the hills: they show somewhere along their row
+    int hillsAt = -1;
+    for (int hx = fit.x(0); hx < fit.x(768) && hillsAt < 0; hx += 2)
+        if (nearColour(pixelAt(shot, hx, fit.y(754)), kForest.hills, 12)) hillsAt = hx;
+    EXPECT_GE(hillsAt, 0) << "hills along row " << fit.y(754);
     expectColourNear(pixelAt(shot, x, fit.y(1019)), kForest.ground, 12, x, fit.y(1019), "ground");
     // the hero stands at 3/10 of the portrait design's width (230)
     for (const RPGWorldHeroProbe& probe : kHeroProbes) {

@@ -245,11 +245,11 @@ const std::set<std::string> kPending = {
     "bonus_subscribe", "bonus_install",
     // this title's classes
     // the mini game
-    "RPGPlayerDummy", "RPGEnemyLayer",
-    "RPGShopLayout", "RPGBottleControl",
+    "RPGPlayerDummy",
+    "RPGShopLayout",
     "RPGShopItem", "RPGCloudDust", "RPGItemWidget", "RPGLevel", "RPGExperience", "RPGPurse",
     "RPGSkillPoint", "RPGBossFighting", "RPGInventoryWidget", "RPGSpeechCloud",
-    "RPGMessageWidget", "RPGBoostControl", "RPGHealthControl", "RPGQuestWidget",
+    "RPGMessageWidget", "RPGQuestWidget",
     "RPGQuestControl", "RPGBadgeControl", "RPGBadgeControlNeedGetQuest",
     "tutorial_button_boost", "tutorial_button_heal", "tutorial_button_inventory",
     "tutorial_button_inventory_attack", "tutorial_button_inventory_buy", "tutorial_button_bottle",

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the pictures of the mini game's world objects: forest and cave scenery, the chest
-(closed and open), the tavern, the three bottles and the soft shadow under objects; and the
+(closed and open), the tavern, the three bottles and the soft shadow under objects; the
+head-up display's boost, heal and bottle buttons with the cooldown bar (rpg/hud); and the
 scrolling strips of both levels (rpg/forest/strip_*.png, rpg/cave/strip_*.png: sky, hills or
 cave wall, ground), as wide as the widest landscape window and seamless from right to left. Flat
 colours with a dark outline, so that display tests can probe them. Standard library only.
@@ -126,6 +127,36 @@ def bottle(colour):
     return w, h, layered(w, h, neck, belly)
 
 
+HUD_SIZE = 88
+GREY = (120, 120, 128, 255)
+
+
+def hud_button(colour, symbol, symbol_colour):
+    """A round button of the head-up display with a symbol on it."""
+    n = HUD_SIZE
+    disc = shape(n, n, ellipse(n / 2.0, n / 2.0, n / 2.0 - 1, n / 2.0 - 1), colour)
+    mark = shape(n, n, symbol, symbol_colour)
+    return n, n, layered(n, n, mark, disc)
+
+
+def arrow():
+    """Pointing right, for the boost."""
+    n = HUD_SIZE
+    return lambda x, y: (24 <= x <= 44 and 36 <= y <= 52) or (44 <= x <= 66 and abs(y - n / 2.0) <= (66 - x))
+
+
+def cross():
+    return lambda x, y: (36 <= x <= 52 and 18 <= y <= 70) or (18 <= x <= 70 and 36 <= y <= 52)
+
+
+def flask():
+    return lambda x, y: (38 <= x <= 50 and 16 <= y <= 34) or ((x - 44) / 20.0) ** 2 + ((y - 52) / 20.0) ** 2 <= 1.0
+
+
+def bar(colour, width=HUD_SIZE, height=10):
+    return width, height, shape(width, height, box(0, 0, width, height), colour)
+
+
 def shadow():
     w, h = 64, 16
 
@@ -149,6 +180,17 @@ PICTURES = {
     "rpg/items/bottle_power.png": lambda: bottle((40, 90, 230, 255)),
     "rpg/items/bottle_empty.png": lambda: bottle((170, 170, 180, 255)),
     "rpg/shadow.png": shadow,
+    # the head-up display's buttons (the page "RPGGame"): boost, heal, the two bottles to buy,
+    # each with its disabled look, and the cooldown bar
+    "rpg/hud/boost.png": lambda: hud_button((250, 190, 40, 255), arrow(), (255, 255, 255, 255)),
+    "rpg/hud/boost_disabled.png": lambda: hud_button(GREY, arrow(), (190, 190, 195, 255)),
+    "rpg/hud/heal.png": lambda: hud_button((60, 180, 80, 255), cross(), (255, 255, 255, 255)),
+    "rpg/hud/heal_disabled.png": lambda: hud_button(GREY, cross(), (190, 190, 195, 255)),
+    "rpg/hud/bottle_health.png": lambda: hud_button((200, 50, 60, 255), flask(), (255, 235, 235, 255)),
+    "rpg/hud/bottle_power.png": lambda: hud_button((50, 90, 210, 255), flask(), (230, 235, 255, 255)),
+    "rpg/hud/bottle_disabled.png": lambda: hud_button(GREY, flask(), (190, 190, 195, 255)),
+    "rpg/hud/cooldown_bkg.png": lambda: bar((30, 30, 40, 255)),
+    "rpg/hud/cooldown_fill.png": lambda: bar((240, 240, 250, 255)),
 }
 
 STRIP_WIDTH = 1366

@@ -84,7 +84,7 @@ SHOP_ITEMS = [
 ]
 
 SETTINGS = {
-    "enemy_gen_cfg": {"delay": {"min": 10, "max": 15}},
+    "enemy_gen_cfg": {"delay": {"min": 4, "max": 7}},
     "dustshake": {"timeout": 40, "duration": 0, "xmin": -3, "xmax": 3, "ymin": -2, "ymax": 2},
     "bossshake": {"timeout": 30, "duration": 450, "xmin": -8, "xmax": 8, "ymin": -6, "ymax": 6},
     "skillpoints": {"level": 2},
@@ -198,9 +198,9 @@ def database():
     lines.append(image_item("tavern", "item", "RPGItemTavern", "rpg/items/tavern.png", 4, 1, 0,
                             {"price": 10, "recovery": {"power": 5, "health": 5}}))
     lines.append(image_item("health", "item", "RPGItemGameBottle", "rpg/items/bottle_health.png", 4, 1, 6,
-                            {"bottle": 2, "type": "health", "chance": 30, "level_offset": 2}))
+                            {"bottle": 2, "type": "health", "chance": 30, "level_offset": 2, "price": 8}))
     lines.append(image_item("power", "item", "RPGItemGameBottle", "rpg/items/bottle_power.png", 4, 1, 6,
-                            {"bottle": 1, "type": "mana", "chance": 30, "level_offset": 2}))
+                            {"bottle": 1, "type": "mana", "chance": 30, "level_offset": 2, "price": 8}))
     lines.append(image_item("empty_bottle", "item", "RPGItemEmptyBottle", "rpg/items/bottle_empty.png", 4, 1, 6,
                             {}))
     for level, pieces in SCENERY.items():
@@ -223,7 +223,8 @@ def database():
             lines.append('      <Object id="%s" chance="%s"/>' % (member, weight))
         lines.append("    </Set>")
 
-    object_set("enemies", 0, [(e[0], 3 if e[1] < 2 else 2) for e in ENEMIES])
+    # the enemy layer draws a set by these chances: mostly enemies, now and then an item walks in
+    object_set("enemies", 3, [(e[0], 3 if e[1] < 2 else 2) for e in ENEMIES])
     object_set("bosses", 0, [(b[0], 1) for b in BOSSES])
     object_set("items", 1, [("chest", 3), ("tavern", 1), ("mistress", 1), ("health", 2), ("power", 2)])
     for level, pieces in SCENERY.items():
@@ -261,11 +262,12 @@ def level(name, width, top):
     lines.append('  <RectWidget name="blackener" x="0" y="0" width="%d" height="768" color="B4000000" '
                  'visible="0" z="5000"/>' % width)
     lines.append("  <Layers>")
-    lines.append('    <RPGGenerateLayer id="scenery" zone="0 440 %d 150" z="100" group="8" set1="scenery_%s" '
-                 'fill="25" fill_lenght="15"/>' % (width, name))
-    lines.append('    <RPGHorizontalGenerateLayer id="road" zone="0 %d %d 40" z="%d" group="4" set1="items" '
-                 'fill="6" fill_lenght="6"/>' % (ROAD_Y, width, ROAD_Y))
-    lines.append('    <RPGEnemyLayer id="enemies" zone="0 %d %d 40" z="%d"/>' % (ROAD_Y, width, ROAD_Y))
+    # scenery stays behind the hero (z up to 590 against his 620), the road's items too (619 at most)
+    lines.append('    <RPGGenerateLayer id="scenery" zone="0 440 %d 150" z="0" group="8" set1="scenery_%s" '
+                 'fill="40" fill_lenght="20"/>' % (width, name))
+    lines.append('    <RPGHorizontalGenerateLayer id="road" zone="0 %d %d 40" z="-1" group="4" set1="items" '
+                 'fill="6" fill_lenght="6"/>' % (ROAD_Y, width))
+    lines.append('    <RPGEnemyLayer id="enemies" zone="0 %d %d 40" z="%d" group="6"/>' % (ROAD_Y, width, ROAD_Y))
     lines.append("  </Layers>")
     lines.append("</World>")
     return "\n".join(lines) + "\n"
