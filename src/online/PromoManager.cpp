@@ -182,7 +182,13 @@ std::string PromoManager::readSettings() const {
 
 void PromoManager::reload() {
     applyPromoJson(readSettings(), false);
-    if (client_) client_->addUrl(requestUrl_, this, kMaxAnswerBytes);
+    if (!client_) return;
+    // the request is signed like the game server's; without the shared secret it is not sent
+    if (requestUrl_.find("&sig=") == std::string::npos) {
+        ofLog(OF_NOTICE, "promotions: no shared secret is set; the promotion server is not asked");
+        return;
+    }
+    client_->addUrl(requestUrl_, this, kMaxAnswerBytes);
 }
 
 void PromoManager::onResponse(ofxHttpResponse& response) {
@@ -398,6 +404,10 @@ std::string PromoManager::promoStatisticText(const std::string& link, const Prom
 
 void PromoManager::sendPromoStatistic(const std::string& link, const PromoTarget* target,
                                       const std::string& name) {
+    if (statisticSink_) {
+        statisticSink_(name, promoStatisticText(link, target));
+        return;
+    }
     Application* app = Application::instance();
     StatisticsManager* stats = app ? StatisticsModule::managerOf(*app) : nullptr;
     if (stats) stats->sendStat(name, promoStatisticText(link, target));

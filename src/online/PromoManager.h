@@ -16,6 +16,7 @@
 // ".." step, a file name with a slash or back slash, an absolute path, or a file name whose
 // extension is not a picture or video one (.png .jpg .jpeg .webm .ogv) gives no content.
 // Files come over https only (http only from the loopback address, for the test peer).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -200,12 +201,19 @@ public:
     bool hasPending() const { return hasPending_; }
 
     void addOperator(PromoOperator* op) { operators_.push_back(op); }
+    // An operator that goes before the manager takes itself off (the process-wide ones never do).
+    void removeOperator(PromoOperator* op) {
+        operators_.erase(std::remove(operators_.begin(), operators_.end(), op), operators_.end());
+    }
     void notifyOperators();
 
     // "link=" + encoded link, then the target's four fields; sent as the statistic's amount.
     static std::string promoStatisticText(const std::string& link, const PromoTarget* target);
     void sendPromoStatistic(const std::string& link, const PromoTarget* target,
                             const std::string& name);
+    // Where statistics go (null: the application's statistics manager); tests record them.
+    using StatisticSink = std::function<void(const std::string& name, const std::string& amount)>;
+    void setStatisticSink(StatisticSink sink) { statisticSink_ = std::move(sink); }
 
     static std::string localResourcePath(int32_t id, int32_t version, const std::string& filename);
     // Whether a server path and file name may name a cache file.
@@ -246,4 +254,5 @@ private:
     class ofxHttpUtils* client_ = nullptr;
     std::mutex posterLock_;
     std::function<void(std::function<void()>)> poster_;
+    StatisticSink statisticSink_;
 };
