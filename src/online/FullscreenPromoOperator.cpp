@@ -237,7 +237,9 @@ bool FullscreenPromoOperator::showPromo() {
     Application* app = Application::instance();
     if (!app) return false;
     JMessageBox* box = app->getMessageBoxManager().acquire(kLayout);
-    app->presentMessageBox(box, this, 0, std::string(), std::string(), std::string());
+    // the middle button's text is the layout's own key: the box writes its button texts over
+    // the layout's, an empty one included
+    app->presentMessageBox(box, this, 0, kButtonText, std::string(), std::string());
     return false;
 }
 

@@ -58,6 +58,7 @@ public:
     static constexpr const char* kGameNameKey = "name_last_show_promo_after_reaction";
     static constexpr const char* kReactionEvent = "event_return_to_game_from_reaction";
     static constexpr int kClickResult = 2;
+    static constexpr const char* kButtonText = "FULLSCREEN_PROMO_OPEN";
 
     // The one operator, made on first use (after the promotion client) and kept until exit.
     static FullscreenPromoOperator& instance();
