@@ -1,16 +1,22 @@
-// The full-screen promotion's stand-in: one object, made on first use, that the game flow's
-// promotion after a completed quest reaches once it is installed, and that offers nothing.
+// The full-screen promotion: the one operator the game flow reaches after a completed quest,
+// the reaction trigger's countdown, the stored turn order, the box's callbacks and the video
+// events.
 #include "online/FullscreenPromoOperator.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameWorld.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "gui/Command.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "online/PromoManager.h"
+#include "platform/linux/FileOps.h"
 #include "playfield/PlayfieldClasses.h"
 
 namespace {
@@ -70,8 +76,224 @@ TEST_F(FullscreenPromoOperatorTest, TheGameFlowOffersThePromotionThroughTheOneOp
         EXPECT_TRUE(flow->getCurrentGame()->isCompleted());
         EXPECT_EQ(promotions.offerCount(), c.offers);
     }
-    // no promotion is ever due in this build: nothing is shown
+    // showing never answers true (the box comes later, from the queue)
     EXPECT_FALSE(promotions.showPromo());
+}
+
+
+std::string fullscreenPromoCampaign(int id, int vertical, int horizontal, bool withFiles = true) {
+    const std::string path = "https://127.0.0.1:8443/c" + std::to_string(id) + "/";
+    std::string content =
+        "{\"type\":\"url\",\"name\":\"promo_link\",\"url\":\"https://games.test/" + std::to_string(id) +
+        "\",\"platform\":\"linux\"},{\"type\":\"text\",\"name\":\"body\",\"text\":\"Play " +
+        std::to_string(id) + "\"}";
+    if (withFiles)
+        content += ",{\"type\":\"file\",\"name\":\"fullscreen_promo_background_image\",\"path\":\"" + path +
+                   "\",\"filename\":\"bg.png\",\"version\":1},{\"type\":\"file\",\"name\":"
+                   "\"fullscreen_promo_logo_image\",\"path\":\"" + path +
+                   "\",\"filename\":\"logo.png\",\"version\":1}";
+    return "{\"id\":" + std::to_string(id) + ",\"promo_type\":\"fullscreen\",\"vertical_priority\":" +
+           std::to_string(vertical) + ",\"horizontal_priority\":" + std::to_string(horizontal) +
+           ",\"content\":[" + content + "]}";
+}
+
+class FullscreenPromoCampaignTest : public FullscreenPromoOperatorTest {
+protected:
+    void SetUp() override {
+        FullscreenPromoOperatorTest::SetUp();
+        promos.reset(new PromoManager(dir.path(), "https://promo.test/api/?cmd=get_promo&"));
+        promos->setStatisticSink([this](const std::string& name, const std::string& amount) {
+            stats.push_back(name + " " + amount);
+        });
+    }
+    void TearDown() override {
+        promotions.reset();
+        promos.reset();
+        FullscreenPromoOperatorTest::TearDown();
+    }
+    // Answers with the campaigns; the files of those with files are in the cache.
+    void answer(const std::vector<std::string>& campaigns) {
+        std::string text = "{\"promo\":[";
+        for (std::size_t i = 0; i < campaigns.size(); ++i) text += (i ? "," : "") + campaigns[i];
+        promos->applyServerAnswer(200, text + "]}");
+        for (Promo* promo : promos->getPromos("fullscreen"))
+            for (const auto& file : promo->contents) dir.write(file->getLocalPath(), "png");
+    }
+    // The game's package is open (the trigger counts only there) and it is the current one.
+    void playIn(const char* game) {
+        flow->setCurrentGame(game);
+        flow->getCurrentGame()->unlock();
+    }
+    void makeOperator() {
+        promotions.reset(new FullscreenPromoOperator(*promos, &settings));
+        promotions->setBoxPresenter([this](FullscreenPromoOperator& op) {
+            shownIds.push_back(op.currentItem() ? op.currentItem()->promo->id : -1);
+        });
+        promotions->setLinkOpener([this](const std::string& link) { opened.push_back(link); });
+    }
+    std::vector<int> turnOrder() const {
+        std::vector<int> out;
+        for (const auto& item : promotions->items()) out.push_back(item->promo->id);
+        return out;
+    }
+    // settings of their own: the process-wide operator hears the same events
+    Config& config() { return settings; }
+    // Returns from the reaction page; true when a box was asked for.
+    bool returnFromReaction() {
+        const std::size_t before = shownIds.size();
+        EventDispatcher::instance().post(FullscreenPromoOperator::kReactionEvent, this);
+        if (shownIds.size() == before) return false;
+        promotions->dialogClosed(nullptr, 0);
+        return true;
+    }
+
+    Config settings;
+    std::unique_ptr<PromoManager> promos;
+    std::unique_ptr<FullscreenPromoOperator> promotions;
+    std::vector<std::string> stats;
+    std::vector<int> shownIds;
+    std::vector<std::string> opened;
+};
+
+TEST_F(FullscreenPromoCampaignTest, TheReactionTriggerShowsAtEveryNthReturnWithinOneGame) {
+    answer({fullscreenPromoCampaign(1, 1, 1)});
+    makeOperator();
+    struct Case {
+        uint32_t period;
+        int returns;
+        std::vector<int> shownAt;
+    } cases[] = {
+        {3, 10, {4, 7, 10}},
+        {1, 4, {2, 3, 4}},
+        {0, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        config().setUInt(FullscreenPromoOperator::kPeriodKey, c.period);
+        config().setString(FullscreenPromoOperator::kGameNameKey, "another game");
+        playIn("main");
+        std::vector<int> shownAt;
+        for (int r = 1; r <= c.returns; ++r)
+            if (returnFromReaction()) shownAt.push_back(r);
+        EXPECT_EQ(shownAt, c.shownAt);
+    }
+    // switching games starts the countdown again without a box
+    config().setUInt(FullscreenPromoOperator::kPeriodKey, 2);
+    config().setUInt(FullscreenPromoOperator::kCountdownKey, 0);
+    playIn("quest");
+    EXPECT_FALSE(returnFromReaction());
+    EXPECT_EQ(config().getUInt(FullscreenPromoOperator::kCountdownKey), 1u);
+    // a countdown of 5 with the period lowered to 2 becomes 1
+    config().setUInt(FullscreenPromoOperator::kCountdownKey, 5);
+    EXPECT_FALSE(returnFromReaction());
+    EXPECT_EQ(config().getUInt(FullscreenPromoOperator::kCountdownKey), 1u);
+    EXPECT_EQ(stats.front(), "promo_2_0_fullscreen_promo_shown link=https%3A%2F%2Fgames.test%2F1"
+                             "&promo_target_platform=linux&promo_target_store=&promo_target_gameType="
+                             "&promo_target_gameID=");
+}
+
+TEST_F(FullscreenPromoCampaignTest, WithNoReadyItemTheCountdownStaysAtZeroAndTheNextReturnTriesAgain) {
+    answer({fullscreenPromoCampaign(1, 1, 1, false)});
+    makeOperator();
+    config().setUInt(FullscreenPromoOperator::kPeriodKey, 2);
+    config().setString(FullscreenPromoOperator::kGameNameKey, "main");
+    config().setUInt(FullscreenPromoOperator::kCountdownKey, 0);
+    playIn("main");
+    EXPECT_FALSE(returnFromReaction());
+    EXPECT_EQ(config().getUInt(FullscreenPromoOperator::kCountdownKey), 0u);
+    EXPECT_TRUE(stats.empty());
+    answer({fullscreenPromoCampaign(1, 1, 1)});
+    EXPECT_TRUE(returnFromReaction());
+}
+
+TEST_F(FullscreenPromoCampaignTest, TheStoredTurnOrderHoldsAndNewCampaignsFollowIt) {
+    const std::string playlist = "fullscreen_promo_playlist.xml";
+    const std::string stored = "<FullscreenPromoPlaylist><PromoItem id=\"7\" verticalPriority=\"1\" "
+                               "horizontalPriority=\"1\"/><PromoItem id=\"9\" verticalPriority=\"1\" "
+                               "horizontalPriority=\"1\"/></FullscreenPromoPlaylist>";
+    struct Case {
+        const char* what;
+        std::vector<std::string> campaigns;
+        std::vector<int> order;
+    } cases[] = {
+        // 12 is new: it follows the stored order and takes its turns
+        {"new campaign", {fullscreenPromoCampaign(12, 9, 1), fullscreenPromoCampaign(9, 1, 1),
+                          fullscreenPromoCampaign(7, 1, 1)}, {7, 9, 12}},
+        // the first entry names no campaign: ordered afresh by vertical priority
+        {"first entry gone", {fullscreenPromoCampaign(9, 1, 1), fullscreenPromoCampaign(12, 5, 1)}, {12, 9}},
+        {"priority changed", {fullscreenPromoCampaign(7, 1, 1), fullscreenPromoCampaign(9, 4, 1)}, {9, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write(playlist, stored);
+        answer(c.campaigns);
+        makeOperator();
+        EXPECT_EQ(turnOrder(), c.order);
+        promotions.reset();
+    }
+    // the rewritten order is read back at the next start
+    dir.write(playlist, stored);
+    answer({fullscreenPromoCampaign(12, 1, 1), fullscreenPromoCampaign(9, 1, 1), fullscreenPromoCampaign(7, 1, 1)});
+    makeOperator();
+    ASSERT_TRUE(promotions->showPromo() == false && shownIds.size() == 1u);
+    EXPECT_EQ(shownIds[0], 7);
+    promotions->dialogClosed(nullptr, 1);
+    EXPECT_EQ(turnOrder(), (std::vector<int>{9, 12, 7}));
+    promotions.reset();
+    makeOperator();
+    EXPECT_EQ(turnOrder(), (std::vector<int>{9, 12, 7}));
+    EXPECT_NE(dir.read(playlist).find("\t<PromoItem id=\"9\" verticalPriority=\"1\" horizontalPriority=\"1\" />"),
+              std::string::npos);
+}
+
+TEST_F(FullscreenPromoCampaignTest, OnlyTheMiddleButtonSendsTheClickAndOpensTheLink) {
+    answer({fullscreenPromoCampaign(1, 2, 1), fullscreenPromoCampaign(2, 1, 1)});
+    makeOperator();
+    for (int result : {0, 1, 3, 2}) {
+        SCOPED_TRACE(result);
+        stats.clear();
+        opened.clear();
+        promotions->showPromo();
+        const int shown = shownIds.back();
+        promotions->dialogShown(nullptr, 0);
+        EXPECT_EQ(promos->holdCount(), 1);
+        promotions->dialogClosed(nullptr, result);
+        EXPECT_EQ(promos->holdCount(), 0);
+        EXPECT_EQ(turnOrder().back(), shown);
+        const bool click = result == FullscreenPromoOperator::kClickResult;
+        EXPECT_EQ(opened, click ? std::vector<std::string>{"https://games.test/" + std::to_string(shown)}
+                                : std::vector<std::string>{});
+        ASSERT_EQ(stats.size(), click ? 2u : 1u);
+        if (click) EXPECT_EQ(stats[1].rfind("promo_2_0_fullscreen_promo_click link=", 0), 0u);
+    }
+}
+
+TEST_F(FullscreenPromoCampaignTest, AVideoPlayerReportsStartedAndWatchedButNotAnEarlyClose) {
+    answer({fullscreenPromoCampaign(1, 1, 1)});
+    makeOperator();
+    struct Case {
+        const char* event;
+        const char* stat;
+    } cases[] = {
+        {"event_video_playback_started", "promo_2_0_fullscreen_promo_video_started"},
+        {"event_video_playback_ended", "promo_2_0_fullscreen_promo_video_watched"},
+        {"event_video_playback_closed", nullptr},
+    };
+    promotions->showPromo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        stats.clear();
+        Event event(c.event, nullptr);
+        EXPECT_FALSE(promotions->onEvent(&event));
+        ASSERT_EQ(stats.size(), c.stat ? 1u : 0u);
+        if (c.stat) EXPECT_EQ(stats[0].substr(0, stats[0].find(' ')), c.stat);
+    }
+    // without a box on screen nothing is sent
+    promotions->dialogClosed(nullptr, 0);
+    stats.clear();
+    Event started("event_video_playback_started", nullptr);
+    promotions->onEvent(&started);
+    EXPECT_TRUE(stats.empty());
 }
 
 }  // namespace
