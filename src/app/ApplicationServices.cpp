@@ -224,6 +224,8 @@ bool Application::isRemotelySettableKey(const std::string& key) {
         "social_net_reward_mana_total", "social_net_reward_mana_temp",
         // the server may not send the game to another server
         "game_server_stats_address", "game_server_config_address",
+        // nor the saves to another table store
+        "social_net_cloud_address",
     };
     for (const char* own : kPlayerKeys)
         if (key == own) return false;

@@ -491,7 +491,7 @@ TEST_F(ApplicationCommands, SettableKeys) {
         EXPECT_TRUE(Application::isRemotelySettableKey(key)) << key;
     for (const char* key : {"options_pin_code", "options_kids_safe", "local_pincode_reset", "initgame_params_gold",
                             "initgame_params_mana_buy", "chest_last_time_shown", "social_net_push_token",
-                            "social_net_cloud_sas_testDebugSaves", "inapp_made", ""})
+                            "social_net_cloud_sas_testDebugSaves", "social_net_cloud_address", "inapp_made", ""})
         EXPECT_FALSE(Application::isRemotelySettableKey(key)) << key;
 }
 
