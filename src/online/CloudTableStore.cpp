@@ -9,6 +9,7 @@
 
 #include "ofxHttpTypes.h"
 #include "ofxHttpUtils.h"
+#include "utils/Base64.h"
 
 namespace cloudstore {
 
@@ -231,6 +232,80 @@ Entity parseEntity(const std::string& body) {
         entity.archive += cloudText(piece);
     }
     return entity;
+}
+
+DownloadOutcome readDownloadAnswer(int status, const std::string& body) {
+    using Kind = DownloadOutcome::Kind;
+    DownloadOutcome out;
+    const std::string code = std::to_string(status);
+    auto noCloudSave = [&out]() {
+        out.kind = Kind::NoCloudSave;
+        out.statistics.emplace_back("STAT_CLOUD_UPLOAD_AUTO", "initial_upload");
+        out.comparison = true;
+        out.progress = out.quests = out.puzzles = 0;
+    };
+    auto parsingError = [&out, &code]() {
+        out.statistics.emplace_back("STAT_CLOUD_DOWNLOAD_FAIL", code + "_response_parsing_error");
+        // behind a comparison dialog already up no box follows
+        if (!out.comparison) {
+            out.kind = Kind::ParsingError;
+            out.box = 3;
+        }
+    };
+    if (status == 404) {
+        noCloudSave();
+        return out;
+    }
+    if (status < 200 || status > 299) {
+        out.statistics.emplace_back("STAT_CLOUD_DOWNLOAD_FAIL", code);
+        out.box = 3;
+        return out;
+    }
+    if (body.empty()) {
+        out.kind = Kind::EmptyBody;
+        out.statistics.emplace_back("STAT_CLOUD_DOWNLOAD_FAIL", code + "_empty_response_body");
+        return out;
+    }
+    Entity entity = parseEntity(body);
+    if (!entity.parsed) {
+        parsingError();
+        return out;
+    }
+    if (!entity.hasSave) {
+        noCloudSave();
+        parsingError();
+        return out;
+    }
+    std::string archive = entity.progress != 0 ? base64Decode(entity.archive) : std::string();
+    if (archive.empty()) {
+        parsingError();
+        return out;
+    }
+    out.kind = Kind::Downloaded;
+    out.statistics.emplace_back("STAT_CLOUD_DOWNLOAD_SUCCESS", code);
+    out.comparison = true;
+    out.progress = entity.progress;
+    out.quests = entity.quests;
+    out.puzzles = entity.puzzles;
+    out.archive = std::move(archive);
+    return out;
+}
+
+UploadOutcome readUploadAnswer(int status) {
+    UploadOutcome out;
+    out.parameter = std::to_string(status);
+    const bool ok = status >= 200 && status <= 299;
+    out.statistic = ok ? "STAT_CLOUD_UPLOAD_SUCCESS" : "STAT_CLOUD_UPLOAD_FAIL";
+    out.box = ok ? 1 : 2;
+    return out;
+}
+
+std::string makeUploadProperties(const Keys& keys, const std::string& version, int progress, int quests,
+                                 int puzzles, const std::string& base64Archive, const std::string& platform) {
+    return makeKeyProperties(keys, version) + "<d:progress>" + std::to_string(progress) + "</d:progress>" +
+           "<d:quests>" + std::to_string(quests) + "</d:quests>" + "<d:puzzles>" + std::to_string(puzzles) +
+           "</d:puzzles>" + makeSaveChunks(base64Archive) + "<d:platform>" + escapeXml(platform) +
+           "</d:platform>";
 }
 
 int parseDigitsAsInt(const std::string& text) {

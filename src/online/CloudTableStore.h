@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ofxHttpUtils;
@@ -84,6 +85,43 @@ struct Entity {
     std::string platform;
 };
 Entity parseEntity(const std::string& body);
+
+// What an answer to a download means. Statistics are (name, parameter) in the order they are
+// posted; box is the message box's tag (-1: none); with comparison the comparison dialog is
+// shown with the cloud record (progress, quests, puzzles).
+struct DownloadOutcome {
+    enum class Kind { NoCloudSave, Failed, EmptyBody, ParsingError, Downloaded };
+    Kind kind = Kind::Failed;
+    std::vector<std::pair<std::string, std::string>> statistics;
+    int box = -1;
+    bool comparison = false;
+    int progress = 0, quests = 0, puzzles = 0;
+    std::string archive;  // the decoded zip bytes (Downloaded only)
+};
+// status: the answer's status (418 for a failed connection); body: its body.
+//  404                         no cloud save: "STAT_CLOUD_UPLOAD_AUTO", comparison with 0, 0, 0
+//  other non-2xx               "STAT_CLOUD_DOWNLOAD_FAIL" <status>, box 3
+//  2xx, empty body             "STAT_CLOUD_DOWNLOAD_FAIL" <status>_empty_response_body, no box
+//  no progress, progress 0, an archive that does not decode
+//                              "STAT_CLOUD_DOWNLOAD_FAIL" <status>_response_parsing_error, box 3
+//  no "d:save"                 as 404, then the parsing error's statistic (its box stays away
+//                              behind the comparison dialog)
+//  else                        "STAT_CLOUD_DOWNLOAD_SUCCESS" <status>, comparison with the record
+DownloadOutcome readDownloadAnswer(int status, const std::string& body);
+
+struct UploadOutcome {
+    std::string statistic;  // "STAT_CLOUD_UPLOAD_SUCCESS" or "STAT_CLOUD_UPLOAD_FAIL"
+    std::string parameter;  // the status
+    int box = 2;            // 1 success, 2 error
+};
+UploadOutcome readUploadAnswer(int status);
+
+// The largest entry the store takes and gives back (the setting's default).
+constexpr std::size_t kDefaultMaxEntryBytes = 1u << 20;
+// The properties of an upload: key properties, the three counts, the archive's pieces and
+// the platform.
+std::string makeUploadProperties(const Keys& keys, const std::string& version, int progress, int quests,
+                                 int puzzles, const std::string& base64Archive, const std::string& platform);
 
 // Only the decimal digits of the text, as an int (0 without digits; the largest int when
 // they do not fit).

@@ -470,3 +470,90 @@ TEST_F(CloudTableStoreLoopback, NothingIsSentWithoutAPlainAddressOrAQuery) {
     EXPECT_FALSE(send(cloudstore::Method::Get, "", none));
     EXPECT_EQ(peer.requestCount(), 0u);
 }
+
+TEST(CloudTableStore, DownloadAnswersChooseStatisticsBoxesAndTheDialog) {
+    using Kind = cloudstore::DownloadOutcome::Kind;
+    using Stats = std::vector<std::pair<std::string, std::string>>;
+    const std::string zip = "PK\x03\x04 zip bytes";
+    const std::string saved = cloudStoreEntryOf("<d:progress>12</d:progress><d:quests>3</d:quests>"
+                                                "<d:puzzles>1</d:puzzles><d:save>" + base64Encode(zip) +
+                                                "</d:save>");
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        Kind kind;
+        Stats statistics;
+        int box;
+        bool comparison;
+        int progress, quests, puzzles;
+    } cases[] = {
+        {"no entity", 404, "no such entity", Kind::NoCloudSave,
+         {{"STAT_CLOUD_UPLOAD_AUTO", "initial_upload"}}, -1, true, 0, 0, 0},
+        {"server error", 500, "down", Kind::Failed, {{"STAT_CLOUD_DOWNLOAD_FAIL", "500"}}, 3, false, 0, 0, 0},
+        {"refused", 403, "", Kind::Failed, {{"STAT_CLOUD_DOWNLOAD_FAIL", "403"}}, 3, false, 0, 0, 0},
+        {"no connection", 418, "", Kind::Failed, {{"STAT_CLOUD_DOWNLOAD_FAIL", "418"}}, 3, false, 0, 0, 0},
+        {"empty body", 200, "", Kind::EmptyBody, {{"STAT_CLOUD_DOWNLOAD_FAIL", "200_empty_response_body"}}, -1,
+         false, 0, 0, 0},
+        {"garbage", 200, "\x7f\x01<<garbage", Kind::ParsingError,
+         {{"STAT_CLOUD_DOWNLOAD_FAIL", "200_response_parsing_error"}}, 3, false, 0, 0, 0},
+        {"progress 0 with a save", 200,
+         cloudStoreEntryOf("<d:progress>0</d:progress><d:save>" + base64Encode(zip) + "</d:save>"),
+         Kind::ParsingError, {{"STAT_CLOUD_DOWNLOAD_FAIL", "200_response_parsing_error"}}, 3, false, 0, 0, 0},
+        {"a save that does not decode", 200, cloudStoreEntryOf("<d:progress>4</d:progress><d:save>!!</d:save>"),
+         Kind::ParsingError, {{"STAT_CLOUD_DOWNLOAD_FAIL", "200_response_parsing_error"}}, 3, false, 0, 0, 0},
+        {"no save", 200, cloudStoreEntryOf("<d:progress>4</d:progress>"), Kind::NoCloudSave,
+         {{"STAT_CLOUD_UPLOAD_AUTO", "initial_upload"}, {"STAT_CLOUD_DOWNLOAD_FAIL", "200_response_parsing_error"}},
+         -1, true, 0, 0, 0},
+        {"a save", 200, saved, Kind::Downloaded, {{"STAT_CLOUD_DOWNLOAD_SUCCESS", "200"}}, -1, true, 12, 3, 1},
+    };
+    for (const auto& c : cases) {
+        cloudstore::DownloadOutcome out = cloudstore::readDownloadAnswer(c.status, c.body);
+        EXPECT_EQ(out.kind, c.kind) << c.name;
+        EXPECT_EQ(out.statistics, c.statistics) << c.name;
+        EXPECT_EQ(out.box, c.box) << c.name;
+        EXPECT_EQ(out.comparison, c.comparison) << c.name;
+        if (c.comparison) {
+            EXPECT_EQ(out.progress, c.progress) << c.name;
+            EXPECT_EQ(out.quests, c.quests) << c.name;
+            EXPECT_EQ(out.puzzles, c.puzzles) << c.name;
+        }
+        EXPECT_EQ(out.archive, c.kind == Kind::Downloaded ? zip : std::string()) << c.name;
+    }
+
+    struct UploadCase {
+        int status;
+        const char* statistic;
+        int box;
+    } uploads[] = {{204, "STAT_CLOUD_UPLOAD_SUCCESS", 1}, {201, "STAT_CLOUD_UPLOAD_SUCCESS", 1},
+                   {413, "STAT_CLOUD_UPLOAD_FAIL", 2}, {418, "STAT_CLOUD_UPLOAD_FAIL", 2},
+                   {302, "STAT_CLOUD_UPLOAD_FAIL", 2}};
+    for (const auto& u : uploads) {
+        cloudstore::UploadOutcome out = cloudstore::readUploadAnswer(u.status);
+        EXPECT_EQ(out.statistic, u.statistic) << u.status;
+        EXPECT_EQ(out.parameter, std::to_string(u.status));
+        EXPECT_EQ(out.box, u.box) << u.status;
+    }
+}
+
+TEST_F(CloudTableStoreLoopback, AnUploadsPropertiesReadBackAsItsRecord) {
+    const std::string zip(5000, 'z');
+    const std::string entry = cloudstore::makeEntry(
+        address.hostHeader(), path,
+        cloudstore::makeUploadProperties(cloudstore::keysForUserId("1234567"), "2.0", 7, 2, -1,
+                                         base64Encode(zip), "PC"));
+    EXPECT_LT(entry.size(), cloudstore::kDefaultMaxEntryBytes);
+    CloudStoreRecorder put, get;
+    ASSERT_TRUE(send(cloudstore::Method::Put, entry, put));
+    ASSERT_TRUE(put.waitFor(1));
+    EXPECT_EQ(cloudstore::readUploadAnswer(put.last().status).box, 1);
+    ASSERT_TRUE(send(cloudstore::Method::Get, "", get));
+    ASSERT_TRUE(get.waitFor(1));
+    cloudstore::DownloadOutcome out = cloudstore::readDownloadAnswer(get.last().status, get.last().body);
+    EXPECT_EQ(out.kind, cloudstore::DownloadOutcome::Kind::Downloaded);
+    EXPECT_EQ(out.progress, 7);
+    EXPECT_EQ(out.quests, 2);
+    EXPECT_EQ(out.puzzles, -1);
+    EXPECT_EQ(out.archive, zip);
+    EXPECT_EQ(cloudstore::parseEntity(get.last().body).platform, "PC");
+}
