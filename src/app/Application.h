@@ -436,12 +436,14 @@ public:
     void setRemoteNotificationReceiver(RemoteNotificationReceiver* receiver);
     RemoteNotificationReceiver* getRemoteNotificationReceiver() const { return remoteNotificationReceiver_; }
 
-    // Cloud saves: the named save files (".xml", ".json"; ".txt" only with textFiles) packed
-    // into a zip archive held in memory; empty when no archive could be made.
+    // Cloud saves: the named save files ("<stem>_save.xml", "<stem>_save_<part>.json" and the
+    // like; ".txt" only with textFiles) packed into a zip archive held in memory; empty when
+    // no archive could be made. Other files (purchases, statistics, settings) never go in.
     std::string packSaveFiles(const std::vector<std::string>& names, bool textFiles);
-    // Writes the archive's files into the writable folder: only bare save names, sizes
-    // capped, each file replaced atomically; an archive with any bad entry writes nothing.
-    // True when every file was written.
+    // Writes the archive's save files into the writable folder (other entries are left out):
+    // sizes capped, each file replaced atomically; an archive with an entry that is no bare
+    // name writes nothing, and when a write fails the files written before it get their old
+    // content back. True when every save file was written (false for none).
     bool unpackSaveFiles(const void* bytes, std::size_t size);
 
     // TimerListener: the reward timer.

@@ -2,6 +2,11 @@
 // server (remote configuration, banners), configuration questions, links, play sessions,
 // notification payloads, cloud-save packing and the purchase event.
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -40,9 +45,28 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 
 // What a save archive may hold: the kinds of file packSaveFiles puts in.
+// A save file of the game: "<stem>_save.<ext>" or "<stem>_save_<part>.<ext>" (the saves the
+// packages name, opened elements, notifications, achievements, the mini games), of letters,
+// digits and "_". Purchases, statistics, settings, offers, tokens and the like are no saves:
+// cloud saves neither carry nor restore them.
 bool isSaveFileName(const std::string& name, bool textFiles) {
     if (name.size() < 5) return false;
-    return endsWith(name, ".xml") || endsWith(name, ".json") || (textFiles && endsWith(name, ".txt"));
+    std::string stem;
+    if (endsWith(name, ".xml")) {
+        stem = name.substr(0, name.size() - 4);
+    } else if (endsWith(name, ".json")) {
+        stem = name.substr(0, name.size() - 5);
+    } else if (textFiles && endsWith(name, ".txt")) {
+        stem = name.substr(0, name.size() - 4);
+    } else {
+        return false;
+    }
+    for (char c : stem)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    const std::size_t mark = stem.rfind("_save");
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string rest = stem.substr(mark + 5);
+    return rest.empty() || (rest.size() > 1 && rest[0] == '_' && rest.find('_', 1) == std::string::npos);
 }
 
 // The characters of a key the game server may send: ASCII letters, digits, "_", "." and "-"
@@ -225,6 +249,8 @@ bool Application::isRemotelySettableKey(const std::string& key) {
         "game_server_stats_address", "game_server_config_address",
         // nor the promotions to another promotion server
         "promo_server_address",
+        // nor the saves to another table store
+        "social_net_cloud_address",
     };
     for (const char* own : kPlayerKeys)
         if (key == own) return false;
@@ -413,22 +439,59 @@ bool Application::unpackSaveFiles(const void* bytes, std::size_t size) {
         ofLog(OF_ERROR, "cloud save refused: %s", reason.c_str());
         return false;
     }
-    // every entry is checked before the first file is written
-    for (const ZipEntry& entry : entries) {
-        if (!isSaveFileName(entry.name, true)) {
-            ofLog(OF_ERROR, "cloud save refused: %s is no save file", entry.name.c_str());
-            return false;
-        }
+    // (the reader refuses the whole archive for an entry that is no bare name); entries that
+    // are no save files are left out: an archive never replaces purchases or settings
+    std::vector<ZipEntry> saves;
+    for (ZipEntry& entry : entries) {
+        if (isSaveFileName(entry.name, true))
+            saves.push_back(std::move(entry));
+        else
+            ofLog(OF_WARNING, "cloud save: %s is no save file, left out", entry.name.c_str());
     }
-    bool all = true;
+    entries.swap(saves);
+    if (entries.empty()) return false;
+    // all or nothing: the saves being replaced are kept aside and put back when a write fails
+    struct Kept {
+        std::string path;
+        bool existed = false;
+        std::string bytes;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(entries.size());
     for (const ZipEntry& entry : entries) {
+        Kept old;
+        old.path = documentPath(entry.name);
+        std::error_code code;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(old.path, code);
+        if (std::filesystem::exists(status)) {
+            bool read = std::filesystem::is_regular_file(status);
+            if (read) {
+                std::ifstream in(old.path, std::ios::binary);
+                std::ostringstream bytes;
+                read = in && (bytes << in.rdbuf()) && !in.bad();
+                old.bytes = bytes.str();
+            }
+            if (!read) {
+                ofLog(OF_ERROR, "cloud save refused: %s could not be kept aside", entry.name.c_str());
+                return false;
+            }
+            old.existed = true;
+        }
+        kept.push_back(std::move(old));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         std::string error;
-        if (!writeFileAtomically(documentPath(entry.name), entry.bytes, &error)) {
-            ofLog(OF_ERROR, "cloud save: %s not written: %s", entry.name.c_str(), error.c_str());
-            all = false;
+        if (writeFileAtomically(kept[i].path, entries[i].bytes, &error)) continue;
+        ofLog(OF_ERROR, "cloud save: %s not written: %s", entries[i].name.c_str(), error.c_str());
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kept[j].existed)
+                writeFileAtomically(kept[j].path, kept[j].bytes, &error);
+            else
+                std::remove(kept[j].path.c_str());
         }
+        return false;
     }
-    return all;
+    return true;
 }
 
 // --- the purchase event --------------------------------------------------------------------------

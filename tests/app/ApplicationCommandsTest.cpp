@@ -492,7 +492,8 @@ TEST_F(ApplicationCommands, SettableKeys) {
         EXPECT_TRUE(Application::isRemotelySettableKey(key)) << key;
     for (const char* key : {"options_pin_code", "options_kids_safe", "local_pincode_reset", "initgame_params_gold",
                             "initgame_params_mana_buy", "chest_last_time_shown", "social_net_push_token",
-                            "social_net_cloud_sas_testDebugSaves", "inapp_made", "promo_server_address", ""})
+                            "social_net_cloud_sas_testDebugSaves", "inapp_made", "promo_server_address",
+                            "social_net_cloud_address", ""})
         EXPECT_FALSE(Application::isRemotelySettableKey(key)) << key;
 }
 
@@ -569,11 +570,15 @@ std::string makeArchive(const std::vector<std::pair<std::string, std::string>>& 
 }  // namespace
 
 TEST_F(ApplicationCommands, SaveFilesPackAndUnpackBack) {
-    dir.write("docs/a.xml", "<a/>");
-    dir.write("docs/b.txt", "text");
-    dir.write("docs/save.json", std::string("{\"x\":1}\0bin", 11));
-    dir.write("docs/x.xm", "no");
-    const std::vector<std::string> names{"a.xml", "b.txt", "save.json", "x.xm", "missing.xml"};
+    dir.write("docs/a_save.xml", "<a/>");
+    dir.write("docs/b_save.txt", "text");
+    dir.write("docs/game_save_q1.json", std::string("{\"x\":1}\0bin", 11));
+    dir.write("docs/x_save.xm", "no");
+    dir.write("docs/purchases.xml", "<bought/>");
+    dir.write("docs/config.txt", "secret 1");
+    dir.write("docs/.xml", "<dot/>");
+    const std::vector<std::string> names{"a_save.xml", "b_save.txt", "game_save_q1.json", "x_save.xm",
+                                         "missing_save.xml", "purchases.xml", "config.txt", ".xml"};
     const std::string plain = app.packSaveFiles(names, false);
     const std::string withText = app.packSaveFiles(names, true);
     ASSERT_FALSE(plain.empty());
@@ -581,40 +586,116 @@ TEST_F(ApplicationCommands, SaveFilesPackAndUnpackBack) {
     std::vector<ZipEntry> entries;
     ASSERT_TRUE(readZipArchive(plain.data(), plain.size(), ZipLimits(), entries));
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].name, "a.xml");
-    EXPECT_EQ(entries[1].name, "save.json");
+    EXPECT_EQ(entries[0].name, "a_save.xml");
+    EXPECT_EQ(entries[1].name, "game_save_q1.json");
     ASSERT_TRUE(readZipArchive(withText.data(), withText.size(), ZipLimits(), entries));
     EXPECT_EQ(entries.size(), 3u);
 
     // overwrite, then unpack: the saved bytes come back exactly
-    dir.write("docs/a.xml", "changed");
-    dir.write("docs/save.json", "changed");
+    dir.write("docs/a_save.xml", "changed");
+    dir.write("docs/game_save_q1.json", "changed");
     EXPECT_TRUE(app.unpackSaveFiles(withText.data(), withText.size()));
-    EXPECT_EQ(readFileText(dir.path() + "/docs/a.xml"), "<a/>");
-    EXPECT_EQ(readFileText(dir.path() + "/docs/save.json"), std::string("{\"x\":1}\0bin", 11));
-    EXPECT_EQ(readFileText(dir.path() + "/docs/b.txt"), "text");
+    EXPECT_EQ(readFileText(dir.path() + "/docs/a_save.xml"), "<a/>");
+    EXPECT_EQ(readFileText(dir.path() + "/docs/game_save_q1.json"), std::string("{\"x\":1}\0bin", 11));
+    EXPECT_EQ(readFileText(dir.path() + "/docs/b_save.txt"), "text");
     EXPECT_FALSE(app.unpackSaveFiles(nullptr, 0));
+}
+
+TEST_F(ApplicationCommands, OnlySaveFileNamesCountAsSaves) {
+    struct Case {
+        const char* name;
+        bool plain;
+        bool withText;
+    } cases[] = {
+        {"opened_elements_save.xml", true, true},
+        {"quest_opened_elements_save.xml", true, true},
+        {"episode1_save.xml", true, true},
+        {"found_elements_save_q1.txt", false, true},
+        {"tetrix_save.txt", false, true},
+        {"profile_save.json", true, true},
+        {"purchases.xml", false, false},
+        {"statistics.xml", false, false},
+        {"config.txt", false, false},
+        {"auto_offers.xml", false, false},
+        {".xml", false, false},
+        {"_save.xml", false, false},
+        {"a_save_.xml", false, false},
+        {"a_save_b_c.xml", false, false},
+        {"a-save.xml", false, false},
+        {"a_save.xml.bak", false, false},
+        {"a_save.sh", false, false},
+    };
+    for (const auto& c : cases) {
+        dir.write(std::string("docs/") + c.name, "1");
+        std::vector<ZipEntry> entries;
+        const std::string plain = app.packSaveFiles({c.name}, false);
+        const std::string withText = app.packSaveFiles({c.name}, true);
+        EXPECT_EQ(readZipArchive(plain.data(), plain.size(), ZipLimits(), entries) && entries.size() == 1, c.plain)
+            << c.name;
+        EXPECT_EQ(readZipArchive(withText.data(), withText.size(), ZipLimits(), entries) && entries.size() == 1,
+                  c.withText)
+            << c.name;
+    }
 }
 
 TEST_F(ApplicationCommands, AnArchiveWithABadEntryWritesNothingAnywhere) {
     const std::string outside = dir.path() + "/outside.xml";
     const std::vector<std::vector<std::pair<std::string, std::string>>> archives = {
-        {{"good.xml", "1"}, {"../evil.xml", "2"}},
-        {{"good.xml", "1"}, {outside, "2"}},
-        {{"good.xml", "1"}, {"sub/evil.xml", "2"}},
-        {{"good.xml", "1"}, {"evil.sh", "2"}},
+        {{"good_save.xml", "1"}, {"../evil.xml", "2"}},
+        {{"good_save.xml", "1"}, {outside, "2"}},
+        {{"good_save.xml", "1"}, {"sub/evil.xml", "2"}},
+        {{"good_save.xml", "1"}, {"sub\\evil_save.xml", "2"}},
     };
     for (const auto& entries : archives) {
         const std::string bytes = makeArchive(entries);
         EXPECT_FALSE(app.unpackSaveFiles(bytes.data(), bytes.size())) << entries[1].first;
         struct stat info;
-        EXPECT_NE(stat((dir.path() + "/docs/good.xml").c_str(), &info), 0) << entries[1].first;
+        EXPECT_NE(stat((dir.path() + "/docs/good_save.xml").c_str(), &info), 0) << entries[1].first;
         EXPECT_NE(stat((dir.path() + "/evil.xml").c_str(), &info), 0);
         EXPECT_NE(stat(outside.c_str(), &info), 0);
-        EXPECT_NE(stat((dir.path() + "/docs/evil.sh").c_str(), &info), 0);
     }
     const std::string garbage = "PK\3\4 not really";
     EXPECT_FALSE(app.unpackSaveFiles(garbage.data(), garbage.size()));
+}
+
+TEST_F(ApplicationCommands, AnArchiveLeavesOutEverythingButSaves) {
+    dir.write("docs/purchases.xml", "<mine/>");
+    dir.write("docs/config.txt", "mine 1");
+    const std::string bytes = makeArchive({{"opened_elements_save.xml", "<theirs/>"},
+                                           {"purchases.xml", "<theirs/>"},
+                                           {"config.txt", "theirs 1"},
+                                           {"evil.sh", "rm"}});
+    EXPECT_TRUE(app.unpackSaveFiles(bytes.data(), bytes.size()));
+    EXPECT_EQ(readFileText(dir.path() + "/docs/opened_elements_save.xml"), "<theirs/>");
+    EXPECT_EQ(readFileText(dir.path() + "/docs/purchases.xml"), "<mine/>");
+    EXPECT_EQ(readFileText(dir.path() + "/docs/config.txt"), "mine 1");
+    struct stat info;
+    EXPECT_NE(stat((dir.path() + "/docs/evil.sh").c_str(), &info), 0);
+
+    // nothing but foreign files: nothing restored
+    const std::string none = makeArchive({{"purchases.xml", "<theirs/>"}});
+    EXPECT_FALSE(app.unpackSaveFiles(none.data(), none.size()));
+    EXPECT_EQ(readFileText(dir.path() + "/docs/purchases.xml"), "<mine/>");
+}
+
+TEST_F(ApplicationCommands, AWriteFailingHalfWayPutsTheOldSavesBack) {
+    dir.write("docs/a_save.xml", "old a");
+    // a name the folder takes, but its temporary file's name is too long: that write fails
+    const std::string tooLong = std::string(241, 'z') + "_save.xml";
+    const std::string bytes = makeArchive({{"a_save.xml", "new a"}, {"new_save.xml", "new"}, {tooLong, "new z"}});
+    std::vector<ZipEntry> entries;
+    ASSERT_TRUE(readZipArchive(bytes.data(), bytes.size(), ZipLimits(), entries));
+    ASSERT_EQ(entries.back().name, tooLong);
+    EXPECT_FALSE(app.unpackSaveFiles(bytes.data(), bytes.size()));
+    EXPECT_EQ(readFileText(dir.path() + "/docs/a_save.xml"), "old a");
+    struct stat info;
+    EXPECT_NE(stat((dir.path() + "/docs/new_save.xml").c_str(), &info), 0);
+
+    // something other than a file where a save goes: nothing is written
+    ASSERT_EQ(mkdir((dir.path() + "/docs/b_save.xml").c_str(), 0755), 0);
+    const std::string blocked = makeArchive({{"a_save.xml", "new a"}, {"b_save.xml", "new b"}});
+    EXPECT_FALSE(app.unpackSaveFiles(blocked.data(), blocked.size()));
+    EXPECT_EQ(readFileText(dir.path() + "/docs/a_save.xml"), "old a");
 }
 
 TEST_F(ApplicationCommands, BoughtProductsAreTrackedWithTheirPriceAndTicket) {

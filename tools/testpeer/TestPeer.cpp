@@ -157,6 +157,7 @@ public:
     std::map<std::string, std::deque<Answer>> once;
     std::map<std::string, TestPeer::Responder> responders;
     Answer fallback = Answer::text(404, "not found");
+    TestPeer::Responder otherResponder;
     std::vector<Request> log;
     unsigned releases = 0;  // counts releaseDelays calls
     bool stopped = false;
@@ -343,9 +344,14 @@ Answer TestPeer::Impl::pick(const Request& request) {
         auto own = responders.find(request.path);
         if (own == responders.end()) {
             auto it = standing.find(request.path);
-            return it != standing.end() ? it->second : fallback;
+            if (it != standing.end())
+                return it->second;
+            if (!otherResponder)
+                return fallback;
+            responder = otherResponder;
+        } else {
+            responder = own->second;
         }
-        responder = own->second;
     }
     // called without the peer's lock: a responder may use the peer
     return responder(request);
@@ -396,6 +402,11 @@ void TestPeer::queue(const std::string& path, Answer answer) {
 void TestPeer::setDefault(Answer answer) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->fallback = std::move(answer);
+}
+
+void TestPeer::respondOther(Responder responder) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->otherResponder = std::move(responder);
 }
 
 void TestPeer::respond(const std::string& path, Responder responder) {

@@ -113,6 +113,9 @@ public:
     // responder takes precedence over a standing answer of the same path.
     using Responder = std::function<Answer(const Request&)>;
     void respond(const std::string& path, Responder responder);
+    // Answers every path without an answer of its own (queued, standing or responder) by
+    // calling the responder; an empty responder goes back to the default answer.
+    void respondOther(Responder responder);
 
     std::vector<Request> requests() const;
     std::size_t requestCount() const;

@@ -7,8 +7,13 @@
 // --banners FILE makes the file the game server's banner list (the start-of-play answer);
 // --images FOLDER serves the .png, .jpg and .jpeg files below the folder at "/images/" plus
 // their path in the folder, for banner lists and catalogues that name loopback pictures.
+// With --table-store it also speaks the cloud table store (TableStorePeer.h) with a fresh
+// access query per table, and prints the settings that point the game at it (the access
+// queries enciphered with QZ_SHARED_SECRET, as the game reads them); --table-trouble makes
+// its first entity request answer slowly (slow), cut (cut), oversized (oversized), with 500
+// (500) or with garbage (garbage).
 //   qz_testpeer_run [--https] [--status N] [--body TEXT] [--game-server] [--social]
-//                   [--banners FILE] [--images FOLDER]
+//                   [--banners FILE] [--images FOLDER] [--table-store [--table-trouble KIND]]
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,16 +22,22 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 
 #include "GameServer.h"
 #include "SocialPeer.h"
+#include "TableStorePeer.h"
 #include "TestPeer.h"
+#include "app/ConfigCipher.h"
+#include "app/SharedSecret.h"
 
 int main(int argc, char** argv) {
     bool https = false;
     bool gameServer = false;
     bool social = false;
+    bool tableStore = false;
+    std::string tableTrouble;
     int status = 200;
     std::string body = "ok";
     std::string bannersFile, imagesFolder;
@@ -45,10 +56,14 @@ int main(int argc, char** argv) {
             bannersFile = argv[++i];
         } else if (!std::strcmp(argv[i], "--images") && i + 1 < argc) {
             imagesFolder = argv[++i];
+        } else if (!std::strcmp(argv[i], "--table-store")) {
+            tableStore = true;
+        } else if (!std::strcmp(argv[i], "--table-trouble") && i + 1 < argc) {
+            tableTrouble = argv[++i];
         } else {
             std::cerr << "usage: " << argv[0]
                       << " [--https] [--status N] [--body TEXT] [--game-server] [--social] [--banners FILE]"
-                         " [--images FOLDER]\n";
+                         " [--images FOLDER] [--table-store [--table-trouble KIND]]\n";
             return 2;
         }
     }
@@ -100,6 +115,36 @@ int main(int argc, char** argv) {
                   << "social_login_dialog_url " << socialScript->dialogAddress() << "\n"
                   << "social_token_url " << socialScript->tokenAddress() << "\n"
                   << "social_open_graph_url " << socialScript->openGraphBase() << std::endl;
+    }
+    std::unique_ptr<testpeer::TableStorePeer> tables;
+    if (tableStore) {
+        if (sharedSecret().size() != 16) {
+            std::cerr << "--table-store needs the 16-character secret in " << kSharedSecretVariable << "\n";
+            return 2;
+        }
+        tables = std::make_unique<testpeer::TableStorePeer>(peer);
+        std::cout << "table store settings (config.txt):\n"
+                  << "social_net_cloud_address " << peer.url("") << "\n";
+        for (const char* table : {"TesselHalvernFacebookSaves", "TesselHalvernDebugSaves"}) {
+            std::random_device source;
+            std::string signature;
+            for (int i = 0; i < 24; ++i)
+                signature += "abcdefghijklmnopqrstuvwxyz0123456789"[source() % 36];
+            const std::string query = std::string("sv=2012-02-12&tn=") + table + "&sig=" + signature;
+            tables->addTable(table, query);
+            std::cout << "social_net_cloud_sas_" << table << " " << encipherConfigValue("?" + query) << "\n";
+        }
+        if (tableTrouble == "slow")
+            tables->failNext(testpeer::Answer::text(200, "").after(8000));
+        else if (tableTrouble == "cut")
+            tables->failNext(testpeer::Answer::truncated(10, 1000));
+        else if (tableTrouble == "oversized")
+            tables->failNext(testpeer::Answer::stream((32u << 20) + 1));
+        else if (tableTrouble == "500")
+            tables->failNext(testpeer::Answer::text(500, "down"));
+        else if (tableTrouble == "garbage")
+            tables->failNext(testpeer::Answer::garbage());
+        std::cout << std::flush;
     }
     std::cout << peer.url("/") << std::endl;
     if (https)

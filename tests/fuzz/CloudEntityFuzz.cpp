@@ -1,0 +1,33 @@
+// Fuzz target for the cloud table store's answers: the first byte picks the status (200,
+// 201, 404, 500), the rest is the body, read as a download's answer. Whatever the body:
+//  - a download is reported only with progress above 0 and archive bytes;
+//  - every outcome posts at least one statistic and shows box 3 or none;
+//  - the archive text read from the entry comes back the same when cut into pieces again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "online/CloudTableStore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    static const int kStatuses[] = {200, 201, 404, 500};
+    const int status = kStatuses[data[0] % 4];
+    const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    cloudstore::DownloadOutcome out = cloudstore::readDownloadAnswer(status, body);
+    if (out.statistics.empty()) std::abort();
+    if (out.box != -1 && out.box != 3) std::abort();
+    if (out.kind == cloudstore::DownloadOutcome::Kind::Downloaded && (out.progress <= 0 || out.archive.empty()))
+        std::abort();
+    if (out.kind != cloudstore::DownloadOutcome::Kind::Downloaded && !out.archive.empty()) std::abort();
+
+    cloudstore::Entity entity = cloudstore::parseEntity(body);
+    if (entity.hasSave && entity.archive.find_first_of("<&") == std::string::npos) {
+        const std::string again = cloudstore::makeEntry(
+            "h", "/T(PartitionKey='1',RowKey='1')", "<d:progress>1</d:progress>" + cloudstore::makeSaveChunks(entity.archive));
+        if (cloudstore::parseEntity(again).archive != entity.archive) std::abort();
+    }
+    return 0;
+}
