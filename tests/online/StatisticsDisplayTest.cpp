@@ -107,6 +107,15 @@ TEST(StatisticsPlay, TheServerLogsTheStartAndPlayThenTheQueueKeptWhileItWasDownA
     server.setOffline(true);
     const std::size_t before = statisticsE2EArrived(server).size();
     EXPECT_TRUE(session.clickWhenShown("Shop", "buy", "hint1"));
+    // the item asks before it buys: "Yes" is the box's left answer
+    int yes = -1;
+    const WidgetTree asked = session.treeWhen([&yes](const WidgetTree& t) {
+        yes = t.find("left");
+        return yes >= 0 && t.nodes[static_cast<size_t>(yes)].seen();
+    });
+    ASSERT_GE(yes, 0) << session.log();
+    pauseMs(600);
+    session.click(asked.nodes[static_cast<size_t>(yes)]);
     pauseMs(1500);
     session.key("Escape");
     ASSERT_TRUE(session.waitForPage("MainMenu", 2)) << session.log();
