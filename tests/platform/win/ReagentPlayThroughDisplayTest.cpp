@@ -293,8 +293,13 @@ void openInPanel(Session& s, const std::string& group, const std::string& elemen
     const int drawer = t.find("groupsdrawer");
     const int picture = t.find(group, drawer);
     ASSERT_GE(picture, 0) << "no group picture " << group << " on the field";
-    s.click(t.nodes[static_cast<size_t>(picture)]);
-    t = s.treeWhen([&](const WidgetTree& now) { return elementPicture(now, element, "") >= 0; });
+    // a click lost on a slow machine is repeated when no panel has come
+    const TreeNode groupPicture = t.nodes[static_cast<size_t>(picture)];
+    for (int attempt = 0; attempt < 3 && elementPicture(t, element, "") < 0; ++attempt) {
+        s.click(groupPicture);
+        t = s.treeWhen([&](const WidgetTree& now) { return elementPicture(now, element, "") >= 0; },
+                       std::chrono::seconds(6));
+    }
     ASSERT_GE(elementPicture(t, element, ""), 0) << element << " not shown in a panel";
 }
 
