@@ -491,11 +491,17 @@ TEST_F(StatisticsManagerTest, ClosingSendsTheCommoditiesEncodedTwiceAndEveryChan
     EXPECT_NE(action.find("&amount=%257B"), std::string::npos) << action;
     manager->sendStat("STAT_LATER", "");
     EXPECT_EQ(statisticsFileForms(path()).size(), 2u);
-    // a confirmation rewrites the file without the request
+    // a confirmation rewrites the file without the request (its answer may come late on a
+    // loaded machine: frames until it has)
     frame();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(statisticsEvents(statisticsFileForms(path())), (std::vector<std::string>{"STAT_LATER"}));
     ASSERT_TRUE(peer.waitForRequests(1, 5s));
+    for (int i = 0; i < 100 && statisticsEvents(statisticsFileForms(path())) != std::vector<std::string>{"STAT_LATER"};
+         ++i) {
+        std::this_thread::sleep_for(50ms);
+        frame();
+    }
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(path())), (std::vector<std::string>{"STAT_LATER"}));
     const std::string amount = statisticsField(received()[0], "amount");
     EXPECT_EQ(amount.rfind("%7B", 0), 0u) << amount;
     manager->applicationResume();

@@ -75,11 +75,14 @@ TEST(RPGWalkEndToEnd, TheBoostedHeroWalksIntoAnEnemyAndTheRoadComesBack) {
         // an enemy comes within 4 to 7 walking seconds and walks up to the hero: he then
         // stands fighting, and the world stands with him
         bool still = false;
+        int stillLooks = 0;
         std::vector<Rgb> last = rpgWalkBand(run, folder, 600, 618, 300, 620);
         for (int i = 0; i < 60 && !still; ++i) {
             pauseMs(1000);
             std::vector<Rgb> now = rpgWalkBand(run, folder, 600, 618, 300, 620);
-            still = rpgWalkSameShare(last, now) > 0.98 && i > 3;
+            // standing for two looks in a row (a frame stalled on a loaded machine is not a stop)
+            stillLooks = rpgWalkSameShare(last, now) > 0.98 && i > 3 ? stillLooks + 1 : 0;
+            still = stillLooks >= 2;
             last.swap(now);
         }
         EXPECT_TRUE(still) << "the world never stood still";
