@@ -286,21 +286,61 @@ void openInPane(Session& s, const std::string& pane, const std::string& group, c
     ASSERT_GE(elementPicture(t, element, pane), 0) << element << " not shown in " << pane;
 }
 
-// Portrait: a panel shows the element (opening its group from the column when needed).
-void openInPanel(Session& s, const std::string& group, const std::string& element) {
+// Portrait: whether the back button shows (one or two panels are open).
+bool panelsOpen(const WidgetTree& t) {
+    const int back = t.find("back");
+    return back >= 0 && t.nodes[static_cast<size_t>(back)].seen();
+}
+
+// Portrait: a panel shows the element, opening its group from the field when needed. A tap on
+// a group picture opens a panel while at most one is open; with two open it does nothing.
+// A tap is repeated when the element has not come. Whether it shows in the end.
+bool openInPanel(Session& s, const std::string& group, const std::string& element) {
     WidgetTree t = s.tree();
-    if (elementPicture(t, element, "") >= 0) return;
-    const int drawer = t.find("groupsdrawer");
-    const int picture = t.find(group, drawer);
-    ASSERT_GE(picture, 0) << "no group picture " << group << " on the field";
-    // a click lost on a slow machine is repeated when no panel has come
-    const TreeNode groupPicture = t.nodes[static_cast<size_t>(picture)];
+    if (elementPicture(t, element, "") >= 0) return true;
     for (int attempt = 0; attempt < 3 && elementPicture(t, element, "") < 0; ++attempt) {
-        s.click(groupPicture);
+        // the group pictures move aside while a panel opens: tap where the picture has come to rest
+        TreeNode last;
+        t = s.treeWhen([&](const WidgetTree& now) {
+            const int at = now.find(group, now.find("groupsdrawer"));
+            if (at < 0) return false;
+            const TreeNode& n = now.nodes[static_cast<size_t>(at)];
+            const bool still = n.seen() && n.x == last.x && n.y == last.y && n.w == last.w && n.h == last.h;
+            last = n;
+            return still;
+        });
+        const int picture = t.find(group, t.find("groupsdrawer"));
+        EXPECT_GE(picture, 0) << "no group picture " << group << " on the field";
+        if (picture < 0) return false;
+        const bool wasOpen = panelsOpen(t);
+        s.click(t.nodes[static_cast<size_t>(picture)]);
         t = s.treeWhen([&](const WidgetTree& now) { return elementPicture(now, element, "") >= 0; },
-                       std::chrono::seconds(6));
+                       std::chrono::seconds(wasOpen ? 10 : 6));
     }
-    ASSERT_GE(elementPicture(t, element, ""), 0) << element << " not shown in a panel";
+    return elementPicture(t, element, "") >= 0;
+}
+
+// Portrait: the panels show both elements of the pair. Panels that hide one of them are closed
+// first with the back button (the field keeps the panels it had when the reaction ended).
+void openPairInPanels(Session& s, const PathFacts& facts, const std::string& a, const std::string& b) {
+    for (int round = 0; round < 3; ++round) {
+        WidgetTree t = s.tree();
+        if (elementPicture(t, a, "") >= 0 && elementPicture(t, b, "") >= 0) return;
+        if (panelsOpen(t)) {
+            const TreeNode back = t.nodes[static_cast<size_t>(t.find("back"))];
+            for (int press = 0; press < 3 && panelsOpen(t); ++press) {
+                s.click(back);
+                t = s.treeWhen([&](const WidgetTree& now) { return !panelsOpen(now); }, std::chrono::seconds(8));
+            }
+            ASSERT_FALSE(panelsOpen(t)) << "the back button does not close the panels";
+            // the panels' closing motion ends before the field takes taps again
+            pause(1000);
+        }
+        if (openInPanel(s, facts.groupOf.at(a), a)) (void)openInPanel(s, facts.groupOf.at(b), b);
+    }
+    const WidgetTree t = s.tree();
+    ASSERT_TRUE(elementPicture(t, a, "") >= 0 && elementPicture(t, b, "") >= 0)
+        << a << " and " << b << " are not both shown in the panels";
 }
 
 // --- what the player sees on the play field -----------------------------------------------------
@@ -416,8 +456,7 @@ void react(Session& s, const PathFacts& facts, size_t step) {
         s.drag(t.nodes[static_cast<size_t>(from)], t.nodes[static_cast<size_t>(to)]);
         return;
     }
-    ASSERT_NO_FATAL_FAILURE(openInPanel(s, facts.groupOf.at(a), a));
-    ASSERT_NO_FATAL_FAILURE(openInPanel(s, facts.groupOf.at(b), b));
+    ASSERT_NO_FATAL_FAILURE(openPairInPanels(s, facts, a, b));
     const WidgetTree t = settledPlayField(s, true);
     const int from = elementPicture(t, a, ""), to = elementPicture(t, b, "");
     ASSERT_TRUE(from >= 0 && to >= 0);
