@@ -49,7 +49,7 @@ void ParticleWidget::applyPosType() {
 void ParticleWidget::loadTextures(bool inBackground) {
     if (file_.empty() || system_) return;
     GuiServices& services = GuiServices::get();
-    const std::string path = services.imageManager() ? services.imagePath(file_, 0) : file_;
+    const std::string path = services.imageManager() ? services.heldImagePath(file_) : file_;
     system_.reset(ParticleEmitterLoader::load(path, *renderer_));
     if (!system_) ofLog(OF_ERROR, "particle file cannot be loaded: %s", path.c_str());
     finished_ = false;

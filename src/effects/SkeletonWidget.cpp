@@ -112,7 +112,7 @@ void SkeletonWidget::loadXml(const std::string& basePath, TiXmlElement* element)
         if (!normalizeResourcePath(atlasName, normal))
             ofLogString(OF_ERROR, std::string("SkeletonWidget: atlas path leaves the resource folder: ") + atlasName);
         else if (services)
-            atlasPath_ = services->imagePath(normal, 0);
+            atlasPath_ = services->heldImagePath(normal);
     }
     if (const char* dataName = element->Attribute("data")) {
         if (!normalizeResourcePath(dataName, normal))

@@ -1,6 +1,9 @@
 #include "gui/GuiServices.h"
 
 #include <atomic>
+#include <fstream>
+
+#include "graphics/ImageManager.h"
 
 namespace {
 // The service objects live until the process ends (never destroyed): widgets owned by objects
@@ -33,3 +36,14 @@ void DeviceServices::install(DeviceServices* services) { g_device.store(services
 TextSource* TextSource::installed() { return g_text.load(); }
 
 void TextSource::install(TextSource* source) { g_text.store(source); }
+
+std::string GuiServices::heldImagePath(const std::string& name) const {
+    const std::string first = imagePath(name, 0);
+    const ImageManager* images = imageManager();
+    const int count = images ? images->getVariantCount() : 0;
+    for (int variant = 0; variant < count; ++variant) {
+        const std::string path = imagePath(name, variant);
+        if (!path.empty() && std::ifstream(path).good()) return path;
+    }
+    return first;
+}

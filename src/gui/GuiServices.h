@@ -58,6 +58,10 @@ public:
     virtual std::string resourcePath(const std::string& name) const { return name; }
     virtual std::string aspectPath(const std::string& name) const { return name; }
     virtual std::string imagePath(const std::string& name, int variant) const { return std::string(); }
+    // The name's path in the first picture-resolution folder that holds the file (a window
+    // shape with few pictures of its own falls back to the other folders, as its images do);
+    // the first folder's path when none does.
+    std::string heldImagePath(const std::string& name) const;
 
     // --- managers (null while there is none) ----------------------------------------------------
     virtual ImageManager* imageManager() const { return nullptr; }

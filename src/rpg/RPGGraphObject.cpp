@@ -1,9 +1,6 @@
 #include "rpg/RPGGraphObject.h"
 
-#include <fstream>
-
 #include "effects/SkeletonWidget.h"
-#include "graphics/ImageManager.h"
 #include "gui/GuiServices.h"
 #include "gui/JImage.h"
 #include "rpg/RPGData.h"
@@ -15,21 +12,6 @@ namespace {
 
 SkeletonWidget* skeletonOf(RPGGraphObject* object) {
     return dynamic_cast<SkeletonWidget*>(object->findChild("body", true));
-}
-
-// The atlas in the first picture-resolution folder that holds it (a window shape with few
-// pictures of its own falls back to the other folders, as its images do); the first
-// folder's path when none does.
-std::string graphAtlasPath(const std::string& atlas) {
-    GuiServices& services = GuiServices::get();
-    const std::string first = services.imagePath(atlas, 0);
-    ImageManager* images = services.imageManager();
-    const int count = images ? images->getVariantCount() : 0;
-    for (int variant = 0; variant < count; ++variant) {
-        const std::string path = services.imagePath(atlas, variant);
-        if (!path.empty() && std::ifstream(path).good()) return path;
-    }
-    return first;
 }
 
 }  // namespace
@@ -103,7 +85,7 @@ void RPGGraphObject::buildSkeletonBody(const JsonValue& body) {
     if (!dataFileName("skeleton data", body.getMember("data").asString(), data)) return;
     if (!dataFileName("skeleton atlas", body.getMember("atlas").asString(), atlas)) return;
     GuiServices& services = GuiServices::get();
-    SkeletonWidget* skeleton = SkeletonWidget::create(services.resourcePath(data), graphAtlasPath(atlas), "body");
+    SkeletonWidget* skeleton = SkeletonWidget::create(services.resourcePath(data), services.heldImagePath(atlas), "body");
     if (!skeleton) return;
     const JsonValue offset = body.getMember("offset");
     const float x = jsonFloat(offset.getMember("x"), 0.0f);

@@ -1,5 +1,7 @@
 #include "shop/CommodityPresenter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "app/Application.h"
@@ -151,11 +153,14 @@ void CommodityPresenter::checkPresent(const Present& present) {
         given = true;
         count = 1;
     } else {
-        ++count;
+        if (count < UINT32_MAX) ++count;
         if (present.openedNumber > 0 && count >= static_cast<uint32_t>(present.openedNumber) && commodity &&
             present.quantity != 0) {
             const uint32_t times = count / static_cast<uint32_t>(present.openedNumber);
-            if (present.quantity > 0) commodity->add(static_cast<uint32_t>(present.quantity) * times, false);
+            // a stored count far beyond the step gives many presents at once: their sum stays at the
+            // top of the stored width instead of wrapping to a small amount
+            const uint64_t total = static_cast<uint64_t>(present.quantity) * times;
+            if (present.quantity > 0) commodity->add(static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX)), false);
             given = true;
             count %= static_cast<uint32_t>(present.openedNumber);
         }

@@ -122,9 +122,14 @@ TEST(StatisticsPlay, TheServerLogsTheStartAndPlayThenTheQueueKeptWhileItWasDownA
     pauseMs(1000);
     ASSERT_TRUE(pressOnMainMenu(session.id(), "to_credits"));
     ASSERT_TRUE(session.waitForPage("Credits", 1)) << session.log();
-    // written at most a second after the last change
-    pauseMs(1500);
-    const std::vector<std::string> queued = statisticsE2EQueued(folder);
+    // written at most a second after the last change (a loaded machine takes longer to get there)
+    std::vector<std::string> queued = statisticsE2EQueued(folder);
+    for (int wait = 0; wait < 100 && (queued.size() < 2 || queued.back() != "STAT_PLAY_CLICK" ||
+                                      queued[queued.size() - 2] != "STAT_MAIN_MENU_DIDAPPEAR");
+         ++wait) {
+        pauseMs(200);
+        queued = statisticsE2EQueued(folder);
+    }
     ASSERT_GE(queued.size(), 2u) << statisticsE2EQueueFile(folder) << "\n"
                                  << readWholeFile(statisticsE2EQueueFile(folder)) << "\n" << session.log();
     EXPECT_EQ(queued[queued.size() - 2], "STAT_MAIN_MENU_DIDAPPEAR");

@@ -517,6 +517,9 @@ TEST_F(StatisticsManagerTest, AKilledProcessLosesAtMostTheLastSecondOfStatistics
         const std::string log = dir.file("kill" + std::to_string(run) + ".lines");
         ChildProcess child({helper, file, log}, dir.file("kill" + std::to_string(run) + ".out"));
         ASSERT_TRUE(child.started());
+        // a loaded machine may take seconds to start it: its run counts from its first line
+        for (int wait = 0; wait < 600 && std::ifstream(log).peek() == std::ifstream::traits_type::eof(); ++wait)
+            std::this_thread::sleep_for(50ms);
         // let it run between 1.5 and 3 s
         std::this_thread::sleep_for(std::chrono::milliseconds(1500 + 350 * run));
         ::kill(child.pid(), SIGKILL);

@@ -139,6 +139,33 @@ TEST_F(CommodityPresenterTest, EveryThirdEventOfTheMainGameGivesItsPresentWithAN
     EXPECT_EQ(config().getUInt("reward_commodity_hint1"), 0u);
 }
 
+TEST_F(CommodityPresenterTest, AStoredCountFarBeyondTheStepGivesEveryDuePresentWithoutWrapping) {
+    // a changed settings file may hold any count: what is due is given at once, its sum stays at
+    // the top of the stored width, and the count never wraps to start again
+    struct Case {
+        const char* quantity;
+        uint32_t stored, hints, count;
+    };
+    const Case cases[] = {
+        {"5", 7, 5 * (8 / 3), 8 % 3},
+        {"1000000000", 14, UINT32_MAX, 0},
+        {"5", UINT32_MAX - 1, UINT32_MAX, UINT32_MAX % 3},
+        {"5", UINT32_MAX, UINT32_MAX, UINT32_MAX % 3},
+    };
+    for (const Case& c : cases) {
+        CommodityPresenter::setPresents(CommodityPresenter::parsePresents(
+            std::string("<presents><present><infoID>many</infoID><gameType>main</gameType><quantity>") + c.quantity +
+            "</quantity><rewards>hint1</rewards><openedNumber>3</openedNumber><event>event_element_reaction</event>"
+            "</present></presents>"));
+        registry.get("hint1")->consume(amountOf("hint1"));
+        config().setUInt("reward_commodity_hint1", c.stored);
+        enter("main_a");
+        post("event_element_reaction");
+        EXPECT_EQ(amountOf("hint1"), c.hints) << c.quantity << " " << c.stored;
+        EXPECT_EQ(config().getUInt("reward_commodity_hint1"), c.count) << c.quantity << " " << c.stored;
+    }
+}
+
 TEST_F(CommodityPresenterTest, AOneTimePresentIsGivenOnItsGamesFirstVisitEvenWhenDisabled) {
     const uint32_t before = amountOf("mana");
     enter("quest_r");  // another game of the same type

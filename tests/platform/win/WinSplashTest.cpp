@@ -37,6 +37,9 @@ protected:
         app.setAspectFolder("1366x768");
         Application::setInstance(&app);
         app.loadLayouts("layouts.xml");
+        // the queued set-up steps run whole in one frame however slow the machine: the frames
+        // here count fake time, the step budget real time
+        app.setSetupBudgetMs(0);
     }
     void TearDown() override {
         splash.reset();
