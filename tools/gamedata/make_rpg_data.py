@@ -119,6 +119,18 @@ def skeleton_graph(name, base_scale=1.0, shadow_x=1.0):
                         "shadow": {"file": SHADOW, "scale": {"x": shadow_x, "y": 1}}}}
 
 
+# Enemies that fall where they die (the graph entry "dead": the body again, to play "death");
+# the others fly off the road.
+FALLING = ("bandit",)
+
+
+def enemy_graph(name, shadow_x):
+    graph = skeleton_graph(name, 1.0, shadow_x)
+    if name in FALLING:
+        graph["dead"] = {"body": dict(graph["default"]["body"])}
+    return graph
+
+
 def prototype(id_, tag="", cls="", group=None, collision=None, z=None, phy=None, body=None, center=None,
               info=None, graph=None):
     attrs = [("id", id_)]
@@ -178,13 +190,13 @@ def database():
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "enemy", "RPGEnemy", 2, 1, 10, body=body, center=center,
                                info=dict(fighter(params), level=level, ani=FOE_ANI, params=params,
-                                         experience=5 + 5 * level, gold=3 + 2 * level),
-                               graph=skeleton_graph(id_, 1.0, round(w / 48.0, 2))))
+                                         reward={"experience": 5 + 5 * level}, gold=3 + 2 * level),
+                               graph=enemy_graph(id_, round(w / 48.0, 2))))
     for id_, level, (w, h), params in BOSSES:
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "boss", "RPGEnemyBoss", 2, 1, 10, body=body, center=center,
                                info=dict(fighter(params), level=level, ani=FOE_ANI, params=params,
-                                         experience=100 * level, gold=50 * level),
+                                         reward={"experience": 100 * level}, gold=50 * level),
                                graph=skeleton_graph(id_, 1.0, round(w / 40.0, 2))))
     body, center = foot_body(30, 96)
     lines.append(prototype("mistress", "item", "RPGItemMistress", 4, 1, 5, body=body, center=center,
