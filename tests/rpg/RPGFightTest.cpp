@@ -266,6 +266,10 @@ TEST_F(RPGFightFixture, AnEnemyWithADeathLookDropsUnderTheHeroAndPlaysDeath) {
     RPGDatabase::resetForTests();
     ASSERT_TRUE(RPGDatabase::instance().load(app.resourcePath("rpg/database.xml")));
     registerRpgClasses();
+    // the main object's items came from the data base it replaced
+    RPGGame::resetForTests();
+    game().prepareEntry();
+    game().paused = false;
     initHero();
     Widget world;
     auto* player = new RPGPlayer();

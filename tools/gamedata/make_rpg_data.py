@@ -37,6 +37,8 @@ HERO_ANI = {
     "recovery": {},
 }
 FOE_ANI = {"idle": {"loop": True}, "move": {"loop": True}, "attack": {"loop": True}, "kick": {}, "death": {}}
+# a boss strikes once per turn: its attack ends, and the turn with it
+BOSS_ANI = dict(FOE_ANI, attack={})
 
 # id, skeleton, level, body (w, h), parameters
 ENEMIES = [
@@ -195,7 +197,7 @@ def database():
     for id_, level, (w, h), params in BOSSES:
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "boss", "RPGEnemyBoss", 2, 1, 10, body=body, center=center,
-                               info=dict(fighter(params), level=level, ani=FOE_ANI, params=params,
+                               info=dict(fighter(params), level=level, ani=BOSS_ANI, params=params,
                                          reward={"experience": 100 * level}, gold=50 * level),
                                graph=skeleton_graph(id_, 1.0, round(w / 40.0, 2))))
     body, center = foot_body(30, 96)
