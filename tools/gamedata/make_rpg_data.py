@@ -10,8 +10,8 @@ and the object sets. Our own demo content. Standard library only.
     tools/gamedata/make_rpg_data.py --boss-only FOLDER
 
 The second form writes only FOLDER/data/rpg/database.xml, a variant for the end-to-end test
-of boss fights: its only encounter is a weak level-0 troll that walks in one or two seconds
-into the walk, and nothing else comes along the road.
+of boss fights: its only encounter is a weak level-0 troll that walks in four or five seconds
+into the walk (then one every four or five), and no item comes along the road.
 
 Pictures come from tools/art/make_rpg_art.py, skeletons from tools/art/make_rpg_skeletons.py.
 Masks: the hero is group 1 and meets groups 2 and 4 (collision 6); enemies and bosses are
@@ -178,7 +178,7 @@ def image_item(id_, tag, cls, pic, group, collision, z, info, extra=None):
 
 # the boss-only variant: the one encounter (level, body, parameters) and its quick coming
 BOSS_ONLY = [("troll", 0, (60, 150), {"power": 40, "health": 24, "attack": 6, "defense": 2})]
-BOSS_ONLY_DELAY = {"delay": {"min": 1, "max": 2}}
+BOSS_ONLY_DELAY = {"delay": {"min": 4, "max": 5}}
 
 
 def database(boss_only=False):
@@ -210,7 +210,7 @@ def database(boss_only=False):
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "boss", "RPGEnemyBoss", 2, 1, 10, body=body, center=center,
                                info=dict(fighter(params), level=level, ani=BOSS_ANI, params=params,
-                                         reward={"experience": 100 * level}, gold=50 * level),
+                                         reward={"experience": 100 * max(level, 1)}, gold=50 * level),
                                graph=skeleton_graph(id_, 1.0, round(w / 40.0, 2))))
     body, center = foot_body(30, 96)
     lines.append(prototype("mistress", "item", "RPGItemMistress", 4, 1, 5, body=body, center=center,
