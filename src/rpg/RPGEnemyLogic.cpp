@@ -33,20 +33,10 @@ void RPGEnemyLogic::init(RPGObjectInfo* prototype, RPGGraphObject* graphObject) 
     addBehaviour(new RPGEnemyDeadAI());
 }
 
-void RPGEnemyLogic::createParameter(const JsonValue& info, const char* name, AParameter* parameter) {
-    const JsonValue json = info.getMember(name);
-    if (json.isAbsent()) {
-        parameters_.erase(parameter->getId());
-        delete parameter;
-        return;
-    }
-    addParameter(json, parameter);
-}
-
-void RPGEnemyLogic::createHealth(const JsonValue& info) { createParameter(info, "health", new TEnemyParamValMax(kHealth)); }
-void RPGEnemyLogic::createPower(const JsonValue& info) { createParameter(info, "power", new TEnemyParamValMax(kPower)); }
-void RPGEnemyLogic::createAttack(const JsonValue& info) { createParameter(info, "attack", new TEnemyParamVal(kAttack)); }
-void RPGEnemyLogic::createDefense(const JsonValue& info) { createParameter(info, "defense", new TEnemyParamVal(kDefense)); }
+void RPGEnemyLogic::createHealth(const JsonValue& info) { addParameterFromInfo(info, "health", new TEnemyParamValMax(kHealth)); }
+void RPGEnemyLogic::createPower(const JsonValue& info) { addParameterFromInfo(info, "power", new TEnemyParamValMax(kPower)); }
+void RPGEnemyLogic::createAttack(const JsonValue& info) { addParameterFromInfo(info, "attack", new TEnemyParamVal(kAttack)); }
+void RPGEnemyLogic::createDefense(const JsonValue& info) { addParameterFromInfo(info, "defense", new TEnemyParamVal(kDefense)); }
 
 void RPGEnemyLogic::onHealthChanged() {
     const std::shared_ptr<bool> alive = alive_;

@@ -29,10 +29,6 @@ public:
     virtual void createPower(const JsonValue& info);
     virtual void createAttack(const JsonValue& info);
     virtual void createDefense(const JsonValue& info);
-
-protected:
-    // The parameter from the info member, or none when the member is absent.
-    void createParameter(const JsonValue& info, const char* name, AParameter* parameter);
 };
 
 class RPGBossLogic : public RPGEnemyLogic {

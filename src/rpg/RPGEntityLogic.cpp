@@ -162,6 +162,16 @@ AParameter* RPGEntityLogic::addParameter(const JsonValue& json, AParameter* para
     return parameter;
 }
 
+void RPGEntityLogic::addParameterFromInfo(const JsonValue& info, const char* name, AParameter* parameter) {
+    const JsonValue json = info.getMember(name);
+    if (json.isAbsent()) {
+        parameters_.erase(parameter->getId());
+        delete parameter;
+        return;
+    }
+    addParameter(json, parameter);
+}
+
 void RPGEntityLogic::connectParameter(AParameter* parameter) {
     if (parameter->getId() == kPower) parameter->changed.connect(this, &RPGEntityLogic::onPowerChanged);
     if (parameter->getId() == kHealth) parameter->changed.connect(this, &RPGEntityLogic::onHealthChanged);

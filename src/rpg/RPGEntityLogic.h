@@ -151,6 +151,9 @@ protected:
     // The state pass and its event; false when the logic was destroyed meanwhile.
     bool runStatePass();
     void connectParameter(AParameter* parameter);
+    // The parameter from the info member of that name (addParameter), or none when the member
+    // is absent: an earlier parameter of its id is dropped and the new one freed.
+    void addParameterFromInfo(const JsonValue& info, const char* name, AParameter* parameter);
 
     int state_ = 0;
     float moveSpeed_ = 40.0f;

@@ -11,6 +11,8 @@
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
+#include "rpg/RPGBossFighting.h"
+#include "rpg/RPGCloudDust.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEnemy.h"
@@ -306,6 +308,8 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGItemEmptyBottle", rpg::RPGItemEmptyBottle);
     IM_REGISTER_CLASS("RPGItemMistress", rpg::RPGItemMistress);
     IM_REGISTER_CLASS("RPGItemTavern", rpg::RPGItemTavern);
+    IM_REGISTER_CLASS("RPGBossFighting", rpg::RPGBossFighting);
+    IM_REGISTER_CLASS("RPGCloudDust", rpg::RPGCloudDust);
 }
 
 void registerRpgTutorialClasses() {}

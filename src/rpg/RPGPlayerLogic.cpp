@@ -37,24 +37,14 @@ void RPGPlayerLogic::init(RPGObjectInfo* prototype, RPGGraphObject* graphObject)
     RPGEntityLogic::init(prototype, graphObject);
     if (!*alive) return;
     const JsonValue info = prototype->getInfo();
-    // addParameter rejects a null parameter only: one made for an absent member is freed here
-    const auto add = [&](const char* name, AParameter* parameter) {
-        const JsonValue json = info.getMember(name);
-        if (json.isAbsent()) {
-            parameters_.erase(parameter->getId());
-            delete parameter;
-            return;
-        }
-        addParameter(json, parameter);
-    };
     if (info.getMember("health").isAbsent()) parameters_.erase(kHealth);
     else heroParameterWithBottle(this, info.getMember("health"), kHealth, 2);
     if (!*alive) return;
     if (info.getMember("power").isAbsent()) parameters_.erase(kPower);
     else heroParameterWithBottle(this, info.getMember("power"), kPower, 1);
     if (!*alive) return;
-    add("attack", new TPlayerParamVal(kAttack));
-    add("defense", new TPlayerParamVal(kDefense));
+    addParameterFromInfo(info, "attack", new TPlayerParamVal(kAttack));
+    addParameterFromInfo(info, "defense", new TPlayerParamVal(kDefense));
     if (!*alive) return;
     const JsonValue quest = info.getMember("quest");
     quest_ = quest.getType() == JSON_STRING ? quest.asString() : std::string();

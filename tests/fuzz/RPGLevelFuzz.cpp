@@ -3,8 +3,8 @@
 // device keeps it, after). The world loads the level through the engine's layout loading,
 // reads the save into its layers and the hero (made from the data base's "hero", with his
 // parameters and behaviours), then runs what the data can reach: frames with the hero running
-// forward and back, drinking, flirting, recovering and idle, the boss-fight, dust and closing
-// events, leaving (which saves), a second entry, and its destruction.
+// forward and back, drinking, flirting, recovering, fighting, dead and idle, the boss-fight
+// turns, dust and closing events, leaving (which saves), a second entry, and its destruction.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -83,8 +83,10 @@ void rpgLevelFuzzFrames(rpg::RPGWorld& world, float direction) {
         double frame = 250;
         world.update(frame);
     }
-    // the peaceful states his behaviours play in, each for a frame
+    // the states his behaviours play in, each for a frame (a fight with the target the save
+    // names, or with none)
     for (int state : {rpg::RPGEntityLogic::kDrinking, rpg::RPGEntityLogic::kFlirting, rpg::RPGEntityLogic::kRecovering,
+                      rpg::RPGEntityLogic::kFighting, rpg::RPGEntityLogic::kBossFighting, rpg::RPGEntityLogic::kDead,
                       rpg::RPGEntityLogic::kIdle}) {
         hero.changeState(state);
         double frame = 250;
@@ -119,6 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         JEvent dust("e_dust_set", nullptr, R"({"state": "show"})");
         EventDispatcher::instance().dispatch(&dust);
     }
+    // the turns of a boss fight, whoever listens
+    rpg::RPGGame::instance().getHeroLogic().changeState(rpg::RPGEntityLogic::kBossFighting);
+    for (const char* turn : {"e_player_attack_boss", "e_hero_kick_b", "e_boss_attack_player", "e_boss_kick_b",
+                             "e_hero_dies", "e_boss_fight_begin", "e_boss_fight_end"})
+        EventDispatcher::instance().post(turn, nullptr);
     rpgLevelFuzzFrames(*world, 1.0f);
     EventDispatcher::instance().post("event_application_close", nullptr);
     world->deactivate();

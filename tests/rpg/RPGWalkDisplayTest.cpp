@@ -1,9 +1,10 @@
 // The walking mini game end to end under X, with real input: the boost button sets the hero
 // running, so the ground strip moves and scenery comes in; an enemy walks in within a minute
-// and the hero stops in front of it (his logic saved fighting); the save holds the sectors
-// with their objects and the enemy layer's delay; entering again shows the road's objects
-// where they stood beside the hero (the scenery behind the road gets new heights when it is
-// read back, so only the road's row is compared).
+// and the hero stops in front of it to fight (the dust rises); left then, his logic is saved
+// fighting, and the save holds the sectors with their objects and the enemy layer's delay;
+// entering again, while the fight goes on, shows the road's objects where they stood beside
+// the hero (the scenery behind the road gets new heights when it is read back, so only the
+// road's row is compared).
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -43,11 +44,14 @@ double rpgWalkSameShare(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
     return static_cast<double>(same) / static_cast<double>(a.size());
 }
 
-::testing::AssertionResult rpgWalkEnter(ReagentSession& run) {
+// settle: wait until the head-up display stands (not on the way back into a running fight,
+// which is over within seconds)
+::testing::AssertionResult rpgWalkEnter(ReagentSession& run, bool settle = true) {
     if (!pressOnMainMenu(run.id(), "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
     if (!run.waitForPage("PlayMenu", 1)) return ::testing::AssertionFailure() << "no play menu\n" << run.log();
     if (!run.clickWhenShown("", "item_MiniGamesMenu")) return ::testing::AssertionFailure() << "no mini games";
     if (!run.clickUntilPage("", "play_rpg", "", "RPGGame")) return ::testing::AssertionFailure() << "no world";
+    if (!settle) return ::testing::AssertionSuccess();
     WidgetTree t;
     if (run.waitSteady(t, "RPGGame", "btn", "boost") < 0) return ::testing::AssertionFailure() << "no boost\n" << run.log();
     pauseMs(800);
@@ -73,20 +77,16 @@ TEST(RPGWalkEndToEnd, TheBoostedHeroWalksIntoAnEnemyAndTheRoadComesBack) {
         pauseMs(1500);
         EXPECT_LT(rpgWalkSameShare(ground, rpgWalkBand(run, folder, 440, 618, 300, 620)), 0.95) << "the world moves";
         // an enemy comes within 4 to 7 walking seconds and walks up to the hero: he then
-        // stands fighting, and the world stands with him
-        bool still = false;
-        int stillLooks = 0;
-        std::vector<Rgb> last = rpgWalkBand(run, folder, 600, 618, 300, 620);
-        for (int i = 0; i < 60 && !still; ++i) {
-            pauseMs(1000);
-            std::vector<Rgb> now = rpgWalkBand(run, folder, 600, 618, 300, 620);
-            // standing for two looks in a row (a frame stalled on a loaded machine is not a stop)
-            stillLooks = rpgWalkSameShare(last, now) > 0.98 && i > 3 ? stillLooks + 1 : 0;
-            still = stillLooks >= 2;
-            last.swap(now);
-        }
-        EXPECT_TRUE(still) << "the world never stood still";
-        road = last;
+        // stands fighting under a cloud of dust, and the world stands with him (shaking)
+        const WidgetTree fight = run.treeWhen(
+            [](const WidgetTree& t) {
+                const int dust = t.find("dust");
+                return dust >= 0 && t.nodes[static_cast<std::size_t>(dust)].seen();
+            },
+            std::chrono::seconds(90));
+        const int dust = fight.find("dust");
+        ASSERT_TRUE(dust >= 0 && fight.nodes[static_cast<std::size_t>(dust)].seen()) << "the hero never fought";
+        road = rpgWalkBand(run, folder, 600, 618, 200, 660);
         const std::size_t before = run.logSize();
         run.key("Escape");
         ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
@@ -100,13 +100,14 @@ TEST(RPGWalkEndToEnd, TheBoostedHeroWalksIntoAnEnemyAndTheRoadComesBack) {
     {
         ReagentSession run(folder, "again");
         ASSERT_TRUE(run.open());
-        ASSERT_TRUE(rpgWalkEnter(run));
-        // the best of a few looks, and a coarse share: enemies still walking up when the game
-        // was left walk on after the return, and the layer may bring another meanwhile
+        ASSERT_TRUE(rpgWalkEnter(run, false));
+        // the best of a few looks from the page's arrival on (the first may catch its
+        // entrance), and a coarse share: the fight goes on a little and shakes the world; the
+        // fighters and their dust (x 200 to 660) are left out
         double best = 0;
-        for (int i = 0; i < 4 && best <= 0.95; ++i) {
-            if (i > 0) pauseMs(700);
-            best = std::max(best, rpgWalkSameShare(road, rpgWalkBand(run, folder, 600, 618, 300, 620)));
+        for (int i = 0; i < 8 && best <= 0.95; ++i) {
+            if (i > 0) pauseMs(300);
+            best = std::max(best, rpgWalkSameShare(road, rpgWalkBand(run, folder, 600, 618, 200, 660)));
         }
         EXPECT_GT(best, 0.85) << "the road's objects stand where they stood beside the hero";
     }

@@ -247,8 +247,8 @@ const std::set<std::string> kPending = {
     // the mini game
     "RPGPlayerDummy",
     "RPGShopLayout",
-    "RPGShopItem", "RPGCloudDust", "RPGItemWidget", "RPGLevel", "RPGExperience", "RPGPurse",
-    "RPGSkillPoint", "RPGBossFighting", "RPGInventoryWidget", "RPGSpeechCloud",
+    "RPGShopItem", "RPGItemWidget", "RPGLevel", "RPGExperience", "RPGPurse",
+    "RPGSkillPoint", "RPGInventoryWidget", "RPGSpeechCloud",
     "RPGMessageWidget", "RPGQuestWidget",
     "RPGQuestControl", "RPGBadgeControl", "RPGBadgeControlNeedGetQuest",
     "tutorial_button_boost", "tutorial_button_heal", "tutorial_button_inventory",

@@ -7,6 +7,11 @@ chest, tavern, mistress, bottles, settings and the shop's items), forest and cav
 and the object sets. Our own demo content. Standard library only.
 
     tools/gamedata/make_rpg_data.py [REPOSITORY_ROOT]
+    tools/gamedata/make_rpg_data.py --boss-only FOLDER
+
+The second form writes only FOLDER/data/rpg/database.xml, a variant for the end-to-end test
+of boss fights: its only encounter is a weak level-0 troll that walks in four or five seconds
+into the walk (then one every four or five), and no item comes along the road.
 
 Pictures come from tools/art/make_rpg_art.py, skeletons from tools/art/make_rpg_skeletons.py.
 Masks: the hero is group 1 and meets groups 2 and 4 (collision 6); enemies and bosses are
@@ -37,6 +42,8 @@ HERO_ANI = {
     "recovery": {},
 }
 FOE_ANI = {"idle": {"loop": True}, "move": {"loop": True}, "attack": {"loop": True}, "kick": {}, "death": {}}
+# a boss strikes once per turn: its attack ends, and the turn with it
+BOSS_ANI = dict(FOE_ANI, attack={})
 
 # id, skeleton, level, body (w, h), parameters
 ENEMIES = [
@@ -119,6 +126,18 @@ def skeleton_graph(name, base_scale=1.0, shadow_x=1.0):
                         "shadow": {"file": SHADOW, "scale": {"x": shadow_x, "y": 1}}}}
 
 
+# Enemies that fall where they die (the graph entry "dead": the body again, to play "death");
+# the others fly off the road.
+FALLING = ("bandit",)
+
+
+def enemy_graph(name, shadow_x):
+    graph = skeleton_graph(name, 1.0, shadow_x)
+    if name in FALLING:
+        graph["dead"] = {"body": dict(graph["default"]["body"])}
+    return graph
+
+
 def prototype(id_, tag="", cls="", group=None, collision=None, z=None, phy=None, body=None, center=None,
               info=None, graph=None):
     attrs = [("id", id_)]
@@ -157,7 +176,14 @@ def image_item(id_, tag, cls, pic, group, collision, z, info, extra=None):
                      graph=image_graph(entries))
 
 
-def database():
+# the boss-only variant: the one encounter (level, body, parameters) and its quick coming
+BOSS_ONLY = [("troll", 0, (60, 150), {"power": 40, "health": 24, "attack": 6, "defense": 2})]
+BOSS_ONLY_DELAY = {"delay": {"min": 4, "max": 5}}
+
+
+def database(boss_only=False):
+    enemies = [] if boss_only else ENEMIES
+    bosses = BOSS_ONLY if boss_only else BOSSES
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Database>",
              '  <Physics><r640x960 file="rpg/physics.json" scale="1"/></Physics>', "  <Objects>"]
     body, center = foot_body(30, 110)
@@ -174,17 +200,17 @@ def database():
                                  "drink": {"onStart": [{"img": "mug", "slot": "sword"}]},
                                  "flirt": {"onStart": [{"img": "flower", "slot": "shield"}]}},
                            graph=skeleton_graph("hero", 1.0, 0.8)))
-    for id_, level, (w, h), params in ENEMIES:
+    for id_, level, (w, h), params in enemies:
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "enemy", "RPGEnemy", 2, 1, 10, body=body, center=center,
                                info=dict(fighter(params), level=level, ani=FOE_ANI, params=params,
-                                         experience=5 + 5 * level, gold=3 + 2 * level),
-                               graph=skeleton_graph(id_, 1.0, round(w / 48.0, 2))))
-    for id_, level, (w, h), params in BOSSES:
+                                         reward={"experience": 5 + 5 * level}, gold=3 + 2 * level),
+                               graph=enemy_graph(id_, round(w / 48.0, 2))))
+    for id_, level, (w, h), params in bosses:
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "boss", "RPGEnemyBoss", 2, 1, 10, body=body, center=center,
-                               info=dict(fighter(params), level=level, ani=FOE_ANI, params=params,
-                                         experience=100 * level, gold=50 * level),
+                               info=dict(fighter(params), level=level, ani=BOSS_ANI, params=params,
+                                         reward={"experience": 100 * max(level, 1)}, gold=50 * level),
                                graph=skeleton_graph(id_, 1.0, round(w / 40.0, 2))))
     body, center = foot_body(30, 96)
     lines.append(prototype("mistress", "item", "RPGItemMistress", 4, 1, 5, body=body, center=center,
@@ -213,6 +239,8 @@ def database():
                 lines.append(prototype(name, "scenery", "RPGStaticObj", 8, 0, 0, body=rect, center=(w / 2.0, h),
                                        graph=graph))
     for id_, info in SETTINGS.items():
+        if boss_only and id_ == "enemy_gen_cfg":
+            info = BOSS_ONLY_DELAY
         lines.append(prototype(id_, info=info))
     lines.append("  </Objects>")
     lines.append("  <Set>")
@@ -224,9 +252,13 @@ def database():
         lines.append("    </Set>")
 
     # the enemy layer draws a set by these chances: mostly enemies, now and then an item walks in
-    object_set("enemies", 3, [(e[0], 3 if e[1] < 2 else 2) for e in ENEMIES])
-    object_set("bosses", 0, [(b[0], 1) for b in BOSSES])
-    object_set("items", 1, [("chest", 3), ("tavern", 1), ("mistress", 1), ("health", 2), ("power", 2)])
+    if boss_only:
+        object_set("enemies", 1, [(b[0], 1) for b in bosses])
+    else:
+        object_set("enemies", 3, [(e[0], 3 if e[1] < 2 else 2) for e in enemies])
+    object_set("bosses", 0, [(b[0], 1) for b in bosses])
+    object_set("items", 0 if boss_only else 1,
+               [("chest", 3), ("tavern", 1), ("mistress", 1), ("health", 2), ("power", 2)])
     for level, pieces in SCENERY.items():
         object_set("scenery_" + level, 0, [(p[0], 1) for p in pieces])
     lines.append("  </Set>")
@@ -274,6 +306,12 @@ def level(name, width, top):
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--boss-only":
+        folder = os.path.join(sys.argv[2], "data", "rpg")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "database.xml"), "w") as f:
+            f.write(database(boss_only=True))
+        return
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     for aspect, (width, top) in ASPECTS.items():
         levels = os.path.join(root, "data", "aspect", aspect, "rpg")
