@@ -288,7 +288,6 @@ void StatisticsManager::writeFile() {
 }
 
 std::string StatisticsManager::printQueue(const std::vector<ofxHttpForm>& forms) {
-    TiXmlDocument document;
     TiXmlElement root("Queue");
     for (const ofxHttpForm& form : forms) {
         TiXmlElement element("Form");
@@ -303,11 +302,7 @@ std::string StatisticsManager::printQueue(const std::vector<ofxHttpForm>& forms)
         addTextChild(element, "Action", form.action);
         root.InsertEndChild(element);
     }
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
+    return printXmlDocument(root);
 }
 
 bool StatisticsManager::readQueue(const std::string& fileText, std::vector<ofxHttpForm>& out) {

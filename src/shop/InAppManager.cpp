@@ -627,13 +627,8 @@ bool InAppManager::save() const {
             root.InsertEndChild(element);
         }
     }
-    TiXmlDocument document;
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
     Device* device = Device::instance();
-    if (!device || !device->writeFile(filePath(), printer.Str())) {
+    if (!device || !device->writeFile(filePath(), printXmlDocument(root))) {
         ofLog(OF_ERROR, "InAppManager: %s could not be written", filePath().c_str());
         return false;
     }
