@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchCompare.h"
+#include "BenchFixtures.h"
 #include "app/Application.h"
 #include "app/Config.h"
 #include "gui/JButton.h"
@@ -34,15 +35,7 @@ namespace {
 const int kBanners = 500;
 const int kWidgets = 50;
 
-std::string bannersFolder() {
-    static std::string folder;
-    if (folder.empty()) {
-        char pattern[] = "/tmp/qz_banners_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made ? made : "/tmp";
-    }
-    return folder;
-}
+std::string bannersFolder() { return bench::scratchFolder("qz_banners_bench_"); }
 
 std::string bannersText() {
     std::string text = "<Banners>\n";
@@ -217,7 +210,5 @@ int main(int argc, char** argv) {
     notify.ours = "BM_NotifyWidgets";
     notify.anchor = "BM_CopyGames";
     comparisons.push_back(notify);
-    const int result = bench::runComparisons(argc, argv, comparisons);
-    std::remove((bannersFolder() + "/feature.xml").c_str());
-    return result;
+    return bench::runComparisons(argc, argv, comparisons);
 }

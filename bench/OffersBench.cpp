@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchCompare.h"
+#include "BenchFixtures.h"
 #include "app/Application.h"
 #include "app/Config.h"
 #include "game/Commodities.h"
@@ -36,10 +37,8 @@ const int kActions = 100;
 struct OffersWorld {
     OffersWorld() {
         ofSetLogLevel(OF_SILENT);
-        char folder[] = "/tmp/qz_offers_bench_XXXXXX";
-        root = mkdtemp(folder) ? folder : "/tmp";
         Commodity::setClock(&offersBenchClock);
-        app.setDocumentRoot(root);
+        app.setDocumentRoot(bench::scratchFolder("qz_offers_bench_"));
         app.setConfig(std::unique_ptr<Config>(new Config()));
         Application::setInstance(&app);
         Device::setInstance(&device);
@@ -92,7 +91,6 @@ struct OffersWorld {
         int type;
         std::string product;
     };
-    std::string root;
     Application app;
     SteamDevice device;
     Commodities registry;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchCompare.h"
+#include "BenchFixtures.h"
 #include "app/Device.h"
 #include "shop/InAppManager.h"
 #include "utils/AtomicFile.h"
@@ -45,15 +46,7 @@ public:
     bool writeFile(const std::string& path, const std::string& text) override { return writeFileAtomically(path, text); }
 };
 
-std::string recordsFolder() {
-    static std::string folder;
-    if (folder.empty()) {
-        char pattern[] = "/tmp/qz_purchase_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made ? made : "/tmp";
-    }
-    return folder;
-}
+std::string recordsFolder() { return bench::scratchFolder("qz_purchase_bench_"); }
 
 std::string recordsText() {
     std::string text = "<Purchases>\n";
@@ -171,7 +164,5 @@ int main(int argc, char** argv) {
     save.ours = "BM_SaveRecords";
     save.anchor = "BM_TinyXmlPrint";
     comparisons.push_back(save);
-    const int result = bench::runComparisons(argc, argv, comparisons);
-    std::remove(setup().path.c_str());
-    return result;
+    return bench::runComparisons(argc, argv, comparisons);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BenchCompare.h"
+#include "BenchFixtures.h"
 #include "app/Application.h"
 #include "app/Config.h"
 #include "game/Commodities.h"
@@ -66,9 +67,7 @@ struct ShopPageWorld {
     ShopPageWorld() {
         ofSetLogLevel(OF_SILENT);
         registerAllClasses();
-        char folder[] = "/tmp/qz_shop_page_bench_XXXXXX";
-        root = mkdtemp(folder) ? folder : "/tmp";
-        app.setDocumentRoot(root);
+        app.setDocumentRoot(bench::scratchFolder("qz_shop_page_bench_"));
         app.setConfig(std::unique_ptr<Config>(new Config()));
         Application::setInstance(&app);
         Device::setInstance(&device);
@@ -104,7 +103,6 @@ struct ShopPageWorld {
         return page;
     }
 
-    std::string root;
     Application app;
     SteamDevice device;
     Commodities registry;

@@ -7,12 +7,12 @@
 // loading thread ran, and the frames drawn. Setup and Load time the two phases alone (Load on
 // the calling thread, as without a splash) for comparison.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "BenchFixtures.h"
 #include "app/Application.h"
 #include "gui/CommandHandler.h"
 #include "gui/Layout.h"
@@ -24,15 +24,7 @@ namespace {
 
 const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
 
-std::string writableFolder() {
-    static std::string folder;
-    if (folder.empty()) {
-        char pattern[] = "/tmp/qz_startup_bench_XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        folder = made ? made : "/tmp";
-    }
-    return folder;
-}
+std::string writableFolder() { return bench::scratchFolder("qz_startup_bench_"); }
 
 void useScreen() {
     ScreenScale& screen = ScreenScale::instance();

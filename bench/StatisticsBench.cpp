@@ -11,14 +11,13 @@
 //   BM_TinyXmlParse        TinyXML's parse of the same text
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchCompare.h"
+#include "BenchFixtures.h"
 #include "ofLog.h"
 #include "online/StatisticsManager.h"
 #include "tinyxml.h"
@@ -26,14 +25,7 @@
 
 namespace {
 
-std::string statisticsBenchFolder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/qz_bench_statisticsXXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
-}
+std::string statisticsBenchFolder() { return bench::scratchFolder("qz_bench_statistics"); }
 
 std::vector<ofxHttpForm> statisticsBenchForms(std::size_t count) {
     std::vector<ofxHttpForm> forms(count);
@@ -159,9 +151,5 @@ int main(int argc, char** argv) {
     frame.ours = "BM_UpdateFullQueue";
     frame.anchor = "BM_UpdateWaiting";
     comparisons.push_back(frame);
-    const int result = bench::runComparisons(argc, argv, comparisons);
-    for (const char* name : {"/update.xml", "/waiting.xml", "/shared.xml", "/write.xml", "/large.xml"})
-        std::remove((statisticsBenchFolder() + name).c_str());
-    ::rmdir(statisticsBenchFolder().c_str());
-    return result;
+    return bench::runComparisons(argc, argv, comparisons);
 }

@@ -32,19 +32,6 @@ const char* const kRewardEvent = "event_mana_reward_received";
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// A whole unsigned decimal number of at most 32 bits: digits only, no sign, no blanks.
-bool readTotal(const std::string& text, uint32_t& out) {
-    if (text.empty() || text.size() > 10) return false;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (value > std::numeric_limits<uint32_t>::max()) return false;
-    out = static_cast<uint32_t>(value);
-    return true;
-}
-
 std::string settingOr(Application* app, const char* key, const char* fallback) {
     Config* config = app ? app->getConfig() : nullptr;
     std::string value = config ? config->getString(key) : std::string();
@@ -173,7 +160,7 @@ void Networking::onResponse(ofxHttpResponse& response) {
     }
     if (contains(address, "?cmd=reward")) {
         uint32_t total = 0;
-        if (!readTotal(response.responseBody, total) || !app_) return;
+        if (!parseDigits32(response.responseBody, total) || !app_) return;
         {
             ScopedLock guard(rewardLock_);
             pendingTotals_.push_back(total);

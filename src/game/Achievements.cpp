@@ -19,6 +19,7 @@
 #include "ofLog.h"
 #include "online/SocialManager.h"
 #include "utils/AtomicFile.h"
+#include "utils/XmlUtils.h"
 
 namespace {
 
@@ -160,7 +161,6 @@ bool AchievementsMng::saveState() {
         ofLog(OF_ERROR, "achievements: not saved: the unreadable state %s is still in the way", path.c_str());
         return false;
     }
-    TiXmlDocument document;
     TiXmlElement root("Achievements");
     for (const auto& entry : achievements_) {
         const Achievement& a = *entry.second;
@@ -171,11 +171,7 @@ bool AchievementsMng::saveState() {
         element.SetAttribute("dt", a.delay);
         root.InsertEndChild(element);
     }
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    if (!device->writeFile(path, printer.Str())) {
+    if (!device->writeFile(path, printXmlDocument(root))) {
         ofLog(OF_ERROR, "achievements: %s could not be written", path.c_str());
         return false;
     }

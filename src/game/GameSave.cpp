@@ -150,15 +150,6 @@ bool readValueFlag(const TiXmlElement* element, bool& out) {
     return true;
 }
 
-std::string printDocument(TiXmlElement& root) {
-    TiXmlDocument document;
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
-}
-
 }  // namespace
 
 // --- element entries -----------------------------------------------------------------------
@@ -219,7 +210,7 @@ std::string Game::saveText() {
     serialize(&root);
     Device* device = Device::instance();
     root.SetAttribute("version", device ? device->getVersion().c_str() : "");
-    return printDocument(root);
+    return printXmlDocument(root);
 }
 
 std::string Game::getSavePath() const {

@@ -12,6 +12,7 @@
 #include "game/GameDataFiles.h"
 #include "ofLog.h"
 #include "utils/SafeFormat.h"
+#include "utils/XmlUtils.h"
 
 namespace {
 std::atomic<NotificationMng*> published{nullptr};
@@ -194,7 +195,6 @@ void NotificationMng::markShown(NotificationInfo* info) {
 }
 
 std::string NotificationMng::saveText() const {
-    TiXmlDocument document;
     TiXmlElement root("Notifications");
     addChild(root, "NewInLogCount", std::to_string(newInLogCount));
     for (const auto& info : notifications_) {
@@ -202,11 +202,7 @@ std::string NotificationMng::saveText() const {
         info->save(element);
         root.InsertEndChild(element);
     }
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
+    return printXmlDocument(root);
 }
 
 bool NotificationMng::save() const {

@@ -15,19 +15,6 @@
 const char* const OpenedElementsManager::kMainFile = "opened_elements_save.xml";
 const char* const OpenedElementsManager::kQuestFile = "quest_opened_elements_save.xml";
 
-namespace {
-
-std::string printDocument(TiXmlElement& root) {
-    TiXmlDocument document;
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
-}
-
-}  // namespace
-
 OpenedElementsManager::~OpenedElementsManager() {
     save();
     if (subscribed_ && EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
@@ -180,7 +167,7 @@ bool OpenedElementsManager::writeList(const char* name, TiXmlElement& root) {
         ofLog(OF_ERROR, "opened elements: %s not written: an unusable file is in the way", path.c_str());
         return false;
     }
-    if (!device->writeFile(path, printDocument(root))) {
+    if (!device->writeFile(path, printXmlDocument(root))) {
         ofLog(OF_ERROR, "opened elements: %s could not be written", path.c_str());
         return false;
     }

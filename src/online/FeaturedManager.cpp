@@ -120,6 +120,9 @@ std::string featuredText(const TiXmlElement* element, const char* name) {
     return text ? std::string(text) : std::string();
 }
 
+// A picture's scaled address answered with a 4xx status: its plain address is asked.
+bool featuredFallsBack(int status) { return status >= 400 && status <= 499; }
+
 int countBanners(const TiXmlNode* level) {
     int count = 0;
     if (!level) return 0;
@@ -172,7 +175,7 @@ std::string localPathForUrl(const std::string& address) {
 
 // --- the manager -----------------------------------------------------------------------------
 
-FeaturedManager::FeaturedManager() = default;
+FeaturedManager::FeaturedManager() : downloads_(*this, "featured", featuredFallsBack) {}
 
 FeaturedManager::~FeaturedManager() { cancelHttpRequests(); }
 
@@ -185,8 +188,6 @@ int64_t FeaturedManager::now() const {
 float FeaturedManager::baseFactor() const {
     return baseFactor_ >= 0.0f ? baseFactor_ : ScreenScale::instance().baseFactor;
 }
-
-ofxHttpUtils& FeaturedManager::http() { return http_ ? *http_ : theHttpUtils(); }
 
 bool FeaturedManager::loadFromFile() {
     std::string text;
@@ -325,94 +326,37 @@ void FeaturedManager::onBannerClicked() {
 }
 
 void FeaturedManager::downloadImages() {
-    std::vector<std::string> requests;
-    {
-        ScopedLock guard(lock_);
-        pending_.clear();
-        answers_.clear();
-        for (const auto& entry : banners_) {
-            const std::string& image = entry.second.image;
-            if (!isRemoteImage(image)) continue;
-            if (!isAllowedImageAddress(image)) {
-                ofLog(OF_WARNING, "featured: picture address refused (https and .png, .jpg or .jpeg only)");
-                continue;
-            }
-            pending_.emplace(scaledImageName(image, baseFactor()), image);
+    std::map<std::string, std::string> wanted;
+    for (const auto& entry : banners_) {
+        const std::string& image = entry.second.image;
+        if (!isRemoteImage(image)) continue;
+        if (!isAllowedImageAddress(image)) {
+            ofLog(OF_WARNING, "featured: picture address refused (https and .png, .jpg or .jpeg only)");
+            continue;
         }
-        for (const auto& entry : pending_) requests.push_back(entry.first);
+        wanted.emplace(scaledImageName(image, baseFactor()), image);
     }
-    for (const std::string& address : requests) http().addUrl(address, this, kMaxImageBytes);
+    downloads_.start(wanted);
 }
 
-void FeaturedManager::onResponse(ofxHttpResponse& response) {
-    ScopedLock guard(lock_);
-    Answer answer;
-    answer.url = response.url;
-    answer.status = response.status;
-    if (response.status == 200) answer.body = response.responseBody;
-    answers_.push_back(std::move(answer));
-}
+void FeaturedManager::onResponse(ofxHttpResponse& response) { downloads_.onResponse(response); }
 
-void FeaturedManager::onError(ofxHttpResponse& response) {
-    if (response.status < 400 || response.status > 499) return;
-    ScopedLock guard(lock_);
-    Answer answer;
-    answer.url = response.url;
-    answer.status = response.status;
-    answers_.push_back(std::move(answer));
-}
+void FeaturedManager::onError(ofxHttpResponse& response) { downloads_.onError(response); }
 
-std::map<std::string, std::string> FeaturedManager::pendingDownloads() {
-    ScopedLock guard(lock_);
-    return pending_;
-}
+std::map<std::string, std::string> FeaturedManager::pendingDownloads() { return downloads_.pending(); }
 
 void FeaturedManager::update() {
-    std::vector<Answer> answers;
-    {
-        ScopedLock guard(lock_);
-        if (answers_.empty()) return;
-        answers.swap(answers_);
-    }
-    for (const Answer& answer : answers) handle(answer);
-}
-
-void FeaturedManager::handle(const Answer& answer) {
-    std::string plain;
-    bool retry = false;
-    {
-        ScopedLock guard(lock_);
-        const auto found = pending_.find(answer.url);
-        if (found == pending_.end()) return;  // not of this pass
-        plain = found->second;
-        if (answer.status == 200) {
-            pending_.erase(found);
-        } else if (answer.status >= 400 && answer.status <= 499) {
-            if (plain == answer.url) return;
-            pending_.erase(found);
-            pending_.emplace(plain, plain);
-            retry = true;
-        } else {
-            return;
-        }
-    }
-    if (retry) {
-        http().addUrl(plain, this, kMaxImageBytes);
-        return;
-    }
-    const std::string file = localPathForUrl(answer.url);
-    if (file.empty() || answer.body.size() > kMaxImageBytes || !featuredWriteFile(file, answer.body)) return;
-    for (auto& entry : banners_) {
-        if (entry.second.image == plain) {
-            entry.second.imageMissing = false;
-            break;
+    for (const std::string& plain : downloads_.update()) {
+        for (auto& entry : banners_) {
+            if (entry.second.image == plain) {
+                entry.second.imageMissing = false;
+                break;
+            }
         }
     }
 }
 
 void FeaturedManager::stopDownloads() {
     cancelHttpRequests();
-    ScopedLock guard(lock_);
-    pending_.clear();
-    answers_.clear();
+    downloads_.clear();
 }

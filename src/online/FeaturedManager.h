@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "ofxHttpTypes.h"
-#include "utils/Mutex.h"
+#include "online/RemoteImageDownloads.h"
 
 class ofxHttpUtils;
 
@@ -68,7 +68,7 @@ public:
     static constexpr const char* kDefaultList = "featured/feature.xml";
     static constexpr const char* kImageFolder = "remote_images";
     static constexpr uint32_t kRestSeconds = 86400;
-    static constexpr std::size_t kMaxImageBytes = 16u << 20;
+    static constexpr std::size_t kMaxImageBytes = RemoteImageDownloads::kMaxImageBytes;
 
     FeaturedManager();
     ~FeaturedManager() override;
@@ -80,7 +80,7 @@ public:
     // The current time in seconds; default: the application's time of the current frame.
     void setClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
     // The HTTP client of the downloads; null (the default) is the process-wide one.
-    void setHttpClient(ofxHttpUtils* client) { http_ = client; }
+    void setHttpClient(ofxHttpUtils* client) { downloads_.setHttpClient(client); }
     // The base factor used for the downloads; negative (the default) reads the screen's.
     void setBaseFactor(float factor) { baseFactor_ = factor; }
 
@@ -117,15 +117,8 @@ public:
     std::map<std::string, std::string> pendingDownloads();
 
 private:
-    struct Answer {
-        std::string url;
-        int status = 0;
-        std::string body;
-    };
     int64_t now() const;
     float baseFactor() const;
-    ofxHttpUtils& http();
-    void handle(const Answer& answer);
 
     std::string path_;
     std::map<std::string, FeaturedBanner> banners_;
@@ -135,10 +128,7 @@ private:
     std::string currentId_;
     bool hasCurrent_ = false;
     std::function<int64_t()> clock_;
-    ofxHttpUtils* http_ = nullptr;
     float baseFactor_ = -1.0f;
 
-    Mutex lock_;                                  // guards pending_ and answers_
-    std::map<std::string, std::string> pending_;  // requested address -> plain address
-    std::vector<Answer> answers_;
+    RemoteImageDownloads downloads_;  // a 4xx answer falls back on the plain address
 };

@@ -13,6 +13,7 @@
 #include "ofLog.h"
 #include "online/RemoteNotification.h"
 #include "utils/CsvParser.h"
+#include "utils/StringUtils.h"
 
 const char* const RemoteNotificationManager::kStateKey = "config_remote_notification_state";
 const char* const RemoteNotificationManager::kProcessedKey = "processed_remote_notifications";
@@ -23,18 +24,6 @@ namespace {
 Config* remoteConfig() {
     Application* app = Application::instance();
     return app ? app->getConfig() : nullptr;
-}
-
-bool remoteWholeNumber(const std::string& text, uint32_t& out) {
-    if (text.empty() || text.size() > 10) return false;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (value > 0xFFFFFFFFull) return false;
-    out = static_cast<uint32_t>(value);
-    return true;
 }
 
 }  // namespace
@@ -94,7 +83,7 @@ std::set<uint32_t> RemoteNotificationManager::parseProcessed(const std::string& 
     for (const std::vector<std::string>& row : reader.getParser()->rows()) {
         for (const std::string& field : row) {
             uint32_t number = 0;
-            if (!remoteWholeNumber(field, number)) continue;
+            if (!parseDigits32(field, number)) continue;
             numbers.insert(number);
             // only the largest are kept: the rest would be dropped at the next write anyway
             if (numbers.size() > kMaxProcessed) numbers.erase(numbers.begin());

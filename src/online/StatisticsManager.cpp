@@ -137,10 +137,7 @@ void StatisticsManager::sendStat(const std::string& name, const std::string& amo
         queue_.push_back(std::move(entry));
         closing = closing_;
     }
-    if (closing)
-        writeFile();
-    else
-        queueChanged();
+    afterChange(closing, true);
 }
 
 void StatisticsManager::sendStat(const std::string& name, const std::string& amount) {
@@ -201,10 +198,7 @@ void StatisticsManager::onResponse(ofxHttpResponse& response) {
         wait_.store(kConfirmedWaitMs);
         closing = closing_;
     }
-    if (closing)
-        writeFile();
-    else
-        queueChanged();
+    afterChange(closing, true);
 }
 
 void StatisticsManager::onError(ofxHttpResponse&) { failed(0); }
@@ -237,11 +231,7 @@ void StatisticsManager::failed(int status) {
         wait_.store(wait);
         closing = closing_;
     }
-    // the Part's rule: while closing, every answer rewrites the file
-    if (closing)
-        writeFile();
-    else if (changed)
-        queueChanged();
+    afterChange(closing, changed);
 }
 
 // --- background ----------------------------------------------------------------------------------
@@ -266,6 +256,14 @@ void StatisticsManager::applicationResume() {
 
 void StatisticsManager::queueChanged() { dirty_.store(true); }
 
+void StatisticsManager::afterChange(bool closing, bool changed) {
+    // while the application closes, every request and every answer rewrites the file at once
+    if (closing)
+        writeFile();
+    else if (changed)
+        queueChanged();
+}
+
 bool StatisticsManager::saveQueue() {
     writeFile();
     return mayWrite_ && !dirty_.load();
@@ -288,7 +286,6 @@ void StatisticsManager::writeFile() {
 }
 
 std::string StatisticsManager::printQueue(const std::vector<ofxHttpForm>& forms) {
-    TiXmlDocument document;
     TiXmlElement root("Queue");
     for (const ofxHttpForm& form : forms) {
         TiXmlElement element("Form");
@@ -303,11 +300,7 @@ std::string StatisticsManager::printQueue(const std::vector<ofxHttpForm>& forms)
         addTextChild(element, "Action", form.action);
         root.InsertEndChild(element);
     }
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
-    return printer.Str();
+    return printXmlDocument(root);
 }
 
 bool StatisticsManager::readQueue(const std::string& fileText, std::vector<ofxHttpForm>& out) {

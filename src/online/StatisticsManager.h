@@ -123,6 +123,9 @@ private:
 
     void loadQueue();
     void queueChanged();
+    // After a step taken under the lock: the file is rewritten while closing (closing_ as read
+    // under that lock); otherwise a change of the queue is noted for the next save.
+    void afterChange(bool closing, bool changed);
     void writeFile();
     // Under lock_: the entry of the request in flight, or end().
     std::deque<Entry>::iterator inFlightEntry();

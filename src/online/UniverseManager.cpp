@@ -13,7 +13,6 @@
 #include "ofLog.h"
 #include "ofxHttpUtils.h"
 #include "online/FeaturedManager.h"
-#include "utils/AtomicFile.h"
 #include "utils/ResourceAccess.h"
 #include "utils/json/JsonDocument.h"
 
@@ -42,18 +41,6 @@ std::string universeLink(const std::string& key) {
 bool universeFileExists(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-bool universeWriteFile(const std::string& path, const std::string& text) {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    std::string why;
-    if (!writeFileAtomically(path, text, &why)) {
-        ofLog(OF_ERROR, "universe: %s not written: %s", path.c_str(), why.c_str());
-        return false;
-    }
-    return true;
 }
 
 UniverseGame universeParseGame(const std::string& text) {
@@ -96,17 +83,18 @@ UniverseGame universeParseGame(const std::string& text) {
     return game;
 }
 
+// A picture's scaled address answered 404: its plain address is asked.
+bool universeFallsBack(int status) { return status == 404; }
+
 }  // namespace
 
-UniverseManager::UniverseManager() = default;
+UniverseManager::UniverseManager() : downloads_(*this, "universe", universeFallsBack) {}
 
 UniverseManager::~UniverseManager() { cancelHttpRequests(); }
 
 float UniverseManager::baseFactor() const {
     return baseFactor_ >= 0.0f ? baseFactor_ : ScreenScale::instance().baseFactor;
 }
-
-ofxHttpUtils& UniverseManager::http() { return http_ ? *http_ : theHttpUtils(); }
 
 void UniverseManager::load() {
     ids_.clear();
@@ -221,14 +209,7 @@ void UniverseManager::downloadImages() {
         }
         for (const UniverseImage& shot : game.screenshots) enter(shot, false);
     }
-    std::vector<std::string> requests;
-    {
-        ScopedLock guard(lock_);
-        pending_ = wanted;
-        answers_.clear();
-        for (const auto& entry : pending_) requests.push_back(entry.first);
-    }
-    for (const std::string& address : requests) http().addUrl(address, this, FeaturedManager::kMaxImageBytes);
+    downloads_.start(wanted);
 }
 
 void UniverseManager::addListener(UniverseManagerListener* listener) {
@@ -240,71 +221,23 @@ void UniverseManager::removeListener(UniverseManagerListener* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-void UniverseManager::onResponse(ofxHttpResponse& response) {
-    ScopedLock guard(lock_);
-    Answer answer;
-    answer.url = response.url;
-    answer.status = response.status;
-    if (response.status == 200) answer.body = response.responseBody;
-    answers_.push_back(std::move(answer));
-}
+void UniverseManager::onResponse(ofxHttpResponse& response) { downloads_.onResponse(response); }
 
-void UniverseManager::onError(ofxHttpResponse& response) {
-    if (response.status != 404) return;
-    ScopedLock guard(lock_);
-    Answer answer;
-    answer.url = response.url;
-    answer.status = response.status;
-    answers_.push_back(std::move(answer));
-}
+void UniverseManager::onError(ofxHttpResponse& response) { downloads_.onError(response); }
 
-std::map<std::string, std::string> UniverseManager::pendingDownloads() {
-    ScopedLock guard(lock_);
-    return pending_;
-}
+std::map<std::string, std::string> UniverseManager::pendingDownloads() { return downloads_.pending(); }
 
 void UniverseManager::update() {
-    std::vector<Answer> answers;
-    {
-        ScopedLock guard(lock_);
-        if (answers_.empty()) return;
-        answers.swap(answers_);
+    for (std::size_t stored = downloads_.update().size(); stored > 0; --stored) {
+        // a listener may remove itself or others while it is told
+        const std::vector<UniverseManagerListener*> told = listeners_;
+        for (UniverseManagerListener* listener : told)
+            if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+                listener->onUniverseUpdated();
     }
-    for (const Answer& answer : answers) handle(answer);
-}
-
-void UniverseManager::handle(const Answer& answer) {
-    std::string plain;
-    {
-        ScopedLock guard(lock_);
-        const auto found = pending_.find(answer.url);
-        if (found == pending_.end()) return;
-        plain = found->second;
-        if (answer.status == 200) {
-            pending_.erase(found);
-        } else if (answer.status == 404 && plain != answer.url) {
-            pending_.erase(found);
-            pending_.emplace(plain, plain);
-        } else {
-            return;
-        }
-    }
-    if (answer.status != 200) {
-        http().addUrl(plain, this, FeaturedManager::kMaxImageBytes);
-        return;
-    }
-    const std::string file = localPathForUrl(answer.url);
-    if (file.empty() || answer.body.size() > FeaturedManager::kMaxImageBytes || !universeWriteFile(file, answer.body))
-        return;
-    // a listener may remove itself or others while it is told
-    const std::vector<UniverseManagerListener*> told = listeners_;
-    for (UniverseManagerListener* listener : told)
-        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) listener->onUniverseUpdated();
 }
 
 void UniverseManager::stopDownloads() {
     cancelHttpRequests();
-    ScopedLock guard(lock_);
-    pending_.clear();
-    answers_.clear();
+    downloads_.clear();
 }

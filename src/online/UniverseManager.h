@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "ofxHttpTypes.h"
-#include "utils/Mutex.h"
+#include "online/RemoteImageDownloads.h"
 
 class ofxHttpUtils;
 
@@ -78,7 +78,7 @@ public:
     UniverseManager& operator=(const UniverseManager&) = delete;
 
     // The HTTP client of the downloads; null (the default) is the process-wide one.
-    void setHttpClient(ofxHttpUtils* client) { http_ = client; }
+    void setHttpClient(ofxHttpUtils* client) { downloads_.setHttpClient(client); }
     // The base factor of the downloads and local files; negative (the default) reads the
     // screen's.
     void setBaseFactor(float factor) { baseFactor_ = factor; }
@@ -110,23 +110,13 @@ public:
     float baseFactor() const;
 
 private:
-    struct Answer {
-        std::string url;
-        int status = 0;
-        std::string body;
-    };
-    ofxHttpUtils& http();
     std::string localPath(const std::string& address) const;
     void localize(UniverseImage& image) const;
-    void handle(const Answer& answer);
 
     std::map<std::string, UniverseGame> games_;
     std::vector<std::string> ids_, gameTexts_, orderTexts_;
     std::vector<UniverseManagerListener*> listeners_;
-    ofxHttpUtils* http_ = nullptr;
     float baseFactor_ = -1.0f;
 
-    Mutex lock_;                                  // guards pending_ and answers_
-    std::map<std::string, std::string> pending_;  // requested address -> plain address
-    std::vector<Answer> answers_;
+    RemoteImageDownloads downloads_;  // a 404 answer falls back on the plain address
 };

@@ -231,13 +231,8 @@ void AutoAction::save() const {
         element.InsertEndChild(bonus);
         root.InsertEndChild(element);
     }
-    TiXmlDocument document;
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
     Device* device = Device::instance();
-    if (!device || !device->writeFile(filePath(), printer.Str()))
+    if (!device || !device->writeFile(filePath(), printXmlDocument(root)))
         ofLog(OF_ERROR, "AutoAction: %s could not be written", filePath().c_str());
 }
 

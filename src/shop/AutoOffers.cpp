@@ -223,13 +223,8 @@ void AutoOffers::saveState() const {
         element.SetAttribute("timeEnd", std::to_string(entry.second.timeEnd).c_str());
         root.InsertEndChild(element);
     }
-    TiXmlDocument document;
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
     Device* device = Device::instance();
-    if (!device || !device->writeFile(stateFilePath(), printer.Str()))
+    if (!device || !device->writeFile(stateFilePath(), printXmlDocument(root)))
         ofLog(OF_ERROR, "AutoOffers: %s could not be written", stateFilePath().c_str());
 }
 

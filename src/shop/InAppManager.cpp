@@ -26,6 +26,15 @@ namespace {
 
 const char* const kStarterKit = "inappStarterKit";
 
+// The configuration keys of the products (those that begin with "inapp"), sorted, each once.
+std::vector<std::string> inappKeys(const Config& config) {
+    std::vector<std::string> keys;
+    config.collectKeysWithPrefix("inapp", keys);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 // The number the decimal digits of a price text make together ("$1.99" gives 199); 0 for none.
 uint64_t priceDigits(const std::string& price) {
     uint64_t value = 0;
@@ -97,11 +106,7 @@ void InAppManager::addProduct(const Product& product) {
 void InAppManager::loadProducts(const Config& config) {
     products_.clear();
     productList_.clear();
-    std::vector<std::string> keys;
-    config.collectKeysWithPrefix("inapp", keys);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (const std::string& key : keys) {
+    for (const std::string& key : inappKeys(config)) {
         JsonDocument value(config.getString(key));
         const JsonValue root = value.getRoot();
         if (root.getType() != JSON_OBJECT || root.childCount() == 0) continue;
@@ -537,11 +542,7 @@ bool InAppManager::isConsumable(const std::string& productId) const {
 
 void InAppManager::registerHandlers(const Config& config) {
     handlers_.clear();
-    std::vector<std::string> keys;
-    config.collectKeysWithPrefix("inapp", keys);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (const std::string& key : keys) {
+    for (const std::string& key : inappKeys(config)) {
         JsonDocument value(config.getString(key));
         const std::string id = value.getRoot().getMember("id").asString();
         // of two keys that define one id, the later one's handler is kept
@@ -626,13 +627,8 @@ bool InAppManager::save() const {
             root.InsertEndChild(element);
         }
     }
-    TiXmlDocument document;
-    document.InsertEndChild(root);
-    TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    document.Accept(&printer);
     Device* device = Device::instance();
-    if (!device || !device->writeFile(filePath(), printer.Str())) {
+    if (!device || !device->writeFile(filePath(), printXmlDocument(root))) {
         ofLog(OF_ERROR, "InAppManager: %s could not be written", filePath().c_str());
         return false;
     }

@@ -132,6 +132,18 @@ unsigned parseHexOr(const std::string& text, unsigned defaultValue) {
     return ok ? v : defaultValue;
 }
 
+bool parseDigits32(const std::string& text, uint32_t& out) {
+    if (text.empty() || text.size() > 10) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
 std::pair<int32_t, int32_t> parseLongPair(const std::string& text, bool& ok) {
     std::pair<int32_t, int32_t> result(0, 0);
     ok = false;

@@ -26,6 +26,9 @@ unsigned parseHex(const std::string& text, bool& ok);         // strtoul, base 1
 bool parseBool(const std::string& text, bool& ok);            // strtoul base 10, != 0
 // Empty text or a text that is not wholly hexadecimal gives the default (colours AARRGGBB).
 unsigned parseHexOr(const std::string& text, unsigned defaultValue);
+// A text of one to ten decimal digits (no sign, no blanks) whose value fits in 32 bits: true
+// and the value in out; otherwise false and out as it was.
+bool parseDigits32(const std::string& text, uint32_t& out);
 // "%ld %ld": values not read stay 0; ok = both were read.
 std::pair<int32_t, int32_t> parseLongPair(const std::string& text, bool& ok);
 

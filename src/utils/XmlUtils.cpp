@@ -268,6 +268,15 @@ bool loadXmlFile(TiXmlDocument* document, const std::string& path) {
     return parseXmlText(content, document);
 }
 
+std::string printXmlDocument(const TiXmlElement& root) {
+    TiXmlDocument document;
+    document.InsertEndChild(root);
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    document.Accept(&printer);
+    return printer.Str();
+}
+
 // --- durations -----------------------------------------------------------------------------
 
 const TimeFormatKeys kStandardTimeFormat("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES",

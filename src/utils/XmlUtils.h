@@ -81,6 +81,10 @@ bool parseXmlText(const std::string& text, TiXmlDocument* document);
 // platform device (a failed read gives false and leaves the document as it was) and parsed.
 bool loadXmlFile(TiXmlDocument* document, const std::string& path);
 
+// The text of a document whose one element is a copy of root: an element a line, indented
+// by tabs (the form the save files are written in).
+std::string printXmlDocument(const TiXmlElement& root);
+
 // --- durations -----------------------------------------------------------------------------
 // The four localisation keys of one duration format: days-and-hours, hours-and-minutes,
 // minutes-and-seconds and seconds.

@@ -77,6 +77,28 @@ TEST(StringUtils, ParseUnsignedFollowsStrtoulOnA32BitLong) {
     }
 }
 
+TEST(StringUtils, ParseDigits32TakesOnlyDigitsWithin32Bits) {
+    const UIntCase cases[] = {
+        {"0", 0u, true},
+        {"42", 42u, true},
+        {"0000000007", 7u, true},
+        {"4294967295", 4294967295u, true},
+        {"4294967296", 99u, false},
+        {"00000000001", 99u, false},
+        {"", 99u, false},
+        {"+1", 99u, false},
+        {"-1", 99u, false},
+        {" 1", 99u, false},
+        {"1 ", 99u, false},
+        {"1a", 99u, false},
+    };
+    for (const UIntCase& c : cases) {
+        uint32_t value = 99;
+        EXPECT_EQ(parseDigits32(c.text, value), c.ok) << "'" << c.text << "'";
+        EXPECT_EQ(value, c.value) << "'" << c.text << "'";
+    }
+}
+
 TEST(StringUtils, ParseHexAcceptsAPrefixAndClampsOverflow) {
     const UIntCase cases[] = {
         {"ff", 255u, true},
