@@ -277,9 +277,12 @@ void FullscreenPromoOperator::dialogShown(Dialog* dialog, int) {
     manager_.hold();
 }
 
-void FullscreenPromoOperator::dialogClosed(Dialog*, int value) {
+void FullscreenPromoOperator::dialogClosed(Dialog* dialog, int) {
     if (WaitScreen* wait = WaitScreen::current()) wait->hide();
-    if (value == kClickResult && currentItem_) {
+    // the second argument is the tag the box was queued with; the button is the box's result
+    const JMessageBox* box = dynamic_cast<const JMessageBox*>(dialog);
+    const int result = box ? box->result : JMessageBox::ResultNone;
+    if (result == kClickResult && currentItem_) {
         sendStatistic("promo_2_0_fullscreen_promo_click");
         const std::string link = currentItem_->link;
         if (opener_)

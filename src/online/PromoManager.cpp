@@ -103,25 +103,31 @@ PromoContent* Promo::findContent(const std::string& address) const {
 
 PromoManager* PromoManager::current() { return g_currentPromoManager.load(); }
 
+std::string PromoManager::serverAddress() {
+    Application* app = Application::instance();
+    Config* config = app ? app->getConfig() : nullptr;
+    std::string server = config ? config->getString(kServerKey) : std::string();
+    return server.empty() ? std::string(kDefaultServer) : server;
+}
+
+std::string PromoManager::requestUrlFor(const std::string& server) {
+    Application* app = Application::instance();
+    Config* config = app ? app->getConfig() : nullptr;
+    std::string locale = config ? config->getString("options_language") : std::string();
+    if (Localization* localization = Localization::instance()) locale = localization->resolveLanguage(locale);
+    Device* device = Device::instance();
+    const std::string query = Networking::commonQuery();
+    const std::string signature = Networking::sign(std::string("?cmd=get_promo&") + query);
+    return buildRequestUrl(server, query, signature, locale, device ? device->getRegion() : std::string(),
+                           ScreenScale::instance().baseFactor,
+                           device ? device->getDeviceResolution() : std::string());
+}
+
 PromoManager& PromoManager::instance() {
     static PromoManager* const manager = [] {
         Application* app = Application::instance();
-        Config* config = app ? app->getConfig() : nullptr;
-        std::string server = config ? config->getString(kServerKey) : std::string();
-        if (server.empty()) server = kDefaultServer;
-        std::string locale = config ? config->getString("options_language") : std::string();
-        if (Localization* localization = Localization::instance())
-            locale = localization->resolveLanguage(locale);
-        Device* device = Device::instance();
-        const std::string query = Networking::commonQuery();
-        const std::string signature = Networking::sign(std::string("?cmd=get_promo&") + query);
-        const std::string url =
-            buildRequestUrl(server, query, signature, locale,
-                            device ? device->getRegion() : std::string(),
-                            ScreenScale::instance().baseFactor,
-                            device ? device->getDeviceResolution() : std::string());
         const std::string folder = app ? app->altDocumentPath("") : std::string();
-        auto* made = new PromoManager(folder, url);
+        auto* made = new PromoManager(folder, requestUrlFor(serverAddress()));
         if (app) {
             made->setMainThreadPoster([](std::function<void()> work) {
                 if (Application* running = Application::instance())

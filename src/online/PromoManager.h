@@ -174,6 +174,11 @@ public:
                                        const std::string& signature, const std::string& locale,
                                        const std::string& region, double scaleFactor,
                                        const std::string& resolution);
+    // The same for the server from the running application, device and screen: the common
+    // query signed like the game server's requests ("?cmd=get_promo&" and the query).
+    static std::string requestUrlFor(const std::string& server);
+    // The promotion server of the settings ("promo_server_address"), else the built-in one.
+    static std::string serverAddress();
     const std::string& requestUrl() const { return requestUrl_; }
 
     // Applies the saved answer, then queues one request (when a client is set).

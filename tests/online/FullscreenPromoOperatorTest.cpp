@@ -15,6 +15,7 @@
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
+#include "gui/JMessageBox.h"
 #include "online/PromoManager.h"
 #include "platform/linux/FileOps.h"
 #include "playfield/PlayfieldClasses.h"
@@ -249,7 +250,9 @@ TEST_F(FullscreenPromoCampaignTest, TheStoredTurnOrderHoldsAndNewCampaignsFollow
 TEST_F(FullscreenPromoCampaignTest, OnlyTheMiddleButtonSendsTheClickAndOpensTheLink) {
     answer({fullscreenPromoCampaign(1, 2, 1), fullscreenPromoCampaign(2, 1, 1)});
     makeOperator();
-    for (int result : {0, 1, 3, 2}) {
+    // the box's button is its result; the queue hands the delegate the box's tag (0)
+    JMessageBox box(FullscreenPromoOperator::kLayout);
+    for (int result : {0, 1, 3, 4, 2}) {
         SCOPED_TRACE(result);
         stats.clear();
         opened.clear();
@@ -257,7 +260,8 @@ TEST_F(FullscreenPromoCampaignTest, OnlyTheMiddleButtonSendsTheClickAndOpensTheL
         const int shown = shownIds.back();
         promotions->dialogShown(nullptr, 0);
         EXPECT_EQ(promos->holdCount(), 1);
-        promotions->dialogClosed(nullptr, result);
+        box.result = result;
+        promotions->dialogClosed(&box, 0);
         EXPECT_EQ(promos->holdCount(), 0);
         EXPECT_EQ(turnOrder().back(), shown);
         const bool click = result == FullscreenPromoOperator::kClickResult;
