@@ -2,9 +2,10 @@
 // the demo campaigns and their pictures, the game's settings point at it (as the README says)
 // and its browser records the addresses it is given. The player has played the main game
 // before (its name and a countdown of 2 in the settings; the demo's period is three returns):
-// the third return from the result page brings the box with the first campaign's background
-// (a pixel probe), whose middle button opens the campaign's link. The next start, with the box
-// due at once, shows the second campaign: the turn order outlived the program.
+// in every window shape the third return from the result page brings the box with the first
+// campaign's background (a pixel probe), whose middle button opens the campaign's link. After
+// a box of the first campaign, the next start shows the second: the turn order outlived the
+// program. With QZ_PROMO_SHOTS naming a folder, the screenshots of the boxes are kept there.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,16 +68,24 @@ void promoPlaySettings(ReagentFolder& folder, const std::string& lines) {
     runCommand("printf '" + lines + "' | base64 -w0 > '" + folder.dir.file("temp/default/config.txt") + "'");
 }
 
+struct PromoPlayShape {
+    const char* name;
+    int width, height;
+    bool portrait;
+};
+
+// The element's picture in the pane ("left"/"right"; "" anywhere, as the portrait panel).
 int promoPlayPicture(const WidgetTree& t, const std::string& element, const std::string& pane) {
-    const int under = t.find(pane, t.find("game"));
+    const int under = pane.empty() ? -1 : t.find(pane, t.find("game"));
     for (int i : t.ofClass("ElementImage", under))
         if (t.nodes[static_cast<size_t>(i)].seen() && elementOfPictureName(t.nodes[static_cast<size_t>(i)].name) == element)
             return i;
     return -1;
 }
 
+// The group's picture in the pane; "" for the portrait field's drawer.
 int promoPlayGroup(const WidgetTree& t, const std::string& name, const std::string& pane) {
-    const int under = t.find(pane, t.find("game"));
+    const int under = pane.empty() ? t.find("groupsdrawer") : t.find(pane, t.find("game"));
     for (int i : t.ofClass("GroupImage", under))
         if (t.nodes[static_cast<size_t>(i)].name == name && t.nodes[static_cast<size_t>(i)].seen()) return i;
     return -1;
@@ -86,7 +96,7 @@ bool promoPlayBoxSeen(const WidgetTree& t) {
     return box >= 0 && t.nodes[static_cast<size_t>(box)].seen() && t.nodes[static_cast<size_t>(box)].alpha > 0.95f;
 }
 
-// Opens "basics" in the pane unless the element shows there already.
+// Opens "basics" in the pane (the portrait panel for "") unless the element shows there already.
 void promoPlayOpenBasics(ReagentSession& run, const std::string& element, const std::string& pane) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         WidgetTree t = run.treeWhen([&](const WidgetTree& w) {
@@ -103,18 +113,28 @@ void promoPlayOpenBasics(ReagentSession& run, const std::string& element, const 
 
 // One reaction of two "basics" elements, its result page and the return to the play field,
 // each step repeated while nothing comes (a loaded machine swallows early clicks).
-::testing::AssertionResult promoPlayReact(ReagentSession& run, const std::string& a, const std::string& b) {
+// In portrait both come from the one panel: a tap on each (the first selects, the second
+// combines), then a drag when the taps did not do it.
+::testing::AssertionResult promoPlayReact(ReagentSession& run, bool portrait, const std::string& a,
+                                          const std::string& b) {
     const std::size_t mark = run.logSize();
+    const std::string left = portrait ? "" : "left", right = portrait ? "" : "right";
     for (int attempt = 0; attempt < 3 && !run.waitForPageAfter("ReactionResult", mark, 1s); ++attempt) {
-        promoPlayOpenBasics(run, a, "left");
-        promoPlayOpenBasics(run, b, "right");
+        promoPlayOpenBasics(run, a, left);
+        promoPlayOpenBasics(run, b, right);
         const WidgetTree t = run.treeWhen([&](const WidgetTree& w) {
-            return promoPlayPicture(w, a, "left") >= 0 && promoPlayPicture(w, b, "right") >= 0;
+            return promoPlayPicture(w, a, left) >= 0 && promoPlayPicture(w, b, right) >= 0;
         });
-        const int from = promoPlayPicture(t, a, "left"), to = promoPlayPicture(t, b, "right");
+        const int from = promoPlayPicture(t, a, left), to = promoPlayPicture(t, b, right);
         if (from < 0 || to < 0) continue;
         pauseMs(600);
-        run.drag(t.nodes[static_cast<size_t>(from)], t.nodes[static_cast<size_t>(to)]);
+        if (portrait && attempt == 0) {
+            run.click(t.nodes[static_cast<size_t>(from)]);
+            pauseMs(700);
+            run.click(t.nodes[static_cast<size_t>(to)]);
+        } else {
+            run.drag(t.nodes[static_cast<size_t>(from)], t.nodes[static_cast<size_t>(to)]);
+        }
         run.waitForPageAfter("ReactionResult", mark, 15s);
     }
     if (!run.waitForPageAfter("ReactionResult", mark, 1s))
@@ -152,6 +172,7 @@ void promoPlayOpenBasics(ReagentSession& run, const std::string& element, const 
     if (!image) return ::testing::AssertionFailure() << "no screenshot";
     const Rgb got = pixelAt(image, x, y);
     FreeImage_Unload(image);
+    if (const char* keep = std::getenv("QZ_PROMO_SHOTS")) runCommand("cp '" + shot + "' '" + keep + "/'");
     if (!nearColour(got, want, 30))
         return ::testing::AssertionFailure() << "the box shows " << colourText(got) << " at " << x << "," << y
                                              << ", not " << colourText(want) << " (" << shot << ")";
@@ -168,72 +189,123 @@ bool promoPlayFileHolds(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-TEST(ReagentPromotion, TheThirdReturnShowsTheFirstCampaignWhoseButtonOpensItsLinkAndTheNextStartTheSecond) {
-    PromoPlayEnvironment secret("QZ_SHARED_SECRET", kPromoPlaySecret);
-    testpeer::TestPeer peer;
-    testpeer::PromoServer server(peer, kPromoPlaySecret);
-    ASSERT_GT(server.loadDemo(std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo"), 0);
-
-    ReagentFolder folder("1");
-    ASSERT_TRUE(folder.ok);
-    {
-        std::ofstream config(folder.dir.file("data/config.txt"), std::ios::app);
-        config << "promo_server_address " << server.address() << "\n";
-    }
-    ASSERT_NE(readWholeFile(folder.dir.file("data/config.txt")).find("count_element_to_show_promo_after_reaction 3"),
-              std::string::npos);
-    const std::string opened = folder.dir.file("opened.txt");
-    const std::string browser = folder.dir.file("record_browser.sh");
-    {
-        std::ofstream script(browser);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
-    }
-    chmod(browser.c_str(), 0755);
-    PromoPlayEnvironment recording("QZ_BROWSER", browser);
-    promoPlaySettings(folder, "name_last_show_promo_after_reaction main_game_1\\n"
-                              "count_el_last_show_promo_after_reaction 2\\n");
-
-    {
-        ReagentSession run(folder, "promotion");
-        ASSERT_TRUE(run.open(1500ms));
-        const std::size_t mark = run.logSize();
-        ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
-        ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
-        for (int i = 0; i < 100 && server.calls().empty(); ++i) pauseMs(100);
-        ASSERT_EQ(server.calls().size(), 1u);
-        EXPECT_TRUE(server.calls()[0].signatureValid) << server.calls()[0].query;
-
-        ASSERT_TRUE(promoPlayReact(run, "air", "water")) << run.log();
-        ASSERT_TRUE(promoPlayReact(run, "earth", "water")) << run.log();
-        pauseMs(1500);
-        EXPECT_FALSE(promoPlayBoxSeen(run.tree())) << "a box before the third return";
-        ASSERT_TRUE(promoPlayReact(run, "fire", "water")) << run.log();
-
-        WidgetTree box;
-        ASSERT_TRUE(promoPlayBackground(run, folder.dir.file("promo_first.png"), kPromoPlayOrange, box)) << run.log();
-        EXPECT_EQ(server.fileRequests("101/1/background.png"), 1u);
-        // the box's middle button, pressed until the box goes
-        for (int attempt = 0; attempt < 3 && promoPlayBoxSeen(box); ++attempt) {
-            const int picture = box.find("promo_background_image");
-            const int middle = picture >= 0 ? box.find("middle", box.nodes[static_cast<size_t>(picture)].parent) : -1;
-            ASSERT_GE(middle, 0) << "no middle button in the box";
-            run.click(box.nodes[static_cast<size_t>(middle)]);
-            box = run.treeWhen([](const WidgetTree& t) { return !promoPlayBoxSeen(t); }, 8s);
+// The demo's server and a folder whose settings point at it, with the recording browser.
+class PromoPlayWorld {
+public:
+    PromoPlayWorld() : secret_("QZ_SHARED_SECRET", kPromoPlaySecret), server(peer, kPromoPlaySecret), folder("1") {
+        loaded = server.loadDemo(std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo") > 0 && folder.ok;
+        {
+            std::ofstream config(folder.dir.file("data/config.txt"), std::ios::app);
+            config << "promo_server_address " << server.address() << "\n";
         }
-        EXPECT_FALSE(promoPlayBoxSeen(box));
-        EXPECT_TRUE(promoPlayFileHolds(opened, "https://games.reagent-game.example/tesselbrixt"))
-            << readWholeFile(opened) << run.log();
+        opened = folder.dir.file("opened.txt");
+        const std::string browser = folder.dir.file("record_browser.sh");
+        {
+            std::ofstream script(browser);
+            script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
+        }
+        chmod(browser.c_str(), 0755);
+        recording_.reset(new PromoPlayEnvironment("QZ_BROWSER", browser));
     }
 
-    // the next start, with the box due at the first return: the second campaign's turn
-    promoPlaySettings(folder, "name_last_show_promo_after_reaction main_game_1\\n"
-                              "count_el_last_show_promo_after_reaction 0\\n");
-    ReagentSession again(folder, "promotion_again");
-    ASSERT_TRUE(again.open(1500ms));
-    const std::size_t mark = again.logSize();
-    ASSERT_TRUE(pressOnMainMenu(again.id(), "continue"));
-    ASSERT_TRUE(again.waitForPageAfter("Groups", mark)) << again.log();
-    ASSERT_TRUE(promoPlayReact(again, "earth", "fire")) << again.log();
+private:
+    PromoPlayEnvironment secret_;
+
+public:
+    testpeer::TestPeer peer;
+    testpeer::PromoServer server;
+    ReagentFolder folder;
+    std::string opened;
+    bool loaded = false;
+
+private:
+    std::unique_ptr<PromoPlayEnvironment> recording_;
+};
+
+// Starts the program in the shape and continues the current game up to its play field.
+::testing::AssertionResult promoPlayStart(ReagentSession& run) {
+    if (!run.open(1500ms)) return ::testing::AssertionFailure() << "the program did not open\n" << run.log();
+    const std::size_t mark = run.logSize();
+    if (!pressOnMainMenu(run.id(), "continue")) return ::testing::AssertionFailure() << "no Continue";
+    if (!run.waitForPageAfter("Groups", mark)) return ::testing::AssertionFailure() << "no play field\n" << run.log();
+    return ::testing::AssertionSuccess();
+}
+
+// Presses the box's middle button until the box goes.
+void promoPlayPressMiddle(ReagentSession& run, WidgetTree box) {
+    for (int attempt = 0; attempt < 3 && promoPlayBoxSeen(box); ++attempt) {
+        const int picture = box.find("promo_background_image");
+        const int middle = picture >= 0 ? box.find("middle", box.nodes[static_cast<size_t>(picture)].parent) : -1;
+        ASSERT_GE(middle, 0) << "no middle button in the box";
+        run.click(box.nodes[static_cast<size_t>(middle)]);
+        box = run.treeWhen([](const WidgetTree& t) { return !promoPlayBoxSeen(t); }, 8s);
+    }
+    EXPECT_FALSE(promoPlayBoxSeen(box)) << "the box stayed";
+}
+
+class ReagentPromotionPlay : public ::testing::TestWithParam<PromoPlayShape> {};
+
+TEST_P(ReagentPromotionPlay, TheThirdReturnShowsTheFirstCampaignWhoseButtonOpensItsLink) {
+    const PromoPlayShape shape = GetParam();
+    PromoPlayWorld world;
+    ASSERT_TRUE(world.loaded);
+    ASSERT_NE(readWholeFile(world.folder.dir.file("data/config.txt")).find("count_element_to_show_promo_after_reaction 3"),
+              std::string::npos);
+    promoPlaySettings(world.folder, "name_last_show_promo_after_reaction main_game_1\\n"
+                                    "count_el_last_show_promo_after_reaction 2\\n");
+    ReagentSession run(world.folder, "promotion", shape.width, shape.height);
+    ASSERT_TRUE(promoPlayStart(run));
+    for (int i = 0; i < 100 && world.server.calls().empty(); ++i) pauseMs(100);
+    ASSERT_EQ(world.server.calls().size(), 1u);
+    EXPECT_TRUE(world.server.calls()[0].signatureValid) << world.server.calls()[0].query;
+
+    ASSERT_TRUE(promoPlayReact(run, shape.portrait, "air", "water")) << run.log();
+    ASSERT_TRUE(promoPlayReact(run, shape.portrait, "earth", "water")) << run.log();
+    pauseMs(1500);
+    EXPECT_FALSE(promoPlayBoxSeen(run.tree())) << "a box before the third return";
+    ASSERT_TRUE(promoPlayReact(run, shape.portrait, "fire", "water")) << run.log();
+
     WidgetTree box;
-    ASSERT_TRUE(promoPlayBackground(again, folder.dir.file("promo_second.png"), kPromoPlayBlue, box)) << again.log();
+    ASSERT_TRUE(promoPlayBackground(run, world.folder.dir.file(std::string("promo_") + shape.name + ".png"),
+                                    kPromoPlayOrange, box))
+        << run.log();
+    EXPECT_EQ(world.server.fileRequests("101/1/background.png"), 1u);
+    promoPlayPressMiddle(run, box);
+    EXPECT_TRUE(promoPlayFileHolds(world.opened, "https://games.reagent-game.example/tesselbrixt"))
+        << readWholeFile(world.opened) << run.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, ReagentPromotionPlay,
+                         ::testing::Values(PromoPlayShape{"Landscape", 1366, 768, false},
+                                           PromoPlayShape{"FourThree", 1024, 768, false},
+                                           PromoPlayShape{"Portrait", 432, 768, true}),
+                         [](const ::testing::TestParamInfo<PromoPlayShape>& info) { return std::string(info.param.name); });
+
+TEST(ReagentPromotion, AfterTheFirstCampaignTheNextStartShowsTheSecond) {
+    PromoPlayWorld world;
+    ASSERT_TRUE(world.loaded);
+    // the box is due at the first return of each start
+    const std::string due = "name_last_show_promo_after_reaction main_game_1\\ncount_el_last_show_promo_after_reaction 0\\n";
+    promoPlaySettings(world.folder, due);
+    {
+        ReagentSession run(world.folder, "promotion");
+        ASSERT_TRUE(promoPlayStart(run));
+        ASSERT_TRUE(promoPlayReact(run, false, "air", "water")) << run.log();
+        WidgetTree box;
+        ASSERT_TRUE(promoPlayBackground(run, world.folder.dir.file("promo_first.png"), kPromoPlayOrange, box)) << run.log();
+        // closed without the link: the campaign still goes to the back of the turn order
+        const int close = box.find("close", box.nodes[static_cast<size_t>(box.find("promo_background_image"))].parent);
+        ASSERT_GE(close, 0);
+        run.click(box.nodes[static_cast<size_t>(close)]);
+        box = run.treeWhen([](const WidgetTree& t) { return !promoPlayBoxSeen(t); }, 8s);
+        EXPECT_FALSE(promoPlayBoxSeen(box));
+        pauseMs(1000);
+    }
+    EXPECT_EQ(readWholeFile(world.opened), "");
+    promoPlaySettings(world.folder, due);
+    ReagentSession again(world.folder, "promotion_again");
+    ASSERT_TRUE(promoPlayStart(again));
+    ASSERT_TRUE(promoPlayReact(again, false, "earth", "fire")) << again.log();
+    WidgetTree box;
+    ASSERT_TRUE(promoPlayBackground(again, world.folder.dir.file("promo_second.png"), kPromoPlayBlue, box)) << again.log();
 }
