@@ -228,7 +228,12 @@ bool FullscreenPromoOperator::showPromo() {
     sendStatistic("promo_2_0_fullscreen_promo_shown");
     if (item->video && Device::instance()) {
         const std::string video = manager_.fullPath(item->video->getLocalPath());
-        if (Device::instance()->fileExists(video)) Device::instance()->playVideo(video, false, false);
+        if (Device::instance()->fileExists(video)) {
+            // the device's player takes no delegate: it tells its progress on the event bus,
+            // heard while this box is up (a player may tell at once, so listen first)
+            for (const char* name : kVideoEvents) EventDispatcher::instance().addListener(name, this);
+            if (!Device::instance()->playVideo(video, false, false)) stopHearingVideo();
+        }
     }
     if (presenter_) {
         presenter_(*this);
@@ -302,6 +307,7 @@ void FullscreenPromoOperator::dialogClosed(Dialog* dialog, int) {
         }
     }
     currentItem_ = nullptr;
+    stopHearingVideo();
     savePlaylist();
     // the box no longer shows the pictures: let them go before a new answer may drop them
     releasePictures();
@@ -336,6 +342,10 @@ void FullscreenPromoOperator::onReturnFromReaction() {
     uint32_t countdown = std::min(config->getUInt(kCountdownKey), period);
     if (countdown > 0) --countdown;
     config->setUInt(kCountdownKey, countdown);
+}
+
+void FullscreenPromoOperator::stopHearingVideo() {
+    for (const char* name : kVideoEvents) EventDispatcher::instance().removeListenerFrom(name, this);
 }
 
 void FullscreenPromoOperator::onVideoStarted() { sendStatistic("promo_2_0_fullscreen_promo_video_started"); }

@@ -301,3 +301,61 @@ TEST_F(FullscreenPromoCampaignTest, AVideoPlayerReportsStartedAndWatchedButNotAn
 }
 
 }  // namespace
+
+namespace {
+
+// A video player that tells the given events on the bus as soon as it is asked to play.
+class FullscreenPromoFakePlayer : public VideoPlayer {
+public:
+    bool playVideo(const std::string& path, bool, bool) override {
+        played.push_back(path);
+        for (const char* name : tells) EventDispatcher::instance().post(name, nullptr);
+        return takes;
+    }
+    std::vector<const char*> tells;
+    bool takes = true;
+    std::vector<std::string> played;
+};
+
+TEST_F(FullscreenPromoCampaignTest, AFakeVideoPlayerSendsStartedAndWatchedAndNothingWhenClosedEarly) {
+    std::string campaign = fullscreenPromoCampaign(1, 1, 1);
+    campaign.insert(campaign.size() - 2, ",{\"type\":\"file\",\"name\":\"fullscreen_promo_video\",\"path\":"
+                                         "\"https://127.0.0.1:8443/c1/\",\"filename\":\"clip.webm\",\"version\":1}");
+    answer({campaign});
+    makeOperator();
+    FullscreenPromoFakePlayer player;
+    device.setVideoPlayer(&player);
+    struct Case {
+        const char* what;
+        std::vector<const char*> tells;
+        bool takes;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"watched", {"event_video_playback_started", "event_video_playback_ended"}, true,
+         {"promo_2_0_fullscreen_promo_video_started", "promo_2_0_fullscreen_promo_video_watched"}},
+        {"closed early", {"event_video_playback_started", "event_video_playback_closed"}, true,
+         {"promo_2_0_fullscreen_promo_video_started"}},
+        {"declined", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.tells = c.tells;
+        player.takes = c.takes;
+        stats.clear();
+        promotions->showPromo();
+        ASSERT_FALSE(player.played.empty());
+        EXPECT_EQ(player.played.back(), dir.path() + "/promo_resources/1/1/clip.webm");
+        std::vector<std::string> sent;
+        for (const std::string& stat : stats)
+            if (stat.find("_video_") != std::string::npos) sent.push_back(stat.substr(0, stat.find(' ')));
+        EXPECT_EQ(sent, c.sent);
+        promotions->dialogClosed(nullptr, 0);
+        // once the box is gone the player's late word is not counted
+        stats.clear();
+        EventDispatcher::instance().post("event_video_playback_ended", nullptr);
+        EXPECT_TRUE(stats.empty());
+    }
+    device.setVideoPlayer(nullptr);
+}
+
+}  // namespace
