@@ -290,7 +290,10 @@ void FullscreenPromoOperator::dialogClosed(Dialog* dialog, int) {
     if (result == kClickResult && currentItem_) {
         sendStatistic("promo_2_0_fullscreen_promo_click");
         const std::string link = currentItem_->link;
-        if (opener_)
+        if (!PromoManager::isOpenableLink(link))
+            ofLog(OF_WARNING, "promotions: campaign %d's link is no web address; not opened",
+                  currentItem_->promo ? currentItem_->promo->id : 0);
+        else if (opener_)
             opener_(link);
         else if (Device* device = Device::instance())
             device->openURL(link);

@@ -325,6 +325,11 @@ bool PromoManager::isAllowedSource(const std::string& address) {
            promoStartsWith(lower, "http://localhost:") || promoStartsWith(lower, "http://localhost/");
 }
 
+bool PromoManager::isOpenableLink(const std::string& link) {
+    const std::string lower = promoLower(link);
+    return promoStartsWith(lower, "https://") || promoStartsWith(lower, "http://");
+}
+
 void PromoManager::downloadResources() {
     DownloadManager* downloads = DownloadManager::instance();
     if (!downloads) return;

@@ -15,7 +15,8 @@
 // Cache names from the server stay inside "promo_resources/": a "path" or "filename" with a
 // ".." step, a file name with a slash or back slash, an absolute path, or a file name whose
 // extension is not a picture or video one (.png .jpg .jpeg .webm .ogv) gives no content.
-// Files come over https only (http only from the loopback address, for the test peer).
+// Files come over https only (http only from the loopback address, for the test peer). A
+// campaign's link is opened only when it is an http or https address.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -224,6 +225,9 @@ public:
     // Whether a server path and file name may name a cache file.
     static bool isSafeContent(const std::string& path, const std::string& filename);
     static bool isAllowedSource(const std::string& address);
+    // Whether a campaign's link may be opened: an http or https address (the launcher itself
+    // allows mail addresses too, which no campaign may open).
+    static bool isOpenableLink(const std::string& link);
     static PromoTarget readTarget(const std::string& promoJson, const std::string& entryName);
     static std::string readEntry(const std::string& promoJson, const std::string& type,
                                  const std::string& name, const std::string& key);

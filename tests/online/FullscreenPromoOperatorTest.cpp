@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +357,36 @@ TEST_F(FullscreenPromoCampaignTest, AFakeVideoPlayerSendsStartedAndWatchedAndNot
         EXPECT_TRUE(stats.empty());
     }
     device.setVideoPlayer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FullscreenPromoCampaignTest, OnlyAWebLinkIsOpenedAndTheClickCountsEither) {
+    struct Case {
+        const char* link;
+        bool opens;
+    } cases[] = {
+        {"https://games.test/a", true},   {"HTTP://games.test/b", true}, {"mailto:someone@games.test", false},
+        {"file:///etc/passwd", false},    {"javascript:alert(1)", false}, {"", false},
+    };
+    JMessageBox box(FullscreenPromoOperator::kLayout);
+    box.result = JMessageBox::ResultMiddle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        std::string campaign = fullscreenPromoCampaign(1, 1, 1);
+        campaign.replace(campaign.find("https://games.test/1"), std::strlen("https://games.test/1"), c.link);
+        answer({campaign});
+        makeOperator();
+        stats.clear();
+        opened.clear();
+        promotions->showPromo();
+        promotions->dialogClosed(&box, 0);
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.link} : std::vector<std::string>{});
+        ASSERT_EQ(stats.size(), 2u);
+        EXPECT_EQ(stats[1].rfind("promo_2_0_fullscreen_promo_click", 0), 0u);
+    }
 }
 
 }  // namespace
