@@ -250,7 +250,7 @@ private:
     void downloadResources();
     void removeStaleResources(const std::vector<std::string>& keep);
     void deleteUnlistedFiles(const std::string& path, const std::vector<std::string>& keep);
-    void removeEmptyDirectories(const std::string& path);
+    void removeEmptyDirectories(const std::string& path, const std::vector<std::string>& keep);
 
     std::string writable_;
     std::string requestUrl_;

@@ -1,8 +1,9 @@
 // Fuzz target for the promotion cache: the first byte picks what the rest is.
 //  - Even: a tree of cached files (one relative name a line, "/" ends a folder) made below
 //    "promo_resources/" before an answer with two campaigns is applied. The clean-up must keep
-//    the two campaigns' files, everything whose name begins with "." and every file outside
-//    the cache folder, and delete every other file; no folder without a file stays.
+//    the two campaigns' files (and the temporary files of their writes), everything whose name
+//    begins with "." and every file outside the cache folder, and delete every other file; no
+//    folder without a file stays.
 //  - Odd: the bytes are the cached background and logo of a full-screen campaign; the box is
 //    shown (its two pictures acquired by their full paths, as the box on screen does) and
 //    closed with its middle button, which gives the pictures back.
@@ -138,7 +139,9 @@ void promoCacheFuzzCleanUp(PromoCacheFuzzWorld& world, const std::string& text) 
         const std::filesystem::path relative = std::filesystem::relative(it->path(), root);
         if (promoCacheFuzzDotted(std::filesystem::relative(it->path(), cache))) continue;
         bool kept = false;
-        for (const char* name : kPromoCacheFuzzKept) kept = kept || relative == name;
+        // a kept file, or what looks like the temporary file of its write under way
+        for (const char* name : kPromoCacheFuzzKept)
+            kept = kept || relative == name || relative.string().rfind(std::string(name) + ".tmp", 0) == 0;
         if (it->is_regular_file() && !kept) std::abort();  // a stale file stayed
         if (it->is_directory()) {
             // a folder stays only for a kept file or a dot name below it
