@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -116,7 +117,8 @@ void promoPlayOpenBasics(ReagentSession& run, const std::string& element, const 
 // In portrait both come from the one panel: a tap on each (the first selects, the second
 // combines), then a drag when the taps did not do it.
 ::testing::AssertionResult promoPlayReact(ReagentSession& run, bool portrait, const std::string& a,
-                                          const std::string& b) {
+                                          const std::string& b,
+                                          const std::function<void(ReagentSession&)>& onResult = nullptr) {
     const std::size_t mark = run.logSize();
     const std::string left = portrait ? "" : "left", right = portrait ? "" : "right";
     for (int attempt = 0; attempt < 3 && !run.waitForPageAfter("ReactionResult", mark, 1s); ++attempt) {
@@ -141,6 +143,7 @@ void promoPlayOpenBasics(ReagentSession& run, const std::string& element, const 
         return ::testing::AssertionFailure() << "no result page for " << a << " + " << b;
     const std::size_t result = run.logSize();
     pauseMs(1500);  // the page comes in
+    if (onResult) onResult(run);
     for (int attempt = 0; attempt < 5 && !run.waitForPageAfter("Groups", result, 1s); ++attempt) {
         // the page's full-page "back", off its buttons and texts: near its top left corner
         const WidgetTree t = run.tree();
@@ -259,7 +262,21 @@ TEST_P(ReagentPromotionPlay, TheThirdReturnShowsTheFirstCampaignWhoseButtonOpens
     ASSERT_EQ(world.server.calls().size(), 1u);
     EXPECT_TRUE(world.server.calls()[0].signatureValid) << world.server.calls()[0].query;
 
-    ASSERT_TRUE(promoPlayReact(run, shape.portrait, "air", "water")) << run.log();
+    // the first result page shows the result-page campaign's button in place of "wiki"
+    // (its period is three pages, its countdown starts at 0)
+    const std::string resultShot = world.folder.dir.file(std::string("result_") + shape.name + ".png");
+    ASSERT_TRUE(promoPlayReact(run, shape.portrait, "air", "water", [&resultShot](ReagentSession& page) {
+        const WidgetTree t = page.treeWhen([](const WidgetTree& w) {
+            const int promo = w.find("promo_reaction");
+            return promo >= 0 && w.nodes[static_cast<size_t>(promo)].seen();
+        });
+        const int promo = t.find("promo_reaction"), wiki = t.find("wiki");
+        ASSERT_GE(promo, 0);
+        EXPECT_TRUE(t.nodes[static_cast<size_t>(promo)].seen()) << "no promotion on the first result page";
+        EXPECT_TRUE(wiki < 0 || !t.nodes[static_cast<size_t>(wiki)].seen()) << "the wiki button stayed";
+        if (FIBITMAP* image = grabWindow(page.id(), resultShot)) FreeImage_Unload(image);
+        if (const char* keep = std::getenv("QZ_PROMO_SHOTS")) runCommand("cp '" + resultShot + "' '" + keep + "/'");
+    })) << run.log();
     ASSERT_TRUE(promoPlayReact(run, shape.portrait, "earth", "water")) << run.log();
     pauseMs(1500);
     EXPECT_FALSE(promoPlayBoxSeen(run.tree())) << "a box before the third return";
