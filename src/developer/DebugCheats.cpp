@@ -4,6 +4,8 @@
 #include "app/Config.h"
 #include "gui/EventDispatcher.h"
 #include "gui/MessageBoxDebugCheat.h"
+#include "online/FullscreenPromoOperator.h"
+#include "online/PromoManager.h"
 #include "ofLog.h"
 
 #include <string>
@@ -25,13 +27,10 @@ DebugCheats::DebugCheats(Application& app) : app_(app) {
         }
         this->app_.showMessageBox(nullptr, 0, "+10000", "DISMISS", std::string());
     });
-    add(makeCode(cheatValues(ReloadPromotions)), [] {
-        // the promotion manager does not exist in this build of the game
-        ofLogString(OF_NOTICE, "DebugCheats: no promotion manager to reload");
-    });
-    add(makeCode(cheatValues(FullscreenPromotion)), [] {
-        ofLogString(OF_NOTICE, "DebugCheats: no full-screen promotion to show");
-    });
+    // the saved campaigns again, then the promotion server asked anew
+    add(makeCode(cheatValues(ReloadPromotions)), [] { PromoManager::instance().reload(); });
+    // the full-screen box of the next ready campaign (nothing when none is ready)
+    add(makeCode(cheatValues(FullscreenPromotion)), [] { FullscreenPromoOperator::instance().showPromo(); });
     add(makeCode(cheatValues(GameOverScreen)), [this] {
         this->app_.handleCommand("layout", {"GameOver", "crossfade"});
     });

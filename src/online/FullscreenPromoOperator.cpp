@@ -228,7 +228,12 @@ bool FullscreenPromoOperator::showPromo() {
     sendStatistic("promo_2_0_fullscreen_promo_shown");
     if (item->video && Device::instance()) {
         const std::string video = manager_.fullPath(item->video->getLocalPath());
-        if (Device::instance()->fileExists(video)) Device::instance()->playVideo(video, false, false);
+        if (Device::instance()->fileExists(video)) {
+            // the device's player takes no delegate: it tells its progress on the event bus,
+            // heard while this box is up (a player may tell at once, so listen first)
+            for (const char* name : kVideoEvents) EventDispatcher::instance().addListener(name, this);
+            if (!Device::instance()->playVideo(video, false, false)) stopHearingVideo();
+        }
     }
     if (presenter_) {
         presenter_(*this);
@@ -277,12 +282,18 @@ void FullscreenPromoOperator::dialogShown(Dialog* dialog, int) {
     manager_.hold();
 }
 
-void FullscreenPromoOperator::dialogClosed(Dialog*, int value) {
+void FullscreenPromoOperator::dialogClosed(Dialog* dialog, int) {
     if (WaitScreen* wait = WaitScreen::current()) wait->hide();
-    if (value == kClickResult && currentItem_) {
+    // the second argument is the tag the box was queued with; the button is the box's result
+    const JMessageBox* box = dynamic_cast<const JMessageBox*>(dialog);
+    const int result = box ? box->result : JMessageBox::ResultNone;
+    if (result == kClickResult && currentItem_) {
         sendStatistic("promo_2_0_fullscreen_promo_click");
         const std::string link = currentItem_->link;
-        if (opener_)
+        if (!PromoManager::isOpenableLink(link))
+            ofLog(OF_WARNING, "promotions: campaign %d's link is no web address; not opened",
+                  currentItem_->promo ? currentItem_->promo->id : 0);
+        else if (opener_)
             opener_(link);
         else if (Device* device = Device::instance())
             device->openURL(link);
@@ -299,6 +310,7 @@ void FullscreenPromoOperator::dialogClosed(Dialog*, int value) {
         }
     }
     currentItem_ = nullptr;
+    stopHearingVideo();
     savePlaylist();
     // the box no longer shows the pictures: let them go before a new answer may drop them
     releasePictures();
@@ -333,6 +345,10 @@ void FullscreenPromoOperator::onReturnFromReaction() {
     uint32_t countdown = std::min(config->getUInt(kCountdownKey), period);
     if (countdown > 0) --countdown;
     config->setUInt(kCountdownKey, countdown);
+}
+
+void FullscreenPromoOperator::stopHearingVideo() {
+    for (const char* name : kVideoEvents) EventDispatcher::instance().removeListenerFrom(name, this);
 }
 
 void FullscreenPromoOperator::onVideoStarted() { sendStatistic("promo_2_0_fullscreen_promo_video_started"); }

@@ -11,6 +11,9 @@
 // Campaigns the stored order does not name are appended to it in their own order, so a new
 // campaign gets its turns too.
 //
+// The device's video player takes a path and two flags, no delegate: while a box whose video
+// the player took is up, the operator hears the player's three events on the event bus.
+//
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -59,6 +62,9 @@ public:
     static constexpr const char* kReactionEvent = "event_return_to_game_from_reaction";
     static constexpr int kClickResult = 2;
     static constexpr const char* kButtonText = "FULLSCREEN_PROMO_OPEN";
+    // What a video player posts while it plays (VideoPlaybackDelegate).
+    static constexpr const char* kVideoEvents[] = {"event_video_playback_started", "event_video_playback_closed",
+                                                  "event_video_playback_ended"};
 
     // The one operator, made on first use (after the promotion client) and kept until exit.
     static FullscreenPromoOperator& instance();
@@ -106,6 +112,7 @@ private:
     bool applyPlaylistIfValid();
     void savePlaylist() const;
     void releasePictures();
+    void stopHearingVideo();
     void sendStatistic(const char* name);
     std::string playlistPath() const;
     Config* settings() const;

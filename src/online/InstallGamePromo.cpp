@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ofLog.h"
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
@@ -126,7 +127,9 @@ void InstallGamePromo::openCurrentOffer() {
     if (!offer) return;
     const std::string link = offer->link;
     const PromoTarget target = offer->target;
-    if (opener_)
+    if (!PromoManager::isOpenableLink(link))
+        ofLog(OF_WARNING, "promotions: an install offer's link is no web address; not opened");
+    else if (opener_)
         opener_(link);
     else if (Device* device = Device::instance())
         device->openURL(link);

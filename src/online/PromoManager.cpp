@@ -103,25 +103,31 @@ PromoContent* Promo::findContent(const std::string& address) const {
 
 PromoManager* PromoManager::current() { return g_currentPromoManager.load(); }
 
+std::string PromoManager::serverAddress() {
+    Application* app = Application::instance();
+    Config* config = app ? app->getConfig() : nullptr;
+    std::string server = config ? config->getString(kServerKey) : std::string();
+    return server.empty() ? std::string(kDefaultServer) : server;
+}
+
+std::string PromoManager::requestUrlFor(const std::string& server) {
+    Application* app = Application::instance();
+    Config* config = app ? app->getConfig() : nullptr;
+    std::string locale = config ? config->getString("options_language") : std::string();
+    if (Localization* localization = Localization::instance()) locale = localization->resolveLanguage(locale);
+    Device* device = Device::instance();
+    const std::string query = Networking::commonQuery();
+    const std::string signature = Networking::sign(std::string("?cmd=get_promo&") + query);
+    return buildRequestUrl(server, query, signature, locale, device ? device->getRegion() : std::string(),
+                           ScreenScale::instance().baseFactor,
+                           device ? device->getDeviceResolution() : std::string());
+}
+
 PromoManager& PromoManager::instance() {
     static PromoManager* const manager = [] {
         Application* app = Application::instance();
-        Config* config = app ? app->getConfig() : nullptr;
-        std::string server = config ? config->getString(kServerKey) : std::string();
-        if (server.empty()) server = kDefaultServer;
-        std::string locale = config ? config->getString("options_language") : std::string();
-        if (Localization* localization = Localization::instance())
-            locale = localization->resolveLanguage(locale);
-        Device* device = Device::instance();
-        const std::string query = Networking::commonQuery();
-        const std::string signature = Networking::sign(std::string("?cmd=get_promo&") + query);
-        const std::string url =
-            buildRequestUrl(server, query, signature, locale,
-                            device ? device->getRegion() : std::string(),
-                            ScreenScale::instance().baseFactor,
-                            device ? device->getDeviceResolution() : std::string());
         const std::string folder = app ? app->altDocumentPath("") : std::string();
-        auto* made = new PromoManager(folder, url);
+        auto* made = new PromoManager(folder, requestUrlFor(serverAddress()));
         if (app) {
             made->setMainThreadPoster([](std::function<void()> work) {
                 if (Application* running = Application::instance())
@@ -319,24 +325,32 @@ bool PromoManager::isAllowedSource(const std::string& address) {
            promoStartsWith(lower, "http://localhost:") || promoStartsWith(lower, "http://localhost/");
 }
 
+bool PromoManager::isOpenableLink(const std::string& link) {
+    const std::string lower = promoLower(link);
+    return promoStartsWith(lower, "https://") || promoStartsWith(lower, "http://");
+}
+
 void PromoManager::downloadResources() {
     DownloadManager* downloads = DownloadManager::instance();
     if (!downloads) return;
     std::vector<std::string> keep;
+    for (const auto& promo : promos_)
+        for (const auto& content : promo->contents) keep.push_back(fullPath(content->localPath));
+    // the clean-up comes first: a download may land (its folder made, its file written) on
+    // the HTTP worker while the clean-up would still look at that folder
+    removeStaleResources(keep);
     for (const auto& promo : promos_) {
         for (const auto& content : promo->contents) {
-            const std::string full = fullPath(content->localPath);
-            keep.push_back(full);
-            if (!promoFileExists(full)) downloads->download(content->getRemoteUrl(), content->localPath, this);
+            if (!promoFileExists(fullPath(content->localPath)))
+                downloads->download(content->getRemoteUrl(), content->localPath, this);
         }
     }
-    removeStaleResources(keep);
 }
 
 void PromoManager::removeStaleResources(const std::vector<std::string>& keep) {
     const std::string root = fullPath(kResourceFolder);
     deleteUnlistedFiles(root, keep);
-    removeEmptyDirectories(root);
+    removeEmptyDirectories(root, keep);
 }
 
 void PromoManager::deleteUnlistedFiles(const std::string& path, const std::vector<std::string>& keep) {
@@ -351,22 +365,29 @@ void PromoManager::deleteUnlistedFiles(const std::string& path, const std::vecto
         }
         return;
     }
-    if (std::find(keep.begin(), keep.end(), path) == keep.end()) promoDeleteFile(path);
+    for (const std::string& kept : keep) {
+        // a kept file, or the temporary file of its write still under way
+        if (path == kept || path.compare(0, kept.size() + 4, kept + ".tmp") == 0) return;
+    }
+    promoDeleteFile(path);
 }
 
-void PromoManager::removeEmptyDirectories(const std::string& path) {
+void PromoManager::removeEmptyDirectories(const std::string& path, const std::vector<std::string>& keep) {
     std::vector<PromoFolderEntry> entries;
     if (!promoListFolder(path, entries)) return;
     bool onlyDotNames = true;
     for (const PromoFolderEntry& entry : entries) {
         if (promoIsDotName(entry.name)) continue;
         if (entry.isFolder) {
-            removeEmptyDirectories(path + entry.name + "/");
+            removeEmptyDirectories(path + entry.name + "/", keep);
         }
     }
     entries.clear();
     if (!promoListFolder(path, entries)) return;
     for (const PromoFolderEntry& entry : entries) onlyDotNames = onlyDotNames && promoIsDotName(entry.name);
+    // the folder of a kept file stays even while empty: its download may be under way
+    for (const std::string& kept : keep)
+        if (kept.compare(0, path.size(), path) == 0) return;
     if (onlyDotNames) promoRemoveFolder(path);
 }
 

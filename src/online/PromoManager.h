@@ -15,7 +15,8 @@
 // Cache names from the server stay inside "promo_resources/": a "path" or "filename" with a
 // ".." step, a file name with a slash or back slash, an absolute path, or a file name whose
 // extension is not a picture or video one (.png .jpg .jpeg .webm .ogv) gives no content.
-// Files come over https only (http only from the loopback address, for the test peer).
+// Files come over https only (http only from the loopback address, for the test peer). A
+// campaign's link is opened only when it is an http or https address.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -174,6 +175,11 @@ public:
                                        const std::string& signature, const std::string& locale,
                                        const std::string& region, double scaleFactor,
                                        const std::string& resolution);
+    // The same for the server from the running application, device and screen: the common
+    // query signed like the game server's requests ("?cmd=get_promo&" and the query).
+    static std::string requestUrlFor(const std::string& server);
+    // The promotion server of the settings ("promo_server_address"), else the built-in one.
+    static std::string serverAddress();
     const std::string& requestUrl() const { return requestUrl_; }
 
     // Applies the saved answer, then queues one request (when a client is set).
@@ -219,6 +225,9 @@ public:
     // Whether a server path and file name may name a cache file.
     static bool isSafeContent(const std::string& path, const std::string& filename);
     static bool isAllowedSource(const std::string& address);
+    // Whether a campaign's link may be opened: an http or https address (the launcher itself
+    // allows mail addresses too, which no campaign may open).
+    static bool isOpenableLink(const std::string& link);
     static PromoTarget readTarget(const std::string& promoJson, const std::string& entryName);
     static std::string readEntry(const std::string& promoJson, const std::string& type,
                                  const std::string& name, const std::string& key);
@@ -241,7 +250,7 @@ private:
     void downloadResources();
     void removeStaleResources(const std::vector<std::string>& keep);
     void deleteUnlistedFiles(const std::string& path, const std::vector<std::string>& keep);
-    void removeEmptyDirectories(const std::string& path);
+    void removeEmptyDirectories(const std::string& path, const std::vector<std::string>& keep);
 
     std::string writable_;
     std::string requestUrl_;

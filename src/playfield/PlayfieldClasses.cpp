@@ -23,6 +23,8 @@
 #include "playfield/ScreenAttachments.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
+#include "playfield/ReactionResultPromoWidget.h"
+#include "playfield/EpisodePromoWidget.h"
 #include "screens/PlayMenuClasses.h"
 #include "screens/LayoutCredits.h"
 #include "screens/LayoutTeaser.h"
@@ -46,6 +48,8 @@
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
     IM_REGISTER_CLASS("ToolbarButton", ToolbarButton);
+    IM_REGISTER_CLASS("ReactionResultPromoWidget", ReactionResultPromoWidget);
+    IM_REGISTER_CLASS("EpisodePromoWidget", EpisodePromoWidget);
     IM_REGISTER_CLASS("ResetControl", ResetControl);
     IM_REGISTER_CLASS("StatusBarElements", StatusBarElements);
     IM_REGISTER_CLASS("StatusBarGroups", StatusBarGroups);

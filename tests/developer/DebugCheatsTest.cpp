@@ -2,14 +2,19 @@
 // and what the actions do to the application.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PromoServer.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
+#include "TestPeer.h"
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/SharedSecret.h"
 #include "gui/DialogManager.h"
 #include "developer/DebugCheats.h"
 #include "gui/Event.h"
@@ -17,6 +22,8 @@
 #include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
 #include "gui/MessageBoxDebugCheat.h"
+#include "online/FullscreenPromoOperator.h"
+#include "online/PromoManager.h"
 
 namespace {
 
@@ -142,4 +149,46 @@ TEST_F(DebugCheatsTest, DebugMessageBoxQueuesTheConfigurationList) {
     std::unique_ptr<DialogEntry> second(app.getDialogManager().takeNext());
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->dialog.get(), entry->dialog.get());
+}
+
+// The process-wide promotion client and full-screen operator are made here, once for this
+// program: the saved answer names one full-screen campaign whose pictures are in the cache,
+// and the promotion server is the loopback one.
+TEST_F(DebugCheatsTest, ThePromotionActionsAskTheServerAgainAndShowTheBox) {
+    const char* const secret = "Qz7!panel-Secret";
+    ::setenv(kSharedSecretVariable, secret, 1);
+    testpeer::TestPeer peer;
+    testpeer::PromoServer server(peer, secret);
+    TempDir dir;
+    app.setDocumentRoot(dir.path());
+    Application::setInstance(&app);
+    app.getConfig()->setString(PromoManager::kServerKey, server.address());
+    const std::string path = "https://127.0.0.1:1/c/";
+    dir.write(PromoManager::kSettingsFile,
+              "{\"promo\":[{\"id\":4,\"promo_type\":\"fullscreen\",\"content\":["
+              "{\"type\":\"file\",\"name\":\"fullscreen_promo_background_image\",\"path\":\"" + path +
+                  "\",\"filename\":\"bg.png\",\"version\":1},"
+              "{\"type\":\"file\",\"name\":\"fullscreen_promo_logo_image\",\"path\":\"" + path +
+                  "\",\"filename\":\"logo.png\",\"version\":1}]}]}");
+    dir.write("promo_resources/4/1/bg.png", "png");
+    dir.write("promo_resources/4/1/logo.png", "png");
+    PromoManager& promotions = PromoManager::instance();
+    FullscreenPromoOperator::instance();
+    ASSERT_EQ(promotions.getPromos("fullscreen").size(), 1u);
+    ASSERT_TRUE(peer.waitForRequests(1, std::chrono::seconds(10)));
+
+    ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::ReloadPromotions), confirm()));
+    EXPECT_TRUE(peer.waitForRequests(2, std::chrono::seconds(10)));
+    ASSERT_EQ(server.calls().size(), 2u);
+    EXPECT_TRUE(server.calls()[1].signatureValid);
+
+    ASSERT_TRUE(cheats.run(DebugCheats::cheatValues(DebugCheats::FullscreenPromotion), confirm()));
+    ASSERT_EQ(app.getDialogManager().waitingCount(), 1u);
+    std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
+    ASSERT_NE(entry, nullptr);
+    const auto* box = dynamic_cast<const JMessageBox*>(entry->dialog.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getLayoutFile(), FullscreenPromoOperator::kLayout);
+    Application::setInstance(nullptr);
+    ::unsetenv(kSharedSecretVariable);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
+#include "gui/JMessageBox.h"
 #include "online/PromoManager.h"
 #include "platform/linux/FileOps.h"
 #include "playfield/PlayfieldClasses.h"
@@ -249,7 +251,9 @@ TEST_F(FullscreenPromoCampaignTest, TheStoredTurnOrderHoldsAndNewCampaignsFollow
 TEST_F(FullscreenPromoCampaignTest, OnlyTheMiddleButtonSendsTheClickAndOpensTheLink) {
     answer({fullscreenPromoCampaign(1, 2, 1), fullscreenPromoCampaign(2, 1, 1)});
     makeOperator();
-    for (int result : {0, 1, 3, 2}) {
+    // the box's button is its result; the queue hands the delegate the box's tag (0)
+    JMessageBox box(FullscreenPromoOperator::kLayout);
+    for (int result : {0, 1, 3, 4, 2}) {
         SCOPED_TRACE(result);
         stats.clear();
         opened.clear();
@@ -257,7 +261,8 @@ TEST_F(FullscreenPromoCampaignTest, OnlyTheMiddleButtonSendsTheClickAndOpensTheL
         const int shown = shownIds.back();
         promotions->dialogShown(nullptr, 0);
         EXPECT_EQ(promos->holdCount(), 1);
-        promotions->dialogClosed(nullptr, result);
+        box.result = result;
+        promotions->dialogClosed(&box, 0);
         EXPECT_EQ(promos->holdCount(), 0);
         EXPECT_EQ(turnOrder().back(), shown);
         const bool click = result == FullscreenPromoOperator::kClickResult;
@@ -294,6 +299,94 @@ TEST_F(FullscreenPromoCampaignTest, AVideoPlayerReportsStartedAndWatchedButNotAn
     Event started("event_video_playback_started", nullptr);
     promotions->onEvent(&started);
     EXPECT_TRUE(stats.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A video player that tells the given events on the bus as soon as it is asked to play.
+class FullscreenPromoFakePlayer : public VideoPlayer {
+public:
+    bool playVideo(const std::string& path, bool, bool) override {
+        played.push_back(path);
+        for (const char* name : tells) EventDispatcher::instance().post(name, nullptr);
+        return takes;
+    }
+    std::vector<const char*> tells;
+    bool takes = true;
+    std::vector<std::string> played;
+};
+
+TEST_F(FullscreenPromoCampaignTest, AFakeVideoPlayerSendsStartedAndWatchedAndNothingWhenClosedEarly) {
+    std::string campaign = fullscreenPromoCampaign(1, 1, 1);
+    campaign.insert(campaign.size() - 2, ",{\"type\":\"file\",\"name\":\"fullscreen_promo_video\",\"path\":"
+                                         "\"https://127.0.0.1:8443/c1/\",\"filename\":\"clip.webm\",\"version\":1}");
+    answer({campaign});
+    makeOperator();
+    FullscreenPromoFakePlayer player;
+    device.setVideoPlayer(&player);
+    struct Case {
+        const char* what;
+        std::vector<const char*> tells;
+        bool takes;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"watched", {"event_video_playback_started", "event_video_playback_ended"}, true,
+         {"promo_2_0_fullscreen_promo_video_started", "promo_2_0_fullscreen_promo_video_watched"}},
+        {"closed early", {"event_video_playback_started", "event_video_playback_closed"}, true,
+         {"promo_2_0_fullscreen_promo_video_started"}},
+        {"declined", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.tells = c.tells;
+        player.takes = c.takes;
+        stats.clear();
+        promotions->showPromo();
+        ASSERT_FALSE(player.played.empty());
+        EXPECT_EQ(player.played.back(), dir.path() + "/promo_resources/1/1/clip.webm");
+        std::vector<std::string> sent;
+        for (const std::string& stat : stats)
+            if (stat.find("_video_") != std::string::npos) sent.push_back(stat.substr(0, stat.find(' ')));
+        EXPECT_EQ(sent, c.sent);
+        promotions->dialogClosed(nullptr, 0);
+        // once the box is gone the player's late word is not counted
+        stats.clear();
+        EventDispatcher::instance().post("event_video_playback_ended", nullptr);
+        EXPECT_TRUE(stats.empty());
+    }
+    device.setVideoPlayer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FullscreenPromoCampaignTest, OnlyAWebLinkIsOpenedAndTheClickCountsEither) {
+    struct Case {
+        const char* link;
+        bool opens;
+    } cases[] = {
+        {"https://games.test/a", true},   {"HTTP://games.test/b", true}, {"mailto:someone@games.test", false},
+        {"file:///etc/passwd", false},    {"javascript:alert(1)", false}, {"", false},
+    };
+    JMessageBox box(FullscreenPromoOperator::kLayout);
+    box.result = JMessageBox::ResultMiddle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        std::string campaign = fullscreenPromoCampaign(1, 1, 1);
+        campaign.replace(campaign.find("https://games.test/1"), std::strlen("https://games.test/1"), c.link);
+        answer({campaign});
+        makeOperator();
+        stats.clear();
+        opened.clear();
+        promotions->showPromo();
+        promotions->dialogClosed(&box, 0);
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.link} : std::vector<std::string>{});
+        ASSERT_EQ(stats.size(), 2u);
+        EXPECT_EQ(stats[1].rfind("promo_2_0_fullscreen_promo_click", 0), 0u);
+    }
 }
 
 }  // namespace

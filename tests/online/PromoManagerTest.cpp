@@ -28,6 +28,7 @@ public:
     bool download(const std::string& source, const std::string& destination,
                   DownloadManagerDelegate*) override {
         asked.push_back(destination);
+        if (!writes) return true;  // still under way
         const std::string full = root_ + "/" + destination;
         std::string folder;
         for (std::size_t i = 0; i < full.size(); ++i)
@@ -38,6 +39,7 @@ public:
     bool isDownloadingTo(const std::string&) override { return false; }
     void forgetDelegate(DownloadManagerDelegate*) override {}
     std::vector<std::string> asked;
+    bool writes = true;
 
 private:
     std::string root_;
@@ -135,6 +137,28 @@ TEST_F(PromoManagerTest, ThreeCampaignsDownloadIntoTheirVersionFoldersAndAnOldVe
     manager->applyServerAnswer(200, "{\"promo\":[]}");
     EXPECT_TRUE(ids().empty());
     EXPECT_FALSE(exists("promo_resources"));
+}
+
+// The clean-up runs while downloads of the same answer land on the HTTP worker: a kept file's
+// folder made for its download, and the temporary file of its write, stay.
+TEST_F(PromoManagerTest, TheCleanUpLeavesTheFoldersAndWritesOfFilesStillComing) {
+    linuxfs::createFolder(dir.file("promo_resources"));
+    linuxfs::createFolder(dir.file("promo_resources/3"));
+    linuxfs::createFolder(dir.file("promo_resources/3/1"));
+    dir.write("promo_resources/1/1/bg.png.tmpQ1w2E3", "half a picture");
+    dir.write("promo_resources/1/1/old.png", "x");
+    dir.write("promo_resources/1/1/bg.png.old", "x");
+    downloads->writes = false;
+    manager->applyServerAnswer(200, promoAnswer({
+        promoCampaign(1, "fullscreen", promoFile("fullscreen_promo_background_image", kPromoPath, "bg.png", 1)),
+        promoCampaign(3, "main_menu", promoFile("main_menu_promo_image", kPromoPath, "menu.png", 1)),
+    }));
+    EXPECT_TRUE(exists("promo_resources/1/1/bg.png.tmpQ1w2E3"));
+    EXPECT_FALSE(exists("promo_resources/1/1/old.png"));
+    EXPECT_FALSE(exists("promo_resources/1/1/bg.png.old"));
+    // the folder made for a download still under way stays, empty
+    EXPECT_TRUE(exists("promo_resources/3/1"));
+    EXPECT_EQ(downloads->asked, (std::vector<std::string>{"promo_resources/1/1/bg.png", "promo_resources/3/1/menu.png"}));
 }
 
 TEST_F(PromoManagerTest, FileEntriesThatWouldLeaveTheCacheOrAreNoPictureGiveNoContent) {

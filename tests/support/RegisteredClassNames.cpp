@@ -237,7 +237,7 @@ const std::set<std::string> kPending = {
     // shop
     "BonusList",
     // online services
-    "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
+    "MainMenuPromoWidget",
     "CloudSyncControl",
     // pages
     // game kinds

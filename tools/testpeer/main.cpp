@@ -12,8 +12,14 @@
 // queries enciphered with QZ_SHARED_SECRET, as the game reads them); --table-trouble makes
 // its first entity request answer slowly (slow), cut (cut), oversized (oversized), with 500
 // (500) or with garbage (garbage).
+// With --promo-server it also speaks the promotion server (PromoServer.h) with the demo
+// campaigns and their pictures (tools/testpeer/promo_demo, or the folder of --promo-demo),
+// checking signatures with QZ_SHARED_SECRET, and prints the setting that points the game at
+// it; --promo-trouble makes every campaign answer empty (empty), an error page (error-page),
+// garbage (garbage), slow (slow), cut short (cut) or of another status (status).
 //   qz_testpeer_run [--https] [--status N] [--body TEXT] [--game-server] [--social]
 //                   [--banners FILE] [--images FOLDER] [--table-store [--table-trouble KIND]]
+//                   [--promo-server [--promo-demo FOLDER] [--promo-trouble KIND]]
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +32,7 @@
 #include <string>
 
 #include "GameServer.h"
+#include "PromoServer.h"
 #include "SocialPeer.h"
 #include "TableStorePeer.h"
 #include "TestPeer.h"
@@ -41,6 +48,8 @@ int main(int argc, char** argv) {
     int status = 200;
     std::string body = "ok";
     std::string bannersFile, imagesFolder;
+    bool promoServer = false;
+    std::string promoDemo = QZ_TESTPEER_PROMO_DEMO, promoTrouble = "none";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--https")) {
             https = true;
@@ -60,10 +69,17 @@ int main(int argc, char** argv) {
             tableStore = true;
         } else if (!std::strcmp(argv[i], "--table-trouble") && i + 1 < argc) {
             tableTrouble = argv[++i];
+        } else if (!std::strcmp(argv[i], "--promo-server")) {
+            promoServer = true;
+        } else if (!std::strcmp(argv[i], "--promo-demo") && i + 1 < argc) {
+            promoDemo = argv[++i];
+        } else if (!std::strcmp(argv[i], "--promo-trouble") && i + 1 < argc) {
+            promoTrouble = argv[++i];
         } else {
             std::cerr << "usage: " << argv[0]
                       << " [--https] [--status N] [--body TEXT] [--game-server] [--social] [--banners FILE]"
-                         " [--images FOLDER] [--table-store [--table-trouble KIND]]\n";
+                         " [--images FOLDER] [--table-store [--table-trouble KIND]]"
+                         " [--promo-server [--promo-demo FOLDER] [--promo-trouble KIND]]\n";
             return 2;
         }
     }
@@ -145,6 +161,24 @@ int main(int argc, char** argv) {
         else if (tableTrouble == "garbage")
             tables->failNext(testpeer::Answer::garbage());
         std::cout << std::flush;
+    }
+    std::unique_ptr<testpeer::PromoServer> promotions;
+    if (promoServer) {
+        testpeer::PromoServer::Trouble trouble = testpeer::PromoServer::Trouble::None;
+        if (!testpeer::PromoServer::troubleNamed(promoTrouble, trouble)) {
+            std::cerr << "--promo-trouble: empty, error-page, garbage, slow, cut or status\n";
+            return 2;
+        }
+        const char* secret = std::getenv("QZ_SHARED_SECRET");
+        promotions = std::make_unique<testpeer::PromoServer>(peer, secret ? secret : "");
+        const int files = promotions->loadDemo(promoDemo);
+        if (files < 0) {
+            std::cerr << "no campaigns.json in " << promoDemo << "\n";
+            return 2;
+        }
+        promotions->setTrouble(trouble);
+        std::cout << "promotion server (" << files << " files) setting (config.txt):\n"
+                  << "promo_server_address " << promotions->address() << std::endl;
     }
     std::cout << peer.url("/") << std::endl;
     if (https)
