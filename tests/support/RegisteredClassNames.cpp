@@ -235,14 +235,12 @@ const std::set<std::string> kPending = {
     // play field
     // menus and auxiliary screens
     // shop
-    "BonusList",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
     "CloudSyncControl",
     // pages
     // game kinds
     // tutorial conditions, social handlers, bonus handlers
-    "bonus_subscribe", "bonus_install",
     // this title's classes
     // the mini game
     "RPGPlayerDummy",
