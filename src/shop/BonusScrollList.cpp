@@ -67,8 +67,30 @@ void openBonusPage(const std::string& uri) {
     device->openURL(device->getLinkForKey(uri));
 }
 
+// Fills the slot's bonus-pack picture; what an earlier bonus of the slot hid comes back first.
+void fillBonusListBox(Widget* slot, const BonusPack* pack) {
+    Widget* box = slot->findChild("box", true);
+    if (!box) return;
+    for (const char* name : {"mana", "bonus", "bonus1", "bonus2"})
+        for (const char* holder : {"small", "big"})
+            if (Widget* in = box->findChild(holder, true))
+                if (Widget* part = in->findChild(name, false)) part->setVisible(true);
+    showBonusPackContents(box, pack, false);
+}
+
+// The icon boxes of the slot, empty.
+void clearBonusListIconBoxes(Widget* slot) {
+    for (const char* holder : {"small", "big"}) {
+        Widget* in = slot->findChild(holder, true);
+        if (JImage* image = in ? Widget::findImage(in, "img_abox", true) : nullptr) image->clearImage();
+    }
+}
+
 void setBonusListLabel(Widget* slot, const char* name, const std::string& key) {
-    if (Label* label = Widget::findLabel(slot, name, true)) label->setText(true, key);
+    Label* label = Widget::findLabel(slot, name, true);
+    if (!label) return;
+    label->setText(true, key);
+    label->relayout(0, true);  // a rebuild on a shown page is drawn with the new text at once
 }
 
 }  // namespace
@@ -217,7 +239,8 @@ void BonusScrollList::rebuild() {
             handler->init(*doc);
             if (!handler->isAvailable()) continue;
             if (slot) {
-                if (Widget* box = slot->findChild("box", true)) showBonusPackContents(box, handler->getBonusPack(false), false);
+                fillBonusListBox(slot, handler->getBonusPack(false));
+                clearBonusListIconBoxes(slot);
                 setBonusListLabel(slot, "price", handler->getButtonText());
                 setBonusListLabel(slot, "desc", handler->getDescriptionText());
                 if (JButton* button = dynamic_cast<JButton*>(slot->findChild("btn", true))) {
@@ -230,7 +253,8 @@ void BonusScrollList::rebuild() {
             }
         } else if (slot) {
             const BonusPack* pack = registry ? registry->getBonusPack(doc->getMember("id").asString()) : nullptr;
-            if (Widget* box = slot->findChild("box", true)) showBonusPackContents(box, pack, false);
+            fillBonusListBox(slot, pack);
+            clearBonusListIconBoxes(slot);
             setBonusListLabel(slot, "price", "SHOP_BONUS_BTN_" + type);
             setBonusListLabel(slot, "desc", "SHOP_BONUS_DESC_" + type);
             if (JButton* button = dynamic_cast<JButton*>(slot->findChild("btn", true))) {
@@ -313,13 +337,17 @@ void BonusScrollList::activateBonus(JButton* button) {
     else if (config)
         config->setString(key + "_state", "completed");
     openBonusPage(uri);
+    const Watch self = watch();
     if (Application* app = Application::instance()) app->changeLayout(app->getCurrentLayoutName(), std::string());
-    if (server) return;
-    Commodities* registry = Commodities::instance();
-    const BonusPack* named = registry ? registry->getBonusPack(packName) : nullptr;
-    std::unique_ptr<BonusPack> pack(named ? new BonusPack(*named) : nullptr);
-    if (pack && pack->stat.empty()) pack->stat = timed ? "shop_bonus_timed" : "shop_bonus_onetime";
-    BonusChecker::showReward(nullptr, pack.get(), "SHOP_BONUS_MESSAGEBOX_" + type, nullptr);
+    if (!server) {
+        Commodities* registry = Commodities::instance();
+        const BonusPack* named = registry ? registry->getBonusPack(packName) : nullptr;
+        std::unique_ptr<BonusPack> pack(named ? new BonusPack(*named) : nullptr);
+        if (pack && pack->stat.empty()) pack->stat = timed ? "shop_bonus_timed" : "shop_bonus_onetime";
+        BonusChecker::showReward(nullptr, pack.get(), "SHOP_BONUS_MESSAGEBOX_" + type, nullptr);
+    }
+    // a page switched to itself stays as it is: the list takes the gift off itself
+    if (self) rebuild();
 }
 
 bool BonusScrollList::onEvent(Event* event) {

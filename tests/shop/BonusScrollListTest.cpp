@@ -63,7 +63,8 @@ const char kBonusListXml[] =
     "  <Widget name='slots'>"
     "    <Image name='stub_image'/>"
     "    <Widget name='free0'><Text name='price'/><Text name='desc'/><Button name='btn'/><Image name='free_icon'/>"
-    "      <BonusPackWidget name='box'><Widget name='small'><Image name='img_abox'/></Widget></BonusPackWidget></Widget>"
+    "      <BonusPackWidget name='box'><Widget name='small'><Image name='img_abox'/><Text name='mana'/>"
+    "        <CommodityWidget name='bonus'><Image name='img'/><Text name='amount'/></CommodityWidget></Widget></BonusPackWidget></Widget>"
     "    <Widget name='free1'><Text name='price'/><Text name='desc'/><Button name='btn'/><Image name='free_icon'/></Widget>"
     "    <Widget name='free2'><Text name='price'/><Text name='desc'/><Button name='btn'/><Image name='free_icon'/></Widget>"
     "  </Widget>"
@@ -339,4 +340,20 @@ TEST_F(BonusScrollListTest, IconsAreHeldOncePerNameAndGivenBackAtUnload) {
     close();
     EXPECT_EQ(useCount("shop_money/bonus_gift.png"), gift);
     EXPECT_EQ(useCount(BonusScrollList::kIconFallback), fallback);
+}
+
+TEST_F(BonusScrollListTest, ASlotTakenOverByAnotherBonusShowsItsPackAgain) {
+    config().setString("shop_bonus_1", R"({"type":"present","action":"once","id":"shop_bonus_present"})");
+    open();
+    Widget* slot = root_->findChild("free0", true);
+    Widget* mana = slot->findChild("mana", true);
+    Widget* item = slot->findChild("bonus", true);
+    ASSERT_NE(mana, nullptr);
+    EXPECT_FALSE(mana->isVisible()) << "hints, no mana";
+    EXPECT_TRUE(item->isVisible());
+    config().setString("shop_bonus_1", kBonusListGift);
+    EventDispatcher::instance().post("event_shop_bonus_update_buttons", nullptr);
+    EXPECT_TRUE(mana->isVisible());
+    EXPECT_EQ(text("free0", "mana"), "+50");
+    EXPECT_FALSE(item->isVisible());
 }

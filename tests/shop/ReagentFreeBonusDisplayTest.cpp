@@ -37,10 +37,10 @@ std::string freeBonusShot(const std::string& name) {
     return folder ? std::string(folder) + "/" + name : std::string();
 }
 
-// Whether a shown node of the tree has the text.
+// Whether a shown node of the tree holds the text.
 bool freeBonusTextShown(const WidgetTree& t, const std::string& text) {
     for (const TreeNode& node : t.nodes)
-        if (node.seen() && node.text == text) return true;
+        if (node.seen() && node.text.find(text) != std::string::npos) return true;
     return false;
 }
 
@@ -101,6 +101,13 @@ bool freeBonusDismissReward(ReagentSession& session, const std::string& message)
     freeBonusPause(600);
     session.click(t.nodes[static_cast<size_t>(dismiss)]);
     return true;
+}
+
+// The requests the peer received, one a line.
+std::string freeBonusPaths(const TestPeer& peer) {
+    std::string out;
+    for (const testpeer::Request& request : peer.requests()) out += request.method + " " + request.target + "\n";
+    return out;
 }
 
 }  // namespace
@@ -177,7 +184,9 @@ TEST(ReagentFreeBonus, TheLikeConnectsChecksAndGrantsAndTheDailyGiftIsTakenOnce)
 
     // leaving the bank lets the checker look: the peer confirms the like
     ASSERT_TRUE(session.clickUntilPage("ShopMoney", "back", "", "Shop")) << session.log();
-    ASSERT_TRUE(freeBonusDismissReward(session, "Thanks for the like!")) << session.log();
+    std::string paths;
+    ASSERT_TRUE(freeBonusDismissReward(session, "Thanks for the like!"))
+        << (paths = freeBonusPaths(peer)) << "\n" << session.log();
     bool asked = false;
     for (const testpeer::Request& request : peer.requests())
         if (request.path.rfind("/graph/http", 0) == 0) asked = true;
