@@ -35,13 +35,13 @@ BonusChecker::OpenedCount g_openedCount = nullptr;
 bool g_facebookInvited = false;
 bool g_googlePlusInvited = false;
 
-const char* const kBonusEvents[] = {"event_layout_did_change",  "event_element_reaction",
+const char* const kCheckerEvents[] = {"event_layout_did_change",  "event_element_reaction",
                                     "event_element_discovered", "event_force_check_bonus",
                                     "event_daily_bonus_receive", "event_social_net_connection_success",
                                     "event_application_return"};
-const char kPrefix[] = "shop_bonus_";
-const uint32_t kWeekSeconds = 604800;
-const uint32_t kDailyStep = 72000;
+const char kCheckerPrefix[] = "shop_bonus_";
+const uint32_t kCheckerWeekSeconds = 604800;
+const uint32_t kCheckerDailyStep = 72000;
 
 Config* checkerConfig() {
     Application* app = Application::instance();
@@ -49,18 +49,18 @@ Config* checkerConfig() {
 }
 
 // Whether the text after the prefix is wholly a decimal number.
-bool isBonusNumber(const std::string& key) {
-    if (key.size() <= sizeof(kPrefix) - 1) return false;
-    for (std::size_t i = sizeof(kPrefix) - 1; i < key.size(); ++i)
+bool checkerBonusNumber(const std::string& key) {
+    if (key.size() <= sizeof(kCheckerPrefix) - 1) return false;
+    for (std::size_t i = sizeof(kCheckerPrefix) - 1; i < key.size(); ++i)
         if (key[i] < '0' || key[i] > '9') return false;
     return true;
 }
 
-std::string memberText(JsonDocument* doc, const char* name) {
+std::string checkerMember(JsonDocument* doc, const char* name) {
     return doc ? doc->getMember(name).asString() : std::string();
 }
 
-uint32_t openedElements() {
+uint32_t checkerOpenedElements() {
     if (g_openedCount) return g_openedCount();
     GameFlow* flow = GameFlow::instance();
     return flow ? flow->getProgressCounts().mainOpened : 0;
@@ -68,7 +68,7 @@ uint32_t openedElements() {
 
 // The deferred form of a checker operation: at once on the main thread (or without an
 // application), else on the main thread's next update.
-void onMainThread(std::function<void()> work) {
+void checkerOnMainThread(std::function<void()> work) {
     Application* app = Application::instance();
     if (app && !app->isMainThread()) {
         app->addModuleStep(std::move(work));
@@ -212,7 +212,7 @@ void BonusChecker::resetInvitations() {
 void BonusChecker::refresh() {
     reloadEntries();
     EventDispatcher& events = EventDispatcher::instance();
-    for (const char* name : kBonusEvents) events.addListener(name, this);
+    for (const char* name : kCheckerEvents) events.addListener(name, this);
 }
 
 void BonusChecker::reloadEntries() {
@@ -227,7 +227,7 @@ void BonusChecker::reloadEntries() {
     std::vector<std::string> keys;
     collectShopBonusConfigs(*config, keys);
     for (const std::string& key : keys) {
-        if (!isBonusNumber(key) || config->getString(key + "_state") != "check") continue;
+        if (!checkerBonusNumber(key) || config->getString(key + "_state") != "check") continue;
         auto found = entries_.find(key);
         if (found != entries_.end()) {
             found->second.state = 0;
@@ -244,7 +244,7 @@ std::vector<std::string> BonusChecker::entryKeys() const {
     std::vector<std::pair<uint32_t, std::string>> ordered;
     for (const auto& entry : entries_) {
         bool ok = false;
-        ordered.emplace_back(parseUnsigned(entry.first.substr(sizeof(kPrefix) - 1), ok), entry.first);
+        ordered.emplace_back(parseUnsigned(entry.first.substr(sizeof(kCheckerPrefix) - 1), ok), entry.first);
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const std::pair<uint32_t, std::string>& a, const std::pair<uint32_t, std::string>& b) {
@@ -293,7 +293,7 @@ bool BonusChecker::canOfferFacebookConnect() {
     Device* device = Device::instance();
     if (!device || !device->hasFacebookSupport()) return false;
     const uint32_t since = static_cast<uint32_t>(now()) - config->getUInt("facebook_last_logout");
-    return since > kWeekSeconds;
+    return since > kCheckerWeekSeconds;
 }
 
 bool BonusChecker::canOfferGooglePlusConnect() {
@@ -304,7 +304,7 @@ bool BonusChecker::canOfferGooglePlusConnect() {
         config->getBool("social_net_config_hidden") || services->isConnected())
         return false;
     const uint32_t since = static_cast<uint32_t>(now()) - config->getUInt("social_net_google_plus_logout_time");
-    return since > kWeekSeconds;
+    return since > kCheckerWeekSeconds;
 }
 
 bool BonusChecker::onEvent(Event* event) {
@@ -316,7 +316,7 @@ bool BonusChecker::onEvent(Event* event) {
     Layout* page = name == "event_layout_did_change" ? event->page() : nullptr;
     const std::string pageName = page ? page->getName() : std::string();
     // connection events come from the social network's worker: handled on the main thread
-    onMainThread([name, hasText, data, pageName] {
+    checkerOnMainThread([name, hasText, data, pageName] {
         if (BonusChecker* checker = instance()) checker->handleEvent(name, hasText ? &data : nullptr, pageName);
     });
     return false;
@@ -350,7 +350,7 @@ void BonusChecker::runChecks(const std::string& classFilter, bool forced) {
     for (const std::string& key : entryKeys()) {
         auto found = entries_.find(key);
         if (found == entries_.end() || found->second.state == 1) continue;
-        if (forced && !classFilter.empty() && memberText(found->second.config.get(), "class") != classFilter)
+        if (forced && !classFilter.empty() && checkerMember(found->second.config.get(), "class") != classFilter)
             continue;
         const bool stop = checkEntry(key, found->second);
         if (!self) return;
@@ -364,7 +364,7 @@ void BonusChecker::runChecks(const std::string& classFilter, bool forced) {
 
 bool BonusChecker::checkEntry(const std::string& key, Entry& entry) {
     JsonDocument* doc = entry.config.get();
-    const std::string type = memberText(doc, "type");
+    const std::string type = checkerMember(doc, "type");
     if (type == "facebook" || type == "twitter") {
         SocialManager& social = SocialManager::instance();
         if (!social.isConnected(type)) return false;
@@ -372,7 +372,7 @@ bool BonusChecker::checkEntry(const std::string& key, Entry& entry) {
         action.network = type;
         action.action = type == "facebook" ? "check_like" : "check_follow";
         Device* device = Device::instance();
-        const std::string uri = memberText(doc, "uri");
+        const std::string uri = checkerMember(doc, "uri");
         action.link = device ? device->getLinkForKey(uri) : uri;
         action.tag = key;
         entry.state = 1;
@@ -380,7 +380,7 @@ bool BonusChecker::checkEntry(const std::string& key, Entry& entry) {
         return true;
     }
     if (type == "custom") {
-        BonusHandler* handler = createBonusHandler(memberText(doc, "class"));
+        BonusHandler* handler = createBonusHandler(checkerMember(doc, "class"));
         if (!handler) return false;
         handler->init(*doc);
         handler->check(key, &BonusChecker::onHandlerCheckDone);
@@ -401,7 +401,7 @@ void BonusChecker::dropLayoutListenerWhenIdle() {
 
 void BonusChecker::onSocialCheckDone(const SocialAction& action, int failed, const std::string&) {
     const SocialAction copy = action;
-    onMainThread([copy, failed] {
+    checkerOnMainThread([copy, failed] {
         if (BonusChecker* checker = instance()) checker->socialCheckDone(copy, failed);
     });
 }
@@ -416,7 +416,7 @@ void BonusChecker::socialCheckDone(const SocialAction& action, int failed) {
 }
 
 void BonusChecker::onHandlerCheckDone(const std::string& key, int outcome, const std::string&, BonusHandler* handler) {
-    onMainThread([key, outcome, handler] {
+    checkerOnMainThread([key, outcome, handler] {
         BonusChecker* checker = instance();
         if (checker) checker->handlerCheckDone(key, outcome, handler);
         delete handler;
@@ -463,7 +463,7 @@ void BonusChecker::grantBonus(const std::string& key, BonusHandler* handler) {
 void BonusChecker::offerConnections(const std::string& layoutName) {
     Config* config = checkerConfig();
     if (!config) return;
-    if (openedElements() < config->getUInt("social_net_messagebox_game_progress_next_show")) return;
+    if (checkerOpenedElements() < config->getUInt("social_net_messagebox_game_progress_next_show")) return;
     if (layoutName == "MainMenu" || layoutName == "Teaser" || layoutName == "LootsieLayout") return;
     SocialManager& social = SocialManager::instance();
     if (!g_googlePlusInvited && canOfferGooglePlusConnect() && !social.isConnected("googleplus"))
@@ -491,7 +491,7 @@ void BonusChecker::showInvitation(const std::string& network) {
     }
     if (Config* config = checkerConfig())
         config->setUInt("social_net_messagebox_game_progress_next_show",
-                        openedElements() + config->getUInt("social_net_messagebox_game_progress_threshold"));
+                        checkerOpenedElements() + config->getUInt("social_net_messagebox_game_progress_threshold"));
 }
 
 void BonusChecker::connectionSucceeded(const std::string& network) {
@@ -517,11 +517,11 @@ void BonusChecker::dailyBonusReceived() {
     if (config->getUInt("db_first") == 0) {
         config->setUInt("db_first", current);
         config->setUInt("db_current_day", 2);
-        config->setUInt("db_next", current + kDailyStep);
+        config->setUInt("db_next", current + kCheckerDailyStep);
     } else {
         const uint32_t day = config->getUInt("db_current_day");
         config->setUInt("db_current_day", day >= 5 ? 1 : day + 1);
-        config->setUInt("db_next", config->getUInt("db_next") + kDailyStep);
+        config->setUInt("db_next", config->getUInt("db_next") + kCheckerDailyStep);
     }
     config->save();
 }
