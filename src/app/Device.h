@@ -68,6 +68,14 @@ public:
     virtual bool playVideo(const std::string& path, bool flag1, bool flag2) = 0;
 };
 
+// The platform's game services (the Google+ login of the free bonuses); no desktop device has
+// one.
+class DeviceGameServices {
+public:
+    virtual ~DeviceGameServices() = default;
+    virtual bool isConnected() = 0;
+};
+
 // An image that loads itself by name (the images layer implements it).
 class LoadableImage {
 public:
@@ -175,6 +183,8 @@ public:
     virtual bool hasSharingSupport();
     // The platform's game-centre connection; none on the desktop devices.
     virtual GameCenter* getGameCenter() { return nullptr; }
+    // The platform's game services; none here.
+    virtual DeviceGameServices* getGameServices() { return nullptr; }
     virtual bool hasTwitterSupport();
     virtual bool hasFacebookSupport();
     virtual bool hasGooglePlusSupport();

@@ -13,6 +13,8 @@
 #include "online/DynamicImage.h"
 #include "online/FaceBookHandler.h"
 #include "shop/AutoOffers.h"
+#include "shop/BonusHandler.h"
+#include "shop/BonusScrollList.h"
 #include "shop/ChestButton.h"
 #include "shop/FirstVisitBonus.h"
 #include "shop/MessageBoxFortune.h"
@@ -31,6 +33,9 @@ void registerGameWidgetClasses() {
     IM_REGISTER_CLASS("Fortune", MessageBoxFortune);
     IM_REGISTER_CLASS("ChestButton", ChestButton);
     IM_REGISTER_CLASS("FirstVisitBonus", FirstVisitBonus);
+    IM_REGISTER_CLASS("BonusList", BonusScrollList);
+    IM_REGISTER_CLASS("bonus_install", BonusHandlerInstalledGame);
+    IM_REGISTER_CLASS("bonus_subscribe", BonusHandlerSubscribe);
     WidgetXmlSymbolResolver::setOffersProbe(&shopHasOffers);
 }
 

@@ -87,8 +87,12 @@ void GameModule::load(Application& app, LoadStage stage) {
         // the promotion after a completed quest and after a puzzle's win go through one object
         FullscreenPromoOperator::instance();
         FullscreenPromoOperator::installAsPromotionShower();
-        // the one reward operation of the process, kept to its end
+        // the one reward operation of the process, kept to its end; it starts watching the
+        // free bonuses on the main thread
         BonusChecker::create();
+        app.addModuleStep([] {
+            if (BonusChecker* checker = BonusChecker::instance()) checker->refresh();
+        });
         // the purchase manager, with the products the settings define
         if (!inAppManager_) {
             inAppManager_.reset(new InAppManager());

@@ -2,9 +2,11 @@
 
 #include "gui/FactoryObject.h"
 #include "screens/LayoutShop.h"
+#include "screens/MessageBoxFacebookGreeting.h"
 #include "screens/SaleWidgets.h"
 #include "screens/WidgetArrange.h"
 #include "shop/AutoOffers.h"
+#include "shop/BonusChecker.h"
 #include "shop/NoAdsInappControl.h"
 #include "shop/InAppWidget.h"
 #include "shop/ShopItem.h"
@@ -22,10 +24,14 @@ void restartShopEntryTimer(Widget* timer, int64_t endTime) {
     }
 }
 
+// The connect invitations of the bonus checker.
+JMessageBox* makeConnectInvitation(const std::string& layoutFile) { return new MessageBoxFacebookGreeting(layoutFile); }
+
 }  // namespace
 
 void registerShopScreenClasses() {
     AutoOffers::setEntryTimerStart(&restartShopEntryTimer);
+    BonusChecker::setConnectBoxMaker(&makeConnectInvitation);
     IM_REGISTER_CLASS("LayoutShop", LayoutShop);
     IM_REGISTER_CLASS("AdditionalControll", AdditionalControll);
     IM_REGISTER_CLASS("WidgetArrange", WidgetArrange);

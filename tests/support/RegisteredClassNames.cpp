@@ -21,6 +21,7 @@
 #include "game/LogicCondition.h"
 #include "playfield/PlayfieldClasses.h"
 #include "online/RemoteNotification.h"
+#include "shop/BonusHandler.h"
 #include "gui/Dialog.h"
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
@@ -52,6 +53,7 @@ bool isOfFamily(im::FactoryObject* object, Family family) {
         case Family::RpgLayer: return dynamic_cast<rpg::RPGLayer*>(object) != nullptr;
         case Family::Social: return dynamic_cast<SocialHandler*>(object) != nullptr;
         case Family::RemoteNotification: return dynamic_cast<RemoteNotification*>(object) != nullptr;
+        case Family::BonusHandler: return dynamic_cast<BonusHandler*>(object) != nullptr;
         case Family::Other: return false;
     }
     return false;
@@ -160,7 +162,7 @@ const std::vector<Name> kCommodities = {
     {"disable_repetitions", F::Commodity}, {"disable_repetitions_frame", F::Commodity},
     {"light1", F::Commodity}, {"light2", F::Commodity}, {"light3", F::Commodity},
     {"undo1", F::Commodity}, {"bonuspack", F::Commodity}, {"key", F::Commodity},
-    {"luck", F::Commodity}, {"bonus_subscribe", F::Other}, {"noads_com", F::Commodity},
+    {"luck", F::Commodity}, {"bonus_subscribe", F::BonusHandler}, {"noads_com", F::Commodity},
     {"pentagram_power", F::Commodity},
 };
 
@@ -220,7 +222,7 @@ const std::vector<Name> kRpgTutorial = {
 const std::vector<Name> kShaders = {{"Shader", F::Shader}, {"ShaderMotionBlur", F::Shader}};
 
 const std::vector<Name> kSingles = {
-    {"bonus_install", F::Other}, {"bonus_subscribe", F::Other},
+    {"bonus_install", F::BonusHandler}, {"bonus_subscribe", F::BonusHandler},
     {"BlinkFullScreen", F::Widget}, {"TeaserTextFromLeft", F::Widget},
     {"TeaserTextAlpha", F::Widget}, {"FloatingElements", F::Widget},
     {"ElementImage", F::Widget}, {"FlyingElements", F::Widget}, {"EpisodeBadge", F::Widget},
@@ -235,14 +237,12 @@ const std::set<std::string> kPending = {
     // play field
     // menus and auxiliary screens
     // shop
-    "BonusList",
     // online services
     "MainMenuPromoWidget",
     "CloudSyncControl",
     // pages
     // game kinds
     // tutorial conditions, social handlers, bonus handlers
-    "bonus_subscribe", "bonus_install",
     // this title's classes
     // the mini game
     "RPGPlayerDummy",

@@ -31,6 +31,7 @@ enum class Family {
     RpgLayer,      // an object layer of the mini game's world
     Social,        // a social network's request handler
     RemoteNotification,  // a kind of remote notification
+    BonusHandler,        // the handler of a free shop bonus
     Other,  // families whose base class is not in the engine yet (only pending names)
 };
 

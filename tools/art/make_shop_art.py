@@ -21,6 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pictures import framed, png  # noqa: E402
+from make_bonus_list_art import bonus_list  # noqa: E402
 
 ICON_COLOURS = {
     "mana": (70, 140, 250, 255),
@@ -366,9 +367,19 @@ def money_page(shape):
     width, height, (lx, ly, lw, lh), _ = SHAPES[shape]
     list_width = min(width - 40, 640)
     x = (width - list_width) // 2
+    # the free bonuses: beside the products in a landscape window, under them in a portrait one
+    if width > height:
+        x = 20 if width < 1200 else 40
+        bonus_x = x + list_width + 20
+        bonus_width = min(width - bonus_x - 20, 520)
+        bonus_x += (width - bonus_x - 20 - bonus_width) // 2
+        bonuses = bonus_list(bonus_x, 170, bonus_width)
+    else:
+        bonuses = bonus_list(x, 580, list_width)
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The money shop ("ShopMoney", class LayoutShop), written by tools/art/make_shop_art.py: the
-     mana counter and the products for real money (the emulated store asks before it sells).
+     mana counter, the products for real money (the emulated store asks before it sells) and the
+     free bonuses ("BonusList", tools/art/make_bonus_list_art.py).
      "Back" posts "event_bank_finished" and returns to the page before. -->
 <Layout width="{width}" height="{height}">
     <RectWidget name="bank_background" x="0" y="0" width="{width}" height="{height}" color="FF1E1A38" z="0"/>
@@ -378,7 +389,7 @@ def money_page(shape):
     <PriceTag name="mana_amount_tag" x="{width // 2 + 20}" y="116" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
     <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, 230, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products")}
     <ShowNoAds name="no_ads" x="{x}" y="{height - 210}" width="{min(list_width, 300)}" height="96">{product_card("inappNoAds", min(list_width, 300), CARD_TITLES["inappNoAds"])}
-    </ShowNoAds>
+    </ShowNoAds>{bonuses}
     <Button name="back" x="{(width - 200) // 2}" y="{height - 100}" width="200" height="64" image="ui/button_normal.png" pressed="ui/button_pressed.png">
         <Event id="event_bank_finished"/>
         <Click cmd="layout" param="back"/>

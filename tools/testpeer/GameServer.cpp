@@ -65,6 +65,12 @@ void GameServer::setRewardBody(std::string text) {
     state_->reward = std::move(text);
 }
 
+void GameServer::setCheckEmail(int status, std::string body) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->checkEmailStatus = status;
+    state_->checkEmailBody = std::move(body);
+}
+
 std::vector<GameServer::Call> GameServer::calls() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->calls;
@@ -132,6 +138,7 @@ Answer GameServer::State::answer(const Request& request) {
     const std::string command = call.command;
     const bool valid = call.signatureValid;
     calls.push_back(std::move(call));
+    if (command == "check_email") return Answer::text(checkEmailStatus, checkEmailBody);
     if (!valid) return Answer::text(403, "bad signature");
     if (command == "start_game") return Answer::text(200, banners, "text/xml");
     if (command == "get_config") return Answer::text(configStatus, config);

@@ -12,6 +12,8 @@
 //   set_token   200 "ok"
 //   reward      200 with the reward body (setRewardBody: the total mana granted so far)
 //   anything else (statistics forms, posted with a signed action) 200 "ok"
+// The e-mail subscription check "check_email" goes unsigned and is answered with the status
+// and body set by setCheckEmail (200 "0" until then).
 // Every request is kept as a Call, in arrival order, and handed to the log set with setLog
 // (on the peer's server thread).
 #include <functional>
@@ -47,6 +49,7 @@ public:
     void setConfig(std::string text);
     void setConfigStatus(int status);
     void setRewardBody(std::string text);
+    void setCheckEmail(int status, std::string body);
     // While offline the script answers every request by resetting the connection and keeps
     // no Call of it, as a server that is not running.
     void setOffline(bool offline);
@@ -70,6 +73,8 @@ private:
         std::string config;
         int configStatus = 200;
         std::string reward = "0";
+        int checkEmailStatus = 200;
+        std::string checkEmailBody = "0";
         std::vector<Call> calls;
         std::function<void(const Call&)> log;
         bool offline = false;

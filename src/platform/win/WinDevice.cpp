@@ -123,7 +123,12 @@ void WinDevice::openWebPage(const std::string& address) { openURL(address); }
 
 void WinDevice::sendMail(const std::string& recipient, const std::string& subject,
                          const std::string& body) {
-    openURL("mailto:" + recipient + "?subject=" + urlEncode(subject) + "&body=" + urlEncode(body));
+    // every part is encoded: a recipient with "?", "&" or blanks adds no header of its own
+    const std::size_t at = recipient.rfind('@');
+    const std::string address = at == std::string::npos
+                                    ? urlEncode(recipient)
+                                    : urlEncode(recipient.substr(0, at)) + "@" + urlEncode(recipient.substr(at + 1));
+    openURL("mailto:" + address + "?subject=" + urlEncode(subject) + "&body=" + urlEncode(body));
 }
 
 bool WinDevice::canSendMail() { return true; }
