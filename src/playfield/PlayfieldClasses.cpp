@@ -42,6 +42,7 @@
 #include "screens/TutorialConditions.h"
 #include "shop/HintItem.h"
 #include "online/BannersModule.h"
+#include "online/CloudManager.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -109,6 +110,7 @@ void registerWidgetClasses() {
     registerRemoteNotificationKinds();
     registerSocialHandlerClasses();
     registerBannerClasses();
+    registerCloudClasses();
 }
 
 void registerLayoutClasses() {

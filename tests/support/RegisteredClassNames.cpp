@@ -238,7 +238,6 @@ const std::set<std::string> kPending = {
     "BonusList",
     // online services
     "EpisodePromoWidget", "MainMenuPromoWidget", "ReactionResultPromoWidget",
-    "CloudSyncControl",
     // pages
     // game kinds
     // tutorial conditions, social handlers, bonus handlers
