@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include <Poco/Exception.h>
@@ -298,6 +299,44 @@ void ofxHttpUtils::RequestForwarder::onError(ofxHttpResponse& response) {
     owner_.deliver(&item->listener, response, true);
 }
 
+namespace {
+
+// Aborts a request whose answer has not begun within the time (unless disarmed first).
+class DirectAnswerTimer {
+public:
+    DirectAnswerTimer(std::shared_ptr<HttpRequestControl> control, std::chrono::milliseconds limit)
+        : control_(std::move(control)), thread_([this, limit] { run(limit); }) {}
+    ~DirectAnswerTimer() {
+        disarm();
+        thread_.join();
+    }
+    DirectAnswerTimer(const DirectAnswerTimer&) = delete;
+    DirectAnswerTimer& operator=(const DirectAnswerTimer&) = delete;
+
+    void disarm() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            disarmed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void run(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!changed_.wait_for(lock, limit, [this] { return disarmed_; }) && control_)
+            control_->abort();
+    }
+
+    std::shared_ptr<HttpRequestControl> control_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool disarmed_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
 // A direct request over TLS: the target is sent exactly as the caller wrote it (an address
 // parser would re-encode its quotes and brackets).
 void ofxHttpUtils::runDirectTls(Queued& item, Poco::Net::Context::Ptr tls) {
@@ -316,8 +355,12 @@ void ofxHttpUtils::runDirectTls(Queued& item, Poco::Net::Context::Ptr tls) {
         std::ostream& out = session->sendRequest(request);
         out.write(item.body.data(), static_cast<std::streamsize>(item.body.size()));
         out.flush();
+        // the answer must begin within the time-out (the TLS layer does not keep a receive
+        // time-out while it waits: the request is cut instead)
         XmlHttpTransport::Response reply;
+        DirectAnswerTimer timer(item.control, std::chrono::seconds(kDirectTimeoutSeconds));
         std::istream& in = session->receiveResponse(reply);
+        timer.disarm();
         response.status = reply.code();
         response.reasonForStatus = reply.getReason();
         response.contentType = reply.getContentType();
