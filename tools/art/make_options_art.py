@@ -155,10 +155,9 @@ def options_layout(width, height, portrait):
     cloud_x, cloud_y = (right_x + 360, right_top) if portrait else (right_x, bonus_y + step + 10)
     lines.append('    <CloudSyncControl name="cloud_sync" x="%d" y="%d" width="%d" height="%d">'
                  % (cloud_x, cloud_y, 2 * CLOUD_W + 20, BUTTON_H))
-    lines.append("        " + plain_button("cloud", 0, 0, CLOUD_W, "OPTIONS_CLOUD", "").replace("\n            \n", "\n")
-                 .replace("\n", "\n    "))
-    lines.append("        " + plain_button("cloud_steam", CLOUD_W + 20, 0, CLOUD_W, "OPTIONS_CLOUD_STEAM", "")
-                 .replace("\n            \n", "\n").replace("\n", "\n    "))
+    for i, (name, key) in enumerate([("cloud", "OPTIONS_CLOUD"), ("cloud_steam", "OPTIONS_CLOUD_STEAM")]):
+        lines.append("        " + plain_button(name, i * (CLOUD_W + 20), 0, CLOUD_W, key, "")
+                     .replace("\n            \n", "\n").replace('font="bold_24"', 'font="bold_18"').replace("\n", "\n    "))
     lines.append('        <Image name="badge" x="%d" y="-10" width="28" height="28" image="interface/cloud_badge.png"/>'
                  % (CLOUD_W - 20))
     lines.append("    </CloudSyncControl>")
