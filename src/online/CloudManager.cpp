@@ -112,8 +112,8 @@ CloudManager::~CloudManager() {
     handler_.cancel();
     *token_ = nullptr;
     token_.reset();
+    // (the dialog queue forgets a destroyed delegate by itself, and may be gone already)
     app_.getScheduler().removeTimer(this);
-    app_.getDialogManager().forgetDelegate(this);
 }
 
 ofxHttpUtils& CloudManager::client() { return client_ ? *client_ : theHttpUtils(); }
