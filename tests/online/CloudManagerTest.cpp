@@ -408,6 +408,19 @@ TEST_F(CloudManagerFlows, UploadsTooLargeForTheStoreAreErrors) {
         EXPECT_FALSE(store.hasEntity(entityPath()));
         answer(false);
     }
+    // a store that fails: yes on the upload error presses the cloud button again, which looks
+    // at the cloud first
+    store.setMaxEntityBytes(TableStorePeer::kDefaultMaxEntityBytes);
+    config().setUInt(CloudManager::kMaxEntryKey, 0);
+    store.failNext(Answer::text(500, "down"));
+    manager->upload({"main_save.xml"});
+    ASSERT_TRUE(boxUp(CloudManager::BoxUploadError));
+    EXPECT_TRUE(stats.has("STAT_CLOUD_UPLOAD_FAIL 500"));
+    const std::size_t before = storeRequests();
+    answer(true);
+    ASSERT_TRUE(until([&] { return shownDialog() != nullptr; }));
+    EXPECT_EQ(storeRequests(), before + 1);
+    EXPECT_EQ(peer.requests().back().method, "GET");
 }
 
 // Presses that send nothing: the cloud switched off by a value that is not wholly a number,
