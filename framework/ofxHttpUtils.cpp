@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include <Poco/Exception.h>
@@ -127,19 +128,23 @@ void ofxHttpUtils::addForm(const ofxHttpForm& form) {
         item.server = serverOf(form.action);
         item.listener = form.listener;
         queue_.push_back(std::move(item));
-        // a worker for every server that has a request waiting, up to the pool's size
-        std::set<std::string> waiting;
-        for (const Queued& queued : queue_) {
-            if (!queued.running && !busyServers_.count(queued.server))
-                waiting.insert(queued.server);
-        }
-        const std::size_t free = workers_.size() - busyServers_.size();
-        for (std::size_t n = free; n < waiting.size() && workers_.size() < kMaxWorkers; ++n)
-            workers_.emplace_back([this] { runWorker(); });
+        startWorkersLocked();
     }
     changed_.notify_all();
     if (!isThreadRunning())
         startThread();
+}
+
+// A worker for every server that has a request waiting, up to the pool's size (under the lock).
+void ofxHttpUtils::startWorkersLocked() {
+    std::set<std::string> waiting;
+    for (const Queued& queued : queue_) {
+        if (!queued.running && !busyServers_.count(queued.server))
+            waiting.insert(queued.server);
+    }
+    const std::size_t free = workers_.size() - busyServers_.size();
+    for (std::size_t n = free; n < waiting.size() && workers_.size() < kMaxWorkers; ++n)
+        workers_.emplace_back([this] { runWorker(); });
 }
 
 void ofxHttpUtils::addUrl(std::string url, ofxHttpEventListener* listener, std::size_t maxBodyBytes) {
@@ -266,6 +271,10 @@ void ofxHttpUtils::runQueued(Queued& item, RequestForwarder& forwarder) {
         tls = tls_;
     }
     HttpDeadlineWatch watch(item.control);
+    if (item.direct) {
+        runDirectTls(item, tls);
+        return;
+    }
     if (item.form.method == OFX_HTTP_POST) {
         postForm(item);
         return;
@@ -287,6 +296,98 @@ void ofxHttpUtils::RequestForwarder::onError(ofxHttpResponse& response) {
     // which of its requests failed
     if (response.url.empty())
         response.url = buildUrl(item->form);
+    owner_.deliver(&item->listener, response, true);
+}
+
+namespace {
+
+// Aborts a request whose answer has not begun within the time (unless disarmed first).
+class DirectAnswerTimer {
+public:
+    DirectAnswerTimer(std::shared_ptr<HttpRequestControl> control, std::chrono::milliseconds limit)
+        : control_(std::move(control)), thread_([this, limit] { run(limit); }) {}
+    ~DirectAnswerTimer() {
+        disarm();
+        thread_.join();
+    }
+    DirectAnswerTimer(const DirectAnswerTimer&) = delete;
+    DirectAnswerTimer& operator=(const DirectAnswerTimer&) = delete;
+
+    void disarm() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            disarmed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void run(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!changed_.wait_for(lock, limit, [this] { return disarmed_; }) && control_)
+            control_->abort();
+    }
+
+    std::shared_ptr<HttpRequestControl> control_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool disarmed_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
+// A direct request over TLS: the target is sent exactly as the caller wrote it (an address
+// parser would re-encode its quotes and brackets).
+void ofxHttpUtils::runDirectTls(Queued& item, Poco::Net::Context::Ptr tls) {
+    DirectForwarder direct(*this);
+    direct.item = &item;
+    ofxHttpResponse response;
+    try {
+        std::unique_ptr<Poco::Net::HTTPClientSession> session = XmlHttpTransport::openSession(
+            Poco::URI(item.form.action), tls, item.control, kDirectTimeoutSeconds, kDirectTimeoutSeconds);
+        Poco::Net::HTTPRequest request(XmlHttpTransport::methodName(item.form.method), item.target,
+                                       Poco::Net::HTTPMessage::HTTP_1_1);
+        for (const auto& header : item.form.headers)
+            request.set(header.first, header.second);
+        if (!item.body.empty() || item.form.method != OFX_HTTP_GET)
+            request.setContentLength(static_cast<std::streamsize>(item.body.size()));
+        std::ostream& out = session->sendRequest(request);
+        out.write(item.body.data(), static_cast<std::streamsize>(item.body.size()));
+        out.flush();
+        // the answer must begin within the time-out (the TLS layer does not keep a receive
+        // time-out while it waits: the request is cut instead)
+        XmlHttpTransport::Response reply;
+        DirectAnswerTimer timer(item.control, std::chrono::seconds(kDirectTimeoutSeconds));
+        std::istream& in = session->receiveResponse(reply);
+        timer.disarm();
+        response.status = reply.code();
+        response.reasonForStatus = reply.getReason();
+        response.contentType = reply.getContentType();
+        XmlHttpTransport::readBody(*session, in, reply, response.rawBody, item.control.get(), kMaxDirectBodyBytes);
+        response.responseBody.assign(response.rawBody.begin(), response.rawBody.end());
+        response.url = item.target;
+    } catch (const std::exception&) {
+        ofxHttpResponse failure;
+        direct.onError(failure);
+        return;
+    }
+    direct.onResponse(response);
+}
+
+void ofxHttpUtils::DirectForwarder::onResponse(ofxHttpResponse& response) {
+    // every status reaches here: only a 2xx one is an answer
+    owner_.deliver(&item->listener, response, response.status < 200 || response.status > 299);
+}
+
+void ofxHttpUtils::DirectForwarder::onError(ofxHttpResponse& response) {
+    // no answer (no connection, time-out, a body cut or too large): as a direct request
+    // without a response
+    response.status = 418;
+    response.reasonForStatus = kTeapot;
+    response.url = kNoResponseUrl;
+    response.responseBody = kNoResponse;
+    response.rawBody.clear();
     owner_.deliver(&item->listener, response, true);
 }
 
@@ -467,6 +568,10 @@ int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string pat
         if (header.first.empty() || hasLineBreak(header.first) || hasLineBreak(header.second))
             return -1;
     }
+    static const std::string kTls = "https://";
+    if (host.compare(0, kTls.size(), kTls) == 0)
+        return queueTlsRequest(method, host.substr(kTls.size()), std::move(path), std::move(headers),
+                               std::move(body), listener);
 
     auto request = std::make_unique<DirectRequest>();
     request->owner = this;
@@ -502,6 +607,56 @@ int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string pat
     {
         ScopedLock lock(mutex_);
         pendingDirect_.push_back(std::move(request));
+    }
+    changed_.notify_all();
+    return 0;
+}
+
+int ofxHttpUtils::queueTlsRequest(int method, const std::string& host, std::string path,
+                                  std::map<std::string, std::string> headers, std::string body,
+                                  ofxHttpEventListener* listener) {
+    if (method != OFX_HTTP_GET && method != OFX_HTTP_POST && method != OFX_HTTP_PUT && method != 16)
+        return -1;
+    if (path[0] != '/')
+        return -1;
+    std::string name = host;
+    int port = 443;
+    std::size_t colon = host.rfind(':');
+    if (colon != std::string::npos) {
+        std::string digits = host.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return -1;
+        port = std::stoi(digits);
+        if (port <= 0 || port > 65535)
+            return -1;
+        name = host.substr(0, colon);
+    }
+    // a plain host name or address: nothing that would change the URL's meaning
+    if (name.empty() || name.find_first_of("/?#@[] ") != std::string::npos)
+        return -1;
+    if (!headers.count("Host"))
+        headers["Host"] = port == 443 ? name : name + ":" + std::to_string(port);
+    if (!headers.count("Content-Type"))
+        headers["Content-Type"] = "text/plain";
+    {
+        ScopedLock lock(mutex_);
+        if (stopping_)
+            return -1;
+        Queued item;
+        item.form.method = method;
+        item.form.action = "https://" + name + ":" + std::to_string(port);
+        item.target = std::move(path);
+        item.form.headers = std::move(headers);
+        item.form.listener = listener;
+        item.server = serverOf(item.form.action);
+        if (item.server.empty())
+            return -1;
+        item.listener = listener;
+        item.direct = true;
+        item.body = std::move(body);
+        queue_.push_back(std::move(item));
+        startWorkersLocked();
     }
     changed_.notify_all();
     return 0;

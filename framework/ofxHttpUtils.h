@@ -70,6 +70,11 @@ public:
     // completed on the worker thread: 2xx reaches onResponse, any other status onError,
     // no response onError with 418. Returns 0 when the request was accepted, -1 otherwise
     // (no event base, bad method code, empty host or path, a header with a line break).
+    // A host written "https://host[:port]" (port 443 by default) goes over TLS instead: the
+    // request runs on the worker pool through Poco NetSSL with the client's TLS context (the
+    // peer's certificate and name verified), the same time-out for connecting and for each
+    // read, the same body limit and the same outcomes, in order with the other requests to
+    // that server.
     int sendEventRequest(int method, std::string host, std::string path,
                          std::map<std::string, std::string> headers, std::string body,
                          ofxHttpEventListener* listener);
@@ -111,6 +116,9 @@ private:
         std::string server;                             // serverOf(form.action)
         ofxHttpEventListener* listener = nullptr;       // null once cancelled
         bool running = false;
+        bool direct = false;                            // a direct request over TLS
+        std::string target;                             // its path and query, as given
+        std::string body;                               // its body
         std::shared_ptr<HttpRequestControl> control;    // while running
     };
     // Hands the transport's outcome of one running request to its listener.
@@ -124,7 +132,23 @@ private:
     private:
         ofxHttpUtils& owner_;
     };
+    // The same for a direct request over TLS, with the direct requests' outcome rules.
+    class DirectForwarder : public ofxHttpEventListener {
+    public:
+        explicit DirectForwarder(ofxHttpUtils& owner) : owner_(owner) {}
+        void onResponse(ofxHttpResponse& response) override;
+        void onError(ofxHttpResponse& response) override;
+        Queued* item = nullptr;
 
+    private:
+        ofxHttpUtils& owner_;
+    };
+    void runDirectTls(Queued& item, Poco::Net::Context::Ptr tls);
+    int queueTlsRequest(int method, const std::string& host, std::string path,
+                        std::map<std::string, std::string> headers, std::string body,
+                        ofxHttpEventListener* listener);
+
+    void startWorkersLocked();
     void runWorker();
     void runQueued(Queued& item, RequestForwarder& forwarder);
     void postForm(Queued& item);

@@ -251,6 +251,9 @@ public:
     // The back action (Escape): ignored while a switch runs or without a current page, and on
     // "Revavi" before the intro was shown; otherwise the current page's onBack.
     virtual void back();
+    // After the saves were replaced: the cached pages but the current one are dropped (they
+    // are made again from the new state when next used) and the current one is rebuilt.
+    void reloadScreens();
     // Asks whether to quit: the device's own exit dialog when it has one, else the exit
     // question box, at most one at a time.
     void askExitQuestion();

@@ -67,6 +67,17 @@ void Application::reportMissingLayout(const std::string& name) {
 
 // --- back and the exit question ----------------------------------------------------------------
 
+void Application::reloadScreens() {
+    Layout* page = getCurrentLayout();
+    if (layoutManager_) layoutManager_->purgeAllExcept(page);
+    if (!page) return;
+    const Widget::CallScope scope;
+    const Watch alive = page->watch();
+    page->unload();
+    if (alive) page->prepare();
+    if (alive) page->activate();
+}
+
 void Application::back() {
     if (changeWidgetController_.getState() != ChangeWidgetController::Idle) return;
     // a box of the application's own queue closes instead (result 4); the queue's next box

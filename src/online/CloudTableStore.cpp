@@ -334,13 +334,21 @@ float parseDecimalAsFloat(const std::string& text) {
     return end == kept.c_str() ? 0.0f : value;
 }
 
+bool isLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost";
+}
+
 bool send(ofxHttpUtils& client, const Address& address, Method method, const std::string& path,
           const std::string& accessQuery, const std::string& body, long long nowSeconds,
           ofxHttpEventListener* listener) {
-    if (!address.valid() || address.scheme != "http" || path.empty() || accessQuery.empty())
+    if (!address.valid() || path.empty() || accessQuery.empty())
+        return false;
+    // the access query travels in clear only to this machine
+    if (address.scheme != "https" && !(address.scheme == "http" && isLoopbackHost(address.host)))
         return false;
     std::string target = path + (accessQuery[0] == '?' ? "" : "?") + accessQuery;
-    const std::string host = address.host + ":" + std::to_string(address.port);
+    const std::string host =
+        (address.scheme == "https" ? "https://" : "") + address.host + ":" + std::to_string(address.port);
     return client.sendEventRequest(method == Method::Get ? OFX_HTTP_GET : OFX_HTTP_PUT, host,
                                    target, makeHeaders(address.hostHeader(), body.size(), nowSeconds),
                                    body, listener) == 0;

@@ -130,10 +130,13 @@ int parseDigitsAsInt(const std::string& text);
 float parseDecimalAsFloat(const std::string& text);
 
 enum class Method { Get, Put };
-// Sends a request for the entity to the store: target = path + "?" + access query. Returns
-// false and sends nothing for an invalid address, an https address (the direct request has
-// no TLS path yet: the access query never travels in clear to a real store), missing keys
-// or an empty access query.
+// Whether the host is this machine ("127.0.0.1", "localhost").
+bool isLoopbackHost(const std::string& host);
+// Sends a request for the entity to the store: target = path + "?" + access query, over TLS
+// for an https address (the certificate verified by the client's TLS context). Returns false
+// and sends nothing for an invalid address, a plain http address of another machine than
+// this one (the access query never travels in clear to a real store), an empty path or an
+// empty access query.
 bool send(ofxHttpUtils& client, const Address& address, Method method, const std::string& path,
           const std::string& accessQuery, const std::string& body, long long nowSeconds,
           ofxHttpEventListener* listener);

@@ -11,6 +11,7 @@
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ScreenScale.h"
+#include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/WidgetTransform.h"

@@ -44,6 +44,7 @@
 #include "screens/TutorialConditions.h"
 #include "shop/HintItem.h"
 #include "online/BannersModule.h"
+#include "online/CloudManager.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -113,6 +114,7 @@ void registerWidgetClasses() {
     registerRemoteNotificationKinds();
     registerSocialHandlerClasses();
     registerBannerClasses();
+    registerCloudClasses();
 }
 
 void registerLayoutClasses() {

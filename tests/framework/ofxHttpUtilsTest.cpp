@@ -629,3 +629,65 @@ TEST(ofxHttpUtils, EachRequestTakesItsOwnBodyLimit) {
     EXPECT_TRUE(form.only().error);
     EXPECT_EQ(form.only().response.status, 400);
 }
+
+// A direct request to "https://host:port" goes over TLS with the client's context and keeps
+// the direct outcomes: 2xx to onResponse, other statuses to onError, no answer (an untrusted
+// certificate, a closed port, a peer silent past the time-out) 418.
+TEST(ofxHttpUtils, DirectRequestsOverTls) {
+    TestPeer secure(TestPeer::Mode::Https);
+    secure.on("/created", Answer::text(201, "made"));
+    secure.on("/missing", Answer::text(404, "nope"));
+    secure.on("/slow", Answer::text(200, "late").after((ofxHttpUtils::kDirectTimeoutSeconds + 2) * 1000));
+    const std::string host = "https://" + secure.hostAndPort();
+    {
+        HttpRecorder untrusted;
+        ofxHttpUtils http;
+        ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, host, "/created", {}, "", &untrusted), 0);
+        ASSERT_TRUE(untrusted.waitFor(1));
+        EXPECT_TRUE(untrusted.only().error);
+        EXPECT_EQ(untrusted.only().response.status, 418);
+        EXPECT_EQ(secure.requestCount(), 0u);
+    }
+
+    ofxHttpUtils http;
+    XmlHttpTransport::systemContext();
+    http.setTlsContext(new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, secure.caFile(),
+                                              Poco::Net::Context::VERIFY_RELAXED));
+    struct Case {
+        int method;
+        std::string host, path, body;
+        bool error;
+        int status;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {OFX_HTTP_PUT, host, "/created?sig=a%2Fb", "<entry/>", false, 201, "made"},
+        {OFX_HTTP_GET, host, "/missing", "", true, 404, "nope"},
+        {OFX_HTTP_GET, "https://127.0.0.1:" + std::to_string(TestPeer::closedPort()), "/x", "", true, 418, ""},
+        {OFX_HTTP_GET, host, "/slow", "", true, 418, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host + c.path);
+        HttpRecorder recorder;
+        ASSERT_EQ(http.sendEventRequest(c.method, c.host, c.path, {{"x-ms-version", "1"}}, c.body, &recorder), 0);
+        ASSERT_TRUE(recorder.waitFor(1, std::chrono::seconds(20)));
+        EXPECT_EQ(recorder.only().error, c.error);
+        EXPECT_EQ(recorder.only().response.status, c.status);
+        if (!c.reply.empty()) EXPECT_EQ(recorder.only().response.responseBody, c.reply);
+    }
+    secure.releaseDelays();
+    const auto log = secure.requests();
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].method, "PUT");
+    EXPECT_EQ(log[0].target, "/created?sig=a%2Fb");
+    EXPECT_EQ(log[0].body, "<entry/>");
+    EXPECT_EQ(log[0].header("x-ms-version"), "1");
+    EXPECT_EQ(log[0].header("Host"), secure.hostAndPort());
+
+    // refused before anything is sent
+    HttpRecorder refused;
+    for (const std::string& bad : {std::string("https://"), std::string("https://h:0"), std::string("https://a/b:1"),
+                                   std::string("https://u@h")})
+        EXPECT_EQ(http.sendEventRequest(OFX_HTTP_GET, bad, "/x", {}, "", &refused), -1) << bad;
+    EXPECT_EQ(http.sendEventRequest(4, host, "/x", {}, "", &refused), -1);
+}

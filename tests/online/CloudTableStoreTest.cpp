@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <Poco/Net/Context.h>
+
 #include "TableStorePeer.h"
 #include "TestPeer.h"
 #include "ofxHttpTypes.h"
+#include "XmlHttpTransport.h"
 #include "ofxHttpUtils.h"
 #include "utils/Base64.h"
 
@@ -461,8 +464,9 @@ TEST_F(CloudTableStoreLoopback, TheStoreChecksItsHeadersAndSize) {
 
 TEST_F(CloudTableStoreLoopback, NothingIsSentWithoutAPlainAddressOrAQuery) {
     CloudStoreRecorder none;
-    cloudstore::Address tls = cloudstore::parseAddress("https://" + peer.hostAndPort());
-    EXPECT_FALSE(cloudstore::send(client, tls, cloudstore::Method::Get, path, kCloudStoreQuery, "", 0, &none));
+    // plain http only to this machine: the access query never travels in clear elsewhere
+    cloudstore::Address remote = cloudstore::parseAddress("http://store.example.org:" + std::to_string(peer.port()));
+    EXPECT_FALSE(cloudstore::send(client, remote, cloudstore::Method::Get, path, kCloudStoreQuery, "", 0, &none));
     EXPECT_FALSE(cloudstore::send(client, cloudstore::Address{}, cloudstore::Method::Get, path,
                                   kCloudStoreQuery, "", 0, &none));
     EXPECT_FALSE(send(cloudstore::Method::Get, "", none, ""));
@@ -556,4 +560,43 @@ TEST_F(CloudTableStoreLoopback, AnUploadsPropertiesReadBackAsItsRecord) {
     EXPECT_EQ(out.puzzles, -1);
     EXPECT_EQ(out.archive, zip);
     EXPECT_EQ(cloudstore::parseEntity(get.last().body).platform, "PC");
+}
+
+// An https store is reached over TLS: refused while its authority is not trusted, an upload
+// and its download once it is.
+TEST(CloudTableStore, AnHttpsStoreIsReachedOverVerifiedTls) {
+    TestPeer secure(TestPeer::Mode::Https);
+    TableStorePeer store(secure);
+    store.addTable("TesselHalvernFacebookSaves", kCloudStoreQuery);
+    const cloudstore::Address address = cloudstore::parseAddress("https://" + secure.hostAndPort());
+    ASSERT_TRUE(address.valid());
+    const std::string path = cloudstore::entityPath("TesselHalvernFacebookSaves", cloudstore::keysForUserId("42"));
+    XmlHttpTransport::systemContext();
+    {
+        ofxHttpUtils untrusting;
+        CloudStoreRecorder refused;
+        ASSERT_TRUE(cloudstore::send(untrusting, address, cloudstore::Method::Get, path, kCloudStoreQuery, "",
+                                     std::time(nullptr), &refused));
+        ASSERT_TRUE(refused.waitFor(1));
+        EXPECT_EQ(refused.last().status, 418);
+        EXPECT_EQ(secure.requestCount(), 0u);
+    }
+    ofxHttpUtils client;
+    client.setTlsContext(new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, secure.caFile(),
+                                                Poco::Net::Context::VERIFY_RELAXED));
+    const std::string entry = cloudstore::makeEntry(
+        address.hostHeader(), path,
+        cloudstore::makeKeyProperties(cloudstore::keysForUserId("42"), "1.0") + "<d:progress>3</d:progress>" +
+            cloudstore::makeSaveChunks(base64Encode("zip")));
+    CloudStoreRecorder put, get;
+    ASSERT_TRUE(cloudstore::send(client, address, cloudstore::Method::Put, path, kCloudStoreQuery, entry,
+                                 std::time(nullptr), &put));
+    ASSERT_TRUE(put.waitFor(1));
+    EXPECT_EQ(put.last().status, 204);
+    ASSERT_TRUE(cloudstore::send(client, address, cloudstore::Method::Get, path, kCloudStoreQuery, "",
+                                 std::time(nullptr), &get));
+    ASSERT_TRUE(get.waitFor(1));
+    ASSERT_FALSE(get.last().error);
+    EXPECT_EQ(cloudstore::parseEntity(get.last().body).progress, 3);
+    EXPECT_EQ(secure.requests().at(0).header("Host"), secure.hostAndPort());
 }

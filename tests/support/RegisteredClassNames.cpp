@@ -239,7 +239,6 @@ const std::set<std::string> kPending = {
     // shop
     // online services
     "MainMenuPromoWidget",
-    "CloudSyncControl",
     // pages
     // game kinds
     // tutorial conditions, social handlers, bonus handlers

@@ -48,6 +48,7 @@ OFF_MARK = "ffd03030"
 BUTTON_W, BUTTON_H = 160, 60
 MARK_X, MARK_Y, MARK_W, MARK_H = 12, 18, 24, 24
 LANGUAGE_W = 130
+CLOUD_W = 160
 
 # design -> (width, height, portrait)
 DESIGNS = {"1366x768": (1366, 768, False), "1024x768": (1024, 768, False), "768x1366": (768, 1366, True)}
@@ -149,6 +150,17 @@ def options_layout(width, height, portrait):
     lines.append("        " + switch("bonus", "on", bonus_button_x, 0).replace("\n", "\n    "))
     lines.append("        " + switch("bonus", "off", bonus_button_x, 0).replace("\n", "\n    "))
     lines.append("    </Widget>")
+    # the cloud saves: beside the social buttons on the portrait page, under the bonus row on
+    # the others; the badge sits on the corner of the first button
+    cloud_x, cloud_y = (right_x + 360, right_top) if portrait else (right_x, bonus_y + step + 10)
+    lines.append('    <CloudSyncControl name="cloud_sync" x="%d" y="%d" width="%d" height="%d">'
+                 % (cloud_x, cloud_y, 2 * CLOUD_W + 20, BUTTON_H))
+    for i, (name, key) in enumerate([("cloud", "OPTIONS_CLOUD"), ("cloud_steam", "OPTIONS_CLOUD_STEAM")]):
+        lines.append("        " + plain_button(name, i * (CLOUD_W + 20), 0, CLOUD_W, key, "")
+                     .replace("\n            \n", "\n").replace('font="bold_24"', 'font="bold_18"').replace("\n", "\n    "))
+    lines.append('        <Image name="badge" x="%d" y="-10" width="28" height="28" image="interface/cloud_badge.png"/>'
+                 % (CLOUD_W - 20))
+    lines.append("    </CloudSyncControl>")
     lines.append("    " + plain_button("back", 40, height - 120, 240, "MENU_BACK",
                                        '<Click cmd="layout" param="back"><Param value="crossfade2"/></Click>'))
     # the build's identity line

@@ -4,6 +4,7 @@
 #include "game/GameModule.h"
 #include "game/TitleClasses.h"
 #include "online/BannersModule.h"
+#include "online/CloudManager.h"
 #include "online/DemoVideoAd.h"
 #include "online/StatisticsModule.h"
 #include "online/NotificationServicesModule.h"
@@ -33,6 +34,7 @@ void installTitleModules(Application& app) {
     installStatisticsModule(app);
     installBannersModule(app);
     installNotificationServices(app);
+    installCloudModule(app);
 }
 
 void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }

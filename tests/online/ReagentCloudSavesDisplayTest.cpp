@@ -1,0 +1,230 @@
+// Cloud saves end to end with real X input: the game's settings point at the loopback social
+// peer and table store, its browser is the scripted one. Player folder A makes a reaction (fire
+// with earth), opens the options, presses the cloud button and, in the dialog that says the cloud
+// is not connected, the Facebook button: the login passes through the local dialog, the cloud
+// holds nothing yet and the upload sends A's saves. Player folder B opens the cloud the same way,
+// finds A's progress, downloads and says yes: B's game holds A's element afterwards, and B's
+// purchases stay as they were.
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "ReagentFolder.h"
+#include "ReagentSession.h"
+#include "SocialPeer.h"
+#include "TableStorePeer.h"
+#include "TestPeer.h"
+#include "WidgetTree.h"
+#include "app/ConfigCipher.h"
+#include "online/CloudTableStore.h"
+#include "utils/Base64.h"
+
+namespace {
+
+using testpeer::SocialPeer;
+using testpeer::TableStorePeer;
+using testpeer::TestPeer;
+
+const char* const kCloudE2eSecret = "0123456789abcdef";
+const std::string kCloudE2eQuery = "sv=2012-02-12&tn=TesselHalvernFacebookSaves&sig=e2e";
+
+void cloudE2ePause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Sets an environment variable for the programs started meanwhile, and restores it.
+class CloudE2eEnvironment {
+public:
+    CloudE2eEnvironment(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (old) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~CloudE2eEnvironment() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// The settings that point the game at both peers, stored Base64-encoded as the program keeps
+// them.
+void cloudE2eSettings(ReagentFolder& folder, const TestPeer& peer, const SocialPeer& social) {
+    std::filesystem::create_directories(folder.dir.file("temp/default"));
+    const std::string lines = "social_graph_url " + social.graphBase() + "\n" + "social_login_dialog_url " +
+                              social.dialogAddress() + "\n" + "social_token_url " + social.tokenAddress() + "\n" +
+                              "social_open_graph_url " + social.openGraphBase() + "\n" +
+                              "social_net_cloud_address " + peer.url("") + "\n" +
+                              "social_net_cloud_sas_TesselHalvernFacebookSaves " +
+                              encipherConfigValue("?" + kCloudE2eQuery) + "\n";
+    std::ofstream(folder.dir.file("temp/default/config.txt"), std::ios::binary) << base64Encode(lines);
+}
+
+std::string cloudE2eFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int cloudE2eGroup(const WidgetTree& t, const std::string& name, const std::string& pane) {
+    const int under = t.find(pane, t.find("game"));
+    for (int i : t.ofClass("GroupImage", under))
+        if (t.nodes[static_cast<size_t>(i)].name == name && t.nodes[static_cast<size_t>(i)].seen()) return i;
+    return -1;
+}
+
+int cloudE2ePicture(const WidgetTree& t, const std::string& element, const std::string& pane) {
+    const int under = t.find(pane, t.find("game"));
+    for (int i : t.ofClass("ElementImage", under))
+        if (t.nodes[static_cast<size_t>(i)].seen() && elementOfPictureName(t.nodes[static_cast<size_t>(i)].name) == element)
+            return i;
+    return -1;
+}
+
+// Fire with earth on the landscape play page (both in "basics").
+void cloudE2eReaction(ReagentSession& run) {
+    const std::size_t mark = run.logSize();
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+    ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+    WidgetTree t = run.treeWhen([](const WidgetTree& w) { return cloudE2eGroup(w, "basics", "left") >= 0; });
+    cloudE2ePause(800);
+    run.click(t.nodes[static_cast<size_t>(cloudE2eGroup(t, "basics", "left"))]);
+    t = run.treeWhen([](const WidgetTree& w) { return cloudE2eGroup(w, "basics", "right") >= 0; });
+    cloudE2ePause(800);
+    run.click(t.nodes[static_cast<size_t>(cloudE2eGroup(t, "basics", "right"))]);
+    t = run.treeWhen([](const WidgetTree& w) {
+        return cloudE2ePicture(w, "fire", "left") >= 0 && cloudE2ePicture(w, "earth", "right") >= 0;
+    });
+    ASSERT_GE(cloudE2ePicture(t, "fire", "left"), 0) << run.log();
+    cloudE2ePause(800);
+    run.drag(t.nodes[static_cast<size_t>(cloudE2ePicture(t, "fire", "left"))],
+             t.nodes[static_cast<size_t>(cloudE2ePicture(t, "earth", "right"))]);
+    ASSERT_TRUE(run.waitForPageAfter("ReactionResult", mark)) << run.log();
+}
+
+// The seen node of that name under the cloud dialog, -1 when there is none.
+int cloudE2eInDialog(const WidgetTree& t, const std::string& name) {
+    const int dialog = t.find("cloud_save_dialog");
+    if (dialog < 0) return -1;
+    const int node = t.find(name, dialog);
+    return node >= 0 && t.nodes[static_cast<size_t>(node)].seen() ? node : -1;
+}
+
+// Clicks the dialog's button once it is shown and still; repeated while the dialog does not
+// go (a click lost while it was still appearing).
+::testing::AssertionResult cloudE2eDialogButton(ReagentSession& run, const std::string& name) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        WidgetTree t = run.treeWhen([&](const WidgetTree& w) { return cloudE2eInDialog(w, name) >= 0; },
+                                    std::chrono::seconds(30));
+        if (cloudE2eInDialog(t, name) < 0) return ::testing::AssertionFailure() << "no " << name << "\n" << run.log();
+        cloudE2ePause(600);
+        t = run.tree();
+        const int node = cloudE2eInDialog(t, name);
+        if (node < 0) continue;
+        run.click(t.nodes[static_cast<size_t>(node)]);
+        t = run.treeWhen([&](const WidgetTree& w) { return cloudE2eInDialog(w, name) < 0; }, std::chrono::seconds(5));
+        if (cloudE2eInDialog(t, name) < 0) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << name << " did not take the click";
+}
+
+// The button of the message box whose text holds `text`, clicked; false when it does not come.
+bool cloudE2eBoxButton(ReagentSession& run, const std::string& text, const std::string& button) {
+    const auto boxWith = [&](const WidgetTree& w) {
+        for (const TreeNode& node : w.nodes)
+            if (node.shown && node.text.find(text) != std::string::npos) return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        WidgetTree t = run.treeWhen(boxWith, std::chrono::seconds(30));
+        if (!boxWith(t)) return false;
+        cloudE2ePause(600);
+        t = run.tree();
+        int at = -1;
+        for (std::size_t i = 0; i < t.nodes.size(); ++i)
+            if (t.nodes[i].shown && t.nodes[i].text.find(text) != std::string::npos) at = static_cast<int>(i);
+        if (at < 0) continue;
+        // the box: the message's nearest ancestor that holds the button
+        int box = t.nodes[static_cast<size_t>(at)].parent;
+        while (box >= 0 && t.find(button, box) < 0) box = t.nodes[static_cast<size_t>(box)].parent;
+        const int node = box >= 0 ? t.find(button, box) : -1;
+        if (node < 0 || !t.nodes[static_cast<size_t>(node)].seen()) continue;
+        run.click(t.nodes[static_cast<size_t>(node)]);
+        t = run.treeWhen([&](const WidgetTree& w) { return !boxWith(w); }, std::chrono::seconds(5));
+        if (!boxWith(t)) return true;
+    }
+    return false;
+}
+
+// Options, the cloud button and the dialog's Facebook button: the login and the download.
+void cloudE2eOpenCloud(ReagentSession& run) {
+    const std::size_t mark = run.logSize();
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "to_options"));
+    ASSERT_TRUE(run.waitForPageAfter("Options", mark)) << run.log();
+    ASSERT_TRUE(run.clickUntilShown("Options", "cloud", "cloud_sync", "cloud_save_dialog", std::chrono::seconds(10)))
+        << run.log();
+    ASSERT_TRUE(cloudE2eDialogButton(run, "facebook_button"));
+}
+
+}  // namespace
+
+TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
+    TestPeer peer;
+    SocialPeer social(peer);
+    TableStorePeer store(peer);
+    store.addTable("TesselHalvernFacebookSaves", kCloudE2eQuery);
+    CloudE2eEnvironment browser("QZ_BROWSER", std::string(QZ_SOURCE_DIR) + "/tools/testpeer/scripted_browser.py");
+    CloudE2eEnvironment secret("QZ_SHARED_SECRET", kCloudE2eSecret);
+    const std::string path =
+        cloudstore::entityPath("TesselHalvernFacebookSaves", cloudstore::keysForUserId(SocialPeer::kUserId));
+
+    ReagentFolder first("1");
+    ASSERT_TRUE(first.ok);
+    cloudE2eSettings(first, peer, social);
+    {
+        ReagentSession play(first, "cloud_a_play");
+        ASSERT_TRUE(play.open());
+        cloudE2eReaction(play);
+        if (HasFatalFailure()) return;
+    }
+    const std::string mainSaveOfA = decodedMainSave(first.dir);
+    ASSERT_NE(mainSaveOfA.find("lava"), std::string::npos) << mainSaveOfA;
+    {
+        ReagentSession run(first, "cloud_a");
+        ASSERT_TRUE(run.open());
+        cloudE2eOpenCloud(run);
+        if (HasFatalFailure()) return;
+        // nothing in the cloud yet: the dialog offers the upload
+        ASSERT_TRUE(cloudE2eDialogButton(run, "upload_button"));
+        for (int i = 0; i < 300 && !store.hasEntity(path); ++i) cloudE2ePause(100);
+        ASSERT_TRUE(store.hasEntity(path)) << run.log();
+        EXPECT_TRUE(cloudE2eBoxButton(run, "saved in the cloud", "middle")) << run.log();
+    }
+
+    ReagentFolder second("1");
+    ASSERT_TRUE(second.ok);
+    cloudE2eSettings(second, peer, social);
+    const std::string purchases = second.dir.file("temp/default/purchases.xml");
+    std::ofstream(purchases, std::ios::binary) << "<Purchases/>";
+    ReagentSession run(second, "cloud_b");
+    ASSERT_TRUE(run.open());
+    const std::string purchasesBefore = cloudE2eFile(purchases);
+    cloudE2eOpenCloud(run);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(cloudE2eDialogButton(run, "download_button"));
+    ASSERT_TRUE(cloudE2eBoxButton(run, "will be replaced", "left")) << run.log();
+    ASSERT_TRUE(cloudE2eBoxButton(run, "loaded from the cloud", "middle")) << run.log();
+    EXPECT_NE(decodedMainSave(second.dir).find("lava"), std::string::npos) << decodedMainSave(second.dir);
+    EXPECT_EQ(cloudE2eFile(purchases), purchasesBefore);
+}
