@@ -8,7 +8,8 @@ in "appear" and shrinks away in "disappear"). Standard library only.
     tools/art/make_rpg_skeletons.py [REPOSITORY_ROOT]
 
 Output: data/resolution/1366x768/rpg/skeletons/<name>.png and <name>.atlas, and
-data/rpg/skeletons/<name>.json. The feet stand on the skeleton's origin; y points up.
+data/rpg/skeletons/<name>.json; the speech bubble's picture and atlas also in the 1024x768 and
+768x1366 folders (a skeleton widget's atlas is read from the window shape's folder). The feet stand on the skeleton's origin; y points up.
 Animation events: "e_hero_step" in the hero's "move" and "run", "e_hero_kick_b" when his
 "boss_attack" blow lands, "e_boss_kick_b" when a boss's "attack" blow lands.
 """
@@ -223,6 +224,11 @@ def main():
         parts = parts_of(name)
         write_skeleton(pictures, data, name, parts, skeleton(name, parts))
     write_skeleton(pictures, data, "speech", SPEECH_PARTS, speech_skeleton())
+    # the bubble's atlas is looked up in the window shape's own folder: each has a copy
+    for folder in ("1024x768", "768x1366"):
+        own = os.path.join(root, "data", "resolution", folder, "rpg", "skeletons")
+        os.makedirs(own, exist_ok=True)
+        write_skeleton(own, data, "speech", SPEECH_PARTS, speech_skeleton())
 
 
 if __name__ == "__main__":
