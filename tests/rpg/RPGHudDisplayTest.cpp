@@ -137,30 +137,41 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
                                              std::chrono::seconds(20))))
         << "the bubble stays";
 
-    // a chest: the gold changes and its label flashes green
-    const std::string gold = rpgHudText(run.tree(), "purse", "text");
+    // a chest: the gold changes and its label flashes green (looked at over a few chests, as
+    // a loaded machine may grab the window only after a flash of 1.5 s)
+    std::string gold = rpgHudText(run.tree(), "purse", "text");
     bool opened = false;
     int green = 0;
+    int chests = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (!opened && std::chrono::steady_clock::now() < until) {
+    while (green == 0 && chests < 3 && std::chrono::steady_clock::now() < until) {
         const WidgetTree now = run.tree();
+        const int purse = now.find("purse");
+        const int label = purse < 0 ? -1 : now.find("text", purse);
+        bool clicked = false;
         for (int chest : now.ofClass("rpg::RPGItemChest")) {
             // a tap on its picture opens it
             const int body = now.find("body", chest);
-            if (body < 0) continue;
+            if (body < 0 || label < 0) continue;
             const TreeNode& node = now.nodes[static_cast<std::size_t>(body)];
             if (!node.seen() || node.x < 0 || node.x + node.w > 1366) continue;
             run.click(node);
-            const int purse = now.find("purse");
-            const int label = purse < 0 ? -1 : now.find("text", purse);
-            for (int look = 0; look < 4 && label >= 0; ++look)
+            clicked = true;
+            const auto looking = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+            while (green == 0 && std::chrono::steady_clock::now() < looking)
                 green = std::max(green, rpgHudGreenInPurse(run, folder, now.nodes[static_cast<std::size_t>(label)]));
-            opened = rpgHudText(run.treeWhen([&](const WidgetTree& tree) { return rpgHudText(tree, "purse", "text") != gold; },
-                                             std::chrono::seconds(3)),
-                                "purse", "text") != gold;
-            if (opened) break;
+            const std::string after = rpgHudText(
+                run.treeWhen([&](const WidgetTree& tree) { return rpgHudText(tree, "purse", "text") != gold; },
+                             std::chrono::seconds(3)),
+                "purse", "text");
+            if (after != gold) {
+                opened = true;
+                ++chests;
+                gold = after;
+            }
+            break;
         }
-        if (!opened) pauseMs(500);
+        if (!clicked) pauseMs(500);
     }
     ASSERT_TRUE(opened) << "no chest opened\n" << run.log();
     EXPECT_GT(green, 0) << "the gold's label flashes";
