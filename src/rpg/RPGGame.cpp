@@ -13,6 +13,9 @@
 #include "gui/LayoutManager.h"
 #include "rpg/RPGBossFighting.h"
 #include "rpg/RPGCloudDust.h"
+#include "rpg/RPGMessageWidget.h"
+#include "rpg/RPGSpeechCloud.h"
+#include "rpg/RPGUIEvent.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEnemy.h"
@@ -310,6 +313,13 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGItemTavern", rpg::RPGItemTavern);
     IM_REGISTER_CLASS("RPGBossFighting", rpg::RPGBossFighting);
     IM_REGISTER_CLASS("RPGCloudDust", rpg::RPGCloudDust);
+    IM_REGISTER_CLASS("RPGItemWidget", rpg::RPGItemWidget);
+    IM_REGISTER_CLASS("RPGLevel", rpg::RPGLevel);
+    IM_REGISTER_CLASS("RPGExperience", rpg::RPGExperience);
+    IM_REGISTER_CLASS("RPGPurse", rpg::RPGPurse);
+    IM_REGISTER_CLASS("RPGSkillPoint", rpg::RPGSkillPoint);
+    IM_REGISTER_CLASS("RPGMessageWidget", rpg::RPGMessageWidget);
+    IM_REGISTER_CLASS("RPGSpeechCloud", rpg::RPGSpeechCloud);
 }
 
 void registerRpgTutorialClasses() {}

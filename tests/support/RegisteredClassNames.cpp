@@ -246,9 +246,9 @@ const std::set<std::string> kPending = {
     // the mini game
     "RPGPlayerDummy",
     "RPGShopLayout",
-    "RPGShopItem", "RPGItemWidget", "RPGLevel", "RPGExperience", "RPGPurse",
-    "RPGSkillPoint", "RPGInventoryWidget", "RPGSpeechCloud",
-    "RPGMessageWidget", "RPGQuestWidget",
+    "RPGShopItem",
+    "RPGInventoryWidget",
+    "RPGQuestWidget",
     "RPGQuestControl", "RPGBadgeControl", "RPGBadgeControlNeedGetQuest",
     "tutorial_button_boost", "tutorial_button_heal", "tutorial_button_inventory",
     "tutorial_button_inventory_attack", "tutorial_button_inventory_buy", "tutorial_button_bottle",

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the pictures of the mini game's world objects: forest and cave scenery, the chest
 (closed and open), the tavern, the three bottles and the soft shadow under objects; the
-head-up display's boost, heal and bottle buttons with the cooldown bar (rpg/hud); and the
+head-up display's boost, heal and bottle buttons with the cooldown bar, the level's badge,
+the experience bar, the floating message's panel and its three icons (rpg/hud); and the
 scrolling strips of both levels (rpg/forest/strip_*.png, rpg/cave/strip_*.png: sky, hills or
 cave wall, ground), as wide as the widest landscape window and seamless from right to left. Flat
 colours with a dark outline, so that display tests can probe them. Standard library only.
@@ -157,6 +158,31 @@ def bar(colour, width=HUD_SIZE, height=10):
     return width, height, shape(width, height, box(0, 0, width, height), colour)
 
 
+def coin():
+    return 32, 32, shape(32, 32, ellipse(16, 16, 15, 15), (245, 190, 40, 255))
+
+
+def star():
+    def inside(x, y):
+        a = math.atan2(y - 16, x - 16)
+        r = math.hypot(x - 16, y - 16)
+        return r <= 8 + 7 * (0.5 + 0.5 * math.cos(5 * a + math.pi / 2))
+    return 32, 32, shape(32, 32, inside, (90, 210, 110, 255))
+
+
+def gem():
+    return 32, 32, shape(32, 32, lambda x, y: abs(x - 16) / 13.0 + abs(y - 16) / 15.0 <= 1.0, (70, 140, 250, 255))
+
+
+def shield_badge():
+    return 40, 40, shape(40, 40, lambda x, y: (y < 22 and 3 <= x < 37) or ellipse(20, 22, 17, 16)(x, y),
+                         (120, 80, 170, 255))
+
+
+def message_panel():
+    return 360, 64, shape(360, 64, box(0, 0, 360, 64), (40, 30, 70, 235), (250, 210, 90, 255))
+
+
 def shadow():
     w, h = 64, 16
 
@@ -191,6 +217,15 @@ PICTURES = {
     "rpg/hud/bottle_disabled.png": lambda: hud_button(GREY, flask(), (190, 190, 195, 255)),
     "rpg/hud/cooldown_bkg.png": lambda: bar((30, 30, 40, 255)),
     "rpg/hud/cooldown_fill.png": lambda: bar((240, 240, 250, 255)),
+    # the head-up display's values (the level's badge, the experience bar) and the floating
+    # message's panel with its gold, experience and gem icons
+    "rpg/hud/level_badge.png": shield_badge,
+    "rpg/hud/exp_bkg.png": lambda: bar((30, 30, 40, 255), 240, 22),
+    "rpg/hud/exp_fill.png": lambda: bar((90, 210, 110, 255), 240, 22),
+    "rpg/hud/icon_money.png": coin,
+    "rpg/hud/icon_exp.png": star,
+    "rpg/hud/icon_gem.png": gem,
+    "rpg/hud/message_panel.png": message_panel,
 }
 
 STRIP_WIDTH = 1366

@@ -2,12 +2,14 @@
 """Writes the skeletons of the mini game's actors: the hero (with one slot per equipment group
 and every animation his prototype names), four enemies, two bosses and the mistress. Each is
 a small figure of flat-coloured parts (so display tests can probe them) on an atlas page of
-its own. Standard library only.
+its own. Also the hero's speech bubble ("speech": a white cloud with its tail, which pops up
+in "appear" and shrinks away in "disappear"). Standard library only.
 
     tools/art/make_rpg_skeletons.py [REPOSITORY_ROOT]
 
 Output: data/resolution/1366x768/rpg/skeletons/<name>.png and <name>.atlas, and
-data/rpg/skeletons/<name>.json. The feet stand on the skeleton's origin; y points up.
+data/rpg/skeletons/<name>.json; the speech bubble's picture and atlas also in the 1024x768 and
+768x1366 folders (a skeleton widget's atlas is read from the window shape's folder). The feet stand on the skeleton's origin; y points up.
 Animation events: "e_hero_step" in the hero's "move" and "run", "e_hero_kick_b" when his
 "boss_attack" blow lands, "e_boss_kick_b" when a boss's "attack" blow lands.
 """
@@ -180,6 +182,38 @@ def skeleton(name, parts):
     return {"bones": bones, "slots": slots, "skins": {"default": skin}, "events": events, "animations": anims}
 
 
+# The speech bubble: the cloud (w, h) over its tail (w, h), the tail's tip on the origin.
+SPEECH_PARTS = {"cloud": (220, 76, (250, 250, 245)), "tail": (18, 22, (250, 250, 245))}
+
+
+def speech_skeleton():
+    cloud_w, cloud_h, _ = SPEECH_PARTS["cloud"]
+    tail_w, tail_h, _ = SPEECH_PARTS["tail"]
+    grow = [{"time": 0, "x": 0.1, "y": 0.1}, {"time": 0.15, "x": 1.1, "y": 1.1}, {"time": 0.25, "x": 1, "y": 1}]
+    shrink = [{"time": 0, "x": 1, "y": 1}, {"time": 0.2, "x": 0.1, "y": 0.1}]
+    return {
+        "bones": [{"name": "root"}, {"name": "bubble", "parent": "root"}],
+        "slots": [{"name": "tail", "bone": "bubble", "attachment": "tail"},
+                  {"name": "cloud", "bone": "bubble", "attachment": "cloud"}],
+        "skins": {"default": {
+            "tail": {"tail": {"y": tail_h / 2.0, "width": tail_w, "height": tail_h}},
+            "cloud": {"cloud": {"y": tail_h + cloud_h / 2.0 - 2, "width": cloud_w, "height": cloud_h}}}},
+        "animations": {"appear": {"bones": {"bubble": {"scale": grow}}},
+                       "disappear": {"bones": {"bubble": {"scale": shrink}}}},
+    }
+
+
+def write_skeleton(pictures, data, name, parts, document):
+    size, placed = layout(parts)
+    with open(os.path.join(pictures, name + ".png"), "wb") as f:
+        f.write(png(size[0], size[1], page_pixel(placed)))
+    with open(os.path.join(pictures, name + ".atlas"), "w") as f:
+        f.write(atlas_text(name, size, placed))
+    with open(os.path.join(data, name + ".json"), "w") as f:
+        json.dump(document, f, indent=1)
+        f.write("\n")
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     pictures = os.path.join(root, "data", "resolution", "1366x768", "rpg", "skeletons")
@@ -188,14 +222,13 @@ def main():
     os.makedirs(data, exist_ok=True)
     for name in FIGURES:
         parts = parts_of(name)
-        size, placed = layout(parts)
-        with open(os.path.join(pictures, name + ".png"), "wb") as f:
-            f.write(png(size[0], size[1], page_pixel(placed)))
-        with open(os.path.join(pictures, name + ".atlas"), "w") as f:
-            f.write(atlas_text(name, size, placed))
-        with open(os.path.join(data, name + ".json"), "w") as f:
-            json.dump(skeleton(name, parts), f, indent=1)
-            f.write("\n")
+        write_skeleton(pictures, data, name, parts, skeleton(name, parts))
+    write_skeleton(pictures, data, "speech", SPEECH_PARTS, speech_skeleton())
+    # the bubble's atlas is looked up in the window shape's own folder: each has a copy
+    for folder in ("1024x768", "768x1366"):
+        own = os.path.join(root, "data", "resolution", folder, "rpg", "skeletons")
+        os.makedirs(own, exist_ok=True)
+        write_skeleton(own, data, "speech", SPEECH_PARTS, speech_skeleton())
 
 
 if __name__ == "__main__":
