@@ -237,7 +237,6 @@ const std::set<std::string> kPending = {
     // shop
     "BonusList",
     // online services
-    "MainMenuPromoWidget",
     "CloudSyncControl",
     // pages
     // game kinds
