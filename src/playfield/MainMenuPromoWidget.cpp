@@ -80,11 +80,8 @@ void MainMenuPromoWidget::prepare() {
     timer_ = 0;
     pressed_ = false;
     state_ = kIdle;
-    // prepared again without an unload between: the hold taken before still stands
-    if (!held_) {
-        manager().hold();
-        held_ = true;
-    }
+    // prepared again without an unload between: the campaign on show goes back
+    endShow();
 }
 
 void MainMenuPromoWidget::unload() {
@@ -92,9 +89,15 @@ void MainMenuPromoWidget::unload() {
     Widget::unload();
     if (!self.alive()) return;
     releasePicture();
-    item_ = nullptr;
     state_ = kIdle;
     setVisible(false);
+    endShow();
+}
+
+void MainMenuPromoWidget::endShow() {
+    // the item goes first: giving back the last hold applies a waiting answer, which
+    // replaces the items
+    item_ = nullptr;
     if (held_) {
         held_ = false;
         manager().release();
@@ -150,6 +153,7 @@ void MainMenuPromoWidget::setState(int32_t state) {
     switch (state) {
     case kIdle:
         setVisible(false);
+        endShow();
         break;
     case kWaiting: {
         setVisible(false);
@@ -190,7 +194,13 @@ void MainMenuPromoWidget::update(double& elapsed) {
     const double frame = std::isfinite(elapsed) && elapsed > 0 ? elapsed : 0.0;
     if (state_ == kIdle) {
         item_ = promotions().takeNextItem();
-        if (item_) setState(kWaiting);
+        if (!item_) return;
+        // the campaigns stay as they are while one is on show
+        if (!held_) {
+            manager().hold();
+            held_ = true;
+        }
+        setState(kWaiting);
         return;
     }
     timer_ += static_cast<float>(frame / 1000.0);

@@ -7,9 +7,10 @@
 // its layout rectangle's centre lies on. The banner's picture goes into its child
 // "promo_image"; a tap that begins and ends inside the banner opens the campaign's link.
 //
-// The banner keeps the campaigns from being replaced (PromoManager::hold) while its page is
-// prepared and gives back exactly what it took: its hold and the picture it acquired by its
-// full path. A frame time that is negative or not finite counts as 0.
+// The banner keeps the campaigns from being replaced (PromoManager::hold) from taking a
+// campaign to the end of its slide-out, so an answer that comes while the menu is up is
+// applied between two banners; it gives back exactly what it took: its hold and the picture
+// it acquired by its full path. A frame time that is negative or not finite counts as 0.
 #include <cstdint>
 #include <string>
 
@@ -64,6 +65,7 @@ public:
 private:
     void setState(int32_t state);
     void click();
+    void endShow();
     void releasePicture();
     JImage* image();
     static PromoManager& manager();

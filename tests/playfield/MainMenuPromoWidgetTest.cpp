@@ -177,6 +177,7 @@ TEST_F(MainMenuPromoTest, OneCycleWaitsSlidesInStaysPulsesStaysAndSlidesOut) {
         {9.0, MainMenuPromoWidget::kShownAgain, true, 1}, {15.75, MainMenuPromoWidget::kShownAgain, true, 1},
         {16.0, MainMenuPromoWidget::kSlidingOut, true, 1}, {17.0, MainMenuPromoWidget::kIdle, false, 1},
     };
+    // (the campaign is held from its taking to the end of its slide-out)
     double now = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.at);
@@ -186,6 +187,7 @@ TEST_F(MainMenuPromoTest, OneCycleWaitsSlidesInStaysPulsesStaysAndSlidesOut) {
         EXPECT_EQ(banner->state(), s.state);
         EXPECT_EQ(banner->isVisible(), s.visible);
         EXPECT_EQ(std::count(stats.begin(), stats.end(), "promo_2_0_main_menu_promo_showed"), s.shows);
+        EXPECT_EQ(promos->holdCount(), s.state == MainMenuPromoWidget::kIdle ? 0 : 1);
     }
     // the one usable campaign returns: the next frame takes it again, and it shows 17 s later
     run(page.get(), 100, 1);
@@ -312,30 +314,36 @@ TEST_F(MainMenuPromoTest, OnlyATapThatBeginsAndEndsInsideOpensTheLink) {
     page->unload();
 }
 
-TEST_F(MainMenuPromoTest, PreparingAgainRestartsIdleWithoutTakingAndHoldsOnce) {
+TEST_F(MainMenuPromoTest, TheBannerHoldsTheCampaignsOnlyWhileOneIsOnShow) {
     answer({mainMenuPromoCampaign(1), mainMenuPromoCampaign(2)});
     std::unique_ptr<Widget> page = makeMenu(kMainMenuBanner);
     MainMenuPromoWidget* banner = bannerOf(page.get());
     page->prepare();
+    EXPECT_EQ(promos->holdCount(), 0);
     run(page.get(), 100, 1);
+    EXPECT_EQ(promos->holdCount(), 1);
     run(page.get(), 500, 5);
     ASSERT_EQ(banner->state(), MainMenuPromoWidget::kSlidingIn);
     const std::vector<int> order = turnOrder();
-    page->prepare();
-    EXPECT_EQ(banner->state(), MainMenuPromoWidget::kIdle);
-    EXPECT_FALSE(banner->isVisible());
-    EXPECT_EQ(turnOrder(), order);
-    EXPECT_EQ(promos->holdCount(), 1);
-    // an answer that comes while the banner holds waits for its unload
+    // an answer that comes while a campaign is on show waits
     promos->applyServerAnswer(200, "{\"promo\":[" + mainMenuPromoCampaign(7) + "]}");
     EXPECT_TRUE(promos->hasPending());
     EXPECT_EQ(turnOrder(), order);
-    page->unload();
+    // preparing again restarts idle without taking a campaign, and gives the hold back
+    page->prepare();
+    EXPECT_EQ(banner->state(), MainMenuPromoWidget::kIdle);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(banner->item(), nullptr);
     EXPECT_EQ(promos->holdCount(), 0);
     EXPECT_FALSE(promos->hasPending());
     EXPECT_EQ(turnOrder(), std::vector<int>{7});
-    // a second unload gives back nothing more
+    // the new campaign has no picture yet: nothing is taken or held
+    run(page.get(), 100, 3);
+    EXPECT_EQ(banner->state(), MainMenuPromoWidget::kIdle);
+    EXPECT_EQ(promos->holdCount(), 0);
+    // unloading gives back nothing it did not take
     promos->hold();
+    page->unload();
     page->unload();
     EXPECT_EQ(promos->holdCount(), 1);
     promos->release();
