@@ -25,6 +25,7 @@
 #include "playfield/ToolbarButton.h"
 #include "playfield/ReactionResultPromoWidget.h"
 #include "playfield/EpisodePromoWidget.h"
+#include "playfield/MainMenuPromoWidget.h"
 #include "screens/PlayMenuClasses.h"
 #include "screens/LayoutCredits.h"
 #include "screens/LayoutTeaser.h"
@@ -51,6 +52,7 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("ToolbarButton", ToolbarButton);
     IM_REGISTER_CLASS("ReactionResultPromoWidget", ReactionResultPromoWidget);
     IM_REGISTER_CLASS("EpisodePromoWidget", EpisodePromoWidget);
+    IM_REGISTER_CLASS("MainMenuPromoWidget", MainMenuPromoWidget);
     IM_REGISTER_CLASS("ResetControl", ResetControl);
     IM_REGISTER_CLASS("StatusBarElements", StatusBarElements);
     IM_REGISTER_CLASS("StatusBarGroups", StatusBarGroups);

@@ -326,3 +326,48 @@ TEST(ReagentPromotion, AfterTheFirstCampaignTheNextStartShowsTheSecond) {
     WidgetTree box;
     ASSERT_TRUE(promoPlayBackground(again, world.folder.dir.file("promo_second.png"), kPromoPlayBlue, box)) << again.log();
 }
+
+// The main menu's campaign banner slides in from the right, a click on it opens its link, and
+// the quests menu shows its own campaign's banner.
+TEST(ReagentPromotion, TheMainMenuBannerSlidesInAndOpensItsLinkAndTheQuestsMenuHasItsBanner) {
+    PromoPlayWorld world;
+    ASSERT_TRUE(world.loaded);
+    ReagentSession run(world.folder, "promotion_banners");
+    ASSERT_TRUE(run.open(1500ms)) << run.log();
+    const auto bannerSeen = [](const WidgetTree& t) {
+        const int at = t.find("main_menu_promo");
+        return at >= 0 && t.nodes[static_cast<size_t>(at)].seen();
+    };
+    WidgetTree first = run.treeWhen(bannerSeen, 40s);
+    ASSERT_TRUE(bannerSeen(first)) << "no main menu banner\n" << run.log();
+    const TreeNode early = first.nodes[static_cast<size_t>(first.find("main_menu_promo"))];
+    pauseMs(1000);
+    WidgetTree later = run.tree();
+    ASSERT_TRUE(bannerSeen(later)) << "the banner went before it came to rest";
+    const TreeNode rest = later.nodes[static_cast<size_t>(later.find("main_menu_promo"))];
+    // it comes from the right edge and rests at its place in the layout (right of Play)
+    EXPECT_GE(early.x, rest.x);
+    EXPECT_GT(rest.x, 1366 / 2);
+    EXPECT_LE(rest.x + rest.w, 1366);
+    // a click opens the campaign's link (clicked again while nothing came)
+    for (int attempt = 0; attempt < 4 && !promoPlayFileHolds(world.opened, "https://games.reagent-game.example/"); ++attempt) {
+        WidgetTree now = run.tree();
+        const int at = now.find("main_menu_promo");
+        if (at < 0 || !now.nodes[static_cast<size_t>(at)].seen()) break;
+        run.click(now.nodes[static_cast<size_t>(at)]);
+        pauseMs(1500);
+    }
+    EXPECT_TRUE(promoPlayFileHolds(world.opened, "https://games.reagent-game.example/tesselbrixt")) << run.log();
+    // the quests menu's banner (the campaign for every menu, or the quests' own)
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "to_play_menu")) << run.log();
+    ASSERT_TRUE(run.clickUntilShown("PlayMenu", "item_QuestsMenu", "", "episode_promo", 20s)) << run.log();
+    const WidgetTree quests = run.treeWhen(
+        [](const WidgetTree& t) {
+            const int at = t.find("episode_promo");
+            return at >= 0 && t.nodes[static_cast<size_t>(at)].seen();
+        },
+        10s);
+    const int banner = quests.find("episode_promo");
+    ASSERT_GE(banner, 0);
+    EXPECT_TRUE(quests.nodes[static_cast<size_t>(banner)].seen()) << run.log();
+}

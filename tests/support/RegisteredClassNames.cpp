@@ -238,7 +238,6 @@ const std::set<std::string> kPending = {
     // menus and auxiliary screens
     // shop
     // online services
-    "MainMenuPromoWidget",
     // pages
     // game kinds
     // tutorial conditions, social handlers, bonus handlers
