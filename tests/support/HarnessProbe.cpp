@@ -2,7 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "ChildProcess.h"
+
+// (last: Xlib defines macros with common names)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 std::string harnessProgram() { return std::string(QZ_BINARY_DIR) + "/tools/harness/qz_harness"; }
 
@@ -23,7 +30,81 @@ std::string findAndRaiseWindow(const std::string& title) {
     return id;
 }
 
+namespace {
+
+bool harnessProbeXFailed = false;
+
+int harnessProbeXError(Display*, XErrorEvent*) {
+    harnessProbeXFailed = true;
+    return 0;
+}
+
+// The lowest set bit of a colour mask, and the mask's value moved down to 0..255.
+int harnessProbeChannel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1UL)) ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255UL / top);
+}
+
+// The window's pixels read from the X server itself (one request, no helper program); null when
+// the server refuses.
+FIBITMAP* harnessProbeReadWindow(const std::string& id) {
+    char* end = nullptr;
+    const Window window = std::strtoul(id.c_str(), &end, 0);
+    if (id.empty() || *end != '\0' || window == 0) return nullptr;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    XSync(display, False);
+    harnessProbeXFailed = false;
+    const auto previous = XSetErrorHandler(harnessProbeXError);
+    FIBITMAP* colour = nullptr;
+    XWindowAttributes attributes;
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+        XTranslateCoordinates(display, window, attributes.root, 0, 0, &rootX, &rootY, &child)) {
+        // the part of the window on the screen (a window placed at -1,-1 loses its first row
+        // and column), as the screenshot program takes it
+        const int left = std::max(0, -rootX), top = std::max(0, -rootY);
+        const int right = std::min(attributes.width, WidthOfScreen(attributes.screen) - rootX);
+        const int bottom = std::min(attributes.height, HeightOfScreen(attributes.screen) - rootY);
+        if (right > left && bottom > top)
+            image = XGetImage(display, window, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+        XSync(display, False);
+    }
+    if (image && !harnessProbeXFailed) {
+        colour = FreeImage_Allocate(image->width, image->height, 24);
+        for (int y = 0; colour && y < image->height; ++y) {
+            BYTE* row = FreeImage_GetScanLine(colour, image->height - 1 - y);
+            for (int x = 0; x < image->width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                row[FI_RGBA_RED] = static_cast<BYTE>(harnessProbeChannel(pixel, image->red_mask));
+                row[FI_RGBA_GREEN] = static_cast<BYTE>(harnessProbeChannel(pixel, image->green_mask));
+                row[FI_RGBA_BLUE] = static_cast<BYTE>(harnessProbeChannel(pixel, image->blue_mask));
+                row += 3;
+            }
+        }
+    }
+    if (image) XDestroyImage(image);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return colour;
+}
+
+}  // namespace
+
 FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
+    // read in this process: a screenshot program (ImageMagick's import) costs about two thirds
+    // of a CPU second a call, and the tests wait for pixels by taking screenshot after screenshot
+    if (FIBITMAP* colour = harnessProbeReadWindow(id)) {
+        // (written quickly, for a person to look at; the tests read the pixels above)
+        FreeImage_Save(FIF_PNG, colour, path.c_str(), PNG_Z_BEST_SPEED);
+        return colour;
+    }
     runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
     FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
     if (!loaded) return nullptr;
