@@ -29,33 +29,15 @@ void EpisodePromoOperator::refresh() {
             std::unique_ptr<EpisodePromoItem> item(new EpisodePromoItem);
             item->promo = promo;
             item->screenKind = type.kind;
-            JsonDocument doc(promo->json);
-            if (!doc.getErrorPosition() && !doc.isEmpty()) {
-                JsonValue root = doc.getRoot();
-                item->verticalPriority = root.getMember("vertical_priority").asInt();
-                item->horizontalPriority = root.getMember("horizontal_priority").asInt();
-                JsonValue content = root.getMember("content");
-                if (content.getType() == JSON_ARRAY) {
-                    for (JsonValue entry = content.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
-                        const std::string kind = entry.getMember("type").asString();
-                        const std::string name = entry.getMember("name").asString();
-                        if (kind == "file" && name == "episode_promo_image") {
-                            item->image = promo->findContent(entry.getMember("path").asString() +
-                                                             entry.getMember("filename").asString());
-                        } else if (kind == "url" && name == "promo_link") {
-                            item->link = entry.getMember("url").asString();
-                            item->target.platform = entry.getMember("platform").asString();
-                            item->target.store = entry.getMember("store").asString();
-                            item->target.gameType = entry.getMember("game_type").asString();
-                            item->target.gameId = entry.getMember("game_id").asString();
-                        } else if (kind == "text" && name == "episode_promo_header") {
-                            item->header = entry.getMember("text").asString();
-                        } else if (kind == "text" && name == "episode_promo_body") {
-                            item->body = entry.getMember("text").asString();
-                        }
-                    }
-                }
-            }
+            readPromoDescription(*promo, *item, item->link, item->target,
+                                 [&](const std::string& type, const std::string& name, const JsonValue& entry) {
+                                     if (type == "file" && name == "episode_promo_image")
+                                         item->image = promoEntryFile(*promo, entry);
+                                     else if (type == "text" && name == "episode_promo_header")
+                                         item->header = entry.getMember("text").asString();
+                                     else if (type == "text" && name == "episode_promo_body")
+                                         item->body = entry.getMember("text").asString();
+                                 });
             items_.push_back(std::move(item));
         }
     }

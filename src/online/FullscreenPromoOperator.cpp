@@ -77,34 +77,17 @@ void FullscreenPromoOperator::refresh() {
     for (Promo* promo : manager_.getPromos("fullscreen")) {
         std::unique_ptr<FullscreenPromoItem> item(new FullscreenPromoItem);
         item->promo = promo;
-        JsonDocument doc(promo->json);
-        if (!doc.getErrorPosition() && !doc.isEmpty()) {
-            JsonValue root = doc.getRoot();
-            item->verticalPriority = root.getMember("vertical_priority").asInt();
-            item->horizontalPriority = root.getMember("horizontal_priority").asInt();
-            JsonValue content = root.getMember("content");
-            if (content.getType() == JSON_ARRAY) {
-                for (JsonValue entry = content.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
-                    const std::string type = entry.getMember("type").asString();
-                    const std::string name = entry.getMember("name").asString();
-                    if (type == "file") {
-                        PromoContent* file = promo->findContent(entry.getMember("path").asString() +
-                                                                entry.getMember("filename").asString());
-                        if (name == "fullscreen_promo_video") item->video = file;
-                        else if (name == "fullscreen_promo_background_image") item->backgroundImage = file;
-                        else if (name == "fullscreen_promo_logo_image") item->logoImage = file;
-                    } else if (type == "url" && name == "promo_link") {
-                        item->link = entry.getMember("url").asString();
-                        item->target.platform = entry.getMember("platform").asString();
-                        item->target.store = entry.getMember("store").asString();
-                        item->target.gameType = entry.getMember("game_type").asString();
-                        item->target.gameId = entry.getMember("game_id").asString();
-                    } else if (type == "text" && name == "body") {
-                        item->body = entry.getMember("text").asString();
-                    }
-                }
-            }
-        }
+        readPromoDescription(*promo, *item, item->link, item->target,
+                             [&](const std::string& type, const std::string& name, const JsonValue& entry) {
+                                 if (type == "file") {
+                                     PromoContent* file = promoEntryFile(*promo, entry);
+                                     if (name == "fullscreen_promo_video") item->video = file;
+                                     else if (name == "fullscreen_promo_background_image") item->backgroundImage = file;
+                                     else if (name == "fullscreen_promo_logo_image") item->logoImage = file;
+                                 } else if (type == "text" && name == "body") {
+                                     item->body = entry.getMember("text").asString();
+                                 }
+                             });
         items_.push_back(std::move(item));
     }
     if (applyPlaylistIfValid()) return;

@@ -43,38 +43,24 @@ void InstallGamePromo::refresh() {
     for (Promo* promo : manager_.getPromos("install_game_offer")) {
         std::unique_ptr<InstallGameOffer> offer(new InstallGameOffer);
         offer->promo = promo;
-        JsonDocument doc(promo->json);
-        if (!doc.getErrorPosition() && !doc.isEmpty()) {
-            JsonValue root = doc.getRoot();
-            offer->verticalPriority = root.getMember("vertical_priority").asInt();
-            offer->horizontalPriority = root.getMember("horizontal_priority").asInt();
-            JsonValue content = root.getMember("content");
-            if (content.getType() == JSON_ARRAY) {
-                for (JsonValue entry = content.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
-                    const std::string type = entry.getMember("type").asString();
-                    const std::string name = entry.getMember("name").asString();
-                    if (type == "url" && name == "promo_link") {
-                        offer->link = entry.getMember("url").asString();
-                        offer->target.platform = installOfferNoBlanks(entry.getMember("platform").asString());
-                        offer->target.store = installOfferNoBlanks(entry.getMember("store").asString());
-                        offer->target.gameType = installOfferNoBlanks(entry.getMember("game_type").asString());
-                        offer->target.gameId = installOfferNoBlanks(entry.getMember("game_id").asString());
-                    } else if (type == "text" && name == "game_name") {
-                        offer->gameName = entry.getMember("text").asString();
-                    } else if (type == "param" && name == "game_platform_id") {
-                        offer->platformId = entry.getMember("value").asString();
-                    } else if (type == "param" && name == "game_mana_reward") {
-                        JsonValue value = entry.getMember("value");
-                        int32_t reward = value.asInt();
-                        if (value.getType() == JSON_STRING) reward = std::atoi(value.asString().c_str());
-                        offer->reward = reward > 1 ? reward : 1;
-                    } else if (type == "file" && name == "shop_icon") {
-                        offer->shopIcon = promo->findContent(entry.getMember("path").asString() +
-                                                             entry.getMember("filename").asString());
-                    }
-                }
-            }
-        }
+        readPromoDescription(*promo, *offer, offer->link, offer->target,
+                             [&](const std::string& type, const std::string& name, const JsonValue& entry) {
+                                 if (type == "text" && name == "game_name") {
+                                     offer->gameName = entry.getMember("text").asString();
+                                 } else if (type == "param" && name == "game_platform_id") {
+                                     offer->platformId = entry.getMember("value").asString();
+                                 } else if (type == "param" && name == "game_mana_reward") {
+                                     JsonValue value = entry.getMember("value");
+                                     int32_t reward = value.asInt();
+                                     if (value.getType() == JSON_STRING) reward = std::atoi(value.asString().c_str());
+                                     offer->reward = reward > 1 ? reward : 1;
+                                 } else if (type == "file" && name == "shop_icon") {
+                                     offer->shopIcon = promoEntryFile(*promo, entry);
+                                 }
+                             });
+        for (std::string* field : {&offer->target.platform, &offer->target.store, &offer->target.gameType,
+                                    &offer->target.gameId})
+            *field = installOfferNoBlanks(*field);
         offers_.push_back(std::move(offer));
     }
     orderPromoItems(offers_, draw_);

@@ -95,6 +95,34 @@ bool PromoContent::isDownloaded(const PromoContent* content) {
     return promoFileExists(full);
 }
 
+void readPromoDescription(const Promo& promo, PromoItem& item, std::string& link, PromoTarget& target,
+                          const std::function<void(const std::string& type, const std::string& name,
+                                                   const JsonValue& entry)>& each) {
+    JsonDocument doc(promo.json);
+    if (doc.getErrorPosition() || doc.isEmpty()) return;
+    JsonValue root = doc.getRoot();
+    item.verticalPriority = root.getMember("vertical_priority").asInt();
+    item.horizontalPriority = root.getMember("horizontal_priority").asInt();
+    JsonValue content = root.getMember("content");
+    if (content.getType() != JSON_ARRAY) return;
+    for (JsonValue entry = content.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
+        const std::string type = entry.getMember("type").asString();
+        const std::string name = entry.getMember("name").asString();
+        if (type == "url" && name == "promo_link") {
+            link = entry.getMember("url").asString();
+            target.platform = entry.getMember("platform").asString();
+            target.store = entry.getMember("store").asString();
+            target.gameType = entry.getMember("game_type").asString();
+            target.gameId = entry.getMember("game_id").asString();
+        }
+        if (each) each(type, name, entry);
+    }
+}
+
+PromoContent* promoEntryFile(const Promo& promo, const JsonValue& entry) {
+    return promo.findContent(entry.getMember("path").asString() + entry.getMember("filename").asString());
+}
+
 PromoContent* Promo::findContent(const std::string& address) const {
     for (const auto& content : contents)
         if (content->getRemoteUrl() == address) return content.get();

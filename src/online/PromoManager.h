@@ -69,6 +69,18 @@ struct PromoItem {
     Promo* promo = nullptr;
 };
 
+class JsonValue;
+
+// Reads a campaign's description (its JSON text) for an operator: the two priorities into the
+// item; the entry of type "url" named "promo_link" into link and target; then every entry of
+// its "content" array to `each` with its type and name (`promoEntryFile` finds a "file" entry's
+// content among the campaign's files). A description that does not parse leaves all as it was.
+void readPromoDescription(const Promo& promo, PromoItem& item, std::string& link, PromoTarget& target,
+                          const std::function<void(const std::string& type, const std::string& name,
+                                                   const JsonValue& entry)>& each);
+// The content of the campaign named by a "file" entry's path and file name, or null.
+PromoContent* promoEntryFile(const Promo& promo, const JsonValue& entry);
+
 class PromoOperator {
 public:
     // Rebuilds the operator's items from the current campaigns.

@@ -38,29 +38,11 @@ void ReactionResultPromoOperator::refresh() {
     for (Promo* promo : manager_.getPromos("reactionresult")) {
         std::unique_ptr<ReactionResultPromoItem> item(new ReactionResultPromoItem);
         item->promo = promo;
-        JsonDocument doc(promo->json);
-        if (!doc.getErrorPosition() && !doc.isEmpty()) {
-            JsonValue root = doc.getRoot();
-            item->verticalPriority = root.getMember("vertical_priority").asInt();
-            item->horizontalPriority = root.getMember("horizontal_priority").asInt();
-            JsonValue content = root.getMember("content");
-            if (content.getType() == JSON_ARRAY) {
-                for (JsonValue entry = content.firstChild(); !entry.isAbsent(); entry = entry.nextSibling()) {
-                    const std::string type = entry.getMember("type").asString();
-                    const std::string name = entry.getMember("name").asString();
-                    if (type == "file" && name == "reactionresult_promo_image") {
-                        item->image = promo->findContent(entry.getMember("path").asString() +
-                                                         entry.getMember("filename").asString());
-                    } else if (type == "url" && name == "promo_link") {
-                        item->link = entry.getMember("url").asString();
-                        item->target.platform = entry.getMember("platform").asString();
-                        item->target.store = entry.getMember("store").asString();
-                        item->target.gameType = entry.getMember("game_type").asString();
-                        item->target.gameId = entry.getMember("game_id").asString();
-                    }
-                }
-            }
-        }
+        readPromoDescription(*promo, *item, item->link, item->target,
+                             [&](const std::string& type, const std::string& name, const JsonValue& entry) {
+                                 if (type == "file" && name == "reactionresult_promo_image")
+                                     item->image = promoEntryFile(*promo, entry);
+                             });
         items_.push_back(std::move(item));
     }
     orderPromoItems(items_, draw_);
