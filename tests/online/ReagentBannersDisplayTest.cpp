@@ -18,35 +18,13 @@
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "WidgetTree.h"
 
 namespace {
 
 using BannersClock = std::chrono::steady_clock;
-
-class BannersEnvironment {
-public:
-    BannersEnvironment(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~BannersEnvironment() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    BannersEnvironment(const BannersEnvironment&) = delete;
-    BannersEnvironment& operator=(const BannersEnvironment&) = delete;
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 std::string bannersReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -74,7 +52,7 @@ TEST(ReagentBanners, TheBannerAndTheCataloguePageOpenTheirLinks) {
         script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
     }
     chmod(browser.c_str(), 0755);
-    BannersEnvironment recording("QZ_BROWSER", browser);
+    ScopedEnvironment recording("QZ_BROWSER", browser);
     // the universe button comes after a second and offers only the catalogue's game
     std::filesystem::create_directories(folder.dir.file("temp/default"));
     runCommand("printf 'promo_universe_timeout 1 1\\npromo_universe_showtime 600 600\\n"

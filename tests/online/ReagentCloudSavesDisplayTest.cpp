@@ -18,6 +18,7 @@
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "SocialPeer.h"
 #include "TableStorePeer.h"
 #include "TestPeer.h"
@@ -36,28 +37,6 @@ const char* const kCloudE2eSecret = "0123456789abcdef";
 const std::string kCloudE2eQuery = "sv=2012-02-12&tn=TesselHalvernFacebookSaves&sig=e2e";
 
 void cloudE2ePause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Sets an environment variable for the programs started meanwhile, and restores it.
-class CloudE2eEnvironment {
-public:
-    CloudE2eEnvironment(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~CloudE2eEnvironment() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 // The settings that point the game at both peers, stored Base64-encoded as the program keeps
 // them.
@@ -184,8 +163,8 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     SocialPeer social(peer);
     TableStorePeer store(peer);
     store.addTable("TesselHalvernFacebookSaves", kCloudE2eQuery);
-    CloudE2eEnvironment browser("QZ_BROWSER", std::string(QZ_SOURCE_DIR) + "/tools/testpeer/scripted_browser.py");
-    CloudE2eEnvironment secret("QZ_SHARED_SECRET", kCloudE2eSecret);
+    ScopedEnvironment browser("QZ_BROWSER", std::string(QZ_SOURCE_DIR) + "/tools/testpeer/scripted_browser.py");
+    ScopedEnvironment secret("QZ_SHARED_SECRET", kCloudE2eSecret);
     const std::string path =
         cloudstore::entityPath("TesselHalvernFacebookSaves", cloudstore::keysForUserId(SocialPeer::kUserId));
 

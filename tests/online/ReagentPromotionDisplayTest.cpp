@@ -28,6 +28,7 @@
 #include "PromoServer.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "TestPeer.h"
 #include "WidgetTree.h"
 
@@ -39,29 +40,6 @@ const char* const kPromoPlaySecret = "Qz7!e2e-promoKey";
 // the demo backgrounds (tools/art/make_promo_art.py) left of their middle
 const Rgb kPromoPlayOrange{214, 102, 38};
 const Rgb kPromoPlayBlue{38, 96, 200};
-
-class PromoPlayEnvironment {
-public:
-    PromoPlayEnvironment(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~PromoPlayEnvironment() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    PromoPlayEnvironment(const PromoPlayEnvironment&) = delete;
-    PromoPlayEnvironment& operator=(const PromoPlayEnvironment&) = delete;
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 // The player's own settings, stored Base64-encoded as the program keeps them.
 void promoPlaySettings(ReagentFolder& folder, const std::string& lines) {
@@ -208,11 +186,11 @@ public:
             script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
         }
         chmod(browser.c_str(), 0755);
-        recording_.reset(new PromoPlayEnvironment("QZ_BROWSER", browser));
+        recording_.reset(new ScopedEnvironment("QZ_BROWSER", browser));
     }
 
 private:
-    PromoPlayEnvironment secret_;
+    ScopedEnvironment secret_;
 
 public:
     testpeer::TestPeer peer;
@@ -222,7 +200,7 @@ public:
     bool loaded = false;
 
 private:
-    std::unique_ptr<PromoPlayEnvironment> recording_;
+    std::unique_ptr<ScopedEnvironment> recording_;
 };
 
 // Starts the program in the shape and continues the current game up to its play field.

@@ -21,6 +21,7 @@
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "SocialPeer.h"
 #include "TestPeer.h"
 #include "WidgetTree.h"
@@ -61,28 +62,6 @@ void freeBonusOpenBank(ReagentSession& session) {
     ASSERT_TRUE(session.waitForPage("Shop", 1)) << session.log();
     ASSERT_TRUE(session.clickUntilPage("Shop", "to_bank", "", "ShopMoney")) << session.log();
 }
-
-// Sets an environment variable for the program started meanwhile, and restores it.
-class FreeBonusEnvironment {
-public:
-    FreeBonusEnvironment(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~FreeBonusEnvironment() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 // The reward box with the message; dismissed with its button. False when it does not come.
 bool freeBonusDismissReward(ReagentSession& session, const std::string& message) {
@@ -165,8 +144,8 @@ TEST(ReagentFreeBonus, TheLikeConnectsChecksAndGrantsAndTheDailyGiftIsTakenOnce)
                << "/tools/testpeer/scripted_browser.py' \"$1\"\n";
     }
     std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
-    FreeBonusEnvironment browserSetting("QZ_BROWSER", browser);
-    FreeBonusEnvironment secret("QZ_SHARED_SECRET", "0123456789abcdef");
+    ScopedEnvironment browserSetting("QZ_BROWSER", browser);
+    ScopedEnvironment secret("QZ_SHARED_SECRET", "0123456789abcdef");
 
     ReagentSession session(folder, "free_bonus", 1366, 768);
     ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));

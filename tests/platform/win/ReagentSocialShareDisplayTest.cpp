@@ -15,6 +15,7 @@
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "SocialPeer.h"
 #include "TestPeer.h"
 #include "WidgetTree.h"
@@ -51,28 +52,6 @@ void writeSocialSettings(ReagentFolder& folder, const SocialPeer& social) {
     runCommand("printf '" + lines + "' | base64 -w0 > '" + folder.dir.file("temp/default/config.txt") + "'");
 }
 
-// Sets an environment variable for the program started meanwhile, and restores it.
-class SocialShareEnvironment {
-public:
-    SocialShareEnvironment(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~SocialShareEnvironment() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
 bool socialShareFeedPosted(const TestPeer& peer) {
     for (const testpeer::Request& request : peer.requests())
         if (request.path == "/graph/me/feed" && request.method == "POST") return true;
@@ -87,8 +66,8 @@ TEST(ReagentSocialShare, ASharedReactionLogsInThroughTheBrowserAndIsPosted) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     writeSocialSettings(folder, social);
-    SocialShareEnvironment browser("QZ_BROWSER", std::string(QZ_SOURCE_DIR) + "/tools/testpeer/scripted_browser.py");
-    SocialShareEnvironment secret("QZ_SHARED_SECRET", "0123456789abcdef");
+    ScopedEnvironment browser("QZ_BROWSER", std::string(QZ_SOURCE_DIR) + "/tools/testpeer/scripted_browser.py");
+    ScopedEnvironment secret("QZ_SHARED_SECRET", "0123456789abcdef");
 
     ReagentSession run(folder, "social_share");
     ASSERT_TRUE(run.open());
