@@ -66,14 +66,17 @@ std::string rewardWedgeAt(FIBITMAP* image, int x, int y) {
     return bestDistance < 90 ? best : std::string();
 }
 
-// The slot name of the one counter at 1 in "fortune_save_counter" (after the first spin).
+// The slot name of the counter at 1 in "fortune_save_counter" that is no free spin (after the
+// spins of a new player, which end on one other slot).
 std::string rewardWonSlot(const std::string& counters) {
     const std::string one = "{\"counter\":1}";
-    const std::size_t at = counters.find(one);
-    if (at == std::string::npos) return std::string();
-    const std::size_t open = counters.rfind('"', counters.rfind('"', at - 1) - 1);
-    const std::string key = counters.substr(open + 1, counters.rfind('"', at - 1) - open - 1);
-    return key.substr(0, key.rfind('_'));
+    for (std::size_t at = counters.find(one); at != std::string::npos; at = counters.find(one, at + 1)) {
+        const std::size_t open = counters.rfind('"', counters.rfind('"', at - 1) - 1);
+        const std::string key = counters.substr(open + 1, counters.rfind('"', at - 1) - open - 1);
+        const std::string slot = key.substr(0, key.rfind('_'));
+        if (slot != "_SPIN_") return slot;
+    }
+    return std::string();
 }
 
 void rewardShot(const ReagentSession& session, const std::string& name) {
@@ -142,19 +145,34 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
         EXPECT_EQ(rewardSetting(settings, "chest_first_time_open", "1"), "0");
 
         ASSERT_TRUE(openWheel(session, 1)) << session.log();
-        ASSERT_TRUE(session.clickWhenShown("Fortune", "spin_free")) << session.log();
-        pauseMs(1500);
-        rewardShot(session, "wheel_turning");
-        // the wheel stops, the spin is counted and the paid spin with the countdown shows
-        const WidgetTree stopped = session.treeWhen(
-            [](const WidgetTree& t) {
-                const int spin = t.find("spin");
-                const int countdown = t.find("countdown");
-                return spin >= 0 && countdown >= 0 && t.nodes[static_cast<size_t>(spin)].seen() &&
-                       t.nodes[static_cast<size_t>(countdown)].seen();
-            },
-            // the wheel turns by frames (16.67 ms of wheel time each), so a slow machine takes longer
-            std::chrono::seconds(300));
+        // the wheel stops, the spin is counted and the paid spin with the countdown shows; a
+        // wheel that lands on another free spin offers it at once, and the player takes it
+        auto seenIn = [](const WidgetTree& t, const char* name) {
+            const int at = t.find(name);
+            return at >= 0 && t.nodes[static_cast<size_t>(at)].seen();
+        };
+        WidgetTree stopped;
+        int spins = 0;
+        for (int attempt = 0; attempt < 8 && !(seenIn(stopped, "spin") && seenIn(stopped, "countdown")); ++attempt) {
+            ASSERT_TRUE(session.clickWhenShown("Fortune", "spin_free")) << session.log();
+            // the free spin gives way to the disabled button while the wheel turns (a click lost
+            // on a slow machine leaves the free spin offered, and it is pressed again)
+            const WidgetTree turning = session.treeWhen(
+                [&](const WidgetTree& t) { return seenIn(t, "spin_disabled"); }, std::chrono::seconds(10));
+            if (!seenIn(turning, "spin_disabled")) continue;
+            ++spins;
+            if (spins == 1) {
+                pauseMs(1500);
+                rewardShot(session, "wheel_turning");
+            }
+            stopped = session.treeWhen(
+                [&](const WidgetTree& t) {
+                    return (seenIn(t, "spin") && seenIn(t, "countdown")) || seenIn(t, "spin_free");
+                },
+                // the wheel turns by frames (16.67 ms of wheel time each), so a slow machine takes longer
+                std::chrono::seconds(300));
+            if (seenIn(stopped, "spin_free")) pauseMs(1000);
+        }
         ASSERT_GE(stopped.find("spin"), 0) << session.log();
         ASSERT_TRUE(stopped.nodes[static_cast<size_t>(stopped.find("spin"))].seen()) << session.log();
         ASSERT_GE(stopped.find("countdown"), 0) << session.log();
@@ -168,7 +186,7 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
             session.click(box.nodes[static_cast<size_t>(dismiss)]);
             pauseMs(1500);
         }
-        EXPECT_EQ(rewardSetting(settings, "fortune_spin_count", "0"), "1");
+        EXPECT_EQ(rewardSetting(settings, "fortune_spin_count", "0"), std::to_string(spins));
         // the sector under the pointer has the won slot's colour
         const std::string won = rewardWonSlot(rewardSetting(settings, "fortune_save_counter", ""));
         ASSERT_FALSE(won.empty()) << rewardSetting(settings, "fortune_save_counter", "");
