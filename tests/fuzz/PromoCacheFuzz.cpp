@@ -179,10 +179,12 @@ void promoCacheFuzzBox(PromoCacheFuzzWorld& world, const std::string& bytes) {
         for (const char* name : {"promo_background_image", "promo_logo_image"}) {
             auto* image = new JImage();
             image->setName(name);
+            image->setOwned(true);  // deleted with the box
             box.addChild(image, 1, false);
         }
         auto* message = new Label();
         message->setName("message");
+        message->setOwned(true);
         box.addChild(message, 2, true);
         promotions.dialogShown(&box, 0);
         if (manager.holdCount() != 1) std::abort();
