@@ -58,7 +58,7 @@ void RPGDatabase::clear() {
     physics_.reset();
     shopItemsInfo_ = nullptr;
     physicsScale_ = 1.0f;
-    questManager = RPGQuestManager();
+    questManager.clear();
 }
 
 void RPGDatabase::read(TiXmlElement* root) {

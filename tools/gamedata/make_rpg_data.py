@@ -139,9 +139,9 @@ def enemy_graph(name, shadow_x):
 
 
 def prototype(id_, tag="", cls="", group=None, collision=None, z=None, phy=None, body=None, center=None,
-              info=None, graph=None):
+              info=None, graph=None, element=""):
     attrs = [("id", id_)]
-    for key, value in (("tag", tag), ("class", cls), ("z", z), ("phy", phy)):
+    for key, value in (("tag", tag), ("class", cls), ("z", z), ("phy", phy), ("element", element)):
         if value not in (None, ""):
             attrs.append((key, str(value)))
     if group is not None:
@@ -205,7 +205,9 @@ def database(boss_only=False):
         lines.append(prototype(id_, "enemy", "RPGEnemy", 2, 1, 10, body=body, center=center,
                                info=dict(fighter(params), level=level, ani=FOE_ANI, params=params,
                                          reward={"experience": 5 + 5 * level}, gold=3 + 2 * level),
-                               graph=enemy_graph(id_, round(w / 48.0, 2))))
+                               graph=enemy_graph(id_, round(w / 48.0, 2)),
+                               # the name a quest's hunt for one kind shows
+                               element="RPG_ENEMY_" + id_.upper()))
     for id_, level, (w, h), params in bosses:
         body, center = foot_body(w, h)
         lines.append(prototype(id_, "boss", "RPGEnemyBoss", 2, 1, 10, body=body, center=center,
@@ -262,9 +264,49 @@ def database(boss_only=False):
     for level, pieces in SCENERY.items():
         object_set("scenery_" + level, 0, [(p[0], 1) for p in pieces])
     lines.append("  </Set>")
-    lines.append("  <Quests/>")
+    lines.append(quests())
     lines.append("</Database>")
     return "\n".join(lines) + "\n"
+
+
+# The quests: id, title and description keys, experience and gold bases, then the stages as
+# (stage number, [goal attributes]). At level 0 a goal is done within two or three minutes
+# of play: the hero meets an enemy every few seconds, a chest holds 10 gold, he walks 0.4 and
+# runs 0.8 units a second; 100 experience is the first level's worth.
+QUESTS = [
+    ("hunt", "RPG_QUEST_HUNT", 100, 20, [
+        (1, [{"id": "hunt_kill", "type": "kill", "description": "RPG_GOAL_KILL",
+              "start_coefficient": 1, "level_coefficient": 1}]),
+        (2, [{"id": "hunt_run", "type": "run", "description": "RPG_GOAL_RUN",
+              "start_coefficient": 10, "level_coefficient": 2}]),
+    ]),
+    ("hunt_kind", "RPG_QUEST_KIND", 60, 15, [
+        (1, [{"id": "kind_kill", "type": "kill", "description": "RPG_GOAL_KILL_KIND",
+              "start_coefficient": 0, "level_coefficient": 1, "targetKill": 1}]),
+    ]),
+    ("treasure", "RPG_QUEST_TREASURE", 80, 30, [
+        (1, [{"id": "treasure_gold", "type": "collect", "description": "RPG_GOAL_COLLECT",
+              "start_coefficient": 10, "level_coefficient": 10}]),
+        (2, [{"id": "treasure_run", "type": "run", "description": "RPG_GOAL_RUN",
+              "start_coefficient": 10, "level_coefficient": 2}]),
+    ]),
+]
+
+
+def quests():
+    lines = ["  <Quests>"]
+    for id_, key, xp, cost, stages in QUESTS:
+        lines.append('    <Quest id="%s" title="%s_TITLE" description="%s_DESC" xp="%d" reward_cost="%d">'
+                     % (id_, key, key, xp, cost))
+        for number, goals in stages:
+            lines.append('      <Stage stage="%d">' % number)
+            for goal in goals:
+                lines.append("        <Goal " + " ".join("%s=%s" % (k, quoteattr(str(v))) for k, v in goal.items())
+                             + "/>")
+            lines.append("      </Stage>")
+        lines.append("    </Quest>")
+    lines.append("  </Quests>")
+    return "\n".join(lines)
 
 
 # The level files: three strips scrolling at different speeds (pictures of
