@@ -1,7 +1,9 @@
 // The mini game's quests: a level-up that draws the rewards of every offered quest again, for
-// catalogues of 10, 100 and 1,000 quests (time per quest), and one frame of a running run goal,
+// catalogues of 10, 100 and 1,000 quests (time per quest); one frame of a running run goal,
 // which posts its progress every frame, with 1, 10 and 100 listeners of that event (time per
-// frame).
+// frame); and opening the quest board (the demo layouts of the 1366x768 window) with 10 and 100
+// quests in the catalogue, the first opening (the board made, its list built) against a later
+// one (the list kept), time per opening.
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
@@ -20,6 +22,7 @@
 #include "rpg/RPGGoal.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuest.h"
+#include "rpg/RPGQuestBoard.h"
 #include "rpg/RPGQuestManager.h"
 
 namespace {
@@ -30,6 +33,7 @@ Application& questBenchApp() {
         registerRpgClasses();
         Application* a = new Application();
         a->setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
+        a->setAspectFolder("1366x768");
         Application::setInstance(a);
         return a;
     }();
@@ -84,6 +88,43 @@ void BM_QuestRunGoalFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QuestRunGoalFrame)->Arg(1)->Arg(10)->Arg(100);
+
+// The data base's catalogue replaced by `count` quests.
+void questBenchUseCatalogue(int count) {
+    TiXmlDocument document;
+    document.Parse(questBenchCatalogue(count).c_str());
+    rpg::RPGQuestManager& manager = rpg::RPGDatabase::instance().questManager;
+    manager.clear();
+    manager.load(document.RootElement());
+}
+
+void BM_QuestBoardFirstOpening(benchmark::State& state) {
+    questBenchApp();
+    questBenchUseCatalogue(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto* board = new rpg::RPGQuestBoard();
+        board->prepare();
+        board->unload();
+        Widget::destroy(board);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QuestBoardFirstOpening)->Arg(10)->Arg(100);
+
+void BM_QuestBoardLaterOpening(benchmark::State& state) {
+    questBenchApp();
+    questBenchUseCatalogue(static_cast<int>(state.range(0)));
+    auto* board = new rpg::RPGQuestBoard();
+    board->prepare();
+    board->unload();
+    for (auto _ : state) {
+        board->prepare();
+        board->unload();
+    }
+    Widget::destroy(board);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QuestBoardLaterOpening)->Arg(10)->Arg(100);
 
 }  // namespace
 

@@ -30,7 +30,10 @@
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGPlayer.h"
 #include "rpg/RPGPlayerLogic.h"
+#include "rpg/RPGBadgeControl.h"
 #include "rpg/RPGQuestBoard.h"
+#include "rpg/RPGQuestControl.h"
+#include "rpg/RPGQuestWidget.h"
 #include "rpg/RPGSaveInfo.h"
 #include "rpg/RPGSaveValues.h"
 #include "rpg/RPGScrollLayer.h"
@@ -83,9 +86,7 @@ RPGGame::RPGGame()
 RPGGame::~RPGGame() {
     stopListening();
     CommandHandler::unregister("RPGGame", this);
-    if (questBoard_) questBoard_->dismiss();
-    questBoard_.reset();
-    retiredBoards_.clear();
+    dropQuestBoard();
     // the hero's logic goes before the stocks its processes drink from
     heroLogic_.reset();
     bottles_.clear();
@@ -179,8 +180,8 @@ bool RPGGame::handleCommand(const std::string& name, const std::vector<std::stri
 }
 
 void RPGGame::showQuestBoard() {
-    if (!questBoard_) questBoard_.reset(new RPGQuestBoard());
-    RPGQuestBoard* board = questBoard_.get();
+    if (!questBoard_) questBoard_ = new RPGQuestBoard();
+    RPGQuestBoard* board = questBoard_;
     board->dismiss();
     Application* application = Application::instance();
     LayoutManager* layouts = application ? application->getLayoutManager() : nullptr;
@@ -194,9 +195,11 @@ void RPGGame::showQuestBoard() {
 
 void RPGGame::dropQuestBoard() {
     if (!questBoard_) return;
-    questBoard_->dismiss();
-    // a dialog queue may still hold the board: it is freed with this object
-    retiredBoards_.push_back(std::move(questBoard_));
+    RPGQuestBoard* board = questBoard_;
+    questBoard_ = nullptr;
+    board->dismiss();
+    // a dialog queue that still holds the board drops it (it holds dialogs by reference)
+    Widget::destroy(board);
 }
 
 void RPGGame::scheduleBossNotification() {
@@ -312,6 +315,9 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGItemMistress", rpg::RPGItemMistress);
     IM_REGISTER_CLASS("RPGItemTavern", rpg::RPGItemTavern);
     IM_REGISTER_CLASS("RPGBossFighting", rpg::RPGBossFighting);
+    IM_REGISTER_CLASS("RPGQuestWidget", rpg::RPGQuestWidget);
+    IM_REGISTER_CLASS("RPGQuestControl", rpg::RPGQuestControl);
+    IM_REGISTER_CLASS("RPGBadgeControlNeedGetQuest", rpg::RPGBadgeControlNeedGetQuest);
     IM_REGISTER_CLASS("RPGCloudDust", rpg::RPGCloudDust);
     IM_REGISTER_CLASS("RPGItemWidget", rpg::RPGItemWidget);
     IM_REGISTER_CLASS("RPGLevel", rpg::RPGLevel);

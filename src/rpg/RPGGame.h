@@ -86,12 +86,14 @@ public:
     bool loadFromFile();
 
     RPGPlayerLogic& getHeroLogic() const { return *heroLogic_; }
-    RPGQuestBoard* getQuestBoard() const { return questBoard_.get(); }
+    RPGQuestBoard* getQuestBoard() const { return questBoard_; }
     const ConditionMap& getConditions() const { return conditions_; }
     RPGBackgroundStatictic& getBackgroundStatistic() const { return *backgroundStatistic_; }
     RPGLevelControl& getLevelControl() const { return *levelControl_; }
     // The number of items the hero holds (kept in the configuration value "rpg_hero_items").
     uint32_t getHeroItemsCount() const;
+    // Dismisses the quest board (made on first use) and presents it again in the current page.
+    void showQuestBoard();
 
     TPurse purse;
     Experience experience;
@@ -103,16 +105,14 @@ private:
     RPGGame();
     ~RPGGame() override;
 
-    void showQuestBoard();
     void dropQuestBoard();
     void scheduleBossNotification();
     double sumProperty(const char* name) const;
 
     std::unique_ptr<RPGPlayerLogic> heroLogic_;
     std::map<int, std::unique_ptr<RPGItemBottle>> bottles_;
-    std::unique_ptr<RPGQuestBoard> questBoard_;
-    // Boards replaced while a dialog queue may still hold them; freed with the object.
-    std::vector<std::unique_ptr<RPGQuestBoard>> retiredBoards_;
+    // Deleted through the framework: the dialog queues hold it by reference and drop it then.
+    RPGQuestBoard* questBoard_ = nullptr;
     ConditionMap conditions_;
     std::unique_ptr<RPGBackgroundStatictic> backgroundStatistic_;
     std::unique_ptr<RPGLevelControl> levelControl_;

@@ -1,0 +1,228 @@
+// The quests end to end under X, with real input: the quest button opens the board with the
+// demo quests; accepting the hunt turns its button into a skip with a price and hides the
+// others'; the head-up display shows the hunt's picture; fights and walking finish the hunt
+// and the completion dialog shows what it paid; closing it lists the hunt again; the save
+// holds the experience with the reward, and the reward is still there after a restart.
+// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+#include "ChildProcess.h"
+#include "HarnessProbe.h"
+#include "PixelColour.h"
+#include "ReagentFolder.h"
+#include "ReagentSession.h"
+#include "WidgetTree.h"
+
+namespace {
+
+// The node named `name` below the widget `owner`; -1 without one.
+int questE2eFind(const WidgetTree& t, const std::string& owner, const std::string& name) {
+    const int at = t.find(owner);
+    return at < 0 ? -1 : t.find(name, at);
+}
+
+bool questE2eSeen(const WidgetTree& t, const std::string& owner, const std::string& name) {
+    const int i = owner.empty() ? t.find(name) : questE2eFind(t, owner, name);
+    return i >= 0 && t.nodes[static_cast<std::size_t>(i)].seen();
+}
+
+std::string questE2eText(const WidgetTree& t, const std::string& owner, const std::string& name) {
+    const int i = owner.empty() ? t.find(name) : questE2eFind(t, owner, name);
+    return i < 0 ? std::string("?") : t.nodes[static_cast<std::size_t>(i)].text;
+}
+
+::testing::AssertionResult questE2eEnter(ReagentSession& run, bool portrait = false) {
+    if (!pressOnMainMenu(run.id(), "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
+    if (!run.waitForPage("PlayMenu", 1)) return ::testing::AssertionFailure() << "no play menu\n" << run.log();
+    // the portrait play menu has a button of its own for the mini games
+    if (portrait ? !run.clickUntilPage("", "minigames", "", "MiniGamesMenu")
+                 : !run.clickWhenShown("", "item_MiniGamesMenu"))
+        return ::testing::AssertionFailure() << "no mini games";
+    if (!run.clickUntilPage("", "play_rpg", "", "RPGGame")) return ::testing::AssertionFailure() << "no world";
+    WidgetTree t;
+    if (run.waitSteady(t, "RPGGame", "quest_button") < 0)
+        return ::testing::AssertionFailure() << "no quest button\n" << run.log();
+    pauseMs(800);
+    return ::testing::AssertionSuccess();
+}
+
+// The board's list, once its entries show.
+::testing::AssertionResult questE2eOpenBoard(ReagentSession& run) {
+    if (!run.clickUntilShown("RPGGame", "quest_button", "", "scroll_field"))
+        return ::testing::AssertionFailure() << "no board\n" << run.log();
+    WidgetTree t;
+    if (run.waitSteady(t, "RPGGame", "hunt", "scroll_field") < 0)
+        return ::testing::AssertionFailure() << "no hunt on the board\n" << run.log();
+    return ::testing::AssertionSuccess();
+}
+
+// The hunt's picture (tools/art/make_rpg_quest_art.py): a green disc behind a sword.
+bool questE2eIsHuntGreen(const Rgb& c) { return nearColour(c, {120, 150, 90}, 14); }
+
+int questE2eHuntPixels(ReagentSession& run, const TreeNode& picture) {
+    FIBITMAP* shot = grabWindow(run.id(), run.folder().dir.file("quest_picture.png"));
+    if (!shot) return -1;
+    int found = 0;
+    for (int y = picture.y; y < picture.y + picture.h; y += 2)
+        for (int x = picture.x; x < picture.x + picture.w; x += 2) found += questE2eIsHuntGreen(pixelAt(shot, x, y)) ? 1 : 0;
+    FreeImage_Unload(shot);
+    return found;
+}
+
+std::string questE2eDecodedSave(ReagentFolder& folder) {
+    return runCommand("base64 -d '" + folder.dir.file("temp/default/rpg_save.xml") + "' 2>/dev/null");
+}
+
+// The hero's experience in the decoded save ("<experience val=N/>" of his logic); -1 without.
+int questE2eSavedExperience(const std::string& save) {
+    std::smatch match;
+    if (!std::regex_search(save, match, std::regex("<heroLogic[^>]*>[\\s\\S]*?<experience val=\"([0-9]+)\""))) return -1;
+    return std::stoi(match[1]);
+}
+
+TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    int paidExperience = 0, goldBefore = 0;
+    std::string keptGold, keptHealth, keptMana;
+    {
+        ReagentSession run(folder, "quests");
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(questE2eEnter(run));
+        WidgetTree t = run.tree();
+        goldBefore = firstNumberIn(questE2eText(t, "purse", "text"));
+        EXPECT_FALSE(questE2eSeen(t, "", "quest_control")) << "no quest yet";
+        EXPECT_TRUE(questE2eSeen(t, "quest_button", "quest_badge")) << "the badge asks for a quest";
+
+        ASSERT_TRUE(questE2eOpenBoard(run));
+        t = run.tree();
+        for (const char* id : {"hunt", "hunt_kind", "treasure"}) {
+            EXPECT_TRUE(questE2eSeen(t, "scroll_field", id)) << id;
+            EXPECT_TRUE(questE2eSeen(t, id, "button")) << id << " offers to accept";
+        }
+        // accept the hunt: its button becomes the skip with a price, the others go
+        ASSERT_TRUE(run.clickWhenShown("RPGGame", "button", "hunt")) << run.log();
+        t = run.treeWhen([](const WidgetTree& tree) { return firstNumberIn(questE2eText(tree, "hunt", "button_text")) > 0; });
+        EXPECT_GT(firstNumberIn(questE2eText(t, "hunt", "button_text")), 0) << questE2eText(t, "hunt", "button_text");
+        EXPECT_FALSE(questE2eSeen(t, "hunt_kind", "button"));
+        EXPECT_FALSE(questE2eSeen(t, "treasure", "button"));
+
+        // closed, the board leaves the quest on the display with the hunt's picture
+        ASSERT_TRUE(run.clickWhenShown("RPGGame", "close_button")) << run.log();
+        t = run.treeWhen([](const WidgetTree& tree) {
+            return !questE2eSeen(tree, "", "scroll_field") && questE2eSeen(tree, "quest_control", "quest_image");
+        });
+        ASSERT_TRUE(questE2eSeen(t, "quest_control", "quest_image")) << run.log();
+        EXPECT_FALSE(questE2eSeen(t, "quest_button", "quest_badge"));
+        const int picture = questE2eFind(t, "quest_control", "quest_image");
+        EXPECT_GT(questE2eHuntPixels(run, t.nodes[static_cast<std::size_t>(picture)]), 20) << "the hunt's picture";
+
+        // fights and a walk finish the hunt: the boost keeps the hero running
+        bool done = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            run.clickWhenShown("RPGGame", "btn", "boost");
+            t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "", "xp_value"); },
+                             std::chrono::seconds(8));
+            done = questE2eSeen(t, "", "xp_value");
+        }
+        ASSERT_TRUE(done) << "the hunt did not complete\n" << run.log();
+        t = run.tree();
+        paidExperience = firstNumberIn(questE2eText(t, "", "xp_value"));
+        const int dialog = t.find("xp_value");
+        const int box = dialog < 0 ? -1 : t.nodes[static_cast<std::size_t>(dialog)].parent;
+        auto shownValue = [&](const char* group, const char* value) {
+            const int g = t.find(group, box);
+            if (g < 0 || !t.nodes[static_cast<std::size_t>(g)].seen()) return 0;
+            return std::max(0, firstNumberIn(questE2eText(t, group, value)));
+        };
+        const int paidGold = shownValue("money", "money_value");
+        const int paidHealth = shownValue("redbottle", "redbottle_value");
+        const int paidMana = shownValue("bluebottle", "bluebottle_value");
+        EXPECT_GT(paidExperience, 0);
+        EXPECT_GT(paidGold + paidHealth + paidMana, 0) << "gold or bottles were paid";
+        // the game stands while the dialog shows: the display holds what was paid
+        EXPECT_GE(firstNumberIn(questE2eText(t, "purse", "text")), goldBefore + paidGold);
+        EXPECT_GE(firstNumberIn(questE2eText(t, "health_count", "text")), paidHealth);
+        EXPECT_GE(firstNumberIn(questE2eText(t, "mana_count", "text")), paidMana);
+
+        // closing the dialog lists the hunt again on a new board
+        ASSERT_TRUE(run.clickWhenShown("", "button", "")) << run.log();
+        t = run.treeWhen([](const WidgetTree& tree) {
+            return !questE2eSeen(tree, "", "xp_value") && questE2eSeen(tree, "scroll_field", "hunt");
+        });
+        ASSERT_TRUE(questE2eSeen(t, "scroll_field", "hunt")) << run.log();
+        EXPECT_TRUE(questE2eSeen(t, "hunt", "button"));
+        keptGold = questE2eText(t, "purse", "text");
+        keptHealth = questE2eText(t, "health_count", "text");
+        keptMana = questE2eText(t, "mana_count", "text");
+        ASSERT_TRUE(run.clickWhenShown("RPGGame", "close_button")) << run.log();
+        run.treeWhen([](const WidgetTree& tree) { return !questE2eSeen(tree, "", "scroll_field"); });
+        const std::size_t before = run.logSize();
+        run.key("Escape");
+        ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
+        pauseMs(500);
+    }
+    const std::string save = questE2eDecodedSave(folder);
+    EXPECT_GE(questE2eSavedExperience(save), paidExperience) << save;
+
+    // a new start: the reward is still there
+    ReagentSession again(folder, "again");
+    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(questE2eEnter(again));
+    const WidgetTree t = again.treeWhen([](const WidgetTree& tree) { return questE2eText(tree, "purse", "text") != "?"; });
+    EXPECT_EQ(questE2eText(t, "purse", "text"), keptGold);
+    EXPECT_EQ(questE2eText(t, "health_count", "text"), keptHealth);
+    EXPECT_EQ(questE2eText(t, "mana_count", "text"), keptMana);
+    EXPECT_FALSE(questE2eSeen(t, "", "quest_control")) << "no quest runs";
+}
+
+}  // namespace
+
+namespace {
+
+// Every entry of the board and its button lie inside the window, in the narrow landscape and
+// the portrait window too; accepting shows the quest display there.
+TEST(RPGQuestEndToEnd, TheBoardFitsTheOtherWindowShapes) {
+    struct Shape {
+        int width, height;
+        const char* name;
+    } shapes[] = {{1024, 768, "narrow"}, {432, 768, "portrait"}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        ReagentSession run(folder, shape.name, shape.width, shape.height);
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(questE2eEnter(run, shape.width < shape.height));
+        ASSERT_TRUE(questE2eOpenBoard(run));
+        WidgetTree t = run.tree();
+        int w = shape.width, h = shape.height;
+        readWindowSize(run.id(), w, h);
+        for (const char* id : {"hunt", "hunt_kind", "treasure"}) {
+            const int entry = t.find(id, t.find("scroll_field"));
+            ASSERT_GE(entry, 0) << id;
+            const int button = t.find("button", entry);
+            ASSERT_GE(button, 0) << id;
+            for (int node : {entry, button}) {
+                const TreeNode& n = t.nodes[static_cast<std::size_t>(node)];
+                EXPECT_TRUE(n.seen()) << id << " " << n.name;
+                EXPECT_GE(n.x, 0) << id << " " << n.name;
+                EXPECT_LE(n.x + n.w, w) << id << " " << n.name;
+            }
+        }
+        ASSERT_TRUE(run.clickWhenShown("RPGGame", "button", "hunt")) << run.log();
+        run.treeWhen([](const WidgetTree& tree) { return firstNumberIn(questE2eText(tree, "hunt", "button_text")) > 0; });
+        ASSERT_TRUE(run.clickWhenShown("RPGGame", "close_button")) << run.log();
+        t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "quest_control", "quest_image"); });
+        EXPECT_TRUE(questE2eSeen(t, "quest_control", "quest_image")) << run.log();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""Writes the pictures and layouts of the mini game's quest screens: the quest board (a panel
+with a scrolling list), one entry of the list (frames of an offered and of a running quest,
+the accept and skip button), the completion dialog, a picture per demo quest, the head-up
+display's quest button with its badge and the button that shows the goal's text. Our own flat-coloured demo
+art. Standard library only.
+
+    tools/art/make_rpg_quest_art.py [REPOSITORY_ROOT]
+
+Output: data/resolution/1366x768/rpg/quest/*.png and, for every window shape,
+data/aspect/<shape>/rpg/quest/quest_board.xml, quest.xml and quest_complete.xml.
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import png  # noqa: E402
+
+CLEAR = (0, 0, 0, 0)
+PARCHMENT = (236, 220, 180, 255)
+INK = "ff3a2a1a"
+# the demo quests (tools/gamedata/make_rpg_data.py) and their pictures
+QUESTS = ("hunt", "hunt_kind", "treasure")
+
+
+def rounded(w, h, radius, fill, border=None, thickness=0):
+    def pixel(x, y):
+        cx = min(max(x + 0.5, radius), w - radius)
+        cy = min(max(y + 0.5, radius), h - radius)
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+        if d > radius:
+            return CLEAR
+        if border and (d > radius - thickness or x < thickness or y < thickness or
+                       x >= w - thickness or y >= h - thickness):
+            return border
+        return fill
+    return w, h, pixel
+
+
+def disc(n, fill, rim, mark=None):
+    """A round picture n x n; mark(x, y) may paint a sign on it."""
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0)
+        if d > n / 2.0 - 0.5:
+            return CLEAR
+        if d > n / 2.0 - 4:
+            return rim
+        if mark:
+            painted = mark(x, y)
+            if painted:
+                return painted
+        return fill
+    return n, n, pixel
+
+
+def sword_mark(n):
+    def mark(x, y):
+        u, v = x - n / 2.0, y - n / 2.0
+        along = (u + v) / math.sqrt(2)
+        across = (u - v) / math.sqrt(2)
+        if abs(across) < 3 and -n * 0.32 < along < n * 0.2:
+            return (230, 230, 240, 255)
+        if abs(along - n * 0.2) < 3 and abs(across) < 10:
+            return (120, 80, 40, 255)
+        if abs(across) < 3 and n * 0.2 < along < n * 0.34:
+            return (90, 60, 30, 255)
+        return None
+    return mark
+
+
+def target_mark(n):
+    def mark(x, y):
+        d = math.hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0)
+        ring = int(d / (n / 10.0))
+        if ring < 4:
+            return (200, 40, 40, 255) if ring % 2 == 0 else (250, 250, 250, 255)
+        return None
+    return mark
+
+
+def chest_mark(n):
+    def mark(x, y):
+        if n * 0.25 < x < n * 0.75 and n * 0.35 < y < n * 0.7:
+            if abs(y - n * 0.48) < 2:
+                return (60, 40, 20, 255)
+            if abs(x - n / 2.0) < 4 and n * 0.44 < y < n * 0.56:
+                return (250, 210, 60, 255)
+            return (150, 95, 45, 255)
+        return None
+    return mark
+
+
+def badge():
+    """A red dot with a white exclamation mark, 28 x 28."""
+    n = 28
+    def mark(x, y):
+        if 12 <= x < 16 and (5 <= y < 16 or 19 <= y < 23):
+            return (255, 255, 255, 255)
+        return None
+    return disc(n, (220, 40, 40, 255), (150, 20, 20, 255), mark)
+
+
+def quest_button():
+    """The head-up display's quest button: a scroll on a blue disc, 88 x 88."""
+    n = 88
+    def mark(x, y):
+        if 26 <= x < 62 and 22 <= y < 66:
+            if y in (30, 38, 46, 54) and 32 <= x < 56:
+                return (90, 70, 40, 255)
+            return PARCHMENT
+        return None
+    return disc(n, (50, 90, 170, 255), (20, 40, 90, 255), mark)
+
+
+def info_button():
+    """The small button that shows the goal text: an 'i' on a disc, 40 x 40."""
+    n = 40
+    def mark(x, y):
+        if 18 <= x < 22 and (9 <= y < 13 or 16 <= y < 31):
+            return (255, 255, 255, 255)
+        return None
+    return disc(n, (60, 130, 80, 255), (30, 70, 40, 255), mark)
+
+
+PICTURES = {
+    "rpg/quest/board_panel.png": lambda: rounded(900, 600, 24, PARCHMENT, (110, 80, 40, 255), 8),
+    "rpg/quest/complete_panel.png": lambda: rounded(640, 420, 24, PARCHMENT, (200, 160, 40, 255), 8),
+    "rpg/quest/frame_normal.png": lambda: rounded(200, 140, 14, (246, 236, 206, 255), (150, 120, 80, 255), 4),
+    "rpg/quest/frame_active.png": lambda: rounded(200, 140, 14, (252, 240, 190, 255), (230, 170, 20, 255), 7),
+    "rpg/quest/button_accept.png": lambda: rounded(180, 56, 16, (60, 150, 70, 255), (30, 90, 40, 255), 4),
+    "rpg/quest/button_skip.png": lambda: rounded(180, 56, 16, (220, 160, 30, 255), (140, 90, 10, 255), 4),
+    "rpg/quest/badge.png": badge,
+    "rpg/quest/quest_button.png": quest_button,
+    "rpg/quest/info_button.png": info_button,
+    "rpg/quest/hunt.png": lambda: disc(96, (120, 150, 90, 255), (60, 80, 40, 255), sword_mark(96)),
+    "rpg/quest/hunt_kind.png": lambda: disc(96, (90, 110, 150, 255), (40, 50, 80, 255), target_mark(96)),
+    "rpg/quest/treasure.png": lambda: disc(96, (200, 170, 90, 255), (120, 90, 40, 255), chest_mark(96)),
+}
+
+# window shape: (logical width, height)
+SHAPES = {"1366x768": (1366, 768), "1024x768": (1024, 768), "768x1366": (768, 1366)}
+
+
+def board(width, height):
+    w = min(900, width - 28)
+    h = 600
+    x, y = (width - w) // 2, (height - h) // 2
+    return "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        "<!-- The quest board, written by tools/art/make_rpg_quest_art.py: the quests offered, one",
+        "     entry (quest.xml) each in \"scroll_field\", and the cross that closes it. -->",
+        '<Dialog x="%d" y="%d" width="%d" height="%d" animate="EfxAlpha">' % (x, y, w, h),
+        "    <Properties>",
+        '        <Property key="sfx_dlg_appear">dlg_appear</Property>',
+        '        <Property key="sfx_dlg_dismiss">dlg_dismiss</Property>',
+        "    </Properties>",
+        '    <Image name="panel" width="%d" height="%d" image="/rpg/quest/board_panel.png" z="0"/>' % (w, h),
+        '    <Text name="board_title" x="0" y="18" width="%d" height="44" font="bold_24" color="%s" align="C" '
+        'text="RPG_QUEST_BOARD_TITLE" z="1"/>' % (w, INK),
+        '    <ScrollView name="scroll_field" x="30" y="76" width="%d" height="%d" scroll="ver" clip="1" '
+        'y_offset="6" z="1"/>' % (w - 60, h - 106),
+        '    <Button name="close_button" x="%d" y="10" width="40" height="40" image="/message_box/close.png" z="2"/>'
+        % (w - 52),
+        "</Dialog>",
+    ]) + "\n"
+
+
+def entry(width):
+    w = min(900, width - 28) - 60
+    text_w = w - 128 - 210
+    properties = ['        <Property key="frame_active">rpg/quest/frame_active.png</Property>',
+                  '        <Property key="frame_normal">rpg/quest/frame_normal.png</Property>']
+    properties += ['        <Property key="quest_image_%s">rpg/quest/%s.png</Property>' % (q, q) for q in QUESTS]
+    return "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        "<!-- One entry of the quest board, written by tools/art/make_rpg_quest_art.py: the frame of an",
+        "     offered or a running quest, its picture, title, description with the goal, the rewards",
+        "     and the accept button (its state \"skip\" finishes a running quest for gold). -->",
+        '<Widget width="%d" height="146">' % w,
+        "    <Properties>",
+    ] + properties + [
+        "    </Properties>",
+        '    <Image name="frame" width="%d" height="140" z="0"/>' % w,
+        '    <Image name="quest_image" x="16" y="22" width="96" height="96" z="1"/>',
+        '    <Text name="title" x="128" y="10" width="%d" height="34" font="bold_24" color="%s" align="W" text="" z="1"/>'
+        % (text_w, INK),
+        '    <Text name="description" x="128" y="44" width="%d" height="60" font="regular_18" color="%s" align="NW" '
+        'text="" z="1"/>' % (text_w, INK),
+        '    <Image name="xp_icon" x="128" y="106" width="28" height="28" image="/rpg/hud/icon_exp.png" z="1"/>',
+        '    <Text name="xp_amount" x="160" y="104" width="70" height="32" font="bold_18" color="%s" align="W" '
+        'text="+0" z="1"/>' % INK,
+        '    <Widget name="bottle_reward" x="236" y="104" width="90" height="32" z="1">',
+        '        <Image name="img_red" x="0" y="1" width="20" height="30" image="/rpg/items/bottle_health.png"/>',
+        '        <Image name="img_blue" x="0" y="1" width="20" height="30" image="/rpg/items/bottle_power.png"/>',
+        '        <Text name="bottle_amount" x="24" width="60" height="32" font="bold_18" color="%s" align="W" text="+0"/>'
+        % INK,
+        "    </Widget>",
+        '    <Widget name="money_reward" x="332" y="104" width="100" height="32" z="1">',
+        '        <Image name="money_icon" x="0" y="2" width="28" height="28" image="/rpg/hud/icon_money.png"/>',
+        '        <Text name="money_amount" x="32" width="66" height="32" font="bold_18" color="%s" align="W" text="+0"/>'
+        % INK,
+        "    </Widget>",
+        '    <Button name="button" x="%d" y="42" width="180" height="56" image="/rpg/quest/button_accept.png" z="2">'
+        % (w - 196),
+        '        <State name="skip" image="/rpg/quest/button_skip.png"/>',
+        '        <Text name="button_text" width="180" height="56" font="bold_18" color="ffffffff" align="C" '
+        'text="RPG_QUEST_ACCEPT"/>',
+        "    </Button>",
+        "</Widget>",
+    ]) + "\n"
+
+
+def complete(width, height):
+    w, h = 640, 420
+    x, y = (width - w) // 2, (height - h) // 2
+    return "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        "<!-- The completion dialog of a quest, written by tools/art/make_rpg_quest_art.py: its title, the",
+        "     experience paid and the gold or bottles of the reward; both buttons offer the quest again",
+        "     and open the quest board. -->",
+        '<Dialog x="%d" y="%d" width="%d" height="%d" animate="EfxAlpha">' % (x, y, w, h),
+        "    <Properties>",
+        '        <Property key="sfx_dlg_appear">dlg_appear</Property>',
+        '        <Property key="sfx_dlg_dismiss">dlg_dismiss</Property>',
+        "    </Properties>",
+        '    <Image name="panel" width="%d" height="%d" image="/rpg/quest/complete_panel.png" z="0"/>' % (w, h),
+        '    <Text name="title" x="30" y="30" width="580" height="80" font="bold_24" color="%s" align="C" text="" z="1"/>'
+        % INK,
+        '    <Text name="reward_caption" x="30" y="120" width="580" height="36" font="regular_18" color="%s" '
+        'align="C" text="RPG_QUEST_REWARD" z="1"/>' % INK,
+        '    <Image name="xp_icon" x="110" y="176" width="40" height="40" image="/rpg/hud/icon_exp.png" z="1"/>',
+        '    <Text name="xp_value" x="156" y="176" width="90" height="40" font="bold_24" color="%s" align="W" '
+        'text="0" z="1"/>' % INK,
+        '    <Widget name="money" x="250" y="176" width="130" height="40" z="1">',
+        '        <Image name="money_icon" x="0" y="0" width="40" height="40" image="/rpg/hud/icon_money.png"/>',
+        '        <Text name="money_value" x="46" width="84" height="40" font="bold_24" color="%s" align="W" text="0"/>'
+        % INK,
+        "    </Widget>",
+        '    <Widget name="redbottle" x="390" y="170" width="130" height="52" z="1">',
+        '        <Image name="redbottle_icon" x="0" y="6" width="27" height="40" image="/rpg/items/bottle_health.png"/>',
+        '        <Text name="redbottle_value" x="34" y="6" width="90" height="40" font="bold_24" color="%s" align="W" '
+        'text="0"/>' % INK,
+        "    </Widget>",
+        '    <Widget name="bluebottle" x="390" y="170" width="130" height="52" z="1">',
+        '        <Image name="bluebottle_icon" x="0" y="6" width="27" height="40" image="/rpg/items/bottle_power.png"/>',
+        '        <Text name="bluebottle_value" x="34" y="6" width="90" height="40" font="bold_24" color="%s" align="W" '
+        'text="0"/>' % INK,
+        "    </Widget>",
+        '    <Button name="button" x="230" y="320" width="180" height="56" image="/message_box/button_ok.png" '
+        'pressed="/message_box/button_ok_pressed.png" z="2">',
+        '        <Text name="button_text" width="180" height="56" font="bold_18" color="ffffffff" align="C" '
+        'text="RPG_QUEST_COMPLETE_OK"/>',
+        "    </Button>",
+        '    <Button name="close_button" x="592" y="8" width="40" height="40" image="/message_box/close.png" z="2"/>',
+        "</Dialog>",
+    ]) + "\n"
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    pictures = os.path.join(root, "data", "resolution", "1366x768")
+    for name, make in PICTURES.items():
+        w, h, pixel = make()
+        path = os.path.join(pictures, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(png(w, h, pixel))
+    for shape, (width, height) in SHAPES.items():
+        folder = os.path.join(root, "data", "aspect", shape, "rpg", "quest")
+        os.makedirs(folder, exist_ok=True)
+        for name, text in (("quest_board.xml", board(width, height)), ("quest.xml", entry(width)),
+                           ("quest_complete.xml", complete(width, height))):
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+
+
+if __name__ == "__main__":
+    main()
