@@ -61,14 +61,20 @@ void RPGQuestWidget::refresh() {
     }
     if (!quest_) return;
     const bool mine = quest_->isActiveOrCurrent();
+    Label* buttonText = findLabel(this, "button_text", true);
+    if (buttonText && button && button->getState() != "skip") acceptText_ = buttonText->getText();
     if (button) {
         // one quest at a time: while another runs this one cannot be accepted
         const bool heroBusy = !RPGGame::instance().getHeroLogic().quest().empty();
         button->setVisible(mine || !heroBusy);
         if (mine) {
             button->setState("skip");
-            if (Label* text = findLabel(this, "button_text", true))
-                text->setText(true, questWidgetText("RPG_QUEST_SKIP") + " " + std::to_string(quest_->skipPrice()));
+            if (buttonText)
+                buttonText->setText(true, questWidgetText("RPG_QUEST_SKIP") + " " + std::to_string(quest_->skipPrice()));
+        } else if (button->getState() == "skip") {
+            // finished while listed: the entry offers the quest again, with the layout's text
+            button->setState(std::string());
+            if (buttonText) buttonText->setText(true, acceptText_);
         }
     }
     updateImages();

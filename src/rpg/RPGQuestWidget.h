@@ -15,6 +15,8 @@
 //
 // The entry hears "e_rpg_quest_complete" and consumes the event of its own quest. An entry
 // made by the class factory without a quest touches no quest. Main thread only.
+#include <string>
+
 #include "gui/DialogDelegate.h"
 #include "gui/EventListener.h"
 #include "gui/JButton.h"
@@ -58,6 +60,8 @@ private:
     void showImage(const char* child, const std::string& property);
 
     RPGQuest* quest_ = nullptr;
+    // the accept button's text as the layout gave it
+    std::string acceptText_;
 };
 
 }  // namespace rpg

@@ -279,6 +279,12 @@ TEST_F(RPGQuestScreens, APaidSkipPaysInFullAndStopsTheGoals) {
     EXPECT_FALSE(hunt.getStages().begin()->second.front()->isTargetFixed()) << "the goal stopped";
     EXPECT_EQ(hero().quest(), "");
     EXPECT_NE(manager().getCompletionDialog(), nullptr);
+    // the board behind the dialog offers every quest again
+    for (RPGQuestWidget* entry : entries(board)) {
+        EXPECT_TRUE(buttonOf(entry)->isVisible()) << entry->getName();
+        EXPECT_EQ(buttonOf(entry)->getState(), "") << entry->getName();
+        EXPECT_EQ(textOf(entry, "button_text"), "ACCEPT") << entry->getName();
+    }
 }
 
 TEST_F(RPGQuestScreens, AShortPurseSaysSoOrOffersTheBank) {
