@@ -86,11 +86,26 @@ int questE2eSavedExperience(const std::string& save) {
     return std::stoi(match[1]);
 }
 
+// The gold the configuration keeps (stored in Base64); -1 without it.
+int questE2eSavedGold(ReagentFolder& folder) {
+    const std::string text = runCommand("base64 -d '" + folder.dir.file("temp/default/config.txt") + "' 2>/dev/null");
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex("initgame_params_gold ([0-9]+)"))) return -1;
+    return std::stoi(match[1]);
+}
+
+// The bottles of that type (1 mana, 2 health) in the decoded save; -1 without them.
+int questE2eSavedBottles(const std::string& save, int type) {
+    std::smatch match;
+    if (!std::regex_search(save, match, std::regex("<item val=\"([0-9]+)\" type=\"" + std::to_string(type) + "\"")))
+        return -1;
+    return std::stoi(match[1]);
+}
+
 TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
-    int paidExperience = 0, goldBefore = 0;
-    std::string keptGold, keptHealth, keptMana;
+    int paidExperience = 0, paidGold = 0, paidHealth = 0, paidMana = 0, goldBefore = 0;
     {
         ReagentSession run(folder, "quests");
         ASSERT_TRUE(run.open());
@@ -142,9 +157,9 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
             if (g < 0 || !t.nodes[static_cast<std::size_t>(g)].seen()) return 0;
             return std::max(0, firstNumberIn(questE2eText(t, group, value)));
         };
-        const int paidGold = shownValue("money", "money_value");
-        const int paidHealth = shownValue("redbottle", "redbottle_value");
-        const int paidMana = shownValue("bluebottle", "bluebottle_value");
+        paidGold = shownValue("money", "money_value");
+        paidHealth = shownValue("redbottle", "redbottle_value");
+        paidMana = shownValue("bluebottle", "bluebottle_value");
         EXPECT_GT(paidExperience, 0);
         EXPECT_GT(paidGold + paidHealth + paidMana, 0) << "gold or bottles were paid";
         // the game stands while the dialog shows: the display holds what was paid
@@ -159,9 +174,6 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
         });
         ASSERT_TRUE(questE2eSeen(t, "scroll_field", "hunt")) << run.log();
         EXPECT_TRUE(questE2eSeen(t, "hunt", "button"));
-        keptGold = questE2eText(t, "purse", "text");
-        keptHealth = questE2eText(t, "health_count", "text");
-        keptMana = questE2eText(t, "mana_count", "text");
         ASSERT_TRUE(run.clickWhenShown("RPGGame", "close_button")) << run.log();
         run.treeWhen([](const WidgetTree& tree) { return !questE2eSeen(tree, "", "scroll_field"); });
         const std::size_t before = run.logSize();
@@ -169,17 +181,25 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
         ASSERT_TRUE(run.waitForPageAfter("PlayMenu", before)) << run.log();
         pauseMs(500);
     }
+    // the save holds the experience with the reward, the configuration the gold and the save
+    // the bottles (the hero walked on for a moment after the board closed: a chest or a bottle
+    // may have added to them)
     const std::string save = questE2eDecodedSave(folder);
     EXPECT_GE(questE2eSavedExperience(save), paidExperience) << save;
+    const int savedGold = questE2eSavedGold(folder);
+    const int savedMana = questE2eSavedBottles(save, 1), savedHealth = questE2eSavedBottles(save, 2);
+    EXPECT_GE(savedGold, goldBefore + paidGold);
+    EXPECT_GE(savedHealth, paidHealth) << save;
+    EXPECT_GE(savedMana, paidMana) << save;
 
     // a new start: the reward is still there
     ReagentSession again(folder, "again");
     ASSERT_TRUE(again.open());
     ASSERT_TRUE(questE2eEnter(again));
     const WidgetTree t = again.treeWhen([](const WidgetTree& tree) { return questE2eText(tree, "purse", "text") != "?"; });
-    EXPECT_EQ(questE2eText(t, "purse", "text"), keptGold);
-    EXPECT_EQ(questE2eText(t, "health_count", "text"), keptHealth);
-    EXPECT_EQ(questE2eText(t, "mana_count", "text"), keptMana);
+    EXPECT_EQ(firstNumberIn(questE2eText(t, "purse", "text")), savedGold);
+    EXPECT_EQ(firstNumberIn(questE2eText(t, "health_count", "text")), savedHealth);
+    EXPECT_EQ(firstNumberIn(questE2eText(t, "mana_count", "text")), savedMana);
     EXPECT_FALSE(questE2eSeen(t, "", "quest_control")) << "no quest runs";
 }
 
