@@ -135,8 +135,14 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
         });
         ASSERT_TRUE(questE2eSeen(t, "quest_control", "quest_image")) << run.log();
         EXPECT_FALSE(questE2eSeen(t, "quest_button", "quest_badge"));
-        const int picture = questE2eFind(t, "quest_control", "quest_image");
-        EXPECT_GT(questE2eHuntPixels(run, t.nodes[static_cast<std::size_t>(picture)]), 20) << "the hunt's picture";
+        // looked at a few times: the board's darkening may still be fading away
+        const TreeNode picture = t.nodes[static_cast<std::size_t>(questE2eFind(t, "quest_control", "quest_image"))];
+        int green = 0;
+        for (int look = 0; look < 6 && green <= 20; ++look) {
+            if (look > 0) pauseMs(300);
+            green = questE2eHuntPixels(run, picture);
+        }
+        EXPECT_GT(green, 20) << "the hunt's picture";
 
         // fights and a walk finish the hunt: the boost keeps the hero running
         bool done = false;
