@@ -203,9 +203,10 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
     ASSERT_TRUE(again.open());
     ASSERT_TRUE(questE2eEnter(again));
     const WidgetTree t = again.treeWhen([](const WidgetTree& tree) { return questE2eText(tree, "purse", "text") != "?"; });
-    EXPECT_EQ(firstNumberIn(questE2eText(t, "purse", "text")), savedGold);
-    EXPECT_EQ(firstNumberIn(questE2eText(t, "health_count", "text")), savedHealth);
-    EXPECT_EQ(firstNumberIn(questE2eText(t, "mana_count", "text")), savedMana);
+    // (the hero is on his way again: a chest or a bottle on the road may add to them)
+    EXPECT_GE(firstNumberIn(questE2eText(t, "purse", "text")), savedGold);
+    EXPECT_GE(firstNumberIn(questE2eText(t, "health_count", "text")), savedHealth);
+    EXPECT_GE(firstNumberIn(questE2eText(t, "mana_count", "text")), savedMana);
     EXPECT_FALSE(questE2eSeen(t, "", "quest_control")) << "no quest runs";
 }
 
