@@ -29,6 +29,10 @@
 #include "rpg/RPGLevelControl.h"
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGPlayer.h"
+#include "rpg/RPGPlayerDummy.h"
+#include "rpg/RPGInventoryWidget.h"
+#include "rpg/RPGShopItem.h"
+#include "rpg/RPGShopLayout.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestBoard.h"
 #include "rpg/RPGSaveInfo.h"
@@ -314,6 +318,10 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGSkillPoint", rpg::RPGSkillPoint);
     IM_REGISTER_CLASS("RPGMessageWidget", rpg::RPGMessageWidget);
     IM_REGISTER_CLASS("RPGSpeechCloud", rpg::RPGSpeechCloud);
+    IM_REGISTER_CLASS("RPGShopLayout", rpg::RPGShopLayout);
+    IM_REGISTER_CLASS("RPGShopItem", rpg::RPGShopItem);
+    IM_REGISTER_CLASS("RPGPlayerDummy", rpg::RPGPlayerDummy);
+    IM_REGISTER_CLASS("RPGInventoryWidget", rpg::RPGInventoryWidget);
 }
 
 void registerRpgTutorialClasses() {}
