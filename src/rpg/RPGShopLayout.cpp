@@ -79,6 +79,7 @@ void RPGShopLayout::showGroup(const std::string& group) {
         for (RPGInventoryItem* item : inventory.getItems()) {
             if (item->getGroup() != group || !item->available) continue;
             cards.emplace_back(new RPGShopItem());
+            cards.back()->setName(item->getId());
             cards.back()->setItem(item->toJsonText());
             if (!self) return;
         }
