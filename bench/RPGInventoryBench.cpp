@@ -70,19 +70,19 @@ void BM_ShopCardsOfOneGroup(benchmark::State& state) {
         cards = shop.getCards("sword").size();
         benchmark::DoNotOptimize(cards);
     }
+    // the time column is the cost of one call; the cards it made:
     state.counters["cards"] = static_cast<double>(cards);
-    state.counters["per_call_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ShopCardsOfOneGroup)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_BestGoldAttackItem(benchmark::State& state) {
     inventoryBenchCatalogue(static_cast<int>(state.range(0)));
     rpg::RPGInventory& inventory = rpg::RPGGame::instance().inventory;
+    // the time column is the cost of one call
     for (auto _ : state) benchmark::DoNotOptimize(inventory.bestGoldAttackItem());
-    state.counters["per_call_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BestGoldAttackItem)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -170,6 +170,8 @@ TEST(RPGShopEndToEnd, BothPagesOpenInTheOtherWindowShapes) {
         ReagentSession run(folder, "shapes", s.w, s.h);
         ASSERT_TRUE(run.open());
         ASSERT_TRUE(rpgShopE2eEnter(run, s.h > s.w));
+        pauseMs(1000);
+        rpgShopE2eShot(run, folder, "world_" + std::to_string(s.w) + ".png");
         ASSERT_TRUE(run.clickUntilPage("RPGGame", "shop", "", "RPGShop")) << run.log();
         WidgetTree t;
         ASSERT_GE(run.waitSteady(t, "RPGShop", "helmet_cap"), 0) << run.log();
