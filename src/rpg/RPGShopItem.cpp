@@ -59,9 +59,7 @@ const char* const kStatePrefixes[] = {"", "sale_", "purchased_", "dressed_", "di
 
 RPGShopItem::RPGShopItem() { setXmlFile(kLayout); }
 
-RPGShopItem::~RPGShopItem() {
-    if (button_) button_->setDelegate(nullptr);
-}
+RPGShopItem::~RPGShopItem() = default;
 
 void RPGShopItem::findChildren() {
     button_ = dynamic_cast<JButton*>(findChild("button", true));
