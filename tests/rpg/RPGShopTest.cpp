@@ -480,9 +480,13 @@ TEST_F(RPGInventoryScreenFixture, SkillPointsAreSpentOnTheNamedRowUntilNoneAreLe
 }
 
 TEST_F(RPGInventoryScreenFixture, RowsShowBaseAndSignedBonus) {
-    useShop(shopTestRecord("curse", "amulet", 0, 1, "gold", R"({"id": "attack", "value": -3})"));
+    useShop(shopTestRecord("curse", "amulet", 0, 1, "gold", R"({"id": "attack", "value": -3})"), "{}");
+    EXPECT_EQ(RPGInventoryWidget::rowText(2), "10 + 0");
     game().inventory.markBought("curse");
     game().inventory.dress("amulet", "curse");
+    EXPECT_EQ(RPGInventoryWidget::rowText(2), "10 - 3");
+    game().inventory.markBought("stick");
+    game().inventory.dress("sword", "stick");
     EXPECT_EQ(RPGInventoryWidget::rowText(2), "10 - 1");  // the stick's 2 and the curse's -3
     game().inventory.dress("sword", "curse");  // not a sword, but any bought item can be worn in a slot
     EXPECT_EQ(RPGInventoryWidget::rowText(2), "10 - 6");
