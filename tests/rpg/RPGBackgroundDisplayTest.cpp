@@ -43,10 +43,12 @@ void rpgAwaySendClose(const std::string& id) {
     XCloseDisplay(display);
 }
 
-::testing::AssertionResult rpgAwayEnter(ReagentSession& run) {
+// The portrait play menu offers the mini games through its button "minigames".
+::testing::AssertionResult rpgAwayEnter(ReagentSession& run, bool portrait = false) {
     if (!pressOnMainMenu(run.id(), "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
     if (!run.waitForPage("PlayMenu", 1)) return ::testing::AssertionFailure() << "no play menu\n" << run.log();
-    if (!run.clickWhenShown("", "item_MiniGamesMenu")) return ::testing::AssertionFailure() << "no mini games";
+    if (portrait ? !run.clickUntilPage("", "minigames", "", "MiniGamesMenu") : !run.clickWhenShown("", "item_MiniGamesMenu"))
+        return ::testing::AssertionFailure() << "no mini games\n" << run.log();
     if (!run.clickUntilPage("", "play_rpg", "", "RPGGame")) return ::testing::AssertionFailure() << "no world";
     return ::testing::AssertionSuccess();
 }
@@ -99,20 +101,21 @@ int rpgAwayBoxText(const WidgetTree& t) {
     return t.nodes[static_cast<std::size_t>(text)].text.find("Metres walked:") == std::string::npos ? -1 : text;
 }
 
-TEST(RPGBackgroundEndToEnd, TheTimeAwayIsSummedUpWhileTheWorldWaitsAndTheHeroWalksOnAfterContinue) {
-    ReagentFolder folder("1");
-    ASSERT_TRUE(folder.ok);
+// A new folder whose hero was set walking when the window was closed, an hour ago (the
+// replay cut to 300 s: a new hero of the demo meets only goblins in its first minutes, and the
+// cut asks for a boss, which a hero of level 0 meets as one more goblin); the experience saved
+// then, -1 when something failed (with a test failure).
+int rpgAwayWalkAndClose(ReagentFolder& folder) {
     {
-        // a short replay: a new hero of the demo meets only goblins in its first minutes (the
-        // cut also asks for a boss, which a hero of level 0 meets as one more goblin)
         std::ofstream config(folder.dir.file("data/config.txt"), std::ios::app);
         config << "\nsocial_net_meeting_gen_max_delay 300\n";
     }
     {
         ReagentSession run(folder, "walk");
-        ASSERT_TRUE(run.open());
-        ASSERT_TRUE(rpgAwayEnter(run));
-        ASSERT_TRUE(run.clickWhenShown("RPGGame", "btn", "boost")) << run.log();
+        if (!run.open() || !rpgAwayEnter(run) || !run.clickWhenShown("RPGGame", "btn", "boost")) {
+            ADD_FAILURE() << "no walking hero\n" << run.log();
+            return -1;
+        }
         pauseMs(1500);
         rpgAwaySendClose(run.id());
         // the close saves the world and the end of the use
@@ -122,22 +125,34 @@ TEST(RPGBackgroundEndToEnd, TheTimeAwayIsSummedUpWhileTheWorldWaitsAndTheHeroWal
             const int state = rpgAwaySaved(rpgAwaySave(folder), "state");
             saved = (state == 2 || state == 8) && rpgAwayConfig(folder).find("social_net_session_end ") != std::string::npos;
         }
-        ASSERT_TRUE(saved) << rpgAwaySave(folder) << "\n" << run.log();
+        if (!saved) {
+            ADD_FAILURE() << "not saved walking\n" << rpgAwaySave(folder) << "\n" << run.log();
+            return -1;
+        }
         pauseMs(500);
     }
     const int before = rpgAwaySaved(rpgAwaySave(folder), "experience");
-    ASSERT_GE(before, 0) << rpgAwaySave(folder);
-
     // the last use ended an hour earlier
     const std::string config = folder.dir.file("temp/default/config.txt");
     std::smatch m;
     const std::string text = rpgAwayConfig(folder);
-    ASSERT_TRUE(std::regex_search(text, m, std::regex("social_net_session_end ([0-9]+)"))) << text;
+    if (!std::regex_search(text, m, std::regex("social_net_session_end ([0-9]+)"))) {
+        ADD_FAILURE() << "no end of the use\n" << text;
+        return -1;
+    }
     const long long end = std::atoll(m[1].str().c_str());
     std::ofstream(config + ".plain", std::ios::binary)
         << std::regex_replace(text, std::regex("social_net_session_end [0-9]+"),
                               "social_net_session_end " + std::to_string(end - 3600));
     runCommand("base64 -w0 '" + config + ".plain' > '" + config + "' && rm '" + config + ".plain'");
+    return before;
+}
+
+TEST(RPGBackgroundEndToEnd, TheTimeAwayIsSummedUpWhileTheWorldWaitsAndTheHeroWalksOnAfterContinue) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    const int before = rpgAwayWalkAndClose(folder);
+    ASSERT_GE(before, 0);
 
     {
         ReagentSession run(folder, "back");
@@ -198,6 +213,52 @@ TEST(RPGBackgroundEndToEnd, TheTimeAwayIsSummedUpWhileTheWorldWaitsAndTheHeroWal
     const std::string save = rpgAwaySave(folder);
     EXPECT_GT(rpgAwaySaved(save, "experience"), before) << save;
     EXPECT_NE(rpgAwayConfig(folder).find("last_generation_session "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RPGBackgroundEndToEnd, TheSummaryBoxFitsTheNarrowAndThePortraitWindow) {
+    struct Shape {
+        const char* name;
+        int width, height;
+    } shapes[] = {{"narrow", 1024, 768}, {"portrait", 432, 768}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        const int before = rpgAwayWalkAndClose(folder);
+        ASSERT_GE(before, 0);
+        ReagentSession run(folder, shape.name, shape.width, shape.height);
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(rpgAwayEnter(run, shape.width < shape.height));
+        WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) >= 0; },
+                                    std::chrono::seconds(30));
+        ASSERT_GE(rpgAwayBoxText(t), 0) << "no summary box\n" << run.log();
+        const int middle = run.waitSteady(t, "RPGGame", "middle");
+        ASSERT_GE(middle, 0) << run.log();
+        const TreeNode button = t.nodes[static_cast<std::size_t>(middle)];
+        const TreeNode box = t.nodes[static_cast<std::size_t>(button.parent)];
+        const TreeNode text = t.nodes[static_cast<std::size_t>(rpgAwayBoxText(t))];
+        int w = 0, h = 0;
+        ASSERT_TRUE(readWindowSize(run.id(), w, h));
+        EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.w <= w && box.y + box.h <= h)
+            << "the box inside the window: " << box.x << "," << box.y << " " << box.w << "x" << box.h;
+        EXPECT_TRUE(text.x >= box.x && text.x + text.w <= box.x + box.w) << "the text inside the box";
+        bool gone = false;
+        for (int i = 0; i < 6 && !gone; ++i) {
+            run.click(button);
+            gone = rpgAwayBoxText(run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) < 0; },
+                                               std::chrono::seconds(4))) < 0;
+        }
+        EXPECT_TRUE(gone) << "the box stays\n" << run.log();
+        const std::size_t at = run.logSize();
+        run.key("Escape");
+        ASSERT_TRUE(run.waitForPageAfter(shape.width < shape.height ? "MiniGamesMenu" : "PlayMenu", at)) << run.log();
+        pauseMs(500);
+        EXPECT_GT(rpgAwaySaved(rpgAwaySave(folder), "experience"), before);
+    }
 }
 
 }  // namespace
