@@ -78,7 +78,8 @@ void RPGMeetingEnemy::simulate(RPGObjectInfo* prototype) {
         const long long half = d - d / 2;
         if (half != 0) hero.changeHealth(static_cast<double>(half) * toHero);
     }
-    duration += static_cast<double>(std::max(k, d)) * 1000.0;
+    // (a health of 0 or less in the data gives negative seconds: no time is given back)
+    duration += static_cast<double>(std::max({k, d, 0LL})) * 1000.0;
     // A hero the fight left at 0 health is beaten: his behaviours would carry him from
     // death into recovery and heal him within the same pass.
     if (hero.getHealthValue() > 0.0f && target.targetLogic == enemy.get()) hero.update(duration);
@@ -115,9 +116,11 @@ RPGItemLogic* RPGMeetingItem::simulateMistress(RPGObjectInfo* prototype) {
     const JsonValue flirt = prototype->getInfo().getMember("flirt");
     const double delay = jsonNumber(flirt.getMember("delay"), 3.0);
     const double speed = jsonNumber(flirt.getMember("speed"), 1.0);
-    duration = delay * 1000.0;
-    if (AParameter* power = RPGGame::instance().getHeroLogic().getParameter(RPGEntityLogic::kPower))
-        power->sub(delay * speed);
+    // a visit never gives time or power back, whatever the data says
+    duration = delay > 0.0 ? std::min(delay, 1e12) * 1000.0 : 0.0;
+    const double taken = delay * speed;
+    AParameter* power = RPGGame::instance().getHeroLogic().getParameter(RPGEntityLogic::kPower);
+    if (power && taken > 0.0) power->sub(taken);
     EventDispatcher::instance().post("e_met_mistress", nullptr);
     return mistress;
 }

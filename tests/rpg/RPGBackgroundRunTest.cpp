@@ -20,6 +20,7 @@
 #include "rpg/RPGEnemyLayer.h"
 #include "rpg/RPGEntityAI.h"
 #include "rpg/RPGFightingAI.h"
+#include "rpg/RPGItemLogic.h"
 #include "rpg/RPGMeeting.h"
 #include "rpg/RPGWorld.h"
 #include "utils/Random.h"
@@ -440,6 +441,28 @@ TEST_F(RPGMeetingFixture, ItemsAreVisitedInOneStep) {
         EXPECT_EQ(hero().getState(), RPGEntityLogic::kMoving);
         EXPECT_EQ(sounds_->log.snapshot().size(), sounds) << "silent";
     }
+}
+
+TEST_F(RPGMeetingFixture, BadNumbersNeverGiveTimeOrPowerBack) {
+    useSets("", "<RPGObjectInfo id='sulky' tag='item'><Info>{\"info\": {\"flirt\": {\"delay\": -4, \"speed\": 2}}}</Info>"
+                "</RPGObjectInfo><RPGObjectInfo id='odd' tag='item'><Info>{\"info\": {\"flirt\": {\"delay\": 4, \"speed\": -2}}}"
+                "</Info></RPGObjectInfo><RPGObjectInfo id='undead' tag='enemy'><Info>{\"info\": {\"health\": {\"val\": -50}, "
+                "\"attack\": {\"val\": 30}, \"defense\": {\"val\": 0}}}</Info></RPGObjectInfo>");
+    struct Case {
+        const char* id;
+        double durationMs;
+    } cases[] = {{"sulky", 0}, {"odd", 4000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        RPGMeetingItem visit;
+        std::unique_ptr<RPGItemLogic> mistress(visit.simulateMistress(prototype(c.id)));
+        EXPECT_DOUBLE_EQ(visit.duration, c.durationMs);
+        EXPECT_DOUBLE_EQ(power(), 30);
+    }
+    // an enemy of negative health is beaten at once: the fight takes its 10 s and the half
+    // of what would defeat the hero (D = 100 / 20 = 5)
+    EXPECT_DOUBLE_EQ(meet<RPGMeetingEnemy>("undead"), 15000);
+    EXPECT_DOUBLE_EQ(health(), 40);
 }
 
 // --- absent time and settings ---------------------------------------------------------------------
