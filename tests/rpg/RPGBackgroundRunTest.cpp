@@ -276,6 +276,14 @@ TEST_F(RPGMeetingFixture, TheRunCutsTheTimeAndAsksForABossOnlyAtTheMaximum) {
             EXPECT_GE(steps, 7200u / 40u - 1);
         }
     }
+    // cut to the maximum: a day replays what two hours replay, from the same seed
+    std::vector<std::size_t> steps;
+    for (double elapsedS : {7200.0, 86400.0}) {
+        useSets("<Set id='enemies' chance='1'><Object id='ghost'/></Set>");
+        qzSrand(5);
+        steps.push_back(run(settings(10, 7200), elapsedS * 1000.0));
+    }
+    EXPECT_EQ(steps[0], steps[1]);
 }
 
 TEST_F(RPGMeetingFixture, TheBossComesAtTheNextMovingFrameOfTheEnemyLayer) {

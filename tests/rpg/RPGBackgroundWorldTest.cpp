@@ -141,6 +141,21 @@ TEST_F(RPGBackgroundWorldFixture, AnIdleHeroOrTheBackButtonMeanNoReplay) {
     leave();
 }
 
+TEST_F(RPGBackgroundWorldFixture, UnderAMetreNoBoxComesAndTheGameStartsAsUsual) {
+    // the previous use ended when this one began: nothing to replay
+    app.getConfig()->setUInt("social_net_session_end", 1003600);
+    writeSave(RPGEntityLogic::kMoving);
+    enter();
+    EXPECT_EQ(statistic().metres, 0);
+    EXPECT_EQ(boxes(), 0u);
+    EXPECT_FALSE(world_->isStatisticsShown());
+    EXPECT_FALSE(RPGGame::instance().paused);
+    EXPECT_EQ(RPGGame::instance().live, 1);
+    EXPECT_EQ(lastRun(), 1003600u) << "the run took place";
+    EXPECT_FALSE(RPGWorld::firstEntry);
+    leave();
+}
+
 TEST_F(RPGBackgroundWorldFixture, AfterAnIdleFirstEntryOnlyTheTimeElsewhereIsReplayed) {
     writeSave(RPGEntityLogic::kIdle);
     enter();
