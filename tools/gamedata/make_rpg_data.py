@@ -47,7 +47,9 @@ BOSS_ANI = dict(FOE_ANI, attack={})
 
 # id, skeleton, level, body (w, h), parameters
 ENEMIES = [
-    ("goblin", 0, (24, 64), {"power": 10, "health": 20, "attack": 3, "defense": 1}),
+    # the goblin's attack equals the new hero's defense: he takes the least blow in a fight and none
+    # in the replay of the time away, so a new hero's absence reads as a string of small victories
+    ("goblin", 0, (24, 64), {"power": 10, "health": 20, "attack": 2, "defense": 1}),
     ("wolf", 1, (40, 50), {"power": 12, "health": 28, "attack": 5, "defense": 1}),
     ("bandit", 2, (28, 94), {"power": 15, "health": 36, "attack": 7, "defense": 2}),
     ("orc", 4, (38, 114), {"power": 20, "health": 55, "attack": 10, "defense": 4}),
@@ -260,8 +262,10 @@ def database(boss_only=False):
     else:
         object_set("enemies", 3, [(e[0], 3 if e[1] < 2 else 2) for e in enemies])
     object_set("bosses", 0, [(b[0], 1) for b in bosses])
+    # the road's items, and the items of the replayed time away: taverns and mistresses as
+    # often as bottles, so a summary tells of a beer or a lady now and then
     object_set("items", 0 if boss_only else 1,
-               [("chest", 3), ("tavern", 1), ("mistress", 1), ("health", 2), ("power", 2)])
+               [("chest", 3), ("tavern", 2), ("mistress", 2), ("health", 2), ("power", 2)])
     for level, pieces in SCENERY.items():
         object_set("scenery_" + level, 0, [(p[0], 1) for p in pieces])
     lines.append("  </Set>")
