@@ -3,10 +3,7 @@
 // next entry into the mini game shows the summary box over a world that stands still;
 // continue lets the hero walk on, and the save written on leaving holds more experience than
 // before the absence.
-// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 #include <FreeImage.h>
 
@@ -25,23 +22,6 @@
 #include "WidgetTree.h"
 
 namespace {
-
-// The window manager's close: WM_DELETE_WINDOW to the window.
-void rpgAwaySendClose(const std::string& id) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return;
-    Window window = std::strtoul(id.c_str(), nullptr, 10);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-    XCloseDisplay(display);
-}
 
 // The portrait play menu offers the mini games through its button "minigames".
 ::testing::AssertionResult rpgAwayEnter(ReagentSession& run, bool portrait = false) {
@@ -117,7 +97,7 @@ int rpgAwayWalkAndClose(ReagentFolder& folder) {
             return -1;
         }
         pauseMs(1500);
-        rpgAwaySendClose(run.id());
+        sendWindowCloseRequest(run.id());
         // the close saves the world and the end of the use
         bool saved = false;
         for (int i = 0; i < 100 && !saved; ++i) {
