@@ -11,6 +11,8 @@
 #include "gui/EventDispatcher.h"
 #include "gui/RectWidget.h"
 #include "ofLog.h"
+#include "rpg/RPGBackgroundRun.h"
+#include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGame.h"
@@ -128,6 +130,31 @@ void RPGWorld::prepare() {
     mayWriteSave_ = read || !saveReadable_;
     statisticsShown_ = false;
     if (isHeroBusy() && firstEntry) runTimeAway();
+}
+
+bool RPGWorld::runTimeAway() {
+    const Watch self = watch();
+    RPGGame& game = RPGGame::instance();
+    // the game is live again however the run ends
+    struct LiveAgain {
+        RPGGame& game;
+        ~LiveAgain() { game.live = 1; }
+    } liveAgain{game};
+    game.live = 0;
+    resetLayers();
+    if (!self) return false;
+    RPGPlayerLogic& hero = game.getHeroLogic();
+    hero.getTarget().clear();
+    if (hero.getState() != RPGEntityLogic::kIdle) hero.changeState(RPGEntityLogic::kIdle);
+    if (!self) return false;
+    const MeetingRunSettings settings = makeMeetingRunSettings();
+    runEncounters(settings, computeAbsentTime());
+    recordGenerationRun();
+    game.live = 1;
+    firstEntry = false;
+    if (!self) return false;
+    statisticsShown_ = game.getBackgroundStatistic().show();
+    return static_cast<bool>(self);
 }
 
 void RPGWorld::activate() {

@@ -22,6 +22,12 @@
 // shake), "e_boss_attack_player" (the boss shake), "event_application_close" (save),
 // "e_back_button_press" (no replay of the time away in this run any more).
 //
+// The first entry of a program run with a busy hero (moving, fighting, flirting or drinking
+// in the save) replays the time away: the layers drop what they made, the hero stands idle
+// without target, the encounters of the absent time run silently (RPGBackgroundRun.h), the
+// configuration records the run ("last_generation_session") and the statistics box comes up;
+// the game stays paused and silent behind it until it is closed. One replay per program run.
+//
 // The save file is written on leaving and on closing only when this visit read it, when
 // there was none, or when an unreadable one was kept aside: a level without a hero reads
 // nothing, and writing then would replace the player's progress with defaults. Without a
@@ -105,8 +111,9 @@ public:
     bool isStatisticsShown() const { return statisticsShown_; }
 
 private:
-    // The replay of the time away while the game was closed (not part of the game yet).
-    void runTimeAway() {}
+    // The replay of the time away (RPGMeeting.h) with the live flag 0, then the statistics
+    // dialog; false when the world was destroyed meanwhile.
+    bool runTimeAway();
     // Hands one condition command to the game flow; whether it completed.
     static bool runCommand(Command* command);
 

@@ -67,8 +67,8 @@ const char* const kQuestTestEnemies =
     "<RPGObjectInfo id='orc' element='NAME_ORC'><Info>{\"info\": {\"level\": 9}}</Info></RPGObjectInfo>"
     "<RPGObjectInfo id='health'><Info>{\"info\": {\"price\": 25}}</Info></RPGObjectInfo>"
     "<RPGObjectInfo id='power'><Info>{\"info\": {\"price\": 0}}</Info></RPGObjectInfo>"
-    "<RPGObjectInfo id='lucky'><Info>{\"info\": {\"property\": {\"xpMult\": 1.5, \"goldMult\": 2}}}</Info>"
-    "</RPGObjectInfo>";
+    "<RPGObjectInfo id='shopItems'><Info>{\"info\": {\"shopItems\": [{\"id\": \"lucky\", \"group\": \"lucky\", "
+    "\"property\": {\"xpMult\": 1.5, \"goldMult\": 2}}]}}</Info></RPGObjectInfo>";
 const char* const kQuestTestSets =
     "<Set><Set id='enemies' chance='1'><Object id='goblin' chance='1'/><Object id='wolf' chance='1'/>"
     "<Object id='orc' chance='1'/></Set></Set>";
@@ -207,7 +207,10 @@ TEST_F(RPGQuestFixture, RewardsGrowWithTheLevelAndSplitIntoBottles) {
         RPGGame::resetForTests();
         RPGGame& game = RPGGame::instance();
         game.prepareEntry();
-        if (c.lucky) game.inventory.dress(RPGDatabase::instance().getObject("lucky"));
+        if (c.lucky) {
+            game.inventory.markBought("lucky");
+            game.inventory.dress("lucky", "lucky");
+        }
         setLevel(c.level);
         RPGQuest& q = quest("q");
         q.offerAgain();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ std::string rpgWalkDecodedSave(ReagentFolder& folder) {
 TEST(RPGWalkEndToEnd, TheBoostedHeroWalksIntoAnEnemyAndTheRoadComesBack) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
+    {
+        // the second run enters with the hero busy: the time spent in the menus before it
+        // (seconds, more on a loaded machine) must not be replayed, which would clear the road
+        std::ofstream config(folder.dir.file("data/config.txt"), std::ios::app);
+        config << "\nsocial_net_meeting_gen_min_delay 3600\n";
+    }
     std::vector<Rgb> road;
     {
         ReagentSession run(folder, "walk");

@@ -150,3 +150,20 @@ HarnessWindow::HarnessWindow(const TempDir& dir, const std::string& what, const 
     if (id.empty()) return ::testing::AssertionFailure() << "no window named " << title;
     return ::testing::AssertionSuccess();
 }
+
+bool sendWindowCloseRequest(const std::string& id) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    Window window = std::strtoul(id.c_str(), nullptr, 10);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return true;
+}

@@ -22,6 +22,9 @@ Rgb pixelAt(FIBITMAP* image, int x, int y);
 // The X id of the window of exactly this title (waiting for it to appear), raised above the
 // others; empty when there is none.
 std::string findAndRaiseWindow(const std::string& title);
+// The window manager's close (WM_DELETE_WINDOW) sent to the window of that X id; false when
+// the display cannot be opened.
+bool sendWindowCloseRequest(const std::string& id);
 // A screenshot of the window taken from the X server (written to path), as 24-bit colour;
 // null when it cannot be taken. A window reaching past the screen's edge loses those rows or
 // columns in the screenshot: probe well inside the areas.

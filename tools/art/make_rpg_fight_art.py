@@ -15,25 +15,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pictures import png  # noqa: E402
+from pictures import png, rounded  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
 # the dust's colour: display tests probe for it over the fight
 DUST = (214, 196, 150, 255)
-
-
-def rounded(w, h, radius, fill, border=None, thickness=0):
-    def pixel(x, y):
-        cx = min(max(x + 0.5, radius), w - radius)
-        cy = min(max(y + 0.5, radius), h - radius)
-        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-        if d > radius:
-            return CLEAR
-        if border and (d > radius - thickness or x < thickness or y < thickness or
-                       x >= w - thickness or y >= h - thickness):
-            return border
-        return fill
-    return w, h, pixel
 
 
 def sword():

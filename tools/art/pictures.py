@@ -1,6 +1,7 @@
 """Small picture helpers shared by the art generators: a PNG writer over zlib and the
-framed-rectangle pixel function. Standard library only."""
+framed- and rounded-rectangle pixel functions. Standard library only."""
 
+import math
 import struct
 import zlib
 
@@ -28,3 +29,18 @@ def framed(width, height, fill, border, thickness):
         edge = x < thickness or y < thickness or x >= width - thickness or y >= height - thickness
         return border if edge else fill
     return pixel
+
+
+def rounded(w, h, radius, fill, border=None, thickness=0):
+    """(w, h, pixel) of a rectangle with rounded corners (clear outside) and an optional border."""
+    def pixel(x, y):
+        cx = min(max(x + 0.5, radius), w - radius)
+        cy = min(max(y + 0.5, radius), h - radius)
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+        if d > radius:
+            return (0, 0, 0, 0)
+        if border and (d > radius - thickness or x < thickness or y < thickness or
+                       x >= w - thickness or y >= h - thickness):
+            return border
+        return fill
+    return w, h, pixel

@@ -47,7 +47,9 @@ BOSS_ANI = dict(FOE_ANI, attack={})
 
 # id, skeleton, level, body (w, h), parameters
 ENEMIES = [
-    ("goblin", 0, (24, 64), {"power": 10, "health": 20, "attack": 3, "defense": 1}),
+    # the goblin's attack equals the new hero's defense: he takes the least blow in a fight and none
+    # in the replay of the time away, so a new hero's absence reads as a string of small victories
+    ("goblin", 0, (24, 64), {"power": 10, "health": 20, "attack": 2, "defense": 1}),
     ("wolf", 1, (40, 50), {"power": 12, "health": 28, "attack": 5, "defense": 1}),
     ("bandit", 2, (28, 94), {"power": 15, "health": 36, "attack": 7, "defense": 2}),
     ("orc", 4, (38, 114), {"power": 20, "health": 55, "attack": 10, "defense": 4}),
@@ -72,22 +74,25 @@ PHYSICS = {
 
 
 def item(id_, group, level, value, currency, params, attach, prop=None):
+    """A shop item; its texts are the keys "RPG_ITEM_<ID>" and "RPG_ITEM_<ID>_DESC"."""
     record = {"id": id_, "group": group, "level": level, "price": {"value": value, "currency": currency},
-              "param": [{"id": k, "value": v} for k, v in params], "attach": [{"slot": group, "img": attach}]}
+              "param": [{"id": k, "value": v} for k, v in params], "attach": [{"slot": group, "img": attach}],
+              "title": "RPG_ITEM_" + id_.upper(), "description": "RPG_ITEM_%s_DESC" % id_.upper()}
     if prop:
         record["property"] = prop
     return record
 
 
+# two per equipment slot: the starter item and a better one (gold 50 to 400, two for mana)
 SHOP_ITEMS = [
-    item("sword_wood", "sword", 0, 20, "gold", [("attack", 2)], "sword_wood"),
+    item("sword_wood", "sword", 0, 50, "gold", [("attack", 2)], "sword_wood"),
     item("sword_iron", "sword", 2, 15, "mana", [("attack", 6)], "sword_iron", {"xpMult": 1.5}),
-    item("shield_wood", "shield", 0, 20, "gold", [("defence", 1)], "shield_wood"),
-    item("shield_iron", "shield", 2, 60, "gold", [("defence", 4)], "shield_iron"),
-    item("helmet_cap", "helmet", 0, 10, "gold", [("health", 5)], "helmet_cap"),
-    item("helmet_iron", "helmet", 3, 12, "mana", [("health", 15), ("defence", 1)], "helmet_iron", {"goldMult": 2}),
-    item("armor_cloth", "armor", 0, 15, "gold", [("power", 5)], "armor_cloth"),
-    item("armor_iron", "armor", 4, 120, "gold", [("power", 15), ("defence", 3)], "armor_iron"),
+    item("shield_wood", "shield", 0, 60, "gold", [("defence", 1)], "shield_wood"),
+    item("shield_iron", "shield", 3, 400, "gold", [("defence", 4), ("health", 5)], "shield_iron"),
+    item("helmet_cap", "helmet", 0, 50, "gold", [("health", 5)], "helmet_cap"),
+    item("helmet_iron", "helmet", 0, 120, "gold", [("health", 15), ("defence", 1)], "helmet_iron", {"goldMult": 2}),
+    item("armor_cloth", "armor", 0, 80, "gold", [("power", 5)], "armor_cloth"),
+    item("armor_iron", "armor", 4, 25, "mana", [("power", 15), ("defence", 3)], "armor_iron"),
 ]
 
 SETTINGS = {
@@ -259,8 +264,10 @@ def database(boss_only=False):
     else:
         object_set("enemies", 3, [(e[0], 3 if e[1] < 2 else 2) for e in enemies])
     object_set("bosses", 0, [(b[0], 1) for b in bosses])
+    # the road's items, and the items of the replayed time away: taverns and mistresses as
+    # often as bottles, so a summary tells of a beer or a lady now and then
     object_set("items", 0 if boss_only else 1,
-               [("chest", 3), ("tavern", 1), ("mistress", 1), ("health", 2), ("power", 2)])
+               [("chest", 3), ("tavern", 2), ("mistress", 2), ("health", 2), ("power", 2)])
     for level, pieces in SCENERY.items():
         object_set("scenery_" + level, 0, [(p[0], 1) for p in pieces])
     lines.append("  </Set>")

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "TempDir.h"
 
 namespace {
@@ -87,19 +88,7 @@ TEST(X11WindowProcedure, ACloseRequestLosesFocusFirstThenExitsCleanly) {
     std::string id = startHarness(child, log, title);
     ASSERT_FALSE(id.empty()) << readWholeFile(log);
 
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    Window window = std::strtoul(id.c_str(), nullptr, 10);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-    XCloseDisplay(display);
+    ASSERT_TRUE(sendWindowCloseRequest(id));
 
     ASSERT_EQ(child.waitForExit(), 0) << readWholeFile(log);
     std::string out = readWholeFile(log);

@@ -2,11 +2,8 @@
 // window, draws the start page and ends with 0 after its frames; the window mode follows the
 // setting "Windowed"; Escape on the start page asks the exit question, whose yes ends the
 // program; closing the window while the game starts ends it cleanly.
-// gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <X11/Xlib.h>
 
 #include <FreeImage.h>
 
@@ -36,22 +33,6 @@ std::string windowSize(const std::string& id) {
         return out.substr(at + key.size() + 1, end - at - key.size() - 1);
     };
     return value("WIDTH") + "x" + value("HEIGHT");
-}
-
-void sendCloseRequest(const std::string& id) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return;
-    Window window = std::strtoul(id.c_str(), nullptr, 10);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-    XCloseDisplay(display);
 }
 
 }  // namespace
@@ -141,6 +122,6 @@ TEST(Reagent, ClosingTheWindowWhileTheGameStartsEndsItCleanly) {
     // as soon as the window exists, before or while its first frames are drawn
     const std::string id = findReagentWindow();
     ASSERT_FALSE(id.empty()) << readWholeFile(log);
-    sendCloseRequest(id);
+    sendWindowCloseRequest(id);
     EXPECT_EQ(child.waitForExit(), 0) << readWholeFile(log);
 }

@@ -1,0 +1,176 @@
+// The world's replay of the time away on entering: which entries replay, what they replay,
+// and how the statistics box holds the game until it is closed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GameWorld.h"
+#include "app/Config.h"
+#include "game/GameClasses.h"
+#include "gui/DialogManager.h"
+#include "gui/EventDispatcher.h"
+#include "rpg/RPGBackgroundStatictic.h"
+#include "rpg/RPGDatabase.h"
+#include "rpg/RPGGame.h"
+#include "rpg/RPGObject.h"
+#include "rpg/RPGPlayer.h"
+#include "rpg/RPGPlayerLogic.h"
+#include "rpg/RPGSaveInfo.h"
+#include "rpg/RPGSoundManager.h"
+#include "rpg/RPGWorld.h"
+#include "utils/Base64.h"
+
+namespace {
+
+using namespace rpg;
+
+class RPGBackgroundWorldFixture : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        setUpWorld(nullptr);
+        registerConditionClasses();
+        registerRpgClasses();
+        im::FactoryObject::registerCreator("RPGPlayer") = &im::createInstance<RPGPlayer>;
+        app.setResourceRoot(dir.path());
+        app.setAspectFolder("test");
+        Config& config = *app.getConfig();
+        config.setUInt("time_level_change_delay", 10800);
+        config.setUInt("time_level_change_duration", 3600);
+        // the previous use ended an hour before this one began
+        config.setUInt("social_net_session_end", 1000000);
+        config.setUInt("social_net_session_begin", 1003600);
+        config.setUInt("last_generation_session", 7);
+        config.setUInt("social_net_meeting_gen_min_delay", 10);
+        config.setUInt("social_net_meeting_gen_max_delay", 7200);
+        // no sets: every step of a run is a minute of walking (24 metres at speed 40)
+        dir.write("rpg/database.xml",
+                  "<Database><Objects><RPGObjectInfo id='hero' tag='hero' class='RPGPlayer' group='1'>"
+                  "<Body>-15, -110, 30, 110</Body><Info>{\"info\": {\"speed\": {\"move\": 40, \"run\": 80}, "
+                  "\"health\": {\"val\": 50, \"max\": 50}, \"power\": {\"val\": 30, \"max\": 30}}}</Info>"
+                  "</RPGObjectInfo></Objects></Database>");
+        RPGDatabase::instance().load(dir.file("rpg/database.xml"));
+        dir.write("data/rpg/conditions.xml", "<Conditions/>");
+        const std::string level = "<World width='1366' height='768'><RPGPlayer name='hero' x='300' y='600'/>"
+                                  "<Layers><RPGGenerateLayer id='scenery' zone='0 300 1000 200'/></Layers></World>";
+        dir.write("aspect/test/rpg/lvl_forest_01.xml", level);
+        dir.write("aspect/test/rpg/lvl_cave_01.xml", level);
+        dir.write("aspect/test/message_box/message_box_bkg_statistics.xml",
+                  "<Dialog width='600' height='300'><Widget name='message_field'><Text name='message' width='500'/>"
+                  "</Widget><Button name='middle' width='100' height='40'/></Dialog>");
+        RPGWorld::resetProcessValuesForTests();
+        RPGObject::resetIdsForTests();
+    }
+    void TearDown() override {
+        while (DialogEntry* entry = app.getDialogManager().takeNext()) delete entry;
+        world_.reset();
+        im::FactoryObject::registerCreator("RPGPlayer") = nullptr;
+        RPGSoundManager::resetForTests();
+        RPGGame::resetForTests();
+        RPGDatabase::resetForTests();
+        RPGWorld::resetProcessValuesForTests();
+        gametest::GameWorldTest::TearDown();
+    }
+    // A save whose hero logic was last in that state.
+    static void writeSave(int state) {
+        gametest::writeFile(RPGSaveInfo::path(),
+                            base64Encode("<root version='1.0' lvl='/rpg/lvl_forest_01.xml'><game><heroLogic state='" +
+                                         std::to_string(state) + "'/></game><hero id='hero'/></root>"));
+    }
+    void enter() {
+        world_->prepare();
+        world_->activate();
+    }
+    void leave() { world_->deactivate(); }
+    static RPGPlayerLogic& hero() { return RPGGame::instance().getHeroLogic(); }
+    static RPGBackgroundStatictic& statistic() { return RPGGame::instance().getBackgroundStatistic(); }
+    uint32_t lastRun() { return app.getConfig()->getUInt("last_generation_session"); }
+    std::size_t boxes() { return app.getDialogManager().waitingCount(); }
+
+    std::unique_ptr<RPGWorld> world_{new RPGWorld()};
+};
+
+TEST_F(RPGBackgroundWorldFixture, ABusyHeroReplaysTheTimeAwayOnceAndTheBoxHoldsTheGame) {
+    writeSave(RPGEntityLogic::kMoving);
+    enter();
+    ASSERT_NE(world_->getHero(), nullptr);
+    // an hour: 60 minutes of walking
+    EXPECT_EQ(statistic().metres, 60 * 24);
+    EXPECT_EQ(lastRun(), 1003600u);
+    EXPECT_TRUE(world_->isStatisticsShown());
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(RPGGame::instance().live, 1);
+    EXPECT_TRUE(RPGGame::instance().paused) << "the game stands still behind the box";
+    EXPECT_EQ(hero().getState(), RPGEntityLogic::kIdle) << "nobody met: he stood where the run left him";
+    EXPECT_FALSE(RPGWorld::firstEntry);
+    std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
+    ASSERT_NE(entry, nullptr);
+    entry->delegate->dialogShown(entry->dialog.get(), 0);
+    EXPECT_TRUE(RPGGame::instance().paused);
+    entry->delegate->dialogClosed(entry->dialog.get(), 0);
+    EXPECT_FALSE(RPGGame::instance().paused);
+
+    // later entries of this program run replay nothing
+    hero().changeState(RPGEntityLogic::kMoving);
+    leave();
+    app.getConfig()->setUInt("last_generation_session", 8);
+    enter();
+    EXPECT_EQ(lastRun(), 8u);
+    EXPECT_EQ(boxes(), 0u);
+    EXPECT_FALSE(world_->isStatisticsShown());
+    EXPECT_FALSE(RPGGame::instance().paused);
+    leave();
+}
+
+TEST_F(RPGBackgroundWorldFixture, AnIdleHeroOrTheBackButtonMeanNoReplay) {
+    // idle at the last save: no run, no box, nothing recorded
+    writeSave(RPGEntityLogic::kIdle);
+    enter();
+    EXPECT_EQ(lastRun(), 7u);
+    EXPECT_EQ(boxes(), 0u);
+    EXPECT_EQ(statistic().metres, 0);
+    EXPECT_FALSE(RPGGame::instance().paused);
+    EXPECT_TRUE(RPGWorld::firstEntry) << "a later entry may still replay";
+    // the back button, then an entry with a busy hero
+    EventDispatcher::instance().post("e_back_button_press", nullptr);
+    hero().changeState(RPGEntityLogic::kMoving);
+    leave();
+    enter();
+    EXPECT_EQ(lastRun(), 7u);
+    EXPECT_EQ(boxes(), 0u);
+    leave();
+}
+
+TEST_F(RPGBackgroundWorldFixture, UnderAMetreNoBoxComesAndTheGameStartsAsUsual) {
+    // the previous use ended when this one began: nothing to replay
+    app.getConfig()->setUInt("social_net_session_end", 1003600);
+    writeSave(RPGEntityLogic::kMoving);
+    enter();
+    EXPECT_EQ(statistic().metres, 0);
+    EXPECT_EQ(boxes(), 0u);
+    EXPECT_FALSE(world_->isStatisticsShown());
+    EXPECT_FALSE(RPGGame::instance().paused);
+    EXPECT_EQ(RPGGame::instance().live, 1);
+    EXPECT_EQ(lastRun(), 1003600u) << "the run took place";
+    EXPECT_FALSE(RPGWorld::firstEntry);
+    leave();
+}
+
+TEST_F(RPGBackgroundWorldFixture, AfterAnIdleFirstEntryOnlyTheTimeElsewhereIsReplayed) {
+    writeSave(RPGEntityLogic::kIdle);
+    enter();
+    hero().changeState(RPGEntityLogic::kMoving);
+    leave();
+    // five minutes elsewhere in the program
+    app.setLoaded(true);
+    double ms = 300000;
+    app.update(ms);
+    enter();
+    EXPECT_FLOAT_EQ(RPGWorld::outsideTime, 300.0f);
+    EXPECT_EQ(statistic().metres, 5 * 24) << "not the hour the program was closed";
+    EXPECT_EQ(lastRun(), 1003600u);
+    EXPECT_EQ(boxes(), 1u);
+    leave();
+}
+
+}  // namespace
