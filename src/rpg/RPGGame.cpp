@@ -315,6 +315,7 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGBossFighting", rpg::RPGBossFighting);
     IM_REGISTER_CLASS("RPGQuestWidget", rpg::RPGQuestWidget);
     IM_REGISTER_CLASS("RPGQuestControl", rpg::RPGQuestControl);
+    IM_REGISTER_CLASS("RPGBadgeControl", rpg::RPGBadgeControl);
     IM_REGISTER_CLASS("RPGBadgeControlNeedGetQuest", rpg::RPGBadgeControlNeedGetQuest);
     IM_REGISTER_CLASS("RPGCloudDust", rpg::RPGCloudDust);
     IM_REGISTER_CLASS("RPGItemWidget", rpg::RPGItemWidget);

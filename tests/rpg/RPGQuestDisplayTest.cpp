@@ -253,3 +253,37 @@ TEST(RPGQuestEndToEnd, TheBoardFitsTheOtherWindowShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The badges of new items: the shop button wears one while new items wait; in the shop each
+// filter button whose group has new items wears one, and choosing the group takes it away.
+TEST(RPGQuestEndToEnd, BadgesShowNewItemsUntilTheirGroupIsSeen) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    ReagentSession run(folder, "badges");
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(questE2eEnter(run));
+    WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "shop", "shop_badge"); });
+    ASSERT_TRUE(questE2eSeen(t, "shop", "shop_badge")) << "a new game has new items";
+    ASSERT_TRUE(run.clickUntilPage("RPGGame", "shop", "", "RPGShop")) << run.log();
+    const char* const groups[] = {"helmet", "armor", "shield", "sword"};
+    std::string other;
+    t = run.treeWhen([&](const WidgetTree& tree) {
+        for (const char* group : groups)
+            if (questE2eSeen(tree, std::string("filter_") + group, std::string("filter_") + group + "_badge")) return true;
+        return false;
+    });
+    for (const char* group : groups)
+        if (other.empty() && questE2eSeen(t, std::string("filter_") + group, std::string("filter_") + group + "_badge"))
+            other = group;
+    ASSERT_FALSE(other.empty()) << "no filter wears a badge\n" << run.log();
+    // choosing the group sees its items: its badge goes
+    ASSERT_TRUE(run.clickWhenShown("RPGShop", "filter_" + other)) << run.log();
+    t = run.treeWhen([&](const WidgetTree& tree) {
+        return !questE2eSeen(tree, "filter_" + other, "filter_" + other + "_badge");
+    });
+    EXPECT_FALSE(questE2eSeen(t, "filter_" + other, "filter_" + other + "_badge")) << other;
+}
+
+}  // namespace

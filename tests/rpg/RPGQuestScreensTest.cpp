@@ -18,6 +18,7 @@
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGGoal.h"
+#include "rpg/RPGInventory.h"
 #include "rpg/RPGItemBottle.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuest.h"
@@ -101,6 +102,10 @@ protected:
                   std::string("<Database><Objects>"
                               "<RPGObjectInfo id='health'><Info>{\"info\": {\"price\": 8}}</Info></RPGObjectInfo>"
                               "<RPGObjectInfo id='power'><Info>{\"info\": {\"price\": 8}}</Info></RPGObjectInfo>"
+                              "<RPGObjectInfo id='shopItems'><Info>{\"info\": {\"shopItems\": ["
+                              "{\"id\": \"helmet_a\", \"group\": \"helmet\", \"level\": 0},"
+                              "{\"id\": \"sword_a\", \"group\": \"sword\", \"level\": 0},"
+                              "{\"id\": \"junk_a\", \"group\": \"null\", \"level\": 0}]}}</Info></RPGObjectInfo>"
                               "</Objects>") +
                       kQuestScreenQuests + "</Database>");
         setUpWorld({{"RPGGame", {"Layout", pageLayout()}}, {"RPGBank", {"Layout", "<Layout/>"}}});
@@ -130,6 +135,9 @@ protected:
                "<ProgressBarWidget name='quest' x='90' y='30' width='200' height='20'/>"
                "<Button name='btn' x='300' y='20' width='40' height='40'/>"
                "<Text name='goal' y='90' width='400' height='50'/></RPGQuestControl>"
+               "<RPGBadgeControl name='badge_helmet' group='helmet' width='20' height='20'/>"
+               "<RPGBadgeControl name='badge_sword' group='sword' width='20' height='20'/>"
+               "<RPGBadgeControl name='badge_any' width='20' height='20'/>"
                "</Layout>";
     }
 
@@ -451,6 +459,74 @@ TEST_F(RPGQuestScreens, TheQuestBadgeShowsWhileTheHeroHasNoQuest) {
     EventDispatcher::instance().post("e_player_kill", nullptr);
     EXPECT_EQ(hero().quest(), "");
     EXPECT_TRUE(visible("quest_badge"));
+}
+
+TEST_F(RPGQuestScreens, AGroupBadgeFollowsItsGroupsNewItemsAtItsEvents) {
+    auto state = [&](const std::string& id) -> int32_t& {
+        for (RPGInventoryItem* item : RPGGame::instance().inventory.getItems())
+            if (item->getId() == id) return item->newState;
+        static int32_t none = 0;
+        return none;
+    };
+    struct Step {
+        const char* what;
+        const char* item;
+        int newState;
+        const char* event;
+        bool helmet, sword;
+    } steps[] = {
+        {"a new helmet, no event yet", "helmet_a", 1, "", false, false},
+        {"the level changes", "", 0, "e_rpg_change_level", true, false},
+        {"the helmet is seen: the badge waits", "helmet_a", 2, "", true, false},
+        {"the shop switches its group", "", 0, "e_rpg_shop_set_group", false, false},
+        {"a new sword, then a read save", "sword_a", 1, "e_rpg_deserialize", false, true},
+    };
+    state("helmet_a") = 2;
+    state("sword_a") = 2;
+    state("junk_a") = 2;
+    show("RPGBank");
+    show("RPGGame");
+    EXPECT_FALSE(visible("badge_helmet"));
+    EXPECT_FALSE(visible("badge_sword"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (*step.item) state(step.item) = step.newState;
+        if (*step.event) EventDispatcher::instance().post(step.event, nullptr);
+        EXPECT_EQ(visible("badge_helmet"), step.helmet);
+        EXPECT_EQ(visible("badge_sword"), step.sword);
+    }
+    // preparing the page evaluates it again
+    state("sword_a") = 2;
+    show("RPGBank");
+    show("RPGGame");
+    EXPECT_FALSE(visible("badge_sword"));
+}
+
+TEST_F(RPGQuestScreens, ABadgeWithoutGroupShowsNewItemsOrSkillPoints) {
+    for (RPGInventoryItem* item : RPGGame::instance().inventory.getItems()) item->newState = 2;
+    struct Step {
+        const char* what;
+        int skillPoints;
+        const char* newItem;
+        const char* event;
+        bool shown;
+    } steps[] = {
+        {"nothing new, no points", 0, "", "e_rpg_deserialize", false},
+        {"a new item of the group null does not count", 0, "junk_a", "e_rpg_change_level", false},
+        {"skill points", 2, "", "e_rpg_change_level", true},
+        {"points spent: the badge waits for its event", 0, "", "", true},
+        {"its event", 0, "", "e_rpg_shop_set_group", false},
+        {"a new sword", 0, "sword_a", "e_rpg_deserialize", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        hero().getSkillPoints().setValue(step.skillPoints);
+        if (*step.newItem)
+            for (RPGInventoryItem* item : RPGGame::instance().inventory.getItems())
+                if (item->getId() == step.newItem) item->newState = 1;
+        if (*step.event) EventDispatcher::instance().post(step.event, nullptr);
+        EXPECT_EQ(visible("badge_any"), step.shown);
+    }
 }
 
 TEST_F(RPGQuestScreens, TheQuestDisplayFollowsTheQuest) {
