@@ -322,4 +322,3 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGSpeechCloud", rpg::RPGSpeechCloud);
 }
 
-void registerRpgTutorialClasses() {}
