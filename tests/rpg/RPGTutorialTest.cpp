@@ -108,8 +108,8 @@ protected:
     }
     // The steps of the file, read by the main object; each records its arrows.
     void steps(const std::string& conditions) {
-        dir.write("data/rpg/conditions.xml", "<Conditions>" + conditions + "</Conditions>");
-        game().loadConditions(dir.file("data/rpg/conditions.xml"));
+        dir.write("rpg/conditions.xml", "<Conditions>" + conditions + "</Conditions>");
+        game().loadConditions(dir.file("rpg/conditions.xml"));
         for (const auto& entry : game().getConditions()) {
             auto* step = dynamic_cast<RPGTutorialCondition*>(entry.second.get());
             if (!step) continue;
