@@ -34,7 +34,7 @@ struct EpisodePromoItem : PromoItem {
     bool isUsable() const { return PromoContent::isDownloaded(image); }
 };
 
-class EpisodePromoOperator : public PromoOperator {
+class EpisodePromoOperator final : public PromoOperator {
 public:
     // The one operator, made on first use (the first banner's preparation) and kept until exit.
     static EpisodePromoOperator& instance();

@@ -27,7 +27,7 @@ struct InstallGameOffer : PromoItem {
     PromoContent* shopIcon = nullptr;
 };
 
-class InstallGamePromo : public PromoOperator {
+class InstallGamePromo final : public PromoOperator {
 public:
     static constexpr const char* kInstalledPrefix = "installed_d";
     static constexpr const char* kClickedPrefix = "need_install_d";

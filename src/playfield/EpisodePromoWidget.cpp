@@ -4,10 +4,6 @@
 
 #include <cmath>
 
-#include "ofLog.h"
-#include "app/Application.h"
-#include "app/Device.h"
-#include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
@@ -58,17 +54,9 @@ void EpisodePromoWidget::prepare() {
         return;
     }
     setVisible(true);
-    if (JImage* image = Widget::findImage(this, "promo_image", true)) {
-        Application* app = Application::instance();
-        ImageManager* images = app ? app->getImageManager() : nullptr;
-        if (images && item_->image) {
-            const std::string path = source.manager().fullPath(item_->image->getLocalPath());
-            if (ScalingImage* picture = images->getImage(path, false, true)) {
-                picture_ = path;
-                image->setImage(picture);
-            }
-        }
-    }
+    if (item_->image)
+        picture_.show(Widget::findImage(this, "promo_image", true),
+                      source.manager().fullPath(item_->image->getLocalPath()));
     if (Label* header = Widget::findLabel(this, "promo_header", true))
         if (!item_->header.empty()) header->setText(false, item_->header);
     if (Label* body = Widget::findLabel(this, "promo_body", true))
@@ -88,12 +76,7 @@ void EpisodePromoWidget::unload() {
 }
 
 void EpisodePromoWidget::giveBack() {
-    if (!picture_.empty()) {
-        if (JImage* image = Widget::findImage(this, "promo_image", true)) image->setImage(nullptr);
-        Application* app = Application::instance();
-        if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(picture_, true);
-        picture_.clear();
-    }
+    if (picture_.held()) picture_.release(Widget::findImage(this, "promo_image", true));
     item_ = nullptr;
     if (held_) {
         held_ = false;
@@ -127,9 +110,6 @@ void EpisodePromoWidget::buttonClicked(JButton*) {
     if (!item_) return;
     const std::string link = item_->link;
     const PromoTarget target = item_->target;
-    if (!PromoManager::isOpenableLink(link))
-        ofLog(OF_WARNING, "promotions: an episode banner's link is no web address; not opened");
-    else if (Device* device = Device::instance())
-        device->openURL(link);
+    openPromoLink(link, "an episode banner");
     promotions().manager().sendPromoStatistic(link, &target, "promo_2_0_episode_promo_click");
 }

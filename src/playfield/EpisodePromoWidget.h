@@ -15,6 +15,7 @@
 
 #include "gui/JButton.h"
 #include "gui/Widget.h"
+#include "playfield/PromoPicture.h"
 
 class EpisodePromoOperator;
 struct EpisodePromoItem;
@@ -49,5 +50,5 @@ private:
     EpisodePromoItem* item_ = nullptr;
     int32_t screenKind_ = 0;
     bool held_ = false;
-    std::string picture_;  // the full path of the acquired picture
+    PromoPicture picture_;  // the campaign picture on show
 };

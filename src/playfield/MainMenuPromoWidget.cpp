@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ofLog.h"
-#include "app/Application.h"
-#include "app/Device.h"
-#include "graphics/ImageManager.h"
-#include "graphics/ScalingImage.h"
 #include "graphics/ScreenScale.h"
 #include "gui/JImage.h"
 #include "online/MainMenuPromoOperator.h"
@@ -107,11 +102,7 @@ void MainMenuPromoWidget::endShow() {
 JImage* MainMenuPromoWidget::image() { return Widget::findImage(this, "promo_image", true); }
 
 void MainMenuPromoWidget::releasePicture() {
-    if (picture_.empty()) return;
-    if (JImage* picture = image()) picture->setImage(nullptr);
-    Application* app = Application::instance();
-    if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(picture_, true);
-    picture_.clear();
+    if (picture_.held()) picture_.release(image());
 }
 
 ofPoint MainMenuPromoWidget::shownPosition() const {
@@ -158,16 +149,12 @@ void MainMenuPromoWidget::setState(int32_t state) {
     case kWaiting: {
         setVisible(false);
         if (!picture) break;
-        Application* app = Application::instance();
-        ImageManager* images = app ? app->getImageManager() : nullptr;
-        if (!images) break;
         // the picture of the earlier campaign goes back first
         releasePicture();
-        const std::string path = manager().fullPath(item_->image->getLocalPath());
-        if (ScalingImage* loaded = images->getImage(path, false, true)) {
-            picture_ = path;
-            picture->setImage(loaded);
-            picture->setFrame(ofRectangle(0, 0, loaded->getWidth(), loaded->getHeight()));
+        float width = 0;
+        float height = 0;
+        if (picture_.show(picture, manager().fullPath(item_->image->getLocalPath()), &width, &height)) {
+            picture->setFrame(ofRectangle(0, 0, width, height));
             setSize(picture->getBounds());
         }
         break;
@@ -250,9 +237,6 @@ void MainMenuPromoWidget::touchUp(const ofPoint& point) {
 void MainMenuPromoWidget::click() {
     const std::string link = item_->link;
     const PromoTarget target = item_->target;
-    if (!PromoManager::isOpenableLink(link))
-        ofLog(OF_WARNING, "promotions: the main menu banner's link is no web address; not opened");
-    else if (Device* device = Device::instance())
-        device->openURL(link);
+    openPromoLink(link, "the main menu banner");
     manager().sendPromoStatistic(link, &target, "promo_2_0_main_menu_promo_click");
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gui/Widget.h"
+#include "playfield/PromoPicture.h"
 
 class JImage;
 class MainMenuPromoOperator;
@@ -77,5 +78,5 @@ private:
     int32_t slideDirection_ = kBySide;
     int32_t state_ = kIdle;
     bool held_ = false;
-    std::string picture_;  // the full path of the acquired picture
+    PromoPicture picture_;  // the campaign picture on show
 };

@@ -2,10 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "ofLog.h"
-#include "app/Application.h"
-#include "app/Device.h"
-#include "graphics/ImageManager.h"
 #include "gui/JImage.h"
 #include "online/ReactionResultPromoOperator.h"
 
@@ -42,17 +38,9 @@ void ReactionResultPromoWidget::prepare() {
     ReactionResultPromoOperator& source = promotions();
     item_ = source.takeNextItem();
     if (!item_) return;
-    if (JImage* image = Widget::findImage(this, "promo_image", true)) {
-        Application* app = Application::instance();
-        ImageManager* images = app ? app->getImageManager() : nullptr;
-        if (images && item_->image) {
-            const std::string path = source.manager().fullPath(item_->image->getLocalPath());
-            if (ScalingImage* picture = images->getImage(path, false, true)) {
-                picture_ = path;
-                image->setImage(picture);
-            }
-        }
-    }
+    if (item_->image)
+        picture_.show(Widget::findImage(this, "promo_image", true),
+                      source.manager().fullPath(item_->image->getLocalPath()));
     source.manager().hold();
     held_ = true;
 }
@@ -80,12 +68,7 @@ void ReactionResultPromoWidget::unload() {
 }
 
 void ReactionResultPromoWidget::giveBack() {
-    if (!picture_.empty()) {
-        if (JImage* image = Widget::findImage(this, "promo_image", true)) image->setImage(nullptr);
-        Application* app = Application::instance();
-        if (ImageManager* images = app ? app->getImageManager() : nullptr) images->releaseImage(picture_, true);
-        picture_.clear();
-    }
+    if (picture_.held()) picture_.release(Widget::findImage(this, "promo_image", true));
     item_ = nullptr;
     if (held_) {
         held_ = false;
@@ -105,10 +88,7 @@ void ReactionResultPromoWidget::click() {
     const std::string link = item_->link;
     const PromoTarget target = item_->target;
     const bool campaign = item_->promo != nullptr;
-    if (!PromoManager::isOpenableLink(link))
-        ofLog(OF_WARNING, "promotions: a result page promotion's link is no web address; not opened");
-    else if (Device* device = Device::instance())
-        device->openURL(link);
+    openPromoLink(link, "a result page promotion");
     if (campaign)
         promotions().manager().sendPromoStatistic(link, &target,
                                                                              "promo_2_0_reactionresult_promo_click");

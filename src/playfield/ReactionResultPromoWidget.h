@@ -11,6 +11,7 @@
 // path.
 #include <string>
 
+#include "playfield/PromoPicture.h"
 #include "playfield/ToolbarButton.h"
 
 class ReactionResultPromoOperator;
@@ -42,5 +43,5 @@ private:
     ReactionResultPromoItem* item_ = nullptr;
     std::string replacedName_;
     bool held_ = false;
-    std::string picture_;  // the full path of the acquired picture
+    PromoPicture picture_;  // the campaign picture on show
 };

@@ -169,6 +169,15 @@ void bossFightLift(RPGBossFightTurn& turn, RPGGraphObject* widget) {
     fightResort(widget);
 }
 
+// Puts a lifted fighter back at its own depth and forgets the turn.
+void bossFightLower(RPGBossFightTurn& turn, RPGGraphObject* widget) {
+    if (widget && turn.lifted) {
+        widget->setZ(turn.savedZ);
+        fightResort(widget);
+    }
+    turn.reset();
+}
+
 // One blow of the attacker's kick event: max(attack - defense, 1).
 void bossFightBlow(RPGEntityLogic* attacker, RPGEntityLogic* defender) {
     const double attack = attacker ? attacker->parameterValue(RPGEntityLogic::kAttack) : 0.0;
@@ -258,12 +267,7 @@ void RPGPlayerBossFightingAI::update(double frameTime) {
 }
 
 void RPGPlayerBossFightingAI::onStop() {
-    RPGGraphObject* widget = behaviourWidget(this);
-    if (widget && turn_.lifted) {
-        widget->setZ(turn_.savedZ);
-        fightResort(widget);
-    }
-    turn_.reset();
+    bossFightLower(turn_, behaviourWidget(this));
     EventDispatcher& bus = EventDispatcher::instance();
     bus.removeListener(this);
     const std::shared_ptr<bool> alive = logic_ ? logic_->aliveToken() : std::make_shared<bool>(true);
@@ -353,14 +357,8 @@ void RPGBossFightingAI::update(double frameTime) {
 
 void RPGBossFightingAI::onStop() {
     RPGGraphObject* widget = behaviourWidget(this);
-    if (widget) {
-        if (turn_.lifted) {
-            widget->setZ(turn_.savedZ);
-            fightResort(widget);
-        }
-        RPGGraphObject::playAnimation(widget, "idle");
-    }
-    turn_.reset();
+    bossFightLower(turn_, widget);
+    if (widget) RPGGraphObject::playAnimation(widget, "idle");
     EventDispatcher::instance().removeListener(this);
     postJson("e_enemy_hide_health", widget, R"({"cmd":"play"})");
 }

@@ -99,7 +99,7 @@ BonusScrollList::BonusScrollList() = default;
 
 BonusScrollList::~BonusScrollList() {
     stopListening();
-    clear();
+    clearSlots();
 }
 
 void BonusScrollList::loadXml(const std::string& basePath, TiXmlElement* element) {
@@ -134,12 +134,12 @@ void BonusScrollList::prepare() {
 void BonusScrollList::unload() {
     if (EventDispatcher::exists())
         for (const char* name : kListEvents) EventDispatcher::instance().removeListenerFrom(name, this);
-    clear();
+    clearSlots();
     container_ = nullptr;
     Widget::unload();
 }
 
-void BonusScrollList::clear() {
+void BonusScrollList::clearSlots() {
     ImageManager* images = GuiServices::get().imageManager();
     for (const auto& held : images_)
         if (images) images->releaseImage(held.second.name, held.second.rawPath);
@@ -201,7 +201,7 @@ void BonusScrollList::showIconBox(Widget* slot, const std::string& path) {
 }
 
 void BonusScrollList::rebuild() {
-    clear();
+    clearSlots();
     Config* config = bonusListConfig();
     Device* device = Device::instance();
     if (config) {

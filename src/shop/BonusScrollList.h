@@ -60,7 +60,7 @@ public:
     std::vector<std::string> heldImages() const;
 
 private:
-    void clear();
+    void clearSlots();
     void showIcon(Widget* slot, const std::string& name);
     void showIconBox(Widget* slot, const std::string& path);
     // The picture held under the cache key (acquired once while listed), or null.

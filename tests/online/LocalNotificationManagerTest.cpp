@@ -259,8 +259,8 @@ TEST_F(LocalNotificationTest, HintRemindersOnlyForHintsRechargingInTheFuture) {
 
 TEST_F(LocalNotificationTest, ABrokenOrMissingFileLeavesOnlyTheHints) {
     const char* const files[] = {"", "<Other><Interval value='5'/></Other>", "<Notifications><Interval value='5x'/>",
-                                 "<Notifications><Interval value='-5'/><Interval value='99999999999'/>"
-                                 "<Episode name='a'><Notification text='' action='b'/></Episode></Notifications>"};
+                                 ("<Notifications><Interval value='-5'/><Interval value='99999999999'/>"
+                                  "<Episode name='a'><Notification text='' action='b'/></Episode></Notifications>")};
     for (const char* file : files) {
         SCOPED_TRACE(file);
         LocalNotificationManager manager(app);

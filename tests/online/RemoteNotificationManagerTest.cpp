@@ -106,7 +106,9 @@ TEST_F(RemoteNotificationTest, KindsByShortAndLongNameAndUnknownKindsDropped) {
             im::FactoryObject::create<im::FactoryObject>(std::string("remote_notification_") + c.sameAs));
         ASSERT_NE(dynamic_cast<RemoteNotification*>(object.get()), nullptr);
         ASSERT_NE(other, nullptr);
-        EXPECT_EQ(typeid(*object), typeid(*other));
+        const im::FactoryObject& made = *object;
+        const im::FactoryObject& same = *other;
+        EXPECT_EQ(typeid(made), typeid(same));
     }
 }
 

@@ -357,3 +357,20 @@ TEST_F(BonusScrollListTest, ASlotTakenOverByAnotherBonusShowsItsPackAgain) {
     EXPECT_EQ(text("free0", "mana"), "+50");
     EXPECT_FALSE(item->isVisible());
 }
+
+TEST_F(BonusScrollListTest, ReadingItsPropertiesReplacesThemAndLeavesTheListedSlots) {
+    config().setString("shop_bonus_1", kBonusListGift);
+    BonusScrollList* made = open();
+    ASSERT_NE(made, nullptr);
+    const std::vector<std::string> listed = made->listedKeys();
+    ASSERT_FALSE(listed.empty());
+    made->set("earlier", "1");
+    TiXmlDocument document;
+    ASSERT_TRUE(parseXmlText("<Widget><Properties><Property key='later'>2</Property></Properties></Widget>",
+                             &document));
+    EXPECT_TRUE(made->deserialize(document.RootElement()));
+    EXPECT_FALSE(made->has("earlier"));
+    EXPECT_EQ(made->get("later"), "2");
+    EXPECT_EQ(made->listedKeys(), listed);
+    EXPECT_TRUE(shows("free0"));
+}
