@@ -61,7 +61,10 @@ void RPGTutorialCondition::load(const TiXmlElement* element) {
     subscribe();
 }
 
-bool RPGTutorialCondition::isCompleted() const { return LogicCondition::isCompleted(); }
+bool RPGTutorialCondition::isCompleted() const {
+    // the commands' test, not the tutorial's state (which the check answers)
+    return LogicCondition::isCompleted();  // NOLINT(bugprone-parent-virtual-call)
+}
 
 bool RPGTutorialCondition::check() {
     if (!upToDate_) {
@@ -71,7 +74,9 @@ bool RPGTutorialCondition::check() {
     return state_ == kFinished;
 }
 
-void RPGTutorialCondition::subscribe() {
+void RPGTutorialCondition::subscribe() { subscribePrecondition(); }
+
+void RPGTutorialCondition::subscribePrecondition() {
     if (!autoplay_ && !precondition_.empty()) listenTo({"e_tutorial_faded"});
 }
 

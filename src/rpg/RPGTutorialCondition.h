@@ -75,6 +75,8 @@ protected:
     static bool isSenderNamed(void* sender, const std::string& name);
     // Posts "e_tutorial_faded" with this step as the sender.
     void announceEnd();
+    // The precondition rule: without autoplay and with a precondition, "e_tutorial_faded".
+    void subscribePrecondition();
 
     std::string buttonName_;
     std::string text_;

@@ -14,7 +14,7 @@ void TutorialBossFight::load(const TiXmlElement* element) {
 
 void TutorialBossFight::subscribe() {
     listenTo({"e_boss_fight_begin", "e_boss_fight_end", "e_player_attack_boss", "e_player_trying_to_attack"});
-    RPGTutorialCondition::subscribe();
+    subscribePrecondition();
 }
 
 bool TutorialBossFight::onEvent(Event* event) {

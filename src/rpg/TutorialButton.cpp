@@ -39,7 +39,7 @@ void TutorialButton::subscribe() {
     const char* end = doneEvent();
     if (begin && *begin) listenTo({begin});
     if (end && *end) listenTo({end});
-    RPGTutorialCondition::subscribe();
+    subscribePrecondition();
 }
 
 bool TutorialButton::onEvent(Event* event) {
@@ -137,7 +137,7 @@ void TutorialButtonInventoryAttack::done() {
 void TutorialButtonBottle::subscribe() {
     if (autoplay_ || state_ == kActive) listenTo({startEvent()});
     listenTo({doneEvent()});
-    RPGTutorialCondition::subscribe();
+    subscribePrecondition();
 }
 
 bool TutorialButtonBottle::onEvent(Event* event) {
@@ -170,7 +170,7 @@ void TutorialButtonBack::subscribe() {
         timers_ = &timers;
     }
     listenTo({doneEvent()});
-    RPGTutorialCondition::subscribe();
+    subscribePrecondition();
 }
 
 bool TutorialButtonBack::onEvent(Event* event) {

@@ -25,7 +25,7 @@ float TutorialChest::screenX(Widget* object) {
 
 void TutorialChest::subscribe() {
     listenTo({"e_chest_generated", "e_chest_destroyed", "e_chest_touched", "event_layout_will_change"});
-    RPGTutorialCondition::subscribe();
+    subscribePrecondition();
 }
 
 bool TutorialChest::onEvent(Event* event) {
