@@ -130,6 +130,9 @@ public:
         velocityX_ = x;
         velocityY_ = y;
     }
+    // The same along one axis, the other left as it is.
+    void setVelocityX(float x) { velocityX_ = x; }
+    void setVelocityY(float y) { velocityY_ = y; }
     const Slider& getVerticalSlider() const { return verticalSlider_; }
     const std::string& getSliderImagePath() const { return sliderImagePath_; }
     const std::string& getArrowDownPath() const { return arrowDownPath_; }

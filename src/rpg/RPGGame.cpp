@@ -29,6 +29,10 @@
 #include "rpg/RPGLevelControl.h"
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGPlayer.h"
+#include "rpg/RPGPlayerDummy.h"
+#include "rpg/RPGInventoryWidget.h"
+#include "rpg/RPGShopItem.h"
+#include "rpg/RPGShopLayout.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestBoard.h"
 #include "rpg/RPGSaveInfo.h"
@@ -100,17 +104,15 @@ RPGItemBottle* RPGGame::getBottle(int type) const {
 
 double RPGGame::sumProperty(const char* name) const {
     double sum = 0.0;
-    for (RPGObjectInfo* item : inventory.getDressedItems()) {
-        if (!item) continue;
-        sum += static_cast<float>(jsonNumber(item->getInfo().getMember("property").getMember(name), 0.0));
+    for (RPGInventoryItem* item : inventory.getDressedItems()) {
+        sum += static_cast<float>(jsonNumber(item->getMember("property").getMember(name), 0.0));
     }
     return sum == 0.0 ? 1.0 : sum;
 }
 
 bool RPGGame::isImmortal() const {
-    for (RPGObjectInfo* item : inventory.getDressedItems()) {
-        if (!item) continue;
-        const JsonValue immortal = item->getInfo().getMember("property").getMember("immortal");
+    for (RPGInventoryItem* item : inventory.getDressedItems()) {
+        const JsonValue immortal = item->getMember("property").getMember("immortal");
         if (immortal.getType() == JSON_BOOL && immortal.asBool()) return true;
     }
     return false;
@@ -132,11 +134,7 @@ float RPGGame::getHeroSpeed() const {
 
 void RPGGame::addHeroExperience(double amount) { heroLogic_->getExperience().addExperience(amount); }
 
-uint32_t RPGGame::getHeroItemsCount() const {
-    Application* application = Application::instance();
-    Config* config = application ? application->getConfig() : nullptr;
-    return config ? config->getUInt("rpg_hero_items") : 0;
-}
+uint32_t RPGGame::getHeroItemsCount() const { return static_cast<uint32_t>(inventory.getBoughtIds().size()); }
 
 // --- entry and conditions -------------------------------------------------------------------
 
@@ -146,7 +144,7 @@ void RPGGame::prepareEntry() {
     bottles_[1]->setValue(1.0);
     bottles_[2]->setValue(0.0);
     if (conditions_.empty()) loadConditions(resourcePath(kConditionsFile));
-    inventory.grantUnlockedItems();
+    inventory.unlockItems();
 }
 
 void RPGGame::loadConditions(const std::string& path) {
@@ -226,7 +224,7 @@ bool RPGGame::onEvent(Event* event) {
         EventDispatcher::instance().post("event_common_send_stat_cstring",
                                          const_cast<void*>(static_cast<const void*>(kStatName)));
     } else if (name == "e_rpg_change_level") {
-        inventory.grantUnlockedItems();
+        inventory.unlockItems();
     } else if (name == "e_cheat_rpg_add_xp") {
 #if defined(QZ_DEVELOPER)
         addHeroExperience(999999.0);
@@ -320,5 +318,9 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGSkillPoint", rpg::RPGSkillPoint);
     IM_REGISTER_CLASS("RPGMessageWidget", rpg::RPGMessageWidget);
     IM_REGISTER_CLASS("RPGSpeechCloud", rpg::RPGSpeechCloud);
+    IM_REGISTER_CLASS("RPGShopLayout", rpg::RPGShopLayout);
+    IM_REGISTER_CLASS("RPGShopItem", rpg::RPGShopItem);
+    IM_REGISTER_CLASS("RPGPlayerDummy", rpg::RPGPlayerDummy);
+    IM_REGISTER_CLASS("RPGInventoryWidget", rpg::RPGInventoryWidget);
 }
 

@@ -73,8 +73,8 @@ public:
     float getHeroSpeed() const;
     void addHeroExperience(double amount);
     // Before every entry into the world: both stocks made, mana 1 and health 0 (a new game's
-    // values, which a loaded save then replaces), the conditions read once, unlocked items
-    // granted.
+    // values, which a loaded save then replaces), the conditions read once, items within
+    // the hero's level unlocked.
     void prepareEntry();
     // Reads the "Conditions" of the file into the conditions (existing ids kept).
     void loadConditions(const std::string& path);
@@ -90,7 +90,7 @@ public:
     const ConditionMap& getConditions() const { return conditions_; }
     RPGBackgroundStatictic& getBackgroundStatistic() const { return *backgroundStatistic_; }
     RPGLevelControl& getLevelControl() const { return *levelControl_; }
-    // The number of items the hero holds (kept in the configuration value "rpg_hero_items").
+    // The number of items the hero has bought.
     uint32_t getHeroItemsCount() const;
 
     TPurse purse;

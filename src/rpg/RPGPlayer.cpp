@@ -101,7 +101,7 @@ bool RPGPlayer::deserialize(TiXmlElement* element) {
 
 void RPGPlayer::dress() {
     RPGInventory& inventory = RPGGame::instance().inventory;
-    for (const auto& slot : inventory.dressedSlots()) {
+    for (const auto& slot : inventory.getDressedSlots()) {
         if (RPGInventoryItem* item = inventory.findItem(slot.second)) setAttachments(item->getAttach(), this);
     }
 }

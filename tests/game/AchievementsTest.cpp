@@ -16,6 +16,8 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "rpg/AchievementsCheckerTesselHalvern.h"
+#include "rpg/RPGDatabase.h"
+#include "rpg/RPGGame.h"
 #include "game/Notifications.h"
 #include "platform/win/TitleModules.h"
 #include "gui/Event.h"
@@ -130,9 +132,17 @@ TEST_F(Achievements, CheckedTextsEarnByTheTitlesRules) {
         {"", 14, {"801302", "801402"}},
         {"2147483647,-2147483648", 0, {"801342", "801352", "801412", "801392", "801332"}},
     };
+    // the mini game's catalogue of 14 items, of which each case has bought the first ones
+    std::string records;
+    for (int i = 0; i < 14; ++i) records += std::string(i ? "," : "") + "{\"id\": \"item" + std::to_string(i) + "\"}";
+    dir.write("res/rpg/database.xml", "<Database><Objects><RPGObjectInfo id='shopItems'><Info>{\"info\": "
+                                      "{\"shopItems\": [" + records + "]}}</Info></RPGObjectInfo></Objects></Database>");
+    ASSERT_TRUE(rpg::RPGDatabase::instance().load(dir.file("res/rpg/database.xml")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        app.getConfig()->setUInt("rpg_hero_items", c.items);
+        rpg::RPGGame::resetForTests();
+        for (unsigned i = 0; i < c.items; ++i) rpg::RPGGame::instance().inventory.markBought("item" + std::to_string(i));
+        ASSERT_EQ(rpg::RPGGame::instance().getHeroItemsCount(), c.items);
         start();
         manager->resetAll();
         check(c.text);
@@ -141,6 +151,8 @@ TEST_F(Achievements, CheckedTextsEarnByTheTitlesRules) {
             if (entry.second->done) earned.insert(entry.first);
         EXPECT_EQ(earned, c.earned);
     }
+    rpg::RPGGame::resetForTests();
+    rpg::RPGDatabase::resetForTests();
 }
 
 TEST_F(Achievements, TheLastOfASetOfElementsEarnsOnTheNextCheck) {

@@ -76,15 +76,16 @@ TEST(TitleClasses, AllGoldNamesReadAndWriteTheSameKeys) {
     Application::setInstance(nullptr);
 }
 
-TEST(TitleClasses, TheMiniGameReportsTheHerosItemsFromTheConfiguration) {
+TEST(TitleClasses, TheMiniGameCountsTheHerosBoughtItemsNotTheConfiguration) {
     Application app;
     app.setConfig(std::unique_ptr<Config>(new Config()));
     Application::setInstance(&app);
     app.getConfig()->setUInt("rpg_hero_items", 9);
-    EXPECT_EQ(rpg::RPGGame::instance().getHeroItemsCount(), 9u);
+    EXPECT_EQ(rpg::RPGGame::instance().getHeroItemsCount(), rpg::RPGGame::instance().inventory.getBoughtIds().size());
+    EXPECT_NE(rpg::RPGGame::instance().getHeroItemsCount(), 9u);
     EXPECT_EQ(&rpg::RPGGame::instance(), &rpg::RPGGame::instance());
     Application::setInstance(nullptr);
-    EXPECT_EQ(rpg::RPGGame::instance().getHeroItemsCount(), 0u);
+    rpg::RPGGame::resetForTests();
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ const char* const kFightPrototypes = R"(
 <RPGObjectInfo id='rewarded' class='RPGEnemy' group='2' collision='1'><Body>-12, -64, 24, 64</Body>
 <Info>{"info": {"level": 1, "power": {"val": 10, "max": 10}, "health": {"val": 20, "max": 20},
  "attack": {"val": 3}, "defense": {"val": 1}, "reward": {"experience": 5}}}</Info></RPGObjectInfo>
-<RPGObjectInfo id='lucky'><Info>{"info": {"property": {"xpMult": 1.5}}}</Info></RPGObjectInfo>
+<RPGObjectInfo id='shopItems'><Info>{"info": {"shopItems": [{"id": "lucky", "group": "amulet",
+ "property": {"xpMult": 1.5}}]}}</Info></RPGObjectInfo>
 )";
 
 class RPGFightFixture : public rpgactors::ActorWorldTest {
@@ -176,7 +177,10 @@ TEST_F(RPGFightFixture, AVictoryPaysExperienceByRewardMultiplierAndLevel) {
         RPGGame::resetForTests();
         game().prepareEntry();
         initHero();
-        if (c.lucky) game().inventory.dress(prototype("lucky"));
+        if (c.lucky) {
+            game().inventory.markBought("lucky");
+            game().inventory.dress("amulet", "lucky");
+        }
         hero().getExperience().setValue(0);
         hero().getLevel().setValue(c.level);
         auto foe = enemy(c.foe);

@@ -62,9 +62,13 @@ protected:
         dir.write("rpg/database.xml", "<Database><Objects>" + objects + "</Objects>" + sets + "</Database>");
         RPGDatabase::instance().load(dir.file("rpg/database.xml"));
     }
+    // A shop item of its own group (slot), with that "property".
     static std::string item(const std::string& id, const std::string& property) {
-        return "<RPGObjectInfo id='" + id + "'><Info>{\"info\": {\"property\": " + property +
-               "}}</Info></RPGObjectInfo>";
+        return "{\"id\": \"" + id + "\", \"group\": \"" + id + "\", \"property\": " + property + "}, ";
+    }
+    void writeShopItems(const std::string& records) {
+        writeDatabase("<RPGObjectInfo id='shopItems'><Info>{\"info\": {\"shopItems\": [" + records +
+                      "{}]}}</Info></RPGObjectInfo>");
     }
     // The save file as the device keeps it (Base64).
     void writeSave(const std::string& xml) { gametest::writeFile(RPGSaveInfo::path(), base64Encode(xml)); }
@@ -96,7 +100,7 @@ TEST_F(RPGGameFixture, EveryEntryStartsFromANewGamesBottles) {
 }
 
 TEST_F(RPGGameFixture, WornItemsGiveMultipliersAndImmortality) {
-    writeDatabase(item("half", R"({"xpMult": 0.5, "goldMult": 2})") + item("more", R"({"xpMult": 1.5})") +
+    writeShopItems(item("half", R"({"xpMult": 0.5, "goldMult": 2})") + item("more", R"({"xpMult": 1.5})") +
                   item("plus", R"({"xpMult": 1})") + item("minus", R"({"xpMult": -1})") +
                   item("text", R"({"immortal": "true"})") + item("one", R"({"immortal": 1})") +
                   item("yes", R"({"immortal": true})") + item("plain", "{}"));
@@ -114,7 +118,10 @@ TEST_F(RPGGameFixture, WornItemsGiveMultipliersAndImmortality) {
     for (const Case& c : cases) {
         RPGGame::resetForTests();
         RPGGame& game = RPGGame::instance();
-        for (const char* id : c.items) game.inventory.dress(RPGDatabase::instance().getObject(id));
+        for (const char* id : c.items) {
+            game.inventory.markBought(id);
+            game.inventory.dress(id, id);
+        }
         EXPECT_DOUBLE_EQ(game.getXpMultiplier(), c.xp) << c.items.size();
         EXPECT_DOUBLE_EQ(game.getGoldMultiplier(), c.gold) << c.items.size();
         EXPECT_EQ(game.isImmortal(), c.immortal) << c.items.size();
@@ -330,9 +337,13 @@ TEST_F(RPGGameFixture, TheDemoDataGivesTheHeroHisValues) {
     for (int id : {0, 1}) logic.addParameter(info.getMember(id ? "health" : "power"), new TPlayerParamValMax(id));
     for (int id : {2, 3}) logic.addParameter(info.getMember(id == 2 ? "attack" : "defense"), new TPlayerParamVal(id));
     ASSERT_EQ(logic.getParameters().size(), 4u);
-    EXPECT_DOUBLE_EQ(logic.getParameter(1)->getRatio(), 1.0);
+    // the starter items' bonuses come on top of the prototype's maxima
+    const double health = game.inventory.sumParamBonus(1, 0.0);
+    const double attack = game.inventory.sumParamBonus(2, 0.0);
+    EXPECT_GT(attack, 0.0) << "the starter sword";
+    EXPECT_DOUBLE_EQ(logic.getParameter(1)->getMax(), info.getMember("health").getMember("max").asInt() + health);
     logic.getParameter(2)->getSkillModifier().setPoints(1);
-    EXPECT_DOUBLE_EQ(logic.getParameter(2)->getValue(), 7.0);  // 5 + 2 per point
+    EXPECT_DOUBLE_EQ(logic.getParameter(2)->getValue(), 7.0 + attack);  // 5 + 2 per point
     logic.changeState(2);
     EXPECT_FLOAT_EQ(logic.getSpeedFactor(), 1.0f);
     logic.getExperience().setValue(300);

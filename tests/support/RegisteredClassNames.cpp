@@ -243,10 +243,6 @@ const std::set<std::string> kPending = {
     // tutorial conditions, social handlers, bonus handlers
     // this title's classes
     // the mini game
-    "RPGPlayerDummy",
-    "RPGShopLayout",
-    "RPGShopItem",
-    "RPGInventoryWidget",
     "RPGQuestWidget",
     "RPGQuestControl", "RPGBadgeControl", "RPGBadgeControlNeedGetQuest",
     // start-up single registrations

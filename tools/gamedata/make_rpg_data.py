@@ -72,22 +72,25 @@ PHYSICS = {
 
 
 def item(id_, group, level, value, currency, params, attach, prop=None):
+    """A shop item; its texts are the keys "RPG_ITEM_<ID>" and "RPG_ITEM_<ID>_DESC"."""
     record = {"id": id_, "group": group, "level": level, "price": {"value": value, "currency": currency},
-              "param": [{"id": k, "value": v} for k, v in params], "attach": [{"slot": group, "img": attach}]}
+              "param": [{"id": k, "value": v} for k, v in params], "attach": [{"slot": group, "img": attach}],
+              "title": "RPG_ITEM_" + id_.upper(), "description": "RPG_ITEM_%s_DESC" % id_.upper()}
     if prop:
         record["property"] = prop
     return record
 
 
+# two per equipment slot: the starter item and a better one (gold 50 to 400, two for mana)
 SHOP_ITEMS = [
-    item("sword_wood", "sword", 0, 20, "gold", [("attack", 2)], "sword_wood"),
+    item("sword_wood", "sword", 0, 50, "gold", [("attack", 2)], "sword_wood"),
     item("sword_iron", "sword", 2, 15, "mana", [("attack", 6)], "sword_iron", {"xpMult": 1.5}),
-    item("shield_wood", "shield", 0, 20, "gold", [("defence", 1)], "shield_wood"),
-    item("shield_iron", "shield", 2, 60, "gold", [("defence", 4)], "shield_iron"),
-    item("helmet_cap", "helmet", 0, 10, "gold", [("health", 5)], "helmet_cap"),
-    item("helmet_iron", "helmet", 3, 12, "mana", [("health", 15), ("defence", 1)], "helmet_iron", {"goldMult": 2}),
-    item("armor_cloth", "armor", 0, 15, "gold", [("power", 5)], "armor_cloth"),
-    item("armor_iron", "armor", 4, 120, "gold", [("power", 15), ("defence", 3)], "armor_iron"),
+    item("shield_wood", "shield", 0, 60, "gold", [("defence", 1)], "shield_wood"),
+    item("shield_iron", "shield", 3, 400, "gold", [("defence", 4), ("health", 5)], "shield_iron"),
+    item("helmet_cap", "helmet", 0, 50, "gold", [("health", 5)], "helmet_cap"),
+    item("helmet_iron", "helmet", 0, 120, "gold", [("health", 15), ("defence", 1)], "helmet_iron", {"goldMult": 2}),
+    item("armor_cloth", "armor", 0, 80, "gold", [("power", 5)], "armor_cloth"),
+    item("armor_iron", "armor", 4, 25, "mana", [("power", 15), ("defence", 3)], "armor_iron"),
 ]
 
 SETTINGS = {
