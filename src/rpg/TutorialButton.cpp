@@ -90,14 +90,13 @@ void TutorialButton::tryActivate() {
 void TutorialButton::showArrow() {
     // a step restored as active from a save holds no group yet: it takes it when free
     if (g_groups[group_] == 0) g_groups[group_] = sequence_;
-    if (!looked_) {
-        looked_ = true;
-        targetLayoutName_ = currentLayoutName();
-    }
+    // until the button is found, the page where it is looked for is the current one
+    if (!found_) targetLayoutName_ = currentLayoutName();
     Layout* page = currentScreen();
     Widget* target = page ? page->findChild(buttonName_, true) : nullptr;
     if (!target) return;
     target_ = target;
+    found_ = true;
     if (currentLayoutName() != targetLayoutName_) return;
     shower().showByProperty("arrow_" + buttonName_, text_, target, ofPoint(0, 0, 0));
     upToDate_ = true;

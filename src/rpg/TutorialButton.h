@@ -7,7 +7,7 @@
 // shows, or keeps trying to show, its arrow), 2 done by the player (finished at the next
 // check), 999 finished. The arrow is "arrow_" + the button name, in the direction of the
 // target's property "tutorial_direction"; it is shown only on the page where the button was
-// first looked for.
+// first found.
 //
 //   class name                          starts at                 done at                    group
 //   "tutorial_button_boost"             "e_world_loaded"          "e_boost_cliked"             0
@@ -56,7 +56,7 @@ public:
     virtual void done();
     // When the group is free: state 1, the group taken, out of date.
     virtual void tryActivate();
-    // The arrow at the button of the page where it was first looked for.
+    // The arrow at the button of the page where it was first found.
     virtual void showArrow();
     // Arrows off, state 999, the group freed, "e_tutorial_faded" posted (also the skip that
     // the conditions' finish asks for).
@@ -79,7 +79,7 @@ protected:
 
 private:
     Ref<Widget> target_;
-    bool looked_ = false;
+    bool found_ = false;
     std::string targetLayoutName_;
     int32_t sequence_;
     int group_;

@@ -243,7 +243,7 @@ TEST_F(RPGTutorialFixture, AStartKeepsTheStateOfAnActiveOrDoneStep) {
     }
 }
 
-TEST_F(RPGTutorialFixture, TheArrowShowsOnlyOnThePageWhereItsButtonWasFirstLookedFor) {
+TEST_F(RPGTutorialFixture, TheArrowShowsOnlyOnThePageWhereItsButtonWasFirstFound) {
     steps(step("tutorial_button_boost", "boost", "button_name='boost'") +
           step("tutorial_button_inventory_buy", "buy", "button_name='shop_buy'"));
     post("e_world_loaded");
@@ -261,15 +261,17 @@ TEST_F(RPGTutorialFixture, TheArrowShowsOnlyOnThePageWhereItsButtonWasFirstLooke
     EXPECT_TRUE(shows("boost", "arrow_boost"));
     EXPECT_EQ(get("boost")->getTargetLayoutName(), "RPGGame");
 
-    // first looked for on the world's page, where the shop button is missing: never shown
+    // looked for on the world's page, where the shop button is missing, then found on the
+    // inventory's page: shown there, and no more on the world's page
     post("e_inventory_buy");
     frames(3);
     EXPECT_EQ(state("buy"), TutorialButton::kActive);
+    EXPECT_TRUE(arrows("buy").showing.empty());
     show("RPGInventory");
     post("e_inventory_buy");
     frames(3);
-    EXPECT_TRUE(arrows("buy").showing.empty());
-    EXPECT_EQ(get("buy")->getTargetLayoutName(), "RPGGame");
+    EXPECT_TRUE(shows("buy", "arrow_shop_buy"));
+    EXPECT_EQ(get("buy")->getTargetLayoutName(), "RPGInventory");
 }
 
 TEST_F(RPGTutorialFixture, TheInventoryChainStartsEachNextStep) {
