@@ -3,7 +3,9 @@
 // every window shape; a click on the boost takes it away and the hero walks. In the landscape
 // window the first chest that comes to the middle stops the world under an arrow; a tap opens
 // it (the gold grows) and the world moves on. Left and entered again, the save holds the
-// steps' states and no arrow points at the boost any more.
+// steps' states and no arrow points at the boost any more. With the inventory's step started
+// in the save, an arrow points at the world's inventory button, and its click leads to the
+// inventory's page with an arrow at the attack's "+".
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
+#include "utils/Base64.h"
 
 namespace {
 
@@ -246,6 +250,70 @@ TEST(RPGTutorialEndToEnd, TheFirstChestStopsTheWorldUntilItIsTappedAndTheStepsAr
         pauseMs(1500);
         EXPECT_LT(rpgTutorialArrow(run.tree(), "arrow_boost"), 0) << "the boost's arrow comes back";
     }
+}
+
+// A picture of the window in the folder, to look at.
+void rpgTutorialShot(ReagentSession& run, ReagentFolder& folder, const std::string& name) {
+    if (FIBITMAP* shot = grabWindow(run.id(), folder.dir.file(name))) FreeImage_Unload(shot);
+}
+
+// The save's state of a step, replaced.
+bool rpgTutorialSetState(std::string& save, const std::string& step, const std::string& state) {
+    const std::string key = "<Condition id=\"" + step + "\" state=\"";
+    const std::size_t at = save.find(key);
+    if (at == std::string::npos) return false;
+    const std::size_t from = at + key.size();
+    save.replace(from, save.find('"', from) - from, state);
+    return true;
+}
+
+TEST(RPGTutorialEndToEnd, TheInventoryChainLeadsFromTheWorldsButtonToTheAttacksPlus) {
+    ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
+    ASSERT_TRUE(folder.ok);
+    {
+        ReagentSession run(folder, "inventory_first");
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(rpgTutorialEnter(run, false));
+        rpgTutorialBoostArrow(run, folder, "inventory_run");
+        const std::size_t mark = run.logSize();
+        run.key("Escape");
+        ASSERT_TRUE(run.waitForPageAfter("PlayMenu", mark)) << run.log();
+        pauseMs(500);
+    }
+    // the bottle's step over, the inventory's started (as a level up starts it)
+    const std::string path = folder.dir.file("temp/default/rpg_save.xml");
+    std::string save = runCommand("base64 -d '" + path + "' 2>/dev/null");
+    ASSERT_TRUE(rpgTutorialSetState(save, "rpg_tut_02_bottle", "999")) << save;
+    ASSERT_TRUE(rpgTutorialSetState(save, "rpg_tut_04_inventory", "3")) << save;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << base64Encode(save);
+
+    ReagentSession run(folder, "inventory_again");
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(rpgTutorialEnter(run, false));
+    WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inventory") >= 0; },
+                                std::chrono::seconds(20));
+    const int arrow = rpgTutorialArrow(t, "arrow_inventory");
+    ASSERT_GE(arrow, 0) << "no arrow at the inventory's button\n" << run.log();
+    const int button = t.find("inventory");
+    ASSERT_GE(button, 0);
+    EXPECT_LT(std::abs(t.nodes[static_cast<std::size_t>(arrow)].centreX() - t.nodes[static_cast<std::size_t>(button)].centreX()),
+              t.nodes[static_cast<std::size_t>(button)].w)
+        << "the arrow stands by the button";
+    rpgTutorialShot(run, folder, "tutorial_inventory_button.png");
+    ASSERT_TRUE(run.clickUntilPage("RPGGame", "inventory", "", "RPGInventory")) << run.log();
+    t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inc_attack") >= 0; },
+                     std::chrono::seconds(20));
+    const int plus = rpgTutorialArrow(t, "arrow_inc_attack");
+    ASSERT_GE(plus, 0) << "no arrow at the attack's plus\n" << run.log();
+    const int target = t.find("inc_attack");
+    ASSERT_GE(target, 0);
+    EXPECT_LT(std::abs(t.nodes[static_cast<std::size_t>(plus)].centreX() - t.nodes[static_cast<std::size_t>(target)].centreX()),
+              3 * t.nodes[static_cast<std::size_t>(target)].w)
+        << "the arrow stands by the plus";
+    EXPECT_LT(rpgTutorialArrow(t, "arrow_inventory"), 0) << "the inventory's arrow went with its step";
+    WidgetTree steady;
+    run.waitSteady(steady, "RPGInventory", "inc_attack");
+    rpgTutorialShot(run, folder, "tutorial_inventory_plus.png");
 }
 
 }  // namespace
