@@ -45,8 +45,9 @@ bool TutorialChest::onEvent(Event* event) {
             }
         }
     } else if (name == "e_chest_destroyed") {
-        chest_ = nullptr;
-        state_ = 0;
+        // the event does not say which chest went: the held one is let go once it is gone
+        // (at the latest at the next check), another chest's end changes nothing
+        if (!chest_ && state_ == 1) state_ = 0;
     } else if (name == "e_chest_touched") {
         state_ = 2;
     } else if (name == "event_layout_will_change") {

@@ -4,9 +4,9 @@
 // 20 units of the middle, stops the mini game and its sounds and points up at the chest with
 // the arrow "arrow_" + the chest's name. A tap on the chest ("e_chest_touched"), or leaving
 // the page while a chest is held ("event_layout_will_change"), makes it done (state 2): the
-// next check lets the game and its sounds run again and finishes the step. A destroyed chest
-// ("e_chest_destroyed") is let go and the step waits for the next one (state 0). It uses no
-// group. Main thread only.
+// next check lets the game and its sounds run again and finishes the step. Once the held chest
+// is destroyed ("e_chest_destroyed" tells that some chest went) it is let go and the step
+// waits for the next one (state 0). It uses no group. Main thread only.
 #include "gui/Lifetime.h"
 #include "rpg/RPGTutorialCondition.h"
 

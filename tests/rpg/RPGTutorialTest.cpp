@@ -433,10 +433,18 @@ TEST_F(RPGTutorialFixture, ADestroyedChestIsLetGoAndTheEntryIntoTheWorldEndsNoth
     widget("chests")->addChild(chest, 0, true);
     EventDispatcher::instance().post("e_chest_generated", nullptr, static_cast<im::FactoryObject*>(chest));
     EXPECT_EQ(state("chest"), 1u);
+    // another chest's end keeps the held one; the held one's end lets it go
+    RPGObject* other = RPGObject::createFromInfo(prototype("chest"));
+    other->setOwned(true);
+    widget("chests")->addChild(other, 0, true);
+    widget("chests")->removeChild(other);
+    frame();
+    EXPECT_EQ(state("chest"), 1u);
+    EXPECT_EQ(get<TutorialChest>("chest")->getChest(), chest);
     widget("chests")->removeChild(chest);
+    frame();
     EXPECT_EQ(state("chest"), 0u);
     EXPECT_EQ(get<TutorialChest>("chest")->getChest(), nullptr);
-    frame();
     // leaving while a chest is held ends the step
     chest = RPGObject::createFromInfo(prototype("chest"));
     chest->setOwned(true);
