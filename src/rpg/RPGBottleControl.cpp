@@ -62,14 +62,21 @@ void RPGBottleControl::refresh() {
     RPGItemBottle* bottle = game.getBottle(bottle_);
     if (!bottle) return;
     const unsigned cost = price();
-    const bool full = bottle->getMaximum() > 0 && bottle->getValue() >= bottle->getMaximum();
-    const bool purchasable = game.purse.getAmount() >= cost && !full;
+    const bool purchasable = isPurchasable();
     if (button_) {
         button_->setEnabled(purchasable);
         button_->setState(purchasable ? std::string() : std::string("disabled"));
     }
     if (price_) price_->setText(false, std::to_string(cost));
     if (count_) count_->setText(false, std::to_string(static_cast<long long>(std::trunc(bottle->getValue()))));
+}
+
+bool RPGBottleControl::isPurchasable() const {
+    RPGGame& game = RPGGame::instance();
+    RPGItemBottle* bottle = game.getBottle(bottle_);
+    if (!bottle) return false;
+    const bool full = bottle->getMaximum() > 0 && bottle->getValue() >= bottle->getMaximum();
+    return game.purse.getAmount() >= price() && !full;
 }
 
 void RPGBottleControl::buttonClicked(JButton* button) {

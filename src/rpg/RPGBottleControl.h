@@ -35,6 +35,8 @@ public:
     void refresh();
     // The bottle's price in gold (0 without one).
     unsigned price() const;
+    // Whether the game has the bottle, the gold covers its price and the stock is not full.
+    bool isPurchasable() const;
 
     int getBottleType() const { return bottle_; }
     const std::string& getRefreshEvent() const { return event_; }

@@ -51,7 +51,7 @@ namespace rpg {
 namespace {
 RPGGame* g_game = nullptr;
 
-const char* const kConditionsFile = "data/rpg/conditions.xml";
+const char* const kConditionsFile = "rpg/conditions.xml";
 
 std::string resourcePath(const std::string& name) {
     Application* application = Application::instance();
@@ -331,4 +331,3 @@ void registerRpgClasses() {
     IM_REGISTER_CLASS("RPGInventoryWidget", rpg::RPGInventoryWidget);
 }
 
-void registerRpgTutorialClasses() {}

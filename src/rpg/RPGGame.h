@@ -122,6 +122,5 @@ private:
 
 // Registers the mini game's widget, layer and object classes with the class factory.
 void registerRpgClasses();
-// Registers the mini game's tutorial steps with the class factory (none while the mini game
-// is not built).
+// Registers the mini game's tutorial steps with the class factory (RPGTutorialCondition.cpp).
 void registerRpgTutorialClasses();

@@ -86,7 +86,7 @@ public:
 
     // Every arrow leaves the list: placed ones are marked for removal by their parent, unplaced
     // ones are deleted, those already gone are skipped.
-    void removeAll();
+    virtual void removeAll();
     // The arrows of the list that still live, in creation order.
     std::vector<TutorialArrow*> arrows() const;
 

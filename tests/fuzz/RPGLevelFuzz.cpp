@@ -39,9 +39,9 @@ struct RpgLevelFuzzSetup {
         registerConditionClasses();
         registerRpgClasses();
         folder = fuzzfiles::makeScratchFolder("qz_rpg_level_fuzz");
-        std::filesystem::create_directories(folder + "/data/rpg");
+        std::filesystem::create_directories(folder + "/rpg");
         std::filesystem::create_directories(folder + "/aspect/fuzz/rpg");
-        device.writeFile(folder + "/data/rpg/conditions.xml", "<Conditions/>");
+        device.writeFile(folder + "/rpg/conditions.xml", "<Conditions/>");
         device.writeFile(folder + "/rpg/database.xml",
                          "<Database><Objects><RPGObjectInfo id='tree' class='RPGStaticObj'/>"
                          "<RPGObjectInfo id='hero' class='RPGPlayer'><Body>-15, -110, 30, 110</Body><Info>{\"info\": "

@@ -34,8 +34,8 @@ struct RpgSaveFuzzSetup {
         registerConditionClasses();
         registerRpgClasses();
         folder = fuzzfiles::makeScratchFolder("qz_rpg_save_fuzz");
-        std::filesystem::create_directories(folder + "/data/rpg");
-        device.writeFile(folder + "/data/rpg/conditions.xml",
+        std::filesystem::create_directories(folder + "/rpg");
+        device.writeFile(folder + "/rpg/conditions.xml",
                          "<Conditions><Condition class='initial' id='a' cmd='x'><Action cmd='y' id='y1'/></Condition>"
                          "<Condition class='initial' cmd='z'/></Conditions>");
         app.setDocumentRoot(folder);

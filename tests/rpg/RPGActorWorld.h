@@ -90,7 +90,7 @@ protected:
                                        R"(<Sound name="drinking" preload="1">drinking.wav</Sound></Sounds>)");
         app.getSoundTable()->load(dir.file("sounds/sounds.xml"));
         rpg::RPGObject::resetIdsForTests();
-        dir.write("data/rpg/conditions.xml", "<Conditions/>");
+        dir.write("rpg/conditions.xml", "<Conditions/>");
         dir.write("sounds/music.xml", R"(<Musics><Music name="walk">music/walk.ogg</Music>)"
                                       R"(<Music name="run">music/run.ogg</Music><PlayLists crossfade="0">)"
                                       R"(<List id="RPGWalk"><Item name="walk"/></List>)"

@@ -144,12 +144,11 @@ void rpgFightBossOnlyData(ReagentFolder& folder) {
     namespace fs = std::filesystem;
     const fs::path rpg = folder.dir.file("data/rpg");
     std::error_code error;
-    fs::remove(rpg, error);
-    fs::create_directory(rpg, error);
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(QZ_SOURCE_DIR) / "data" / "rpg")) {
-        const std::string name = entry.path().filename().string();
-        if (name == "database.xml") continue;
-        if (symlink(entry.path().c_str(), (rpg / name).c_str()) != 0) folder.ok = false;
+    // the folder links the mini game's files one by one: only the data base's link goes, so
+    // that the script below writes a file of the folder's own, never the linked one
+    if (fs::is_symlink(rpg) || !fs::remove(rpg / "database.xml", error) || error) {
+        folder.ok = false;
+        return;
     }
     const std::string made = runCommand("python3 '" + std::string(QZ_SOURCE_DIR) +
                                         "/tools/gamedata/make_rpg_data.py' --boss-only '" + folder.dir.path() +

@@ -168,7 +168,7 @@ TEST_F(RPGGameFixture, ClosingTheApplicationRemindsOfABossOfTheHerosLevel) {
 }
 
 TEST_F(RPGGameFixture, ConditionsAreReadOnceWithUnnamedOnesNumbered) {
-    dir.write("data/rpg/conditions.xml",
+    dir.write("rpg/conditions.xml",
               "<Root><Conditions><Condition class='initial' cmd='a'/><Condition class='initial' id='b' cmd='b'/>"
               "<Condition class='initial' cmd='c'/></Conditions></Root>");
     RPGGame& game = RPGGame::instance();
@@ -176,7 +176,7 @@ TEST_F(RPGGameFixture, ConditionsAreReadOnceWithUnnamedOnesNumbered) {
     std::vector<std::string> ids;
     for (const auto& entry : game.getConditions()) ids.push_back(entry.first);
     EXPECT_EQ(ids, (std::vector<std::string>{"_0", "_2", "b"}));
-    dir.write("data/rpg/conditions.xml", "<Conditions><Condition class='initial' id='z' cmd='z'/></Conditions>");
+    dir.write("rpg/conditions.xml", "<Conditions><Condition class='initial' id='z' cmd='z'/></Conditions>");
     game.prepareEntry();
     EXPECT_EQ(game.getConditions().size(), 3u);
     Command* next = game.nextConditionCommand();
@@ -323,8 +323,11 @@ TEST_F(RPGGameFixture, TheDemoDataGivesTheHeroHisValues) {
     app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
     ASSERT_TRUE(RPGDatabase::instance().load(std::string(QZ_SOURCE_DIR) + "/data/rpg/database.xml"));
     RPGGame& game = RPGGame::instance();
+    registerRpgTutorialClasses();
     game.loadConditions(std::string(QZ_SOURCE_DIR) + "/data/rpg/conditions.xml");
-    EXPECT_TRUE(game.getConditions().empty());
+    // the tutorial's steps, each with a command (a step without one never runs)
+    EXPECT_GE(game.getConditions().size(), 6u);
+    for (const auto& entry : game.getConditions()) EXPECT_FALSE(entry.second->commands.empty()) << entry.first;
 
     RPGObjectInfo* hero = RPGDatabase::instance().getObject("hero");
     ASSERT_NE(hero, nullptr);

@@ -81,7 +81,7 @@ protected:
         gametest::GameWorldTest::TearDown();
     }
     void writeConditions(const std::string& body) {
-        dir.write("data/rpg/conditions.xml", "<Conditions>" + body + "</Conditions>");
+        dir.write("rpg/conditions.xml", "<Conditions>" + body + "</Conditions>");
     }
     void writeLevels(const std::string& forest, const std::string& cave) {
         dir.write("aspect/test/rpg/lvl_forest_01.xml", forest);

@@ -25,8 +25,25 @@ bool reagentFolderOfferLine(const std::string& line) {
     return false;
 }
 
-// "data" as the demo's folder entry by entry, with the settings file without the offers' lines.
-bool linkDataWithoutOffers(const TempDir& dir) {
+// "data/rpg" as the demo's folder entry by entry, with a conditions file without steps.
+bool linkMiniGameWithoutTutorial(const TempDir& dir, const std::filesystem::path& source) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directory(dir.file("data/rpg"), error);
+    if (error) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "conditions.xml") continue;
+        if (symlink(entry.path().c_str(), dir.file("data/rpg/" + name).c_str()) != 0) return false;
+    }
+    std::ofstream out(dir.file("data/rpg/conditions.xml"));
+    out << "<Conditions/>\n";
+    return !error && out.good();
+}
+
+// "data" as the demo's folder entry by entry: the settings file without the offers' lines
+// unless they are asked for, the mini game without its tutorial unless it is asked for.
+bool linkDataEntries(const TempDir& dir, bool offers, bool tutorial) {
     namespace fs = std::filesystem;
     const fs::path source = fs::path(QZ_SOURCE_DIR) / "data";
     std::error_code error;
@@ -34,9 +51,14 @@ bool linkDataWithoutOffers(const TempDir& dir) {
     if (error) return false;
     for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
         const std::string name = entry.path().filename().string();
-        if (name == "config.txt") continue;
+        if (name == "config.txt" && !offers) continue;
+        if (name == "rpg" && !tutorial) {
+            if (!linkMiniGameWithoutTutorial(dir, entry.path())) return false;
+            continue;
+        }
         if (symlink(entry.path().c_str(), dir.file("data/" + name).c_str()) != 0) return false;
     }
+    if (offers) return !error;
     std::ifstream in(source / "config.txt");
     std::ofstream out(dir.file("data/config.txt"));
     std::string line;
@@ -47,10 +69,10 @@ bool linkDataWithoutOffers(const TempDir& dir) {
 
 }  // namespace
 
-ReagentFolder::ReagentFolder(const std::string& windowed, OfferSettings offers) {
-    if (offers == kWithOffers) {
+ReagentFolder::ReagentFolder(const std::string& windowed, OfferSettings offers, MiniGameTutorial tutorial) {
+    if (offers == kWithOffers && tutorial == kWithMiniGameTutorial) {
         if (symlink((std::string(QZ_SOURCE_DIR) + "/data").c_str(), dir.file("data").c_str()) != 0) ok = false;
-    } else if (!linkDataWithoutOffers(dir)) {
+    } else if (!linkDataEntries(dir, offers == kWithOffers, tutorial == kWithMiniGameTutorial)) {
         ok = false;
     }
     const char* old = std::getenv("QZ_REGISTRY_FILE");

@@ -16,11 +16,17 @@
 // the program those settings only when asked (kWithOffers); otherwise its "data" holds the
 // demo's data with a "config.txt" that leaves the offers' lines out (kWithoutOffers), so a test
 // of another page plays on as before the offers.
+//
+// Likewise the mini game's tutorial ("data/rpg/conditions.xml") stops the world at the first
+// chest until it is tapped: a folder holds it only when asked (kWithMiniGameTutorial);
+// otherwise its "rpg" folder has a conditions file without steps.
 class ReagentFolder {
 public:
     enum OfferSettings { kWithoutOffers, kWithOffers };
+    enum MiniGameTutorial { kWithoutMiniGameTutorial, kWithMiniGameTutorial };
     // windowed: the value of the setting "Windowed", or "" for no setting at all
-    explicit ReagentFolder(const std::string& windowed, OfferSettings offers = kWithoutOffers);
+    explicit ReagentFolder(const std::string& windowed, OfferSettings offers = kWithoutOffers,
+                           MiniGameTutorial tutorial = kWithoutMiniGameTutorial);
     ~ReagentFolder();
     ReagentFolder(const ReagentFolder&) = delete;
     ReagentFolder& operator=(const ReagentFolder&) = delete;

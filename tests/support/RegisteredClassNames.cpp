@@ -243,9 +243,6 @@ const std::set<std::string> kPending = {
     // tutorial conditions, social handlers, bonus handlers
     // this title's classes
     // the mini game
-    "tutorial_button_boost", "tutorial_button_heal", "tutorial_button_inventory",
-    "tutorial_button_inventory_attack", "tutorial_button_inventory_buy", "tutorial_button_bottle",
-    "tutorial_button_back", "tutorial_boss_fight", "tutorial_chest",
     // start-up single registrations
 };
 
