@@ -50,7 +50,7 @@ protected:
                   "\"health\": {\"val\": 50, \"max\": 50}, \"power\": {\"val\": 30, \"max\": 30}}}</Info>"
                   "</RPGObjectInfo></Objects></Database>");
         RPGDatabase::instance().load(dir.file("rpg/database.xml"));
-        dir.write("data/rpg/conditions.xml", "<Conditions/>");
+        dir.write("rpg/conditions.xml", "<Conditions/>");
         const std::string level = "<World width='1366' height='768'><RPGPlayer name='hero' x='300' y='600'/>"
                                   "<Layers><RPGGenerateLayer id='scenery' zone='0 300 1000 200'/></Layers></World>";
         dir.write("aspect/test/rpg/lvl_forest_01.xml", level);
