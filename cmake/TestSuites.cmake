@@ -10,9 +10,13 @@
 # The suites are listed when ctest starts (as gtest_discover_tests' PRE_TEST mode does): the
 # listing is cached beside the program and made again when the program is newer than it.
 #
-# qz_add_test_suites(<target> [WORKING_DIRECTORY dir] [PROPERTIES <test properties>...])
+# BATCH (the test command's builds, -DQZ_TEST_BATCHES=ON): one ctest test for all suites of the
+# program instead ("<folder>/AllSuites"), one process. Under the sanitizers a start of a test
+# program and its leak scan at exit cost about half a CPU second, and most suites run in less.
+#
+# qz_add_test_suites(<target> [BATCH] [WORKING_DIRECTORY dir] [PROPERTIES <test properties>...])
 function(qz_add_test_suites target)
-  cmake_parse_arguments(arg "" "WORKING_DIRECTORY" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(arg "BATCH" "WORKING_DIRECTORY" "PROPERTIES" ${ARGN})
   if(NOT arg_WORKING_DIRECTORY)
     set(arg_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -21,7 +25,13 @@ function(qz_add_test_suites target)
     set(emulator "")
   endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
-  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  if(arg_BATCH)
+    set(batch ON)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_batch.cmake)
+  else()
+    set(batch OFF)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  endif()
   # the properties as one bracket argument per item, so paths and '=' pass unchanged
   set(props "")
   foreach(p IN LISTS arg_PROPERTIES)
@@ -32,6 +42,7 @@ function(qz_add_test_suites target)
 set(QZ_SUITES_EMULATOR [==[${emulator}]==])
 set(QZ_SUITES_LIST [==[${list_file}]==])
 set(QZ_SUITES_TARGET [==[${target}]==])
+set(QZ_SUITES_BATCH ${batch})
 set(QZ_SUITES_DIR [==[${arg_WORKING_DIRECTORY}]==])
 set(QZ_SUITES_PROPERTIES${props})
 include([==[${CMAKE_SOURCE_DIR}/cmake/TestSuitesList.cmake]==])

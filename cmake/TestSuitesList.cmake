@@ -1,7 +1,8 @@
 # Read by ctest (through the include files of cmake/TestSuites.cmake): lists the suites of one
 # test program, caches the list as ctest commands and adds one test per suite.
 # In: QZ_SUITES_PROGRAM, QZ_SUITES_EMULATOR (may be empty), QZ_SUITES_LIST (the cache file),
-# QZ_SUITES_TARGET, QZ_SUITES_DIR (working folder), QZ_SUITES_PROPERTIES (test properties).
+# QZ_SUITES_TARGET, QZ_SUITES_DIR (working folder), QZ_SUITES_PROPERTIES (test properties),
+# QZ_SUITES_BATCH (ON: one test that runs every suite in one process).
 cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW)
 
@@ -61,6 +62,16 @@ if(NOT EXISTS "${QZ_SUITES_LIST}" OR "${QZ_SUITES_PROGRAM}" IS_NEWER_THAN "${QZ_
   # hold suites of one name
   string(REGEX REPLACE "^test_" "" prefix "${QZ_SUITES_TARGET}")
   set(text "")
+  if(QZ_SUITES_BATCH AND suites)
+    # every suite at once: the program's own default runs all tests that are not disabled; the
+    # whole program may take longer than the test command's limit for one suite
+    set(name "${prefix}/AllSuites")
+    string(APPEND text
+      "add_test([==[${name}]==] ${emulator_arg}[==[${QZ_SUITES_PROGRAM}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${QZ_SUITES_DIR}]==]${props}"
+      " TIMEOUT 2400)\n")
+    set(suites "")
+  endif()
   foreach(s IN LISTS suites)
     set(name "${prefix}/${s}")
     string(APPEND text
