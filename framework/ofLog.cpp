@@ -3,6 +3,7 @@
 
 #include <FreeImage.h>
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cerrno>
 #include <cstdio>
@@ -100,13 +101,16 @@ const char* ofLogLevelName(int level) {
 }
 
 std::string ofLogTimestamp() {
-    std::time_t now = std::time(nullptr);
+    // seconds and milliseconds from one reading of one clock, so that the stamps only grow
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    const std::time_t now = static_cast<std::time_t>(ms / 1000);
     std::tm local{};
     localtime_r(&now, &local);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03ld", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<long>(ofGetSystemTime() % 1000));
+                  static_cast<long>(ms % 1000));
     return buf;
 }
 

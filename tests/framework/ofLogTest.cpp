@@ -107,3 +107,17 @@ TEST(ofLog, AFileThatCannotBeOpenedLosesNothingOnStandardError) {
     ofLog(OF_ERROR, "still said");
     EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "still said"));
 }
+
+TEST(ofLog, TimeStampsNeverGoBackAcrossASecondBoundary) {
+    // the stamps share one format, so their text order is their time order; the loop runs
+    // until the seconds field has changed twice (about one to two seconds)
+    std::string previous = ofLogTimestamp();
+    ASSERT_EQ(previous.size(), 23u) << previous;
+    int secondsChanged = 0;
+    while (secondsChanged < 2) {
+        const std::string stamp = ofLogTimestamp();
+        ASSERT_GE(stamp, previous);
+        if (stamp.compare(0, 19, previous, 0, 19) != 0) ++secondsChanged;
+        previous = stamp;
+    }
+}
