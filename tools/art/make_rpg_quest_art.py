@@ -169,6 +169,8 @@ def board(width, height):
 def entry(width):
     w = min(900, width - 28) - 60
     text_w = w - 128 - 210
+    # a narrow entry (the portrait window) sets its description smaller: three lines fit
+    description_font = "regular_18" if text_w >= 400 else "regular_14"
     properties = ['        <Property key="frame_active">rpg/quest/frame_active.png</Property>',
                   '        <Property key="frame_normal">rpg/quest/frame_normal.png</Property>']
     properties += ['        <Property key="quest_image_%s">rpg/quest/%s.png</Property>' % (q, q) for q in QUESTS]
@@ -185,8 +187,8 @@ def entry(width):
         '    <Image name="quest_image" x="16" y="22" width="96" height="96" z="1"/>',
         '    <Text name="title" x="128" y="10" width="%d" height="34" font="bold_24" color="%s" align="W" text="" z="1"/>'
         % (text_w, INK),
-        '    <Text name="description" x="128" y="44" width="%d" height="60" font="regular_18" color="%s" align="NW" '
-        'text="" z="1"/>' % (text_w, INK),
+        '    <Text name="description" x="128" y="44" width="%d" height="60" font="%s" color="%s" align="NW" '
+        'text="" z="1"/>' % (text_w, description_font, INK),
         '    <Image name="xp_icon" x="128" y="106" width="28" height="28" image="/rpg/hud/icon_exp.png" z="1"/>',
         '    <Text name="xp_amount" x="160" y="104" width="70" height="32" font="bold_18" color="%s" align="W" '
         'text="+0" z="1"/>' % INK,
