@@ -312,10 +312,11 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
             return !wholeGameSeen(tree, "", "xp_value") && wholeGameSeen(tree, "scroll_field", "hunt");
         });
         ASSERT_FALSE(wholeGameSeen(t, "", "xp_value")) << "the dialog stays\n" << run.log();
-        ASSERT_TRUE(run.clickWhenShown("RPGGame", "close_button")) << run.log();
-        t = run.treeWhen([](const WidgetTree& tree) { return !wholeGameSeen(tree, "", "scroll_field") && wholeGameHud(tree).read; });
+        // the values are read while the board holds the world, then the world is left at once
         kept = wholeGameHud(t);
         ASSERT_TRUE(kept.read) << run.log();
+        ASSERT_TRUE(run.clickWhenShown("RPGGame", "close_button")) << run.log();
+        run.treeWhen([](const WidgetTree& tree) { return !wholeGameSeen(tree, "", "scroll_field"); });
         ASSERT_TRUE(wholeGameLeave(run)) << run.log();
     }
 
