@@ -21,61 +21,12 @@
 #include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "ReagentFolder.h"
+#include "RPGTutorialArrows.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
 #include "utils/Base64.h"
 
 namespace {
-
-// The picture of a shown tutorial arrow (its child "arrow"; the arrow itself may have no
-// height), or the arrow when it has none; -1 for an arrow not seen.
-int rpgTutorialArrowPicture(const WidgetTree& t, int arrow) {
-    const TreeNode& node = t.nodes[static_cast<std::size_t>(arrow)];
-    if (!node.shown || node.alpha <= 0.05f) return -1;
-    const int picture = t.find("arrow", arrow);
-    if (picture >= 0 && t.nodes[static_cast<std::size_t>(picture)].seen()) return picture;
-    return node.seen() ? arrow : -1;
-}
-
-// The picture of the seen tutorial arrow of that name; -1 when there is none.
-int rpgTutorialArrow(const WidgetTree& t, const std::string& name) {
-    for (int i : t.ofClass("TutorialArrow")) {
-        if (t.nodes[static_cast<std::size_t>(i)].name != name) continue;
-        const int picture = rpgTutorialArrowPicture(t, i);
-        if (picture >= 0) return picture;
-    }
-    return -1;
-}
-
-// The picture of the seen arrow that points at no button of the head-up display (the
-// chest's); -1 without.
-int rpgTutorialChestArrow(const WidgetTree& t) {
-    for (int i : t.ofClass("TutorialArrow")) {
-        const TreeNode& node = t.nodes[static_cast<std::size_t>(i)];
-        if (rpgTutorialArrowPicture(t, i) < 0) continue;
-        if (node.name == "arrow_boost" || node.name == "arrow_heal" || node.name == "arrow_bottle_health" ||
-            node.name == "arrow_back" || node.name == "arrow_zone")
-            continue;
-        return rpgTutorialArrowPicture(t, i);
-    }
-    return -1;
-}
-
-// The chest nearest to the node's centre; -1 without a chest.
-int rpgTutorialChestNear(const WidgetTree& t, const TreeNode& arrow) {
-    int best = -1;
-    int distance = 1 << 30;
-    for (int chest : t.ofClass("rpg::RPGItemChest")) {
-        const int body = t.find("body", chest);
-        const TreeNode& node = t.nodes[static_cast<std::size_t>(body >= 0 ? body : chest)];
-        const int d = std::abs(node.centreX() - arrow.centreX());
-        if (d < distance) {
-            distance = d;
-            best = body >= 0 ? body : chest;
-        }
-    }
-    return best;
-}
 
 std::string rpgTutorialText(const WidgetTree& t, const std::string& owner, const std::string& label) {
     const int at = t.find(owner);
