@@ -4,6 +4,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
+#include "gui/JImageFile.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
 #include "rpg/RPGEntityLogic.h"
@@ -12,7 +13,6 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuest.h"
 #include "rpg/RPGQuestManager.h"
-#include "utils/ResourcePath.h"
 
 namespace rpg {
 
@@ -46,17 +46,7 @@ void RPGQuestControl::deactivate() {
 void RPGQuestControl::updateQuestImage() {
     auto* image = dynamic_cast<JImage*>(findChild("quest_image", false));
     if (!image) return;
-    const std::string file = getOr("quest_image_" + RPGGame::instance().getHeroLogic().quest(), std::string());
-    std::string path;
-    const bool held = !image->isTexturesReleased();
-    if (held) image->releaseTextures();
-    if (!file.empty() && resolveResourcePath(std::string(), file, path)) {
-        image->setImagePath(path);
-    } else {
-        image->setImagePath(std::string());
-        image->clearImage();
-    }
-    if (held) image->loadTextures(false);
+    showImageFile(image, getOr("quest_image_" + RPGGame::instance().getHeroLogic().quest(), std::string()));
     image->prepare();
 }
 

@@ -6,12 +6,12 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
+#include "gui/JImageFile.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuest.h"
-#include "utils/ResourcePath.h"
 #include "utils/SafeFormat.h"
 
 namespace rpg {
@@ -85,18 +85,7 @@ void RPGQuestWidget::refresh() {
 void RPGQuestWidget::showImage(const char* child, const std::string& property) {
     auto* image = dynamic_cast<JImage*>(findChild(child, false));
     if (!image) return;
-    const std::string file = getOr(property, std::string());
-    std::string path;
-    // the picture held is given back and the new one taken, so unloading releases what is held
-    const bool held = !image->isTexturesReleased();
-    if (held) image->releaseTextures();
-    if (!file.empty() && resolveResourcePath(std::string(), file, path)) {
-        image->setImagePath(path);
-    } else {
-        image->setImagePath(std::string());
-        image->clearImage();
-    }
-    if (held) image->loadTextures(false);
+    showImageFile(image, getOr(property, std::string()));
     image->prepare();
 }
 

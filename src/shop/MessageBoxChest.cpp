@@ -11,9 +11,9 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
+#include "gui/JImageFile.h"
 #include "gui/Label.h"
 #include "ofUtils.h"
-#include "utils/ResourcePath.h"
 
 const char* const MessageBoxChest::kLayout = "message_box/message_box_chest.xml";
 const char* const MessageBoxChestSuccess::kLayout = "message_box/message_box_chest_success.xml";
@@ -147,21 +147,8 @@ void MessageBoxChestSuccess::prepare() {
     setButtonDelegate(this, true);
     if (Label* amount = findLabel(this, "amount", true)) amount->setText(false, std::to_string(amount_));
     if (!commodity_) return;
-    if (JImage* image = findImage(this, "img", true)) {
-        const std::string& icon = commodity_->getDefinition().icon;
-        std::string path;
-        // the picture the layout gave is handed back and the icon taken in its place, so
-        // unloading releases exactly what is held
-        const bool held = !image->isTexturesReleased();
-        if (held) image->releaseTextures();
-        if (!icon.empty() && resolveResourcePath(std::string(), icon, path)) {
-            image->setImagePath(path);
-        } else {
-            image->setImagePath(std::string());
-            image->clearImage();
-        }
-        if (held) image->loadTextures(false);
-    }
+    // the picture the layout gave is handed back and the icon taken in its place
+    showImageFile(findImage(this, "img", true), commodity_->getDefinition().icon);
     if (Label* text = findLabel(this, "text", true)) text->setText(true, commodity_->getDefinition().longDescription);
 }
 
