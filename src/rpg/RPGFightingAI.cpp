@@ -32,6 +32,16 @@ void fightPostList(const char* name, void* sender, const char* text) {
     EventDispatcher::instance().post(name, sender, &list);
 }
 
+// The end of a fighter's fight: the event for its side (the dust, the health bar) goes out,
+// then the fighter's figure is shown again unless the event removed the fighter.
+void fightEndShown(RPGEntityAI* behaviour, RPGEntityLogic* logic, const char* event, const char* payload) {
+    if (!logic) return;
+    const std::shared_ptr<bool> alive = logic->aliveToken();
+    postJson(event, logic, payload);
+    if (!*alive) return;
+    if (RPGGraphObject* widget = behaviourWidget(behaviour)) widget->setVisible(true);
+}
+
 }  // namespace
 
 // --- damage rule ---------------------------------------------------------------------------------
@@ -74,11 +84,7 @@ void RPGPlayerFightingAI::onStart() {
 
 void RPGPlayerFightingAI::onStop() {
     RPGSoundManager::instance().stopSound("fight");
-    if (!logic_) return;
-    const std::shared_ptr<bool> alive = logic_->aliveToken();
-    postJson("e_dust_set", logic_, R"({"state":"hide"})");
-    if (!*alive) return;
-    if (RPGGraphObject* widget = behaviourWidget(this)) widget->setVisible(true);
+    fightEndShown(this, logic_, "e_dust_set", R"({"state":"hide"})");
 }
 
 void RPGPlayerFightingAI::onTargetLost() {
@@ -126,13 +132,7 @@ void RPGEnemyFightingAI::onStart() {
     if (logic_) postJson("e_enemy_show_health", logic_, R"({"cmd":"play"})");
 }
 
-void RPGEnemyFightingAI::onStop() {
-    if (!logic_) return;
-    const std::shared_ptr<bool> alive = logic_->aliveToken();
-    postJson("e_enemy_hide_health", logic_, R"({"cmd":"play"})");
-    if (!*alive) return;
-    if (RPGGraphObject* widget = behaviourWidget(this)) widget->setVisible(true);
-}
+void RPGEnemyFightingAI::onStop() { fightEndShown(this, logic_, "e_enemy_hide_health", R"({"cmd":"play"})"); }
 
 void RPGEnemyFightingAI::onVictory() {
     if (logic_) logic_->changeState(RPGEntityLogic::kIdle);
