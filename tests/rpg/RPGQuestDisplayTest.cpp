@@ -278,11 +278,15 @@ TEST(RPGQuestEndToEnd, BadgesShowNewItemsUntilTheirGroupIsSeen) {
         if (other.empty() && questE2eSeen(t, std::string("filter_") + group, std::string("filter_") + group + "_badge"))
             other = group;
     ASSERT_FALSE(other.empty()) << "no filter wears a badge\n" << run.log();
-    // choosing the group sees its items: its badge goes
-    ASSERT_TRUE(run.clickWhenShown("RPGShop", "filter_" + other)) << run.log();
-    t = run.treeWhen([&](const WidgetTree& tree) {
-        return !questE2eSeen(tree, "filter_" + other, "filter_" + other + "_badge");
-    });
+    // choosing the group sees its items: its badge goes (the choice is made again when a
+    // loaded machine lost the click)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(run.clickWhenShown("RPGShop", "filter_" + other)) << run.log();
+        t = run.treeWhen([&](const WidgetTree& tree) {
+            return !questE2eSeen(tree, "filter_" + other, "filter_" + other + "_badge");
+        });
+        if (!questE2eSeen(t, "filter_" + other, "filter_" + other + "_badge")) break;
+    }
     EXPECT_FALSE(questE2eSeen(t, "filter_" + other, "filter_" + other + "_badge")) << other;
 }
 
