@@ -14,8 +14,11 @@ endif()
 if(NOT DEFINED QZ_UNITY_TESTS)
   set(QZ_UNITY_TESTS ON)
 endif()
+# 24 files a batch: a cold build of everything took a fifth less CPU time than with 8 (the
+# shared headers parsed a third as often), at the price of a longer recompile of the batch of
+# a changed file.
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 24)
 endif()
 
 # The compiler cache, when present. Paths below the source folder are hashed relative to it
@@ -48,6 +51,7 @@ set(QZ_UNITY_SKIP
   framework/graphics/ScalingImage.cpp
   framework/graphics/ofTexture.cpp
   src/app/ApplicationServices.cpp
+  src/platform/win/AppGlutWindow.cpp
   src/app/Localization.cpp
   src/app/Networking.cpp
   src/effects/EffectorWidgetMoveSin.cpp

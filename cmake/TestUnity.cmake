@@ -22,7 +22,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # at global scope, opens an engine namespace, or includes a header twice on purpose) is listed
 # in QZ_UNITY_TEST_SKIP and compiled alone. -DQZ_UNITY_TESTS=OFF compiles every test file alone.
 
-set(QZ_UNITY_TEST_BATCH_SIZE 8 CACHE STRING "test files per unity batch")
+set(QZ_UNITY_TEST_BATCH_SIZE 24 CACHE STRING "test files per unity batch")
 
 # Test files compiled alone (paths from the source folder).
 set(QZ_UNITY_TEST_SKIP

@@ -83,13 +83,14 @@ TEST(Reagent, FullScreenWithoutTheWindowedSettingAWindowWithItOrWithTheOption) {
         ReagentFolder folder(c.windowed);
         ASSERT_TRUE(folder.ok);
         const std::string log = folder.dir.file("run.log");
-        // many frames, so that the window can be measured before it ends
-        ChildProcess child(folder.command("--frames 300 " + std::string(c.options)), log);
+        // enough frames for the window to be measured before it ends (the test runs of the
+        // program draw ten frames a second)
+        ChildProcess child(folder.command("--frames 150 " + std::string(c.options)), log);
         ASSERT_TRUE(waitForText(log, "reagent: first frame drawn")) << readWholeFile(log);
         const std::string id = findReagentWindow();
         ASSERT_FALSE(id.empty());
         EXPECT_EQ(windowSize(id), c.size) << c.options << " Windowed=" << c.windowed;
-        EXPECT_EQ(child.waitForExit(), 0) << readWholeFile(log);
+        EXPECT_EQ(child.waitForExit(std::chrono::seconds(60)), 0) << readWholeFile(log);
         EXPECT_NE(readWholeFile(log).find(c.logLine), std::string::npos) << readWholeFile(log);
     }
 }
