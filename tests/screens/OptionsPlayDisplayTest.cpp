@@ -17,6 +17,7 @@
 #include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "ReagentFolder.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ std::string startedWindow(const std::string& log) {
     }
     const std::string id = findReagentWindow();
     if (id.empty()) ADD_FAILURE() << "no window";
-    runCommand("xdotool windowraise " + id);
+    xdriver::raise(id);
     pause(1500);
     return id;
 }
@@ -141,7 +142,7 @@ TEST(OptionsPlay, TheKidsModeGoesOnAndOffThroughThePinAndTheLanguageChangesToRus
         clickAt(id, kYesX, kYesY);
         ASSERT_TRUE(waitForNth(log, "reagent: page MainMenu", 2)) << readWholeFile(log);
         pause(1500);
-        runCommand("xdotool key --window " + id + " F12 2>/dev/null");
+        xdriver::key(id, "F12");
         ASSERT_TRUE(waitForText(log, "reagent: widget tree 1")) << readWholeFile(log);
         const std::string dump = readWholeFile(tree);
         EXPECT_NE(dump.find("page\tMainMenu"), std::string::npos) << dump;
@@ -155,7 +156,7 @@ TEST(OptionsPlay, TheKidsModeGoesOnAndOffThroughThePinAndTheLanguageChangesToRus
         ASSERT_FALSE(id.empty());
         ASSERT_TRUE(waitForText(log, "reagent: page MainMenu")) << readWholeFile(log);
         pause(1000);
-        runCommand("xdotool key --window " + id + " F12 2>/dev/null");
+        xdriver::key(id, "F12");
         ASSERT_TRUE(waitForText(log, "reagent: widget tree 1")) << readWholeFile(log);
         EXPECT_NE(readWholeFile(tree).find("Играть"), std::string::npos) << readWholeFile(tree);
     }

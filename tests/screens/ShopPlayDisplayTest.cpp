@@ -20,6 +20,7 @@
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "utils/Base64.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ ShopTreeLine findInShopTree(const std::vector<ShopTreeLine>& lines, const std::s
 
 // F12, then the dump once the log says it was written.
 std::vector<ShopTreeLine> dumpShopTree(const std::string& id, const std::string& log, const std::string& tree, int& count) {
-    runCommand("xdotool key --window " + id + " F12 2>/dev/null");
+    xdriver::key(id, "F12");
     ++count;
     EXPECT_TRUE(waitForText(log, "reagent: widget tree " + std::to_string(count))) << readWholeFile(log);
     return parseShopTree(readWholeFile(tree));
@@ -120,7 +121,7 @@ std::string shopWindow(const std::string& log) {
     }
     const std::string id = findReagentWindow();
     if (id.empty()) ADD_FAILURE() << "no window";
-    runCommand("xdotool windowraise " + id);
+    xdriver::raise(id);
     shopPause(1500);
     return id;
 }

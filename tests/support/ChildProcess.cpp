@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,10 +63,63 @@ std::string readWholeFile(const std::string& path) {
     return text;
 }
 
+namespace {
+
+// The file as it is read on: what was added since the last look alone, after the end of what
+// was read before (kept, so that a text written in two parts is found across them). A file that
+// became shorter or is another file now is read again from its start.
+class AppendedText {
+public:
+    explicit AppendedText(const std::string& path) : path_(path) {}
+    // Reads what was added; false when nothing was.
+    bool readOn() {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        bool added = false;
+        if (::fstat(fd, &st) == 0) {
+            if (st.st_ino != inode_ || st.st_dev != device_ || st.st_size < offset_) {
+                inode_ = st.st_ino;
+                device_ = st.st_dev;
+                offset_ = 0;
+                text_.clear();
+            }
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::pread(fd, buf, sizeof buf, offset_)) > 0) {
+                text_.append(buf, static_cast<size_t>(n));
+                offset_ += n;
+                added = true;
+            }
+        }
+        ::close(fd);
+        return added;
+    }
+    const std::string& text() const { return text_; }
+    // Forgets all but the last `keep` bytes.
+    void keepLast(size_t keep) {
+        if (text_.size() > keep) text_.erase(0, text_.size() - keep);
+    }
+
+private:
+    std::string path_;
+    std::string text_;
+    off_t offset_ = 0;
+    ino_t inode_ = 0;
+    dev_t device_ = 0;
+};
+
+}  // namespace
+
 bool waitForText(const std::string& path, const std::string& text, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (readWholeFile(path).find(text) != std::string::npos) return true;
+    AppendedText file(path);
+    for (bool first = true;; first = false) {
+        if (file.readOn() || first) {
+            if (file.text().find(text) != std::string::npos) return true;
+            // a match to come starts within the last bytes at the earliest
+            file.keepLast(text.empty() ? 0 : text.size() - 1);
+        }
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

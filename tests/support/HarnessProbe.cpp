@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ChildProcess.h"
+#include "XDriver.h"
 
 // (last: Xlib defines macros with common names)
 #include <X11/Xlib.h>
@@ -24,9 +25,8 @@ Rgb pixelAt(FIBITMAP* image, int x, int y) {
 }
 
 std::string findAndRaiseWindow(const std::string& title) {
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
-    if (!id.empty()) runCommand("xdotool windowraise " + id);
+    const std::string id = xdriver::findWindow(title, std::chrono::seconds(30));
+    if (!id.empty()) xdriver::raise(id);
     return id;
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "ChildProcess.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -97,17 +98,19 @@ std::vector<std::string> ReagentFolder::command(const std::string& options) cons
 }
 
 std::string findReagentWindow() {
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^TesselHalvern$' 2>/dev/null");
-    return id.substr(0, id.find('\n'));
+    return xdriver::findWindow("TesselHalvern", std::chrono::seconds(30));
 }
 
 void pointerTo(const std::string& id, int x, int y) {
-    runCommand("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y));
+    xdriver::pointerTo(id, x, y);
 }
 
 void clickAt(const std::string& id, int x, int y) {
     pointerTo(id, x, y);
-    runCommand("xdotool click 1");
+    // the move and the press a frame apart (20 frames a second), as the game saw them when each
+    // came from a program of its own
+    usleep(50 * 1000);
+    xdriver::click(1);
 }
 
 std::string decodedMainSave(const TempDir& dir) {
@@ -119,11 +122,10 @@ int DesignFit::x(float v) const { return static_cast<int>(std::lround(v * scale 
 int DesignFit::y(float v) const { return static_cast<int>(std::lround(v * scale + offsetY)); }
 
 bool readWindowSize(const std::string& id, int& w, int& h) {
-    const std::string shell = runCommand("xdotool getwindowgeometry --shell " + id);
-    const size_t wAt = shell.find("WIDTH="), hAt = shell.find("HEIGHT=");
-    if (wAt == std::string::npos || hAt == std::string::npos) return false;
-    w = std::atoi(shell.c_str() + wAt + 6);
-    h = std::atoi(shell.c_str() + hAt + 7);
+    xdriver::Geometry g;
+    if (!xdriver::geometry(id, g)) return false;
+    w = g.width;
+    h = g.height;
     return w > 0 && h > 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "XDriver.h"
+
 using Clock = std::chrono::steady_clock;
 using std::chrono::seconds;
 
@@ -22,7 +24,7 @@ ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, i
         return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
     id_ = findReagentWindow();
     if (id_.empty()) return ::testing::AssertionFailure() << "no window";
-    runCommand("xdotool windowraise " + id_);
+    xdriver::raise(id_);
     std::this_thread::sleep_for(settle);
     return ::testing::AssertionSuccess();
 }
@@ -31,7 +33,7 @@ void ReagentSession::close() { child_.reset(); }
 
 WidgetTree ReagentSession::tree() {
     const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-    runCommand("xdotool key --window " + id_ + " F12 2>/dev/null");
+    xdriver::key(id_, "F12");
     if (!waitForText(log_, mark, seconds(10))) {
         ADD_FAILURE() << "no widget tree " << trees_;
         return WidgetTree();
@@ -56,7 +58,9 @@ void ReagentSession::click(const TreeNode& node) { click(node.centreX(), node.ce
 
 void ReagentSession::drag(const TreeNode& from, const TreeNode& to) {
     pointerTo(id_, from.centreX(), from.centreY());
-    runCommand("xdotool mousedown 1");
+    // (a frame between the move and the press, as in clickAt)
+    pauseMs(50);
+    xdriver::buttonDown(1);
     for (int i = 1; i <= 6; ++i) {
         pauseMs(120);
         pointerTo(id_, from.centreX() + (to.centreX() - from.centreX()) * i / 7,
@@ -65,11 +69,11 @@ void ReagentSession::drag(const TreeNode& from, const TreeNode& to) {
     pauseMs(120);
     pointerTo(id_, to.centreX(), to.centreY());
     pauseMs(300);
-    runCommand("xdotool mouseup 1");
+    xdriver::buttonUp(1);
 }
 
 void ReagentSession::key(const std::string& name) {
-    runCommand("xdotool key --window " + id_ + " " + name + " 2>/dev/null");
+    xdriver::key(id_, name);
 }
 
 int ReagentSession::waitSteady(WidgetTree& t, const std::string& page, const std::string& name,

@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -61,12 +62,13 @@ TEST(AnimationsPage, AClickStartsThePulseAndPPausesTheSpinner) {
 
     const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowfocus --sync " + id);
+    xdriver::focus(id);
 
     EXPECT_EQ(readWholeFile(log).find("harness: pulse done"), std::string::npos);
-    runCommand("xdotool mousemove --window " + id + " 500 600 click 1");
+    xdriver::pointerTo(id, 500, 600);
+    xdriver::click(1);
     EXPECT_TRUE(waitForText(log, "harness: pulse done")) << readWholeFile(log);
 
-    runCommand("xdotool key --window " + id + " p");
+    xdriver::key(id, "p");
     EXPECT_TRUE(waitForText(log, "harness: spinner paused")) << readWholeFile(log);
 }

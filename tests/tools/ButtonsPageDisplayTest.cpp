@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -38,7 +39,6 @@ TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
     // the window is 1024 x 768, the design too: window pixels are design units
     const int cx = ButtonsPage::kButtonX + ButtonsPage::kButtonW / 2;
     const int cy = ButtonsPage::kButtonY + ButtonsPage::kButtonH / 2;
-    const std::string at = std::to_string(cx) + " " + std::to_string(cy);
 
     FIBITMAP* before = grabWhenPixel(id, dir.file("before.png"), cx, cy, kNormal, kTolerance);
     ASSERT_NE(before, nullptr);
@@ -70,14 +70,15 @@ TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
     for (const auto& p : probes) expectPixel(before, p.x, p.y, p.want, p.what);
     FreeImage_Unload(before);
 
-    runCommand("xdotool mousemove --window " + id + " " + at + " mousedown 1");
+    xdriver::pointerTo(id, cx, cy);
+    xdriver::buttonDown(1);
     ASSERT_TRUE(waitForText(log, "harness: demo button pressed")) << readWholeFile(log);
     FIBITMAP* held = grabWhenPixel(id, dir.file("held.png"), cx, cy, kPressed, kTolerance);
     ASSERT_NE(held, nullptr);
     expectPixel(held, cx, cy, kPressed, "demo button while held");
     FreeImage_Unload(held);
 
-    runCommand("xdotool mouseup 1");
+    xdriver::buttonUp(1);
     ASSERT_TRUE(waitForText(log, "harness: demo button clicked")) << readWholeFile(log);
     EXPECT_TRUE(waitForText(log, "harness: switch posted e_demo_switched")) << readWholeFile(log);
     FIBITMAP* after = grabWhenPixel(id, dir.file("after.png"), cx, cy, kNormal, kTolerance);
@@ -86,7 +87,8 @@ TEST(ButtonsPage, TheDemoButtonShowsItsPressedPictureWhileHeld) {
     FreeImage_Unload(after);
 
     // a click on the second tab moves the selection
-    runCommand("xdotool mousemove --window " + id + " 220 620 click 1");
+    xdriver::pointerTo(id, 220, 620);
+    xdriver::click(1);
     EXPECT_TRUE(waitForText(log, "harness: tab tab2 selected")) << readWholeFile(log);
 }
 

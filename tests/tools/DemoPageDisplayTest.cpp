@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ FIBITMAP* grabWhen(const std::string& id, const std::string& path, Point design,
 
 void click(const std::string& id, Point design) {
     Point w = toWindow(design);
-    runCommand("xdotool mousemove --window " + id + " " + std::to_string(w.x) + " " + std::to_string(w.y) + " click 1");
+    xdriver::pointerTo(id, w.x, w.y);
+    xdriver::click(1);
 }
 
 TEST(DemoPage, TheDemoButtonOpensAMessageBoxWhoseLeftButtonAnswersOne) {
@@ -99,7 +101,7 @@ TEST(DemoPage, TheDemoButtonOpensAMessageBoxWhoseLeftButtonAnswersOne) {
     FIBITMAP* again = grabWhen(id, dir.file("again.png"), kPanelInside, kPanel);
     ASSERT_NE(again, nullptr);
     FreeImage_Unload(again);
-    runCommand("xdotool key --window " + id + " Escape");
+    xdriver::key(id, "Escape");
     EXPECT_TRUE(waitForText(log, "harness: message box result 4")) << readWholeFile(log);
 }
 
@@ -112,7 +114,7 @@ TEST(DemoPage, EscapeWithoutABoxAsksTheExitQuestionAndItsYesEndsTheHarness) {
     ASSERT_TRUE(waitForText(log, "harness: layout Demo")) << readWholeFile(log);
 
     // the demo page has no back button: Escape asks whether to quit
-    runCommand("xdotool key --window " + id + " Escape");
+    xdriver::key(id, "Escape");
     FIBITMAP* asked = grabWhen(id, dir.file("asked.png"), kLeftButton, kYes);
     ASSERT_NE(asked, nullptr);
     FreeImage_Unload(asked);

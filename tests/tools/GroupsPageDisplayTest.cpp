@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TEST(GroupsPage, BadgesAndHalosShowAndAClickSwitchesThePane) {
     expectColourNear(pixelAt(shown, trailX, trailY), Rgb{60, 60, 70}, 12, trailX, trailY, "half halo");
     FreeImage_Unload(shown);
 
-    runCommand("xdotool mousemove --window " + id + " 500 600 click 1");
+    xdriver::pointerTo(id, 500, 600);
+    xdriver::click(1);
     ASSERT_TRUE(waitForText(log, "harness: pane plain")) << readWholeFile(log);
     FIBITMAP* plain = grabUntil(id, dir.file("plain.png"), [](FIBITMAP* image) {
         return nearColour(pixelAt(image, 500, 300), kPlain, 8);

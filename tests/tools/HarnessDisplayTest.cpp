@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -60,11 +61,13 @@ TEST(Harness, AClickAfterTheFirstFrameReachesMousePressedAtItsPosition) {
     const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
 
-    runCommand("xdotool mousemove --window " + id + " 300 200 click 1");
+    xdriver::pointerTo(id, 300, 200);
+    xdriver::click(1);
     EXPECT_TRUE(waitForText(log, "mousePressed x=300 y=200 button=0")) << readWholeFile(log);
     EXPECT_TRUE(waitForText(log, "mouseReleased x=300 y=200 button=0")) << readWholeFile(log);
 
-    runCommand("xdotool mousemove --window " + id + " 40 700 click 3");
+    xdriver::pointerTo(id, 40, 700);
+    xdriver::click(3);
     EXPECT_TRUE(waitForText(log, "mousePressed x=40 y=700 button=2")) << readWholeFile(log);
 }
 

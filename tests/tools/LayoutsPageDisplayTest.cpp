@@ -10,6 +10,7 @@
 
 #include "ChildProcess.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -42,17 +43,16 @@ TEST(LayoutsPage, ButtonsSwitchToThePagesTheyNameAndEscapeGoesBack) {
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(waitForCount(log, "harness: layout MainMenu", 1)) << readWholeFile(log);
 
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
+    const std::string id = xdriver::findWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowraise " + id);
-    runCommand("xdotool windowfocus --sync " + id);
+    xdriver::raise(id);
+    xdriver::focus(id);
 
     auto click = [&](int x, int y) {
-        runCommand("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
-                   " click 1");
+        xdriver::pointerTo(id, x, y);
+        xdriver::click(1);
     };
-    auto key = [&](const char* name) { runCommand("xdotool key --window " + id + " " + name); };
+    auto key = [&](const char* name) { xdriver::key(id, name); };
 
     // MainMenu's Play opens its page "play", whose second button names "Options"
     // (data/aspect/1366x768/main_menu.xml)

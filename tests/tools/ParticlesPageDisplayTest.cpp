@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ TEST(ParticlesPage, AClickAddsAOneShotBurst) {
     ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
     const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowfocus --sync " + id);
-    runCommand("xdotool mousemove --window " + id + " 300 650 click 1");
+    xdriver::focus(id);
+    xdriver::pointerTo(id, 300, 650);
+    xdriver::click(1);
     EXPECT_TRUE(waitForText(log, "harness: one-shot burst at 300,650")) << readWholeFile(log);
 }

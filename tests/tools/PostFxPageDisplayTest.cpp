@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -49,11 +50,11 @@ TEST(PostFxPage, TheOneKeyInvertsTheSceneUntilTheActionEnds) {
     ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
     const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowfocus --sync " + id);
+    xdriver::focus(id);
 
     Rgb seen{0, 0, 0};
     ASSERT_TRUE(windowShows(id, shot, kSun, seen)) << colourText(seen);
-    runCommand("xdotool key --window " + id + " 1");
+    xdriver::key(id, "1");
     ASSERT_TRUE(waitForText(log, "harness: postfx invert started")) << readWholeFile(log);
     EXPECT_TRUE(windowShows(id, shot, kInvertedSun, seen)) << colourText(seen);
     EXPECT_TRUE(waitForText(log, "harness: postfx invert done")) << readWholeFile(log);

@@ -15,6 +15,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -90,13 +91,14 @@ TEST(ScrollPage, TheListScrollsByDragAndWheelAndTheBarsFollowThePointer) {
     FreeImage_Unload(start);
 
     // a drag up by 200 units through real pointer motion
-    runCommand("xdotool mousemove --window " + id + " 200 500 mousedown 1");
+    xdriver::pointerTo(id, 200, 500);
+    xdriver::buttonDown(1);
     for (int y = 460; y >= 300; y -= 40) {
         usleep(60 * 1000);
-        runCommand("xdotool mousemove --window " + id + " 200 " + std::to_string(y));
+        xdriver::pointerTo(id, 200, y);
     }
     usleep(60 * 1000);
-    runCommand("xdotool mouseup 1");
+    xdriver::buttonUp(1);
     const double dragged = nextRest(log, 1);
     ASSERT_FALSE(std::isnan(dragged)) << readWholeFile(log);
     EXPECT_LE(dragged, -199) << "the content follows the pointer (and a fling may carry it further)";
@@ -105,7 +107,11 @@ TEST(ScrollPage, TheListScrollsByDragAndWheelAndTheBarsFollowThePointer) {
     expectRows(id, dir.file("dragged.png"), dragged, "after the drag");
 
     // three wheel turns towards the user over the list scroll 64 units each
-    runCommand("xdotool mousemove --window " + id + " 200 400 click --repeat 3 --delay 50 5");
+    xdriver::pointerTo(id, 200, 400);
+    for (int turn = 0; turn < 3; ++turn) {
+        if (turn > 0) usleep(50 * 1000);
+        xdriver::click(5);
+    }
     const double wheeled = nextRest(log, 2);
     ASSERT_FALSE(std::isnan(wheeled)) << readWholeFile(log);
     EXPECT_NEAR(wheeled, dragged - 192, 1.5);
@@ -113,13 +119,14 @@ TEST(ScrollPage, TheListScrollsByDragAndWheelAndTheBarsFollowThePointer) {
 
     // a tap clicks the row under it
     const int tapY = probeInsideRow(330, wheeled);
-    runCommand("xdotool mousemove --window " + id + " 200 " + std::to_string(tapY) + " click 1");
+    xdriver::pointerTo(id, 200, tapY);
+    xdriver::click(1);
     EXPECT_TRUE(waitForText(log, "harness: row " + std::to_string(rowAt(tapY, wheeled)) + " clicked"))
         << readWholeFile(log);
 
     // a press at three quarters of the east bar, then a wheel turn away from the user over it
-    runCommand("xdotool mousemove --window " + id + " " + std::to_string(ScrollPage::kEastX + 225) + " " +
-               std::to_string(barY) + " click 1");
+    xdriver::pointerTo(id, ScrollPage::kEastX + 225, barY);
+    xdriver::click(1);
     ASSERT_TRUE(waitForText(log, "harness: bar bar_east at 0.75")) << readWholeFile(log);
     FIBITMAP* bar = grabWhenPixel(id, dir.file("bar.png"), ScrollPage::kEastX + 200, barY, kFill, kTolerance);
     ASSERT_NE(bar, nullptr);
@@ -127,7 +134,7 @@ TEST(ScrollPage, TheListScrollsByDragAndWheelAndTheBarsFollowThePointer) {
     expectColourNear(pixelAt(bar, ScrollPage::kEastX + 280, barY), kBarBackground, kTolerance, 0, 0,
                      "east bar at 0.75: background in its last quarter");
     FreeImage_Unload(bar);
-    runCommand("xdotool click 4");
+    xdriver::click(4);
     EXPECT_TRUE(waitForText(log, "harness: bar bar_east at 0.80")) << readWholeFile(log);
     EXPECT_EQ(restPositions(log).size(), 3u) << "the wheel over a bar leaves the list alone";
 }

@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ TEST(SkeletonPage, AClickSwitchesTheWalkerToIdling) {
     ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
     const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowfocus --sync " + id);
-    runCommand("xdotool mousemove --window " + id + " 500 650 click 1");
+    xdriver::focus(id);
+    xdriver::pointerTo(id, 500, 650);
+    xdriver::click(1);
     EXPECT_TRUE(waitForText(log, "harness: hero idles")) << readWholeFile(log);
 }

@@ -12,6 +12,7 @@
 
 #include "ChildProcess.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -26,16 +27,16 @@ TEST(TeaserPage, EachClickStartsTheNextStage) {
     ChildProcess child({kHarness, "--page", "teaser", "--size", "1366x768", "--title", title}, log);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(waitForText(log, "harness: layout Teaser")) << readWholeFile(log);
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
+    const std::string id = xdriver::findWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
-    runCommand("xdotool windowraise " + id);
+    xdriver::raise(id);
     // the stages also move on by themselves: each click starts the one after the one shown,
     // so the keys reported follow the scene's order and end with the last stage
     const std::vector<std::string> order = {"TEASER_SUN_2", "TEASER_SUN_3", "TEASER_SUN_4"};
     std::vector<std::string> reported;
     for (int click = 0; click < 4 && (reported.empty() || reported.back() != order.back()); ++click) {
-        runCommand("xdotool mousemove --window " + id + " 683 300 click 1");
+        xdriver::pointerTo(id, 683, 300);
+        xdriver::click(1);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         std::vector<std::string> now;
         while (std::chrono::steady_clock::now() < end) {
@@ -58,7 +59,8 @@ TEST(TeaserPage, EachClickStartsTheNextStage) {
         EXPECT_TRUE(current != order.end() && current > previous) << reported[i - 1] << " then " << reported[i];
     }
     // nothing is left to skip to: the page stays on its last stage
-    runCommand("xdotool mousemove --window " + id + " 683 300 click 1");
+    xdriver::pointerTo(id, 683, 300);
+    xdriver::click(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_TRUE(child.running());
 }

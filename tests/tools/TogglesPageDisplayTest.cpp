@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(TogglesPage, TypedKeysShowInTheFieldAndTheCheckButtonToggles) {
     ASSERT_TRUE(harness.open());
     const std::string& log = harness.log;
     const std::string& id = harness.id;
-    runCommand("xdotool windowfocus --sync " + id);
+    xdriver::focus(id);
 
     const int checkX = TogglesPage::kCheckX + TogglesPage::kCheckSize / 2;
     const int checkY = TogglesPage::kCheckY + TogglesPage::kCheckSize / 2;
@@ -50,9 +51,9 @@ TEST(TogglesPage, TypedKeysShowInTheFieldAndTheCheckButtonToggles) {
     // the window is 1024 x 768, the design too: window pixels are design units
     const int fieldX = TogglesPage::kFieldX + TogglesPage::kFieldW / 2;
     const int fieldY = TogglesPage::kFieldY + TogglesPage::kFieldH / 2;
-    runCommand("xdotool mousemove --window " + id + " " + std::to_string(fieldX) + " " +
-               std::to_string(fieldY) + " click 1");
-    runCommand("xdotool type --delay 30 'Ab {{x}}'");
+    xdriver::pointerTo(id, fieldX, fieldY);
+    xdriver::click(1);
+    xdriver::type("Ab {{x}}", std::chrono::milliseconds(30));
     ASSERT_TRUE(waitForText(log, "harness: edit text Ab {{x}}")) << readWholeFile(log);
     FIBITMAP* typed = grabUntil(id, dir.file("typed.png"), [](FIBITMAP* image) {
         return whitePixelsInField(image) > 100;
@@ -61,8 +62,8 @@ TEST(TogglesPage, TypedKeysShowInTheFieldAndTheCheckButtonToggles) {
     EXPECT_GT(whitePixelsInField(typed), 100);
     FreeImage_Unload(typed);
 
-    runCommand("xdotool mousemove --window " + id + " " + std::to_string(checkX) + " " +
-               std::to_string(checkY) + " click 1");
+    xdriver::pointerTo(id, checkX, checkY);
+    xdriver::click(1);
     ASSERT_TRUE(waitForText(log, "harness: check on")) << readWholeFile(log);
     FIBITMAP* after = grabUntil(id, dir.file("after.png"), [&](FIBITMAP* image) {
         return nearColour(pixelAt(image, checkX, checkY), kOn, kTolerance);

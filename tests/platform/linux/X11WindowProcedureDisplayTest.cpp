@@ -16,6 +16,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ std::string uniqueTitle(const char* what) {
 // on failure.
 std::string startHarness(ChildProcess& child, const std::string& log, const std::string& title) {
     if (!child.started() || !waitForText(log, "harness: first frame drawn")) return "";
-    std::string id = runCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null");
-    return id.substr(0, id.find('\n'));
+    return xdriver::findWindow(title);
 }
 
 size_t countOf(const std::string& text, const std::string& part) {
@@ -68,10 +68,10 @@ TEST(X11WindowProcedure, TheWindowLosesAndRegainsFocusWithTheXInputFocus) {
     std::string idB = startHarness(b, logB, titleB);
     ASSERT_FALSE(idB.empty()) << readWholeFile(logB);
 
-    runCommand("xdotool windowfocus --sync " + idA);
-    runCommand("xdotool windowfocus --sync " + idB);
+    xdriver::focus(idA);
+    xdriver::focus(idB);
     EXPECT_TRUE(waitForFocusState(logA, "lost")) << readWholeFile(logA);
-    runCommand("xdotool windowfocus --sync " + idA);
+    xdriver::focus(idA);
     EXPECT_TRUE(waitForFocusState(logA, "visible")) << readWholeFile(logA);
 
     // every change printed once and told to the listener once

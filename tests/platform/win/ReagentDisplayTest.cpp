@@ -15,6 +15,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -25,14 +26,9 @@ const int kYesX = 483, kYesY = 476;
 
 // "WxH" of the window.
 std::string windowSize(const std::string& id) {
-    std::string out = runCommand("xdotool getwindowgeometry --shell " + id);
-    auto value = [&](const std::string& key) {
-        size_t at = out.find(key + "=");
-        if (at == std::string::npos) return std::string();
-        size_t end = out.find('\n', at);
-        return out.substr(at + key.size() + 1, end - at - key.size() - 1);
-    };
-    return value("WIDTH") + "x" + value("HEIGHT");
+    xdriver::Geometry g;
+    if (!xdriver::geometry(id, g)) return "x";
+    return std::to_string(g.width) + "x" + std::to_string(g.height);
 }
 
 }  // namespace
@@ -103,14 +99,13 @@ TEST(Reagent, EscapeOnTheStartPageAsksTheExitQuestionAndYesEndsTheProgram) {
     ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
     const std::string id = findReagentWindow();
     ASSERT_FALSE(id.empty());
-    runCommand("xdotool windowraise " + id);
-    runCommand("xdotool key --window " + id + " Escape");
+    xdriver::raise(id);
+    xdriver::key(id, "Escape");
     // the box appears after a few frames; its yes button ends the program
     int code = -1;
     for (int attempt = 0; attempt < 40 && code == -1; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        runCommand("xdotool mousemove --window " + id + " " + std::to_string(kYesX) + " " + std::to_string(kYesY) +
-                   " click 1");
+        clickAt(id, kYesX, kYesY);
         code = child.waitForExit(std::chrono::milliseconds(250));
     }
     EXPECT_EQ(code, 0) << readWholeFile(log);

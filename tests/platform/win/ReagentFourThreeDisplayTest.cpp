@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(ReagentFourThree, PlayOpensTheGroupsPageWithBothPanesInsideTheWindow) {
     ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
     const std::string id = findReagentWindow();
     ASSERT_FALSE(id.empty());
-    runCommand("xdotool windowraise " + id);
+    xdriver::raise(id);
     EXPECT_TRUE(waitForText(log, "reagent: window 1024x768 window")) << readWholeFile(log);
     // the menu may still be sliding in: Play and Continue again until the page comes
     bool opened = false;

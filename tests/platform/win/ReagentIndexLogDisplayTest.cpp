@@ -22,6 +22,7 @@
 #include "ReagentSession.h"
 #include "WidgetTree.h"
 #include "utils/Base64.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -42,19 +43,19 @@ public:
     // A press, a slow move in steps and a release, as a hand drags.
     void drag(int x1, int y1, int x2, int y2) {
         pointerTo(id(), x1, y1);
-        runCommand("xdotool mousedown 1");
+        xdriver::buttonDown(1);
         pauseMs(300);
         for (int i = 1; i <= 12; ++i) {
             pointerTo(id(), x1 + (x2 - x1) * i / 12, y1 + (y2 - y1) * i / 12);
             pauseMs(60);
         }
         pauseMs(300);
-        runCommand("xdotool mouseup 1");
+        xdriver::buttonUp(1);
     }
     void wheel(int x, int y, int clicks) {
         pointerTo(id(), x, y);
         for (int i = 0; i < (clicks < 0 ? -clicks : clicks); ++i) {
-            runCommand(std::string("xdotool click ") + (clicks > 0 ? "5" : "4"));
+            xdriver::click(clicks > 0 ? 5 : 4);
             pauseMs(60);
         }
     }

@@ -15,6 +15,7 @@
 #include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "ReagentFolder.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::string startMenu(const ReagentFolder& folder, const std::string& log, Child
         ADD_FAILURE() << "no window";
         return id;
     }
-    runCommand("xdotool windowraise " + id);
+    xdriver::raise(id);
     pause(1500);
     return id;
 }
@@ -84,7 +85,7 @@ TEST(ReagentMainMenu, TheGalleryKeepsItsItemPlayOpensItsPageContinuePlaysAndExit
 
         // drag the gallery left past one item, slowly at the end so it settles on the next item
         pointerTo(id, kCardX, kCardY);
-        runCommand("xdotool mousedown 1");
+        xdriver::buttonDown(1);
         for (int x = kCardX - 40; x >= kCardX - 280; x -= 40) {
             pause(60);
             pointerTo(id, x, kCardY);
@@ -92,7 +93,7 @@ TEST(ReagentMainMenu, TheGalleryKeepsItsItemPlayOpensItsPageContinuePlaysAndExit
         pause(60);
         pointerTo(id, kCardX - 282, kCardY);
         pause(60);
-        runCommand("xdotool mouseup 1");
+        xdriver::buttonUp(1);
         expectPixel(id, shot, kDot1X, kDotY, kDotOn, "the second dot follows the gallery");
         expectPixel(id, shot, kDot0X, kDotY, kDotOff, "the first dot goes out");
 

@@ -19,6 +19,7 @@
 #include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ std::string playFireOntoWater(const ReagentFolder& folder, const std::string& lo
         ADD_FAILURE() << "no window";
         return id;
     }
-    runCommand("xdotool windowraise " + id);
+    xdriver::raise(id);
     pause(1500);
     EXPECT_TRUE(pressOnMainMenu(id, "continue"));
     EXPECT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(60))) << readWholeFile(log);
@@ -111,7 +112,7 @@ std::string playFireOntoWater(const ReagentFolder& folder, const std::string& lo
     pause(500);
     EXPECT_EQ(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
     pointerTo(id, kFireX, kElementY);
-    runCommand("xdotool mousedown 1");
+    xdriver::buttonDown(1);
     for (int x = kFireX + 100; x < kWaterX; x += 150) {
         pause(150);
         pointerTo(id, x, kElementY);
@@ -119,7 +120,7 @@ std::string playFireOntoWater(const ReagentFolder& folder, const std::string& lo
     pause(150);
     pointerTo(id, kWaterX, kElementY);
     pause(300);
-    runCommand("xdotool mouseup 1");
+    xdriver::buttonUp(1);
     // the reaction plays on its own page, then hands over to the result page on its own
     EXPECT_TRUE(waitForText(log, "reagent: page Reaction\n", std::chrono::seconds(30))) << readWholeFile(log);
     EXPECT_TRUE(waitForText(log, "reagent: page ReactionResult", std::chrono::seconds(30))) << readWholeFile(log);
@@ -177,7 +178,7 @@ TEST(ReagentPlay, EscapeOnTheResultPageReturnsToThePlayField) {
     ASSERT_FALSE(id.empty());
     ASSERT_FALSE(::testing::Test::HasFailure());
     pointerTo(id, kOffButtonsX, kOffButtonsY);
-    runCommand("xdotool key --window " + id + " Escape 2>/dev/null");
+    xdriver::key(id, "Escape");
     ASSERT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page Groups")) << readWholeFile(log);
     // back on the play field with "basics" open as it was left, and the new element kept
     expectColourNear(waitForPixel(folder.dir.path(), kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance,

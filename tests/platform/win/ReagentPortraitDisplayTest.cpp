@@ -17,6 +17,7 @@
 #include "ReagentFolder.h"
 #include "HarnessProbe.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(ReagentPortrait, PlayReachesThePortraitPageAndTwoTapsShowBothPanels) {
     ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
     const std::string id = findReagentWindow();
     ASSERT_FALSE(id.empty());
-    runCommand("xdotool windowraise " + id);
+    xdriver::raise(id);
     pause(1500);
     int w = 0, h = 0;
     ASSERT_TRUE(readWindowSize(id, w, h));

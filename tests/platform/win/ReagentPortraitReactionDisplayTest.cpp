@@ -17,6 +17,7 @@
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "TempDir.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(ReagentPortraitReaction, TapOnFireThenOnWaterReactsAndSwitchesToTheReaction
     ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
     const std::string id = findReagentWindow();
     ASSERT_FALSE(id.empty());
-    runCommand("xdotool windowraise " + id);
+    xdriver::raise(id);
     pause(1500);
     const DesignFit fit = fitDesign(id, kDesignW, kDesignH, kWindowH);
 

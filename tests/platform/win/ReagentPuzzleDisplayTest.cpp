@@ -18,6 +18,7 @@
 #include "ReagentSession.h"
 #include "TempDir.h"
 #include "WidgetTree.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -36,12 +37,16 @@ public:
         if (a < 0 || b < 0 || !t.nodes[static_cast<size_t>(b)].seen()) return false;
         const TreeNode& p = t.nodes[static_cast<size_t>(a)];
         const TreeNode& q = t.nodes[static_cast<size_t>(b)];
-        std::string command = "xdotool mousemove --window " + id() + " " + std::to_string(p.centreX()) + " " +
-                              std::to_string(p.centreY()) + " mousedown 1 sleep 0.2";
-        for (int i = 1; i <= 10; ++i)
-            command += " mousemove --window " + id() + " " + std::to_string(p.centreX() + (q.centreX() - p.centreX()) * i / 10) +
-                       " " + std::to_string(p.centreY() + (q.centreY() - p.centreY()) * i / 10) + " sleep 0.05";
-        runCommand(command + " sleep 0.2 mouseup 1");
+        pointerTo(id(), p.centreX(), p.centreY());
+        xdriver::buttonDown(1);
+        pauseMs(200);
+        for (int i = 1; i <= 10; ++i) {
+            pointerTo(id(), p.centreX() + (q.centreX() - p.centreX()) * i / 10,
+                      p.centreY() + (q.centreY() - p.centreY()) * i / 10);
+            pauseMs(50);
+        }
+        pauseMs(200);
+        xdriver::buttonUp(1);
         return true;
     }
     // The win boxes on screen now.
