@@ -107,9 +107,9 @@ void pointerTo(const std::string& id, int x, int y) {
 
 void clickAt(const std::string& id, int x, int y) {
     pointerTo(id, x, y);
-    // the move and the press a frame apart (20 frames a second), as the game saw them when each
-    // came from a program of its own
-    usleep(50 * 1000);
+    // the move and the press a frame apart (the test runs of the program draw ten frames a
+    // second), as the game saw them when each came from a program of its own
+    usleep(110 * 1000);
     xdriver::click(1);
 }
 

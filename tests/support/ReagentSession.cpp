@@ -59,7 +59,7 @@ void ReagentSession::click(const TreeNode& node) { click(node.centreX(), node.ce
 void ReagentSession::drag(const TreeNode& from, const TreeNode& to) {
     pointerTo(id_, from.centreX(), from.centreY());
     // (a frame between the move and the press, as in clickAt)
-    pauseMs(50);
+    pauseMs(110);
     xdriver::buttonDown(1);
     for (int i = 1; i <= 6; ++i) {
         pauseMs(120);
