@@ -11,8 +11,8 @@
 #include "ofUtils.h"
 
 namespace {
-void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logLine(const char* format, ...) {
+void harnessAppLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void harnessAppLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vprintf(format, args);
@@ -35,8 +35,8 @@ void HarnessApp::setup() {
     device_.reset(new WinDevice());
     Device::setInstance(device_.get());
     ofSetWindowTitle(options_.title);
-    logLine("harness: data folder %s", ofToDataPath("", true).c_str());
-    logLine("harness: page %s", options_.page.c_str());
+    harnessAppLog("harness: data folder %s", ofToDataPath("", true).c_str());
+    harnessAppLog("harness: page %s", options_.page.c_str());
     if (page_) page_->setup();
 }
 
@@ -44,10 +44,10 @@ void HarnessApp::update() {
     int done = ofGetFrameNum();
     if (done >= 1 && !firstFrameLogged_) {
         firstFrameLogged_ = true;
-        logLine("harness: first frame drawn");
+        harnessAppLog("harness: first frame drawn");
     }
     if (options_.frames > 0 && done >= options_.frames) {
-        logLine("harness: %d frames drawn", done);
+        harnessAppLog("harness: %d frames drawn", done);
         std::exit(0);
     }
     if (page_) page_->update();
@@ -58,19 +58,19 @@ void HarnessApp::draw() {
     bool lastFrame = options_.frames > 0 && ofGetFrameNum() == options_.frames - 1;
     if (lastFrame && !options_.screenshot.empty()) {
         if (saveBackBufferPng(options_.screenshot, ofGetWidth(), ofGetHeight())) {
-            logLine("harness: screenshot %s", options_.screenshot.c_str());
+            harnessAppLog("harness: screenshot %s", options_.screenshot.c_str());
         } else {
-            logLine("harness: screenshot failed");
+            harnessAppLog("harness: screenshot failed");
         }
     }
 }
 
-void HarnessApp::exit() { logLine("harness: exit"); }
+void HarnessApp::exit() { harnessAppLog("harness: exit"); }
 
-void HarnessApp::windowResized(int w, int h) { logLine("windowResized w=%d h=%d", w, h); }
+void HarnessApp::windowResized(int w, int h) { harnessAppLog("windowResized w=%d h=%d", w, h); }
 
 void HarnessApp::keyPressed(int key) {
-    logLine("keyPressed key=%d", key);
+    harnessAppLog("keyPressed key=%d", key);
     if (page_) page_->keyPressed(key);
 }
 
@@ -79,17 +79,17 @@ void HarnessApp::keyReleased(int key) {
 }
 
 void HarnessApp::mousePressed(int x, int y, int button) {
-    logLine("mousePressed x=%d y=%d button=%d", x, y, button);
+    harnessAppLog("mousePressed x=%d y=%d button=%d", x, y, button);
     if (page_) page_->mousePressed(x, y, button);
 }
 
 void HarnessApp::mouseReleased(int x, int y, int button) {
-    logLine("mouseReleased x=%d y=%d button=%d", x, y, button);
+    harnessAppLog("mouseReleased x=%d y=%d button=%d", x, y, button);
     if (page_) page_->mouseReleased(x, y, button);
 }
 
 void HarnessApp::mouseWheel(int x, int delta) {
-    logLine("mouseWheel x=%d delta=%d", x, delta);
+    harnessAppLog("mouseWheel x=%d delta=%d", x, delta);
     if (page_) page_->mouseWheel(x, delta);
 }
 
@@ -102,5 +102,5 @@ void HarnessApp::mouseMoved(int x, int y) {
     if (page_) page_->mouseMoved(x, y);
 }
 
-void HarnessApp::focusLost() { logLine("focusLost"); }
-void HarnessApp::focusGained() { logLine("focusGained"); }
+void HarnessApp::focusLost() { harnessAppLog("focusLost"); }
+void HarnessApp::focusGained() { harnessAppLog("focusGained"); }
