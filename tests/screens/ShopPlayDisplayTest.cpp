@@ -172,9 +172,15 @@ TEST(ShopPlay, ALightBoughtForManaFliesToTheStatusBarTheAmountStaysAndTheHintLea
         tapAt(id, fit, kLightBuyX, kLightBuyY);
         shopPause(900);
         tapAt(id, fit, kBuyYesX, kBuyYesY);
-        shopPause(250);
-        lines = dumpShopTree(id, log, tree, dumps);
-        const ShopTreeLine flying = findInShopTree(lines, "light1", "anim_icon");
+        // the flight looked for in the listings of the next second and a half: the program draws
+        // ten frames a second in the tests, and the box closes before the icon sets off
+        ShopTreeLine flying;
+        for (int look = 0; look < 8; ++look) {
+            shopPause(look == 0 ? 250 : 100);
+            lines = dumpShopTree(id, log, tree, dumps);
+            flying = findInShopTree(lines, "light1", "anim_icon");
+            if (flying.y < start.y) break;
+        }
         EXPECT_LT(flying.y, start.y) << "the icon rises towards the status bar";
         EXPECT_LT(flying.opacity, 1.0f);
         shopPause(2000);
