@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,12 @@
 #include "ofUtils.h"
 
 namespace {
+
+// Milliseconds of the machine's steady clock (the frame-rate cap's), whatever the test clock does.
+int machineMillis() {
+    using namespace std::chrono;
+    return static_cast<int>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 struct WindowState {
     int windowMode = OF_WINDOW;
@@ -247,11 +254,15 @@ void ofAppGlutWindow::onIdle() {
         return;
     }
 
+    // the cap keeps to the machine's clock, also under the test clock (which stands still
+    // between frames)
     if (g.frameRateCapOn && g.frameCount > 0) {
-        g.diffMillis = ofGetElapsedTimeMillis() - g.prevMillis;
+        g.diffMillis = machineMillis() - g.prevMillis;
         if (g.diffMillis <= g.msPerFrame) ofSleepMillis(g.msPerFrame - g.diffMillis);
     }
-    g.prevMillis = ofGetElapsedTimeMillis();
+    g.prevMillis = machineMillis();
+    // the test clock moves by its fixed step here, once a frame, before anything reads it
+    ofTickTestClock();
 
     g.timeNow = ofGetElapsedTimef();
     double d = static_cast<double>(g.timeNow) - static_cast<double>(g.timeThen);

@@ -40,7 +40,7 @@ void ofRunApp(ofBaseApp* app) {
     std::atexit(exitHandler);
     if (!g_window) return;
     g_window->initializeWindow();
-    qzSrand(ofGetSystemTime());
+    qzSrand(ofGetRunSeed());
     ofResetElapsedTimeCounter();
     g_window->runMainLoop(app);
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -15,7 +16,20 @@
 
 namespace {
 
+// The test clock: the frame timer in milliseconds and the date's offset from its start, both
+// moved only by the frame ticks and the date steps.
+std::atomic<bool> g_testClock{false};
+std::atomic<unsigned> g_testStepMs{0};
+std::atomic<uint64_t> g_testMillis{0};
+std::atomic<uint64_t> g_testFrames{0};
+std::atomic<int64_t> g_testDate{0};      // the date at the start of the test clock
+std::atomic<int64_t> g_testDateSteps{0};  // whole seconds added by ofAdvanceTestDate
+
+std::atomic<bool> g_hasRunSeed{false};
+std::atomic<unsigned> g_runSeed{0};
+
 unsigned systemMillis() {
+    if (g_testClock.load()) return static_cast<unsigned>(g_testMillis.load());
     using namespace std::chrono;
     return static_cast<unsigned>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -27,7 +41,7 @@ const char* const kDataRoot = "data/";
 const char* const kDocumentsRoot = "documents/";
 
 std::tm localNow() {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = static_cast<std::time_t>(ofGetUnixTime());
     std::tm local{};
     localtime_r(&now, &local);
     return local;
@@ -46,6 +60,38 @@ void ofResetElapsedTimeCounter() { g_elapsedStart = systemMillis(); }
 int ofGetElapsedTimeMillis() { return static_cast<int>(systemMillis() - g_elapsedStart); }
 
 float ofGetElapsedTimef() { return static_cast<float>(systemMillis() - g_elapsedStart) / 1000.0f; }
+
+int64_t ofGetUnixTime() {
+    if (!g_testClock.load()) return static_cast<int64_t>(std::time(nullptr));
+    return g_testDate.load() + static_cast<int64_t>(g_testMillis.load() / 1000) + g_testDateSteps.load();
+}
+
+void ofEnableTestClock(unsigned stepMs, int64_t startDate) {
+    g_testStepMs.store(stepMs);
+    // the timer starts a little above zero, as the machine's would, so that "time 0" stays
+    // a value that code may read as "never"
+    g_testMillis.store(1000);
+    g_testFrames.store(0);
+    g_testDate.store(startDate - 1);
+    g_testDateSteps.store(0);
+    g_testClock.store(true);
+}
+
+bool ofTestClockEnabled() { return g_testClock.load(); }
+
+void ofTickTestClock() {
+    if (!g_testClock.load()) return;
+    g_testMillis.fetch_add(g_testStepMs.load());
+    g_testFrames.fetch_add(1);
+}
+
+void ofAdvanceTestDate(int64_t seconds) {
+    if (seconds > 0) g_testDateSteps.fetch_add(seconds);
+}
+
+uint64_t ofTestClockFrames() { return g_testFrames.load(); }
+
+void ofDisableTestClock() { g_testClock.store(false); }
 
 int ofGetHours() { return localNow().tm_hour; }
 int ofGetMinutes() { return localNow().tm_min; }
@@ -198,3 +244,14 @@ float ofRandom(float low, float high) {
 float ofRandomuf() { return static_cast<float>(qzRand()) / 32768.0f; }
 
 void ofSeedRandom(unsigned seed) { qzSrand(seed); }
+
+void ofSetRunSeed(unsigned seed) {
+    g_runSeed.store(seed);
+    g_hasRunSeed.store(true);
+}
+
+bool ofHasRunSeed() { return g_hasRunSeed.load(); }
+
+void ofClearRunSeed() { g_hasRunSeed.store(false); }
+
+unsigned ofGetRunSeed() { return g_hasRunSeed.load() ? g_runSeed.load() : systemMillis(); }

@@ -3,6 +3,7 @@
 // data file paths and random numbers.
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,24 @@ float ofGetElapsedTimef();
 int ofGetHours();
 int ofGetMinutes();
 int ofGetSeconds();
+// The date: seconds since 1970 (UTC). Every place of the program that reads the date reads it
+// here, so the test clock below sets it for all of them.
+int64_t ofGetUnixTime();
+
+// The test clock. Once switched on, the millisecond timer above no longer follows the machine's
+// clock: it stands still within a frame and advances by exactly `stepMs` at each
+// ofTickTestClock() (called by the window once before every frame's update), so everything that
+// moves with time moves the same on a loaded machine as on an idle one. The date starts at
+// `startDate` and moves with the timer; ofAdvanceTestDate() moves it on by whole seconds (a test
+// reaching "three hours later"). Thread-safe.
+void ofEnableTestClock(unsigned stepMs, int64_t startDate);
+bool ofTestClockEnabled();
+void ofTickTestClock();
+void ofAdvanceTestDate(int64_t seconds);
+// Frames counted by ofTickTestClock() since the test clock was switched on.
+uint64_t ofTestClockFrames();
+// Back to the machine's clock (tests only: the program keeps its clock for its whole run).
+void ofDisableTestClock();
 
 // --- formatting ---------------------------------------------------------------------------
 // printf into a buffer: at most size - 1 characters and a terminating zero (nothing when
@@ -50,3 +69,11 @@ float ofRandom(float low, float high);
 // r / 32768, in [0, 1).
 float ofRandomuf();
 void ofSeedRandom(unsigned seed);
+// The seed of a run: the one given to ofSetRunSeed (the program's option), otherwise one
+// taken from the timer, so that runs differ. A place that seeds a series of its own takes it
+// from here, and a given seed makes every series of the run repeat.
+void ofSetRunSeed(unsigned seed);
+bool ofHasRunSeed();
+unsigned ofGetRunSeed();
+// Forgets the seed given (tests only).
+void ofClearRunSeed();

@@ -1,5 +1,6 @@
 // The game's program: opens the game's window on the data folder and runs the game.
 //   reagent [--frames N] [--screenshot FILE.png] [--windowed WxH] [--widget-tree FILE|-]
+//           [--test-clock MS] [--date SECONDS] [--seed N]
 // A second copy started in the same folder while one runs says so and ends with 3; a smoke
 // run whose screenshot cannot be saved ends with 1.
 // Without options it starts as the game always does: full screen unless the setting
@@ -12,6 +13,8 @@
 // The environment variable QZ_FRAME_RATE (frames per second, 1 to 1000) caps the frame rate,
 // which is otherwise as fast as drawing allows; the test command sets it to spend less CPU time
 // on the test runs of the program. Another value is ignored.
+// --test-clock, --date and --seed (and their environment variables) run the game on a fixed time
+// step per frame, from a given date, with a given seed (platform/win/TestClockControl.h).
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include "platform/linux/InstanceLock.h"
 #include "platform/linux/X11WindowProcedure.h"
 #include "platform/win/AppGlutWindow.h"
+#include "platform/win/TestClockControl.h"
 #include "platform/win/WinQZApp.h"
 #include "platform/win/TitleModules.h"
 
@@ -49,10 +53,14 @@ struct Options {
     std::string screenshot;
     int windowedWidth = 0, windowedHeight = 0;
     std::string widgetTree;
+    TestClockControl::Settings clock;
+    bool clockGiven = false, dateGiven = false, seedGiven = false;
 };
 
 void usage() {
-    std::fprintf(stderr, "usage: reagent [--frames N] [--screenshot FILE.png] [--windowed WxH] [--widget-tree FILE|-]\n");
+    std::fprintf(stderr,
+                 "usage: reagent [--frames N] [--screenshot FILE.png] [--windowed WxH] [--widget-tree FILE|-]\n"
+                 "               [--test-clock MS] [--date SECONDS] [--seed N]\n");
 }
 
 // A relative file name is kept relative to the folder the program was started in.
@@ -85,7 +93,13 @@ bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--frames" && hasValue) {
+        bool bad = false;
+        if (TestClockControl::parseOption(argc, argv, i, options.clock, bad)) {
+            if (bad) return false;
+            options.clockGiven = options.clockGiven || arg == "--test-clock";
+            options.dateGiven = options.dateGiven || arg == "--date";
+            options.seedGiven = options.seedGiven || arg == "--seed";
+        } else if (arg == "--frames" && hasValue) {
             if (!parseCount(argv[++i], options.frames)) return false;
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
@@ -111,6 +125,8 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    if (!TestClockControl::readEnvironment(options.clock, options.clockGiven, options.dateGiven, options.seedGiven))
+        return 2;
     // the screenshot is of the last frame, so it needs a frame count
     if (!options.screenshot.empty() && options.frames == 0) options.frames = 2;
     options.screenshot = absolutePath(options.screenshot);
@@ -134,6 +150,7 @@ int main(int argc, char** argv) {
     // one copy per writable folder; a second one ends before it writes anything
     static InstanceLock instance;
     if (!WinQZApp::claimWritableFolder("temp", instance)) return 3;
+    TestClockControl::apply(options.clock);
 
     static AppGlutWindow window;
     static X11WindowProcedure procedure;

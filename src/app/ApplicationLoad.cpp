@@ -414,7 +414,7 @@ bool Application::isMainThread() const { return std::this_thread::get_id() == ma
 void Application::setSecondsClock(SecondsClock clock) { secondsClock_ = clock; }
 
 int64_t Application::currentSeconds() const {
-    return secondsClock_ ? secondsClock_() : static_cast<int64_t>(std::time(nullptr));
+    return secondsClock_ ? secondsClock_() : ofGetUnixTime();
 }
 
 void Application::loadModules(AppModule::LoadStage stage) {

@@ -16,6 +16,7 @@
 #include "ofxHttpUtils.h"
 #include "utils/Md5.h"
 #include "utils/StringUtils.h"
+#include "ofUtils.h"
 
 const char* const Networking::kScriptPath = "/tesselzorvan/stats.php";
 const char* const Networking::kRewardTitle = "SERVER_REWARD_BONUS_MESSAGEBOX";
@@ -106,7 +107,7 @@ bool Networking::startGame() {
     if (app_) {
         if (GameServices* game = app_->getGameServices()) elements = game->openedElementsOfCurrentGame();
     }
-    const int64_t now = app_ ? app_->currentSeconds() : static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = app_ ? app_->currentSeconds() : ofGetUnixTime();
     std::string params;
     params += "&token=" + urlEncode(device ? device->getPushToken() : std::string());
     params += "&lang=" + urlEncode(language);

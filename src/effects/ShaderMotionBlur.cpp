@@ -2,18 +2,15 @@
 
 #include <GL/glew.h>
 
-#include <chrono>
 #include <string>
 
 #include "effects/PostProcessOGL.h"
+#include "ofUtils.h"
 
 namespace {
 
-int64_t steadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// the frame timer (the test clock's, when it runs)
+int64_t steadyMilliseconds() { return static_cast<int64_t>(ofGetSystemTime()); }
 
 ShaderMotionBlur::Clock gClock = &steadyMilliseconds;
 // the time of the last capture, shared by every motion-blur shader

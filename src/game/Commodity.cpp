@@ -16,6 +16,7 @@
 #include "gui/EventDispatcher.h"
 #include "shop/BonusChecker.h"
 #include "utils/Random.h"
+#include "ofUtils.h"
 
 namespace {
 std::atomic<Commodity::Clock> injectedClock{nullptr};
@@ -69,12 +70,12 @@ int64_t Commodity::now() {
     if (Clock clock = injectedClock.load()) return clock();
     Application* application = Application::instance();
     if (application && application->getNowSeconds() > 0) return application->getNowSeconds();
-    return int64_t(std::time(nullptr));
+    return ofGetUnixTime();
 }
 
 int64_t Commodity::currentClock() {
     if (Clock clock = injectedClock.load()) return clock();
-    return int64_t(std::time(nullptr));
+    return ofGetUnixTime();
 }
 
 Config* Commodity::config() {

@@ -21,7 +21,7 @@
 
 namespace {
 
-int64_t wallClock() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t wallClock() { return ofGetUnixTime(); }
 
 Game::Clock gameClock = &wallClock;
 
@@ -78,9 +78,12 @@ void Game::setClock(Clock clock) { gameClock = clock ? clock : &wallClock; }
 int64_t Game::now() { return gameClock(); }
 
 // taken when the program's static objects are made, before anything runs
-static const int64_t gameProgramStartSeconds = static_cast<int64_t>(std::time(nullptr));
 
-int64_t Game::programStartTime() { return gameProgramStartSeconds; }
+int64_t Game::programStartTime() {
+    // read at the first call (the game's start), so that the test clock set at start-up holds
+    static const int64_t seconds = ofGetUnixTime();
+    return seconds;
+}
 
 const std::string& Game::getPackageName() const {
     static const std::string empty;

@@ -22,6 +22,7 @@
 #include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
+#include "ofUtils.h"
 
 const char* const StatisticsManager::kFileName = "statistics.xml";
 constexpr std::chrono::milliseconds StatisticsManager::kRequestDeadline;
@@ -99,7 +100,7 @@ std::string StatisticsManager::commonQuery() const {
     query += "&game_id=" + (device ? device->getGameID() + device->getGameIDSuffix() : std::string());
     if (Localization* texts = Localization::instance())
         query += "&lang=" + texts->resolveLanguage(texts->currentLanguage());
-    const int64_t now = app_ ? app_->currentSeconds() : static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = app_ ? app_->currentSeconds() : ofGetUnixTime();
     query += "&timestamp=" + std::to_string(static_cast<uint32_t>(now));
     query += "&timezone=" + (device ? device->getTimezone() : std::string());
     query += "&mana=" + setting("initgame_params_mana");

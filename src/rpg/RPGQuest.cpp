@@ -21,6 +21,7 @@
 #include "rpg/RPGSoundManager.h"
 #include "utils/Random.h"
 #include "utils/XmlUtils.h"
+#include "ofUtils.h"
 
 namespace rpg {
 
@@ -28,7 +29,7 @@ namespace {
 
 RPGQuest::Clock g_questClock = nullptr;
 
-int64_t questClockSeconds() { return g_questClock ? g_questClock() : static_cast<int64_t>(std::time(nullptr)); }
+int64_t questClockSeconds() { return g_questClock ? g_questClock() : ofGetUnixTime(); }
 
 int questHeroLevel() { return RPGGame::instance().getHeroLogic().getLevel().getValue(); }
 

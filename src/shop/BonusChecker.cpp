@@ -20,6 +20,7 @@
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
+#include "ofUtils.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ DialogDelegate* BonusChecker::delegateOf(const Dialog* dialog) const {
 
 int64_t BonusChecker::now() {
     Application* app = Application::instance();
-    return app ? app->currentSeconds() : static_cast<int64_t>(std::time(nullptr));
+    return app ? app->currentSeconds() : ofGetUnixTime();
 }
 
 void BonusChecker::setConnectBoxMaker(ConnectBoxMaker maker) { g_connectBoxMaker = maker; }

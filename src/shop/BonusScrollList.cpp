@@ -21,6 +21,7 @@
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
+#include "ofUtils.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ Config* bonusListConfig() {
 
 int64_t bonusListNow() {
     Application* app = Application::instance();
-    return app ? app->currentSeconds() : static_cast<int64_t>(std::time(nullptr));
+    return app ? app->currentSeconds() : ofGetUnixTime();
 }
 
 bool bonusListNumbered(const std::string& key) {

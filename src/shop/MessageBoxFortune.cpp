@@ -21,6 +21,7 @@
 #include "utils/SafeFormat.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
+#include "ofUtils.h"
 
 const char* const MessageBoxFortune::kPendingWinKey = "fortune_pending_win";
 
@@ -101,7 +102,7 @@ float fortuneSpinEase(float a, float b, float x) {
     return a + (b - a) * (1.0f + std::sin(kPi * (e - 0.5f))) / 2.0f;
 }
 
-MessageBoxFortune::MessageBoxFortune() : random_(static_cast<unsigned>(std::time(nullptr))) {}
+MessageBoxFortune::MessageBoxFortune() : random_(ofGetRunSeed()) {}
 
 MessageBoxFortune::~MessageBoxFortune() = default;
 

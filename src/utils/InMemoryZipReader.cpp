@@ -9,10 +9,11 @@
 #include <zip.h>
 
 #include "ofLog.h"
+#include "ofUtils.h"
 
 namespace {
 
-int64_t systemNow() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t systemNow() { return ofGetUnixTime(); }
 std::atomic<int64_t (*)()> g_now{systemNow};
 
 }  // namespace

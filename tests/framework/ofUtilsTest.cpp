@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <cstdarg>
+#include <ctime>
 
 #include "TempDir.h"
 #include "ofUtils.h"
@@ -111,4 +112,38 @@ TEST(ofUtils, RandomFollowsTheSeededSequence) {
     EXPECT_FLOAT_EQ(ofRandomuf(), 41.0f / 32768.0f);
     EXPECT_FLOAT_EQ(ofRandom(0, 32768), 18467.0f);
     EXPECT_FLOAT_EQ(ofRandom(5, 5), 5.0f);
+}
+
+// The test clock stands still within a frame, moves by exactly its step at each tick, and
+// carries the date along with it; date steps only go forward.
+TEST(ofUtils, TestClockMovesOnlyByItsSteps) {
+    ofEnableTestClock(40, 1798761600);
+    const unsigned start = ofGetSystemTime();
+    const int64_t date = ofGetUnixTime();
+    EXPECT_EQ(date, 1798761600);
+    EXPECT_EQ(ofGetSystemTime(), start) << "no tick, no time";
+    for (int i = 0; i < 24; ++i) ofTickTestClock();
+    EXPECT_EQ(ofGetSystemTime() - start, 24u * 40u);
+    EXPECT_EQ(ofTestClockFrames(), 24u);
+    EXPECT_EQ(ofGetUnixTime(), date) << "960 ms is not yet a second of date";
+    ofTickTestClock();
+    EXPECT_EQ(ofGetUnixTime(), date + 1);
+    ofAdvanceTestDate(3 * 3600);
+    EXPECT_EQ(ofGetUnixTime(), date + 1 + 3 * 3600);
+    ofAdvanceTestDate(-3600);
+    ofAdvanceTestDate(0);
+    EXPECT_EQ(ofGetUnixTime(), date + 1 + 3 * 3600) << "the date never goes back";
+    EXPECT_EQ(ofGetSystemTime() - start, 25u * 40u) << "a date step leaves the frame timer alone";
+    ofDisableTestClock();
+    ofTickTestClock();
+    EXPECT_NEAR(static_cast<double>(ofGetUnixTime()), static_cast<double>(std::time(nullptr)), 2.0);
+}
+
+TEST(ofUtils, RunSeedIsTheGivenOne) {
+    ofSetRunSeed(77);
+    EXPECT_TRUE(ofHasRunSeed());
+    EXPECT_EQ(ofGetRunSeed(), 77u);
+    EXPECT_EQ(ofGetRunSeed(), 77u);
+    ofClearRunSeed();
+    EXPECT_FALSE(ofHasRunSeed());
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-using BannersClock = std::chrono::steady_clock;
 
 std::string bannersReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,10 +33,10 @@ std::string bannersReadFile(const std::string& path) {
 
 // Whether the file comes to hold the text within 15 s.
 bool bannersFileHolds(const std::string& path, const std::string& text) {
-    const auto end = BannersClock::now() + std::chrono::seconds(15);
-    while (BannersClock::now() < end) {
+    GameDeadline end(std::chrono::seconds(15));
+    while (!end.passed()) {
         if (bannersReadFile(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waitGameMs(100);
     }
     return false;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
@@ -36,7 +37,7 @@ using testpeer::TestPeer;
 const char* const kCloudE2eSecret = "0123456789abcdef";
 const std::string kCloudE2eQuery = "sv=2012-02-12&tn=TesselHalvernFacebookSaves&sig=e2e";
 
-void cloudE2ePause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void cloudE2ePause(int ms) { waitGameMs(ms); }
 
 // The settings that point the game at both peers, stored Base64-encoded as the program keeps
 // them.

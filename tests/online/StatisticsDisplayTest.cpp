@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "GameServer.h"
 #include "ReagentFolder.h"
@@ -51,14 +52,14 @@ std::vector<std::string> statisticsE2EArrived(const testpeer::GameServer& server
 // Waits until the statistics arrived after the first `skip` hold `wanted` in that order.
 bool statisticsE2EWaitFor(const testpeer::GameServer& server, const std::vector<std::string>& wanted,
                           std::chrono::seconds limit, std::size_t skip = 0) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
+    GameDeadline end(limit);
+    while (!end.passed()) {
         const std::vector<std::string> arrived = statisticsE2EArrived(server);
         std::size_t next = 0;
         for (std::size_t i = skip; i < arrived.size(); ++i)
             if (next < wanted.size() && arrived[i] == wanted[next]) ++next;
         if (next == wanted.size()) return true;
-        std::this_thread::sleep_for(200ms);
+        waitGameMs(200);
     }
     return false;
 }

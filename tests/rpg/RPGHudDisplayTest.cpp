@@ -15,6 +15,7 @@
 
 #include "HarnessProbe.h"
 #include "PixelColour.h"
+#include "GameClock.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
@@ -143,8 +144,8 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
     bool opened = false;
     int green = 0;
     int chests = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (green == 0 && chests < 3 && std::chrono::steady_clock::now() < until) {
+    GameDeadline until(std::chrono::seconds(150));
+    while (green == 0 && chests < 3 && !until.passed()) {
         const WidgetTree now = run.tree();
         const int purse = now.find("purse");
         const int label = purse < 0 ? -1 : now.find("text", purse);
@@ -157,8 +158,8 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
             if (!node.seen() || node.x < 0 || node.x + node.w > 1366) continue;
             run.click(node);
             clicked = true;
-            const auto looking = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-            while (green == 0 && std::chrono::steady_clock::now() < looking)
+            GameDeadline looking(std::chrono::milliseconds(2500));
+            while (green == 0 && !looking.passed())
                 green = std::max(green, rpgHudGreenInPurse(run, folder, now.nodes[static_cast<std::size_t>(label)]));
             const std::string after = rpgHudText(
                 run.treeWhen([&](const WidgetTree& tree) { return rpgHudText(tree, "purse", "text") != gold; },

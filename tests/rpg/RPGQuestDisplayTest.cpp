@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
@@ -145,8 +146,8 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
 
         // fights and a walk finish the hunt: the boost keeps the hero running
         bool done = false;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-        while (!done && std::chrono::steady_clock::now() < until) {
+        GameDeadline until(std::chrono::seconds(240));
+        while (!done && !until.passed()) {
             run.clickWhenShown("RPGGame", "btn", "boost");
             t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "", "xp_value"); },
                              std::chrono::seconds(8));

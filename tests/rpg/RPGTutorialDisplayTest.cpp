@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
@@ -102,8 +103,8 @@ bool rpgTutorialSameRoad(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
 bool rpgTutorialRoadMoves(ReagentSession& run, ReagentFolder& folder, bool portrait, std::chrono::seconds limit) {
     const DesignFit fit = portrait ? fitDesign(run.id(), 768, 1366, 768) : fitDesign(run.id(), 1366, 768, 768);
     const std::vector<Rgb> before = rpgTutorialRoad(run, folder, fit, portrait);
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
+    GameDeadline until(limit);
+    while (!until.passed()) {
         pauseMs(500);
         if (!rpgTutorialSameRoad(before, rpgTutorialRoad(run, folder, fit, portrait))) return true;
     }

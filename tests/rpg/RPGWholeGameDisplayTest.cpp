@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-using WholeGameClock = std::chrono::steady_clock;
 
 int wholeGameFind(const WidgetTree& t, const std::string& owner, const std::string& name) {
     if (owner.empty()) return t.find(name);
@@ -85,8 +85,8 @@ std::vector<Rgb> wholeGameGround(ReagentSession& run) {
 
 bool wholeGameGroundMoves(ReagentSession& run, std::chrono::seconds limit) {
     const std::vector<Rgb> before = wholeGameGround(run);
-    const auto until = WholeGameClock::now() + limit;
-    while (!before.empty() && WholeGameClock::now() < until) {
+    GameDeadline until(limit);
+    while (!before.empty() && !until.passed()) {
         pauseMs(400);
         const std::vector<Rgb> now = wholeGameGround(run);
         if (now.size() != before.size()) continue;
@@ -199,11 +199,10 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
         // first chest stopping the world until it is tapped
         bool dust = false, message = false, bottle = false, chest = false;
         std::string messageText;
-        const auto begin = WholeGameClock::now();
-        const auto limit = begin + std::chrono::seconds(300);
+        GameDeadline limit(std::chrono::seconds(300));
         // a potion drops by chance: it is waited for this long, then the run goes on without it
-        const auto bottleLimit = begin + std::chrono::seconds(180);
-        while (WholeGameClock::now() < limit) {
+        GameDeadline bottleLimit(std::chrono::seconds(180));
+        while (!limit.passed()) {
             t = run.tree();
             if (t.page != "RPGGame") break;
             dust = dust || wholeGameSeen(t, "", "dust");
@@ -249,7 +248,7 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
                 EXPECT_LT(rpgTutorialChestArrow(t), 0) << "the arrow stays after the tap";
                 continue;
             }
-            if (dust && message && chest && (bottle || WholeGameClock::now() > bottleLimit)) break;
+            if (dust && message && chest && (bottle || bottleLimit.passed())) break;
             pauseMs(150);
         }
         ASSERT_TRUE(dust) << "no dust over a fight\n" << run.log();
@@ -291,8 +290,8 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
         });
         ASSERT_TRUE(wholeGameSeen(t, "quest_control", "quest_image")) << run.log();
         bool done = false;
-        const auto huntLimit = WholeGameClock::now() + std::chrono::seconds(300);
-        while (!done && WholeGameClock::now() < huntLimit) {
+        GameDeadline huntLimit(std::chrono::seconds(300));
+        while (!done && !huntLimit.passed()) {
             run.clickWhenShown("RPGGame", "btn", "boost");
             t = run.treeWhen([](const WidgetTree& tree) { return wholeGameSeen(tree, "", "xp_value"); },
                              std::chrono::seconds(8));

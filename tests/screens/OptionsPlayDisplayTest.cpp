@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
@@ -33,7 +34,7 @@ const int kYesX = 542, kYesY = 476;
 const Rgb kOnMark{0x30, 0xc0, 0x50}, kOffMark{0xd0, 0x30, 0x30};
 const int kTolerance = 16;
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 Rgb screenPixel(const std::string& folder, int x, int y) {
     const std::string shot = folder + "/shot.png";
@@ -48,9 +49,9 @@ Rgb screenPixel(const std::string& folder, int x, int y) {
 }
 
 Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    GameDeadline end(std::chrono::seconds(20));
     Rgb got = screenPixel(folder, x, y);
-    while (!nearColour(got, want, kTolerance) && std::chrono::steady_clock::now() < end) {
+    while (!nearColour(got, want, kTolerance) && !end.passed()) {
         pause(250);
         got = screenPixel(folder, x, y);
     }
@@ -59,13 +60,13 @@ Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want) {
 
 // Polls the log until `text` appears after the `count`-th line holding `after`.
 bool waitForNth(const std::string& log, const std::string& text, int count) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    GameDeadline end(std::chrono::seconds(30));
     for (;;) {
         const std::string all = readWholeFile(log);
         int seen = 0;
         for (std::string::size_type at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++seen;
         if (seen >= count) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
+        if (end.passed()) return false;
         pause(200);
     }
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "utils/Base64.h"
@@ -34,7 +35,7 @@ const int kHintX = 608, kHintY = 1296;
 const int kExplainedX = 380, kExplainedY = 773;
 const int kHintBuyX = 608, kHintBuyY = 703;
 
-void shopPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void shopPause(int ms) { waitGameMs(ms); }
 
 // One line of the widget tree dump.
 struct ShopTreeLine {
@@ -106,9 +107,9 @@ int countInShopLog(const std::string& log, const std::string& text) {
 }
 
 bool waitForShopPage(const std::string& log, const std::string& page, int visit) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    GameDeadline end(std::chrono::seconds(30));
     while (countInShopLog(log, "reagent: page " + page) < visit) {
-        if (std::chrono::steady_clock::now() >= end) return false;
+        if (end.passed()) return false;
         shopPause(200);
     }
     return true;

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
@@ -31,7 +32,7 @@ namespace {
 using testpeer::SocialPeer;
 using testpeer::TestPeer;
 
-void freeBonusPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void freeBonusPause(int ms) { waitGameMs(ms); }
 
 std::string freeBonusShot(const std::string& name) {
     const char* folder = std::getenv("QZ_BONUS_SHOTS");

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "GameClock.h"
+
 extern char** environ;
 
 ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::string& logPath) {
@@ -112,7 +114,7 @@ private:
 }  // namespace
 
 bool waitForText(const std::string& path, const std::string& text, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
+    GameDeadline deadline(timeout);
     AppendedText file(path);
     for (bool first = true;; first = false) {
         if (file.readOn() || first) {
@@ -120,7 +122,7 @@ bool waitForText(const std::string& path, const std::string& text, std::chrono::
             // a match to come starts within the last bytes at the earliest
             file.keepLast(text.empty() ? 0 : text.size() - 1);
         }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (deadline.passed()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

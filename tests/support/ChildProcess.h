@@ -29,7 +29,8 @@ private:
 };
 
 std::string readWholeFile(const std::string& path);
-// Polls the file until it holds the text; false after the timeout.
+// Polls the file until it holds the text; false after the timeout, counted in the game's time
+// where the program under test reports it (GameClock.h).
 bool waitForText(const std::string& path, const std::string& text,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 // Runs a shell command and answers its standard output.

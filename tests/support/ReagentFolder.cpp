@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "ChildProcess.h"
+#include "GameClock.h"
 #include "XDriver.h"
 
 namespace {
@@ -94,7 +95,14 @@ ReagentFolder::~ReagentFolder() {
 
 std::vector<std::string> ReagentFolder::command(const std::string& options) const {
     const std::string program = std::string(QZ_BINARY_DIR) + "/reagent";
-    return {"/bin/sh", "-c", "cd '" + dir.path() + "' && exec '" + program + "' " + options};
+    // the program runs on its test clock (a fixed step a frame, seed 1 unless the test's
+    // environment names another) and reports its time in the folder's clock file, which the
+    // tests' waits read (GameClock.h)
+    const std::string clockFile = dir.file("clock.txt");
+    gameclock::follow(clockFile);
+    return {"/bin/sh", "-c",
+            "cd '" + dir.path() + "' && QZ_TEST_CLOCK=${QZ_TEST_CLOCK:-" + std::to_string(gameclock::kStepMs) +
+                "} QZ_SEED=${QZ_SEED:-1} QZ_TEST_CLOCK_FILE='" + clockFile + "' exec '" + program + "' " + options};
 }
 
 std::string findReagentWindow() {
@@ -107,9 +115,9 @@ void pointerTo(const std::string& id, int x, int y) {
 
 void clickAt(const std::string& id, int x, int y) {
     pointerTo(id, x, y);
-    // the move and the press a frame apart (the test runs of the program draw ten frames a
-    // second), as the game saw them when each came from a program of its own
-    usleep(110 * 1000);
+    // the move and the press a whole frame apart, as the game saw them when each came from a
+    // program of its own
+    waitFrames(2);
     xdriver::click(1);
 }
 
@@ -203,7 +211,7 @@ bool pressOnMainMenu(const std::string& id, const std::string& button) {
     clickAt(id, x, y);
     if (!mainMenuButtonAt(id, button, x, y)) return false;
     // Play shows the page "play" in the next frame
-    usleep(600 * 1000);
+    waitGameMs(600);
     clickAt(id, x, y);
     return true;
 }

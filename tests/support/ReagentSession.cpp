@@ -2,12 +2,12 @@
 
 #include <thread>
 
+#include "GameClock.h"
 #include "XDriver.h"
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::seconds;
 
-void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pauseMs(int ms) { waitGameMs(ms); }
 
 ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, int width, int height)
     : folder_(folder),
@@ -25,7 +25,7 @@ ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, i
     id_ = findReagentWindow();
     if (id_.empty()) return ::testing::AssertionFailure() << "no window";
     xdriver::raise(id_);
-    std::this_thread::sleep_for(settle);
+    waitGameMs(static_cast<int>(settle.count()));
     return ::testing::AssertionSuccess();
 }
 
@@ -43,9 +43,9 @@ WidgetTree ReagentSession::tree() {
 
 WidgetTree ReagentSession::treeWhen(const std::function<bool(const WidgetTree&)>& done,
                                     std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
+    GameDeadline deadline(timeout);
     WidgetTree t = tree();
-    while (!done(t) && Clock::now() < end) {
+    while (!done(t) && !deadline.passed()) {
         pauseMs(200);
         t = tree();
     }
@@ -78,9 +78,9 @@ void ReagentSession::key(const std::string& name) {
 
 int ReagentSession::waitSteady(WidgetTree& t, const std::string& page, const std::string& name,
                                const std::string& under) {
-    const auto end = Clock::now() + seconds(20);
+    GameDeadline deadline(seconds(20));
     int lastX = -1, lastY = -1;
-    while (Clock::now() < end) {
+    while (!deadline.passed()) {
         t = tree();
         const int parent = under.empty() ? -1 : t.find(under);
         const int node = (under.empty() || parent >= 0) ? t.find(name, parent) : -1;
@@ -145,10 +145,10 @@ int ReagentSession::pageCount(const std::string& page) const {
 }
 
 bool ReagentSession::waitForPage(const std::string& page, int count, std::chrono::milliseconds limit) const {
-    const auto end = Clock::now() + limit;
+    GameDeadline deadline(limit);
     for (;;) {
         if (pageCount(page) >= count) return true;
-        if (Clock::now() >= end) return false;
+        if (deadline.passed()) return false;
         pauseMs(200);
     }
 }
@@ -156,10 +156,10 @@ bool ReagentSession::waitForPage(const std::string& page, int count, std::chrono
 bool ReagentSession::waitForPageAfter(const std::string& page, std::size_t offset,
                                       std::chrono::milliseconds limit) const {
     const std::string line = "reagent: page " + page + "\n";
-    const auto end = Clock::now() + limit;
+    GameDeadline deadline(limit);
     for (;;) {
         if (log().find(line, offset) != std::string::npos) return true;
-        if (Clock::now() >= end) return false;
+        if (deadline.passed()) return false;
         pauseMs(200);
     }
 }

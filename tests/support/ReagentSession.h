@@ -103,5 +103,5 @@ public:
         : ReagentSessionFolder(windowed, prepare), ReagentSession(ownFolder_, name, width, height) {}
 };
 
-// Sleeps for the milliseconds.
+// Waits for the milliseconds of the game's time (GameClock.h).
 void pauseMs(int ms);

@@ -5,6 +5,7 @@
 
 #include "ofLog.h"
 #include "utils/StringUtils.h"
+#include "ofUtils.h"
 
 const char* const WinBuyInApp::kQuestionKey = "BUY_THIS_INAPP_EMULATED";
 const char* const WinBuyInApp::kYesKey = "MESSAGEBOX_YES";
@@ -18,7 +19,7 @@ void WinBuyInApp::dialogAnswered(int result) {
     if (callback_) {
         if (result == 1) {
             std::string transaction =
-                uintToString(static_cast<unsigned>(std::time(nullptr))) + "_" + product_;
+                uintToString(static_cast<unsigned>(ofGetUnixTime())) + "_" + product_;
             callback_(product_, transaction, 1, std::string());
         } else {
             callback_(product_, std::string(), 0, kCanceledText);

@@ -37,6 +37,8 @@
 #include "platform/win/PurchaseQuestionBoard.h"
 #include "platform/win/WinDevice.h"
 #include "platform/win/WinSplash.h"
+#include "game/Game.h"
+#include "platform/win/TestClockControl.h"
 #include "platform/win/WinSoundFactory.h"
 #include "playfield/PlayfieldClasses.h"
 #include "utils/AtomicFile.h"
@@ -147,6 +149,8 @@ void WinQZApp::setup() {
     linuxfs::createFolder(application_->documentPath(""));
     Application::setInstance(application_.get());
     lastUpdateTime_ = static_cast<double>(ofGetSystemTime());
+    // the program's start time is the clock's at set-up (the test clock's, when it runs)
+    Game::programStartTime();
     setSoundFactory(new WinSoundFactory());
 
     application_->setup();
@@ -213,6 +217,7 @@ void WinQZApp::update() {
     }
     lastUpdateTime_ = now;
     ofSoundUpdate();
+    TestClockControl::onFrame();
     quitAfterFrames();
 }
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
@@ -33,9 +34,8 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using Clock = std::chrono::steady_clock;
 
-void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 // The "page X" lines of the log.
 std::vector<std::string> pagesOf(const std::string& log) {
@@ -88,8 +88,8 @@ TEST(ReagentCredits, TheCreditsLoopByThemselvesAndAClickSkipsTheOneShown) {
 
     // left alone: reaction, stage, reaction, stage ... (1 s and 5 s each)
     std::vector<std::string> shown;
-    const auto end = Clock::now() + seconds(16);
-    while (Clock::now() < end && shown.size() < 4) {
+    GameDeadline end(seconds(16));
+    while (!end.passed() && shown.size() < 4) {
         const std::string now = creditShown(p.tree());
         if (!now.empty() && (shown.empty() || shown.back() != now)) shown.push_back(now);
         pause(150);
@@ -111,11 +111,11 @@ TEST(ReagentCredits, TheCreditsLoopByThemselvesAndAClickSkipsTheOneShown) {
     ASSERT_EQ(before.compare(0, 5, "stage"), 0);
     const int frame = t.find("frame", t.find("stage"));
     ASSERT_GE(frame, 0);
-    const auto clicked = Clock::now();
+    GameDeadline clicked(seconds(3));
     p.click(t.nodes[static_cast<size_t>(frame)]);
     t = p.treeWhen([&](const WidgetTree& now) { return creditShown(now) != before; }, seconds(3));
     EXPECT_EQ(creditShown(t), "reaction");
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - clicked).count(), 3.0);
+    EXPECT_FALSE(clicked.passed()) << "the next credit came later than 3 s of the game's time after the click";
     EXPECT_TRUE(seenNode(t, "product_id"));
     EXPECT_FALSE(seenNode(t, "game_banners"));
 }
@@ -199,8 +199,8 @@ TEST(ReagentTeaser, TheSunLeadsThroughTheTeaserToTheSecondEpisodeOnce) {
 
         // each click starts the next stage; the last one returns to the game
         std::vector<std::string> captions;
-        const auto end = Clock::now() + seconds(40);
-        while (Clock::now() < end) {
+        GameDeadline end(seconds(40));
+        while (!end.passed()) {
             t = p.tree();
             if (t.page == "Groups") break;
             const std::string caption = captionOf(t);

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
@@ -104,7 +105,7 @@ TEST(Reagent, EscapeOnTheStartPageAsksTheExitQuestionAndYesEndsTheProgram) {
     // the box appears after a few frames; its yes button ends the program
     int code = -1;
     for (int attempt = 0; attempt < 40 && code == -1; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        waitGameMs(250);
         clickAt(id, kYesX, kYesY);
         code = child.waitForExit(std::chrono::milliseconds(250));
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
@@ -18,7 +19,6 @@
 namespace {
 
 using std::chrono::seconds;
-using EncyclopediaClock = std::chrono::steady_clock;
 
 // The main game's save after steam was made from water and fire, and the achievements' state
 // with "Forces of nature" earned, both as the desktop device stores them (Base64).
@@ -67,8 +67,8 @@ TEST(ReagentEncyclopediaAchievements, TheIndexShowsADiscoveryWithItsQuotesAndThe
     for (int attempt = 0; attempt < 3 && quotes.size() != 2; ++attempt) {
         ASSERT_TRUE(session.settledCentre("Encyclopedia", "steam", "search", x, y)) << session.log();
         clickAt(session.id(), x, y);
-        const auto end = EncyclopediaClock::now() + seconds(8);
-        while (EncyclopediaClock::now() < end) {
+        GameDeadline end(seconds(8));
+        while (!end.passed()) {
             pauseMs(500);
             shown = session.tree();
             quotes = encyclopediaTexts(shown, "quote", "element_info");
@@ -92,8 +92,8 @@ TEST(ReagentEncyclopediaAchievements, TheIndexShowsADiscoveryWithItsQuotesAndThe
     ASSERT_TRUE(pressOnMainMenu(session.id(), "to_achievements"));
     int done = -1;
     std::string text;
-    const auto until = EncyclopediaClock::now() + seconds(15);
-    while (EncyclopediaClock::now() < until) {
+    GameDeadline until(seconds(15));
+    while (!until.passed()) {
         pauseMs(500);
         const WidgetTree t = session.tree();
         const int label = t.page == "Achievements" ? t.find("achi_percent") : -1;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
@@ -27,7 +28,6 @@
 namespace {
 
 using std::chrono::seconds;
-using IndexLogClock = std::chrono::steady_clock;
 
 // The log pane's background (data/aspect/*/groups_landscape.xml) and the badge's red
 // (tools/art/make_group_badges.py).
@@ -120,8 +120,8 @@ TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheRe
     tapAt(session.id(), fit, 1266, 728);
     std::vector<TreeNode> pictures;
     std::vector<std::string> row;
-    const auto end = IndexLogClock::now() + seconds(15);
-    while (IndexLogClock::now() < end) {
+    GameDeadline end(seconds(15));
+    while (!end.passed()) {
         pauseMs(500);
         pictures.clear();
         row = lastLogRow(session.tree(), &pictures);

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
@@ -32,7 +33,7 @@ const int kContinueX = 268, kContinueY = 612;
 const Rgb kBackground{30, 42, 68};
 const int kTolerance = 12;
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 // The colour of the demo's button picture, as "Continue" shows it.
 Rgb buttonColour() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "HarnessProbe.h"
@@ -44,7 +45,7 @@ const int kWeatherGroupX = 405, kWeatherGroupY = 383;
 const int kSteamX = 570, kSteamY = 300, kSteamDiamondX = 603, kSteamDiamondY = 245;
 const int kTolerance = 12;
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 // A pixel of the screen, counted from the top-left corner (black when no screenshot was had).
 Rgb screenPixel(const std::string& folder, int x, int y) {
@@ -62,9 +63,9 @@ Rgb screenPixel(const std::string& folder, int x, int y) {
 // Polls screenshots until the pixel is near the colour; answers the last colour seen.
 Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    GameDeadline end(timeout);
     Rgb got = screenPixel(folder, x, y);
-    while (!nearColour(got, want, kTolerance) && std::chrono::steady_clock::now() < end) {
+    while (!nearColour(got, want, kTolerance) && !end.passed()) {
         pause(250);
         got = screenPixel(folder, x, y);
     }
@@ -74,12 +75,12 @@ Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want,
 // Polls the log until `text` follows the last line holding `after`.
 bool waitForTextAfter(const std::string& log, const std::string& after, const std::string& text,
                       std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    GameDeadline end(timeout);
     for (;;) {
         const std::string all = readWholeFile(log);
         const std::string::size_type mark = all.rfind(after);
         if (mark != std::string::npos && all.find(text, mark + after.size()) != std::string::npos) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
+        if (end.passed()) return false;
         pause(200);
     }
 }

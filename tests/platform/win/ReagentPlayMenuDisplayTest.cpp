@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
@@ -24,9 +25,8 @@
 namespace {
 
 using std::chrono::seconds;
-using Clock = std::chrono::steady_clock;
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 struct Shape {
     const char* name;
@@ -95,7 +95,7 @@ TEST_P(ReagentPlayMenu, FromTheMainMenuThroughThePlayMenuToTheFirstEpisodeAndBac
     // the page comes back through a transition: wait until the remembered menu is on the right
     // and its item is drawn highlighted
     WidgetTree t;
-    const auto end = Clock::now() + seconds(10);
+    GameDeadline end(seconds(10));
     int item = -1;
     bool shown = false, selected = false;
     do {
@@ -106,7 +106,7 @@ TEST_P(ReagentPlayMenu, FromTheMainMenuThroughThePlayMenuToTheFirstEpisodeAndBac
         shown = right >= 0 && t.find("MainGameMenu", right) >= 0;
         selected = item >= 0 && t.nodes[static_cast<size_t>(item)].seen() &&
                    drawnSelected(s, t.nodes[static_cast<size_t>(item)]);
-    } while (!(shown && selected) && Clock::now() < end);
+    } while (!(shown && selected) && !end.passed());
     ASSERT_GE(item, 0);
     EXPECT_TRUE(shown) << "the main-game menu is shown on the right";
     EXPECT_TRUE(selected) << "its item is highlighted";

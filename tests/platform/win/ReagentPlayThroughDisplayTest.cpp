@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
@@ -65,7 +66,7 @@ const Shape kShapes[] = {
 const char* const kEpisode = "main_game_1";
 const std::vector<std::vector<std::string>> kPath = {{"air", "fire"}, {"energy", "fire"}};
 
-void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 // --- what the game data says the path gives ------------------------------------------------
 
@@ -427,7 +428,7 @@ void checkPlayField(const Shape& shape, const WidgetTree& t, const Shot& shot, s
 WidgetTree settledPlayField(Session& s, bool open) {
     std::vector<std::string> problems;
     WidgetTree t;
-    const auto end = Clock::now() + seconds(6);
+    GameDeadline end(seconds(6));
     do {
         pause(400);
         problems.clear();
@@ -439,7 +440,7 @@ WidgetTree settledPlayField(Session& s, bool open) {
         }
         if (open && elementPictures(t).empty()) problems.push_back("no element picture in the open panes");
         checkPlayField(s.shape(), t, shot, problems);
-    } while (!problems.empty() && Clock::now() < end);
+    } while (!problems.empty() && !end.passed());
     for (const std::string& problem : problems) ADD_FAILURE() << problem;
     return t;
 }
@@ -553,11 +554,11 @@ void checkResultPage(Session& s, const WidgetTree& t, size_t step) {
 // From the reaction to the play field: every page that follows is passed with a click; the
 // result page is checked once it has settled.
 void passPagesAfterReaction(Session& s, size_t step, std::string::size_type logMark) {
-    const auto end = Clock::now() + seconds(60);
+    GameDeadline end(seconds(60));
     bool resultChecked = false;
     std::string last;
     int clicksOnPage = 0;
-    while (Clock::now() < end) {
+    while (!end.passed()) {
         const std::vector<std::string> pages = pagesFrom(s.log(), logMark);
         if (pages.empty()) {
             pause(200);

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "HarnessProbe.h"
@@ -33,7 +34,7 @@ const int kPanelY = 550, kPanelW = 200, kPanelH = 240, kLeftPanelX = 0, kRightPa
 const Rgb kBasics{220, 80, 60};
 const Rgb kWeather{240, 140, 60};
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 // A save of the main game with the four start elements and "steam", so that two groups are open.
 std::string savedGame() {

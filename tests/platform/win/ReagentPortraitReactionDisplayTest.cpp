@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "TempDir.h"
@@ -31,7 +32,7 @@ const float kDesignW = 768, kDesignH = 1366;
 const int kBasicsX = 384, kBasicsY = 670;
 const int kElementX = 518, kFireY = 730, kWaterY = 850;
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 TEST(ReagentPortraitReaction, TapOnFireThenOnWaterReactsAndSwitchesToTheReactionPage) {
     ReagentFolder folder("1");

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
@@ -25,7 +26,7 @@ namespace {
 using testpeer::SocialPeer;
 using testpeer::TestPeer;
 
-void socialSharePause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void socialSharePause(int ms) { waitGameMs(ms); }
 
 // The visible element picture of the element in the pane ("left"/"right"), or -1.
 int socialSharePicture(const WidgetTree& t, const std::string& element, const std::string& pane) {

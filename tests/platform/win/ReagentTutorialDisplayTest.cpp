@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
@@ -28,9 +29,8 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using Clock = std::chrono::steady_clock;
 
-void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+void pause(int ms) { waitGameMs(ms); }
 
 // One start of the program in the folder, in a 1366 x 768 window.
 class ProgramRun : public ReagentSession {
@@ -157,9 +157,9 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
         run.click(t.nodes[static_cast<size_t>(group(t, "land", "left"))]);
         t = run.treeWhen([](const WidgetTree& w) { return w.ofClass("TutorialArrow").empty(); });
         EXPECT_TRUE(t.ofClass("TutorialArrow").empty());
-        const auto end = Clock::now() + seconds(15);
+        GameDeadline end(seconds(15));
         std::string settings;
-        while (Clock::now() < end) {
+        while (!end.passed()) {
             settings = runCommand("base64 -d '" + folder.dir.path() + "/temp/default/config.txt' 2>/dev/null");
             if (settings.find("tutorial_complete 1") != std::string::npos) break;
             pause(300);

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "GameClock.h"
 #include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using std::chrono::seconds;
-using UnlockClock = std::chrono::steady_clock;
 
 // The price of the quest in data/config.txt ("price_unlock_quest").
 const int kQuestPrice = 60;
@@ -113,8 +113,8 @@ TEST(ReagentUnlock, TooLittleManaIsToldAndChangesNothing) {
 
     // the notice replaces the offer
     bool told = false;
-    const auto end = UnlockClock::now() + seconds(20);
-    while (!told && UnlockClock::now() < end) {
+    GameDeadline end(seconds(20));
+    while (!told && !end.passed()) {
         const WidgetTree t = run.tree();
         const int message = t.find("message");
         told = message >= 0 && t.nodes[static_cast<size_t>(message)].seen() &&

@@ -1,0 +1,38 @@
+#pragma once
+// The program's test clock and seed, as its options set them, and what the frame loop does with
+// them (framework/ofUtils.h holds the clock itself):
+//   --test-clock MS  (or QZ_TEST_CLOCK)  every frame advances the game's time by exactly MS
+//                    milliseconds (1 to 1000), whatever the machine's clock does;
+//   --date SECONDS   (or QZ_TEST_DATE)   the date at the start under the test clock, in seconds
+//                    since 1970 (default 1798761600, 1 January 2027 00:00 UTC);
+//   --seed N         (or QZ_SEED)        the seed of every random series of the run (default
+//                    under the test clock: 1; otherwise one taken from the clock).
+// Under the test clock, the signal SIGUSR1 moves the date on by QZ_TEST_DATE_STEP seconds
+// (default 3600) at the next frame, which logs "reagent: test date +N s", and when
+// QZ_TEST_CLOCK_FILE names a file, each frame writes there one line "<frames> <milliseconds>
+// <date>" (fixed width, over the old one), so a test can wait for the game's time.
+#include <cstdint>
+#include <string>
+
+class TestClockControl {
+public:
+    struct Settings {
+        unsigned stepMs = 0;  // 0: the machine's clock
+        int64_t date = 1798761600;
+        bool hasSeed = false;
+        unsigned seed = 1;
+        int64_t dateStep = 3600;
+        std::string clockFile;
+    };
+
+    // Reads one option of the command line at argv[i] (and its value, moving i on); false when
+    // argv[i] is none of the options above. `bad` is set when the value is not valid.
+    static bool parseOption(int argc, char** argv, int& i, Settings& settings, bool& bad);
+    // The environment's values for what the command line did not give; false (with a line on
+    // standard error) when one of them is not valid.
+    static bool readEnvironment(Settings& settings, bool clockGiven, bool dateGiven, bool seedGiven);
+    // Switches the clock and the seed on as set; installs the SIGUSR1 handler under the test clock.
+    static void apply(const Settings& settings);
+    // At the end of each frame's update: the date steps asked for, then the clock file.
+    static void onFrame();
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The game's time as the program under test reports it. The end-to-end tests start the program
+// on its test clock (a fixed step a frame), which writes its frame count, its timer and its date
+// into a clock file every frame (QZ_TEST_CLOCK_FILE). The waits of the tests measure the game's
+// time there, not the machine's: a loaded machine draws fewer frames a second, and the game's
+// time then runs slower in the same measure, so a wait for "two seconds of animation" sees the
+// same animation on any machine.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace gameclock {
+
+// The step of the test runs, in milliseconds a frame.
+constexpr int kStepMs = 100;
+
+// The clock file of the program started last (ReagentFolder::command names it); "" for none.
+void follow(const std::string& clockFile);
+std::string followed();
+
+struct Reading {
+    uint64_t frames = 0;
+    uint64_t ms = 0;
+    int64_t date = 0;
+};
+// The program's last line; false when there is none (no program, or not yet a frame).
+bool read(Reading& out);
+
+}  // namespace gameclock
+
+// A limit in the game's time. Passed when the game's time has advanced by the limit since the
+// deadline was made; where the program reports no time (none runs, or its frames stopped, as
+// when its window lost the focus), the machine's time since then counts instead. However slowly
+// the game runs, a deadline passes at the latest after 30 times its limit plus a minute of the
+// machine's time.
+class GameDeadline {
+public:
+    explicit GameDeadline(std::chrono::milliseconds limit);
+    bool passed();
+
+private:
+    std::chrono::milliseconds limit_;
+    std::chrono::steady_clock::time_point start_, lastProgress_;
+    bool haveClock_ = false;
+    uint64_t startMs_ = 0, lastMs_ = 0;
+};
+
+// Waits for `ms` of the game's time (the machine's where no program reports its time).
+void waitGameMs(int ms);
+// Waits until the program has run `n` more frames (at most a few seconds of the machine's time
+// when it runs none).
+void waitFrames(int n);
