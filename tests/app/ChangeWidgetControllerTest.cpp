@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,9 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/Widget.h"
+#include "utils/XmlUtils.h"
+#include <tinyxml.h>
+#include "SourcePaths.h"
 
 namespace {
 
@@ -442,6 +447,55 @@ TEST_F(ChangeWidgetControllerTest, ASwitchOrResetDuringACrossFadeLeavesBothPages
             EXPECT_EQ(owner.widgets["A"]->getAlpha(), 1.0f);
             EXPECT_EQ(owner.widgets["B"]->getAlpha(), 1.0f);
             owner.counts.clear();
+        }
+    }
+}
+
+namespace {
+
+// The root element's attributes of a page file of the data (its children left out: only the
+// page's own flags matter here).
+bool loadPageAttributes(const std::string& path, Widget& page) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    TiXmlDocument document;
+    if (!parseXmlText(text.str(), &document) || !document.RootElement()) return false;
+    TiXmlElement bare(document.RootElement()->Value());
+    for (const TiXmlAttribute* a = document.RootElement()->FirstAttribute(); a; a = a->Next())
+        bare.SetAttribute(a->Name(), a->Value());
+    page.loadXml(std::string(), &bare);
+    return true;
+}
+
+}  // namespace
+
+// The play page starts a reaction, whose page leads to the result page, which goes on to the
+// play page again (forward, not back). Neither reaction page may stay in the history, or the
+// play page's "back" (its menu button, Escape) lands on the result page, whose way out leads
+// to the play page again: a loop with no way to the main menu.
+TEST_F(ChangeWidgetControllerTest, TheDataReactionPagesStayOutOfTheHistory) {
+    for (const char* aspect : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(aspect);
+        ChangeWidgetController pages;
+        Log pageLog;
+        FakeOwner data(&pageLog);
+        for (const char* name : {"MainMenu", "PlayMenu", "Groups"}) data.add(name);
+        const std::string folder = std::string(QZ_SOURCE_DIR) + "/data/aspect/" + aspect + "/";
+        ASSERT_TRUE(loadPageAttributes(folder + "reaction.xml", *data.add("Reaction")));
+        ASSERT_TRUE(loadPageAttributes(folder + "reaction_result.xml", *data.add("ReactionResult")));
+        pages.setDelegate(&data);
+        for (const char* name : {"MainMenu", "PlayMenu", "Groups", "Reaction", "ReactionResult", "Groups"}) {
+            pages.changeWidget(name, "");
+            double ms = 16;
+            pages.update(ms);
+        }
+        EXPECT_EQ(pages.history, history({"MainMenu", "PlayMenu", "Groups"}));
+        for (const char* expected : {"PlayMenu", "MainMenu"}) {
+            pages.changeWidget(ChangeWidgetController::kBackMarker, "");
+            double ms = 16;
+            pages.update(ms);
+            EXPECT_EQ(pages.getCurrentName(), expected);
         }
     }
 }
