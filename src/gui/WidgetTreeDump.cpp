@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "graphics/ScreenScale.h"
+#include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTransform.h"
@@ -55,10 +56,12 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     out += '\t';
     out += widgetClassName(*widget);
     out += numbers;
-    if (const Label* label = dynamic_cast<const Label*>(widget)) {
-        out += '\t';
-        out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);
-    }
+    const Label* label = dynamic_cast<const Label*>(widget);
+    const JButton* button = dynamic_cast<const JButton*>(widget);
+    const bool disabled = button && !button->isEnabled();
+    if (label || disabled) out += '\t';
+    if (label) out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);
+    if (disabled) out += "\tdisabled";
     out += '\n';
     if (!shown) return;
     for (Widget* child : widget->children()) appendWidgetLines(out, child, depth + 1, alpha, outer, screen);

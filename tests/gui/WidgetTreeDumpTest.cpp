@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/ScreenScale.h"
+#include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/Widget.h"
 
@@ -133,6 +134,26 @@ TEST(WidgetTreeDump, ClassNamesAreTheDemangledOnes) {
     Widget widget;
     EXPECT_EQ(widgetClassName(label), "Label");
     EXPECT_EQ(widgetClassName(widget), "Widget");
+}
+
+// A button that ignores presses says so after an empty text field; an enabled one adds nothing.
+TEST(WidgetTreeDump, ADisabledButtonIsMarked) {
+    const ScreenScale screen = doubledScreen();
+    Widget page("page");
+    framed(&page, 0, 0, 100, 50);
+    JButton* on = new JButton("on");
+    framed(on, 0, 0, 10, 10);
+    adopt(&page, on, 1);
+    JButton* off = new JButton("off");
+    framed(off, 10, 0, 10, 10);
+    off->setEnabled(false);
+    adopt(&page, off, 2);
+    Widget* roots[] = {&page};
+    EXPECT_EQ(dumpWidgetTree("P", roots, 1, screen),
+              "page\tP\n"
+              "page\tWidget\t10\t4\t200\t100\t1.000\t1\n"
+              "  on\tJButton\t10\t4\t20\t20\t1.000\t1\n"
+              "  off\tJButton\t30\t4\t20\t20\t1.000\t1\t\tdisabled\n");
 }
 
 }  // namespace

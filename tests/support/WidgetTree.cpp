@@ -46,6 +46,7 @@ WidgetTree WidgetTree::parse(const std::string& text) {
         node.alpha = static_cast<float>(std::atof(f[6].c_str()));
         node.shown = f[7] == "1";
         if (f.size() > 8) node.text = f[8];
+        if (f.size() > 9) node.enabled = f[9].find("disabled") == std::string::npos;
         open.resize(static_cast<size_t>(node.depth) + 1, -1);
         node.parent = node.depth > 0 ? open[static_cast<size_t>(node.depth) - 1] : -1;
         open[static_cast<size_t>(node.depth)] = static_cast<int>(tree.nodes.size());

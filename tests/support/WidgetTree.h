@@ -12,6 +12,7 @@ struct TreeNode {
     int x = 0, y = 0, w = 0, h = 0;  // window pixels
     float alpha = 0;
     bool shown = false;
+    bool enabled = true;  // false for a button listed as "disabled"
 
     int centreX() const { return x + w / 2; }
     int centreY() const { return y + h / 2; }
