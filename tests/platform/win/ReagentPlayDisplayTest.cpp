@@ -191,4 +191,26 @@ TEST(ReagentPlay, EscapeOnTheResultPageReturnsToThePlayField) {
     EXPECT_EQ(all.find("reagent: page ReactionResult"), all.rfind("reagent: page ReactionResult")) << all;
 }
 
+// After a reaction the play field's way back (Escape: the groups close, then the menu) leads
+// to the main menu, not to the result page again: the reaction pages stay out of the history.
+TEST(ReagentPlay, AfterAReactionTheWayBackFromThePlayFieldLeadsToTheMainMenu) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    const std::string log = folder.dir.file("run.log");
+    ChildProcess child(folder.command(""), log);
+    const std::string id = playFireOntoWater(folder, log);
+    ASSERT_FALSE(id.empty());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    clickAt(id, kOffButtonsX, kOffButtonsY);
+    ASSERT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page Groups")) << readWholeFile(log);
+    pause(1000);
+    for (int step = 0; step < 4 && !waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page MainMenu",
+                                                      std::chrono::seconds(step == 0 ? 0 : 4));
+         ++step)
+        xdriver::key(id, "Escape");
+    EXPECT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page MainMenu")) << readWholeFile(log);
+    const std::string all = readWholeFile(log);
+    EXPECT_EQ(all.find("reagent: page ReactionResult"), all.rfind("reagent: page ReactionResult")) << all;
+}
+
 }  // namespace
