@@ -200,7 +200,7 @@ TEST(ShopPlay, ALightBoughtForManaFliesToTheStatusBarTheAmountStaysAndTheHintLea
         shopPause(1000);
     }
     // the starter kit's offer ends in a quarter of an hour; the hints are used up
-    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long now = static_cast<long long>(gameclock::nextStartDate());
     setPlayerSettings(folder.dir.file("temp/default/config.txt"),
                       {{"notify_first_run_time", std::to_string(now - 172800 + 900)},
                        {"tutorial_complete", "1"},

@@ -53,6 +53,11 @@ bool read(Reading& out) {
     return false;
 }
 
+int64_t nextStartDate() {
+    Reading last;
+    return read(last) ? last.date + 1 : kStartDate;
+}
+
 }  // namespace gameclock
 
 GameDeadline::GameDeadline(std::chrono::milliseconds limit)

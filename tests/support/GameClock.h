@@ -13,6 +13,8 @@ namespace gameclock {
 
 // The step of the test runs, in milliseconds a frame.
 constexpr int kStepMs = 100;
+// The program's date at its start under the test clock, unless given (seconds since 1970).
+constexpr int64_t kStartDate = 1798761600;
 
 // The clock file of the program started last (ReagentFolder::command names it); "" for none.
 void follow(const std::string& clockFile);
@@ -25,6 +27,9 @@ struct Reading {
 };
 // The program's last line; false when there is none (no program, or not yet a frame).
 bool read(Reading& out);
+// The date the next program started in the followed folder begins at: one second after the
+// last one's, or kStartDate for the first (what a test writes into a save as "now").
+int64_t nextStartDate();
 
 }  // namespace gameclock
 

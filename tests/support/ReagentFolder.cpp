@@ -99,10 +99,14 @@ std::vector<std::string> ReagentFolder::command(const std::string& options) cons
     // environment names another) and reports its time in the folder's clock file, which the
     // tests' waits read (GameClock.h)
     const std::string clockFile = dir.file("clock.txt");
+    // a program started again in the folder goes on from the date where the one before stopped,
+    // as a player's next start comes after the last one (the program's own date otherwise)
     gameclock::follow(clockFile);
+    const std::string date = " QZ_TEST_DATE=${QZ_TEST_DATE:-" + std::to_string(gameclock::nextStartDate()) + "}";
     return {"/bin/sh", "-c",
             "cd '" + dir.path() + "' && QZ_TEST_CLOCK=${QZ_TEST_CLOCK:-" + std::to_string(gameclock::kStepMs) +
-                "} QZ_SEED=${QZ_SEED:-1} QZ_TEST_CLOCK_FILE='" + clockFile + "' exec '" + program + "' " + options};
+                "} QZ_SEED=${QZ_SEED:-1}" + date + " QZ_TEST_CLOCK_FILE='" + clockFile + "' exec '" + program + "' " +
+                options};
 }
 
 std::string findReagentWindow() {

@@ -111,7 +111,10 @@ TEST(ReagentSocialShare, ASharedReactionLogsInThroughTheBrowserAndIsPosted) {
     ASSERT_GE(yes, 0);
     run.click(t.nodes[static_cast<size_t>(yes)]);
 
-    ASSERT_TRUE(peer.waitForRequests(1, std::chrono::seconds(10)));
+    // the box closes and the login starts in the game's frames: the limit is in the game's time
+    GameDeadline loginLimit(std::chrono::seconds(10));
+    while (peer.requests().empty() && !loginLimit.passed()) socialSharePause(100);
+    ASSERT_FALSE(peer.requests().empty()) << run.log();
     for (int i = 0; i < 200 && !socialShareFeedPosted(peer); ++i) socialSharePause(100);
     ASSERT_TRUE(socialShareFeedPosted(peer)) << run.log();
     int feeds = 0;

@@ -11,12 +11,6 @@
 #include "GameClock.h"
 #include "ReagentFolder.h"
 
-namespace {
-
-constexpr int64_t kStartDate = 1798761600;  // the program's default date under the test clock
-
-}  // namespace
-
 TEST(ReagentTestClock, FramesMoveTheTimeByTheStepAndSignalsMoveTheDate) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
@@ -31,7 +25,7 @@ TEST(ReagentTestClock, FramesMoveTheTimeByTheStepAndSignalsMoveTheDate) {
         waitFrames(3);
         ASSERT_TRUE(gameclock::read(r));
         EXPECT_EQ(r.ms, 1000 + r.frames * gameclock::kStepMs);
-        EXPECT_EQ(r.date, kStartDate - 1 + static_cast<int64_t>(r.ms / 1000));
+        EXPECT_EQ(r.date, gameclock::kStartDate - 1 + static_cast<int64_t>(r.ms / 1000));
     }
 
     // each SIGUSR1 moves the date on by an hour at the next frame; the frame timer stays
@@ -40,7 +34,7 @@ TEST(ReagentTestClock, FramesMoveTheTimeByTheStepAndSignalsMoveTheDate) {
     waitFrames(2);
     ASSERT_TRUE(gameclock::read(r));
     EXPECT_EQ(r.ms, 1000 + r.frames * gameclock::kStepMs);
-    EXPECT_EQ(r.date, kStartDate - 1 + 3600 + static_cast<int64_t>(r.ms / 1000));
+    EXPECT_EQ(r.date, gameclock::kStartDate - 1 + 3600 + static_cast<int64_t>(r.ms / 1000));
 
     // a wait of game time sees that much game time
     gameclock::Reading before, after;
