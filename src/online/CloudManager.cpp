@@ -317,7 +317,6 @@ void CloudManager::downloadAnswered(int status, const std::string& body) {
         } else {
             // the copy cannot be kept for the replacement: a failed download
             ofLog(OF_ERROR, "cloud saves: %s not written: %s", kDownloadedArchive, error.c_str());
-            removeDownloadedArchive();
             outcome.kind = Kind::Failed;
             outcome.statistics.assign(1, {"STAT_CLOUD_DOWNLOAD_FAIL", std::to_string(status) + "_archive_not_written"});
             outcome.comparison = false;
