@@ -109,7 +109,7 @@ void BM_ReadEntity40(benchmark::State& state) {
         "store.example", cloudstore::entityPath("TesselHalvernFacebookSaves", cloudBenchKeys()),
         cloudstore::makeUploadProperties(cloudBenchKeys(), "1.0", 10, 2, 1, text, "PC"));
     for (auto _ : state) {
-        cloudstore::DownloadOutcome out = cloudstore::readDownloadAnswer(200, body);
+        cloudstore::DownloadOutcome out = cloudstore::readDownloadAnswer(200, body, cloudBenchKeys(), "1.0");
         benchmark::DoNotOptimize(out.archive.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));

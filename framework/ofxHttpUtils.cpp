@@ -8,6 +8,7 @@
 
 #include <Poco/Exception.h>
 #include <Poco/Net/HTMLForm.h>
+#include <Poco/Net/IPAddress.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Timespan.h>
@@ -69,6 +70,7 @@ struct ofxHttpUtils::DirectRequest {
     bool done = false;
     bool cancelled = false;  // guarded by owner->mutex_
     bool tooLarge = false;
+    std::size_t maxBodyBytes = 0;  // the largest answer body taken
 };
 
 // --- client --------------------------------------------------------------------------------
@@ -166,6 +168,45 @@ std::string ofxHttpUtils::serverOf(const std::string& url) {
                std::to_string(uri.getPort());
     } catch (const std::exception&) {
         return std::string();
+    }
+}
+
+std::string ofxHttpUtils::hostOf(const std::string& url) {
+    try {
+        return Poco::toLower(Poco::URI(url).getHost());
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
+
+bool ofxHttpUtils::isLoopbackHost(const std::string& host) {
+    if (Poco::toLower(host) == "localhost")
+        return true;
+    Poco::Net::IPAddress address;
+    return Poco::Net::IPAddress::tryParse(host, address) && address.isLoopback();
+}
+
+bool ofxHttpUtils::isWebAddress(const std::string& url) {
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F)
+            return false;
+    try {
+        const Poco::URI uri(url);
+        const std::string scheme = Poco::toLower(uri.getScheme());
+        return (scheme == "http" || scheme == "https") && !uri.getHost().empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ofxHttpUtils::isSecureOrLocalAddress(const std::string& url) {
+    if (!isWebAddress(url))
+        return false;
+    try {
+        const Poco::URI uri(url);
+        return Poco::toLower(uri.getScheme()) == "https" || isLoopbackHost(uri.getHost());
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -301,6 +342,11 @@ void ofxHttpUtils::RequestForwarder::onError(ofxHttpResponse& response) {
 
 namespace {
 
+// The body limit of a direct request: the one asked for, kMaxDirectBodyBytes at most.
+std::size_t directBodyLimit(std::size_t asked) {
+    return asked > 0 && asked < ofxHttpUtils::kMaxDirectBodyBytes ? asked : ofxHttpUtils::kMaxDirectBodyBytes;
+}
+
 // Aborts a request whose answer has not begun within the time (unless disarmed first).
 class DirectAnswerTimer {
 public:
@@ -364,7 +410,8 @@ void ofxHttpUtils::runDirectTls(Queued& item, Poco::Net::Context::Ptr tls) {
         response.status = reply.code();
         response.reasonForStatus = reply.getReason();
         response.contentType = reply.getContentType();
-        XmlHttpTransport::readBody(*session, in, reply, response.rawBody, item.control.get(), kMaxDirectBodyBytes);
+        XmlHttpTransport::readBody(*session, in, reply, response.rawBody, item.control.get(),
+                                   directBodyLimit(item.form.maxBodyBytes));
         response.responseBody.assign(response.rawBody.begin(), response.rawBody.end());
         response.url = item.target;
     } catch (const std::exception&) {
@@ -554,9 +601,16 @@ void ofxHttpUtils::cancelRequestsEverywhere(ofxHttpEventListener* listener) {
 
 // --- libevent ------------------------------------------------------------------------------
 
+std::chrono::milliseconds ofxHttpUtils::directDeadline() const {
+    // the direct time-out bounds the whole answer, not each read: a peer that drips its
+    // bytes is cut when it runs out
+    const std::chrono::milliseconds own = std::chrono::seconds(kDirectTimeoutSeconds);
+    return deadline_ < own ? deadline_ : own;
+}
+
 int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string path,
                                    std::map<std::string, std::string> headers, std::string body,
-                                   ofxHttpEventListener* listener) {
+                                   ofxHttpEventListener* listener, std::size_t maxBodyBytes) {
     if (!base_ || host.empty() || path.empty())
         return -1;
     // one of libevent's request types (a single bit up to PATCH)
@@ -571,7 +625,7 @@ int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string pat
     static const std::string kTls = "https://";
     if (host.compare(0, kTls.size(), kTls) == 0)
         return queueTlsRequest(method, host.substr(kTls.size()), std::move(path), std::move(headers),
-                               std::move(body), listener);
+                               std::move(body), listener, directBodyLimit(maxBodyBytes));
 
     auto request = std::make_unique<DirectRequest>();
     request->owner = this;
@@ -600,9 +654,10 @@ int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string pat
     request->headers = std::move(headers);
     request->path = std::move(path);
     request->body = std::move(body);
+    request->maxBodyBytes = directBodyLimit(maxBodyBytes);
     {
         ScopedLock lock(mutex_);
-        request->deadline = std::chrono::steady_clock::now() + deadline_;
+        request->deadline = std::chrono::steady_clock::now() + directDeadline();
     }
     {
         ScopedLock lock(mutex_);
@@ -614,7 +669,7 @@ int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string pat
 
 int ofxHttpUtils::queueTlsRequest(int method, const std::string& host, std::string path,
                                   std::map<std::string, std::string> headers, std::string body,
-                                  ofxHttpEventListener* listener) {
+                                  ofxHttpEventListener* listener, std::size_t maxBodyBytes) {
     if (method != OFX_HTTP_GET && method != OFX_HTTP_POST && method != OFX_HTTP_PUT && method != 16)
         return -1;
     if (path[0] != '/')
@@ -649,6 +704,8 @@ int ofxHttpUtils::queueTlsRequest(int method, const std::string& host, std::stri
         item.target = std::move(path);
         item.form.headers = std::move(headers);
         item.form.listener = listener;
+        item.form.maxBodyBytes = maxBodyBytes;
+        item.form.deadline = directDeadline();
         item.server = serverOf(item.form.action);
         if (item.server.empty())
             return -1;
@@ -667,7 +724,7 @@ bool ofxHttpUtils::issueDirect(DirectRequest& request) {
     if (!request.connection)
         return false;
     evhttp_connection_set_timeout(request.connection, kDirectTimeoutSeconds);
-    evhttp_connection_set_max_body_size(request.connection, kMaxDirectBodyBytes);
+    evhttp_connection_set_max_body_size(request.connection, static_cast<ev_ssize_t>(request.maxBodyBytes));
     evhttp_request* req = evhttp_request_new(&ofxHttpUtils::onDirectDone, &request);
     if (!req)
         return false;

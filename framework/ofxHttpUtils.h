@@ -12,8 +12,9 @@
 // listener's queued and running requests; a destroyed listener is never called.
 //
 // Every request, queued or direct, runs under an overall deadline (setRequestDeadline, 90 s
-// by default) that starts when the request starts: a peer that drips its answer cannot hold
-// a worker longer, and the request then fails with its path's failure outcome. A queued
+// by default; a direct request kDirectTimeoutSeconds at most) that starts when the request
+// starts: a peer that drips its answer cannot hold a worker longer, and the request then
+// fails with its path's failure outcome. A queued
 // request takes at most its form's maxBodyBytes of answer. Cancelling the listener of a
 // running request and destroying the client abort that request at once instead of waiting
 // for the peer; a request cut short by the destructor is not reported.
@@ -74,10 +75,13 @@ public:
     // request runs on the worker pool through Poco NetSSL with the client's TLS context (the
     // peer's certificate and name verified), the same time-out for connecting and for each
     // read, the same body limit and the same outcomes, in order with the other requests to
-    // that server.
+    // that server. The direct time-out bounds the whole request, its answer included (or
+    // the client's deadline when that is shorter): a peer that drips its answer fails with
+    // 418 once the time is out. maxBodyBytes (0, or more than kMaxDirectBodyBytes: that
+    // limit) is the largest answer body taken; a larger one fails the same way.
     int sendEventRequest(int method, std::string host, std::string path,
                          std::map<std::string, std::string> headers, std::string body,
-                         ofxHttpEventListener* listener);
+                         ofxHttpEventListener* listener, std::size_t maxBodyBytes = 0);
 
     void setVerbose(bool verbose);
     // The overall deadline of each request started from now on.
@@ -104,6 +108,24 @@ public:
     // requests of one such server run in order, one at a time. Empty for a URL that does not
     // parse (such a request fails at once).
     static std::string serverOf(const std::string& url);
+
+    // --- addresses handed over by a server (banners, catalogue, promotions, notifications) --
+    // Each is read the way this client reads the addresses it connects to (Poco's URI), so
+    // that what is checked is what is reached: "http://127.0.0.1:1@203.0.113.9/" goes to
+    // 203.0.113.9, whatever its user part says.
+    //
+    // The host the client would connect to, in lower case (an IPv6 address without its
+    // brackets); empty when the address does not parse or names none.
+    static std::string hostOf(const std::string& url);
+    // True for a host that is this machine: "localhost", an IPv4 address in 127.0.0.0/8 or
+    // the IPv6 loopback address (written as an address, never a name that merely starts so).
+    static bool isLoopbackHost(const std::string& host);
+    // The one rule for a link from a server that the game may open or fetch: an "http" or
+    // "https" address with a host, without blanks or control characters.
+    static bool isWebAddress(const std::string& url);
+    // A web address whose content may come in clear: "https", or "http" to this machine (the
+    // test peers).
+    static bool isSecureOrLocalAddress(const std::string& url);
 
 protected:
     void threadedFunction() override;
@@ -146,7 +168,10 @@ private:
     void runDirectTls(Queued& item, Poco::Net::Context::Ptr tls);
     int queueTlsRequest(int method, const std::string& host, std::string path,
                         std::map<std::string, std::string> headers, std::string body,
-                        ofxHttpEventListener* listener);
+                        ofxHttpEventListener* listener, std::size_t maxBodyBytes);
+    // The overall deadline of a direct request: the direct time-out, or the client's
+    // deadline when that is shorter. Called under mutex_.
+    std::chrono::milliseconds directDeadline() const;
 
     void startWorkersLocked();
     void runWorker();

@@ -173,6 +173,7 @@ public:
     virtual bool writeDownloadFile(const std::string& path, const std::string& text);
     virtual bool deleteFile(const std::string& path);
     virtual bool deleteDownloadFile(const std::string& path);
+    // A symbolic link is never listed as a folder (a walk that deletes must not follow it).
     virtual bool listFolder(const std::string& path, std::vector<FolderEntry>& out);
     virtual bool createFolder(const std::string& path);
     virtual bool deleteFolderFiles(const std::string& path);

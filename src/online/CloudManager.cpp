@@ -1,5 +1,7 @@
 #include "online/CloudManager.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -117,6 +119,19 @@ CloudManager::~CloudManager() {
 }
 
 ofxHttpUtils& CloudManager::client() { return client_ ? *client_ : theHttpUtils(); }
+
+std::size_t CloudManager::answerLimit() const {
+    Config* config = app_.getConfig();
+    std::size_t limit = config ? config->getUInt(kMaxEntryKey) : 0;
+    if (limit == 0) limit = cloudstore::kDefaultMaxEntryBytes;
+    return limit + cloudstore::kAnswerOverheadBytes;
+}
+
+void CloudManager::removeDownloadedArchive() {
+    const std::string path = app_.documentPath(kDownloadedArchive);
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT)
+        ofLog(OF_ERROR, "cloud saves: %s could not be removed", kDownloadedArchive);
+}
 
 // --- helpers ------------------------------------------------------------------------------------
 
@@ -279,7 +294,7 @@ void CloudManager::download() {
     handler_.setMode(GetCloudSaveHandler::Download);
     const bool sent = getCloudKeys().valid() &&
                       cloudstore::send(client(), target.address, cloudstore::Method::Get, target.path, target.query,
-                                       std::string(), app_.currentSeconds(), &handler_);
+                                       std::string(), app_.currentSeconds(), &handler_, answerLimit());
     if (!sent) {
         // no store to reach (no address or access query): a failed connection
         ofLog(OF_WARNING, "cloud saves: the table store is not set up");
@@ -289,13 +304,24 @@ void CloudManager::download() {
 
 void CloudManager::downloadAnswered(int status, const std::string& body) {
     using Kind = cloudstore::DownloadOutcome::Kind;
-    cloudstore::DownloadOutcome outcome = cloudstore::readDownloadAnswer(status, body);
+    Device* device = Device::instance();
+    cloudstore::DownloadOutcome outcome = cloudstore::readDownloadAnswer(
+        status, body, getCloudKeys(), device ? device->getVersion() : std::string());
+    // an archive of an earlier answer never stands in for this one
+    removeDownloadedArchive();
     if (outcome.kind == Kind::Downloaded) {
-        if (Config* config = app_.getConfig())
-            config->setString("config_cloud_save_last_checked", std::to_string(app_.currentSeconds()));
         std::string error;
-        if (!writeFileAtomically(app_.documentPath(kDownloadedArchive), outcome.archive, &error))
+        if (writeFileAtomically(app_.documentPath(kDownloadedArchive), outcome.archive, &error)) {
+            if (Config* config = app_.getConfig())
+                config->setString("config_cloud_save_last_checked", std::to_string(app_.currentSeconds()));
+        } else {
+            // the copy cannot be kept for the replacement: a failed download
             ofLog(OF_ERROR, "cloud saves: %s not written: %s", kDownloadedArchive, error.c_str());
+            outcome.kind = Kind::Failed;
+            outcome.statistics.assign(1, {"STAT_CLOUD_DOWNLOAD_FAIL", std::to_string(status) + "_archive_not_written"});
+            outcome.comparison = false;
+            outcome.box = BoxDownloadError;
+        }
     }
     closeCloudWaitScreen();
     for (const auto& statistic : outcome.statistics) postStat(statistic.first.c_str(), statistic.second);
@@ -307,6 +333,14 @@ void CloudManager::downloadAnswered(int status, const std::string& body) {
         showComparison(cloud, true);
     }
     if (outcome.box == BoxDownloadError) showBox(BoxDownloadError, "MESSAGEBOX_CLOUD_DOWNLOAD_ERROR", true);
+    if (outcome.kind == Kind::OtherPlayer) {
+        ofLog(OF_WARNING, "cloud saves: the cloud copy belongs to another player, refused");
+        showBox(BoxOtherPlayer, "MESSAGEBOX_CLOUD_OTHER_PLAYER", false);
+    }
+    if (outcome.kind == Kind::NewerVersion) {
+        ofLog(OF_WARNING, "cloud saves: the cloud copy was written by a newer version of the game, refused");
+        showBox(BoxNewerVersion, "MESSAGEBOX_CLOUD_NEWER_VERSION", false);
+    }
 }
 
 // --- upload -------------------------------------------------------------------------------------
@@ -355,7 +389,7 @@ void CloudManager::upload(const std::vector<std::string>& names) {
     }
     handler_.setMode(GetCloudSaveHandler::Upload);
     if (!keys.valid() || !cloudstore::send(client(), target.address, cloudstore::Method::Put, target.path,
-                                           target.query, entry, app_.currentSeconds(), &handler_)) {
+                                           target.query, entry, app_.currentSeconds(), &handler_, answerLimit())) {
         ofLog(OF_WARNING, "cloud saves: the table store is not set up");
         uploadFinished(418);
     }
@@ -473,6 +507,8 @@ void CloudManager::replaceSaves() {
         std::ifstream in(app_.documentPath(kDownloadedArchive), std::ios::binary);
         if (in) archive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // used once: a later "yes" without a new download finds nothing to restore
+    removeDownloadedArchive();
     // all or nothing: without an archive, or when a save could not be written, the saves stay
     // as they were
     if (archive.empty() || !app_.unpackSaveFiles(archive.data(), archive.size())) {

@@ -17,15 +17,22 @@
 //   2 "MESSAGEBOX_CLOUD_UPLOAD_ERROR"      yes: retry      7 "MESSAGEBOX_CLOUD_DOWNLOAD_WARNING" yes: replace
 //   3 "MESSAGEBOX_CLOUD_DOWNLOAD_ERROR"    yes: retry      8 (progress box) 1: the dialog again
 //   4 the comparison dialog                                 9 "MESSAGEBOX_CLOUD_FACEBOOK" (or _STEAM)
+//  10 "MESSAGEBOX_CLOUD_OTHER_PLAYER"                      11 "MESSAGEBOX_CLOUD_NEWER_VERSION"
 // A box is shown only while no other cloud box is up (boxShown). A retry runs the cloud
 // button again on the next timer pass.
 //
 // Safe forms: the user id is used only when it is all decimal digits; only save files are
 // packed and restored (Application::packSaveFiles / unpackSaveFiles, all or nothing); an
 // entry larger than the setting "social_net_cloud_max_entry_bytes" (1 MiB by default) is not
-// sent and shows the upload error; a replacement without a readable archive, or whose
-// restore failed, leaves the saves as they were and shows the download error. The access
-// queries ("social_net_cloud_sas_<table>", enciphered) never reach a log.
+// sent and shows the upload error; an answer longer than that (and the store's own
+// metadata) is cut as no answer; a replacement without a readable archive, or whose
+// restore failed, leaves the saves as they were and shows the download error. A downloaded
+// copy of other keys than the player's, or written by a newer version of the game, is
+// refused with a box that says so (10, 11) and never offered for the replacement. The
+// downloaded archive lives from the answer that brought it to the replacement that uses it:
+// a new answer removes an older one first, a failed write of it is a failed download, and
+// the replacement removes it. The access queries ("social_net_cloud_sas_<table>",
+// enciphered) never reach a log.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -85,6 +92,8 @@ public:
         BoxDownloadWarning = 7,
         BoxProgress = 8,
         BoxConnectFirst = 9,
+        BoxOtherPlayer = 10,
+        BoxNewerVersion = 11,
     };
     static constexpr const char* kDownloadedArchive = "save_downloaded.zip";
     static constexpr const char* kMaxEntryKey = "social_net_cloud_max_entry_bytes";
@@ -158,6 +167,9 @@ private:
     bool sendToStore(cloudstore::Method method, const std::string& table, const cloudstore::Keys& keys,
                      const std::string& properties, ofxHttpEventListener* listener);
     ofxHttpUtils& client();
+    // The largest store answer taken (the entry limit and the store's metadata).
+    std::size_t answerLimit() const;
+    void removeDownloadedArchive();
 
     Application& app_;
     GetCloudSaveHandler handler_;

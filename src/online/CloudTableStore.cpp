@@ -10,6 +10,7 @@
 #include "ofxHttpTypes.h"
 #include "ofxHttpUtils.h"
 #include "utils/Base64.h"
+#include "utils/XmlUtils.h"
 
 namespace cloudstore {
 
@@ -207,8 +208,9 @@ std::string makeEntry(const std::string& host, const std::string& entityPath,
 Entity parseEntity(const std::string& body) {
     Entity entity;
     TiXmlDocument document;
-    document.Parse(body.c_str());
-    if (document.Error())
+    // an answer from outside: through the safe reader (a deep nesting would overflow the
+    // stack, and a text cut inside a character would be read past its end)
+    if (!parseXmlText(body, &document))
         return entity;
     const TiXmlElement* properties =
         cloudChild(cloudChild(document.RootElement(), "content"), "m:properties");
@@ -220,6 +222,9 @@ Entity parseEntity(const std::string& body) {
     entity.quests = cloudCount(cloudText(cloudChild(properties, "d:quests")), -1);
     entity.puzzles = cloudCount(cloudText(cloudChild(properties, "d:puzzles")), -1);
     entity.platform = cloudText(cloudChild(properties, "d:platform"));
+    entity.keys.partition = cloudText(cloudChild(properties, "d:PartitionKey"));
+    entity.keys.row = cloudText(cloudChild(properties, "d:RowKey"));
+    entity.version = cloudText(cloudChild(properties, "d:version"));
     const TiXmlElement* save = cloudChild(properties, "d:save");
     if (!save)
         return entity;
@@ -234,7 +239,42 @@ Entity parseEntity(const std::string& body) {
     return entity;
 }
 
-DownloadOutcome readDownloadAnswer(int status, const std::string& body) {
+namespace {
+
+// The numbers of a version "1.2.3"; false unless it is decimal numbers joined by dots.
+bool versionNumbers(const std::string& text, std::vector<long>& out) {
+    out.clear();
+    std::size_t start = 0;
+    while (true) {
+        std::size_t dot = text.find('.', start);
+        const std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!cloudAllDigits(part) || part.size() > 9)
+            return false;
+        out.push_back(std::atol(part.c_str()));
+        if (dot == std::string::npos)
+            return true;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
+bool isNewerVersion(const std::string& copy, const std::string& own) {
+    std::vector<long> theirs, ours;
+    if (!versionNumbers(copy, theirs) || !versionNumbers(own, ours))
+        return true;
+    const std::size_t n = theirs.size() > ours.size() ? theirs.size() : ours.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const long a = i < theirs.size() ? theirs[i] : 0;
+        const long b = i < ours.size() ? ours[i] : 0;
+        if (a != b)
+            return a > b;
+    }
+    return false;
+}
+
+DownloadOutcome readDownloadAnswer(int status, const std::string& body, const Keys& owner,
+                                   const std::string& ownVersion) {
     using Kind = DownloadOutcome::Kind;
     DownloadOutcome out;
     const std::string code = std::to_string(status);
@@ -279,6 +319,20 @@ DownloadOutcome readDownloadAnswer(int status, const std::string& body) {
     std::string archive = entity.progress != 0 ? base64Decode(entity.archive) : std::string();
     if (archive.empty()) {
         parsingError();
+        return out;
+    }
+    // a copy that is not this player's, or that this game could not read, never replaces the
+    // saves: its box says why
+    if (!owner.valid() || entity.keys.row != owner.row || entity.keys.partition != owner.partition) {
+        out.kind = Kind::OtherPlayer;
+        out.statistics.emplace_back("STAT_CLOUD_DOWNLOAD_FAIL", code + "_other_player");
+        out.box = 10;
+        return out;
+    }
+    if (isNewerVersion(entity.version, ownVersion)) {
+        out.kind = Kind::NewerVersion;
+        out.statistics.emplace_back("STAT_CLOUD_DOWNLOAD_FAIL", code + "_newer_version");
+        out.box = 11;
         return out;
     }
     out.kind = Kind::Downloaded;
@@ -334,13 +388,11 @@ float parseDecimalAsFloat(const std::string& text) {
     return end == kept.c_str() ? 0.0f : value;
 }
 
-bool isLoopbackHost(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost";
-}
+bool isLoopbackHost(const std::string& host) { return ofxHttpUtils::isLoopbackHost(host); }
 
 bool send(ofxHttpUtils& client, const Address& address, Method method, const std::string& path,
           const std::string& accessQuery, const std::string& body, long long nowSeconds,
-          ofxHttpEventListener* listener) {
+          ofxHttpEventListener* listener, std::size_t maxAnswerBytes) {
     if (!address.valid() || path.empty() || accessQuery.empty())
         return false;
     // the access query travels in clear only to this machine
@@ -351,7 +403,7 @@ bool send(ofxHttpUtils& client, const Address& address, Method method, const std
         (address.scheme == "https" ? "https://" : "") + address.host + ":" + std::to_string(address.port);
     return client.sendEventRequest(method == Method::Get ? OFX_HTTP_GET : OFX_HTTP_PUT, host,
                                    target, makeHeaders(address.hostHeader(), body.size(), nowSeconds),
-                                   body, listener) == 0;
+                                   body, listener, maxAnswerBytes) == 0;
 }
 
 }  // namespace cloudstore

@@ -77,6 +77,8 @@ std::string escapeXml(const std::string& text);
 
 struct Entity {
     bool parsed = false;    // root > content > m:properties > d:progress with text
+    Keys keys;              // "d:PartitionKey" and "d:RowKey" (empty when missing)
+    std::string version;    // "d:version": the game version that wrote the copy
     int progress = 0;       // 0 when its text is not wholly a number
     int quests = -1;        // -1 when missing
     int puzzles = -1;
@@ -84,13 +86,21 @@ struct Entity {
     std::string archive;    // "d:save", "d:save1", ... up to the first missing number
     std::string platform;
 };
+// The body is read through the safe XML reader (nesting bound, text end padded).
 Entity parseEntity(const std::string& body);
+
+// Whether a copy written by the game version `copy` is newer than this game (`own`) can
+// restore: versions are compared number by number ("1.10" is newer than "1.9", missing
+// numbers count as 0). A copy version that is empty or not made of decimal numbers and dots
+// counts as newer (nothing says this game can read it); so does any copy version when `own`
+// is no such version.
+bool isNewerVersion(const std::string& copy, const std::string& own);
 
 // What an answer to a download means. Statistics are (name, parameter) in the order they are
 // posted; box is the message box's tag (-1: none); with comparison the comparison dialog is
 // shown with the cloud record (progress, quests, puzzles).
 struct DownloadOutcome {
-    enum class Kind { NoCloudSave, Failed, EmptyBody, ParsingError, Downloaded };
+    enum class Kind { NoCloudSave, Failed, EmptyBody, ParsingError, Downloaded, OtherPlayer, NewerVersion };
     Kind kind = Kind::Failed;
     std::vector<std::pair<std::string, std::string>> statistics;
     int box = -1;
@@ -106,8 +116,14 @@ struct DownloadOutcome {
 //                              "STAT_CLOUD_DOWNLOAD_FAIL" <status>_response_parsing_error, box 3
 //  no "d:save"                 as 404, then the parsing error's statistic (its box stays away
 //                              behind the comparison dialog)
+//  a save of other keys than owner's (a copy of another player)
+//                              "STAT_CLOUD_DOWNLOAD_FAIL" <status>_other_player, box 10
+//  a save of a newer version than ownVersion (isNewerVersion)
+//                              "STAT_CLOUD_DOWNLOAD_FAIL" <status>_newer_version, box 11
 //  else                        "STAT_CLOUD_DOWNLOAD_SUCCESS" <status>, comparison with the record
-DownloadOutcome readDownloadAnswer(int status, const std::string& body);
+// A refused copy gives no archive and no comparison: it can never replace the saves.
+DownloadOutcome readDownloadAnswer(int status, const std::string& body, const Keys& owner,
+                                   const std::string& ownVersion);
 
 struct UploadOutcome {
     std::string statistic;  // "STAT_CLOUD_UPLOAD_SUCCESS" or "STAT_CLOUD_UPLOAD_FAIL"
@@ -118,6 +134,9 @@ UploadOutcome readUploadAnswer(int status);
 
 // The largest entry the store takes and gives back (the setting's default).
 constexpr std::size_t kDefaultMaxEntryBytes = 1u << 20;
+// What an answer may carry beyond its entry (the store's own metadata): an answer body of
+// more than the entry limit plus this is refused by the client as it arrives.
+constexpr std::size_t kAnswerOverheadBytes = 64u << 10;
 // The properties of an upload: key properties, the three counts, the archive's pieces and
 // the platform.
 std::string makeUploadProperties(const Keys& keys, const std::string& version, int progress, int quests,
@@ -130,15 +149,16 @@ int parseDigitsAsInt(const std::string& text);
 float parseDecimalAsFloat(const std::string& text);
 
 enum class Method { Get, Put };
-// Whether the host is this machine ("127.0.0.1", "localhost").
+// Whether the host is this machine (ofxHttpUtils::isLoopbackHost).
 bool isLoopbackHost(const std::string& host);
 // Sends a request for the entity to the store: target = path + "?" + access query, over TLS
 // for an https address (the certificate verified by the client's TLS context). Returns false
 // and sends nothing for an invalid address, a plain http address of another machine than
 // this one (the access query never travels in clear to a real store), an empty path or an
-// empty access query.
+// empty access query. An answer body longer than maxAnswerBytes fails as no answer.
 bool send(ofxHttpUtils& client, const Address& address, Method method, const std::string& path,
           const std::string& accessQuery, const std::string& body, long long nowSeconds,
-          ofxHttpEventListener* listener);
+          ofxHttpEventListener* listener,
+          std::size_t maxAnswerBytes = kDefaultMaxEntryBytes + kAnswerOverheadBytes);
 
 }  // namespace cloudstore

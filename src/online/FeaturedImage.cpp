@@ -15,6 +15,8 @@
 #include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/WidgetTransform.h"
+#include "ofLog.h"
+#include "ofxHttpUtils.h"
 #include "online/BannersModule.h"
 
 float pulseEasing(float t) { return static_cast<float>(std::sin(12.566370614359172 * t)); }
@@ -180,8 +182,11 @@ void FeaturedImage::touchUp(const ofPoint& point) {
             if (FeaturedManager* banners = manager()) banners->onBannerClicked();
             const FeaturedBanner tapped = banner_;
             EventDispatcher::instance().post("event_banner_click", nullptr, eventRecord(&tapped));
-            // the device opens only the addresses its launcher allows
-            if (Device* device = Device::instance()) device->openURL(tapped.url);
+            // a banner's link comes from the server: only a web address is opened
+            if (!ofxHttpUtils::isWebAddress(tapped.url))
+                ofLog(OF_WARNING, "featured: a banner link that is no http or https address was not opened");
+            else if (Device* device = Device::instance())
+                device->openURL(tapped.url);
             if (!self) return;
         }
     }

@@ -24,35 +24,6 @@
 
 namespace {
 
-bool featuredStartsWithNoCase(const std::string& text, const char* prefix) {
-    std::size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= text.size()) return false;
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
-}
-
-// The host of "scheme://host[:port]/..." in lower case (IPv6 in brackets kept whole).
-std::string featuredHostOf(const std::string& address) {
-    const std::size_t start = address.find("://");
-    if (start == std::string::npos) return std::string();
-    std::size_t from = start + 3;
-    std::size_t end = address.find_first_of("/?#", from);
-    if (end == std::string::npos) end = address.size();
-    std::string authority = address.substr(from, end - from);
-    const std::size_t at = authority.rfind('@');
-    if (at != std::string::npos) authority = authority.substr(at + 1);
-    if (!authority.empty() && authority[0] == '[') {
-        const std::size_t close = authority.find(']');
-        return close == std::string::npos ? std::string() : toLower(authority.substr(0, close + 1));
-    }
-    const std::size_t colon = authority.find(':');
-    if (colon != std::string::npos) authority = authority.substr(0, colon);
-    return toLower(authority);
-}
-
 // The path part of an address (before "?" or "#").
 std::string featuredPathPart(const std::string& address) {
     const std::size_t end = address.find_first_of("?#");
@@ -140,12 +111,8 @@ bool isAllowedImageAddress(const std::string& address) {
     if (address.empty() || featuredExtension(address).empty()) return false;
     for (char c : address)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-    const std::string host = featuredHostOf(address);
-    if (host.empty()) return false;
-    if (featuredStartsWithNoCase(address, "https://")) return true;
-    if (featuredStartsWithNoCase(address, "http://"))
-        return host == "localhost" || host == "[::1]" || host.compare(0, 4, "127.") == 0;
-    return false;
+    // plain http only from this machine, by the host the client really connects to
+    return ofxHttpUtils::isSecureOrLocalAddress(address);
 }
 
 std::string scaledImageName(const std::string& name, float baseFactor) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tinyxml.h>
 
+#include "utils/XmlUtils.h"
 #include "ofLog.h"
 #include "app/Application.h"
 #include "app/Config.h"
@@ -110,9 +111,9 @@ bool FullscreenPromoOperator::applyPlaylistIfValid() {
         while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
         std::fclose(file);
     }
+    // a file of the writable folder is outside text: through the safe reader
     TiXmlDocument doc;
-    doc.Parse(text.c_str());
-    if (doc.Error()) return false;
+    if (!parseXmlText(text, &doc)) return false;
     TiXmlElement* root = doc.RootElement();
     if (!root || std::string(root->Value()) != "FullscreenPromoPlaylist") return false;
     std::vector<int> order;

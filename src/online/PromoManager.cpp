@@ -82,10 +82,6 @@ std::string promoLower(std::string text) {
     return text;
 }
 
-bool promoStartsWith(const std::string& text, const char* head) {
-    return text.compare(0, std::char_traits<char>::length(head), head) == 0;
-}
-
 }  // namespace
 
 bool PromoContent::isDownloaded(const PromoContent* content) {
@@ -346,17 +342,12 @@ bool PromoManager::isSafeContent(const std::string& path, const std::string& fil
 }
 
 bool PromoManager::isAllowedSource(const std::string& address) {
-    const std::string lower = promoLower(address);
-    if (promoStartsWith(lower, "https://")) return true;
-    // plain http only from the loopback address (the test peer)
-    return promoStartsWith(lower, "http://127.0.0.1:") || promoStartsWith(lower, "http://127.0.0.1/") ||
-           promoStartsWith(lower, "http://localhost:") || promoStartsWith(lower, "http://localhost/");
+    // plain http only from this machine (the test peer), judged by the host the client
+    // really connects to
+    return ofxHttpUtils::isSecureOrLocalAddress(address);
 }
 
-bool PromoManager::isOpenableLink(const std::string& link) {
-    const std::string lower = promoLower(link);
-    return promoStartsWith(lower, "https://") || promoStartsWith(lower, "http://");
-}
+bool PromoManager::isOpenableLink(const std::string& link) { return ofxHttpUtils::isWebAddress(link); }
 
 void PromoManager::downloadResources() {
     DownloadManager* downloads = DownloadManager::instance();

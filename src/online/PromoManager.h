@@ -236,9 +236,11 @@ public:
     static std::string localResourcePath(int32_t id, int32_t version, const std::string& filename);
     // Whether a server path and file name may name a cache file.
     static bool isSafeContent(const std::string& path, const std::string& filename);
+    // Whether a picture may be fetched from the address: https, or http to this machine
+    // (ofxHttpUtils::isSecureOrLocalAddress, the banners' rule too).
     static bool isAllowedSource(const std::string& address);
-    // Whether a campaign's link may be opened: an http or https address (the launcher itself
-    // allows mail addresses too, which no campaign may open).
+    // Whether a campaign's link may be opened: a web address (ofxHttpUtils::isWebAddress;
+    // the launcher itself allows mail addresses too, which no campaign may open).
     static bool isOpenableLink(const std::string& link);
     static PromoTarget readTarget(const std::string& promoJson, const std::string& entryName);
     static std::string readEntry(const std::string& promoJson, const std::string& type,

@@ -7,6 +7,7 @@
 #include "game/Commodities.h"
 #include "gui/JMessageBox.h"
 #include "ofLog.h"
+#include "ofxHttpUtils.h"
 #include "shop/BonusChecker.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonNode.h"
@@ -66,6 +67,14 @@ void RemoteNotificationNews::show(const std::string& /*launch*/, const std::stri
     }
     if (!action_.empty() && !isAllowedAction(action_)) {
         ofLog(OF_WARNING, "remote notification: the action \"%s\" is not allowed, dropped", action_.c_str());
+        action_.clear();
+        actionParams_.clear();
+    }
+    // a link from outside is a web address (or the name of one of the game's own links,
+    // which has no scheme): never a mail or any other scheme the launcher would open
+    if (action_ == "url" && !actionParams_.empty() && actionParams_[0].find(':') != std::string::npos &&
+        !ofxHttpUtils::isWebAddress(actionParams_[0])) {
+        ofLog(OF_WARNING, "remote notification: a link that is no http or https address, dropped");
         action_.clear();
         actionParams_.clear();
     }

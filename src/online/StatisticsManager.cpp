@@ -126,12 +126,7 @@ void StatisticsManager::sendStat(const std::string& name, const std::string& amo
     bool closing;
     {
         ScopedLock guard(lock_);
-        if (queue_.size() >= kMaxQueue) {
-            // the oldest request goes, unless it is on its way: then the oldest after it
-            auto victim = queue_.begin();
-            if (victim != queue_.end() && victim->id == inFlight_) ++victim;
-            if (victim != queue_.end()) queue_.erase(victim);
-        }
+        dropOldestOverLocked(kMaxQueue - 1);
         Entry entry;
         entry.form = form;
         entry.id = nextId_++;
@@ -363,6 +358,24 @@ void StatisticsManager::loadQueue() {
         entry.id = nextId_++;
         queue_.push_back(std::move(entry));
     }
+    // the file may hold more than the queue keeps: the bound holds from the start
+    const std::size_t dropped = dropOldestOverLocked(kMaxQueue);
+    if (dropped > 0)
+        ofLog(OF_WARNING, "statistics: %zu of the oldest queued requests of %s dropped (at most %zu are kept)",
+              dropped, filePath_.c_str(), kMaxQueue);
+}
+
+std::size_t StatisticsManager::dropOldestOverLocked(std::size_t bound) {
+    std::size_t dropped = 0;
+    while (queue_.size() > bound) {
+        // the oldest request goes, unless it is on its way: then the oldest after it
+        auto victim = queue_.begin();
+        if (victim != queue_.end() && victim->id == inFlight_) ++victim;
+        if (victim == queue_.end()) break;
+        queue_.erase(victim);
+        ++dropped;
+    }
+    return dropped;
 }
 
 // --- state ---------------------------------------------------------------------------------------

@@ -21,7 +21,8 @@
 // printQueue, which the device keeps Base64-encoded), written through the device (which
 // replaces files atomically): in the
 // frame after a change, at most once every kSaveIntervalMs, at once while the application is
-// in the background (closing), and at shutdown (saveQueue). The constructor loads it; a file
+// in the background (closing), and at shutdown (saveQueue). The constructor loads it, under
+// the same bound (of a file with more forms the newest kMaxQueue stay); a file
 // over kMaxFileBytes or one that does not parse is kept aside (keepBadFileAside) and, when no
 // copy of it could be made, is never overwritten in this run.
 //
@@ -122,6 +123,9 @@ private:
     };
 
     void loadQueue();
+    // Under lock_: drops the oldest requests (never the one in flight) until at most `bound`
+    // are left; returns how many went.
+    std::size_t dropOldestOverLocked(std::size_t bound);
     void queueChanged();
     // After a step taken under the lock: the file is rewritten while closing (closing_ as read
     // under that lock); otherwise a change of the queue is noted for the next save.

@@ -18,6 +18,8 @@
 #include "gui/JButton.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
+#include "ofLog.h"
+#include "ofxHttpUtils.h"
 #include "online/BannersModule.h"
 #include "online/FeaturedManager.h"
 #include "utils/StringUtils.h"
@@ -203,7 +205,10 @@ void UniverseGameLayout::prepare() {
                 key = universeNumbered("uni_game%lu", i + 1);
                 matched = true;
             }
-            if (!matched)
+            // the banner's link comes from the server: only a web address is opened
+            if (!matched && !ofxHttpUtils::isWebAddress(bannerUrl))
+                ofLog(OF_WARNING, "universe: a banner link that is no http or https address was not opened");
+            else if (!matched)
                 if (Device* device = Device::instance()) device->openURL(bannerUrl);
         }
     }

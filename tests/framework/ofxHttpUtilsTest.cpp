@@ -691,3 +691,92 @@ TEST(ofxHttpUtils, DirectRequestsOverTls) {
         EXPECT_EQ(http.sendEventRequest(OFX_HTTP_GET, bad, "/x", {}, "", &refused), -1) << bad;
     EXPECT_EQ(http.sendEventRequest(4, host, "/x", {}, "", &refused), -1);
 }
+
+// A direct request's time-out bounds its whole answer, not each read: a peer that sends a
+// byte every quarter second (ten seconds for the whole answer) is cut at the time-out, over
+// plain HTTP and over TLS, while the client's own deadline is the long default.
+TEST(ofxHttpUtils, ADirectRequestToADrippingPeerFailsAtTheDirectTimeOut) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n";
+    for (const TestPeer::Mode mode : {TestPeer::Mode::Http, TestPeer::Mode::Https}) {
+        const bool tls = mode == TestPeer::Mode::Https;
+        SCOPED_TRACE(tls ? "https" : "http");
+        TestPeer peer(mode);
+        peer.on("/drip", Answer::drip(head, std::string(40, 'd'), 250));
+        ofxHttpUtils http;
+        if (tls) {
+            XmlHttpTransport::systemContext();
+            http.setTlsContext(new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, peer.caFile(),
+                                                      Poco::Net::Context::VERIFY_RELAXED));
+        }
+        HttpRecorder direct;
+        ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, (tls ? "https://" : "") + peer.hostAndPort(), "/drip", {}, "",
+                                        &direct),
+                  0);
+        ASSERT_TRUE(direct.waitFor(1, std::chrono::seconds(60)));
+        EXPECT_TRUE(direct.only().error);
+        EXPECT_EQ(direct.only().response.status, 418);
+    }
+}
+
+// A direct request takes the body limit it is given (over plain HTTP and over TLS).
+TEST(ofxHttpUtils, ADirectRequestTakesItsOwnBodyLimit) {
+    for (const TestPeer::Mode mode : {TestPeer::Mode::Http, TestPeer::Mode::Https}) {
+        const bool tls = mode == TestPeer::Mode::Https;
+        SCOPED_TRACE(tls ? "https" : "http");
+        TestPeer peer(mode);
+        peer.on("/fits", Answer::text(200, std::string(100, 'f')));
+        peer.on("/over", Answer::text(200, std::string(101, 'o')));
+        ofxHttpUtils http;
+        if (tls) {
+            XmlHttpTransport::systemContext();
+            http.setTlsContext(new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, peer.caFile(),
+                                                      Poco::Net::Context::VERIFY_RELAXED));
+        }
+        const std::string host = (tls ? "https://" : "") + peer.hostAndPort();
+        HttpRecorder fits, over;
+        ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, host, "/fits", {}, "", &fits, 100), 0);
+        ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, host, "/over", {}, "", &over, 100), 0);
+        ASSERT_TRUE(fits.waitFor(1) && over.waitFor(1));
+        EXPECT_FALSE(fits.only().error);
+        EXPECT_EQ(fits.only().response.responseBody, std::string(100, 'f'));
+        EXPECT_TRUE(over.only().error);
+        EXPECT_EQ(over.only().response.status, 418);
+    }
+}
+
+// Addresses from a server are judged by the host the client really connects to.
+TEST(ofxHttpUtils, ServerAddressesAreJudgedByTheHostReached) {
+    const struct {
+        const char* url;
+        const char* host;
+        bool web;
+        bool secureOrLocal;
+    } cases[] = {
+        {"https://cdn.example.org/p/a.png", "cdn.example.org", true, true},
+        {"HTTPS://CDN.Example.ORG/", "cdn.example.org", true, true},
+        {"http://127.0.0.1:8080/p/a.png", "127.0.0.1", true, true},
+        {"http://127.0.0.2/", "127.0.0.2", true, true},
+        {"http://localhost/p/", "localhost", true, true},
+        {"http://[::1]:81/p/", "::1", true, true},
+        // a user part names no host: the client goes to the one after the "@"
+        {"http://127.0.0.1:1@203.0.113.9/p/", "203.0.113.9", true, false},
+        {"http://localhost:80@203.0.113.9/", "203.0.113.9", true, false},
+        {"http://127.0.0.1/@x@203.0.113.9/", "127.0.0.1", true, true},
+        // a name that merely starts like a loopback address is any machine
+        {"http://127.0.0.1.example.org/", "127.0.0.1.example.org", true, false},
+        {"http://127.evil.example/", "127.evil.example", true, false},
+        {"http://cdn.example.org/p/a.png", "cdn.example.org", true, false},
+        {"mailto:someone@example.org?subject=x", "", false, false},
+        {"file:///etc/passwd", "", false, false},
+        {"javascript:alert(1)", "", false, false},
+        {"https://", "", false, false},
+        {"https://a b/", "", false, false},
+        {"https://a/\nb", "", false, false},
+        {"", "", false, false},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.host).size() > 0) EXPECT_EQ(ofxHttpUtils::hostOf(c.url), c.host) << c.url;
+        EXPECT_EQ(ofxHttpUtils::isWebAddress(c.url), c.web) << c.url;
+        EXPECT_EQ(ofxHttpUtils::isSecureOrLocalAddress(c.url), c.secureOrLocal) << c.url;
+    }
+}

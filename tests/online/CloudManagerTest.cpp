@@ -24,6 +24,7 @@
 #include "app/SharedSecret.h"
 #include "ofxHttpUtils.h"
 #include "online/SocialManager.h"
+#include "platform/linux/FileOps.h"
 #include "utils/Base64.h"
 #include "utils/InMemoryZipReader.h"
 #include "utils/ZipSafety.h"
@@ -109,8 +110,12 @@ std::map<std::string, std::string> cloudMgrUnzip(const std::string& bytes) {
     return out;
 }
 
-std::string cloudMgrEntity(int progress, const std::string& archive, bool withSave = true) {
-    std::string properties = "<d:progress>" + std::to_string(progress) + "</d:progress><d:quests>2</d:quests>" +
+// A cloud copy as this game's upload writes it: the player's keys (the test's user id unless
+// another is given) and the version that wrote it.
+std::string cloudMgrEntity(int progress, const std::string& archive, bool withSave = true,
+                           const std::string& userId = "1234567", const std::string& version = "1.0") {
+    std::string properties = cloudstore::makeKeyProperties(cloudstore::keysForUserId(userId), version) +
+                             "<d:progress>" + std::to_string(progress) + "</d:progress><d:quests>2</d:quests>" +
                              "<d:puzzles>1</d:puzzles>";
     if (withSave) properties += cloudstore::makeSaveChunks(base64Encode(archive));
     return cloudstore::makeEntry("127.0.0.1", "/x", properties);
@@ -296,6 +301,72 @@ TEST_F(CloudManagerFlows, ADownloadReplacesOnlyTheSaves) {
     EXPECT_GE(reloads.count, 1);
     EXPECT_TRUE(stats.has("STAT_CLOUD_REPLACE_SUCCESS local_replace_success"));
     EXPECT_EQ(replaced.seen, std::vector<std::string>{"event_save_replaced"});
+    // the archive is used once: a later replacement without a new download restores nothing
+    EXPECT_FALSE(linuxfs::exists(dir.file(CloudManager::kDownloadedArchive)));
+    answer(true);
+    dir.write("main_save.xml", "<Save>mine again</Save>");
+    double none = 0;
+    manager->onTimer(none);
+    ASSERT_TRUE(boxUp(CloudManager::BoxDownloadError));
+    EXPECT_EQ(fileText("main_save.xml"), "<Save>mine again</Save>");
+}
+
+// A copy of another player, or one written by a newer version of the game, is refused with
+// a box that says why: no archive is kept, no comparison offers it, the saves stay.
+TEST_F(CloudManagerFlows, CopiesOfAnotherPlayerOrANewerVersionAreRefused) {
+    const std::string archive = cloudMgrZip({{"main_save.xml", "<Save>theirs</Save>"}});
+    const struct {
+        const char* name;
+        std::string userId, version;
+        int box;
+        const char* text;
+        std::string statistic;
+    } cases[] = {
+        {"another player", "7654321", "1.0", CloudManager::BoxOtherPlayer, "MESSAGEBOX_CLOUD_OTHER_PLAYER",
+         "STAT_CLOUD_DOWNLOAD_FAIL 200_other_player"},
+        {"version 99.0.0", "1234567", "99.0.0", CloudManager::BoxNewerVersion, "MESSAGEBOX_CLOUD_NEWER_VERSION",
+         "STAT_CLOUD_DOWNLOAD_FAIL 200_newer_version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("main_save.xml", "<Save>mine</Save>");
+        // an archive of an earlier download is not kept for this answer either
+        dir.write(CloudManager::kDownloadedArchive, archive);
+        store.putEntity(entityPath(), cloudMgrEntity(9, archive, true, c.userId, c.version));
+        stats.seen.clear();
+        manager->onCloudButton(false);
+        ASSERT_TRUE(boxUp(c.box)) << ::testing::PrintToString(stats.seen);
+        EXPECT_EQ(stats.seen, (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_DOWNLOAD_START",
+                                                        c.statistic}));
+        EXPECT_EQ(boxWithTag(c.box)->buttonMode, JMessageBox::ButtonsMiddle);
+        EXPECT_FALSE(linuxfs::exists(dir.file(CloudManager::kDownloadedArchive)));
+        EXPECT_EQ(config().getString("config_cloud_save_last_checked"), "0");
+        answer(true);
+        frames(10);
+        EXPECT_EQ(shownDialog(), nullptr);
+        // the replacement itself has nothing to restore
+        double none = 0;
+        manager->onTimer(none);
+        ASSERT_TRUE(boxUp(CloudManager::BoxDownloadError));
+        EXPECT_EQ(fileText("main_save.xml"), "<Save>mine</Save>");
+        answer(false);
+    }
+}
+
+// The downloaded archive cannot be written (a folder holds its name): a failed download with
+// its box and its statistic, never a success compared against the new record; no older
+// archive is left to be restored.
+TEST_F(CloudManagerFlows, AnArchiveThatCannotBeWrittenIsAFailedDownload) {
+    const std::string archive = cloudMgrZip({{"main_save.xml", "<Save>theirs</Save>"}});
+    store.putEntity(entityPath(), cloudMgrEntity(9, archive));
+    dir.write(std::string(CloudManager::kDownloadedArchive) + "/in_the_way.txt", "x");
+    manager->onCloudButton(false);
+    ASSERT_TRUE(boxUp(CloudManager::BoxDownloadError)) << ::testing::PrintToString(stats.seen);
+    EXPECT_EQ(stats.seen, (std::vector<std::string>{"STAT_CLOUD_BUTTON_PRESS", "STAT_CLOUD_DOWNLOAD_START",
+                                                    "STAT_CLOUD_DOWNLOAD_FAIL 200_archive_not_written"}));
+    EXPECT_EQ(config().getString("config_cloud_save_last_checked"), "0");
+    EXPECT_EQ(shownDialog(), nullptr);
+    answer(false);
 }
 
 // A replacement that cannot restore leaves the saves and shows the download error instead of

@@ -68,6 +68,15 @@ std::string cloudStoreEntryOf(const std::string& properties) {
     return cloudstore::makeEntry("h", "/T(PartitionKey='1',RowKey='1')", properties);
 }
 
+// The player of the tests and the game version that reads the copies.
+const cloudstore::Keys kCloudStoreOwner = cloudstore::keysForUserId("1234567");
+const std::string kCloudStoreVersion = "3.1.35";
+
+// An entity of the owner written by the version, with these properties after the keys.
+std::string cloudStoreOwnEntry(const std::string& properties, const std::string& version = kCloudStoreVersion) {
+    return cloudStoreEntryOf(cloudstore::makeKeyProperties(kCloudStoreOwner, version) + properties);
+}
+
 }  // namespace
 
 TEST(CloudTableStore, UserIdsGiveKeysOnlyWhenAllDigits) {
@@ -316,6 +325,35 @@ TEST(CloudTableStore, EntityAnswersAreRead) {
     }
 }
 
+TEST(CloudTableStore, CopiesOfNewerVersionsAreKnown) {
+    const struct {
+        const char* copy;
+        const char* own;
+        bool newer;
+    } cases[] = {
+        {"3.1.35", "3.1.35", false}, {"3.1.9", "3.1.35", false},  {"3.1.36", "3.1.35", true},
+        {"3.10", "3.9", true},       {"3.1", "3.1.0", false},     {"3.1.0.1", "3.1", true},
+        {"99.0.0", "3.1.35", true},  {"2", "3.1.35", false},      {"", "3.1.35", true},
+        {"3..1", "3.1.35", true},    {"3.1-beta", "3.1.35", true}, {"3.1.35", "", true},
+        {"1.0", "1.0", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cloudstore::isNewerVersion(c.copy, c.own), c.newer) << c.copy << " against " << c.own;
+}
+
+// Answers from outside go through the safe reader: a nesting too deep for the stack and a
+// text cut inside a character read as no entity, never as a crash or a read past the end.
+TEST(CloudTableStore, HostileAnswersReadAsNoEntity) {
+    std::string deep = "<entry><content><m:properties><d:progress>1</d:progress>";
+    for (int i = 0; i < 50000; ++i) deep += "<a>";
+    EXPECT_FALSE(cloudstore::parseEntity(deep).parsed);
+    EXPECT_FALSE(cloudstore::parseEntity("<?xml version=\"1.0\"?><entry>\xE2").parsed);
+    EXPECT_FALSE(cloudstore::parseEntity("<?xml\xF0").parsed);
+    // the reader keeps what matters of a good answer
+    EXPECT_TRUE(cloudstore::parseEntity(cloudStoreOwnEntry("<d:progress>3</d:progress>")).parsed);
+    EXPECT_EQ(cloudstore::parseEntity(cloudStoreOwnEntry("<d:progress>3</d:progress>", "1.2")).version, "1.2");
+}
+
 TEST(CloudTableStore, NumbersAreReadFromTheirDigits) {
     struct IntCase {
         const char* text;
@@ -404,6 +442,9 @@ TEST_F(CloudTableStoreLoopback, TroubleReachesTheFailureCallback) {
         {"garbage", Answer::garbage(), false, 418},
         {"cut", Answer::truncated(10, 1000), false, 418},
         {"over the client's limit", Answer::stream(ofxHttpUtils::kMaxDirectBodyBytes + 1), false, 418},
+        // the store's answers have a limit of their own: an entry and the store's metadata
+        {"over the store's answer limit",
+         Answer::stream(cloudstore::kDefaultMaxEntryBytes + cloudstore::kAnswerOverheadBytes + 1), false, 418},
     };
     for (auto& c : cases) {
         if (!c.wrongQuery)
@@ -479,9 +520,11 @@ TEST(CloudTableStore, DownloadAnswersChooseStatisticsBoxesAndTheDialog) {
     using Kind = cloudstore::DownloadOutcome::Kind;
     using Stats = std::vector<std::pair<std::string, std::string>>;
     const std::string zip = "PK\x03\x04 zip bytes";
-    const std::string saved = cloudStoreEntryOf("<d:progress>12</d:progress><d:quests>3</d:quests>"
-                                                "<d:puzzles>1</d:puzzles><d:save>" + base64Encode(zip) +
-                                                "</d:save>");
+    const std::string counts = "<d:progress>12</d:progress><d:quests>3</d:quests><d:puzzles>1</d:puzzles>";
+    const std::string saves = "<d:save>" + base64Encode(zip) + "</d:save>";
+    const std::string saved = cloudStoreOwnEntry(counts + saves);
+    const Stats otherPlayer = {{"STAT_CLOUD_DOWNLOAD_FAIL", "200_other_player"}};
+    const Stats newer = {{"STAT_CLOUD_DOWNLOAD_FAIL", "200_newer_version"}};
     struct Case {
         const char* name;
         int status;
@@ -510,9 +553,29 @@ TEST(CloudTableStore, DownloadAnswersChooseStatisticsBoxesAndTheDialog) {
          {{"STAT_CLOUD_UPLOAD_AUTO", "initial_upload"}, {"STAT_CLOUD_DOWNLOAD_FAIL", "200_response_parsing_error"}},
          -1, true, 0, 0, 0},
         {"a save", 200, saved, Kind::Downloaded, {{"STAT_CLOUD_DOWNLOAD_SUCCESS", "200"}}, -1, true, 12, 3, 1},
+        {"a save of an older version", 200, cloudStoreOwnEntry(counts + saves, "3.1.9"), Kind::Downloaded,
+         {{"STAT_CLOUD_DOWNLOAD_SUCCESS", "200"}}, -1, true, 12, 3, 1},
+        // copies that must never replace the saves: each with its own box
+        {"another player's save", 200,
+         cloudStoreEntryOf(cloudstore::makeKeyProperties(cloudstore::keysForUserId("7654321"), kCloudStoreVersion) +
+                           counts + saves),
+         Kind::OtherPlayer, otherPlayer, 10, false, 0, 0, 0},
+        {"the row key of another player", 200,
+         cloudStoreEntryOf("<d:PartitionKey>7</d:PartitionKey><d:RowKey>7777777</d:RowKey><d:version>3.1.35</d:version>" +
+                           counts + saves),
+         Kind::OtherPlayer, otherPlayer, 10, false, 0, 0, 0},
+        {"a save without keys", 200, cloudStoreEntryOf("<d:version>3.1.35</d:version>" + counts + saves),
+         Kind::OtherPlayer, otherPlayer, 10, false, 0, 0, 0},
+        {"a save of version 99.0.0", 200, cloudStoreOwnEntry(counts + saves, "99.0.0"), Kind::NewerVersion, newer,
+         11, false, 0, 0, 0},
+        {"a save of a newer patch", 200, cloudStoreOwnEntry(counts + saves, "3.1.35.1"), Kind::NewerVersion, newer,
+         11, false, 0, 0, 0},
+        {"a save of an unreadable version", 200, cloudStoreOwnEntry(counts + saves, "next"), Kind::NewerVersion,
+         newer, 11, false, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        cloudstore::DownloadOutcome out = cloudstore::readDownloadAnswer(c.status, c.body);
+        cloudstore::DownloadOutcome out =
+            cloudstore::readDownloadAnswer(c.status, c.body, kCloudStoreOwner, kCloudStoreVersion);
         EXPECT_EQ(out.kind, c.kind) << c.name;
         EXPECT_EQ(out.statistics, c.statistics) << c.name;
         EXPECT_EQ(out.box, c.box) << c.name;
@@ -553,7 +616,8 @@ TEST_F(CloudTableStoreLoopback, AnUploadsPropertiesReadBackAsItsRecord) {
     EXPECT_EQ(cloudstore::readUploadAnswer(put.last().status).box, 1);
     ASSERT_TRUE(send(cloudstore::Method::Get, "", get));
     ASSERT_TRUE(get.waitFor(1));
-    cloudstore::DownloadOutcome out = cloudstore::readDownloadAnswer(get.last().status, get.last().body);
+    cloudstore::DownloadOutcome out =
+        cloudstore::readDownloadAnswer(get.last().status, get.last().body, cloudstore::keysForUserId("1234567"), "2.0");
     EXPECT_EQ(out.kind, cloudstore::DownloadOutcome::Kind::Downloaded);
     EXPECT_EQ(out.progress, 7);
     EXPECT_EQ(out.quests, 2);

@@ -124,6 +124,44 @@ TEST_F(FeaturedImageTest, ATapStampsOpensAndPostsOnceThenSlidesOut) {
     EXPECT_EQ(clicks.ids.size(), 1u);
 }
 
+// A banner's link comes from the server: only http and https addresses reach the device
+// (its launcher would open a prepared mail too); the tap still counts.
+TEST_F(FeaturedImageTest, OnlyWebLinksOfABannerAreOpened) {
+    const struct {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"mailto:someone@example.org?subject=Hi&body=prepared", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"http://example.org/two", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        // a banner of its own each time (a clicked one rests)
+        const std::string id = "b" + std::to_string(&c - cases);
+        ASSERT_TRUE(manager.parse("<banner id=\"" + id + "\" url=\"" + c.url +
+                                      "\" image=\"featured/banner_1.png\"/>",
+                                  false));
+        FeaturedImage banner;
+        banner.setManager(&manager);
+        banner.prepare();
+        for (int i = 0; i < 400 && banner.getState() != FeaturedImage::Shown; ++i) {
+            double ms = 50;
+            banner.update(ms);
+        }
+        ASSERT_EQ(banner.getState(), FeaturedImage::Shown);
+        device.opened.clear();
+        FeaturedClickLog clicks;
+        const ofPoint inside(20, 20);
+        ASSERT_TRUE(banner.touchDown(inside));
+        banner.touchUp(inside);
+        EXPECT_EQ(clicks.ids, std::vector<std::string>{id});
+        EXPECT_EQ(device.opened, c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+        banner.unload();
+    }
+}
+
 TEST_F(FeaturedImageTest, ATapWhileWaitingEndsTheNextShownStateAtOnce) {
     frames(2100 + 1050 + 3050 + 1050 + 7050 + 1100);
     ASSERT_EQ(widget.getState(), FeaturedImage::Waiting);

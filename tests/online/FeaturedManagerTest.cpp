@@ -188,6 +188,10 @@ TEST_F(FeaturedManagerTest, ScaledNamesAndCacheFilesOfAddresses) {
         {"http://cdn.example.org/b/pic.png", false},   {"https://cdn.example.org/purchases.xml", false},
         {"https://cdn.example.org/b/config.txt", false}, {"ftp://cdn.example.org/pic.png", false},
         {"https://cdn.example.org/a b.png", false},
+        // plain http only to this machine, by the host reached: not a name that starts
+        // like a loopback address, not a user part
+        {"http://127.evil.example/pic.png", false},     {"http://127.0.0.1:1@203.0.113.9/p/pic.png", false},
+        {"http://[::1]:8080/pic.png", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isAllowedImageAddress(c.address), c.allowed) << c.address;

@@ -248,6 +248,38 @@ TEST_F(FullscreenPromoCampaignTest, TheStoredTurnOrderHoldsAndNewCampaignsFollow
               std::string::npos);
 }
 
+// The stored order is a file of the writable folder, read through the safe reader: a file
+// nested too deep for the stack is no order (ordered afresh); one cut inside a character is
+// read within its end (the sanitizer build sees any step past it).
+TEST_F(FullscreenPromoCampaignTest, AHostilePlaylistFileIsNoOrder) {
+    const std::string playlist = "fullscreen_promo_playlist.xml";
+    const std::string items = "<FullscreenPromoPlaylist><PromoItem id=\"7\" verticalPriority=\"1\" "
+                              "horizontalPriority=\"1\"/><PromoItem id=\"9\" verticalPriority=\"4\" "
+                              "horizontalPriority=\"1\"/>";
+    std::string deep = items;
+    for (int i = 0; i < 50000; ++i) deep += "<PromoItem>";
+    const struct {
+        const char* what;
+        std::string text;
+        bool freshOrder;
+    } cases[] = {
+        {"50,000 nested elements", deep, true},
+        {"cut inside a character", "<?xml version=\"1.0\"?>" + items + "</FullscreenPromoPlaylist><!--\xE2", false},
+        {"a declaration cut inside a character", "<?xml\xF0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write(playlist, c.text);
+        answer({fullscreenPromoCampaign(7, 1, 1), fullscreenPromoCampaign(9, 4, 1)});
+        makeOperator();
+        if (c.freshOrder)
+            EXPECT_EQ(turnOrder(), (std::vector<int>{9, 7}));
+        else
+            EXPECT_EQ(turnOrder().size(), 2u);
+        promotions.reset();
+    }
+}
+
 TEST_F(FullscreenPromoCampaignTest, OnlyTheMiddleButtonSendsTheClickAndOpensTheLink) {
     answer({fullscreenPromoCampaign(1, 2, 1), fullscreenPromoCampaign(2, 1, 1)});
     makeOperator();

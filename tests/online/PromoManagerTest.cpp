@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "TempDir.h"
@@ -161,6 +162,35 @@ TEST_F(PromoManagerTest, TheCleanUpLeavesTheFoldersAndWritesOfFilesStillComing) 
     EXPECT_EQ(downloads->asked, (std::vector<std::string>{"promo_resources/1/1/bg.png", "promo_resources/3/1/menu.png"}));
 }
 
+// Links put into the cache (to a folder or a file elsewhere, or in place of a campaign's
+// folder) are removed as links: nothing they point to is touched, at this answer or the next.
+TEST_F(PromoManagerTest, TheCleanUpRemovesLinksAndNeverWhatTheyPointTo) {
+    dir.write("elsewhere/a.txt", "a");
+    dir.write("elsewhere/sub/b.png", "b");
+    dir.write("single.png", "s");
+    dir.write("promo_resources/2/1/old.png", "x");
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("promo_resources/2/1/dir").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("single.png").c_str(), dir.file("promo_resources/2/file.png").c_str()), 0);
+    // a campaign's own folder replaced by a link: its file would land outside the cache
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("promo_resources/1").c_str()), 0);
+    for (int round = 0; round < 2; ++round) {
+        manager->applyServerAnswer(200, promoAnswer({
+            promoCampaign(1, "fullscreen", promoFile("fullscreen_promo_background_image", kPromoPath, "bg.png", 1)),
+        }));
+        EXPECT_EQ(dir.read("elsewhere/a.txt"), "a") << round;
+        EXPECT_EQ(dir.read("elsewhere/sub/b.png"), "b") << round;
+        EXPECT_EQ(dir.read("single.png"), "s") << round;
+        EXPECT_FALSE(linuxfs::exists(dir.file("elsewhere/1/bg.png"))) << "written through the link";
+        struct stat st;
+        EXPECT_NE(::lstat(dir.file("promo_resources/2/1/dir").c_str(), &st), 0) << "the link itself goes";
+        EXPECT_NE(::lstat(dir.file("promo_resources/2/file.png").c_str(), &st), 0);
+        EXPECT_FALSE(exists("promo_resources/2"));
+        ASSERT_EQ(::lstat(dir.file("promo_resources/1").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << "a real folder in place of the link";
+        EXPECT_TRUE(exists("promo_resources/1/1/bg.png"));
+    }
+}
+
 TEST_F(PromoManagerTest, FileEntriesThatWouldLeaveTheCacheOrAreNoPictureGiveNoContent) {
     struct Case {
         const char* entry;
@@ -176,6 +206,11 @@ TEST_F(PromoManagerTest, FileEntriesThatWouldLeaveTheCacheOrAreNoPictureGiveNoCo
         {R"({"type":"file","path":"/etc/","filename":"x.png","version":1})", false},
         {R"({"type":"file","path":"ftp://host/","filename":"x.png","version":1})", false},
         {R"({"type":"file","path":"http://example.test/","filename":"x.png","version":1})", false},
+        // plain http by the host the client connects to: a user part that looks like this
+        // machine, or a name that starts like its address, is another machine
+        {R"({"type":"file","path":"http://127.0.0.1:1@203.0.113.9/p/","filename":"x.png","version":1})", false},
+        {R"({"type":"file","path":"http://localhost:80@203.0.113.9/p/","filename":"x.png","version":1})", false},
+        {R"({"type":"file","path":"http://127.0.0.1.example.test/p/","filename":"x.png","version":1})", false},
         {R"({"type":"url","name":"promo_link","url":"https://a.test/"})", false},
         {R"({"type":"file","path":"https://127.0.0.1:8443/f/","filename":"clip.WEBM","version":4})", true},
         {R"({"type":"file","path":"http://127.0.0.1:8080/f/","filename":"a.jpeg","version":1.9})", true},

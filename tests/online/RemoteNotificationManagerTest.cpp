@@ -141,6 +141,12 @@ TEST_F(RemoteNotificationTest, NewsBoxesRunOnlyAllowedActionsOnTheirLeftButton) 
         {"a purchase is refused", R"({"message":"M","button":"GO","action":"buy_energy","params":["inapp1"]})",
          JMessageBox::ButtonsMiddle, nullptr, "Other"},
         {"no message finishes at once", R"({"button":"GO","action":"layout","params":["Shop"]})", 0, nullptr, "Other"},
+        // a link from outside opens only as a web address, never a prepared mail
+        {"a web link", R"({"message":"M","button":"GO","action":"url","params":["https://example.org/news"]})",
+         JMessageBox::ButtonsLeftRight, "GO", "Other"},
+        {"a mail link is refused",
+         R"({"message":"M","button":"GO","action":"url","params":["mailto:someone@example.org?body=prepared"]})",
+         JMessageBox::ButtonsMiddle, nullptr, "Other"},
     };
     uint32_t number = 100;
     for (const auto& c : cases) {

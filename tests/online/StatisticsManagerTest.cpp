@@ -375,24 +375,29 @@ TEST_F(StatisticsManagerTest, ARefusedRequestIsDroppedAfterItsAttemptsAndTheNext
     EXPECT_EQ(manager->queueSize(), 0u);
 }
 
-TEST_F(StatisticsManagerTest, AFileOfMoreThanAHundredFormsLoadsWholeAndTheNextStatisticDropsOnlyTheOldest) {
-    std::vector<ofxHttpForm> forms(120);
+// A file holds more forms than the queue keeps (3000 here): loading applies the bound (the
+// newest hundred stay), and the next statistic then drops only the oldest of those.
+TEST_F(StatisticsManagerTest, AFileOfMoreThanAHundredFormsLoadsTheNewestHundred) {
+    std::vector<ofxHttpForm> forms(3000);
     for (std::size_t i = 0; i < forms.size(); ++i) {
         forms[i].method = 1;
         forms[i].action = "?cmd=stat&event=STAT_SAVED_" + std::to_string(i) + "&amount=";
     }
     ASSERT_TRUE(writeFileAtomically(path(), base64Encode(StatisticsManager::printQueue(forms))));
     make();
-    EXPECT_EQ(manager->queueSize(), 120u);
+    EXPECT_EQ(manager->queueSize(), StatisticsManager::kMaxQueue);
+    std::vector<std::string> names = statisticsEvents(manager->queuedForms());
+    EXPECT_EQ(names.front(), "STAT_SAVED_2900");
+    EXPECT_EQ(names.back(), "STAT_SAVED_2999");
     manager->sendStat("STAT_MORE", "");
-    EXPECT_EQ(manager->queueSize(), 120u);
-    const std::vector<std::string> names = statisticsEvents(manager->queuedForms());
-    EXPECT_EQ(names.front(), "STAT_SAVED_1");
+    EXPECT_EQ(manager->queueSize(), StatisticsManager::kMaxQueue);
+    names = statisticsEvents(manager->queuedForms());
+    EXPECT_EQ(names.front(), "STAT_SAVED_2901");
     EXPECT_EQ(names.back(), "STAT_MORE");
     // what was saved goes first
     frame();
     ASSERT_TRUE(peer.waitForRequests(1, 5s));
-    EXPECT_EQ(statisticsField(received()[0], "event"), "STAT_SAVED_1");
+    EXPECT_EQ(statisticsField(received()[0], "event"), "STAT_SAVED_2901");
 }
 
 TEST_F(StatisticsManagerTest, TheFileKeepsFieldsMethodsAndEmptyTextsAndTakesOnlyStatisticsRequests) {

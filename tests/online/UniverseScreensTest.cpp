@@ -169,21 +169,25 @@ TEST_F(UniverseScreensTest, ABannerIdNamingAGameOpensItsPageAndAnyOtherOpensTheL
     setGames({{"uni_game2", {{1, "brick"}}}, {"g", {{1, "other"}}}});
     struct Case {
         const char* bannerId;
+        const char* url;
         const char* shown;
         std::vector<std::string> opened;
     };
     const std::vector<Case> cases = {
-        {"Promo_TesselBrixt_2", "uni_game2_id", {}},
-        {"promo_somewhere", "g_id", {"https://example.org/banner"}},
+        {"Promo_TesselBrixt_2", "https://example.org/banner", "uni_game2_id", {}},
+        {"promo_somewhere", "https://example.org/banner", "g_id", {"https://example.org/banner"}},
+        // the link comes from a server: only a web address reaches the device
+        {"promo_somewhere", "mailto:someone@example.org?body=prepared", "g_id", {}},
+        {"promo_somewhere", "file:///etc/passwd", "g_id", {}},
     };
     for (const Case& c : cases) {
         device.opened.clear();
         MessageLists& lists = world.app.getMessageLists();
         lists.add("baner_id", c.bannerId);
-        lists.add("baner_url", "https://example.org/banner");
+        lists.add("baner_url", c.url);
         std::unique_ptr<UniverseGameLayout> layout = page("g");
         EXPECT_EQ(layout->getGame().id, c.shown) << c.bannerId;
-        EXPECT_EQ(device.opened, c.opened) << c.bannerId;
+        EXPECT_EQ(device.opened, c.opened) << c.bannerId << " " << c.url;
         layout->unload();
     }
 }

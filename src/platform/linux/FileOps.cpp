@@ -40,8 +40,10 @@ bool listFolder(const std::string& path, std::vector<Entry>& out) {
         if (e->d_name[0] == '.') continue;
         Entry entry;
         entry.name = e->d_name;
+        // lstat: a link is listed as what it is, never as the folder it points to, so that
+        // no walk over a listing (a clean-up above all) steps out of the folder it was given
         struct stat st;
-        entry.isFolder = ::stat((prefix + entry.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        entry.isFolder = ::lstat((prefix + entry.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         found.push_back(std::move(entry));
     }
     ::closedir(dir);

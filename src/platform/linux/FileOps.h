@@ -26,7 +26,9 @@ struct Entry {
     bool isFolder = false;
 };
 // The folder's entries in byte order of their names, leaving out every name that begins
-// with "." (so "." and ".." too). False when the folder cannot be opened.
+// with "." (so "." and ".." too). A symbolic link is never a folder here, even when it
+// points to one: removing such an entry with deleteFile removes the link alone. False when
+// the folder cannot be opened.
 bool listFolder(const std::string& path, std::vector<Entry>& out);
 
 // Creates the folder and every missing folder above it, from the outside in. False when the

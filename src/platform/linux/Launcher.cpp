@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ofLog.h"
+#include "ofxHttpUtils.h"
 #include "utils/StringUtils.h"
 
 extern char** environ;
@@ -25,10 +26,11 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 bool Launcher::isAllowedAddress(const std::string& address) {
     for (unsigned char c : address)
         if (c <= 0x20 || c == 0x7F) return false;
-    if (startsWithNoCase(address, "http://")) return address.size() > 7;
-    if (startsWithNoCase(address, "https://")) return address.size() > 8;
-    if (startsWithNoCase(address, "mailto:")) return true;
-    return false;
+    // web addresses by the one rule the game applies to links (a host, http or https);
+    // mail addresses for the game's own mail (support, invitations), never from a server
+    if (startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://"))
+        return ofxHttpUtils::isWebAddress(address);
+    return startsWithNoCase(address, "mailto:");
 }
 
 bool Launcher::open(const std::string& address) {

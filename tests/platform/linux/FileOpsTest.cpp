@@ -39,11 +39,14 @@ TEST(FileOps, ListsSortedWithoutDotNames) {
     dir.write("box/.hidden", "h");
     dir.write("box/.cache/x", "x");
     dir.write("box/sub/inner.txt", "i");
+    // links are listed as links: never as the folder they point to
+    ASSERT_EQ(::symlink(dir.file("box/sub").c_str(), dir.file("box/to_sub").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("box/zeta.txt").c_str(), dir.file("box/to_zeta").c_str()), 0);
     std::vector<linuxfs::Entry> entries;
     ASSERT_TRUE(linuxfs::listFolder(dir.file("box"), entries));
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.name + (e.isFolder ? "/" : ""));
-    EXPECT_EQ(names, (std::vector<std::string>{"Alpha.txt", "beta.txt", "sub/", "zeta.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha.txt", "beta.txt", "sub/", "to_sub", "to_zeta", "zeta.txt"}));
 
     std::vector<linuxfs::Entry> more;
     EXPECT_FALSE(linuxfs::listFolder(dir.file("missing"), more));
