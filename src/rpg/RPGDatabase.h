@@ -75,11 +75,17 @@ private:
     void readPhysics(TiXmlElement* section);
     void readObjects(TiXmlElement* section);
     void readSets(TiXmlElement* section);
+    // Takes the catalogue of "shopItems", refusing (logged) a record that is no object, has no
+    // "id" or "group" text, or repeats an id before it: the inventory saves a worn item under
+    // its group and reads items back by id, so such records could not come back from a save.
+    void readShopItems();
 
     std::map<std::string, std::unique_ptr<RPGObjectInfo>> objects_;
     std::map<std::string, std::unique_ptr<RPGObjectSet>> sets_;
     std::unique_ptr<JsonDocument> physics_;
     RPGObjectInfo* shopItemsInfo_ = nullptr;
+    // The catalogue as accepted when read: {"shopItems": [...]}.
+    std::unique_ptr<JsonDocument> shopItems_;
     float physicsScale_ = 1.0f;
 };
 

@@ -389,6 +389,31 @@ TEST_F(RPGGameQuestBoardFixture, QuestDialogTwiceQueuesOneBoardTwiceOnTheCurrent
     EXPECT_NE(game.getQuestBoard(), nullptr);
 }
 
+// Escape closes the quest board as it closes every other box: the page stays, the game goes on.
+TEST_F(RPGGameQuestBoardFixture, EscapeClosesTheQuestBoardAndKeepsThePage) {
+    dir.write("aspect/test/rpg/quest/quest_board.xml", "<Dialog width='900' height='600'/>");
+    Layout* page = app.getLayoutManager()->findLayout("Menu");
+    ASSERT_NE(page, nullptr);
+    RPGGame& game = RPGGame::instance();
+    ASSERT_TRUE(CommandHandler::dispatch(Command("quest_dialog", {}, "RPGGame")));
+    // shown: the board has its queue
+    for (int i = 0; i < 60 && !(game.getQuestBoard() && game.getQuestBoard()->getQueue()); ++i) {
+        double ms = 16;
+        app.update(ms);
+    }
+    ASSERT_EQ(page->getDialogManager().getCurrentDialog(), game.getQuestBoard());
+    ASSERT_EQ(game.getQuestBoard()->getQueue(), &page->getDialogManager());
+    EXPECT_TRUE(game.paused);
+    app.back();
+    for (int i = 0; i < 30; ++i) {
+        double ms = 16;
+        app.update(ms);
+    }
+    EXPECT_EQ(page->getDialogManager().getCurrent(), nullptr);
+    EXPECT_FALSE(game.paused);
+    EXPECT_EQ(app.getCurrentLayoutName(), "Menu");
+}
+
 }  // namespace
 
 namespace {
