@@ -60,7 +60,8 @@ public:
     RPGObjectSet* getSequenceSet();
     // A prototype of "enemies" of level at most `level`, by chance; null when none.
     RPGObjectInfo* getRandomEnemy(unsigned level) const;
-    // The member "shopItems" of the info of the prototype "shopItems" (absent when missing).
+    // The records of the member "shopItems" of the info of the prototype "shopItems" that were
+    // accepted when read (readShopItems); absent when the prototype or the array is missing.
     JsonValue getShopItems() const;
 
     const std::map<std::string, std::unique_ptr<RPGObjectInfo>>& getObjects() const { return objects_; }

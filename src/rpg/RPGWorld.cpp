@@ -169,6 +169,9 @@ bool RPGWorld::runTimeAway() {
     const MeetingRunSettings settings = makeMeetingRunSettings();
     runEncounters(settings, computeAbsentTime(saveInfo_.time));
     recordGenerationRun();
+    // the scenery comes back at once: the summary keeps the game paused, so no frame would
+    for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->cover();
+    if (!self) return false;
     game.live = 1;
     firstEntry = false;
     if (!self) return false;

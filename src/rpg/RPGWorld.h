@@ -23,7 +23,8 @@
 // "e_back_button_press" (no replay of the time away in this run any more).
 //
 // The first entry of a program run with a busy hero (moving, fighting, flirting or drinking
-// in the save) replays the time away: the layers drop what they made, the hero stands idle
+// in the save) replays the time away: the layers drop what they made (and cover their zones
+// again once it is over, under the summary that keeps the game paused), the hero stands idle
 // without target, the encounters of the absent time run silently (RPGBackgroundRun.h), the
 // configuration records the run ("last_generation_session") and the statistics box comes up;
 // the game stays paused and silent behind it until it is closed. One replay per program run.

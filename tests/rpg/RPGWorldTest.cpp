@@ -424,6 +424,16 @@ protected:
         RPGWorldHeroFixture::TearDown();
     }
     bool saved() const { return std::filesystem::exists(RPGSaveInfo::path()); }
+    // A hero who walks and a run of the time away that walks him a minute a step.
+    void useWalkingHero() {
+        dir.write("rpg/database.xml",
+                  "<Database><Objects><RPGObjectInfo id='hero'><Info>{\"info\": {\"speed\": {\"move\": 10, \"run\": 20}, "
+                  "\"health\": {\"val\": 50, \"max\": 50}, \"power\": {\"val\": 30, \"max\": 30}}}</Info></RPGObjectInfo>"
+                  "</Objects></Database>");
+        RPGDatabase::instance().load(dir.file("rpg/database.xml"));
+        app.getConfig()->setUInt("social_net_meeting_gen_min_delay", 10);
+        app.getConfig()->setUInt("social_net_meeting_gen_max_delay", 7200);
+    }
     void dropSave() { std::filesystem::remove(RPGSaveInfo::path()); }
 };
 
@@ -468,14 +478,8 @@ TEST_F(RPGWorldSavingFixture, MomentsThatMatterAndEachMinuteOfPlayAreWritten) {
 // killed (no session end is written), and the next start 100 s later replays those 100 s,
 // not the hour again.
 TEST_F(RPGWorldSavingFixture, TimeAlreadyReplayedIsNeverReplayedAgainAfterAKill) {
-    dir.write("rpg/database.xml",
-              "<Database><Objects><RPGObjectInfo id='hero'><Info>{\"info\": {\"speed\": {\"move\": 10, \"run\": 20}, "
-              "\"health\": {\"val\": 50, \"max\": 50}, \"power\": {\"val\": 30, \"max\": 30}}}</Info></RPGObjectInfo>"
-              "</Objects></Database>");
-    RPGDatabase::instance().load(dir.file("rpg/database.xml"));
+    useWalkingHero();
     Config& config = *app.getConfig();
-    config.setUInt("social_net_meeting_gen_min_delay", 10);
-    config.setUInt("social_net_meeting_gen_max_delay", 7200);
     RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
     // the last use ended with the hero walking
     RPGWorld::firstEntry = false;
@@ -501,6 +505,33 @@ TEST_F(RPGWorldSavingFixture, TimeAlreadyReplayedIsNeverReplayedAgainAfterAKill)
     const int32_t again = startAt(2003700);
     EXPECT_GT(again, 0);
     EXPECT_LT(again * 10, hour) << "only the 100 s since";
+    leave();
+}
+
+}  // namespace
+
+namespace {
+
+// The replay of the time away drops what the layers made; its summary then keeps the game
+// paused, when no layer would make anything: the scenery comes back at once instead of leaving
+// an empty world under the summary.
+TEST_F(RPGWorldSavingFixture, TheWorldUnderTheSummaryOfTheTimeAwayIsNotEmpty) {
+    useWalkingHero();
+    RPGWorld::firstEntry = false;
+    enter();
+    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
+    ASSERT_NE(scenery, nullptr);
+    EXPECT_FALSE(scenery->getSectors().empty());
+    RPGGame::instance().getHeroLogic().changeState(RPGEntityLogic::kMoving);
+    leave();
+    app.getConfig()->setUInt("social_net_session_end", 2000000);
+    app.getConfig()->setUInt("social_net_session_begin", 2003600);
+    RPGWorld::resetProcessValuesForTests();
+    enter();
+    ASSERT_GT(RPGGame::instance().getBackgroundStatistic().metres, 0) << "the time away was replayed";
+    EXPECT_EQ(RPGGame::instance().getHeroLogic().getState(), RPGEntityLogic::kIdle);
+    EXPECT_FALSE(scenery->getSectors().empty());
+    EXPECT_FALSE(dynamic_cast<RPGGenerateLayer*>(world_->findLayer("road"))->getSectors().empty());
     leave();
 }
 
