@@ -118,6 +118,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 }  // namespace
 
+// SIGTERM and SIGHUP only raise this flag; the frame loop closes the program (WinQZApp).
+static volatile sig_atomic_t g_stopSignal = 0;
+static void onStopSignal(int) { g_stopSignal = 1; }
+
 int main(int argc, char** argv) {
     useTitleModules();
     Options options;
@@ -147,6 +151,8 @@ int main(int argc, char** argv) {
     // a write past a file-size limit fails as a write (and is cleaned up like any other)
     // instead of ending the program half-way
     ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGTERM, onStopSignal);
+    ::signal(SIGHUP, onStopSignal);
     // one copy per writable folder; a second one ends before it writes anything
     static InstanceLock instance;
     if (!WinQZApp::claimWritableFolder("temp", instance)) return 3;
@@ -179,6 +185,7 @@ int main(int argc, char** argv) {
     app->setRequestConfigAtStart(true);
     app->setSmokeRun(options.frames, options.screenshot);
     app->setWidgetTreeTarget(options.widgetTree);
+    app->setStopFlag(&g_stopSignal);
     ofRunApp(app);
     return WinQZApp::exitStatus();
 }

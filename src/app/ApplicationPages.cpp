@@ -93,8 +93,14 @@ void Application::back() {
     Layout* layout = getCurrentLayout();
     if (!layout) return;
     if (layout->getLayoutName() == "Revavi" && !(config_ && config_->getBool("showed_intro"))) return;
-    // a box of the page's own queue keeps the page where it is
-    if (layout->getDialogManager().getCurrent()) return;
+    // a box of the page's own queue (the mini game's quest board) closes like the others and
+    // keeps the page where it is
+    DialogManager& pageBoxes = layout->getDialogManager();
+    if (pageBoxes.getCurrent()) {
+        Dialog* box = pageBoxes.getCurrentDialog();
+        if (box && box->getQueue() == &pageBoxes) box->cancel();
+        return;
+    }
     layout->onBack();
 }
 

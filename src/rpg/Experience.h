@@ -16,6 +16,8 @@ namespace rpg {
 class RPGIntValue : public TTValue<int>, public IRPGSerialize {
 public:
     void onChange(int newValue, int oldValue) override { changed.emit(newValue, oldValue); }
+    // Sets the value without announcing it (setting an owner up is no change of the value).
+    void store(int v) { value_ = v; }
     bool serialize(TiXmlElement* element) override;
     bool deserialize(TiXmlElement* element) override;
 

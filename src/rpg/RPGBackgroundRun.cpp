@@ -39,12 +39,14 @@ MeetingRunSettings makeMeetingRunSettings() {
     return settings;
 }
 
-double computeAbsentTime() {
+double computeAbsentTime(int64_t savedAt) {
     const double outside = static_cast<double>(RPGWorld::outsideTime) * 1000.0;
     if (!RPGWorld::worldNotLeft) return outside;
     Config* config = backgroundConfig();
     if (!config) return outside;
-    const double end = static_cast<double>(config->getUInt("social_net_session_end")) * 1000.0;
+    double end = static_cast<double>(config->getUInt("social_net_session_end")) * 1000.0;
+    // the saved world is current up to savedAt: what lies before it was played or replayed
+    if (static_cast<double>(savedAt) * 1000.0 > end) end = static_cast<double>(savedAt) * 1000.0;
     if (end == 0.0) return outside;
     return static_cast<double>(config->getUInt("social_net_session_begin")) * 1000.0 - end + outside;
 }

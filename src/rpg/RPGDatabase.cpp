@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <set>
+
 #include "gui/GuiServices.h"
 #include "ofLog.h"
 #include "rpg/RPGData.h"
@@ -57,6 +59,7 @@ void RPGDatabase::clear() {
     objects_.clear();
     physics_.reset();
     shopItemsInfo_ = nullptr;
+    shopItems_.reset();
     physicsScale_ = 1.0f;
     questManager.clear();
 }
@@ -65,6 +68,7 @@ void RPGDatabase::read(TiXmlElement* root) {
     if (!root) return;
     if (TiXmlElement* section = root->FirstChildElement("Physics")) readPhysics(section);
     if (TiXmlElement* section = root->FirstChildElement("Objects")) readObjects(section);
+    readShopItems();
     if (TiXmlElement* section = root->FirstChildElement("Set")) readSets(section);
     if (TiXmlElement* section = root->FirstChildElement("Quests")) questManager.load(section);
 }
@@ -98,6 +102,33 @@ void RPGDatabase::readObjects(TiXmlElement* section) {
         slot = std::move(prototype);
         if (slot->id == "shopItems") shopItemsInfo_ = slot.get();
     }
+}
+
+void RPGDatabase::readShopItems() {
+    shopItems_.reset();
+    if (!shopItemsInfo_) return;
+    const JsonValue records = shopItemsInfo_->getInfo().getMember("shopItems");
+    if (records.getType() != JSON_ARRAY) return;
+    std::set<std::string> ids;
+    std::string accepted;
+    for (JsonValue record = records.firstChild(); !record.isAbsent(); record = record.nextSibling()) {
+        const JsonValue id = record.getMember("id");
+        const JsonValue group = record.getMember("group");
+        const std::string idText = id.getType() == JSON_STRING ? id.asString() : std::string();
+        const std::string groupText = group.getType() == JSON_STRING ? group.asString() : std::string();
+        std::string fault;
+        if (record.getType() != JSON_OBJECT) fault = "is no object";
+        else if (idText.empty()) fault = "has no id";
+        else if (groupText.empty()) fault = "has no group";
+        else if (!ids.insert(idText).second) fault = "repeats an id before it";
+        if (!fault.empty()) {
+            ofLogString(OF_WARNING, "RPGDatabase: shop item \"" + idText + "\" " + fault + "; left out of the catalogue");
+            continue;
+        }
+        if (!accepted.empty()) accepted += ',';
+        accepted += record.toJson();
+    }
+    shopItems_.reset(new JsonDocument("{\"shopItems\":[" + accepted + "]}"));
 }
 
 void RPGDatabase::readSets(TiXmlElement* section) {
@@ -156,11 +187,11 @@ RPGObjectInfo* RPGDatabase::getRandomEnemy(unsigned level) const {
 }
 
 JsonValue RPGDatabase::getShopItems() const {
-    if (!shopItemsInfo_) {
+    if (!shopItems_) {
         static JsonDocument none("{}");
         return none.getMember("shopItems");
     }
-    return shopItemsInfo_->getInfo().getMember("shopItems");
+    return shopItems_->getMember("shopItems");
 }
 
 }  // namespace rpg

@@ -60,7 +60,8 @@ public:
     RPGObjectSet* getSequenceSet();
     // A prototype of "enemies" of level at most `level`, by chance; null when none.
     RPGObjectInfo* getRandomEnemy(unsigned level) const;
-    // The member "shopItems" of the info of the prototype "shopItems" (absent when missing).
+    // The records of the member "shopItems" of the info of the prototype "shopItems" that were
+    // accepted when read (readShopItems); absent when the prototype or the array is missing.
     JsonValue getShopItems() const;
 
     const std::map<std::string, std::unique_ptr<RPGObjectInfo>>& getObjects() const { return objects_; }
@@ -75,11 +76,17 @@ private:
     void readPhysics(TiXmlElement* section);
     void readObjects(TiXmlElement* section);
     void readSets(TiXmlElement* section);
+    // Takes the catalogue of "shopItems", refusing (logged) a record that is no object, has no
+    // "id" or "group" text, or repeats an id before it: the inventory saves a worn item under
+    // its group and reads items back by id, so such records could not come back from a save.
+    void readShopItems();
 
     std::map<std::string, std::unique_ptr<RPGObjectInfo>> objects_;
     std::map<std::string, std::unique_ptr<RPGObjectSet>> sets_;
     std::unique_ptr<JsonDocument> physics_;
     RPGObjectInfo* shopItemsInfo_ = nullptr;
+    // The catalogue as accepted when read: {"shopItems": [...]}.
+    std::unique_ptr<JsonDocument> shopItems_;
     float physicsScale_ = 1.0f;
 };
 

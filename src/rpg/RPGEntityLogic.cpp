@@ -136,12 +136,14 @@ void RPGEntityLogic::init(RPGObjectInfo* prototype, RPGGraphObject* graphObject)
     prototype_ = prototype;
     const JsonValue info = prototype->getInfo();
     const std::shared_ptr<bool> alive = alive_;
-    level_->setValue(jsonInt(info.getMember("level"), 0));
+    initLevel(jsonInt(info.getMember("level"), 0));
     if (!*alive) return;
     moveSpeed_ = static_cast<float>(jsonNumber(info.getMember("speed").getMember("move"), 0.0));
     runSpeed_ = static_cast<float>(jsonNumber(info.getMember("speed").getMember("run"), 0.0));
     graphObject_ = graphObject;
 }
+
+void RPGEntityLogic::initLevel(int prototypeLevel) { level_->setValue(prototypeLevel); }
 
 AParameter* RPGEntityLogic::getParameter(int id) const {
     auto it = parameters_.find(id);

@@ -81,6 +81,8 @@ public:
     // Reads level and speeds from the prototype's info and keeps the prototype and the
     // actor; nothing for a null prototype.
     virtual void init(RPGObjectInfo* prototype, RPGGraphObject* graphObject);
+    // The level the prototype gives, taken by init (here through the level's setValue).
+    virtual void initLevel(int prototypeLevel);
     virtual void detach() { graphObject_ = nullptr; }
     // Lowers the health by the absolute amount (nothing without a health parameter).
     virtual void changeHealth(double amount);

@@ -259,6 +259,13 @@ bool RPGGame::serialize(TiXmlElement* element) {
 
 bool RPGGame::deserialize(TiXmlElement* element) {
     if (!element) return false;
+    // what reading announces is no moment to save (the file is being read)
+    struct Restoring {
+        bool& flag;
+        bool was;
+        ~Restoring() { flag = was; }
+    } restoring{restoring_, restoring_};
+    restoring_ = true;
     if (TiXmlElement* child = element->FirstChildElement("purse")) purse.deserialize(child);
     if (TiXmlElement* child = element->FirstChildElement("levelXP")) experience.deserialize(child);
     if (TiXmlElement* child = element->FirstChildElement("inventory")) inventory.deserialize(child);
@@ -281,6 +288,26 @@ bool RPGGame::saveToFile() {
     if (TiXmlElement* old = root->FirstChildElement("game")) root->RemoveChild(old);
     serialize(addXmlChild("game", root));
     return save.save();
+}
+
+void RPGGame::requestSave() {
+    if (live != 1 || restoring_) return;
+    if (worldEntered_) {
+        saveWanted_ = true;
+        return;
+    }
+    saveToFile();
+}
+
+bool RPGGame::takeSaveRequest() {
+    const bool wanted = saveWanted_;
+    saveWanted_ = false;
+    return wanted;
+}
+
+void RPGGame::setWorldEntered(bool entered) {
+    worldEntered_ = entered;
+    if (!entered) saveWanted_ = false;
 }
 
 bool RPGGame::loadFromFile() {

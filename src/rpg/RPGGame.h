@@ -84,6 +84,16 @@ public:
     bool saveToFile();
     // Reads the "game" element of the save file, then posts "e_rpg_deserialize".
     bool loadFromFile();
+    // A moment that matters for the save (a level reached, a purchase, a quest accepted or a
+    // stage or quest done, a chest opened, a skill point spent): while the world is entered
+    // the world writes the whole file at the end of its frame (takeSaveRequest); on the
+    // other screens "game" is rewritten at once. Nothing while the time away is replayed
+    // (live 0): the world writes once when the replay ends.
+    void requestSave();
+    // Whether a save was asked for since the last call (the world's frame).
+    bool takeSaveRequest();
+    // Set by the world from its prepare to its deactivate.
+    void setWorldEntered(bool entered);
 
     RPGPlayerLogic& getHeroLogic() const { return *heroLogic_; }
     RPGQuestBoard* getQuestBoard() const { return questBoard_; }
@@ -116,6 +126,9 @@ private:
     ConditionMap conditions_;
     std::unique_ptr<RPGBackgroundStatictic> backgroundStatistic_;
     std::unique_ptr<RPGLevelControl> levelControl_;
+    bool saveWanted_ = false;
+    bool restoring_ = false;
+    bool worldEntered_ = false;
 };
 
 }  // namespace rpg

@@ -53,6 +53,7 @@ public:
     ofRectangle generatedArea() const;
     // Adds at most one sector towards covering the zone.
     void ensureCovered();
+    void cover() override { ensureCovered(); }
 
     const std::vector<RPGSector*>& getSectors() const { return sectors_; }
     RPGObjectSet* getSet1() const { return set1_; }

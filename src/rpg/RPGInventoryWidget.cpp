@@ -132,6 +132,8 @@ void RPGInventoryWidget::incrementRow(const std::string& row) {
     if (points.getValue() < 1) setButtonsEnabled(false);
     if (valueLabels_[static_cast<std::size_t>(index)])
         valueLabels_[static_cast<std::size_t>(index)]->setText(false, rowText(index));
+    // a spent point is kept at once
+    RPGGame::instance().requestSave();
 }
 
 }  // namespace rpg

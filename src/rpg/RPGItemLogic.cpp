@@ -68,6 +68,8 @@ void RPGChestLogic::activate() {
     EventDispatcher::instance().post("e_rpg_player_speech", nullptr, &speech);
     if (!*alive) return;
     itemState = 2;
+    // the opened chest and what it paid are kept together
+    game.requestSave();
     RPGSoundManager::instance().playSound(false, "open_chest");
 
     const JsonValue particle = info.getMember("particle");

@@ -47,6 +47,9 @@ public:
     virtual void update(double elapsed) {}
     // Drops all generated content.
     virtual void clear() {}
+    // Fills what the layer shows of its zone again after a clear, also while the game is paused
+    // (the replay of the time away clears the layers just before its summary pauses the game).
+    virtual void cover() {}
 
     // Writes "id".
     bool serialize(TiXmlElement* element) override;

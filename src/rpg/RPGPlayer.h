@@ -10,8 +10,11 @@
 // 0 or he fights already (8). A tap on the middle of his body (its box less 15 % at each
 // side) posts "e_rpg_player_speech" with the text "hero" and takes the touch.
 //
-// Save form: the world object's, then the logic as "logic"; loading keeps the widget where
-// the level put it and dresses it again.
+// Save form: the world object's alone. The hero's logic belongs to the main object, which
+// keeps it in its own "game" element (the shop and the inventory rewrite that one element):
+// a second copy under "hero" would be read after it and bring back older points, levels and
+// experience, so none is written, and one left in an older file is not read. Loading keeps
+// the widget where the level put it and dresses it again.
 #include "rpg/RPGEntity.h"
 
 namespace rpg {
@@ -31,6 +34,9 @@ public:
 
     // Puts the attachments of the items worn in the inventory's slots on the body skeleton.
     void dress();
+
+    void saveLogic(TiXmlElement* element) override {}
+    void loadLogic(TiXmlElement* element) override {}
 };
 
 }  // namespace rpg

@@ -36,6 +36,7 @@ void RPGPlayerLogic::init(RPGObjectInfo* prototype, RPGGraphObject* graphObject)
     const std::shared_ptr<bool> alive = alive_;
     RPGEntityLogic::init(prototype, graphObject);
     if (!*alive) return;
+    setUp_ = true;
     const JsonValue info = prototype->getInfo();
     if (info.getMember("health").isAbsent()) parameters_.erase(kHealth);
     else heroParameterWithBottle(this, info.getMember("health"), kHealth, 2);
@@ -51,6 +52,10 @@ void RPGPlayerLogic::init(RPGObjectInfo* prototype, RPGGraphObject* graphObject)
     skillPoints_->setValue(jsonInt(info.getMember("skillPoints"), 0));
     if (!*alive) return;
     addBehaviours();
+}
+
+void RPGPlayerLogic::initLevel(int prototypeLevel) {
+    if (!setUp_) level_->store(prototypeLevel);
 }
 
 void RPGPlayerLogic::addBehaviours() {
@@ -123,6 +128,9 @@ void RPGPlayerLogic::onLevelChanged(int newValue, int oldValue) {
     const std::string check = std::to_string(static_cast<unsigned>(newValue)) + "," +
                               std::to_string(static_cast<unsigned>(oldValue)) + "\n";
     EventDispatcher::instance().post("event_check_achievement", this, &check);
+    if (!*alive) return;
+    if (newValue > oldValue && RPGGame::exists() && &RPGGame::instance().getHeroLogic() == this)
+        RPGGame::instance().requestSave();
 }
 
 }  // namespace rpg

@@ -28,7 +28,11 @@ namespace rpg {
 
 class RPGPlayerLogic : public RPGEntityLogic {
 public:
+    // Setting the hero up from his prototype reports no level change: a logic set up before
+    // (a new hero widget for the same hero, at a level switch or after the page was released)
+    // keeps its level, a new one takes the prototype's without announcing it.
     void init(RPGObjectInfo* prototype, RPGGraphObject* graphObject) override;
+    void initLevel(int prototypeLevel) override;
     void changeHealth(double amount) override;
     void onPowerChanged() override;
     void onHealthChanged() override;
@@ -41,6 +45,7 @@ public:
 
 private:
     std::string quest_;
+    bool setUp_ = false;  // init ran once: the level is the hero's own from then on
 };
 
 // The hero shown on the inventory screen: the hero's logic standing in the menu pose only.

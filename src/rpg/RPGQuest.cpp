@@ -63,6 +63,7 @@ void RPGQuest::accept() {
     RPGGame::instance().getHeroLogic().setQuest(id_);
     startStageGoals();
     EventDispatcher::instance().post("e_rpg_quest_accepted", this, &id_);
+    RPGGame::instance().requestSave();
 }
 
 void RPGQuest::update(double frameTime) {
@@ -82,6 +83,7 @@ void RPGQuest::completeStage() {
         complete();
     else
         startStageGoals();
+    RPGGame::instance().requestSave();
 }
 
 void RPGQuest::complete() {
@@ -108,6 +110,8 @@ void RPGQuest::complete() {
     EventDispatcher::instance().post("event_common_send_stat_cstring",
                                      const_cast<void*>(static_cast<const void*>(kQuestStatistic)), payload.c_str());
     rewardsFixed = false;
+    // the rewards and the finished quest are kept together: a reward is never paid twice
+    RPGGame::instance().requestSave();
 }
 
 void RPGQuest::offerAgain() {

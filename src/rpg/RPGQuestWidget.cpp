@@ -53,6 +53,11 @@ void RPGQuestWidget::prepare() {
     refresh();
 }
 
+void RPGQuestWidget::update(double& elapsed) {
+    sinceAcceptMs_ += elapsed;
+    Widget::update(elapsed);
+}
+
 void RPGQuestWidget::refresh() {
     auto* button = dynamic_cast<JButton*>(findChild("button", true));
     if (button) {
@@ -123,15 +128,18 @@ void RPGQuestWidget::onButtonClicked(JButton* button) {
     const Watch self = watch();
     if (button->getState() != "skip") {
         const Watch pressed = button->watch();
+        sinceAcceptMs_ = 0.0;
         quest_->accept();
         if (self && pressed) button->setState("skip");
         return;
     }
+    // the second click of a double click on "Accept" asks nothing
+    if (sinceAcceptMs_ < kDoubleClickMs) return;
     Application* application = Application::instance();
     if (!application) return;
     const uint32_t price = quest_->skipPrice();
     if (canAfford(price)) {
-        const std::string text = safeFormat(questWidgetText("RPG_QUEST_ARE_YOU_SURE"), {questWidgetText(" ")});
+        const std::string text = safeFormat(questWidgetText("RPG_QUEST_ARE_YOU_SURE"), {std::to_string(price)});
         application->showPlainMessageBox(text, this, kTagSkip, "MESSAGEBOX_YES", "MESSAGEBOX_NO");
         return;
     }

@@ -9,9 +9,11 @@
 //   ("quest_image_" + quest id), image files named by the layout's properties;
 //   "title", "description" (Label); "xp_amount", "bottle_amount", "money_amount" (Label);
 //   "bottle_reward", "money_reward" (groups); "img_red", "img_blue" (the bottle kind).
-// While another quest runs the accept button is hidden. A skip asks first ("Are you sure",
-// tag 1); short of gold it says so, offering the bank when the device sells gold (tag 2,
-// "RPGBank").
+// While another quest runs the accept button is hidden. A skip asks first, naming the price
+// ("RPG_QUEST_ARE_YOU_SURE" with the price as its one "%s", tag 1); short of gold it says so,
+// offering the bank when the device sells gold (tag 2, "RPGBank"). A click on the skip within
+// kDoubleClickMs of frames after the accept is the second half of a double click on "Accept"
+// and does nothing.
 //
 // The entry hears "e_rpg_quest_complete" and consumes the event of its own quest. An entry
 // made by the class factory without a quest touches no quest. Main thread only.
@@ -29,6 +31,7 @@ class RPGQuest;
 class RPGQuestWidget : public Widget, public JButtonDelegate, public EventListener, public DialogDelegate {
 public:
     static constexpr const char* kLayout = "rpg/quest/quest.xml";
+    static constexpr double kDoubleClickMs = 500.0;
     enum Tag { kTagNotice = 0, kTagSkip = 1, kTagBank = 2 };
 
     RPGQuestWidget() = default;
@@ -40,6 +43,7 @@ public:
     // Draws the quest's rewards (when offered and not drawn), loads the layout, refreshes.
     void prepare() override;
     void refresh();
+    void update(double& elapsed) override;
     void updateImages();
     void showTexts();
     void showRewards();
@@ -62,6 +66,7 @@ private:
     RPGQuest* quest_ = nullptr;
     // the accept button's text as the layout gave it
     std::string acceptText_;
+    double sinceAcceptMs_ = kDoubleClickMs;  // frames since this entry accepted its quest
 };
 
 }  // namespace rpg

@@ -1,5 +1,7 @@
 #include "rpg/RPGSaveInfo.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -81,6 +83,13 @@ bool RPGSaveInfo::load() {
     const char* lvlText = top->Attribute("lvl");
     version = versionText ? versionText : "1.0";
     lvl = lvlText ? lvlText : "";
+    time = 0;
+    if (const char* timeText = top->Attribute("time")) {
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(timeText, &end, 10);
+        if (errno == 0 && end != timeText && *end == '\0' && value > 0) time = value;
+    }
     return true;
 }
 
@@ -100,6 +109,8 @@ bool RPGSaveInfo::save() {
     if (!mayReplace()) return false;
     top->SetAttribute("version", "1.0");
     top->SetAttribute("lvl", lvl);
+    if (time > 0) top->SetAttribute("time", std::to_string(time));
+    else top->RemoveAttribute("time");
     TiXmlPrinter printer;
     printer.SetIndent("\t");
     document.Accept(&printer);

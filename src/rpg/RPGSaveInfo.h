@@ -1,11 +1,14 @@
 #pragma once
 // The mini game's save file "rpg_save.xml" in the writable folder, held in memory:
 //
-//   <root version="1.0" lvl="/rpg/lvl_forest_01.xml">
+//   <root version="1.0" lvl="/rpg/lvl_forest_01.xml" time="1767225600">
 //       <seed>12</seed> <game>...</game> <layers>...</layers> <hero>...</hero>
 //   </root>
 //
 // The world writes "seed", "game", "layers" and "hero"; the main object rewrites "game" alone.
+// "time" is the wall-clock second up to which the saved world is current: the world stamps it
+// whenever it writes (its time away was replayed and its play is in the file), the main
+// object's rewrite of "game" keeps it, and the next replay of the time away starts there.
 // The text goes through the device (which keeps this file Base64-encoded and replaces it
 // atomically). A file larger than kMaxFileBytes, unreadable, empty or malformed does not
 // load; when it exists it is kept aside (a copy next to it) before anything may overwrite it,
@@ -13,6 +16,7 @@
 //
 // Main thread.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <tinyxml.h>
@@ -40,6 +44,8 @@ public:
 
     std::string version = "1.0";
     std::string lvl;
+    // The root's "time" as last read (0: absent or no number); written when above 0.
+    int64_t time = 0;
     TiXmlDocument document;
     bool loaded = false;
 

@@ -301,6 +301,8 @@ void RPGShopItem::dialogClosed(Dialog* dialog, int tag) {
                                          detail.c_str());
         if (!self) return;
         dressItem();
+        // the purchase and the price paid are kept at once
+        RPGGame::instance().requestSave();
     } else if ((tag == TagBank || tag == TagManaShop) && app) {
         app->getMessageLists().add("filter_group", group_);
         app->changeLayout(tag == TagBank ? "RPGBank" : "ShopMoney", "crossfade");

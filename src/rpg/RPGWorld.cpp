@@ -45,6 +45,7 @@ RPGWorld::RPGWorld() = default;
 
 RPGWorld::~RPGWorld() {
     stopListening();
+    if (saveOnLeave_ && RPGGame::exists()) RPGGame::instance().setWorldEntered(false);
     removeMarkedChildren();
     // no world object may call back into a layer or sector deleted below
     for (Widget* child : children_)
@@ -57,6 +58,7 @@ RPGWorld::~RPGWorld() {
 
 void RPGWorld::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
+    dropInnerWorlds(basePath);
     TiXmlElement* section = element ? element->FirstChildElement("Layers") : nullptr;
     if (!section) return;
     clearLayers();
@@ -74,6 +76,22 @@ void RPGWorld::loadXml(const std::string& basePath, TiXmlElement* element) {
     }
 }
 
+// A world never holds a world: one would load the current level into itself, which holds a
+// world again, without end.
+void RPGWorld::dropInnerWorlds(const std::string& basePath) {
+    std::vector<Widget*> stack(children_.begin(), children_.end());
+    while (!stack.empty()) {
+        Widget* widget = stack.back();
+        stack.pop_back();
+        if (dynamic_cast<RPGWorld*>(widget)) {
+            ofLogString(OF_WARNING, "RPGWorld: a world inside the world in \"" + basePath + "\" is dropped");
+            if (Widget* parent = widget->getParent()) parent->removeChild(widget);
+            continue;
+        }
+        stack.insert(stack.end(), widget->children().begin(), widget->children().end());
+    }
+}
+
 // --- entering and leaving ---------------------------------------------------------------------
 
 void RPGWorld::prepare() {
@@ -81,6 +99,7 @@ void RPGWorld::prepare() {
     const Watch self = watch();
     RPGGame& game = RPGGame::instance();
     game.paused = true;
+    game.setWorldEntered(true);
     RPGSoundManager::instance().stop();
 
     saveReadable_ = saveInfo_.load();
@@ -148,11 +167,16 @@ bool RPGWorld::runTimeAway() {
     if (hero.getState() != RPGEntityLogic::kIdle) hero.changeState(RPGEntityLogic::kIdle);
     if (!self) return false;
     const MeetingRunSettings settings = makeMeetingRunSettings();
-    runEncounters(settings, computeAbsentTime());
+    runEncounters(settings, computeAbsentTime(saveInfo_.time));
     recordGenerationRun();
+    // the scenery comes back at once: the summary keeps the game paused, so no frame would
+    for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->cover();
+    if (!self) return false;
     game.live = 1;
     firstEntry = false;
     if (!self) return false;
+    // the replayed time is in the file at once: a program killed now does not replay it again
+    save();
     statisticsShown_ = game.getBackgroundStatistic().show();
     return static_cast<bool>(self);
 }
@@ -185,6 +209,7 @@ void RPGWorld::deactivate() {
         saveOnLeave_ = false;
         save();
     }
+    RPGGame::instance().setWorldEntered(false);
     hero_ = nullptr;
     for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->stop();
     if (!self) return;
@@ -225,6 +250,9 @@ void RPGWorld::update(double& elapsed) {
         if (!self) return;
         if (!completed) break;
     }
+    // at the moments that matter and after each minute of play the whole state is written
+    playSinceSave_ += elapsed;
+    if (saveOnLeave_ && game.live == 1 && (game.takeSaveRequest() || playSinceSave_ >= kAutoSaveMs)) save();
     if (game.paused) return;
     for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) {
         layer->update(elapsed);
@@ -296,7 +324,11 @@ void RPGWorld::save() {
         return;
     }
     RPGGame& game = RPGGame::instance();
+    playSinceSave_ = 0.0;
     saveInfo_.clear();
+    // what the file holds is current up to now (the time away was replayed, the play is in it)
+    Application* now = Application::instance();
+    saveInfo_.time = now ? now->currentSeconds() : 0;
     TiXmlElement* root = saveInfo_.root();
     addXmlTextInt(addXmlChild("seed", root), RPGObject::lastObjID());
     game.serialize(addXmlChild("game", root));

@@ -23,10 +23,18 @@
 // "e_back_button_press" (no replay of the time away in this run any more).
 //
 // The first entry of a program run with a busy hero (moving, fighting, flirting or drinking
-// in the save) replays the time away: the layers drop what they made, the hero stands idle
+// in the save) replays the time away: the layers drop what they made (and cover their zones
+// again once it is over, under the summary that keeps the game paused), the hero stands idle
 // without target, the encounters of the absent time run silently (RPGBackgroundRun.h), the
 // configuration records the run ("last_generation_session") and the statistics box comes up;
 // the game stays paused and silent behind it until it is closed. One replay per program run.
+// The replay starts where the saved world is current (the save's "time", when later than the
+// end of the last use): time replayed or played before is never replayed again, also after
+// the program was killed; the file is written as soon as the replay ends.
+//
+// Besides on leaving and on closing, the world writes the file at the end of a frame after a
+// moment that matters (RPGGame::requestSave) and after each kAutoSaveMs of frames, so a crash
+// loses at most a minute of play. A world never holds a world: one met in the XML is dropped.
 //
 // The save file is written on leaving and on closing only when this visit read it, when
 // there was none, or when an unreadable one was kept aside: a level without a hero reads
@@ -52,6 +60,8 @@ class RPGPlayer;
 
 class RPGWorld : public Widget, public EventListener {
 public:
+    static constexpr double kAutoSaveMs = 60000.0;
+
     // Process-wide values of the program run.
     // The mini game's clock in seconds: every world frame adds its time.
     static float rpgClock;
@@ -111,12 +121,15 @@ public:
     bool isStatisticsShown() const { return statisticsShown_; }
 
 private:
+    // Removes every world among the descendants just loaded (logged).
+    void dropInnerWorlds(const std::string& basePath);
     // The replay of the time away (RPGMeeting.h) with the live flag 0, then the statistics
     // dialog; false when the world was destroyed meanwhile.
     bool runTimeAway();
     // Hands one condition command to the game flow; whether it completed.
     static bool runCommand(Command* command);
 
+    double playSinceSave_ = 0.0;  // milliseconds of frames since the last save
     RPGPlayer* hero_ = nullptr;
     std::vector<RPGLayer*> layers_;
     bool saveOnLeave_ = false;

@@ -81,10 +81,11 @@ int rpgAwayBoxText(const WidgetTree& t) {
     return t.nodes[static_cast<std::size_t>(text)].text.find("Metres walked:") == std::string::npos ? -1 : text;
 }
 
-// A new folder whose hero was set walking when the window was closed, an hour ago (the
-// replay cut to 300 s: a new hero of the demo meets only goblins in its first minutes, and the
-// cut asks for a boss, which a hero of level 0 meets as one more goblin); the experience saved
-// then, -1 when something failed (with a test failure).
+// A new folder whose hero was set walking when the window was closed, an hour ago (the end of
+// the use and the time the save is current to both moved back; the replay cut to 300 s: a new
+// hero of the demo meets only goblins in its first minutes, and the cut asks for a boss, which a
+// hero of level 0 meets as one more goblin); the experience saved then, -1 when something
+// failed (with a test failure).
 int rpgAwayWalkAndClose(ReagentFolder& folder) {
     {
         std::ofstream config(folder.dir.file("data/config.txt"), std::ios::app);
@@ -125,6 +126,17 @@ int rpgAwayWalkAndClose(ReagentFolder& folder) {
         << std::regex_replace(text, std::regex("social_net_session_end [0-9]+"),
                               "social_net_session_end " + std::to_string(end - 3600));
     runCommand("base64 -w0 '" + config + ".plain' > '" + config + "' && rm '" + config + ".plain'");
+    // and the save, current up to the close, as well
+    const std::string savePath = folder.dir.file("temp/default/rpg_save.xml");
+    const std::string save = rpgAwaySave(folder);
+    if (!std::regex_search(save, m, std::regex(" time=\"([0-9]+)\""))) {
+        ADD_FAILURE() << "the save tells no time\n" << save;
+        return -1;
+    }
+    const long long savedAt = std::atoll(m[1].str().c_str());
+    std::ofstream(savePath + ".plain", std::ios::binary)
+        << std::regex_replace(save, std::regex(" time=\"[0-9]+\""), " time=\"" + std::to_string(savedAt - 3600) + "\"");
+    runCommand("base64 -w0 '" + savePath + ".plain' > '" + savePath + "' && rm '" + savePath + ".plain'");
     return before;
 }
 

@@ -482,10 +482,18 @@ TEST_F(RPGMeetingFixture, TheAbsentTimeAddsTheTimeElsewhereToTheTimeClosed) {
         uint32_t begin;
         float outside;
         double absent;
+        int64_t savedAt = 0;  // the second up to which the save is current
     } cases[] = {
         {true, 1000000, 1003600, 30, 3630000},
         {true, 0, 1003600, 30, 30000},
         {false, 1000000, 1003600, 30, 30000},
+        // an hour was replayed (and saved) at 1003600, then the program was killed: no session
+        // end was written, and the next start 100 s later replays those 100 s only
+        {true, 1000000, 1003700, 0, 100000, 1003600},
+        {true, 0, 1003700, 30, 130000, 1003600},
+        {true, 1000000, 1003600, 0, 3600000, 999000},  // saved before the last use ended
+        {false, 1000000, 1003700, 30, 30000, 1003600},
+        {true, 1000000, 1003600, 0, -100000, 1003700},  // a clock set back replays nothing
         {true, 1003600, 1000000, 0, -3600000},
     };
     Config& config = *app.getConfig();
@@ -496,7 +504,7 @@ TEST_F(RPGMeetingFixture, TheAbsentTimeAddsTheTimeElsewhereToTheTimeClosed) {
         RPGWorld::outsideTime = c.outside;
         config.setUInt("social_net_session_end", c.end);
         config.setUInt("social_net_session_begin", c.begin);
-        EXPECT_DOUBLE_EQ(computeAbsentTime(), c.absent);
+        EXPECT_DOUBLE_EQ(computeAbsentTime(c.savedAt), c.absent);
         if (c.absent < 0) EXPECT_EQ(run(makeMeetingRunSettings(), c.absent), 0u);
     }
     recordGenerationRun();

@@ -173,7 +173,7 @@ TEST_F(RPGBossFightFixture, TheBossFallsAboveTheHeroAndHeWinsWhenHisAttackEnds) 
     EXPECT_EQ(hero().getState(), RPGEntityLogic::kBossFighting) << "his attack still plays";
     ASSERT_TRUE(runUntil(log, "e_boss_fight_end", 1));
     EXPECT_EQ(hero().getState(), RPGEntityLogic::kMoving);
-    EXPECT_EQ(hero().getExperience().getValue(), 300) << "the troll's reward at level 0";
+    EXPECT_EQ(hero().getExperience().getValue(), 100) << "the troll's reward at level 0";
     const std::vector<std::string> tail(log.seen.end() - 4, log.seen.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"e_boss_fight_end", "e_change_hud main", "e_change_bar empty",
                                               R"(event_common_send_stat_cstring {"boss":"troll"})"}));

@@ -292,14 +292,37 @@ TEST_F(RPGDatabaseFixture, SetMembersAreSortedAndUnknownIdsDropped) {
 
 TEST_F(RPGDatabaseFixture, ShopItemsComeFromTheShopItemsPrototype) {
     ASSERT_TRUE(loadDb(R"(<Db><Objects>
-        <RPGObjectInfo id="shopItems"><Info>{"info": {"shopItems": [{"id": "a"}, {"id": "b"}]}}</Info></RPGObjectInfo>
+        <RPGObjectInfo id="shopItems"><Info>{"info": {"shopItems": [{"id": "a", "group": "sword"}, {"id": "b", "group": "helmet"}]}}</Info></RPGObjectInfo>
     </Objects></Db>)"));
     EXPECT_EQ(db.getShopItems().childCount(), 2);
     EXPECT_EQ(db.getShopItems().getElement(1).getMember("id").asString(), "b");
+    EXPECT_EQ(db.getShopItems().getElement(1).getMember("group").asString(), "helmet");
     // loading again starts from an empty data base
     ASSERT_TRUE(loadDb(R"(<Db><Objects><RPGObjectInfo id="other"/></Objects></Db>)"));
     EXPECT_TRUE(db.getShopItems().isAbsent());
     EXPECT_EQ(db.getObject("shopItems"), nullptr);
+}
+
+// The inventory saves a worn item under its group and reads items back by id: a record
+// without a group, or repeating an id, could not come back from a save, so the catalogue
+// refuses it when the data base is read (the first record of an id stays).
+TEST_F(RPGDatabaseFixture, TheCatalogueRefusesItemsWithoutAGroupOrWithARepeatedId) {
+    ASSERT_TRUE(loadDb(R"(<Db><Objects>
+        <RPGObjectInfo id="shopItems"><Info>{"info": {"shopItems": [
+            {"id": "cap", "group": "helmet", "price": {"value": 1}},
+            {"id": "stick"},
+            {"id": "rag", "group": ""},
+            {"id": "pole", "group": 3},
+            {"group": "armor"},
+            {"id": "cap", "group": "armor", "price": {"value": 2}},
+            "cap",
+            {"id": "blade", "group": "sword"}]}}</Info></RPGObjectInfo>
+    </Objects></Db>)"));
+    const JsonValue items = db.getShopItems();
+    ASSERT_EQ(items.childCount(), 2);
+    EXPECT_EQ(items.getElement(0).getMember("id").asString(), "cap");
+    EXPECT_EQ(items.getElement(0).getMember("group").asString(), "helmet");
+    EXPECT_EQ(items.getElement(1).getMember("id").asString(), "blade");
 }
 
 TEST_F(RPGDatabaseFixture, TheInstanceReadsTheResourceFolderOnceUntilReset) {

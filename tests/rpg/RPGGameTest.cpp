@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "utils/Utf8.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGObjectInfo.h"
+#include "rpg/RPGObjectSet.h"
 #include "rpg/RPGItemBottle.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestBoard.h"
@@ -319,6 +321,37 @@ TEST_F(RPGGameFixture, AHugeFileIsNotRead) {
 
 namespace {
 
+// A demo is played for half an hour or so: in that time the player meets a boss and reaches the
+// cave. The demo's configuration and data base say so; the built-in defaults stay the long ones.
+TEST_F(RPGGameFixture, TheDemoBringsABossAndTheCaveWithinHalfAnHourOfPlay) {
+    const uint32_t halfAnHour = 30 * 60;
+    Config builtIn;
+    builtIn.setDefaults("1.0", "game");
+    EXPECT_EQ(builtIn.getUInt("social_net_meeting_gen_max_delay"), 7200u);
+    EXPECT_EQ(builtIn.getUInt("time_level_change_delay"), 10800u);
+    EXPECT_EQ(builtIn.getUInt("time_level_change_duration"), 3600u);
+
+    Config demo;
+    demo.setDefaults("1.0", "game");
+    demo.setResourcePath(std::string(QZ_SOURCE_DIR) + "/data/config.txt");
+    demo.load();
+    // a time away of this length ends its replay with a boss
+    EXPECT_LT(demo.getUInt("social_net_meeting_gen_max_delay"), halfAnHour);
+    // the level switches for certain at the first entry this long after the last switch
+    EXPECT_LE(demo.getUInt("time_level_change_delay") + demo.getUInt("time_level_change_duration"), halfAnHour);
+
+    // on the road: the bosses' set is drawn now and then, with a boss for a hero of level 1
+    // (100 experience: the first minutes of play)
+    ASSERT_TRUE(RPGDatabase::instance().load(std::string(QZ_SOURCE_DIR) + "/data/rpg/database.xml"));
+    RPGObjectSet* bosses = RPGDatabase::instance().getObjectSet("bosses");
+    ASSERT_NE(bosses, nullptr);
+    EXPECT_GT(bosses->chance, 0.0f);
+    unsigned lowest = 100;
+    for (const RPGObjectSet::Entry& entry : bosses->entries)
+        if (entry.prototype) lowest = std::min(lowest, entry.prototype->level);
+    EXPECT_LE(lowest, 1u);
+}
+
 TEST_F(RPGGameFixture, TheDemoDataGivesTheHeroHisValues) {
     app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
     ASSERT_TRUE(RPGDatabase::instance().load(std::string(QZ_SOURCE_DIR) + "/data/rpg/database.xml"));
@@ -387,6 +420,31 @@ TEST_F(RPGGameQuestBoardFixture, QuestDialogTwiceQueuesOneBoardTwiceOnTheCurrent
     EXPECT_TRUE(CommandHandler::dispatch(Command("quest_dialog", {}, "RPGGame")));
     EXPECT_EQ(page->getDialogManager().waitingCount(), 3u);
     EXPECT_NE(game.getQuestBoard(), nullptr);
+}
+
+// Escape closes the quest board as it closes every other box: the page stays, the game goes on.
+TEST_F(RPGGameQuestBoardFixture, EscapeClosesTheQuestBoardAndKeepsThePage) {
+    dir.write("aspect/test/rpg/quest/quest_board.xml", "<Dialog width='900' height='600'/>");
+    Layout* page = app.getLayoutManager()->findLayout("Menu");
+    ASSERT_NE(page, nullptr);
+    RPGGame& game = RPGGame::instance();
+    ASSERT_TRUE(CommandHandler::dispatch(Command("quest_dialog", {}, "RPGGame")));
+    // shown: the board has its queue
+    for (int i = 0; i < 60 && !(game.getQuestBoard() && game.getQuestBoard()->getQueue()); ++i) {
+        double ms = 16;
+        app.update(ms);
+    }
+    ASSERT_EQ(page->getDialogManager().getCurrentDialog(), game.getQuestBoard());
+    ASSERT_EQ(game.getQuestBoard()->getQueue(), &page->getDialogManager());
+    EXPECT_TRUE(game.paused);
+    app.back();
+    for (int i = 0; i < 30; ++i) {
+        double ms = 16;
+        app.update(ms);
+    }
+    EXPECT_EQ(page->getDialogManager().getCurrent(), nullptr);
+    EXPECT_FALSE(game.paused);
+    EXPECT_EQ(app.getCurrentLayoutName(), "Menu");
 }
 
 }  // namespace

@@ -116,24 +116,25 @@ TEST_F(RPGInventoryFixture, TheCatalogueKeepsTheDataBaseOrderAndLeavesOutNamesAS
     testing::internal::CaptureStdout();
     useCatalogue(records, "");
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(ids(inventory().getItems()), (std::vector<std::string>{"zeta", "beta", kInventoryAccented}));
+    // (the data base itself refuses "beta", which has no group, and "17")
+    EXPECT_EQ(ids(inventory().getItems()), (std::vector<std::string>{"zeta", kInventoryAccented}));
     EXPECT_NE(log.find("\"1st sword\""), std::string::npos) << log;
     EXPECT_NE(log.find("\"a b\""), std::string::npos) << log;
 
     for (const RPGInventoryItem* item : inventory().getItems()) inventory().markBought(item->getId());
     inventory().dress("sword", "zeta");
     inventory().dress("shield", kInventoryAccented);
-    inventory().dress("a b", "beta");  // a slot named by data is never written
-    inventory().getItems()[2]->newState = 2;
+    inventory().dress("a b", "zeta");  // a slot named by data is never written
+    inventory().getItems()[1]->newState = 2;
     const std::string text = saved();
     TiXmlDocument document;
     ASSERT_TRUE(parseXmlText(text, &document)) << text;
     useCatalogue(records, "");
     inventory().deserialize(document.RootElement());
-    EXPECT_EQ(inventory().getBoughtIds(), (std::set<std::string>{"beta", "zeta", kInventoryAccented}));
+    EXPECT_EQ(inventory().getBoughtIds(), (std::set<std::string>{"zeta", kInventoryAccented}));
     EXPECT_EQ(inventory().getDressedSlots(),
               (std::map<std::string, std::string>{{"shield", kInventoryAccented}, {"sword", "zeta"}}));
-    EXPECT_EQ(inventory().getItems()[2]->newState, 2);
+    EXPECT_EQ(inventory().getItems()[1]->newState, 2);
 }
 
 TEST_F(RPGInventoryFixture, ReadingASaveIsTolerantAndStartsFromTheStarterItems) {

@@ -16,6 +16,7 @@
 #include "rpg/RPGItem.h"
 #include "rpg/RPGItemLogic.h"
 #include "rpg/RPGPeacefulAI.h"
+#include "rpg/RPGPlayer.h"
 
 namespace {
 
@@ -148,6 +149,25 @@ TEST_F(RPGLogicsFixture, AHeroLevelChangeIsAnnouncedAndCounted) {
     hero().getLevel().deserialize(&level);
     EXPECT_EQ(events.seen, (std::vector<std::string>{R"(e_rpg_change_level { "val" : 3.000000 })",
                                                      "event_check_achievement 3,3\n"}));
+}
+
+// A hero widget made again for the same hero (a level switch, a released page) sets the
+// logic up from the prototype again: that is no level change, so neither the level event,
+// the level-up statistic nor an achievement check comes, and the hero keeps his level.
+TEST_F(RPGLogicsFixture, SettingTheHeroUpFromHisPrototypeReportsNoLevelChange) {
+    ActorEventLog events({"e_rpg_change_level", "event_common_send_stat_cstring", "event_check_achievement"});
+    initHero();
+    EXPECT_EQ(hero().getLevel().getValue(), 0);
+    hero().getLevel().setValue(4);
+    events.seen.clear();
+    initHero();
+    EXPECT_TRUE(events.seen.empty()) << events.seen.front();
+    EXPECT_EQ(hero().getLevel().getValue(), 4);
+    {
+        RPGPlayer widget;  // the widget's own set-up from "hero"
+        EXPECT_TRUE(events.seen.empty()) << events.seen.front();
+    }
+    EXPECT_EQ(hero().getLevel().getValue(), 4);
 }
 
 TEST_F(RPGLogicsFixture, SetQuestAnnouncesOnlyAChange) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScreenWorld.h"
+#include "app/Localization.h"
 #include "game/Commodities.h"
 #include "game/GameClasses.h"
 #include "gui/JImage.h"
@@ -28,6 +29,7 @@
 #include "rpg/RPGQuestManager.h"
 #include "rpg/RPGQuestWidget.h"
 #include "utils/Random.h"
+#include "utils/Utf8.h"
 
 namespace {
 
@@ -146,6 +148,12 @@ protected:
     RPGPlayerLogic& hero() { return RPGGame::instance().getHeroLogic(); }
     TPurse& purse() { return RPGGame::instance().purse; }
 
+    // Accepts the entry's quest and lets more than a double click's time pass.
+    void accept(RPGQuestWidget* entry) {
+        tap(buttonOf(entry));
+        frames(2);
+        frame(RPGQuestWidget::kDoubleClickMs);
+    }
     // Opens the board as the quest button does and lets it come up.
     RPGQuestBoard* openBoard() {
         tap("quest_button");
@@ -269,8 +277,7 @@ TEST_F(RPGQuestScreens, EntriesShowTheirRewardsAndPictures) {
 
 TEST_F(RPGQuestScreens, APaidSkipPaysInFullAndStopsTheGoals) {
     RPGQuestBoard* board = openBoard();
-    tap(buttonOf(entries(board)[0]));
-    frames(2);
+    accept(entries(board)[0]);
     RPGQuest& hunt = quest("a_hunt");
     const uint32_t price = hunt.skipPrice();
     ASSERT_GT(price, 0u);
@@ -295,10 +302,39 @@ TEST_F(RPGQuestScreens, APaidSkipPaysInFullAndStopsTheGoals) {
     }
 }
 
-TEST_F(RPGQuestScreens, AShortPurseSaysSoOrOffersTheBank) {
+// A double click on "Accept": the first click accepts, the second lands on the skip the
+// button has become and must not ask to finish the quest for gold.
+TEST_F(RPGQuestScreens, ADoubleClickOnAcceptOnlyAccepts) {
     RPGQuestBoard* board = openBoard();
+    purse().setValue(1000);
     tap(buttonOf(entries(board)[0]));
     frames(2);
+    frame(RPGQuestWidget::kDoubleClickMs - 100);
+    tap(buttonOf(entries(board)[0]));
+    EXPECT_EQ(appBox(), nullptr) << "no question";
+    EXPECT_TRUE(quest("a_hunt").active);
+    EXPECT_EQ(purse().getAmount(), 1000u);
+    // a click of its own later asks, naming the price
+    dir.write("loc/EN/interface.xml",
+              "<Localization><String name='RPG_QUEST_ARE_YOU_SURE'>Pay %s gold?</String></Localization>");
+    Localization strings(dir.file("loc"), "EN");
+    utf8::CharacterSet characters;
+    strings.setLanguage("EN", characters);
+    Localization::setInstance(&strings);
+    frame(100);
+    tap(buttonOf(entries(board)[0]));
+    JMessageBox* box = appBox();
+    Localization::setInstance(nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage),
+              "Pay " + std::to_string(quest("a_hunt").skipPrice()) + " gold?");
+    answer(false);
+    EXPECT_TRUE(quest("a_hunt").active);
+}
+
+TEST_F(RPGQuestScreens, AShortPurseSaysSoOrOffersTheBank) {
+    RPGQuestBoard* board = openBoard();
+    accept(entries(board)[0]);
     purse().setValue(0);
     // without the bank: one button
     tap(buttonOf(entries(board)[0]));
@@ -324,8 +360,7 @@ TEST_F(RPGQuestScreens, AShortPurseSaysSoOrOffersTheBank) {
 
 TEST_F(RPGQuestScreens, AConfirmedSkipThatCanNoLongerBePaidDoesNothing) {
     RPGQuestBoard* board = openBoard();
-    tap(buttonOf(entries(board)[0]));
-    frames(2);
+    accept(entries(board)[0]);
     purse().setValue(1000);
     tap(buttonOf(entries(board)[0]));
     ASSERT_NE(appBox(), nullptr);
@@ -338,8 +373,7 @@ TEST_F(RPGQuestScreens, AConfirmedSkipThatCanNoLongerBePaidDoesNothing) {
 
 TEST_F(RPGQuestScreens, AnEntryRemovedWhileItsBoxIsShownIsNotCalled) {
     RPGQuestBoard* board = openBoard();
-    tap(buttonOf(entries(board)[0]));
-    frames(2);
+    accept(entries(board)[0]);
     purse().setValue(1000);
     tap(buttonOf(entries(board)[0]));
     ASSERT_NE(appBox(), nullptr);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "app/Config.h"
+#include "game/Commodity.h"
 #include "game/GameClasses.h"
 #include "gui/JEvent.h"
 #include "rpg/AParameter.h"
@@ -270,6 +272,55 @@ TEST_F(RPGValuesFixture, ThePurseAnnouncesTheChangeTheCommodityMade) {
         R"(e_rpg_change_money { "val" : "7", "change" : 7 })"};
     EXPECT_EQ(recorder.seen, expected);
     EXPECT_EQ(purse.toString(), "7");
+}
+
+// The gold lives in the configuration, written at other moments than the save with the rest
+// of the hero (experience, bottles, quests). Reading a save puts the purse back where it was
+// when that save was written, whatever the configuration wrote since, but keeps gold that
+// came from outside the mini game: a reward paid after the save is not paid twice.
+TEST_F(RPGValuesFixture, ReadingASaveBringsTheGoldBackInStepWithTheHero) {
+    RPGGame& game = RPGGame::instance();
+    auto& gold = dynamic_cast<CommodityInConfig&>(*registry.get("gold"));
+    Config& config = *app.getConfig();
+    const uint32_t start = gold.getAmount();
+    game.purse.add(100);
+    TiXmlElement saved("game");
+    game.serialize(&saved);
+    ASSERT_NE(saved.FirstChildElement("purse"), nullptr);
+
+    // after the save a quest pays 50 gold and 3 bottles, the shop's pack adds 20; then a crash
+    game.purse.add(50);
+    bottle(1).add(3);
+    gold.add(20, true);
+    RPGValuesRecorder recorder({"e_rpg_change_money"});
+    game.deserialize(&saved);
+    EXPECT_EQ(game.purse.getAmount(), start + 120) << "the reward goes with the quest, the pack stays";
+    EXPECT_DOUBLE_EQ(bottle(1).getValue(), 1.0);
+    EXPECT_EQ(recorder.seen.size(), 1u) << "the head-up display hears of it";
+    // the quest is done again from the restored state: paid once in all
+    game.purse.add(50);
+    EXPECT_EQ(game.purse.getAmount(), start + 170);
+
+    // a save written after the configuration last was: the purse follows the save
+    const std::string paidBefore = config.getString(TPurse::kPaidKey);
+    const uint32_t freeBefore = gold.getFreeAmount(), boughtBefore = gold.getBoughtAmount();
+    game.purse.sub(30);
+    TiXmlElement newer("game");
+    game.serialize(&newer);
+    config.setString(TPurse::kPaidKey, paidBefore);
+    gold.setValue(freeBefore, false);
+    gold.setValue(boughtBefore, true);
+    ASSERT_EQ(gold.getAmount(), start + 170);
+    game.deserialize(&newer);
+    EXPECT_EQ(game.purse.getAmount(), start + 140);
+    game.deserialize(&newer);
+    EXPECT_EQ(game.purse.getAmount(), start + 140) << "read twice, moved once";
+
+    // an older file without the count moves nothing
+    TiXmlDocument old;
+    old.Parse("<game><purse/></game>");
+    game.deserialize(old.RootElement());
+    EXPECT_EQ(game.purse.getAmount(), start + 140);
 }
 
 TEST_F(RPGValuesFixture, BottlesAnnounceChangesAndDrinking) {

@@ -102,9 +102,9 @@ TEST(RPGWalkEndToEnd, TheBoostedHeroWalksIntoAnEnemyAndTheRoadComesBack) {
     const std::string save = rpgWalkDecodedSave(folder);
     // the fight may have been won between the look and the save on a slow machine: the hero
     // then walks on, and the road of the look is no longer the saved one
-    const std::size_t heroAt = save.find("<hero ");
-    const std::size_t heroLogic = heroAt == std::string::npos ? heroAt : save.find("<logic state=\"", heroAt);
-    const std::size_t stateAt = heroLogic == std::string::npos ? heroLogic : heroLogic + 14;
+    // (the hero's logic is kept once, in the main object's "heroLogic")
+    const std::size_t heroLogic = save.find("<heroLogic state=\"");
+    const std::size_t stateAt = heroLogic == std::string::npos ? heroLogic : heroLogic + 18;
     const std::string heroState =
         stateAt == std::string::npos ? std::string() : save.substr(stateAt, save.find('"', stateAt) - stateAt);
     const bool fightSaved = heroState == "8";

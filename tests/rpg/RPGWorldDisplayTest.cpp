@@ -10,6 +10,7 @@
 
 #include <FreeImage.h>
 
+#include <csignal>
 #include <string>
 
 #include "ChildProcess.h"
@@ -78,14 +79,13 @@ std::string rpgWorldDecodedSave(ReagentFolder& folder) {
     return runCommand("base64 -d '" + rpgWorldSavePath(folder) + "' 2>/dev/null");
 }
 
-// The hero's element of the decoded save and the state of his logic in it ("" without one).
+// The state of the hero's logic in the decoded save, kept once in the main object's
+// "heroLogic" ("" without one or without the hero's element).
 std::string rpgWorldHeroLogicState(const std::string& save) {
-    const std::size_t hero = save.find("<hero ");
-    if (hero == std::string::npos) return std::string();
-    const std::size_t end = save.find("</hero>", hero);
-    const std::size_t logic = save.find("<logic state=\"", hero);
-    if (logic == std::string::npos || logic > end) return std::string();
-    const std::size_t from = logic + std::string("<logic state=\"").size();
+    if (save.find("<hero ") == std::string::npos) return std::string();
+    const std::size_t logic = save.find("<heroLogic state=\"");
+    if (logic == std::string::npos) return std::string();
+    const std::size_t from = logic + std::string("<heroLogic state=\"").size();
     return save.substr(from, save.find('"', from) - from);
 }
 
@@ -208,6 +208,30 @@ TEST(RPGWorldEndToEnd, APortraitWindowShowsTheWorldInItsMiddle) {
     const std::size_t before = run.logSize();
     run.key("Escape");
     EXPECT_TRUE(run.waitForPageAfter("MiniGamesMenu", before)) << run.log();
+}
+
+}  // namespace
+
+namespace {
+
+// Stopped from outside (a session's end, a service manager) in the world, the program closes
+// at its next frame as the window's close does: it ends with status 0 and the mini game's
+// progress is in the folder.
+TEST(RPGWorldEndToEnd, TermAndHangUpCloseTheProgramWithTheSaveWritten) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        RPGWorldRun run(folder, "stopped");
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(run.enterWorld());
+        EXPECT_EQ(run.signalAndWait(signal), 0) << run.log();
+        EXPECT_NE(run.log().find("stop signal: closing"), std::string::npos) << run.log();
+        const std::string save = rpgWorldDecodedSave(folder);
+        EXPECT_NE(save.find("lvl=\"/rpg/lvl_forest_01.xml\""), std::string::npos) << save;
+        for (const char* part : {"<seed>", "<game>", "<heroLogic", "<hero "})
+            EXPECT_NE(save.find(part), std::string::npos) << part << "\n" << save;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/GameFlow.h"
 #include "gui/JEvent.h"
 #include "gui/RectWidget.h"
+#include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGGenerateLayer.h"
@@ -337,6 +338,201 @@ TEST_F(RPGWorldFixture, DestroyingTheWorldLeavesNoObjectWithADeletedGenerator) {
     marked->setOwner(world_->findLayer("road"));
     world_.reset();  // under the sanitizers: no call into a freed layer
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// What the shop and the inventory screen change and write into "game" alone (spent skill
+// points, experience) is what the world reads on its next entry: the hero's values are kept
+// in one place of the file, never also under "hero", where an older copy would win.
+TEST_F(RPGWorldHeroFixture, TheHerosValuesWrittenByTheInventoryAreTheOnesTheWorldReads) {
+    RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
+    hero.getSkillPoints().setValue(6);
+    hero.getExperience().setValue(150);
+    enter();
+    leave();
+    TiXmlDocument saved;
+    saved.Parse(readSave().c_str());
+    ASSERT_NE(saved.RootElement(), nullptr);
+    EXPECT_EQ(saved.RootElement()->FirstChildElement("hero")->FirstChildElement("logic"), nullptr)
+        << "the hero's logic is written once, in \"game\"";
+
+    // the inventory screen: it reads the file, spends a point, writes "game"
+    ASSERT_TRUE(RPGGame::instance().loadFromFile());
+    hero.getSkillPoints().sub(1);
+    ASSERT_TRUE(RPGGame::instance().saveToFile());
+    hero.getSkillPoints().setValue(0);  // whatever is in memory, the file tells
+    enter();
+    EXPECT_EQ(hero.getSkillPoints().getValue(), 5);
+    leave();
+
+    // a file of an older version still holding a copy under "hero": the one in "game" counts
+    std::string text = readSave();
+    const std::size_t hero_at = text.find("<hero");
+    const std::size_t close = text.find('>', hero_at);
+    ASSERT_NE(close, std::string::npos);
+    text.insert(close + 1, "<logic><skillPoint val=\"9\"/><experience val=\"3\"/></logic>");
+    writeSave(text);
+    enter();
+    EXPECT_EQ(hero.getSkillPoints().getValue(), 5);
+    EXPECT_EQ(hero.getExperience().getValue(), 150);
+    leave();
+}
+
+}  // namespace
+
+namespace {
+
+int rpgWorldsBelow(const Widget& widget) {
+    int count = 0;
+    for (Widget* child : widget.children()) count += (dynamic_cast<RPGWorld*>(child) ? 1 : 0) + rpgWorldsBelow(*child);
+    return count;
+}
+
+// A level file (or a page) naming a world inside the world: the inner one would load the level
+// into itself, which names a world again, until the stack ends. It is dropped when read.
+TEST_F(RPGWorldFixture, AWorldNeverLoadsInsideAWorld) {
+    writeLevels("<World><Layrs><RPGWorld/></Layrs><Widget name='deep'><Widget><RPGWorld name='inner'/></Widget></Widget>"
+                "<Layers><RPGGenerateLayer id='scenery' zone='0 300 1000 200'/></Layers></World>",
+                kRPGWorldCave);
+    enter();
+    EXPECT_EQ(rpgWorldsBelow(*world_), 0);
+    EXPECT_NE(world_->findChild("deep", false), nullptr) << "the rest of the level stays";
+    EXPECT_EQ(layerIds(), (std::vector<std::string>{"scenery"}));
+    frame();
+    leave();
+}
+
+}  // namespace
+
+namespace {
+
+int64_t g_rpgWorldNow = 0;
+int64_t rpgWorldNow() { return g_rpgWorldNow; }
+
+class RPGWorldSavingFixture : public RPGWorldHeroFixture {
+protected:
+    void SetUp() override {
+        RPGWorldHeroFixture::SetUp();
+        g_rpgWorldNow = 2000000;
+        app.setSecondsClock(&rpgWorldNow);
+    }
+    void TearDown() override {
+        app.setSecondsClock(nullptr);
+        RPGWorldHeroFixture::TearDown();
+    }
+    bool saved() const { return std::filesystem::exists(RPGSaveInfo::path()); }
+    // A hero who walks and a run of the time away that walks him a minute a step.
+    void useWalkingHero() {
+        dir.write("rpg/database.xml",
+                  "<Database><Objects><RPGObjectInfo id='hero'><Info>{\"info\": {\"speed\": {\"move\": 10, \"run\": 20}, "
+                  "\"health\": {\"val\": 50, \"max\": 50}, \"power\": {\"val\": 30, \"max\": 30}}}</Info></RPGObjectInfo>"
+                  "</Objects></Database>");
+        RPGDatabase::instance().load(dir.file("rpg/database.xml"));
+        app.getConfig()->setUInt("social_net_meeting_gen_min_delay", 10);
+        app.getConfig()->setUInt("social_net_meeting_gen_max_delay", 7200);
+    }
+    void dropSave() { std::filesystem::remove(RPGSaveInfo::path()); }
+};
+
+// The moments that matter are kept at the end of the frame that had them, and a minute of
+// play at the latest; the replay of the time away asks for nothing (it is written once, at its
+// end); on the other screens a moment rewrites the main object's part of the file at once.
+TEST_F(RPGWorldSavingFixture, MomentsThatMatterAndEachMinuteOfPlayAreWritten) {
+    RPGGame& game = RPGGame::instance();
+    enter();
+    dropSave();
+    game.requestSave();
+    EXPECT_FALSE(saved()) << "not in the middle of the work that asked";
+    frame();
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(world_->getSaveInfo().time, 2000000) << "stamped with the time it is current to";
+    EXPECT_EQ(savedRootChildren(), (std::vector<std::string>{"seed", "game", "layers", "hero"}));
+
+    dropSave();
+    frame(RPGWorld::kAutoSaveMs - 1000);
+    EXPECT_FALSE(saved());
+    frame(1000);
+    EXPECT_TRUE(saved()) << "a minute of play";
+
+    dropSave();
+    game.live = 0;
+    game.requestSave();
+    game.live = 1;
+    frame();
+    EXPECT_FALSE(saved()) << "nothing asked while the time away is replayed";
+    leave();
+    ASSERT_TRUE(saved());
+
+    // the shop or the inventory screen: "game" at once, the world's stamp kept
+    g_rpgWorldNow += 500;
+    game.getBottle(1)->setValue(6);
+    game.requestSave();
+    EXPECT_NE(readSave().find("<item val=\"6\" type=\"1\""), std::string::npos) << readSave();
+    EXPECT_NE(readSave().find("time=\"2000000\""), std::string::npos) << readSave();
+}
+
+// An hour away is replayed and written at once; the hero walks on a minute, the program is
+// killed (no session end is written), and the next start 100 s later replays those 100 s,
+// not the hour again.
+TEST_F(RPGWorldSavingFixture, TimeAlreadyReplayedIsNeverReplayedAgainAfterAKill) {
+    useWalkingHero();
+    Config& config = *app.getConfig();
+    RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
+    // the last use ended with the hero walking
+    RPGWorld::firstEntry = false;
+    enter();
+    hero.changeState(RPGEntityLogic::kMoving);
+    leave();
+    config.setUInt("social_net_session_end", 2000000);
+
+    // a new run of the program at `now`, after the last one was killed
+    auto startAt = [&](int64_t now) {
+        world_.reset(new RPGWorld());
+        RPGWorld::resetProcessValuesForTests();
+        g_rpgWorldNow = now;
+        config.setUInt("social_net_session_begin", static_cast<uint32_t>(now));
+        enter();
+        return RPGGame::instance().getBackgroundStatistic().metres;
+    };
+    const int32_t hour = startAt(2003600);
+    ASSERT_GT(hour, 0);
+    EXPECT_EQ(world_->getSaveInfo().time, 2003600) << "written when the replay ended";
+    hero.changeState(RPGEntityLogic::kMoving);
+    frame(RPGWorld::kAutoSaveMs);  // a minute's save, then kill -9
+    const int32_t again = startAt(2003700);
+    EXPECT_GT(again, 0);
+    EXPECT_LT(again * 10, hour) << "only the 100 s since";
+    leave();
+}
+
+}  // namespace
+
+namespace {
+
+// The replay of the time away drops what the layers made; its summary then keeps the game
+// paused, when no layer would make anything: the scenery comes back at once instead of leaving
+// an empty world under the summary.
+TEST_F(RPGWorldSavingFixture, TheWorldUnderTheSummaryOfTheTimeAwayIsNotEmpty) {
+    useWalkingHero();
+    RPGWorld::firstEntry = false;
+    enter();
+    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
+    ASSERT_NE(scenery, nullptr);
+    EXPECT_FALSE(scenery->getSectors().empty());
+    RPGGame::instance().getHeroLogic().changeState(RPGEntityLogic::kMoving);
+    leave();
+    app.getConfig()->setUInt("social_net_session_end", 2000000);
+    app.getConfig()->setUInt("social_net_session_begin", 2003600);
+    RPGWorld::resetProcessValuesForTests();
+    enter();
+    ASSERT_GT(RPGGame::instance().getBackgroundStatistic().metres, 0) << "the time away was replayed";
+    EXPECT_EQ(RPGGame::instance().getHeroLogic().getState(), RPGEntityLogic::kIdle);
+    EXPECT_FALSE(scenery->getSectors().empty());
+    EXPECT_FALSE(dynamic_cast<RPGGenerateLayer*>(world_->findLayer("road"))->getSectors().empty());
+    leave();
 }
 
 }  // namespace

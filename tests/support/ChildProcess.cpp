@@ -30,7 +30,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::stri
 
 ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !exited_) {
+        // the game closes at its next frame on SIGTERM (writing its saves); one that does not
+        // end within a while is killed
         kill(pid_, SIGTERM);
+        for (int i = 0; i < 300; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            usleep(50 * 1000);
+        }
+        kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
 }

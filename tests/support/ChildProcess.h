@@ -11,7 +11,8 @@ class ChildProcess {
 public:
     // Starts args[0] with the arguments; standard output and error go to logPath.
     ChildProcess(const std::vector<std::string>& args, const std::string& logPath);
-    // Ends the child with SIGTERM when it is still running.
+    // Ends the child with SIGTERM when it is still running (SIGKILL when it has not ended
+    // within 15 s).
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,5 +1,7 @@
 #include "ReagentSession.h"
 
+#include <signal.h>
+
 #include <thread>
 
 #include "GameClock.h"
@@ -30,6 +32,12 @@ ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, i
 }
 
 void ReagentSession::close() { child_.reset(); }
+
+int ReagentSession::signalAndWait(int signal, std::chrono::milliseconds timeout) {
+    if (!child_ || !child_->started()) return -1;
+    ::kill(child_->pid(), signal);
+    return child_->waitForExit(timeout);
+}
 
 WidgetTree ReagentSession::tree() {
     const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";

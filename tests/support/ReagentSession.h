@@ -28,6 +28,9 @@ public:
     ::testing::AssertionResult open(std::chrono::milliseconds settle = std::chrono::milliseconds(0));
     // Ends the program now (it ends with the session otherwise).
     void close();
+    // Sends the signal to the program and waits for its end: its exit code (128 + signal when
+    // the signal ended it), -1 when it did not end within the timeout.
+    int signalAndWait(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     // The listing of this frame: F12, then the file once the log says it was written; an empty
     // listing (and a test failure) when it does not come.

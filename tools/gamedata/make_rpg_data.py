@@ -54,9 +54,11 @@ ENEMIES = [
     ("bandit", 2, (28, 94), {"power": 15, "health": 36, "attack": 7, "defense": 2}),
     ("orc", 4, (38, 114), {"power": 20, "health": 55, "attack": 10, "defense": 4}),
 ]
+# a demo's player meets the troll soon after the hero's first level and the knight a few
+# levels on (with data/config.txt's shorter times away before the replay asks for a boss)
 BOSSES = [
-    ("troll", 3, (60, 150), {"power": 40, "health": 120, "attack": 14, "defense": 5}),
-    ("dark_knight", 5, (52, 150), {"power": 50, "health": 160, "attack": 18, "defense": 7}),
+    ("troll", 1, (60, 150), {"power": 40, "health": 120, "attack": 14, "defense": 5}),
+    ("dark_knight", 3, (52, 150), {"power": 50, "health": 160, "attack": 18, "defense": 7}),
 ]
 
 SCENERY = {
@@ -263,7 +265,8 @@ def database(boss_only=False):
         object_set("enemies", 1, [(b[0], 1) for b in bosses])
     else:
         object_set("enemies", 3, [(e[0], 3 if e[1] < 2 else 2) for e in enemies])
-    object_set("bosses", 0, [(b[0], 1) for b in bosses])
+    # now and then the road brings a boss of the hero's level (about one encounter in twenty)
+    object_set("bosses", 0 if boss_only else 0.2, [(b[0], 1) for b in bosses])
     # the road's items, and the items of the replayed time away: taverns and mistresses as
     # often as bottles, so a summary tells of a beer or a lady now and then
     object_set("items", 0 if boss_only else 1,

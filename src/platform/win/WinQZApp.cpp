@@ -21,6 +21,7 @@
 #include "gui/LayoutManager.h"
 #include "app/ProfileStore.h"
 #include "gui/WidgetTreeDump.h"
+#include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "ofLog.h"
 #include "ofLogFile.h"
@@ -219,6 +220,14 @@ void WinQZApp::update() {
     ofSoundUpdate();
     TestClockControl::onFrame();
     quitAfterFrames();
+    stopOnSignal();
+}
+
+void WinQZApp::stopOnSignal() {
+    if (!stopFlag_ || *stopFlag_ == 0 || stopping_) return;
+    stopping_ = true;
+    logLine("stop signal: closing");
+    ofAppGlutWindow::closeRequest();
 }
 
 void WinQZApp::quitAfterFrames() {

@@ -26,6 +26,7 @@
 //
 // Exit: the destructor stops the worker threads, deletes the Application, then the device,
 // then shuts the sound system down.
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,6 +89,11 @@ public:
     // when a name is given.
     void setSmokeRun(int frames, const std::string& screenshot);
 
+    // A stop asked for from outside (SIGTERM, SIGHUP): the program's entry points this at a
+    // flag that its signal handler only sets; the frame that sees it set closes the program as
+    // the window's close does, so the saves are written and the program ends with its status.
+    void setStopFlag(const volatile std::sig_atomic_t* flag) { stopFlag_ = flag; }
+
     // The program's exit status: 0, or 1 once a smoke run's screenshot could not be saved.
     static int exitStatus();
 
@@ -118,6 +124,7 @@ public:
 private:
     void switchWindowMode();
     void quitAfterFrames();
+    void stopOnSignal();
 
     int windowWidth_ = 0, windowHeight_ = 0;
     double lastUpdateTime_ = 0;
@@ -135,6 +142,8 @@ private:
     int gameFrames_ = 0;  // frames drawn without the splash
     std::string smokeScreenshot_;
     bool quitRequested_ = false;
+    const volatile std::sig_atomic_t* stopFlag_ = nullptr;
+    bool stopping_ = false;
     std::string widgetTreeTarget_;
     int widgetTreeWrites_ = 0;
 };
