@@ -436,6 +436,8 @@ TEST_F(ShopItemTest, EveryItemOfTheShopPagesThatCanBeSoldBackAsksAndPaysBack) {
                     attributes += std::string(" ") + name + "='" + value + "'";
             const std::string commodity = element->Attribute("commodity");
             SCOPED_TRACE(std::string(shape) + " " + commodity);
+            // without its own description the row would show the goods' short name
+            EXPECT_NE(element->Attribute("desc"), nullptr);
             setMana(100000);
             open(attributes, element->Value());
             Commodity* goods = registry.get(commodity);

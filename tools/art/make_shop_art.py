@@ -142,7 +142,9 @@ def shop_item(name, price_key, width):
     icon = ICON_OF.get(name, name)
     title_font = "bold_24" if width >= 600 else "bold_18"  # narrow lists (4:3) take the smaller titles
     tag = "SPentagramItem" if name in LIGHTS else "ShopItem"
-    extra = ' desc="SHOP_LIGHT_USES"' if name in LIGHTS else ""
+    # the description named here: without it the item would show the commodity's short name
+    # (its name in the reward box)
+    extra = ' desc="SHOP_LIGHT_USES"' if name in LIGHTS else f' desc="SHOP_DESC_{name.upper()}"'
     # every item the player can own and sell back asks first (the box shows what is paid back)
     sell = {"light3": "SHOP_SELL_ITEM_Q", "dotted": "SHOP_SELL_FRAME_Q", "gray": "SHOP_SELL_FRAME_Q",
             "disable_repetitions": "SHOP_SELL_BLOCKER_Q"}.get(name)
