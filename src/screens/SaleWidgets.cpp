@@ -38,6 +38,12 @@ const char* const SaleInAppWidget::kConfirmBox = "message_box/message_box_confir
 
 SaleInAppWidget::~SaleInAppWidget() { stopListening(); }
 
+void SaleInAppWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
+    Widget::loadXml(basePath, element);
+    const char* kit = element ? element->Attribute("starter_kit") : nullptr;
+    allowStarterKit_ = !kit || std::string(kit) != "0";
+}
+
 void SaleInAppWidget::prepare() {
     const Watch self = watch();
     Widget::prepare();
@@ -51,7 +57,7 @@ void SaleInAppWidget::prepare() {
 
 void SaleInAppWidget::refresh() {
     InAppManager* manager = salePurchases();
-    productId_ = manager ? manager->getBonusOfferProduct(true) : std::string();
+    productId_ = manager ? manager->getBonusOfferProduct(allowStarterKit_) : std::string();
     const InAppManager::Product* product = manager ? manager->getProductById(productId_) : nullptr;
     if (!product || !manager->isBonusActive(*product)) {
         hideSale();

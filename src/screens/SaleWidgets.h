@@ -45,6 +45,9 @@ public:
     static const char* const kConfirmBox;  // "message_box/message_box_confirm_inapp.xml"
 
     ~SaleInAppWidget() override;
+    // "starter_kit" = "0": the page shows the starter kit in an entry of its own, so the sale
+    // never advertises it (the default "1" lets an open starter-kit offer be the sale)
+    void loadXml(const std::string& basePath, TiXmlElement* element) override;
     void prepare() override;
     void update(double& elapsed) override;
     bool onEvent(Event* event) override;
@@ -60,6 +63,7 @@ private:
     void hideSale();
 
     std::string productId_;
+    bool allowStarterKit_ = true;
     Ref<InappTimer> timer_;
     int64_t endTime_ = 0;
     // the product each open box was opened for

@@ -269,7 +269,7 @@ void ShopItem::refresh() {
 
 void ShopItem::showItemMessage(const std::string& text, const std::string& first, int tag, const std::string& second,
                                bool withPrice) {
-    if (text.empty()) return;
+    if (text.empty() || openBox_.alive()) return;
     Commodity* commodity = lookUpCommodity();
     Application* app = Application::instance();
     if (!commodity || !app) return;
@@ -277,7 +277,9 @@ void ShopItem::showItemMessage(const std::string& text, const std::string& first
     int quantity = 0;
     commodity->getShopState(factor, quantity);
     JMessageBox* box = app->showMessageBox(this, tag, text, first, second);
-    if (box) box->setPrice(withPrice ? std::to_string(uint32_t(float(price_) * factor)) : std::string());
+    if (!box) return;
+    openBox_ = box->watch();
+    box->setPrice(withPrice ? std::to_string(uint32_t(float(price_) * factor)) : std::string());
 }
 
 std::string ShopItem::buildBuyMessage() const {
@@ -303,7 +305,7 @@ void ShopItem::showIconInfo() {
 }
 
 void ShopItem::buttonClicked(JButton* button) {
-    if (!button) return;
+    if (!button || openBox_.alive()) return;
     const std::string name = button->getName();
     if (name == "buy") {
         const Watch self = watch();
@@ -328,7 +330,10 @@ void ShopItem::buttonClicked(JButton* button) {
     }
 }
 
-void ShopItem::dialogClosed(Dialog* dialog, int tag) { onDialogClosed(dialog, tag); }
+void ShopItem::dialogClosed(Dialog* dialog, int tag) {
+    openBox_ = Watch();
+    onDialogClosed(dialog, tag);
+}
 
 void ShopItem::onDialogClosed(Dialog* dialog, int /*tag*/) {
     JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);

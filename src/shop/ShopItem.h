@@ -112,6 +112,9 @@ protected:
     Commodity* mana_ = nullptr;       // the registry's
     EffectorGroup animation_;
     std::string acquiredIcon_;  // the icon picture taken from the image manager
+    // the box this item asked for, while it is queued or shown: clicks meanwhile (a double
+    // click on "buy") open no second box
+    Watch openBox_;
 };
 
 class SPentagramItem : public ShopItem {

@@ -226,3 +226,23 @@ TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndForAFirstRunIn
             << c.firstRunOffset;
     }
 }
+
+TEST_F(SaleWidgetsTest, TheShopsSaleIsNeverItsStarterKitWhichHasAnEntryOfItsOwn) {
+    // the starter kit's offer is open and mana450 is on sale
+    app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow - 10));
+    open(kSaleXml);
+    ASSERT_EQ(sale()->getProductId(), "inappStarterKit") << "a sale widget of its own may show the kit";
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        TiXmlDocument page;
+        ASSERT_TRUE(page.LoadFile(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape + "/shop.xml"));
+        TiXmlElement* element = page.RootElement()->FirstChildElement("SaleInAppWidget");
+        ASSERT_NE(element, nullptr);
+        ASSERT_NE(page.RootElement()->FirstChildElement("ShowStarterKit"), nullptr);
+        TiXmlPrinter printer;
+        element->Accept(&printer);
+        open("<Widget>" + std::string(printer.CStr()) + "</Widget>");
+        EXPECT_EQ(sale()->getProductId(), "mana450");
+        EXPECT_TRUE(sale()->isVisible());
+    }
+}

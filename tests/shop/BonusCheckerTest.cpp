@@ -10,6 +10,7 @@
 
 #include "GameWorld.h"
 #include "app/Localization.h"
+#include "game/Commodity.h"
 #include "gui/DialogManager.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
@@ -329,4 +330,44 @@ TEST_F(BonusCheckerTest, ADeliveredPurchaseShowsItsBoxAndUnlimitedManaItsPicture
     ASSERT_NE(shown(), nullptr);
     EXPECT_TRUE(shown()->isUnlimited());
     EXPECT_TRUE(app.getConfig()->getBool("mana_unlimited_purchased"));
+}
+
+TEST_F(BonusCheckerTest, EveryRewardOfTheGameDataShowsItsNameAndAmountInBothLanguages) {
+    // each item of every pack the game's data holds (the chests, the sale and starter packs,
+    // the presents, the free bonuses) and each commodity alone (the wheel's prizes), in a box
+    // of its own: the slot names the goods in the language's words, and the amount stands
+    // beside it unless the name carries it (the frames, the repetition blocker)
+    for (const char* language : {"EN", "RU"}) {
+        Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", language);
+        utf8::CharacterSet characters;
+        strings.setLanguage(language, characters);
+        Localization::setInstance(&strings);
+        std::vector<std::pair<std::string, int32_t>> rewards;
+        for (const auto& entry : registry.getBonusPacks())
+            for (const BonusPackItem& item : entry.second->items)
+                if (item.commodity && item.amount > 0) rewards.emplace_back(item.commodity->getDefinition().name, item.amount);
+        ASSERT_GT(rewards.size(), 10u);
+        for (const auto& entry : registry.getCommodities()) rewards.emplace_back(entry.first, 2);
+        for (const auto& reward : rewards) {
+            SCOPED_TRACE(std::string(language) + " " + reward.first + " " + std::to_string(reward.second));
+            BonusPack one = pack("one", {{reward.first, reward.second}});
+            one.needApply = false;
+            BonusChecker::showReward(nullptr, &one, "SHOP_INAPP_SUCCESS_MESSAGE");
+            frames(4);
+            ASSERT_NE(shown(), nullptr);
+            // a key the label shows in its words is taken in those words
+            const std::string text = slotText(1, "pos_desc");
+            const std::string words = strings.getString(text, true);
+            const std::string name = words.empty() ? text : words;
+            EXPECT_FALSE(name.empty());
+            EXPECT_EQ(name.find('_'), std::string::npos) << name << ": a key without its words";
+            Commodity* goods = registry.get(reward.first);
+            const bool nameCarriesAmount = dynamic_cast<CommodityDisableRepetitions*>(goods) ||
+                                           dynamic_cast<CommodityFrame*>(goods) || name.find(std::to_string(reward.second)) != std::string::npos;
+            if (!nameCarriesAmount) EXPECT_EQ(slotText(1, "pos_amount"), std::to_string(reward.second)) << name;
+            shown()->dismiss();
+            frames(10);
+        }
+        Localization::setInstance(nullptr);
+    }
 }

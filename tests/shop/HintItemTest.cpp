@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "app/Localization.h"
 #include "game/AdHintListener.h"
 #include "game/HintDialog.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
 #include "playfield/PlayfieldClasses.h"
+#include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -248,3 +250,25 @@ TEST_F(HintItemTest, TheAdvertisementOfferFollowsATypedAnswer) {
 }
 
 }  // namespace
+
+TEST(HintNames, EachKindHasOneNameInTheShopTheToolbarAndTheDialog) {
+    // the toolbar's word for a kind ("Pair") is in its shop title, its buy question's title and
+    // its hint dialog title, in every language (its first letter may change case)
+    for (const char* language : {"EN", "RU"}) {
+        Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", language);
+        utf8::CharacterSet characters;
+        strings.setLanguage(language, characters);
+        for (int kind = 1; kind <= 3; ++kind) {
+            const std::string n = std::to_string(kind);
+            std::string word = strings.getString("TOOLBAR_HINT_" + n, true);
+            ASSERT_FALSE(word.empty()) << language << " " << n;
+            std::size_t first = 1;
+            while (first < word.size() && (static_cast<unsigned char>(word[first]) & 0xC0) == 0x80) ++first;
+            word = word.substr(first);
+            for (const std::string key : {"SHOP_ITEM_HINT" + n, "SHOP_HINT" + n + "_TITLE", "HINT_" + n + "_NAME"}) {
+                const std::string name = strings.getString(key, true);
+                EXPECT_NE(name.find(word), std::string::npos) << language << " " << key << ": " << name;
+            }
+        }
+    }
+}

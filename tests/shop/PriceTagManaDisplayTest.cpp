@@ -1,5 +1,5 @@
 // A price tag and the mana counter drawn into a real GL window with the demo pictures and
-// fonts: the tag's lightning stands left of its number, and the counter's mana icon sits just
+// fonts: the tag's default icon, the mana circle, stands left of its number, and the counter's mana icon sits just
 // left of the number it measured, which is drawn in the label's own colour.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -20,7 +20,6 @@
 namespace {
 
 const int kPriceTagW = 1366, kPriceTagH = 300;
-const Rgb kLightning{250, 210, 40};
 const Rgb kManaBlue{70, 140, 250};
 const Rgb kGreen{0, 255, 0};
 
@@ -83,13 +82,14 @@ TEST_F(PriceTagManaDisplay, TheIconStandsLeftOfTheNumber) {
     }
     drawAndRead(false);
 
-    // the tag: its lightning at the left, its green number after it
-    const std::pair<int, int> bolt = columnsOf(kLightning, 90, 50, 400, 90, 40);
+    // the tag: its default icon is the mana circle (the price of mana everywhere), at the
+    // left, its green number after it
+    const std::pair<int, int> bolt = columnsOf(kManaBlue, 90, 50, 400, 90, 30);
     const std::pair<int, int> number = columnsOf(kGreen, 90, 50, 400, 90, 60);
     ASSERT_GE(bolt.first, 0);
     ASSERT_GE(number.first, 0);
     EXPECT_GE(bolt.first, 100);
-    EXPECT_LT(bolt.first, 100 + 20);  // the bolt's point lies a little inside the icon
+    EXPECT_LT(bolt.first, 100 + 8);  // the circle's blue inside its pale rim
     EXPECT_LT(bolt.first, number.first);
     EXPECT_GT(number.first, 100 + 40 * 0.8f - 4);
     EXPECT_TRUE(nearColour(at(95, 70), Rgb{0, 0, 0}, 10));

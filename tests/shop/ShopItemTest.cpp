@@ -411,3 +411,66 @@ TEST_F(ShopItemTest, AShowIconMessageOpensTheItemsInformationOncePerPreparation)
         app.getMessageLists().clear("shop_item_hint1");
     }
 }
+
+TEST_F(ShopItemTest, EveryItemOfTheShopPagesThatCanBeSoldBackAsksAndPaysBack) {
+    // each item as the shop pages of the three window shapes write it: bought, and when it is
+    // then owned for sale, "Sell" asks with the price paid back and pays it on "Yes"
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        TiXmlDocument page;
+        ASSERT_TRUE(page.LoadFile(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape + "/shop.xml")) << shape;
+        std::vector<TiXmlElement*> items;
+        std::vector<TiXmlElement*> pending{page.RootElement()};
+        while (!pending.empty()) {
+            TiXmlElement* element = pending.back();
+            pending.pop_back();
+            const std::string tag = element->Value();
+            if (tag == "ShopItem" || tag == "SPentagramItem") items.push_back(element);
+            for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+                pending.push_back(child);
+        }
+        int sold = 0;
+        for (TiXmlElement* element : items) {
+            std::string attributes;
+            for (const char* name : {"commodity", "price", "buy_message", "sell_message", "desc"})
+                if (const char* value = element->Attribute(name))
+                    attributes += std::string(" ") + name + "='" + value + "'";
+            const std::string commodity = element->Attribute("commodity");
+            SCOPED_TRACE(std::string(shape) + " " + commodity);
+            // without its own description the row would show the goods' short name
+            EXPECT_NE(element->Attribute("desc"), nullptr);
+            setMana(100000);
+            open(attributes, element->Value());
+            Commodity* goods = registry.get(commodity);
+            ASSERT_NE(goods, nullptr);
+            float factor = 1.0f;
+            int quantity = 0;
+            if (goods->getShopState(factor, quantity) != kShopBuyable) continue;
+            queued();  // what an earlier purchase left in the queue
+            press("buy");
+            answer(JMessageBox::ResultLeft);
+            if (goods->getShopState(factor, quantity) != kShopRunning) continue;
+            ++sold;
+            const uint32_t payBack = uint32_t(factor * float(item()->price()));
+            const uint32_t mana = amountOf("mana");
+            ASSERT_TRUE(shows("sell"));
+            press("sell");
+            JMessageBox* box = answer(JMessageBox::ResultLeft);
+            ASSERT_NE(box, nullptr) << "\"Sell\" asks first";
+            EXPECT_EQ(box->getPriceText(), std::to_string(payBack));
+            EXPECT_EQ(amountOf("mana"), mana + payBack);
+            EXPECT_NE(goods->getShopState(factor, quantity), kShopRunning) << "sold";
+        }
+        EXPECT_GE(sold, 4) << "the frames, the repetition blocker and the sun light";
+    }
+}
+
+TEST_F(ShopItemTest, ADoubleClickOnBuyOpensOneBox) {
+    open("commodity='hint1' price='price_shop_hint1' buy_message='SHOP_BUY_HINT'");
+    const uint32_t hints = amountOf("hint1");
+    press("buy");
+    press("buy");
+    answer(JMessageBox::ResultLeft);
+    EXPECT_EQ(amountOf("hint1"), hints + 3);
+    press("buy");
+    EXPECT_EQ(queued().size(), 1u) << "a new click after the answer asks again";
+}

@@ -26,7 +26,9 @@ BUTTON_EDGE = (245, 245, 245, 255)
 PRESSED_TINT = 0.7                 # pressed pictures are darker
 CLOSE = (120, 40, 40, 255)
 CROSS = (250, 250, 250, 255)
-LIGHTNING = (250, 210, 40, 255)
+# the price icon of mana prices (boxes, price tags): the mana circle of the shop (make_shop_art.py)
+MANA = (70, 140, 250, 255)
+MANA_RIM = (245, 245, 245, 255)
 CLEAR = (0, 0, 0, 0)
 SKY_TOP = (24, 32, 64, 255)        # demo page background, top to bottom
 SKY_BOTTOM = (70, 40, 90, 255)
@@ -73,18 +75,6 @@ def cross(size, background, colour):
     return pixel
 
 
-def bolt(size, colour):
-    # a zig-zag: a band falling to the left in the upper half, to the right in the lower half
-    def pixel(x, y):
-        half = size / 2.0
-        if y < half:
-            centre = size * 0.65 - (y / half) * size * 0.3
-        else:
-            centre = size * 0.35 + ((y - half) / half) * size * 0.3
-        return colour if abs(x - centre) <= size * 0.14 else CLEAR
-    return pixel
-
-
 def pictures():
     yield "message_box/semiblack.png", 4, 4, flat(BACKDROP)
     yield "message_box/panel.png", 640, 300, framed(640, 300, PANEL, PANEL_EDGE, 4)
@@ -93,7 +83,7 @@ def pictures():
         yield ("message_box/button_%s_pressed.png" % name, 180, 56,
                framed(180, 56, darker(colour, PRESSED_TINT), BUTTON_EDGE, 3))
     yield "message_box/close.png", 40, 40, cross(40, CLOSE, CROSS)
-    yield "shop/lightning.png", 32, 32, bolt(32, LIGHTNING)
+    yield "shop/lightning.png", 32, 32, disc(32, MANA, MANA_RIM)
     yield "demo/background.png", 8, 64, gradient(64, SKY_TOP, SKY_BOTTOM)
     yield "demo/fire.png", 96, 96, disc(96, FIRE, BUTTON_EDGE)
     yield "demo/water.png", 96, 96, disc(96, WATER, BUTTON_EDGE)

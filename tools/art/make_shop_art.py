@@ -142,9 +142,14 @@ def shop_item(name, price_key, width):
     icon = ICON_OF.get(name, name)
     title_font = "bold_24" if width >= 600 else "bold_18"  # narrow lists (4:3) take the smaller titles
     tag = "SPentagramItem" if name in LIGHTS else "ShopItem"
-    extra = ' desc="SHOP_LIGHT_USES"' if name in LIGHTS else ""
-    if name == "light3":
-        extra += ' sell_message="SHOP_SELL_ITEM_Q"'
+    # the description named here: without it the item would show the commodity's short name
+    # (its name in the reward box)
+    extra = ' desc="SHOP_LIGHT_USES"' if name in LIGHTS else f' desc="SHOP_DESC_{name.upper()}"'
+    # every item the player can own and sell back asks first (the box shows what is paid back)
+    sell = {"light3": "SHOP_SELL_ITEM_Q", "dotted": "SHOP_SELL_FRAME_Q", "gray": "SHOP_SELL_FRAME_Q",
+            "disable_repetitions": "SHOP_SELL_BLOCKER_Q"}.get(name)
+    if sell:
+        extra += f' sell_message="{sell}"'
     bx = width - 132
     return f"""
             <{tag} name="{name}" commodity="{name}" price="{price_key}" buy_message="SHOP_BUY_ITEM_Q"{extra} width="{width}" height="84">
@@ -303,7 +308,8 @@ def shop_page(shape):
 <!-- The shop ("Shop", class LayoutShop), written by tools/art/make_shop_art.py: the status bar
      with the buttons bought items fly to and the mana counter, the list "scroll_field" of items
      bought for mana (the hint dialog scrolls it to "hint1" to "hint3") with the additional
-     entry, and the offers: the light meter, the sale, the starter kit and the products for
+     entry, and the offers: the light meter, the sale (never the starter kit, which has its own
+     entry), the starter kit and the products for
      real money. "+" opens the money shop, "Back" the page before, the wheel button the wheel of
      fortune; the first-visit bonus gives its pack once (never on a Steam store). -->
 <Layout width="{width}" height="{height}">
@@ -328,7 +334,7 @@ def shop_page(shape):
             <Property key="desc">SHOP_FIRST_VISIT</Property>
         </Properties>
     </FirstVisitBonus>
-    <SaleInAppWidget name="sale" x="{px}" y="{sale_y}" width="{pw}" height="94" visible="0">
+    <SaleInAppWidget name="sale" x="{px}" y="{sale_y}" width="{pw}" height="94" visible="0" starter_kit="0">
         <ImageScale9 name="sale_row" width="{pw}" height="94" image="/shop/card.png"/>
         <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>
         <Text name="sale_badge_text" x="10" y="8" width="64" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>

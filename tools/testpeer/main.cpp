@@ -1,5 +1,6 @@
 // Runs the loopback test peer by hand: prints its URL, answers every path with the given
-// status and body, and prints the request log when standard input ends. With --game-server
+// status and body until it is stopped (Ctrl-C, SIGTERM or SIGHUP; its standard input is not
+// read, so it runs in the background too), and then prints the request log. With --game-server
 // it also speaks the game server's script, checking signatures with the secret in the
 // environment variable QZ_SHARED_SECRET, and prints a line for every request to it as it
 // arrives ("stat STAT_PLAY_CLICK amount= signature ok"). With --social it also speaks a social network's Graph
@@ -20,6 +21,10 @@
 //   qz_testpeer_run [--https] [--status N] [--body TEXT] [--game-server] [--social]
 //                   [--banners FILE] [--images FOLDER] [--table-store [--table-trouble KIND]]
 //                   [--promo-server [--promo-demo FOLDER] [--promo-trouble KIND]]
+#include <pthread.h>
+#include <signal.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +45,13 @@
 #include "app/SharedSecret.h"
 
 int main(int argc, char** argv) {
+    // the stop signals are taken by sigwait below; blocked before any server thread starts,
+    // so every thread inherits the mask and none of them is ended by one
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stopSignals, number);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     bool https = false;
     bool gameServer = false;
     bool social = false;
@@ -183,8 +195,8 @@ int main(int argc, char** argv) {
     std::cout << peer.url("/") << std::endl;
     if (https)
         std::cout << "certificate authority: " << peer.caFile() << std::endl;
-    std::string line;
-    while (std::getline(std::cin, line)) {
+    int stop = 0;
+    while (sigwait(&stopSignals, &stop) != 0) {
     }
     peer.stop();
     for (const auto& r : peer.requests())
