@@ -8,6 +8,8 @@
 //   keeps its output in its string buffer; ours returns a std::string.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,6 +173,10 @@ BENCHMARK(BM_WriteRapidJson)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays in the process: otherwise what one side frees goes back to the system
+    // and the next parse (either side's) pays page faults for it, depending on the order.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     std::vector<bench::Comparison> comparisons;
     for (int d = 0; d < 3; ++d) {
         const std::string doc = std::to_string(d);

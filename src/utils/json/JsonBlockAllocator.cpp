@@ -9,9 +9,26 @@ namespace {
 // No single allocation of a document comes near this; larger requests are refused before any
 // size arithmetic could wrap.
 constexpr std::size_t kMaxRequest = SIZE_MAX / 4;
+
+// Released large blocks of this thread, for the next document; freed with the thread.
+struct LargeBlockCache {
+    void* blocks[JsonBlockAllocator::kCacheLimit / JsonBlockAllocator::kLargeBlock];
+    std::size_t count = 0;
+    ~LargeBlockCache() {
+        while (count) std::free(blocks[--count]);
+    }
+    void* take() { return count ? blocks[--count] : nullptr; }
+    bool keep(void* block) {
+        if (count == sizeof blocks / sizeof blocks[0]) return false;
+        blocks[count++] = block;
+        return true;
+    }
+};
+thread_local LargeBlockCache tLargeBlocks;
 }
 
-JsonBlockAllocator::JsonBlockAllocator(std::size_t blockSize) : m_blockSize_(blockSize) {}
+JsonBlockAllocator::JsonBlockAllocator(std::size_t blockSize)
+    : m_blockSize_(blockSize), m_step_(blockSize) {}
 
 JsonBlockAllocator::~JsonBlockAllocator() { releaseAll(); }
 
@@ -33,8 +50,10 @@ void* JsonBlockAllocator::allocateSlow(std::size_t size, std::size_t align) {
         }
     }
     std::size_t total = size + header;
-    if (total < m_blockSize_) total = m_blockSize_;
-    void* memory = std::malloc(total);
+    if (total < m_step_) total = m_step_;
+    if (m_step_ < kLargeBlock) m_step_ = m_step_ * 2 < kLargeBlock ? m_step_ * 2 : kLargeBlock;
+    void* memory = total == kLargeBlock ? tLargeBlocks.take() : nullptr;
+    if (!memory) memory = std::malloc(total);
     if (!memory) throw std::bad_alloc();
     Block* block = static_cast<Block*>(memory);
     block->size = total;
@@ -47,6 +66,20 @@ void* JsonBlockAllocator::allocateSlow(std::size_t size, std::size_t align) {
     return result;
 }
 
+char* JsonBlockAllocator::takeNodeRun(std::size_t minSize, char** end) {
+    char* run = static_cast<char*>(bump(minSize, kNodeAlign));
+    *end = m_newest_->start + m_newest_->size;
+    m_newest_->used = m_newest_->size;
+    return run;
+}
+
+void JsonBlockAllocator::returnTail(char* unusedStart) {
+    if (!m_newest_ || !unusedStart) return;
+    char* const blockEnd = m_newest_->start + m_newest_->size;
+    if (unusedStart >= m_newest_->start && unusedStart <= blockEnd)
+        m_newest_->used = static_cast<std::size_t>(unusedStart - m_newest_->start);
+}
+
 char* JsonBlockAllocator::copyText(const char* text) {
     std::size_t length = std::strlen(text) + 1;
     char* copy = static_cast<char*>(allocate(length));
@@ -57,9 +90,11 @@ char* JsonBlockAllocator::copyText(const char* text) {
 void JsonBlockAllocator::releaseAll() {
     while (m_newest_) {
         Block* older = m_newest_->next;
-        std::free(m_newest_->start);
+        if (m_newest_->size != kLargeBlock || !tLargeBlocks.keep(m_newest_->start))
+            std::free(m_newest_->start);
         m_newest_ = older;
     }
+    m_step_ = m_blockSize_;
 }
 
 std::size_t JsonBlockAllocator::blockCount() const {
