@@ -10,21 +10,37 @@ namespace {
 // size arithmetic could wrap.
 constexpr std::size_t kMaxRequest = SIZE_MAX / 4;
 
-// Released large blocks of this thread, for the next document; freed with the thread.
+// Released large blocks of this thread, for the next document. Plain data, so that it stays
+// usable for documents that outlive the thread's end (statics of the main thread): once the
+// closer below has freed the blocks it keeps none.
 struct LargeBlockCache {
     void* blocks[JsonBlockAllocator::kCacheLimit / JsonBlockAllocator::kLargeBlock];
-    std::size_t count = 0;
-    ~LargeBlockCache() {
-        while (count) std::free(blocks[--count]);
-    }
-    void* take() { return count ? blocks[--count] : nullptr; }
-    bool keep(void* block) {
-        if (count == sizeof blocks / sizeof blocks[0]) return false;
-        blocks[count++] = block;
-        return true;
-    }
+    std::size_t count;
+    bool closed;
 };
 thread_local LargeBlockCache tLargeBlocks;
+
+// Frees the kept blocks when the thread ends.
+struct LargeBlockCacheCloser {
+    ~LargeBlockCacheCloser() {
+        tLargeBlocks.closed = true;
+        while (tLargeBlocks.count) std::free(tLargeBlocks.blocks[--tLargeBlocks.count]);
+    }
+};
+thread_local LargeBlockCacheCloser tLargeBlockCloser;
+
+void* takeLargeBlock() {
+    LargeBlockCache& cache = tLargeBlocks;
+    return cache.count ? cache.blocks[--cache.count] : nullptr;
+}
+
+bool keepLargeBlock(void* block) {
+    LargeBlockCache& cache = tLargeBlocks;
+    if (cache.closed || cache.count == sizeof cache.blocks / sizeof cache.blocks[0]) return false;
+    (void)&tLargeBlockCloser;  // its first use in the thread registers its end
+    cache.blocks[cache.count++] = block;
+    return true;
+}
 }
 
 JsonBlockAllocator::JsonBlockAllocator(std::size_t blockSize)
@@ -52,7 +68,7 @@ void* JsonBlockAllocator::allocateSlow(std::size_t size, std::size_t align) {
     std::size_t total = size + header;
     if (total < m_step_) total = m_step_;
     if (m_step_ < kLargeBlock) m_step_ = m_step_ * 2 < kLargeBlock ? m_step_ * 2 : kLargeBlock;
-    void* memory = total == kLargeBlock ? tLargeBlocks.take() : nullptr;
+    void* memory = total == kLargeBlock ? takeLargeBlock() : nullptr;
     if (!memory) memory = std::malloc(total);
     if (!memory) throw std::bad_alloc();
     Block* block = static_cast<Block*>(memory);
@@ -90,7 +106,7 @@ char* JsonBlockAllocator::copyText(const char* text) {
 void JsonBlockAllocator::releaseAll() {
     while (m_newest_) {
         Block* older = m_newest_->next;
-        if (m_newest_->size != kLargeBlock || !tLargeBlocks.keep(m_newest_->start))
+        if (m_newest_->size != kLargeBlock || !keepLargeBlock(m_newest_->start))
             std::free(m_newest_->start);
         m_newest_ = older;
     }
