@@ -58,9 +58,11 @@ public:
             std::printf("  %s: ours %s, anchor %s, time ratio ours/anchor %.2f", c.label.c_str(),
                         format(ours).c_str(), format(anchor).c_str(), ratio);
             if (c.asSpeed) std::printf(" (speed %.2f x anchor)", 1.0 / ratio);
-            if (c.maxTimeRatio > 0)
-                std::printf(" goal <= %.2f: %s", c.maxTimeRatio,
-                            ratio <= c.maxTimeRatio ? "met" : "NOT MET");
+            const char* verdict = ratio <= c.maxTimeRatio ? "met" : "NOT MET";
+            if (c.maxTimeRatio > 0 && c.asSpeed)
+                std::printf(" goal speed >= %.2f: %s", 1.0 / c.maxTimeRatio, verdict);
+            else if (c.maxTimeRatio > 0)
+                std::printf(" goal <= %.2f: %s", c.maxTimeRatio, verdict);
             std::printf(" [%zu reps]\n", count(c.ours));
         }
     }

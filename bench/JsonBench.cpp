@@ -3,10 +3,15 @@
 // number-heavy one and a string-heavy one.
 // - Parse: our document against RapidJSON's in-situ parser. Both copy the text once per
 //   parse: our document copies it by design, RapidJSON needs a writable copy to parse in situ.
+// - Parse, second reference: simdjson's DOM parser, one parser object kept over the runs as
+//   its design asks, reading a padded copy made once (simdjson parses without writing into
+//   the text). The fastest parser the machine has; its line prints our time over its time.
 // - Write: our writer (compact and line-break forms) against RapidJSON's Writer and
 //   PrettyWriter (indent 2) writing the same document from their own parsed trees. RapidJSON
 //   keeps its output in its string buffer; ours returns a std::string.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstring>
 #include <string>
@@ -16,6 +21,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <simdjson.h>
 
 #include "BenchCompare.h"
 #include "utils/json/JsonDocument.h"
@@ -128,6 +134,21 @@ void BM_ParseRapidJsonInsitu(benchmark::State& state) {
     setBytes(state, text.size());
 }
 
+void BM_ParseSimdjson(benchmark::State& state) {
+    const std::string& text = documentText(static_cast<int>(state.range(0)));
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root)) {
+            state.SkipWithError("simdjson parse error");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    setBytes(state, text.size());
+}
+
 // Write benchmarks: range(0) the document, range(1) 0 compact, 1 with line breaks.
 void BM_WriteOurs(benchmark::State& state) {
     JsonDocument doc(documentText(static_cast<int>(state.range(0))));
@@ -165,12 +186,17 @@ const char* kDocNames[] = {"records", "numbers", "strings"};
 
 BENCHMARK(BM_ParseOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseRapidJsonInsitu)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSimdjson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteOurs)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRapidJson)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays in the process: otherwise what one side frees goes back to the system
+    // and the next parse (either side's) pays page faults for it, depending on the order.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     std::vector<bench::Comparison> comparisons;
     for (int d = 0; d < 3; ++d) {
         const std::string doc = std::to_string(d);
@@ -179,9 +205,17 @@ int main(int argc, char** argv) {
                       std::to_string(documentText(d).size() / 1024) + " KB) vs RapidJSON in situ";
         parse.ours = "BM_ParseOurs/" + doc;
         parse.anchor = "BM_ParseRapidJsonInsitu/" + doc;
-        parse.maxTimeRatio = 1.0;
+        parse.maxTimeRatio = 1.0 / 1.5;  // at least 1.5 times its speed
         parse.asSpeed = true;
         comparisons.push_back(parse);
+    }
+    for (int d = 0; d < 3; ++d) {
+        const std::string doc = std::to_string(d);
+        bench::Comparison reference;
+        reference.label = std::string("JSON parse, ") + kDocNames[d] + " vs simdjson (reference, no goal)";
+        reference.ours = "BM_ParseOurs/" + doc;
+        reference.anchor = "BM_ParseSimdjson/" + doc;
+        comparisons.push_back(reference);
     }
     for (int form = 0; form < 2; ++form) {
         for (int d = 0; d < 3; ++d) {

@@ -4,8 +4,8 @@
 //
 //   BM_UpdateTenSystems   ParticleSystem::update of all ten; the target is at most 1 ms per
 //                         frame on one core
-//   BM_PlainLoopFloor     a plain loop that moves the same number of bare points: the floor
-//                         the update is compared with
+//   BM_UpdateFloor        the same work as a plain loop over plain structs (see its comment):
+//                         the floor the update is compared with, goal at most 2 times it
 //   BM_DrawTenSystems     ParticleSystem::draw of all ten through the batched interface with its
 //                         OpenGL steps left out: quad building and batching only. The counter
 //                         flushes_per_system must stay at what the blending asks for: one per
@@ -13,9 +13,12 @@
 //                         emitters used here).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "app/Application.h"
 #include "effects/ParticleBatchedAPI.h"
 #include "effects/ParticleSystem.h"
@@ -111,27 +114,118 @@ void BM_UpdateTenSystems(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateTenSystems)->Unit(benchmark::kMicrosecond);
 
-struct Point {
-    float x, y, vx, vy, age;
+// The floor: the update's own arithmetic written as a plain loop over plain structs holding
+// the same values, ten systems of the same emitter settings and the same frame: births (16 per
+// system with random life, size, speed, direction by cosine and sine), then every particle
+// moved up over the dead ones (order kept), aged and dropped when dead, coloured and sized toward
+// their targets with the phase and the clamp, moved by its speed, the wind, its fall and its
+// bounce, accelerated, pulled by gravity and turned.
+struct PlainParticle {
+    float life, age, x, y, size, sizeSpeed, frame;
+    float colour[4], speed1[4], speed2[4];
+    float dirX, dirY, speed, acceleration, rotationSpeed, angle, fallSpeed, bounceX, bounceY;
 };
 
-void BM_PlainLoopFloor(benchmark::State& state) {
-    std::vector<Point> points(10000);
-    for (size_t i = 0; i < points.size(); ++i) points[i] = {float(i), 0, 1, -2, 0};
-    const float t = 0.016f;
-    for (auto _ : state) {
-        for (Point& p : points) {
-            p.age += t;
-            p.x += p.vx * t;
-            p.y += p.vy * t;
-            p.vy += 200 * t;
+struct PlainSystem {
+    std::vector<PlainParticle> particles;
+    float timer = 0;
+};
+
+struct PlainScene {
+    static constexpr float kTarget2[4] = {0.5f, 0.35f, 0.35f, 1.0f};
+    static constexpr float kTarget3[4] = {0.0f, 0.2f, 0.5f, 0.0f};
+    unsigned seed = 5;
+    PlainSystem systems[kSystems];
+
+    float unit() {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<float>((seed >> 16) & 0x7fff) / 32767.0f;
+    }
+    void birth(PlainSystem& s, float x0) {
+        PlainParticle p;
+        p.life = 0.9f + unit() * 0.2f;
+        p.age = 0;
+        p.x = x0 + (unit() - 0.5f) * 5;
+        p.y = (unit() - 0.5f) * 5;
+        p.size = 8 + unit() * 24;
+        p.sizeSpeed = (4 - p.size) / p.life;
+        p.frame = 0;
+        const float start[4] = {1, 0.5f, 0.2f, 0};
+        for (int c = 0; c < 4; ++c) {
+            const float dt = c < 3 ? 0.5f : 0.3f;
+            p.colour[c] = start[c];
+            p.speed1[c] = (kTarget2[c] - start[c]) / (p.life * dt);
+            p.speed2[c] = (kTarget3[c] - kTarget2[c]) / (p.life * (1 - dt));
         }
+        const float a = unit() * 0.3488889f + 1.3955556f;
+        p.dirX = std::cos(a);
+        p.dirY = -std::sin(a);
+        p.speed = unit() * 20 + 10;
+        p.acceleration = unit() * 0.3f + 0.2f;
+        p.rotationSpeed = 1.5f;
+        p.angle = p.fallSpeed = p.bounceX = p.bounceY = 0;
+        s.particles.push_back(p);
+    }
+    void frame(float t) {
+        const float gravity = 20, wind = 5;
+        for (int k = 0; k < kSystems; ++k) {
+            PlainSystem& s = systems[k];
+            s.timer += t;
+            if (s.timer >= 0.015f) {
+                s.timer = 0;
+                if (s.particles.size() + 16 <= 1200)
+                    for (int i = 0; i < 16; ++i) birth(s, 100.0f * k);
+            }
+            PlainParticle* all = s.particles.data();
+            const size_t count = s.particles.size();
+            size_t kept = 0;
+            for (size_t i = 0; i < count; ++i) {
+                // moved up before it is changed: the copy reads what the last frame wrote
+                if (kept != i) all[kept] = all[i];
+                PlainParticle& p = all[kept];
+                p.age += t;
+                if (p.age >= p.life) continue;
+                for (int c = 0; c < 4; ++c) {
+                    const bool first = p.age < (c < 3 ? 0.5f : 0.3f) * p.life;
+                    const float v = first ? p.speed1[c] : p.speed2[c];
+                    const float target = first ? kTarget2[c] : kTarget3[c];
+                    const float next = p.colour[c] + v * t;
+                    p.colour[c] = v < 0 ? std::max(next, target) : std::min(next, target);
+                }
+                p.frame += 8 * t;
+                const float size = p.size + p.sizeSpeed * t;
+                p.size = p.sizeSpeed < 0 ? std::max(size, 4.0f) : std::min(size, 4.0f);
+                p.x += p.dirX * p.speed * t + wind * t + p.bounceX * t;
+                p.y += p.dirY * p.speed * t + p.fallSpeed * t + p.bounceY * t;
+                p.fallSpeed += t * 10 * gravity;
+                p.speed += t * 100 * p.acceleration;
+                p.angle -= p.rotationSpeed * t;
+                p.bounceX *= 0.95f;
+                p.bounceY *= 0.95f;
+                ++kept;
+            }
+            s.particles.resize(kept);
+        }
+    }
+    size_t live() const {
+        size_t n = 0;
+        for (const PlainSystem& s : systems) n += s.particles.size();
+        return n;
+    }
+};
+
+void BM_UpdateFloor(benchmark::State& state) {
+    PlainScene scene;
+    const float t = kFrameHundredths * 0.01f;
+    for (int f = 0; f < 120; ++f) scene.frame(t);
+    for (auto _ : state) {
+        scene.frame(t);
         benchmark::ClobberMemory();
     }
-    state.counters["live"] = static_cast<double>(points.size());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+    state.counters["live"] = static_cast<double>(scene.live());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.live()));
 }
-BENCHMARK(BM_PlainLoopFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawTenSystems(benchmark::State& state) {
     DemoData data;
@@ -151,4 +245,11 @@ BENCHMARK(BM_DrawTenSystems)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Comparison update;
+    update.label = "particle update, ten systems of ~1,000 vs the plain loop floor";
+    update.ours = "BM_UpdateTenSystems";
+    update.anchor = "BM_UpdateFloor";
+    update.maxTimeRatio = 2.0;
+    return bench::runComparisons(argc, argv, {update});
+}

@@ -6,11 +6,27 @@
 // measured is the work beyond it. Counters: the longest frame of the main thread while the
 // loading thread ran, and the frames drawn. Setup and Load time the two phases alone (Load on
 // the calling thread, as without a splash) for comparison.
+//
+// ProgramToFirstMenuFrame starts the program itself (`reagent --windowed 1366x768 --frames 1`,
+// which ends after its first frame once the splash has gone, that is its first main-menu frame)
+// in a scratch folder and takes the CPU time of the whole process, its threads included, from
+// the system; the time column is that CPU time. Counters: the wall time, the splash's designed
+// minimum (its slides' times plus the page's "timeout", read from the data) and the wall time
+// beyond that minimum. It needs a display (DISPLAY set: run it under Xvfb or
+// scripts/own-display) and is skipped without one.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <tinyxml.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "BenchFixtures.h"
 #include "app/Application.h"
@@ -115,6 +131,83 @@ void Load(benchmark::State& state) {
     }
 }
 BENCHMARK(Load)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#ifdef QZ_PROGRAM
+// Seconds the splash shows at least: every slide's time (1 when missing) and the page's
+// timeout (5 when missing) at 1366x768.
+double splashMinimumSeconds() {
+    double seconds = 0;
+    TiXmlDocument slides((kData + "/splash.xml").c_str());
+    if (slides.LoadFile() && slides.RootElement()) {
+        for (TiXmlElement* e = slides.RootElement()->FirstChildElement("Splash"); e;
+             e = e->NextSiblingElement("Splash")) {
+            if (!e->Attribute("path")) continue;
+            double time = 1;
+            e->QueryDoubleAttribute("time", &time);
+            seconds += time;
+        }
+    }
+    TiXmlDocument page((kData + "/aspect/1366x768/win_splash.xml").c_str());
+    double timeout = 5;
+    if (page.LoadFile() && page.RootElement()) page.RootElement()->QueryDoubleAttribute("timeout", &timeout);
+    return seconds + timeout;
+}
+
+extern "C" char** environ;
+
+void ProgramToFirstMenuFrame(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("skipped: no display (DISPLAY is not set)");
+        return;
+    }
+    // a folder of its own with a link to the data, so the program's writable files land there
+    const std::string folder = writableFolder();
+    const std::string link = folder + "/data";
+    if (::access(link.c_str(), F_OK) != 0 && ::symlink(kData.c_str(), link.c_str()) != 0) {
+        state.SkipWithError("cannot link the data folder");
+        return;
+    }
+    double wall = 0, cpu = 0, runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> args = {const_cast<char*>(QZ_PROGRAM), const_cast<char*>("--windowed"),
+                                   const_cast<char*>("1366x768"), const_cast<char*>("--frames"),
+                                   const_cast<char*>("1"), nullptr};
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, QZ_PROGRAM, &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            state.SkipWithError("cannot start the program");
+            break;
+        }
+        int status = 0;
+        struct rusage usage {};
+        if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program did not end well");
+            break;
+        }
+        const double seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 +
+                               usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
+        state.SetIterationTime(seconds);
+        cpu += seconds;
+        wall += msSince(start) / 1000.0;
+        ++runs;
+    }
+    if (runs == 0) return;
+    const double minimum = splashMinimumSeconds();
+    state.counters["cpu_s"] = cpu / runs;
+    state.counters["wall_s"] = wall / runs;
+    state.counters["splash_minimum_s"] = minimum;
+    state.counters["wall_beyond_minimum_s"] = wall / runs - minimum;
+}
+BENCHMARK(ProgramToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 }  // namespace
 

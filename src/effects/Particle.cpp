@@ -19,23 +19,17 @@ float speedOver(float num, float den) {
     return std::isfinite(q) ? q : 0.0f;
 }
 
-// Adds speed x t, then holds the value at the target once it gets there.
-void stepToward(float& value, float speed, float t, float target) {
-    if (speed == 0.0f) return;
-    value += speed * t;
-    if (speed < 0.0f && value < target) value = target;
-    if (speed > 0.0f && value > target) value = target;
-}
+using particle_detail::normalise;
 
-void normalise(float& x, float& y) {
+}  // namespace
+
+void particle_detail::normalise(float& x, float& y) {
     const float len = std::sqrt(x * x + y * y);
     if (len > 0.0f && std::isfinite(len)) {
         x /= len;
         y /= len;
     }
 }
-
-}  // namespace
 
 int roundToInt(float v) {
     if (!(v == v)) return 0;
@@ -144,54 +138,8 @@ void Particle::birth(ParticleEmitter* e) {
 
 void Particle::update(float t, float originX, float originY) {
     const ParticleEmitter& e = *emitter;
-    age += t;
-    if (life <= age || !(age == age)) {
-        alive = false;
-        return;
-    }
     const ofPoint p0(x + originX, y + originY, 0);
-
-    if (age < e.dtColor * life) {
-        stepToward(red, colourSpeed1[0], t, e.color2R);
-        stepToward(green, colourSpeed1[1], t, e.color2G);
-        stepToward(blue, colourSpeed1[2], t, e.color2B);
-    } else {
-        stepToward(red, colourSpeed2[0], t, e.color3R);
-        stepToward(green, colourSpeed2[1], t, e.color3G);
-        stepToward(blue, colourSpeed2[2], t, e.color3B);
-    }
-    if (age < e.dtAlpha * life)
-        stepToward(alpha, colourSpeed1[3], t, e.color2A);
-    else
-        stepToward(alpha, colourSpeed2[3], t, e.color3A);
-
-    frame += e.animSpeed * t;
-    stepToward(size, sizeSpeed, t, e.endSize);
-
-    x += dirX * speed * t;
-    y += dirY * speed * t;
-    x += e.windDirX * e.windForce * t;
-    y += e.windDirY * e.windForce * t;
-    y += fallSpeed * t;
-    fallSpeed += t * 10.0f * e.gravityForce;
-    speed += t * 100.0f * acceleration;
-    angle -= rotationSpeed * t;
-
-    if (e.bRotateMoveVector) {
-        const float phi = rotationSpeed * t;
-        const float c = std::cos(phi), s = std::sin(phi);
-        const float nx = c * dirX - s * dirY, ny = s * dirX + c * dirY;
-        dirX = nx;
-        dirY = ny;
-        normalise(dirX, dirY);
-    }
-
-    if (!e.bDestroyForCollision) {
-        x += bounceX * t;
-        y += bounceY * t;
-        bounceX *= 0.95f;
-        bounceY *= 0.95f;
-    }
+    if (!advance(e.stepSettings(t))) return;
 
     // no time, no step: nothing can be crossed (and a bounce speed would divide by zero)
     if (e.collisionPolygons.empty() || !(t > 0.0f)) return;

@@ -35,14 +35,50 @@ void ParticleEmitter::update(ParticleSystem* owner, float t) {
     }
     // update in place, dropping the dead and keeping the order
     size_t kept = 0;
-    for (size_t i = 0; i < particles.size(); ++i) {
-        Particle& p = particles[i];
-        p.update(t, ox, oy);
-        if (!p.alive) continue;
-        if (kept != i) particles[kept] = p;
-        ++kept;
+    const size_t count = particles.size();
+    Particle* const all = particles.data();
+    if (collisionPolygons.empty()) {
+        // without collision lines a step is advance alone, with the settings read once
+        const ParticleStepSettings settings = stepSettings(t);
+        for (size_t i = 0; i < count; ++i) {
+            // moved up over the dead before the step: the copy reads what the last update
+            // wrote, not the stores of this step still on their way
+            if (kept != i) all[kept] = all[i];
+            if (all[kept].advance(settings)) ++kept;
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            all[i].update(t, ox, oy);
+            if (!all[i].alive) continue;
+            if (kept != i) all[kept] = all[i];
+            ++kept;
+        }
     }
     particles.resize(kept);
+}
+
+ParticleStepSettings ParticleEmitter::stepSettings(float t) const {
+    ParticleStepSettings s;
+    s.t = t;
+    s.dtColor = dtColor;
+    s.dtAlpha = dtAlpha;
+    s.color2R = color2R;
+    s.color2G = color2G;
+    s.color2B = color2B;
+    s.color2A = color2A;
+    s.color3R = color3R;
+    s.color3G = color3G;
+    s.color3B = color3B;
+    s.color3A = color3A;
+    s.endSize = endSize;
+    s.frameStep = animSpeed * t;
+    s.windStepX = windDirX * windForce * t;
+    s.windStepY = windDirY * windForce * t;
+    s.fallStep = t * 10.0f * gravityForce;
+    s.t100 = t * 100.0f;
+    s.rotateMoveVector = bRotateMoveVector;
+    s.bounce = !bDestroyForCollision;
+    return s;
 }
 
 void ParticleEmitter::draw(ParticleSystem* owner, ParticleSystemAPI& api) {

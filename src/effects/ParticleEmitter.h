@@ -95,6 +95,8 @@ public:
     // (0, 0) for posType 1.
     void origin(float& ox, float& oy) const;
     void update(ParticleSystem* owner, float t);
+    // What a step of t seconds of this emitter's particles reads from it.
+    ParticleStepSettings stepSettings(float t) const;
     // Blended as blendType says, oldest particle first.
     void draw(ParticleSystem* owner, ParticleSystemAPI& api);
     void clearParticles();

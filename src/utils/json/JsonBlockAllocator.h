@@ -1,12 +1,14 @@
 #pragma once
 // Bump allocator of a JSON document: a list of malloc'ed blocks, newest first. A request
 // that does not fit in the newest block's free space takes a new block of
-// max(block size, request + header) bytes; the rest of the old block stays unused.
-// Memory is released only all together, when the allocator goes.
+// max(step, request + header) bytes, where the step starts at the block size and doubles
+// with each new block up to kLargeBlock; the rest of the old block stays unused. Memory is
+// released only all together, when the allocator goes.
 //
-// Blocks stay small on purpose: the C library keeps freed blocks of this size for the
-// next document, where large blocks would go back to the system and come back as page
-// faults on every parse.
+// Small documents stay in one or two small blocks. A large one reaches blocks of kLargeBlock
+// bytes, which go to a small cache of the thread when released instead of back to the C
+// library: freed in numbers, they would merge and go back to the system and come back as
+// page faults on the next large parse. The cache keeps at most kCacheLimit bytes.
 #include <cstddef>
 
 class JsonBlockAllocator {
@@ -22,6 +24,14 @@ public:
     // Memory for size bytes aligned for a JsonNode only: value nodes are packed closer than
     // the general alignment would allow.
     void* allocateNode(std::size_t size) { return bump(size, kNodeAlign); }
+    // The whole free space of the newest block, or of a new block when the newest has less
+    // than minSize bytes free, aligned for a JsonNode: at least minSize bytes, all counted as
+    // used; *end is set past its last byte. For a caller that places many nodes in a row
+    // (the parser); it gives the unused tail back with returnTail.
+    char* takeNodeRun(std::size_t minSize, char** end);
+    // Gives back the bytes from unusedStart to the end of the newest block, which must be
+    // the tail of the last run taken.
+    void returnTail(char* unusedStart);
     // A copy of a NUL-terminated text, NUL included.
     char* copyText(const char* text);
 
@@ -30,6 +40,11 @@ public:
 
     std::size_t blockSize() const { return m_blockSize_; }
     std::size_t blockCount() const;
+
+    // The largest step of the blocks, the size the cache keeps.
+    static constexpr std::size_t kLargeBlock = 64 * 1024;
+    // Bytes of large blocks the cache of one thread keeps at most.
+    static constexpr std::size_t kCacheLimit = 8 * 1024 * 1024;
 
 private:
     static constexpr std::size_t kAlign = alignof(std::max_align_t);
@@ -60,4 +75,5 @@ private:
 
     Block* m_newest_ = nullptr;
     std::size_t m_blockSize_;
+    std::size_t m_step_;  // the size of the next block
 };

@@ -1,5 +1,6 @@
 #include "utils/json/JsonDocument.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -211,6 +212,30 @@ inline unsigned readDigits8(const char* p, uint32_t* value) {
 #endif
 }
 
+// The decimal digits at p, at most eight: returns their count and stores their values, one
+// per byte from the lowest, with zero bytes after the last digit. The text is padded, so
+// eight bytes may always be read.
+inline unsigned fractionDigits8(const char* p, uint64_t* places) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    const uint64_t c = chunk - 0x3030303030303030ull;  // as in readDigits8
+    const uint64_t nonDigit = (c | (c + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    const unsigned n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
+    *places = n == 8 ? c : c & ((1ull << (8 * n)) - 1);
+    return n;
+#else
+    uint64_t v = 0;
+    unsigned n = 0;
+    while (n < 8 && static_cast<unsigned>(p[n] - '0') < 10u) {
+        v |= static_cast<uint64_t>(p[n] - '0') << (8 * n);
+        ++n;
+    }
+    *places = v;
+    return n;
+#endif
+}
+
 // The rest of a float token whose integer digits (at most seven, value digits) end at p:
 // the fraction, each digit adding its rounded weight, then the sign, then the exponent, as
 // the float reader does. Returns the token's end, or null when the token needs the general
@@ -225,9 +250,23 @@ char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
     char* q = p;
     if (*q == '.') {
         ++q;
-        for (int k = 0; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
-            if (k == JsonFloatSteps::kFractionDigits) return nullptr;
-            value += kJsonFloatSteps.digit[k][*q - '0'];
+        // The first eight fraction digits are added without a branch per digit, four at a
+        // time: the places past the last digit add digit[k][0], which is +0 and leaves the
+        // (non-negative) value as it is, so the sum is the digit-by-digit one bit for bit.
+        uint64_t places;
+        const unsigned n = fractionDigits8(q, &places);
+        for (int k = 0; k < 4; ++k)
+            value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+        if (n > 4) {
+            for (int k = 4; k < 8; ++k)
+                value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+        }
+        q += n;
+        if (n == 8) {
+            for (int k = 8; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
+                if (k == JsonFloatSteps::kFractionDigits) return nullptr;
+                value += kJsonFloatSteps.digit[k][*q - '0'];
+            }
         }
     }
     if (negative) value = -value;
@@ -292,30 +331,54 @@ void JsonDocument::parse(std::size_t length) {
     char* const end = m_text_ + length;
     JsonNode* root = nullptr;
     JsonNode* top = nullptr;         // innermost open object or array
-    std::vector<JsonNode*> outer;    // the open containers around top, outermost first
+    JsonNode** link = nullptr;       // where top's next child is linked: its first-child link
+                                     // or its last child's next-sibling link
+    struct Open {
+        JsonNode* node;
+        JsonNode** link;
+    };
+    std::vector<Open> outer;         // the open containers around top, outermost first
     const char* name = nullptr;      // pending member name
     int line = 1;                    // 1 + line feeds skipped so far
+    // Nodes are placed one after another in runs taken from the allocator.
+    char* nodes = nullptr;
+    char* nodesEnd = nullptr;
 
+    auto placeNode = [&]() {
+        if (static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) {
+            if (nodes) m_allocator_.returnTail(nodes);
+            nodes = m_allocator_.takeNodeRun(sizeof(JsonNode), &nodesEnd);
+        }
+        JsonNode* node = reinterpret_cast<JsonNode*>(nodes);
+        nodes += sizeof(JsonNode);
+        return node;
+    };
     // A new node of the given type with the pending name, appended to top (always an open
-    // container here, so its last-child link is valid once it has a child).
+    // container here).
     auto newValue = [&](int type) {
-        JsonNode* node = static_cast<JsonNode*>(m_allocator_.allocateNode(sizeof(JsonNode)));
+        JsonNode* node = placeNode();
         node->nextSibling = nullptr;
         node->firstChild = nullptr;
         node->name = name;
         node->text = nullptr;
         node->type = type;
         name = nullptr;
-        if (top->firstChild) top->lastChild->nextSibling = node;
-        else top->firstChild = node;
-        top->lastChild = node;
+        *link = node;
+        link = &node->nextSibling;
         return node;
     };
+    // Closes top: its last-child link is set from the link of its next child.
+    auto closeTop = [&]() {
+        if (top->firstChild)
+            top->lastChild = reinterpret_cast<JsonNode*>(reinterpret_cast<char*>(link) -
+                                                         offsetof(JsonNode, nextSibling));
+    };
 
-#define JSON_FAIL(pos, text)     \
-    do {                         \
-        fail((pos), (text), line); \
-        return;                  \
+#define JSON_FAIL(pos, text)           \
+    do {                               \
+        m_allocator_.returnTail(nodes); \
+        fail((pos), (text), line);     \
+        return;                        \
     } while (0)
 
     while (it < end) {
@@ -326,17 +389,19 @@ void JsonDocument::parse(std::size_t length) {
             ++it;
             if (top) {
                 JsonNode* node = newValue(type);
-                outer.push_back(top);
+                outer.push_back({top, link});
                 top = node;
+                link = &node->firstChild;
                 break;
             }
-            JsonNode* node = static_cast<JsonNode*>(m_allocator_.allocateNode(sizeof(JsonNode)));
+            JsonNode* node = placeNode();
             node->reset(type);
             node->name = name;
             name = nullptr;
             if (root) JSON_FAIL(it, JsonError::SecondRoot);
             root = node;
             top = node;
+            link = &node->firstChild;
             break;
         }
         case '}':
@@ -344,10 +409,13 @@ void JsonDocument::parse(std::size_t length) {
             if (!top || top->type != (*it == '}' ? JSON_OBJECT : JSON_ARRAY))
                 JSON_FAIL(it, JsonError::MismatchClosing);
             ++it;
+            closeTop();
             if (outer.empty()) {
                 top = nullptr;
+                link = nullptr;
             } else {
-                top = outer.back();
+                top = outer.back().node;
+                link = outer.back().link;
                 outer.pop_back();
             }
             break;
@@ -510,6 +578,7 @@ void JsonDocument::parse(std::size_t length) {
 
     if (top) JSON_FAIL(it, JsonError::NotClosed);
 #undef JSON_FAIL
+    m_allocator_.returnTail(nodes);
     m_root_ = root;
 }
 

@@ -60,3 +60,20 @@ TEST(JsonBlockAllocator, ImpossibleRequestThrowsInsteadOfOverflowing) {
     EXPECT_THROW(alloc.allocate(SIZE_MAX / 2), std::bad_alloc);
     EXPECT_EQ(alloc.blockCount(), 0u);
 }
+
+TEST(JsonBlockAllocator, NodeRunsGiveTheirTailBack) {
+    JsonBlockAllocator alloc(1024);
+    char* end = nullptr;
+    char* run = alloc.takeNodeRun(40, &end);
+    ASSERT_GE(end - run, 40);
+    alloc.returnTail(run + 40);
+    // the rest of the run serves the next request of the same block
+    EXPECT_EQ(static_cast<char*>(alloc.allocateNode(40)), run + 40);
+    EXPECT_EQ(alloc.blockCount(), 1u);
+
+    // a run larger than what is left takes a block of its own
+    char* big = alloc.takeNodeRun(4000, &end);
+    EXPECT_EQ(alloc.blockCount(), 2u);
+    EXPECT_GE(end - big, 4000);
+    std::memset(big, 0xCD, 4000);
+}
