@@ -207,8 +207,9 @@ void ProfileController::fillBoard(Widget* box) {
         slot->setDelegate(currentForwarder_);
     }
     std::size_t next = 0;
+    // every listed player has a slot, "default" too: it holds the progress of whoever played
+    // before the first name was given, and stays reachable once another player is made
     for (const std::string& name : users->userNames()) {
-        if (name == ProfileStore::kDefaultUser) continue;
         if (next >= slots.size()) break;
         JButton* slot = slots[next++];
         if (Label* text = Widget::findLabel(slot, "text", true)) text->setText(false, name);

@@ -4,7 +4,7 @@
 // When its page is prepared and no enter-name box is open, it asks for a first name (tag 5)
 // while the store has no user or only "default". "e_users" opens the user board (tag 1) with
 // the active user selected. Board: buttons "slot_0", "slot_1", ... each with a label "text"
-// and a button "del"; every user except "default" gets a slot in list order (the selected one
+// and a button "del"; every listed user ("default" too) gets a slot in list order (the selected one
 // disabled with its "del" shown), the other slots show "---" and open the enter-name box
 // (tag 2). "del" asks for confirmation (tag 3, "MSGBOX_CONFIRM_DEL_USER"). The board's apply
 // button activates the selected user and saves the list. The enter-name box (child "edit", an

@@ -18,6 +18,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
+#include "gui/Layout.h"
 #include "shop/BuyInAppMessageBox.h"
 #include "shop/InAppManager.h"
 #include "utils/json/JsonDocument.h"
@@ -165,8 +166,24 @@ bool GameModule::commandGameLayout(Application& app, const std::vector<std::stri
             if (!game) return false;
         }
         const std::string pending = gameFlow_->getPendingLayout();
-        app.changeLayout(app.hasLayout(pending) ? pending : std::string(kPlayPage), paramOrEmpty(params, 1));
+        const std::string target = app.hasLayout(pending) ? pending : std::string(kPlayPage);
+        // a change to the page already shown changes nothing: that page is renewed for the
+        // game now current instead (a quest entered from its promotion on the play page),
+        // at the next frame, outside the box or control whose answer led here
+        const bool alreadyShown = target == app.getCurrentLayoutName();
+        app.changeLayout(target, paramOrEmpty(params, 1));
         gameFlow_->confirmPendingCommand();
+        if (alreadyShown) {
+            Application* owner = &app;
+            app.addModuleStep([owner, target] {
+                if (owner->getCurrentLayoutName() != target) return;
+                Layout* page = owner->getCurrentLayout();
+                if (!page) return;
+                const Watch alive = page->watch();
+                page->unload();
+                if (alive) page->prepare();
+            });
+        }
         if (!params.empty() && game->getType() == "quest") postText("event_quest_open", &app, params[0]);
     } else {
         auto& history = app.getChangeWidgetController().history;

@@ -406,6 +406,18 @@ GameFlow::ElementCounts GameFlow::countElementsOverGames(const std::string& stop
     return ElementCounts(uint32_t(opened.size()), uint32_t(total.size()));
 }
 
+GameFlow::ElementCounts GameFlow::countGameElements(const std::string& name) const {
+    Game* game = getGame(name);
+    if (!game) return ElementCounts(0, 0);
+    return ElementCounts(uint32_t(game->getOpenedElements().size()), uint32_t(game->getVisibleElements().size()));
+}
+
+GameFlow::ElementCounts GameFlow::countGameGroups(const std::string& name) const {
+    Game* game = getGame(name);
+    if (!game) return ElementCounts(0, 0);
+    return ElementCounts(uint32_t(game->getOpenedGroups().size()), uint32_t(game->getVisibleGroups().size()));
+}
+
 GameFlow::ElementCounts GameFlow::countOfType(const std::string& type) const {
     std::set<std::string> opened, total;
     for (const std::string& name : packages_.copyNames()) {

@@ -102,6 +102,11 @@ public:
 
     // --- counts ---------------------------------------------------------------------------
     ElementCounts countElementsOverGames(const std::string& stopName, bool includeStartElements) const;
+    // The one count of a game that every page shows (the status bars, the episode menus): its
+    // opened elements out of its shown ones, and its opened groups out of its shown groups.
+    // (0, 0) for a name that no game has.
+    ElementCounts countGameElements(const std::string& name) const;
+    ElementCounts countGameGroups(const std::string& name) const;
     ElementCounts countQuestElements() const;
     ElementCounts countPuzzleElements() const;
     ProgressCounts getProgressCounts() const;

@@ -61,6 +61,19 @@ std::string translated(const std::string& key) {
     return localization ? localization->getString(key) : key;
 }
 
+// A plain box whose text (key) names a thing (nameKey, translated when the texts know it);
+// both are translated and formatted when the box is shown, so a save read before the texts
+// are loaded still gets the formatted text.
+void tellPlayerNaming(const std::string& key, const std::string& nameKey) {
+    Application* application = Application::instance();
+    if (!application) return;
+    application->addModuleStep([key, nameKey] {
+        if (Application* app = Application::instance())
+            app->showPlainMessageBox(safeFormat(translated(key), {translated(nameKey)}), nullptr, 0,
+                                     "MESSAGEBOX_CONTINUE", std::string());
+    });
+}
+
 // Digits only (at most 32 bits): what "reads wholly as an unsigned number" accepts.
 bool wholeUnsigned(const char* text, uint32_t& out) {
     if (!text || !*text) return false;
@@ -247,8 +260,7 @@ void Game::tellProgressReset() {
     resetTold_ = true;
     // the episode's own title ("gameName"), else the package name
     const std::string title = episode_ ? episode_->getOr("gameName", "") : std::string();
-    const std::string name = translated(title.empty() ? getPackageName() : title);
-    tellPlayer(safeFormat(translated("MSGBOX_SAVE_RESET"), {name}));
+    tellPlayerNaming("MSGBOX_SAVE_RESET", title.empty() ? getPackageName() : title);
 }
 
 // --- reading -------------------------------------------------------------------------------

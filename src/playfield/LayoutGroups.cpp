@@ -819,6 +819,10 @@ bool LayoutGroups::handleCommand(const std::string& name, const std::vector<std:
         toggleHintDialog();
         return true;
     }
+    if (name == "show_way") {
+        showHintReaction();
+        return true;
+    }
     if (name == "back") {
         disappear();
         return false;

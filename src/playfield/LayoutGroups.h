@@ -125,6 +125,9 @@ public:
 
     // --- hints, ghost purchases and requests --------------------------------------------
     void toggleHintDialog();
+    // The puzzle's hint ("show_way"): the groups of the hint reaction's two sources open with
+    // the first source selected; no reaction is made, nothing is spent.
+    void showHintReaction();
     // HintDialogDelegate: a hint of kind 1 to 3 was chosen.
     void onHintChosen(int kind) override;
     // Shows the hint; true when one was shown.

@@ -192,6 +192,33 @@ bool LayoutGroups::useHint(int kind) {
     return true;
 }
 
+void LayoutGroups::showHintReaction() {
+    GameFlow* flow = GameFlow::instance();
+    Game* game = currentGame();
+    LogicReactionInfo reaction;
+    if (flow) flow->findHintInMainGame(reaction);
+    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
+        const bool puzzle = game && game->getType() == "puzzle";
+        if (Application* app = Application::instance())
+            app->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
+                                std::string());
+        return;
+    }
+    auto source = reaction.sources.names.begin();
+    const std::string first = *source;
+    const std::string second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
+    auto groupOf = [game](const std::string& name) {
+        if (!game) return std::string();
+        const Game::ElementIndex& visible = game->getVisibleElements();
+        auto it = visible.find(name);
+        return it == visible.end() || !it->second ? std::string() : it->second->group;
+    };
+    requested_[0] = groupOf(first);
+    requested_[1] = groupOf(second);
+    selectRequest_ = first;
+    openRequestedGroups();
+}
+
 // --- requests -----------------------------------------------------------------------------------
 
 void LayoutGroups::serveRequests() {

@@ -2,6 +2,7 @@
 #include "playfield/PlayfieldReaction.h"
 
 #include "app/Application.h"
+#include "app/ChangeWidgetController.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
 #include "game/Game.h"
@@ -48,12 +49,16 @@ LayoutGroupsLandscape::LayoutGroupsLandscape() {
     commands_["left_pane"] = &LayoutGroupsLandscape::cmdLeftPane;
     commands_["right_pane"] = &LayoutGroupsLandscape::cmdRightPane;
     commands_["initialize"] = &LayoutGroupsLandscape::cmdInitialize;
+    commands_["show_hints"] = &LayoutGroupsLandscape::cmdShowHints;
+    commands_["show_way"] = &LayoutGroupsLandscape::cmdShowWay;
     commands_["next_episode"] = &LayoutGroupsLandscape::cmdNextEpisode;
     commands_["layout"] = &LayoutGroupsLandscape::cmdLayout;
     commands_["location"] = &LayoutGroupsLandscape::cmdLocation;
 }
 
 LayoutGroupsLandscape::~LayoutGroupsLandscape() {
+    // the dialog is a child while shown but never owned by the page
+    if (hintDialog_ && hintDialog_->getParent()) hintDialog_->detachFromParent();
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
 }
 
@@ -73,7 +78,7 @@ void LayoutGroupsLandscape::prepare() {
     refreshToolbar();
     EventDispatcher& bus = EventDispatcher::instance();
     for (const char* name : {"event_artifact_use_hint", "event_artifact_need_buy_hint", "event_update_buttons",
-                             "e_next_episode"})
+                             "e_next_episode", "event_kill_hint_dialog"})
         bus.addListener(name, this);
     Game* game = currentGame();
     if (game && !game->hasLightForReaction()) {
@@ -104,6 +109,7 @@ void LayoutGroupsLandscape::prepare() {
 }
 
 void LayoutGroupsLandscape::unload() {
+    if (isHintDialogShown()) closeHintDialog();
     Widget::unload();
     releaseBadgeImage();
     CommandHandler::unregister(kHandlerName, this);
@@ -154,8 +160,59 @@ bool LayoutGroupsLandscape::onEvent(Event* event) {
         const Watch self = watch();
         unload();
         if (self) prepare();
+    } else if (name == "event_kill_hint_dialog") {
+        if (isHintDialogShown()) closeHintDialog();
+        return false;
     }
     return true;
+}
+
+void LayoutGroupsLandscape::touchUp(const ofPoint& point) {
+    const Watch self = watch();
+    const bool dialogShown = isHintDialogShown();
+    Layout::touchUp(point);
+    if (!self) return;
+    if (dialogShown && isHintDialogShown()) closeHintDialog();
+}
+
+// --- the hint dialog --------------------------------------------------------------------------------
+
+void LayoutGroupsLandscape::closeHintDialog() {
+    HintDialog* dialog = hintDialog_.get();
+    if (!dialog) return;
+    dialog->detachFromParent();
+    dialog->deactivate();
+    dialog->unload();
+}
+
+void LayoutGroupsLandscape::toggleHintDialog() {
+    if (!hintDialog_) {
+        hintDialog_.reset(new HintDialog());
+        hintDialog_->setOwned(false);
+        hintDialog_->delegate = this;
+    }
+    if (isHintDialogShown()) {
+        closeHintDialog();
+        return;
+    }
+    const Watch self = watch();
+    HintDialog* dialog = hintDialog_.get();
+    dialog->prepare();
+    if (!self || hintDialog_.get() != dialog) return;
+    addChild(dialog, 105, true);
+}
+
+void LayoutGroupsLandscape::onHintChosen(int kind) {
+    GameFlow* flow = GameFlow::instance();
+    if (!flow) return;
+    const Watch self = watch();
+    if (isHintDialogShown()) closeHintDialog();
+    if (!self) return;
+    if (flow->getHintAmount(kind) == 0) {
+        if (Application* app = Application::instance()) app->getChangeWidgetController().changeWidget("Shop", "");
+        return;
+    }
+    useHint(kind);  // spends the hint once it was shown
 }
 
 // --- hints -----------------------------------------------------------------------------------------
@@ -324,6 +381,42 @@ bool LayoutGroupsLandscape::cmdInitialize(const std::vector<std::string>& /*para
     if (gameWidget_)
         gameWidget_->showReaction(first, a ? a->group : std::string(), second, b ? b->group : std::string());
     return true;
+}
+
+bool LayoutGroupsLandscape::cmdShowHints(const std::vector<std::string>& /*params*/) {
+    toggleHintDialog();
+    return true;
+}
+
+bool LayoutGroupsLandscape::cmdShowWay(const std::vector<std::string>& /*params*/) {
+    showHintReaction();
+    return true;
+}
+
+void LayoutGroupsLandscape::showHintReaction() {
+    const Watch self = watch();
+    LogicReactionInfo reaction;
+    getHintReaction(reaction, 3);
+    Application* app = Application::instance();
+    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
+        Game* game = currentGame();
+        const bool puzzle = game && game->getType() == "puzzle";
+        if (app)
+            app->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
+                                std::string());
+        return;
+    }
+    auto source = reaction.sources.names.begin();
+    const std::string first = *source;
+    const std::string second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
+    const LogicElementInfo* a = visibleElement(first);
+    const LogicElementInfo* b = visibleElement(second);
+    if (!gameWidget_) return;
+    // the two groups open, one on each side, with the first source selected; the player
+    // makes the reaction
+    gameWidget_->showGroups(a ? a->group : std::string(), b ? b->group : std::string(), true);
+    if (!self || !gameWidget_) return;
+    gameWidget_->queueSelectElement(first, 0);
 }
 
 bool LayoutGroupsLandscape::cmdNextEpisode(const std::vector<std::string>& /*params*/) {

@@ -7,8 +7,10 @@
 //
 // Commands: "grp_layout_changed" (refresh the toolbar), "close_groups", "close_group" (side
 // "right"/"1" or left), "left_pane" / "right_pane" (panel, optional transition), "initialize"
-// (demonstrate a possible reaction without spending a hint), "next_episode", "layout" (handed
-// to the application), "location". handleCommand answers false in every case.
+// (demonstrate a possible reaction without spending a hint), "show_hints" (the hint dialog),
+// "show_way" (show the hint reaction's sources without reacting; the puzzle's hint),
+// "next_episode", "layout" (handed to the application), "location". handleCommand answers
+// false in every case.
 //
 // Hints: kind 1 points at a new result element ("HINT_ELEMENT") on the right hint panel, kind 2
 // opens the two source groups, kind 3 demonstrates the whole reaction; each then spends one
@@ -19,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "game/HintDialog.h"
 #include "game/LogicReactionInfo.h"
 #include "gui/EventListener.h"
 #include "gui/Layout.h"
@@ -27,7 +32,7 @@
 class BaseGroupLandscapeGameWidget;
 class JImage;
 
-class LayoutGroupsLandscape : public Layout, public EventListener {
+class LayoutGroupsLandscape : public Layout, public EventListener, public HintDialogDelegate {
 public:
     using CommandEntry = bool (LayoutGroupsLandscape::*)(const std::vector<std::string>&);
 
@@ -42,6 +47,20 @@ public:
     void update(double& elapsed) override;
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
     bool onEvent(Event* event) override;
+    // An open hint dialog closes at every release (after its buttons had the touch).
+    void touchUp(const ofPoint& point) override;
+
+    // The hint dialog ("show_hints"): opened over the page, closed by a second "show_hints",
+    // by any release or by "event_kill_hint_dialog". A chosen kind with hints left is used
+    // (useHint); with none left the shop opens.
+    void toggleHintDialog();
+    void closeHintDialog();
+    bool isHintDialogShown() const { return hintDialog_ && hintDialog_->getParent(); }
+    HintDialog* getHintDialog() const { return hintDialog_.get(); }
+    void onHintChosen(int kind) override;
+    // The puzzle's hint ("show_way"): the groups of the hint reaction's two sources open, one
+    // on each side, with the first source selected; no reaction is made, nothing is spent.
+    void showHintReaction();
 
     virtual LogicReactionInfo& getHintReaction(LogicReactionInfo& reaction, int kind);
     virtual void markHintElement(const std::string& element, const LogicReactionInfo& reaction);
@@ -63,6 +82,8 @@ private:
     bool cmdLeftPane(const std::vector<std::string>& params);
     bool cmdRightPane(const std::vector<std::string>& params);
     bool cmdInitialize(const std::vector<std::string>& params);
+    bool cmdShowHints(const std::vector<std::string>& params);
+    bool cmdShowWay(const std::vector<std::string>& params);
     bool cmdNextEpisode(const std::vector<std::string>& params);
     bool cmdLayout(const std::vector<std::string>& params);
     bool cmdLocation(const std::vector<std::string>& params);
@@ -71,4 +92,5 @@ private:
     std::map<std::string, CommandEntry> commands_;
     BaseGroupLandscapeGameWidget* gameWidget_ = nullptr;
     LogBadge badge_;
+    std::unique_ptr<HintDialog> hintDialog_;  // a child of the page while shown, never owned by it
 };

@@ -137,7 +137,8 @@ void StatusBarElements::refresh() {
     if (!value_) return;
     GameFlow* flow = GameFlow::instance();
     if (flow) {
-        const GameFlow::ElementCounts counts = flow->countElementsOverGames(flow->getCurrentGameName(), true);
+        // the current game's own count, the one its episode menu shows too
+        const GameFlow::ElementCounts counts = flow->countGameElements(flow->getCurrentGameName());
         found_ = counts.first;
         total_ = counts.second;
     } else {
@@ -148,21 +149,12 @@ void StatusBarElements::refresh() {
 
 void StatusBarGroups::refresh() {
     if (!value_) return;
-    std::set<std::string> opened, shown;
     GameFlow* flow = GameFlow::instance();
-    if (flow) {
-        const std::string& current = flow->getCurrentGameName();
-        for (const std::string& name : flow->getPackageList().getChainOf(current, false)) {
-            if (Game* game = flow->getGame(name))
-                for (const auto& group : game->getOpenedGroups()) opened.insert(group.first);
-        }
-        for (const std::string& name : flow->getPackageList().getChainOf(current, true)) {
-            if (Game* game = flow->getGame(name))
-                for (const auto& group : game->getVisibleGroups()) shown.insert(group.first);
-        }
-    }
-    found_ = static_cast<uint32_t>(opened.size());
-    total_ = static_cast<uint32_t>(shown.size());
+    // the current game's own groups: opened out of shown
+    const GameFlow::ElementCounts counts =
+        flow ? flow->countGameGroups(flow->getCurrentGameName()) : GameFlow::ElementCounts(0, 0);
+    found_ = counts.first;
+    total_ = counts.second;
     refreshText();
 }
 

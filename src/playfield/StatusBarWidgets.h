@@ -4,8 +4,9 @@
 // and hides its children. They keep no game state: every number is read from the game flow,
 // the current game, the configuration or the commodities when it is shown.
 //
-//   "StatusBarElements"    elements found / all over the games up to the current one
-//   "StatusBarGroups"      groups found / all
+//   "StatusBarElements"    the current game's elements found / shown (its one count, as in
+//                          its episode menu)
+//   "StatusBarGroups"      the current game's groups found / shown
 //   "StatusBarProgress"    the current game's progress in percent
 //   "StatusBarPentagram"   light power, its recharge countdown and the low-light flash
 //   "StatusBarItem"        whether the player holds a commodity

@@ -89,8 +89,10 @@ void EpisodeButton::refresh() {
         if (stats && game) {
             const Localization* strings = Localization::instance();
             const std::string format = strings ? strings->getString("TITLE_EPISODE_ELEMENTS") : "TITLE_EPISODE_ELEMENTS";
-            const std::string text = safeFormat(format, {static_cast<unsigned long long>(game->getOpenedElements().size()),
-                                                         static_cast<unsigned long long>(game->getVisibleElements().size())});
+            // the game's one count, the same as its status bar shows
+            const GameFlow::ElementCounts counts = flow->countGameElements(getName());
+            const std::string text = safeFormat(format, {static_cast<unsigned long long>(counts.first),
+                                                         static_cast<unsigned long long>(counts.second)});
             stats->setText(true, text);
         }
     }

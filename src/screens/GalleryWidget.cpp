@@ -114,9 +114,22 @@ void GalleryWidget::collectItems() {
     items_.clear();
     for (Widget* child : children_)
         if (child->isVisible() && !child->isReplaceable()) items_.push_back(child);
+    Config* config = galleryConfig();
     for (Widget* child : children_) {
         if (!child->isVisible() || !child->isReplaceable()) continue;
-        const std::size_t at = std::min(replaceableIndex(items_.size()), items_.size());
+        // a replaceable item's place is drawn once and kept in the settings, so the stored
+        // index brings back the same item at the next start
+        const std::string key = Widget::fullPath(this) + child->getName() + ".place";
+        const std::string kept = config ? config->getString(key) : std::string();
+        std::size_t at = 0;
+        const bool digits = !kept.empty() && kept.size() < 6 &&
+                            kept.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && static_cast<std::size_t>(std::atoi(kept.c_str())) <= items_.size()) {
+            at = static_cast<std::size_t>(std::atoi(kept.c_str()));
+        } else {
+            at = std::min(replaceableIndex(items_.size()), items_.size());
+            if (config) config->setString(key, std::to_string(at));
+        }
         items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), child);
     }
     extent_ = items_.empty() ? 0 : galleryFinite(static_cast<float>(items_.size() - 1) * spacing_, 0);

@@ -1,5 +1,6 @@
 #include "shop/AutoOffers.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -34,6 +35,11 @@ const char* const kOffersLowManaCompanions[] = {"auto_offer_lt_100_mp3", "auto_o
 const char* const kOffersMoneyShop = "ShopMoney";
 const char* const kOffersEvents[] = {"event_artifact_creation", "event_step_next_episode", "event_game_complete",
                                "event_inapp_buy"};
+// Heard only while a box waits for the main menu.
+const char* const kOffersPageEvent = "event_layout_did_change";
+
+// The page on which the boxes of timed offers open; elsewhere they wait for it.
+const char* const kOffersBoxPage = "MainMenu";
 
 AutoOffers::EntryTimerStart g_offersEntryTimerStart = nullptr;
 AutoOffers::OpenedCount g_offersOpenedCount = nullptr;
@@ -146,6 +152,8 @@ void AutoOffers::refreshModes() {
 
 void AutoOffers::init() {
     sweepDone_ = false;
+    waitingBoxes_.clear();
+    EventDispatcher::instance().removeListenerFrom(kOffersPageEvent, this);
     refreshModes();
     loadPresets();
     loadState();
@@ -260,7 +268,7 @@ bool AutoOffers::tryStartOffer(const std::string& id, bool showBox) {
         (!x2Allowed || offersString(x2ProductKey(preset.inapp_info_id)).empty()))
         return false;
     if (!openWindow(id, preset)) return false;
-    if (showBox) showOfferBox(id);
+    if (showBox) showOfferBoxOnMainMenu(id);
     if (preset.bonusType == BonusInAppDiscountX2 || preset.bonusType == BonusInAppManaX2) {
         if (InAppManager* manager = offersInAppManager()) manager->reload();
     }
@@ -275,13 +283,40 @@ bool AutoOffers::startLowManaOffer() {
     if (preset.bonusType == BonusInAppManaX2 && !offersSwitch("inapp_mulx2_bonuses_enabled")) return false;
     if (!openWindow(kOffersLowMana, preset)) return false;
     for (const char* companion : kOffersLowManaCompanions) tryStartOffer(companion, false);
-    showOfferBox(kOffersLowMana);
+    showOfferBoxOnMainMenu(kOffersLowMana);
     return true;
+}
+
+void AutoOffers::showOfferBoxOnMainMenu(const std::string& id) {
+    Application* app = Application::instance();
+    if (app && app->getCurrentLayoutName() == kOffersBoxPage) {
+        showOfferBox(id);
+        return;
+    }
+    // a page the player works in is never covered: the box waits for the main menu, once
+    if (std::find(waitingBoxes_.begin(), waitingBoxes_.end(), id) == waitingBoxes_.end()) waitingBoxes_.push_back(id);
+    EventDispatcher::instance().addListener(kOffersPageEvent, this);
+}
+
+void AutoOffers::showWaitingBoxes() {
+    Application* app = Application::instance();
+    if (waitingBoxes_.empty() || !app || app->getCurrentLayoutName() != kOffersBoxPage) return;
+    const std::vector<std::string> waiting = std::move(waitingBoxes_);
+    waitingBoxes_.clear();
+    EventDispatcher::instance().removeListenerFrom(kOffersPageEvent, this);
+    const int64_t now = offersNow();
+    // an offer that ended meanwhile is not offered any more
+    for (const std::string& id : waiting)
+        if (isActive(id, now)) showOfferBox(id);
 }
 
 void AutoOffers::showOfferBox(const std::string& id) {
     Application* app = Application::instance();
     if (!app) return;
+    // shown now (the main menu shows a running low-mana offer itself): it waits no longer
+    waitingBoxes_.erase(std::remove(waitingBoxes_.begin(), waitingBoxes_.end(), id), waitingBoxes_.end());
+    if (waitingBoxes_.empty() && EventDispatcher::exists())
+        EventDispatcher::instance().removeListenerFrom(kOffersPageEvent, this);
     JMessageBox* box = nullptr;
     if (enabled_) {
         const OfferPreset preset = getPreset(id);
@@ -351,6 +386,10 @@ bool AutoOffers::onEvent(Event* event) {
     const std::string& name = event->name();
     // the purchase manager hands the store's answers to the main thread before it posts
     if (name == "event_inapp_buy") offersAssertMainThread();
+    if (name == kOffersPageEvent) {
+        showWaitingBoxes();
+        return false;
+    }
     refreshModes();
     if (superSaleEnabled_) {
         if (name == "event_inapp_buy") superSaleBought(event);
@@ -375,6 +414,7 @@ bool AutoOffers::onEvent(Event* event) {
 // --- the 5-second check ------------------------------------------------------------------------
 
 void AutoOffers::onTimer(double&) {
+    showWaitingBoxes();
     refreshModes();
     if (enabled_) {
         const uint32_t opened = openedElements();

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "gui/EventListener.h"
 #include "gui/TimerListener.h"
@@ -74,6 +75,12 @@ public:
     // Queues the offer's box: a double-bonus box in auto-offer mode (for the low-mana offer with
     // "inapp4", else for a mana-x2 preset's product), a super-sale box in super-sale mode.
     void showOfferBox(const std::string& id);
+    // The boxes of offers opened by the rules and the game's events: shown at once on the main
+    // menu; on any other page the box waits (once per offer) and is shown when the main menu
+    // comes ("event_layout_did_change", heard only while a box waits), while its offer still
+    // runs. Boxes asked for by a press show at once.
+    void showOfferBoxOnMainMenu(const std::string& id);
+    const std::vector<std::string>& getWaitingBoxes() const { return waitingBoxes_; }
     // Asked by the purchase manager before a purchase of the product defined under `key`;
     // true when a super-sale offer took the press over (nothing may be bought).
     bool interceptPurchase(const std::string& key);
@@ -136,6 +143,7 @@ private:
     void sweepShop();
     void superSaleBought(Event* event);
     bool isActive(const std::string& id, int64_t now) const;
+    void showWaitingBoxes();
     const OfferPreset& presetOf(const std::string& id) const;
 
     bool enabled_ = false;
@@ -143,4 +151,5 @@ private:
     bool sweepDone_ = false;
     std::map<std::string, OfferWindow> runningOffers_;
     std::map<std::string, OfferPreset> presets_;
+    std::vector<std::string> waitingBoxes_;  // offer ids whose boxes wait for the main menu
 };

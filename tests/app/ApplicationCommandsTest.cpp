@@ -21,6 +21,8 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "gui/DialogManager.h"
+#include "gui/FactoryObject.h"
+#include "gui/Layout.h"
 #include "game/MessageBoxFrameProgress.h"
 #include "app/MessageLists.h"
 #include "game/Commodities.h"
@@ -368,6 +370,42 @@ TEST_F(ApplicationCommands, GameCommands) {
     flow.update(16);
     EXPECT_EQ(flow.getPendingLayout(), "Groups");
     EXPECT_EQ(flow.getPendingCommand(), nullptr);
+}
+
+namespace {
+
+// A play page that counts its preparations.
+struct RenewCountingLayout : public Layout {
+    void prepare() override {
+        ++prepares;
+        Layout::prepare();
+    }
+    static int prepares;
+};
+int RenewCountingLayout::prepares = 0;
+
+}  // namespace
+
+// Playing a game whose page is the one shown (a quest entered from its promotion on the play
+// page): the page is renewed for that game at the next frame, as when it is entered anew.
+TEST_F(ApplicationCommands, PlayingAGameWhosePageIsShownRenewsThatPage) {
+    IM_REGISTER_CLASS("RenewCountingLayout", RenewCountingLayout);
+    dir.write("aspect/test/layouts.xml",
+              "<Layouts><Layout name='Menu' xml='plain.xml'/>"
+              "<Layout name='Groups' class='RenewCountingLayout' xml='plain.xml'/></Layouts>");
+    app.loadLayouts("layouts.xml");
+    GameFlow& flow = startGames({{"first", "unlocked='1'", "main", ""}, {"q", "unlocked='1'", "quest", ""}});
+    run("play_episode", {"first"});
+    frames(200);
+    ASSERT_EQ(app.getCurrentLayoutName(), "Groups");
+    const int before = RenewCountingLayout::prepares;
+    run("play_episode", {"q"});
+    frames(4);
+    EXPECT_EQ(flow.getCurrentGameName(), "q");
+    EXPECT_EQ(app.getCurrentLayoutName(), "Groups");
+    EXPECT_EQ(RenewCountingLayout::prepares, before + 1) << "renewed once for the quest";
+    frames(10);
+    EXPECT_EQ(RenewCountingLayout::prepares, before + 1);
 }
 
 TEST_F(ApplicationCommands, AGamePageThePageListLacksCountsAsShownAndTheFlowMovesOn) {

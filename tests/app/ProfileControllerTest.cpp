@@ -110,7 +110,8 @@ protected:
     }
 };
 
-TEST_F(ProfileControllerApp, TheBoardShowsUsersBesidesDefaultAndMarksTheSelectedOne) {
+// Every listed player is on the board, "default" (who played before the first name) too.
+TEST_F(ProfileControllerApp, TheBoardShowsEveryUserAndMarksTheSelectedOne) {
     dir.write("temp/profile.json",
               "{\"active\":\"bob\",\"users\":[\"default\",\"alice\",\"bob\",\"carol\",\"dave\"]}");
     ProfileStore& users = published();
@@ -124,32 +125,33 @@ TEST_F(ProfileControllerApp, TheBoardShowsUsersBesidesDefaultAndMarksTheSelected
     EXPECT_EQ(controller.getSelectedUser(), "bob");
     ASSERT_NE(controller.getCurrentBox(), nullptr);  // the board is queued
     controller.fillBoard(board.get());
-    const char* names[] = {"alice", "bob", "carol"};  // "dave" has no slot left
+    const char* names[] = {"default", "alice", "bob"};  // "carol" and "dave" have no slot left
     for (int i = 0; i < 3; ++i) {
         JButton* slot = slotOf(*board, i);
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(Widget::findLabel(slot, "text", true)->getText(), names[i]);
         EXPECT_EQ(slot->getOr("user_id", std::string()), names[i]);
-        const bool selected = i == 1;
+        const bool selected = i == 2;
         EXPECT_EQ(slot->isEnabled(), !selected);
         EXPECT_EQ(slot->findChild("del", true)->isVisible(), selected);
     }
-    // another slot clicked: it becomes the selection
-    controller.buttonClicked(slotOf(*board, 2));
-    EXPECT_EQ(controller.getSelectedUser(), "carol");
+    // another slot clicked: it becomes the selection ("default" can be chosen again)
+    controller.buttonClicked(slotOf(*board, 0));
+    EXPECT_EQ(controller.getSelectedUser(), "default");
     controller.fillBoard(board.get());
-    EXPECT_FALSE(slotOf(*board, 2)->isEnabled());
-    EXPECT_TRUE(slotOf(*board, 1)->isEnabled());
+    EXPECT_FALSE(slotOf(*board, 0)->isEnabled());
+    EXPECT_TRUE(slotOf(*board, 2)->isEnabled());
 
     // fewer users than slots: the rest show "---" and open the enter-name box
     users.removeUser("carol");
     users.removeUser("dave");
     users.removeUser("alice");
     controller.fillBoard(board.get());
-    EXPECT_EQ(Widget::findLabel(slotOf(*board, 1), "text", true)->getText(), "---");
-    EXPECT_EQ(slotOf(*board, 1)->getOr("user_id", std::string("x")), "");
-    EXPECT_FALSE(slotOf(*board, 1)->findChild("del", true)->isVisible());
-    controller.buttonClicked(slotOf(*board, 1));
+    EXPECT_EQ(Widget::findLabel(slotOf(*board, 1), "text", true)->getText(), "bob");
+    EXPECT_EQ(Widget::findLabel(slotOf(*board, 2), "text", true)->getText(), "---");
+    EXPECT_EQ(slotOf(*board, 2)->getOr("user_id", std::string("x")), "");
+    EXPECT_FALSE(slotOf(*board, 2)->findChild("del", true)->isVisible());
+    controller.buttonClicked(slotOf(*board, 2));
     EXPECT_TRUE(controller.isEnterNameOpen());
 }
 

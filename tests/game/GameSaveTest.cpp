@@ -322,6 +322,22 @@ TEST_F(GameSave, APlayerIsToldOnceNamingTheGameWhenItsUnreadableSaveMadeItStartA
     EXPECT_TRUE(waitingMessages(app).empty());
 }
 
+// A save read before the texts are loaded (the first game is made at the start): the box is
+// worded when it is shown, with the game's name filled in.
+TEST_F(GameSave, TheResetBoxNamesTheGameAlsoWhenTheSaveWasReadBeforeTheTexts) {
+    ASSERT_TRUE(device.writeFile(savePath(), "<Save><ElementList>"));
+    auto game = newGame();
+    Localization localization(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    Localization::setInstance(&localization);
+    utf8::CharacterSet characters;
+    localization.setLanguage("EN", characters);
+    const std::vector<std::string> told = waitingMessages(app);
+    Localization::setInstance(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("The saved progress of FIXTURE could not be read"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("%s"), std::string::npos) << told[0];
+}
+
 // A write past the file-size limit fails as a write (the program ignores SIGXFSZ, as here):
 // the old save stays whole, no temporary file is left, the player is told once, and a save
 // that works again makes the next failure worth telling.

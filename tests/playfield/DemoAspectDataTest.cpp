@@ -181,3 +181,27 @@ TEST(DemoAspectData, TheReactionPageFindsItsPentagramPictures) {
 }
 
 }  // namespace
+
+// In every shape the play page's "Hint" opens the hint dialog and the puzzle's "Hint" shows
+// the first reaction of the way (it plays nothing); no page plays a reaction for free.
+TEST(DemoAspectData, TheHintButtonsOfThePlayPagesAskForTheirHintsAndPlayNothing) {
+    for (const char* aspect : kAspects) {
+        for (const auto& page : pageList(aspect)) {
+            if (page.first != "Groups" && page.first != "Puzzle") continue;
+            SCOPED_TRACE(std::string(aspect) + " " + page.first);
+            TiXmlDocument document;
+            ASSERT_TRUE(document.LoadFile((kData + "aspect/" + aspect + "/" + page.second).c_str()));
+            std::vector<std::string> hintCommands;
+            walk(document.RootElement(), [&](TiXmlElement* e) {
+                const char* cmd = e->Attribute("cmd");
+                if (std::string(e->Value()) != "Click" || !cmd) return;
+                EXPECT_NE(std::string(cmd), "initialize") << "a reaction played for free";
+                TiXmlNode* parent = e->Parent();
+                const char* name = parent && parent->ToElement() ? parent->ToElement()->Attribute("name") : nullptr;
+                if (name && (std::string(name) == "hint" || std::string(name) == "hints")) hintCommands.push_back(cmd);
+            });
+            const std::string expected = page.first == "Puzzle" ? "show_way" : "show_hints";
+            EXPECT_EQ(hintCommands, std::vector<std::string>{expected});
+        }
+    }
+}

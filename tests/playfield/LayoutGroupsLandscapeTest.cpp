@@ -9,6 +9,9 @@
 
 #include "LandscapeFixture.h"
 #include "app/MessageLists.h"
+#include "game/Commodities.h"
+#include "game/Commodity.h"
+#include "gui/JButton.h"
 #include "gui/JImage.h"
 #include "playfield/ElementImage.h"
 #include "screens/LayoutHint1.h"
@@ -89,6 +92,51 @@ TEST_F(LandscapePage, HintEventsAreConsumedAndOnlyNamedHintsAct) {
     EXPECT_FALSE(element.empty());
     runUntilIdle();
     EXPECT_EQ(game()->getPane(1)->getCurrentPane(), "hint1");
+}
+
+// The toolbar's "Hint" opens the hint dialog (as on the portrait page): no reaction is played
+// for free. A kind chosen in it is used and spent once; a second press closes the dialog.
+TEST_F(LandscapePage, TheToolbarsHintOpensTheHintDialogAndAChosenKindIsSpent) {
+    registry.loadText("<Commodities><Commodity name='mana'/><Commodity name='hint2'/></Commodities>", "test");
+    Commodity* hints = registry.get("hint2");
+    ASSERT_NE(hints, nullptr);
+    hints->add(3, false);
+    EventLog used({"use_hint_2", "use_hint_3"});
+    const std::size_t opened = current()->getOpenedElements().size();
+    auto* hint = dynamic_cast<JButton*>(tool("hint"));
+    ASSERT_NE(hint, nullptr);
+    hint->press();
+    runUntilIdle();
+    EXPECT_TRUE(page->isHintDialogShown());
+    EXPECT_TRUE(game()->isShowingClosedGroups()) << "nothing is played by the press";
+    EXPECT_EQ(current()->getOpenedElements().size(), opened);
+    EXPECT_EQ(used.counts["use_hint_3"], 0);
+    command("show_hints", {});
+    EXPECT_FALSE(page->isHintDialogShown()) << "a second press closes it";
+
+    command("show_hints", {});
+    ASSERT_TRUE(page->isHintDialogShown());
+    page->onHintChosen(2);
+    EXPECT_FALSE(page->isHintDialogShown());
+    EXPECT_EQ(used.counts["use_hint_2"], 1);
+    EXPECT_EQ(hints->getAmount(), 2u);
+}
+
+// The puzzle's "Hint" ("show_way") shows the first reaction of the way: both source groups
+// open with the first source selected; no reaction is made and nothing is spent.
+TEST_F(LandscapePage, ShowWayOpensTheSourcesGroupsWithoutReacting) {
+    EventLog used({"use_hint_1", "use_hint_2", "use_hint_3"});
+    const std::size_t opened = current()->getOpenedElements().size();
+    const std::size_t made = current()->getReactionsDone().size();
+    command("show_way", {});
+    runUntilIdle();
+    EXPECT_FALSE(game()->isShowingClosedGroups());
+    ASSERT_NE(game()->getSelectedElement(), nullptr) << "the first source is selected";
+    EXPECT_EQ(current()->getOpenedElements().count(game()->getSelectedElement()->getElementName()), 1u);
+    runUntilIdle();
+    EXPECT_EQ(current()->getOpenedElements().size(), opened);
+    EXPECT_EQ(current()->getReactionsDone().size(), made);
+    EXPECT_EQ(used.counts["use_hint_1"] + used.counts["use_hint_2"] + used.counts["use_hint_3"], 0);
 }
 
 TEST_F(LandscapePage, ToolbarFollowsTheFieldAndTheGame) {

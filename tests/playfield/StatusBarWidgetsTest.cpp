@@ -184,6 +184,51 @@ TEST_F(StatusBarTest, CountersColourTheFoundCountDuringTheirSharedFlash) {
     EXPECT_FALSE(BaseStatusBarGroups::sharedFlash().active);
 }
 
+// One count per game: the counters show the current game's own elements and groups (the
+// count its episode menu shows), never those of the chain it belongs to or of another game.
+TEST_F(StatusBarTest, CountersShowTheCurrentGamesOwnCount) {
+    writeFile(dir.path() + "/elements_b.xml",
+              "<Elements><Element group='k'>e</Element><Element group='k'>f</Element>"
+              "<Element group='m'>g</Element></Elements>");
+    writeFile(dir.path() + "/reactions_b.csv", "e,f,g\n");
+    writeFile(dir.path() + "/list.xml",
+              "<Game><Package name='main_a' file='a.xml' unlocked='1' next='main_b'/>"
+              "<Package name='main_b' file='b.xml' unlocked='1'/>"
+              "<Package name='quest_q' file='q.xml' unlocked='1'/></Game>");
+    for (const char* name : {"b", "q"})
+        writeFile(dir.path() + "/" + name + ".xml",
+                  std::string("<Episode version='2'><Layout/><GameType>") + (name[0] == 'q' ? "quest" : "main") +
+                      "</GameType><Elements>elements_b.xml</Elements><Reactions type='csv'>reactions_b.csv</Reactions>"
+                      "<Save>" + name + "_save.xml</Save><Start><Element>e</Element></Start><Actions/></Episode>");
+    flow.reset(new GameFlow);
+    GameFlow::setInstance(flow.get());
+    flow->init(dir.path() + "/list.xml");
+    struct Case {
+        const char* game;
+        uint32_t elements[2];
+        uint32_t groups[2];
+    };
+    const Case cases[] = {
+        {"main_a", {2, 4}, {1, 2}},   // the chain's union would be 7 elements
+        {"quest_q", {1, 3}, {1, 2}},  // never the main game's count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        flow->setCurrentGame(c.game);
+        StatusBarElements* elements =
+            load<StatusBarElements>("<StatusBarElements alias='%s/%s'><Text name='value'/></StatusBarElements>");
+        StatusBarGroups* groups =
+            load<StatusBarGroups>("<StatusBarGroups alias='%s/%s'><Text name='value'/></StatusBarGroups>");
+        ASSERT_TRUE(elements && groups);
+        EXPECT_EQ(elements->getFound(), c.elements[0]);
+        EXPECT_EQ(elements->getTotal(), c.elements[1]);
+        EXPECT_EQ(groups->getFound(), c.groups[0]);
+        EXPECT_EQ(groups->getTotal(), c.groups[1]);
+        const GameFlow::ElementCounts own = flow->countGameElements(c.game);
+        EXPECT_EQ(own, GameFlow::ElementCounts(c.elements[0], c.elements[1])) << "the menus' count";
+    }
+}
+
 TEST_F(StatusBarTest, ProgressPercentAndAMissingLabelOrGame) {
     StatusBarProgress* progress =
         load<StatusBarProgress>("<StatusBarProgress alias='%d%%'><Text name='value'/></StatusBarProgress>");

@@ -203,6 +203,9 @@ TEST_F(GalleryTest, AReplaceableItemIsNeverFirstAndInTheMainMenuNeverLastOnceTwo
     bool sawLastPlain = false;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         qzSrand(seed);
+        // a fresh draw each time: no kept place
+        config().setString(".plain.r.place", "");
+        config().setString(".menu.r.place", "");
         open("<Widget><GalleryWidget name='plain' width='600' height='300'>" + items +
              "</GalleryWidget><MainMenuGallery name='menu' width='600' height='300'>" + items +
              "</MainMenuGallery></Widget>");
@@ -216,6 +219,31 @@ TEST_F(GalleryTest, AReplaceableItemIsNeverFirstAndInTheMainMenuNeverLastOnceTwo
         sawLastPlain = sawLastPlain || plain.back()->getName() == "r";
     }
     EXPECT_TRUE(sawLastPlain) << "the plain gallery may put it last";
+}
+
+// The place drawn for a replaceable item is kept: another start (another seed) shows the
+// same order, so the stored index brings back the same card.
+TEST_F(GalleryTest, AReplaceableItemKeepsItsPlaceBetweenStarts) {
+    const std::string items = "<Widget name='a' width='10' height='10'/><Widget name='r' replaceable='1' "
+                              "width='10' height='10'/><Widget name='b' width='10' height='10'/>"
+                              "<Widget name='c' width='10' height='10'/>";
+    auto order = [&](unsigned seed) {
+        qzSrand(seed);
+        open("<Widget><MainMenuGallery name='menu' width='600' height='300'>" + items + "</MainMenuGallery></Widget>");
+        std::string names;
+        for (Widget* item : find<GalleryWidget>("menu")->getItems()) names += item->getName();
+        return names;
+    };
+    const std::string first = order(1);
+    const std::string key = Widget::fullPath(find<GalleryWidget>("menu")) + "r.place";
+    EXPECT_EQ(key, ".menu.r.place");
+    EXPECT_FALSE(config().getString(key).empty()) << "the place is kept in the settings";
+    for (unsigned seed = 2; seed <= 12; ++seed) EXPECT_EQ(order(seed), first) << seed;
+    // a kept place that no longer fits the items is drawn again
+    config().setString(key, "9");
+    const std::string redrawn = order(5);
+    EXPECT_EQ(redrawn.size(), 4u);
+    EXPECT_NE(config().getString(key), "9");
 }
 
 TEST_F(GalleryTest, WithoutSpacingOrWithOneItemTheParallaxIsZeroAndNothingIsNaN) {

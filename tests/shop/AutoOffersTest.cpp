@@ -72,11 +72,22 @@ protected:
         app.getConfig()->setString("inapp_mulx2_bonuses_enabled", "1");
         app.getConfig()->setString("inapp4_x2", "{\"id\":\"mana3000_x2\",\"what\":\"x2_mana3000\"}");
     }
+    // The offers on the main menu, where their boxes open at once.
     AutoOffers& start() {
+        if (app.getCurrentLayoutName() != "MainMenu") app.getChangeWidgetController().switchImmediately("MainMenu");
         AutoOffers& offers = AutoOffers::instance();
         offers.init();
         offers.loadPresetsText(kAutoOffersTestPresets);
         return offers;
+    }
+    // The page changes as in the program (the application hears the change), no box shown.
+    void goTo(const std::string& page) {
+        app.changeLayout(page, "");
+        for (int i = 0; i < 200 && app.getCurrentLayoutName() != page; ++i) {
+            double ms = 16;
+            app.getChangeWidgetController().update(ms);
+        }
+        ASSERT_EQ(app.getCurrentLayoutName(), page);
     }
     // One tick of the application's 5-second timer.
     void tick() { app.getScheduler().update(5000); }
@@ -204,6 +215,38 @@ TEST_F(AutoOffersTest, TheGamesEventsOpenTheirOffersAndReachEveryLaterListener) 
     EXPECT_EQ(later.counts["event_artifact_creation"], 2);
     EXPECT_EQ(later.counts["event_game_complete"], 2);
     EXPECT_EQ(later.counts["event_step_next_episode"], 1);
+}
+
+// A box of a timed offer never opens over a page the player works in: it waits for the main
+// menu, once, and is dropped when its offer ended meanwhile. A press (super-sale) shows at once.
+TEST_F(AutoOffersTest, TimedOfferBoxesWaitForTheMainMenu) {
+    autoMode();
+    AutoOffers& offers = start();
+    goTo("Players");
+    setMana(3000);
+    tick();
+    tick();
+    EventDispatcher::instance().post("event_artifact_creation", this);
+    EXPECT_EQ(running().count("auto_offer_gt_2500_mp"), 1u) << "the offer itself runs";
+    EXPECT_EQ(running().count("auto_offer_create_i_artifact"), 1u);
+    EXPECT_TRUE(takeQueued().empty()) << "no box over the players page";
+    EXPECT_EQ(offers.getWaitingBoxes().size(), 2u);
+    goTo("MainMenu");
+    EXPECT_EQ(x2Boxes(), (std::vector<std::string>{"inapp4", "inapp4"}));
+    EXPECT_TRUE(offers.getWaitingBoxes().empty());
+    tick();
+    EXPECT_TRUE(takeQueued().empty()) << "each waiting box is shown once";
+
+    // an offer that ends while its box waits is not offered
+    goTo("Players");
+    setMana(100);
+    tick();  // the low-mana offer opens; its box waits
+    ASSERT_EQ(offers.getWaitingBoxes().size(), 1u);
+    offersWorldNow() += 100000;
+    setMana(1000);
+    goTo("MainMenu");
+    EXPECT_TRUE(takeQueued().empty());
+    EXPECT_TRUE(offers.getWaitingBoxes().empty());
 }
 
 TEST_F(AutoOffersTest, TheStateFileKeepsEveryOfferAcrossRestarts) {

@@ -77,23 +77,26 @@ int WinQZApp::exitStatus() { return g_exitStatus.load(); }
 
 bool WinQZApp::claimWritableFolder(const std::string& folder, InstanceLock& lock) {
     linuxfs::createFolder(folder);
-    ofSetLogFile(folder + "/" + kLogFileName);
     // these stay in the writable root when the first player's folder takes the earlier files
     ProfileStore::keepAtRoot(folder + "/" + kLogFileName);
     ProfileStore::keepAtRoot(folder + "/" + kLogFileName + ".1");
     ProfileStore::keepAtRoot(folder + "/" + InstanceLock::kFileName);
     ProfileStore::keepAtRoot(CRegistry::settingsFilePath());
     ProfileStore::keepAtRoot(CRegistry::settingsFilePath() + ".lock");
+    // the folder's log belongs to the copy that holds the lock: a second copy says why it ends
+    // on standard error only, and the log is opened once the lock is taken
     switch (lock.acquire(folder)) {
         case InstanceLock::Result::Acquired:
+            ofSetLogFile(folder + "/" + kLogFileName);
             return true;
         case InstanceLock::Result::HeldElsewhere:
-            ofLog(OF_ERROR, "reagent: another copy of the game is running on %s; this one ends without "
-                  "writing anything", folder.c_str());
+            std::fprintf(stderr, "reagent: another copy of the game is running on %s; this one ends without "
+                         "writing anything\n", folder.c_str());
             return false;
         case InstanceLock::Result::Failed:
             break;
     }
+    ofSetLogFile(folder + "/" + kLogFileName);
     ofLog(OF_ERROR, "reagent: cannot take the lock %s (%s); going on without it", lock.path().c_str(),
           std::strerror(errno));
     return true;

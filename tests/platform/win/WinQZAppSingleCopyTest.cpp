@@ -1,6 +1,6 @@
 // One running copy per writable folder: two copies started together, again and again; one
-// always refuses (saying so on standard error and in the folder's log) and writes nothing,
-// the other adds its player, and no player is ever lost from the list.
+// always refuses (saying so on standard error only) and writes nothing into the folder, not
+// even into its log; the other adds its player, and no player is ever lost from the list.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,10 +60,7 @@ TEST(WinQZAppSingleCopy, OfTwoCopiesStartedTogetherOneAlwaysRefusesAndNoPlayerIs
         expected += (aEnded ? nameB : nameA) + ",";
         EXPECT_EQ(listedUsers(root + "/profile.json"), expected);
     }
-    // each refusal is in the folder's own log
+    // the refusals went to the refused copies' standard error, none into the folder's log
     const std::string log = readWholeFile(root + "/reagent.log");
-    std::size_t refusals = 0;
-    for (std::size_t at = log.find("another copy"); at != std::string::npos; at = log.find("another copy", at + 1))
-        ++refusals;
-    EXPECT_EQ(refusals, 12u);
+    EXPECT_EQ(log.find("another copy"), std::string::npos) << log;
 }
