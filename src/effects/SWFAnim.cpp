@@ -127,7 +127,9 @@ void SWFAnim::loadNodes(TiXmlElement* element, Widget* parent) {
         std::vector<float> numbers;
         appendFloatList(numbers, getXmlAttribute(node, "matrix", ""));
         applyMatrix(picture->transform(), numbers);
-        parent->addChild(picture, 0, true);
+        // every node of a parent has depth 0, so the file's order is already the drawing
+        // order: sorting at each of up to kMaxNodes additions made a large file quadratic
+        parent->addChild(picture, 0, false);
         loadNodes(node, picture);
     }
 }

@@ -9,6 +9,7 @@
 #include "game/HintDialog.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
+#include "utils/WallClock.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
@@ -67,15 +68,21 @@ bool AdHintListener::isAdHintAvailable(const std::string& name) {
     AdHintSettings& record = found->second;
     const int64_t now = nowSeconds();
     // a rate of 0 refills nothing (it would divide by zero)
+    // a clock set back before the last use: the refill goes on from now
+    record.last_use_time = static_cast<uint32_t>(wallclock::stampNotAfter(record.last_use_time, now));
     if (record.resp_rate != 0) {
-        const int64_t passed = std::max<int64_t>(0, now - static_cast<int64_t>(record.last_use_time));
+        const int64_t passed = wallclock::secondsSince(record.last_use_time, now);
         const int64_t refill = static_cast<int64_t>(record.quantity) + passed / record.resp_rate;
         record.quantity = static_cast<uint32_t>(std::min<int64_t>(refill, record.max_quantity));
     }
     Config* config = appConfig();
-    const int64_t lastPurchase = config ? config->getUInt("last_inapp_time") : 0;
+    int64_t lastPurchase = config ? config->getUInt("last_inapp_time") : 0;
+    if (config && wallclock::stampNotAfter(lastPurchase, now) != lastPurchase) {
+        lastPurchase = now;
+        config->setUInt("last_inapp_time", static_cast<uint32_t>(now));
+    }
     const int64_t pause = config ? config->getUInt("ad_hint_inapp_inactive_interval") : 604800;
-    const bool pausePassed = now - lastPurchase > pause;
+    const bool pausePassed = wallclock::secondsSince(lastPurchase, now) > pause;
     return record.enabled && record.quantity > 0 && pausePassed;
 }
 

@@ -16,6 +16,7 @@
 #include "gui/EventDispatcher.h"
 #include "shop/BonusChecker.h"
 #include "utils/Random.h"
+#include "utils/WallClock.h"
 #include "ofUtils.h"
 
 namespace {
@@ -201,6 +202,11 @@ int64_t CommodityHint::getRechargeTime() { return int64_t(readUInt(rechargeKey_)
 
 int64_t CommodityHint::getRechargeInterval() { return 60; }
 
+int64_t CommodityHint::getRechargeSecondsLeft() {
+    const int64_t t = getRechargeTime();
+    return t == 0 ? 0 : wallclock::secondsUntil(t, now(), getRechargeInterval());
+}
+
 void CommodityHint::update() {
     if (!isRecharging()) return;
     const int64_t t = getRechargeTime();
@@ -209,7 +215,10 @@ void CommodityHint::update() {
         writeUInt(rechargeKey_, toStamp(current + getRechargeInterval()));
         return;
     }
-    if (t > current) return;
+    // a clock set back after the recharge began: at most one interval from now
+    const int64_t due = wallclock::deadlineWithin(t, current, getRechargeInterval());
+    if (due != t) writeUInt(rechargeKey_, toStamp(due));
+    if (due > current) return;
     CommodityInConfig::add(1, false);
     writeUInt(rechargeKey_, 0);
     Application* application = Application::instance();

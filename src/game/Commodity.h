@@ -122,8 +122,12 @@ public:
     bool isRecharging() override;
     void add(uint32_t amount, bool bought) override;
     void update() override;
+    // The stored end of the recharge (seconds since 1970; 0 none).
     virtual int64_t getRechargeTime();
     virtual int64_t getRechargeInterval();
+    // Seconds until the recharge ends, between 0 and the interval: a clock set back never
+    // makes the wait longer than one recharge.
+    int64_t getRechargeSecondsLeft();
     const std::string& getRechargeKey() const { return rechargeKey_; }
 
 protected:

@@ -1,5 +1,6 @@
 #include "game/GameFlow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cerrno>
@@ -692,8 +693,10 @@ int64_t GameFlow::getLightRechargeTimeLeft() {
     if (increment == 0) return 0;
     const int64_t power = getLightPower();
     const int64_t now = Commodity::now();
+    const int64_t span = increment * lightStepCache_;
     const int64_t left = int64_t(getLightTimer()) + (increment - power % increment) * lightStepCache_ - now;
-    return left >= 0 ? left : left + increment * lightStepCache_;
+    // a clock set back after the timer was stored: never more than one whole recharge
+    return left >= 0 ? std::min(left, span) : left + span;
 }
 
 void GameFlow::resetLightView() {

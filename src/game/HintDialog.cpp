@@ -103,7 +103,7 @@ void StaticHintItem::refresh() {
         show(iconOn, true);
         show(iconOff, true);
         show(time, true);
-        const int64_t left = hint ? hint->getRechargeTime() - Commodity::now() : 0;
+        const int64_t left = hint ? hint->getRechargeSecondsLeft() : 0;
         if (Label* label = dynamic_cast<Label*>(time)) {
             const TimeFormatKeys keys("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES", "FORMAT_TIME_MINUTES_SECONDS",
                                       "FORMAT_TIME_SECONDS");

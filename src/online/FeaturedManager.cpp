@@ -20,6 +20,7 @@
 #include "utils/Md5.h"
 #include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
+#include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -245,6 +246,8 @@ FeaturedBanner FeaturedManager::getNextBanner() {
     FeaturedBanner* chosen = nullptr;
     for (;;) {
         FeaturedBanner& banner = *orderEntries_[position_];
+        // a clock set back before the last press: the rest starts again from now
+        banner.click = static_cast<uint32_t>(wallclock::stampNotAfter(banner.click, current));
         const uint32_t restEnd = banner.click + kRestSeconds;  // an unsigned 32-bit sum
         if (current > static_cast<int64_t>(restEnd) && !banner.imageMissing) {
             chosen = &banner;
@@ -288,7 +291,8 @@ void FeaturedManager::onBannerClicked() {
     FeaturedBanner* banner = currentBanner();
     if (!banner) return;
     const uint32_t stamp = static_cast<uint32_t>(now());
-    banner->click = std::max(banner->click, stamp);
+    // the time of this press, also when the clock was set back before the last one
+    banner->click = stamp;
     save();
 }
 

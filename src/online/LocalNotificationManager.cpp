@@ -22,6 +22,7 @@
 #include "ofLog.h"
 #include "tinyxml.h"
 #include "utils/Random.h"
+#include "utils/WallClock.h"
 
 const char* const LocalNotificationManager::kFile = "data/notifications.xml";
 
@@ -275,10 +276,13 @@ void LocalNotificationManager::scheduleHintReminders() {
         if (!hint) continue;
         const int64_t due = hint->getRechargeTime();
         if (due <= now) continue;
+        // a clock set back after the recharge began: at most one recharge from now
+        const int64_t left = wallclock::secondsUntil(due, now, hint->getRechargeInterval());
+        if (left <= 0) continue;
         const std::string prefix = "NOTIFY_HINT_" + number;
         std::string key = localRandomKey(prefix);
         if (key.empty()) key = prefix;
         const std::string actionKey = "CONFIRM_NOTIFY_HINT_" + number + key.substr(prefix.size());
-        scheduleLocalNotification(due - now, localTranslated(key, false), localTranslated(actionKey, false));
+        scheduleLocalNotification(left, localTranslated(key, false), localTranslated(actionKey, false));
     }
 }

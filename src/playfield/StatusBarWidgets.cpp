@@ -25,6 +25,7 @@
 #include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
 #include "utils/SafeFormat.h"
+#include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
 #include "playfield/PlayfieldModule.h"
 
@@ -384,7 +385,8 @@ void StatusBarActionBox::updateCountdown() {
     if (!timer_) return;
     const int64_t now = Commodity::now();
     if (now == lastSecond_) return;
-    if (lastSecond_ > 0) timeLeft_ -= now - lastSecond_;
+    // a clock set back counts as no time passed
+    if (lastSecond_ > 0) timeLeft_ -= wallclock::secondsSince(lastSecond_, now);
     lastSecond_ = now;
     if (timeLeft_ < 0) reloadTimeLeft();
     if (timeLeft_ > 0)

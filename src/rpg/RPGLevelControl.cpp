@@ -6,6 +6,7 @@
 #include "app/Config.h"
 #include "rpg/RandomShuffle.h"
 #include "utils/Random.h"
+#include "utils/WallClock.h"
 
 namespace rpg {
 
@@ -37,11 +38,15 @@ int RPGLevelControl::draw() const { return random_ ? random_() : qzRand(); }
 
 void RPGLevelControl::checkLevelChange() {
     Config* store = config();
-    const uint32_t last = store ? store->getUInt(kLastChange) : 0;
+    uint32_t last = store ? store->getUInt(kLastChange) : 0;
     const uint32_t stamp = now();
-    // in 32 bits, as the stamp is kept: a clock set back gives a negative distance
-    const int32_t elapsed = static_cast<int32_t>(stamp - last - delay_);
-    const uint32_t into = elapsed < 0 ? 0 : std::min(static_cast<uint32_t>(elapsed), ramp_);
+    // a clock set back before the last change: no time has passed, the wait goes on from now
+    if (store && wallclock::stampNotAfter(last, stamp) != last) {
+        last = stamp;
+        store->setUInt(kLastChange, stamp);
+    }
+    const int64_t elapsed = wallclock::secondsSince(last, stamp) - int64_t(delay_);
+    const uint32_t into = elapsed < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(elapsed, ramp_));
     const float r = static_cast<float>(draw() & 0x7FFF) / 32768.0f * 100.0f;
     // with no duration every check switches (the formula's 100 / 0 leaves no number to compare)
     bool change = ramp_ == 0;

@@ -6,12 +6,20 @@
 #include "app/Config.h"
 #include "gui/EventDispatcher.h"
 #include "utils/Random.h"
+#include "utils/WallClock.h"
 
 namespace {
 
 Config* promoConfig() {
     Application* app = Application::instance();
     return app ? app->getConfig() : nullptr;
+}
+
+// The seconds a pressed button stays hidden: its own timeout, else the common one.
+int64_t promoTimeout(Config& config, const std::string& name) {
+    uint32_t timeout = config.getUInt("promo_universe_button_timeout_" + name);
+    if (timeout == 0) timeout = config.getUInt("promo_universe_button_timeout");
+    return timeout;
 }
 
 int64_t promoNow() {
@@ -55,7 +63,13 @@ bool PromoButtonSelector::chooseButton() {
         for (Widget* child : children_) present = present || child == candidate;
         if (!present || !candidate->evaluateShowIf()) continue;
         const std::string& name = candidate->getName();
-        const int64_t until = config ? config->getUInt("promo_universe_end_time_" + name) : 0;
+        int64_t until = config ? config->getUInt("promo_universe_end_time_" + name) : 0;
+        // a clock set back after the press: at most one timeout from now
+        if (config && until > now) {
+            const int64_t bounded = wallclock::deadlineWithin(until, now, promoTimeout(*config, name));
+            if (bounded != until) config->setUInt("promo_universe_end_time_" + name, static_cast<uint32_t>(bounded));
+            until = bounded;
+        }
         if (now < until) continue;
         long weight = std::strtol(candidate->getOr("chance", "1").c_str(), nullptr, 10);
         if (weight > kMaxPromoWeight) weight = kMaxPromoWeight;
@@ -76,9 +90,7 @@ void PromoButtonSelector::buttonClicked(JButton* button) {
     if (!button) return;
     const std::string name = button->getName();
     if (Config* config = promoConfig()) {
-        uint32_t timeout = config->getUInt("promo_universe_button_timeout_" + name);
-        if (timeout == 0) timeout = config->getUInt("promo_universe_button_timeout");
-        config->setUInt("promo_universe_end_time_" + name, static_cast<uint32_t>(promoNow() + timeout));
+        config->setUInt("promo_universe_end_time_" + name, static_cast<uint32_t>(promoNow() + promoTimeout(*config, name)));
     }
     const Watch self = watch();
     static const char kStatName[] = "STAT_PROMO_UNIVERSE_BUTTON_CLICK";

@@ -16,6 +16,7 @@
 #include "screens/LayoutTeaser.h"
 #include "shop/InAppManager.h"
 #include "shop/InAppWidget.h"
+#include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -229,7 +230,8 @@ void StarterKitTimer::checkRunning() {
     const int64_t timeout = config ? int64_t(config->getUInt("social_net_starter_kit_timeout")) : 0;
     const int64_t first = config ? int64_t(config->getUInt("notify_first_run_time")) : 0;
     const int64_t t = Commodity::currentClock() - first;
-    running_ = config && (t < 0 || t <= timeout);
+    // a clock set back before the first run shows no offer (isStarterKitOfferOpen)
+    running_ = config && t >= 0 && t <= timeout;
     if (Label* label = timeLabel_.get()) label->setVisible(running_);
 }
 
@@ -248,9 +250,8 @@ void StarterKitTimer::refresh() {
     }
     if (!label) return;
     Config* config = Commodity::config();
-    const uint32_t timeout = config ? config->getUInt("social_net_starter_kit_timeout") : 0;
-    const uint32_t first = config ? config->getUInt("notify_first_run_time") : 0;
-    // 32-bit arithmetic, as the stored times are
-    const int32_t left = int32_t(timeout + first - uint32_t(Commodity::now()));
+    const int64_t timeout = config ? config->getUInt("social_net_starter_kit_timeout") : 0;
+    const int64_t first = config ? config->getUInt("notify_first_run_time") : 0;
+    const int64_t left = wallclock::secondsUntil(first + timeout, Commodity::now(), timeout);
     label->setText(false, formatDuration(kTimeLeftFormat, left, label->getTextColor()));
 }

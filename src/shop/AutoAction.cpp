@@ -245,6 +245,8 @@ int64_t getStarterKitTimeLeft() {
     const InAppManager::Product* byId = manager->getProductById(id);
     const InAppManager::Product* product = byId ? manager->getProductByKey(byId->key) : nullptr;
     if (!product) return 0;
-    const int64_t end = manager->getProductBonus(*product).endTime;
-    return end > now ? end - now : 0;
+    const InAppManager::ProductBonus bonus = manager->getProductBonus(*product);
+    // a bonus that starts after now (the clock was set back) has no time left to show
+    if (bonus.startTime > now) return 0;
+    return bonus.endTime > now ? bonus.endTime - now : 0;
 }

@@ -469,7 +469,10 @@ int AutoOffers::getOfferBonusType(const std::string& key) const {
 int64_t AutoOffers::getOfferEndTime(const std::string& key) const {
     if (enabled_ || !superSaleEnabled_) return 0;
     std::map<std::string, OfferWindow>::const_iterator it = runningOffers_.find(key);
-    return it == runningOffers_.end() ? 0 : it->second.timeEnd;
+    if (it == runningOffers_.end()) return 0;
+    // a window that starts after now (the clock was set back) is over, as isActive says
+    const int64_t now = offersNow();
+    return it->second.timeStart > now ? now : it->second.timeEnd;
 }
 
 std::string AutoOffers::x2ProductKey(const std::string& key) const {

@@ -89,7 +89,8 @@ public:
 
     // 2 while an active mana-x2 offer covers the product key and its "_x2" twin is set; else -1.
     int getOfferBonusType(const std::string& key) const;
-    // Super-sale mode: the end of the key's offer; 0 otherwise or without one.
+    // Super-sale mode: the end of the key's offer (now for a window that starts after now: the
+    // clock was set back); 0 otherwise or without one.
     int64_t getOfferEndTime(const std::string& key) const;
     // key + "_x2" in auto-offer mode with "inapp_mulx2_bonuses_enabled", else the key.
     std::string x2ProductKey(const std::string& key) const;

@@ -18,6 +18,7 @@
 #include "shop/BonusHandler.h"
 #include "shop/ShopBonusMessageBox.h"
 #include "utils/StringUtils.h"
+#include "utils/WallClock.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 #include "ofUtils.h"
@@ -42,6 +43,14 @@ const char* const kCheckerEvents[] = {"event_layout_did_change",  "event_element
                                     "event_application_return"};
 const char kCheckerPrefix[] = "shop_bonus_";
 const uint32_t kCheckerWeekSeconds = 604800;
+
+// Seconds since the time stamp stored under the key; a stamp after now (the clock was set
+// back) is stored again as now: no time has passed, and the wait goes on from now.
+int64_t checkerSecondsSince(Config& config, const char* key, int64_t now) {
+    const int64_t stamp = config.getUInt(key);
+    if (wallclock::stampNotAfter(stamp, now) != stamp) config.setUInt(key, static_cast<uint32_t>(now));
+    return wallclock::secondsSince(stamp, now);
+}
 const uint32_t kCheckerDailyStep = 72000;
 
 Config* checkerConfig() {
@@ -293,8 +302,7 @@ bool BonusChecker::canOfferFacebookConnect() {
         return false;
     Device* device = Device::instance();
     if (!device || !device->hasFacebookSupport()) return false;
-    const uint32_t since = static_cast<uint32_t>(now()) - config->getUInt("facebook_last_logout");
-    return since > kCheckerWeekSeconds;
+    return checkerSecondsSince(*config, "facebook_last_logout", now()) > int64_t(kCheckerWeekSeconds);
 }
 
 bool BonusChecker::canOfferGooglePlusConnect() {
@@ -304,8 +312,7 @@ bool BonusChecker::canOfferGooglePlusConnect() {
     if (!services || !config || !config->getBool("social_net_google_plus_login_enable") ||
         config->getBool("social_net_config_hidden") || services->isConnected())
         return false;
-    const uint32_t since = static_cast<uint32_t>(now()) - config->getUInt("social_net_google_plus_logout_time");
-    return since > kCheckerWeekSeconds;
+    return checkerSecondsSince(*config, "social_net_google_plus_logout_time", now()) > int64_t(kCheckerWeekSeconds);
 }
 
 bool BonusChecker::onEvent(Event* event) {
@@ -327,6 +334,8 @@ void BonusChecker::handleEvent(const std::string& name, const std::string* data,
     const bool forced = name == "event_force_check_bonus";
     const std::string classFilter = forced && data ? *data : std::string();
     const Watch self = existenceToken_.watch();
+    // a clock set back before the gate: the gate moves back with it, the checks go on
+    gate_ = static_cast<uint32_t>(wallclock::stampNotAfter(gate_, now()));
     if (forced || now() > static_cast<int64_t>(gate_)) runChecks(classFilter, forced);
     if (!self) return;
 

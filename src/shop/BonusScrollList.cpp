@@ -19,6 +19,7 @@
 #include "shop/CommodityWidgets.h"
 #include "tinyxml.h"
 #include "utils/StringUtils.h"
+#include "utils/WallClock.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 #include "ofUtils.h"
@@ -217,8 +218,12 @@ void BonusScrollList::rebuild() {
             if (config->getString(key + "_state") == "completed") {
                 JsonValue timeout = doc->getMember("timeout");
                 if (timeout.isAbsent()) continue;
-                const int64_t due = static_cast<int64_t>(config->getUInt(key + "_last_use")) + bonusIntMember(timeout);
-                if (bonusListNow() < due) continue;
+                // a clock set back before the last use: the wait starts again from now
+                const int64_t now = bonusListNow();
+                const int64_t lastUse = config->getUInt(key + "_last_use");
+                if (wallclock::stampNotAfter(lastUse, now) != lastUse)
+                    config->setUInt(key + "_last_use", static_cast<uint32_t>(now));
+                if (wallclock::secondsSince(lastUse, now) < bonusIntMember(timeout)) continue;
                 BonusChecker::setBonusState(key, 0, false);
             }
             keys_[doc.get()] = key;

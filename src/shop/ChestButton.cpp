@@ -7,6 +7,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/Label.h"
 #include "shop/MessageBoxChest.h"
+#include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
 
 ChestButton::ChestButton() = default;
@@ -24,17 +25,25 @@ bool ChestButton::isChestAvailable() {
     Config* config = Commodity::config();
     if (!config || !config->getBool("chest_enable")) return false;
     const int64_t now = Commodity::now();
-    const int64_t lastShown = config->getUInt("chest_last_time_shown");
+    int64_t lastShown = config->getUInt("chest_last_time_shown");
     const int64_t interval = config->getUInt("chest_shown_time_interval");
-    const int64_t started = config->getUInt("chest_last_timer_started");
+    int64_t started = config->getUInt("chest_last_timer_started");
     const int64_t duration = config->getUInt("chest_timer_duration");
-    if (now - lastShown < interval) return false;
-    if (started <= lastShown || now - started > interval) {
+    // a clock set back before the stored times: no time has passed, from now on
+    if (wallclock::stampNotAfter(lastShown, now) != lastShown) {
+        lastShown = now;
+        config->setUInt("chest_last_time_shown", static_cast<uint32_t>(now));
+    }
+    if (wallclock::stampNotAfter(started, now) != started) {
+        started = now;
+        config->setUInt("chest_last_timer_started", static_cast<uint32_t>(now));
+    }
+    if (wallclock::secondsSince(lastShown, now) < interval) return false;
+    if (started <= lastShown || wallclock::secondsSince(started, now) > interval) {
         config->setUInt("chest_last_timer_started", static_cast<uint32_t>(now));
         return chestVideoAvailable();
     }
-    const int64_t elapsed = now - started;
-    if (elapsed < 0 || elapsed < duration) return chestVideoAvailable();
+    if (wallclock::secondsSince(started, now) < duration) return chestVideoAvailable();
     config->setUInt("chest_last_time_shown", static_cast<uint32_t>(now));
     config->setUInt("chest_last_timer_started", static_cast<uint32_t>(now));
     return false;
@@ -61,8 +70,9 @@ void ChestButton::update(double& elapsed) {
     Label* timer = findLabel(this, "timer_text", true);
     Config* config = Commodity::config();
     if (!timer || !config) return;
-    const int64_t left = static_cast<int64_t>(config->getUInt("chest_last_timer_started")) +
-                         static_cast<int64_t>(config->getUInt("chest_timer_duration")) - Commodity::now();
+    const int64_t duration = config->getUInt("chest_timer_duration");
+    const int64_t left = wallclock::secondsUntil(static_cast<int64_t>(config->getUInt("chest_last_timer_started")) + duration,
+                                                 Commodity::now(), duration);
     timer->setText(false, formatDuration(kStandardTimeFormat, left, 0));
 }
 

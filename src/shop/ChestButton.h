@@ -6,7 +6,8 @@
 // (MessageBoxChest) and ends the appearance.
 //
 // Times are the application's seconds, stored in the settings as their low 32 bits and
-// compared as signed 64-bit differences of the stored unsigned values. Main thread only.
+// compared as 64-bit differences of the stored unsigned values; a stored time after now (the
+// clock was set back) is stored again as now, so no time has passed. Main thread only.
 #include "gui/JButton.h"
 
 class ChestButton : public JButton, public JButtonDelegate {

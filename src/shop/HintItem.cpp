@@ -99,7 +99,7 @@ void HintItem::refresh() {
     ProgressBarWidget* bar = dynamic_cast<ProgressBarWidget*>(findChild("bar", true));
     CommodityHint* hint = dynamic_cast<CommodityHint*>(commodity_);
     if (!has && hint && hint->isRecharging()) {
-        const int64_t remaining = hint->getRechargeTime() - Commodity::now();
+        const int64_t remaining = hint->getRechargeSecondsLeft();
         if (timer) {
             timer->setText(false, formatDuration(kStandardTimeFormat, remaining, timer->getTextColor()));
             timer->setVisible(true);

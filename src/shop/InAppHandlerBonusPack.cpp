@@ -37,7 +37,7 @@ bool InAppHandlerBonusPack::handle(const std::string& productId, const std::stri
     const InAppManager::Product* offered = product ? manager_.getProductByKey(product->key) : nullptr;
     if (offered) {
         const InAppManager::ProductBonus productBonus = manager_.getProductBonus(*offered);
-        if (productBonus.pack && (productBonus.endTime == 0 || productBonus.endTime >= Commodity::now())) {
+        if (manager_.isBonusActive(*offered)) {
             bonus = productBonus.pack;
             if (bonus->stat.empty()) bonus->stat = "in_app_handler_bonus";
         }

@@ -197,6 +197,7 @@ InAppManager::ProductBonus InAppManager::getProductBonus(const Product& product)
     bonus.pack = (!packName.empty() && registry) ? registry->getBonusPack(packName) : nullptr;
     if (product.id == kStarterKit) {
         bonus.endTime = starterKitOfferEnd();
+        bonus.startTime = int64_t(config->getUInt("notify_first_run_time"));
     } else {
         const JsonValue end = root.getMember("bonusEndTime");
         if (end.getType() == JSON_INT) {
@@ -220,13 +221,15 @@ InAppManager::ProductBonus InAppManager::getProductBonus(const Product& product)
         bonus.pack = registry->getBonusPack(action->bonusPackName());
         const uint32_t timeout = config->hasKey("auto_action_timeout") ? config->getUInt("auto_action_timeout") : 7200;
         bonus.endTime = int64_t(action->startTime) + int64_t(timeout);
+        bonus.startTime = int64_t(action->startTime);
     }
     return bonus;
 }
 
 bool InAppManager::isBonusActive(const Product& product) const {
     const ProductBonus bonus = getProductBonus(product);
-    return bonus.pack && (bonus.endTime == 0 || bonus.endTime >= Commodity::now());
+    const int64_t now = Commodity::now();
+    return bonus.pack && bonus.startTime <= now && (bonus.endTime == 0 || bonus.endTime >= now);
 }
 
 std::string InAppManager::getBonusOfferProduct(bool allowStarterKit) const {
@@ -743,8 +746,10 @@ bool isStarterKitOfferOpen() {
     if (config->getBool("social_net_starter_kit_bought")) return false;
     // a timed offer in the starter kit's place
     if (AutoOffers::instance().getOfferBonusType("inapp3") != -1) return false;
+    // a clock set back before the first run: the offer waits until the clock is there again,
+    // where it goes on with the time it had left
     const int64_t since = Commodity::now() - int64_t(config->getUInt("notify_first_run_time"));
-    return since <= int64_t(config->getUInt("social_net_starter_kit_timeout"));
+    return since >= 0 && since <= int64_t(config->getUInt("social_net_starter_kit_timeout"));
 }
 
 // --- prices ------------------------------------------------------------------------------------

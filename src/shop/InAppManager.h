@@ -48,6 +48,9 @@ public:
     struct ProductBonus {
         BonusPack* pack = nullptr;
         int64_t endTime = 0;
+        // the start of a timed bonus (the starter kit's first run, an automatic action's
+        // start); 0 none. A start after now (the clock was set back) is not active yet.
+        int64_t startTime = 0;
     };
 
     void addProduct(const std::string& id, const std::string& price);
@@ -68,7 +71,8 @@ public:
     // The bonus of a product: the pack its "bonus" member names (the commodity registry's)
     // and its end ("bonusEndTime"; for the starter kit the end of the starter-kit offer).
     ProductBonus getProductBonus(const Product& product) const;
-    // Whether the product's bonus runs now: it has a pack and its end is 0 or not yet past.
+    // Whether the product's bonus runs now: it has a pack, its start is not after now and its
+    // end is 0 or not yet past.
     bool isBonusActive(const Product& product) const;
     // The product to advertise: the starter kit at once when allowed and its offer is open;
     // otherwise, of the products that have a price text and a bonus pack, the one whose price
@@ -226,7 +230,9 @@ void setCheapestManaProduct(const std::string& id);
 
 // True while the starter-kit offer may be shown: not disabled ("disable_starter_kit_inapp"),
 // not bought ("social_net_starter_kit_bought") and now minus "notify_first_run_time" at most
-// "social_net_starter_kit_timeout" seconds (a first run in the future counts as open).
+// "social_net_starter_kit_timeout" seconds. A first run after now (the clock was set back)
+// counts as closed: the offer comes back with the time it had left once the clock is there
+// again, so setting the clock back neither lengthens nor reopens it.
 bool isStarterKitOfferOpen();
 // The end of the starter-kit offer: "notify_first_run_time" plus the timeout, in seconds.
 int64_t starterKitOfferEnd();

@@ -19,6 +19,7 @@
 #include "gui/Label.h"
 #include "ofLog.h"
 #include "utils/SafeFormat.h"
+#include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "ofUtils.h"
@@ -262,10 +263,15 @@ void MessageBoxFortune::arrangeWheel() {
 
 void MessageBoxFortune::refreshSpinButtons() {
     Config* store = config();
-    const uint32_t now = static_cast<uint32_t>(nowSeconds());
-    const uint32_t last = store ? store->getUInt(kLastFreeKey) : 0;
-    const uint32_t elapsed = now - last;
-    const uint32_t cooldown = store ? store->getUInt("fortune_free_spin_cooldown") : 0;
+    const int64_t now = nowSeconds();
+    int64_t last = store ? store->getUInt(kLastFreeKey) : 0;
+    // a clock set back before the last free spin: the cooldown starts again from now
+    if (store && wallclock::stampNotAfter(last, now) != last) {
+        last = now;
+        store->setUInt(kLastFreeKey, static_cast<uint32_t>(now));
+    }
+    const int64_t elapsed = wallclock::secondsSince(last, now);
+    const int64_t cooldown = store ? store->getUInt("fortune_free_spin_cooldown") : 0;
     freeSpin_ = cooldown < elapsed;
     const bool canSpin = !wheelSlots_.empty();
     if (freeSpin_) {
@@ -281,7 +287,7 @@ void MessageBoxFortune::refreshSpinButtons() {
         if (Label* countdown = findLabel(this, "countdown", true)) {
             countdown->setVisible(true);
             const std::string left =
-                formatDuration(kStandardTimeFormat, static_cast<int64_t>(cooldown - elapsed), countdown->getTextColor());
+                formatDuration(kStandardTimeFormat, cooldown - elapsed, countdown->getTextColor());
             countdown->setText(false, safeFormat(countdownFormat_, {left}));
         }
     }

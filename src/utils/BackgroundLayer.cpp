@@ -36,10 +36,17 @@ bool parseHexColor(const std::string& text, uint32_t& value) {
     return whole;
 }
 
+// Farthest pixel origin a cell may have: 2^24, where floats stop holding whole pixels (no
+// picture is that large).
+const double kMaxCellOrigin = 16777216.0;
+
 // The cell's pixel origin along one axis: the whole part (towards zero) of the cell index
-// times the cell size, computed in double so that no index can overflow.
+// times the cell size, computed in double so that no index can overflow. An origin beyond
+// kMaxCellOrigin places no cell (0), as a non-finite index does, so the origin is always
+// finite once it is a float.
 float cellOrigin(double index, int size) {
-    return static_cast<float>(std::trunc(index) * size);
+    const double origin = std::trunc(index) * size;
+    return std::fabs(origin) <= kMaxCellOrigin ? static_cast<float>(origin) : 0.0f;
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //   </Background>
 //
 // Each layer's cell rectangle is (column * width, row * height, width, height) in the
-// pixels of its picture.
+// pixels of its picture. The origin is always finite: a column or row that is not a finite
+// number, or whose origin lies beyond 2^24 pixels, places the cell at 0 along that axis.
 #include <cstdint>
 #include <map>
 #include <string>

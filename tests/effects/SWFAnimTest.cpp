@@ -166,6 +166,22 @@ TEST_F(SWFAnimTest, PicturesAreSharedAndGivenBackOnce) {
     EXPECT_EQ(res.useCount("blue.png"), 0);
 }
 
+TEST_F(SWFAnimTest, AFileOfMorePicturesThanTheBoundKeepsTheFirstOnesAndGivesThemBack) {
+    std::string text = "<S><Frames><Frame>";
+    for (int i = 0; i < SWFAnim::kMaxNodes + 5; ++i) text += "<Node texture=\"red.png\"/>";
+    text += "</Frame><Frame><Node texture=\"blue.png\"/></Frame></Frames></S>";
+    writeScene("many.xml", text);
+    {
+        std::unique_ptr<SWFAnim> anim = load("<SWFAnim ani=\"many.xml\"/>");
+        std::size_t nodes = 0;
+        for (Widget* frame : anim->getFrames()) nodes += frame->children().size();
+        EXPECT_EQ(nodes, std::size_t(SWFAnim::kMaxNodes));
+        EXPECT_EQ(res.useCount("red.png"), 1);
+        EXPECT_LE(res.useCount("blue.png"), 0) << "past the bound: never asked for";
+    }
+    EXPECT_EQ(res.useCount("red.png"), 0);
+}
+
 TEST_F(SWFAnimTest, FrameShownFollowsTheElapsedTime) {
     writeScene("thirty.xml", scene(30, "30"));
     std::unique_ptr<SWFAnim> anim = load("<SWFAnim ani=\"thirty.xml\"/>");

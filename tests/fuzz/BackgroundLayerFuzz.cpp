@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (withColours.size() != plain.size()) __builtin_trap();
     for (const auto& picture : plain)
         for (const auto& layer : picture.second)
-            if (std::isnan(layer.second.rect.x) || std::isnan(layer.second.rect.y)) __builtin_trap();
+            if (!std::isfinite(layer.second.rect.x) || !std::isfinite(layer.second.rect.y)) __builtin_trap();
     return 0;
 }

@@ -4,8 +4,11 @@
 // the application's next frames. Whatever the body:
 //  - the keys the server may not set keep their values (the reward total only grows, and only
 //    through a reward answer, by at most the capped gain);
-//  - the settings file holds only "key value" lines without control bytes, so what was
-//    merged reads back as it was stored.
+//  - the settings file holds only "key value" lines as the store keeps them: a key without
+//    blanks, a value without line ends that neither begins nor ends with a blank (a tab or
+//    another control byte inside a value is kept on purpose), so what was merged reads back
+//    as it was stored.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +25,10 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every line "key value" (the value may be empty), no control byte but the line ends.
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Every line "key value" (the value may be empty): a key without blanks, a value without a
+// carriage return that neither begins nor ends with a blank.
 bool isSettingsText(const std::string& text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -31,8 +37,11 @@ bool isSettingsText(const std::string& text) {
         const std::string line = text.substr(pos, end - pos);
         const std::size_t blank = line.find(' ');
         if (blank == 0 || blank == std::string::npos) return false;
-        for (char c : line)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+        for (std::size_t i = 0; i < blank; ++i)
+            if (isBlank(line[i])) return false;
+        const std::string value = line.substr(blank + 1);
+        if (value.find('\r') != std::string::npos) return false;
+        if (!value.empty() && (isBlank(value.front()) || isBlank(value.back()))) return false;
         pos = end + 1;
     }
     return true;

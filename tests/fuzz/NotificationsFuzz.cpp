@@ -25,6 +25,19 @@
 
 namespace {
 
+// Whether the path takes a step up: a part ".." between separators ("/" or "\\"). A name that
+// only contains two dots, such as "..}" or "a..b", stays in its folder.
+bool hasParentStep(const std::string& path) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t cut = path.find_first_of("/\\", start);
+        const std::size_t end = cut == std::string::npos ? path.size() : cut;
+        if (end - start == 2 && path.compare(start, 2, "..") == 0) return true;
+        if (cut == std::string::npos) return false;
+        start = cut + 1;
+    }
+}
+
 class NotifyFuzzDevice : public Device {
 public:
     bool hasRemoteNotifications() override { return true; }
@@ -86,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 ads.loadText(input, "videoads/videoads.json");
                 for (const auto& ad : ads.getAds()) {
                     for (const std::string& file : ad.second.files)
-                        if (file.find("..") != std::string::npos) __builtin_trap();
-                    if (ad.second.layout.find("..") != std::string::npos) __builtin_trap();
+                        if (hasParentStep(file)) __builtin_trap();
+                    if (hasParentStep(ad.second.layout)) __builtin_trap();
                 }
                 app.getConfig()->setString("video_ad_show_elements", input);
                 ads.updateElementAds();

@@ -19,6 +19,7 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGInventory.h"
+#include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGShopItem.h"
 #include "utils/XmlUtils.h"
 

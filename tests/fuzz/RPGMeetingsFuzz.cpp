@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as the mini game's data base and replays a day of the time away on
-// it: the hero is read from the data's "hero" prototype, the walking gaps from its
+// Reads arbitrary bytes as the mini game's data base and replays an hour of the time away on
+// it (a day gave no more paths, only more of the same fights per input: gaps as short as the
+// data allows still reach the step cap within the hour): the hero is read from the data's "hero" prototype, the walking gaps from its
 // "enemy_gen_cfg", and every encounter the sets can give is simulated (fights from the
 // prototypes' numbers, chests, taverns, mistresses, bosses asked for). The run must stay
 // within its step cap, leave no encounter's logic behind and leave the hero aiming at
@@ -39,7 +40,7 @@ struct RpgMeetingsFuzzWorld {
         app.setResourceRoot(path);
         app.setConfig(std::unique_ptr<Config>(new Config()));
         app.getConfig()->setUInt("social_net_meeting_gen_min_delay", 1);
-        app.getConfig()->setUInt("social_net_meeting_gen_max_delay", 86400);
+        app.getConfig()->setUInt("social_net_meeting_gen_max_delay", 3600);
         Application::setInstance(&app);
         Commodities::setInstance(&registry);
         registry.loadText("<Commodities><Commodity name='gold'/><Commodity name='mana'/></Commodities>", "fuzz");
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t logics = rpg::RPGEntityLogic::registeredCount();
 
     game.live = 0;
-    const std::size_t steps = rpg::runEncounters(rpg::makeMeetingRunSettings(), 86400.0 * 1000.0);
+    const std::size_t steps = rpg::runEncounters(rpg::makeMeetingRunSettings(), 3600.0 * 1000.0);
     game.live = 1;
     if (steps > rpg::kMaxMeetingsPerRun) __builtin_trap();
     if (rpg::RPGEntityLogic::registeredCount() != logics) __builtin_trap();

@@ -98,6 +98,31 @@ TEST_F(AdHints, NoAdHintWithinTheIntervalAfterAPurchase) {
     EXPECT_TRUE(listener().isAdHintAvailable("hint1"));
 }
 
+TEST_F(AdHints, AClockSetBackAfterAPurchaseOrAUseWaitsOneIntervalFromNow) {
+    const int64_t start = clockNow;
+    for (int64_t back : {int64_t(1), int64_t(3600), int64_t(365) * 86400}) {
+        SCOPED_TRACE("back " + std::to_string(back) + " s");
+        clockNow = start;
+        EventDispatcher::instance().post("event_inapp_buy", nullptr);
+        clockNow = start - back;
+        EXPECT_FALSE(listener().isAdHintAvailable("hint1")) << "the clock went back";
+        clockNow += 604800;
+        EXPECT_FALSE(listener().isAdHintAvailable("hint1"));
+        clockNow += 1;
+        EXPECT_TRUE(listener().isAdHintAvailable("hint1")) << "one interval after the clock went back";
+
+        // a use, then the clock set back: the refill goes on from now
+        config().setUInt("last_inapp_time", 0);  // no purchase pause
+        listener().useAdHint("hint1");
+        EXPECT_FALSE(listener().isAdHintAvailable("hint1"));
+        const int64_t used = clockNow;
+        clockNow = used - back;
+        EXPECT_FALSE(listener().isAdHintAvailable("hint1"));
+        clockNow += 1;
+        EXPECT_TRUE(listener().isAdHintAvailable("hint1")) << "refilled one second after the clock went back";
+    }
+}
+
 TEST_F(AdHints, SettingsAreReadFromTheConfigurationWithoutDividingByAZeroRate) {
     config().setString("ad_hints_config",
                        "{\"hint1\":{\"enabled\":1,\"max_quantity\":3,\"quantity\":0,\"resp_rate\":0,\"last_use_time\":0},"

@@ -153,6 +153,22 @@ TEST_F(FeaturedManagerTest, ATappedBannerRestsADayAndTheChoiceWrapsAfterTheLastS
     }
 }
 
+TEST_F(FeaturedManagerTest, AClockSetBackAfterATapRestsTheBannerOneDayFromNow) {
+    ASSERT_TRUE(manager.parse("<banner id=\"a\" image=\"a.png\"/>", true));
+    int64_t start = featuredTestNow;
+    for (int64_t back : {int64_t(1), int64_t(3600), int64_t(365) * 86400}) {
+        SCOPED_TRACE("back " + std::to_string(back) + " s");
+        start += 400 * 86400;  // every earlier rest is over
+        featuredTestNow = start;
+        EXPECT_EQ(choose(1), std::vector<std::string>{"a"});
+        manager.onBannerClicked();
+        featuredTestNow = start - back;
+        EXPECT_EQ(choose(1), std::vector<std::string>{""}) << "resting";
+        featuredTestNow += 86401;
+        EXPECT_EQ(choose(1), std::vector<std::string>{"a"}) << "a day after the clock went back";
+    }
+}
+
 TEST_F(FeaturedManagerTest, EveryBannerRestingOrMissingGivesNone) {
     ASSERT_TRUE(manager.parse("<banner id=\"a\" image=\"a.png\"/><banner id=\"b\" image=\"b.png\"/>", true));
     manager.getNextBanner();

@@ -246,6 +246,7 @@ TEST_F(LocalNotificationTest, HintRemindersOnlyForHintsRechargingInTheFuture) {
                       "</Commodities>",
                       "test");
     Config& config = *app.getConfig();
+    config.setUInt("commodity_hint1_reload_time_freeorblitz", 3600);
     config.setUInt("hint1_timeout", uint32_t(g_localNow + 1800));
     config.setUInt("hint2_timeout", uint32_t(g_localNow - 10));
     config.setUInt("hint3_timeout", 0);
@@ -255,6 +256,13 @@ TEST_F(LocalNotificationTest, HintRemindersOnlyForHintsRechargingInTheFuture) {
     EXPECT_EQ(device.scheduled[0].text, "Hint one");
     EXPECT_EQ(device.scheduled[0].action, "Take it") << "the action shares the text key's ending";
     EXPECT_EQ(device.scheduled[0].delay, 1800);
+
+    // the clock set back a year after the recharge began: reminded one recharge from now
+    config.setUInt("hint1_timeout", uint32_t(g_localNow + 365 * 86400 + 1800));
+    app.onFocusGained();
+    app.onFocusLost();
+    ASSERT_EQ(device.scheduled.size(), 2u);
+    EXPECT_EQ(device.scheduled[1].delay, 3600);
 }
 
 TEST_F(LocalNotificationTest, ABrokenOrMissingFileLeavesOnlyTheHints) {

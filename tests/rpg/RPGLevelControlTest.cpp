@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(RPGLevelControlFixture, TheChanceGrowsOverTheRampAfterTheDelay) {
-    const uint32_t last = 1000000;
+    const uint32_t last = 100000000;
     struct Case {
         int64_t since;
         uint32_t ramp;
@@ -56,6 +56,7 @@ TEST_F(RPGLevelControlFixture, TheChanceGrowsOverTheRampAfterTheDelay) {
         {-5000, 3600, 32767, false, "a clock set back"},
         {5, 0, 0, true, "no ramp, within the delay"},
         {-5000, 0, 0, true, "no ramp, a clock set back"},
+        {-31536000, 3600, 32767, false, "a clock set back a year"},
     };
     for (const Case& c : cases) {
         config().setUInt("time_change_level", last);
@@ -65,7 +66,9 @@ TEST_F(RPGLevelControlFixture, TheChanceGrowsOverTheRampAfterTheDelay) {
         draws_ = {c.draw, 0};
         control.checkLevelChange();
         EXPECT_EQ(control.getCurrent(), c.switches ? RPGLevelControl::kCave : RPGLevelControl::kForest) << c.what;
-        EXPECT_EQ(config().getUInt("time_change_level"), c.switches ? static_cast<uint32_t>(now_) : last) << c.what;
+        // a clock set back before the last change: the wait starts again from now
+        EXPECT_EQ(config().getUInt("time_change_level"), c.switches || c.since < 0 ? static_cast<uint32_t>(now_) : last)
+            << c.what;
     }
 }
 

@@ -207,13 +207,13 @@ TEST_F(SaleWidgetsTest, BuyingTheStarterKitNotesItAndTheControlShowsTheOtherEntr
     EXPECT_TRUE(others->isVisible());
 }
 
-TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndForAFirstRunInTheFuture) {
+TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndNotForAFirstRunInTheFuture) {
     struct Case {
         int64_t firstRunOffset;  // from now
         bool running;
         int64_t left;  // -1: no text
     };
-    const Case cases[] = {{-10, true, 172790}, {1000, true, 173800}, {-172801, false, -1}};
+    const Case cases[] = {{-10, true, 172790}, {1000, false, -1}, {-172801, false, -1}};
     for (const Case& c : cases) {
         app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow + c.firstRunOffset));
         open("<Widget><StarterKitTimer name='kit_timer'><Text name='time' width='200' height='30'/></StarterKitTimer></Widget>");

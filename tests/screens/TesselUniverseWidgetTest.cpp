@@ -129,6 +129,31 @@ TEST_F(UniverseTest, ShowingAndHidingPostTheirEventsWithPlay) {
     EXPECT_EQ(config().getUInt("promo_universe_end_time_" + clicked), g_universeNow + 1209600u);
 }
 
+TEST_F(UniverseTest, APromotionClickedThenTheClockSetBackStaysAwayOneTimeoutFromNow) {
+    config().setUInt("promo_universe_button_timeout_a", 86400);
+    build();
+    JButton* a = find<JButton>("a");
+    const int64_t start = g_universeNow = 1700000000;  // a year before it is still a date
+    for (int64_t back : {int64_t(1), int64_t(3600), int64_t(365) * 86400}) {
+        SCOPED_TRACE("back " + std::to_string(back) + " s");
+        g_universeNow = start;
+        selector->buttonClicked(a);
+        g_universeNow = start - back;
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(selector->chooseButton());
+            EXPECT_EQ(selector->getCurrent()->getName(), "b");
+        }
+        EXPECT_LE(config().getUInt("promo_universe_end_time_a"), static_cast<uint32_t>(g_universeNow + 86400));
+        g_universeNow += 86400;
+        bool sawA = false;
+        for (int i = 0; i < 20; ++i) {
+            selector->chooseButton();
+            sawA = sawA || selector->getCurrent()->getName() == "a";
+        }
+        EXPECT_TRUE(sawA) << "one timeout after the clock went back";
+    }
+}
+
 TEST_F(UniverseTest, APromotionClickedWithItsOwnTimeoutStaysAwayForADay) {
     config().setUInt("promo_universe_button_timeout_a", 86400);
     build();

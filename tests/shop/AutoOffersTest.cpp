@@ -353,6 +353,13 @@ TEST_F(AutoOffersTest, SuperSaleTheFirstPressOpensTheOfferAndTheNextBuys) {
     EXPECT_TRUE(store_.asked.empty());
     EXPECT_FALSE(manager.isPending("mana1000"));
     EXPECT_EQ(offers.getOfferEndTime("inapp3"), offersWorldNow() + 900);
+    // the clock set back before the offer began: the offer is over, no countdown runs on
+    for (int64_t back : {int64_t(1), int64_t(3600), int64_t(365) * 86400}) {
+        offersWorldNow() -= back;
+        EXPECT_EQ(offers.getOfferEndTime("inapp3"), offersWorldNow()) << back;
+        EXPECT_EQ(offers.getNearestOfferTimeLeft(), 0) << back;
+        offersWorldNow() += back;
+    }
     std::vector<Dialog*> boxes = takeQueued();
     ASSERT_EQ(boxes.size(), 1u);
     auto* box = dynamic_cast<MessageBoxMinP*>(boxes[0]);

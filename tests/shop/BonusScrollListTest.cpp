@@ -207,6 +207,11 @@ TEST_F(BonusScrollListTest, ACompletedBonusReturnsAfterItsTimeoutAndIsReset) {
         {R"({"type":"gift","timeout":3600.9})", 1700000000 - 3599, false},
         {R"({"type":"gift","timeout":"0"})", 1700000000, true},  // another kind counts as 0
         {R"({"type":"gift"})", 0, false},
+        // the clock set back before the last use, by a second, an hour, a year: not offered,
+        // and the wait starts again from now (the second row shows it then ends)
+        {R"({"type":"gift","timeout":3600})", 1700000000 + 1, false},
+        {R"({"type":"gift","timeout":3600})", 1700000000 + 3600, false},
+        {R"({"type":"gift","timeout":3600})", 1700000000 + 31536000, false},
     };
     for (const auto& c : cases) {
         config().setString("shop_bonus_1", c.json);
@@ -216,6 +221,7 @@ TEST_F(BonusScrollListTest, ACompletedBonusReturnsAfterItsTimeoutAndIsReset) {
         EXPECT_EQ(made->listedKeys().size(), c.listed ? 2u : 1u) << c.json;
         EXPECT_EQ(config().getString("shop_bonus_1_state"), c.listed ? "" : "completed") << c.json;
         if (c.listed) EXPECT_EQ(config().getUInt("shop_bonus_1_last_use"), 0u) << c.json;
+        if (c.lastUse > 1700000000) EXPECT_EQ(config().getUInt("shop_bonus_1_last_use"), 1700000000u) << c.lastUse;
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(ChestTest, AvailabilityFollowsTheStoredTimes) {
         {"shown lately", true, 100, 200, false, 200},
         {"running appearance", true, 90000, 100, true, 100},
         {"timer started long ago", true, 100000, 90000, true, 0},
-        {"timer in the future", true, 100000, -50, true, -50},
+        {"timer in the future (clock set back): runs from now", true, 100000, -50, true, 0},
     };
     for (const Case& c : cases) {
         config().setBool("chest_enable", c.enabled);

@@ -148,14 +148,17 @@ TEST_F(InAppProductsTest, TheCheapestProductWithABonusIsAdvertisedAndTheStarterK
     EXPECT_TRUE(manager.isBonusActive(*manager.getProductById("mana1000")));
     EXPECT_EQ(manager.getProductBonus(*manager.getProductById("mana1000")).endTime, g_inAppNow + 60);
 
-    // the starter kit: open within the timeout of the first run, also for a first run ahead
-    for (int64_t firstRun : {g_inAppNow - 100, g_inAppNow + 5000}) {
-        app.getConfig()->setString("notify_first_run_time", std::to_string(firstRun));
-        EXPECT_TRUE(isStarterKitOfferOpen());
-        EXPECT_EQ(manager.getBonusOfferProduct(true), "inappStarterKit");
-        EXPECT_EQ(manager.getBonusOfferProduct(false), "mana450");
-        EXPECT_EQ(manager.getProductBonus(*manager.getProductById("inappStarterKit")).endTime, firstRun + 172800);
-    }
+    // the starter kit: open within the timeout of the first run; a first run ahead (the clock
+    // was set back) keeps it closed until the clock is there again
+    app.getConfig()->setString("notify_first_run_time", std::to_string(g_inAppNow + 5000));
+    EXPECT_FALSE(isStarterKitOfferOpen());
+    EXPECT_FALSE(manager.isBonusActive(*manager.getProductById("inappStarterKit")));
+    const int64_t firstRun = g_inAppNow - 100;
+    app.getConfig()->setString("notify_first_run_time", std::to_string(firstRun));
+    EXPECT_TRUE(isStarterKitOfferOpen());
+    EXPECT_EQ(manager.getBonusOfferProduct(true), "inappStarterKit");
+    EXPECT_EQ(manager.getBonusOfferProduct(false), "mana450");
+    EXPECT_EQ(manager.getProductBonus(*manager.getProductById("inappStarterKit")).endTime, firstRun + 172800);
     app.getConfig()->setBool("social_net_starter_kit_bought", true);
     EXPECT_FALSE(isStarterKitOfferOpen());
     EXPECT_EQ(manager.getBonusOfferProduct(true), "mana450");

@@ -78,10 +78,15 @@ TEST(BackgroundLayer, NonFiniteOrHugeCellIndexesPlaceNoCell) {
     TiXmlDocument doc = parse(
         "<Background><Size width='64' height='32'/>"
         "<Layer name='nan' x='nan' y='-nan'/><Layer name='inf' x='inf' y='-inf'/>"
-        "<Layer name='big' x='1e308' y='2'/></Background>");
+        "<Layer name='big' x='1e308' y='2'/><Layer name='e60' x='-1e60' y='1e60'/>"
+        "<Layer name='edge' x='262144' y='-524288'/><Layer name='past' x='262145' y='-524289'/></Background>");
     const BackgroundLayers all = readBackgroundLayers(doc);
     const auto& layers = all.at("");
     EXPECT_EQ(layers.at("nan").rect, ofRectangle(0, 0, 64, 32));
     EXPECT_EQ(layers.at("inf").rect, ofRectangle(0, 0, 64, 32));
-    EXPECT_EQ(layers.at("big").rect.y, 64);
+    EXPECT_EQ(layers.at("big").rect, ofRectangle(0, 64, 64, 32));
+    EXPECT_EQ(layers.at("e60").rect, ofRectangle(0, 0, 64, 32));
+    // 2^24 pixels is the farthest origin a cell may have
+    EXPECT_EQ(layers.at("edge").rect, ofRectangle(16777216, -16777216, 64, 32));
+    EXPECT_EQ(layers.at("past").rect, ofRectangle(0, 0, 64, 32));
 }

@@ -2,7 +2,9 @@
 // For fuzz targets of the title's readers: one application per process as the game sets it
 // up (the title's modules, so the game module's commodity registry, game flow, purchase
 // manager slot and automatic actions exist), the desktop store device and a private folder
-// that is the document and resource root (its aspect folder "aspect/fuzz"). Each input starts
+// that is the document and resource root (its aspect folder "aspect/fuzz"), holding the data
+// folder "title" (tests/fuzz/data/title: the buttons' effects, the boxes the offers and rewards
+// open), so no input spends its time on log lines for missing files. Each input starts
 // from fresh default settings and a fresh commodity registry with the commodities and the
 // goods of the default products; the clock starts at one fixed time and moves only when a
 // target moves it.
@@ -13,6 +15,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "FuzzData.h"
 #include "FuzzFiles.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
@@ -57,6 +60,7 @@ public:
         app_.setAspectFolder("fuzz");
         std::error_code ignored;
         std::filesystem::create_directories(folder_ + "/aspect/fuzz", ignored);
+        fuzzdata::copy("title", folder_);
         Application::setInstance(&app_);
         Device::setInstance(&device_);
         reset();
