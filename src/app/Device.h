@@ -233,7 +233,9 @@ public:
     virtual void setRemoteNotificationsEnabled(bool enabled);
     virtual bool areRemoteNotificationsEnabled();
     virtual bool hasLocalNotifications();
-    virtual void scheduleLocalNotification(const std::string& key, const std::string& text,
+    // The text the player reads first, the action text (the button's) second; the second
+    // may be empty.
+    virtual void scheduleLocalNotification(const std::string& text, const std::string& action,
                                            int32_t delaySeconds);
     virtual void cancelLocalNotifications();
 

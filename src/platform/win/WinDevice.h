@@ -158,7 +158,7 @@ public:
     void setRemoteNotificationsEnabled(bool enabled) override;
     bool areRemoteNotificationsEnabled() override;
     bool hasLocalNotifications() override;
-    void scheduleLocalNotification(const std::string& key, const std::string& text,
+    void scheduleLocalNotification(const std::string& text, const std::string& action,
                                    int32_t delaySeconds) override;
     void cancelLocalNotifications() override;
 
