@@ -142,7 +142,7 @@ public:
     bool hasInApp() override;
     void retrievePriceList(PriceList& products, Mutex* lock, CompletionCallback completion) override;
     int32_t isPriceListRetrived() override;
-    void retrievePurchases(std::vector<std::string>& products, std::vector<std::string>& purchases,
+    void retrievePurchases(std::vector<std::string>& products, std::vector<std::string>& purchases, Mutex* lock,
                            PurchasesCallback completion) override;
     bool hasBank() override;
     void showBank() override;
