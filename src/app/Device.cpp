@@ -323,7 +323,7 @@ void Device::retrievePriceList(PriceList&, Mutex*, CompletionCallback completion
     if (completion) completion();
 }
 int32_t Device::isPriceListRetrived() { return 2; }
-void Device::retrievePurchases(std::vector<std::string>&, std::vector<std::string>&,
+void Device::retrievePurchases(std::vector<std::string>&, std::vector<std::string>&, Mutex*,
                                PurchasesCallback completion) {
     if (completion) completion(false);
 }

@@ -204,8 +204,11 @@ public:
     virtual void retrievePriceList(PriceList& products, Mutex* lock, CompletionCallback completion);
     // 0 when the prices can be shown, 2 while they are not yet retrieved.
     virtual int32_t isPriceListRetrived();
+    // Fills the two lists with the earlier purchases (product ids and their receipts, one pair
+    // per index), holding `lock` (may be null) while it writes them, then calls `completion`
+    // with its success without the lock.
     virtual void retrievePurchases(std::vector<std::string>& products,
-                                   std::vector<std::string>& purchases,
+                                   std::vector<std::string>& purchases, Mutex* lock,
                                    PurchasesCallback completion);
     virtual bool hasBank();
     virtual void showBank();
@@ -234,7 +237,9 @@ public:
     virtual void setRemoteNotificationsEnabled(bool enabled);
     virtual bool areRemoteNotificationsEnabled();
     virtual bool hasLocalNotifications();
-    virtual void scheduleLocalNotification(const std::string& key, const std::string& text,
+    // The text the player reads first, the action text (the button's) second; the second
+    // may be empty.
+    virtual void scheduleLocalNotification(const std::string& text, const std::string& action,
                                            int32_t delaySeconds);
     virtual void cancelLocalNotifications();
 

@@ -9,8 +9,9 @@
 class GameServices {
 public:
     virtual ~GameServices() = default;
-    // The number of opened elements of the current game; 0 without one.
-    virtual std::size_t openedElementsOfCurrentGame() = 0;
+    // The number of elements the player ever opened (the game flow's list, kept apart from the
+    // games' saves), whatever game is current; the game server's progress figure.
+    virtual std::size_t discoveredElementCount() = 0;
     // Adds to the named commodity (not bought); false when there is no such commodity.
     virtual bool addCommodity(const std::string& name, uint32_t amount) = 0;
     // Shows the reward box (title: a text key; the pack's "stat" is "serverreward" and it

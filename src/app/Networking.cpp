@@ -105,7 +105,7 @@ bool Networking::startGame() {
     if (Localization* texts = Localization::instance()) language = texts->resolveLanguage(texts->currentLanguage());
     std::size_t elements = 0;
     if (app_) {
-        if (GameServices* game = app_->getGameServices()) elements = game->openedElementsOfCurrentGame();
+        if (GameServices* game = app_->getGameServices()) elements = game->discoveredElementCount();
     }
     const int64_t now = app_ ? app_->currentSeconds() : ofGetUnixTime();
     std::string params;

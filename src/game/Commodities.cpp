@@ -261,6 +261,14 @@ BonusPack* Commodities::addBonusPackJson(const std::string& json) {
     return raw;
 }
 
+BonusPack* Commodities::addBonusPackJson(const std::string& json, const std::string& requiredName) {
+    std::unique_ptr<BonusPack> pack = readBonusPackJson(json);
+    if (pack->name != requiredName) return nullptr;
+    BonusPack* raw = pack.get();
+    storePack(std::move(pack));
+    return raw;
+}
+
 void Commodities::removeBonusPack(const std::string& name) { bonusPacks_.erase(name); }
 
 BonusPack* Commodities::chooseRandomBonusPack(int day, bool excludeMana) {

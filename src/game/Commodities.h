@@ -73,6 +73,9 @@ public:
     // Moves staged packs into the registry (main or loading thread).
     void applyPendingBonusPacks();
     BonusPack* addBonusPackJson(const std::string& json);
+    // The same for a pack whose name is given by the caller: a text that names another pack
+    // registers nothing (null), so a saved record can never replace a pack not its own.
+    BonusPack* addBonusPackJson(const std::string& json, const std::string& requiredName);
     void removeBonusPack(const std::string& name);
     BonusPack* chooseRandomBonusPack(int day, bool excludeMana);
     bool packsWithPrefix(std::vector<BonusPack*>& out, const std::string& prefix) const;

@@ -397,7 +397,15 @@ void Game::reset(int mode) {
             const bool read = readUsableSave(text);
             if (read) load(text);
             upgradeEpisode();
-            const size_t n = opened_.size();
+            // elements the player used up count as known: a save whose consumable start
+            // elements are spent is not a save that lacks its start elements
+            size_t n = opened_.size();
+            if (read) {
+                for (const auto& entry : elements_) {
+                    const ElementInfo& element = *entry.second;
+                    if (element.discovered && element.count == 0 && !opened_.count(entry.first)) ++n;
+                }
+            }
             const size_t s = episode_ ? episode_->startElements.size() : 0;
             if (getType() == "puzzle") {
                 if (n == 0) openStartElements(true);

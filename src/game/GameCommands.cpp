@@ -217,10 +217,7 @@ void GameModule::commandRestoreInapps(Application& app) {
 }
 
 void GameModule::retrievePurchases() {
-    Device* device = Device::instance();
-    if (!inAppManager_ || !device) return;
-    InAppManager* manager = inAppManager_.get();
-    device->retrievePurchases(manager->getProductList(), manager->getPurchaseList(), manager->completionCallback());
+    if (inAppManager_) inAppManager_->restorePurchases();
 }
 
 void GameModule::dialogClosed(Dialog* dialog, int value) {

@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "ofLog.h"
+#include "utils/AtomicFile.h"
 #include "utils/ResourceAccess.h"
 #include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"
@@ -127,6 +128,17 @@ std::string elementText(const TiXmlElement* element, const std::string& defaultV
     if (!element) return defaultValue;
     const char* text = element->GetText();
     return text ? std::string(text) : defaultValue;
+}
+
+void BadFileGuard::unusable(const std::string& path, const char* owner) {
+    if (state_ == State::Kept) {
+        ofLog(OF_ERROR, "%s: %s cannot be read; a copy was kept already", owner, path.c_str());
+        return;
+    }
+    const std::string aside = keepBadFileAside(path);
+    state_ = aside.empty() ? State::Blocked : State::Kept;
+    ofLog(OF_ERROR, "%s: %s cannot be read; %s%s", owner, path.c_str(),
+          aside.empty() ? "it could not be kept aside and will not be overwritten" : "kept as ", aside.c_str());
 }
 
 }  // namespace gamedata

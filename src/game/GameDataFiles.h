@@ -45,4 +45,22 @@ int readIntAttribute(const TiXmlElement* element, const char* name, int defaultV
 // The element's text, or the default when it has none (TinyXML's GetText).
 std::string elementText(const TiXmlElement* element, const std::string& defaultValue = std::string());
 
+// For a file of the writable folder that the game reads and writes back (records, states): a
+// file that is there but cannot be read or parsed is copied aside ("<path>.bad", see
+// keepBadFileAside) once before anything replaces it; when no copy can be made, the file is
+// never written, so the player's data in it is not lost.
+class BadFileGuard {
+public:
+    // After a read of an existing file failed: keeps it aside (once, until the next write) with
+    // a log line naming `owner`.
+    void unusable(const std::string& path, const char* owner);
+    // The file was read, or written: a later failure keeps the new content aside again.
+    void usable() { state_ = State::Free; }
+    bool mayWrite() const { return state_ != State::Blocked; }
+
+private:
+    enum class State { Free, Kept, Blocked };
+    State state_ = State::Free;
+};
+
 }  // namespace gamedata

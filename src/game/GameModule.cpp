@@ -193,9 +193,10 @@ void GameModule::markFirstShowRevavi(Application& app, const std::string& gameNa
     app.getMessageLists().add("firstShowRevavi", "1");
 }
 
-std::size_t GameModule::openedElementsOfCurrentGame() {
-    Game* game = gameFlow_ ? gameFlow_->getCurrentGame() : nullptr;
-    return game ? game->getOpenedElements().size() : 0;
+std::size_t GameModule::discoveredElementCount() {
+    // the list of every element ever opened, not the current game's: on the main menu there
+    // is no current game, and a restarted game opens fewer than the player knows
+    return gameFlow_ ? gameFlow_->getOpenedElementsManager().getMainList().size() : 0;
 }
 
 bool GameModule::addCommodity(const std::string& name, uint32_t amount) {

@@ -78,7 +78,7 @@ public:
     void shutdown(Application& app) override;
 
     // GameServices
-    std::size_t openedElementsOfCurrentGame() override;
+    std::size_t discoveredElementCount() override;
     bool addCommodity(const std::string& name, uint32_t amount) override;
     bool showCommodityReward(const std::string& title, const std::string& name, uint32_t amount) override;
     void connectSocialNetwork(const std::string& network) override;

@@ -356,12 +356,12 @@ void Game::loadElement(TiXmlElement* element) {
     const bool countRead = wholeUnsigned(element->Attribute("count"), count);
     if (countRead && count != 0) openElement(name, ghost, false);
     ElementInfo* record = findElement(name);
-    if (record && opened_.count(name)) {
+    if (record) {
+        // a closed entry keeps its count and mark too: a stock the player used up stays at 0,
+        // or the reset's start stock would be written back and reopened at the next load
         if (countRead) record->count = count;
         int32_t initial = 0;
         if (wholeSigned(element->Attribute("initial"), initial)) record->initial = initial == 1 ? 1 : 0;
-    }
-    if (record) {
         bool ok = false;
         const char* text = element->Attribute("discovered");
         if (text) {

@@ -210,10 +210,15 @@ bool NotificationMng::save() const {
     Device* device = Device::instance();
     if (!application || !device) return false;
     const std::string path = application->documentPath(kFileName);
+    if (!fileGuard_.mayWrite()) {
+        ofLog(OF_ERROR, "notifications: not saved: the unreadable %s is still in the way", path.c_str());
+        return false;
+    }
     if (!device->writeFile(path, saveText())) {
         ofLog(OF_ERROR, "notifications: %s could not be written", path.c_str());
         return false;
     }
+    fileGuard_.usable();
     return true;
 }
 
@@ -254,8 +259,17 @@ void NotificationMng::load() {
     Device* device = Device::instance();
     if (!application || !device) return;
     const std::string path = application->documentPath(kFileName);
-    if (!device->documentFileExists(path)) return;
+    if (!device->documentFileExists(path)) {
+        fileGuard_.usable();  // nothing there to keep
+        return;
+    }
     std::string text;
-    if (!device->readFile(path, text) || text.size() > gamedata::kMaxFileBytes) return;
+    TiXmlDocument document;
+    if (!device->readFile(path, text) || text.size() > gamedata::kMaxFileBytes ||
+        (!text.empty() && (!gamedata::parseDataXml(text, document, kFileName) || !document.RootElement()))) {
+        fileGuard_.unusable(path, "notifications");
+        return;
+    }
+    fileGuard_.usable();
     loadText(text);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/IReload.h"
+#include "game/GameDataFiles.h"
 
 class TiXmlElement;
 
@@ -86,6 +87,8 @@ public:
     int32_t newInLogCount = 0;
 
     bool save() const;
+    // A file that is there but cannot be read or parsed is kept aside before anything
+    // replaces it (see gamedata::BadFileGuard).
     void load();
     // IReload: reads the list again from the writable folder (after a cloud restore or a
     // change of user).
@@ -95,4 +98,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<NotificationInfo>> notifications_;
+    mutable gamedata::BadFileGuard fileGuard_;
 };

@@ -134,7 +134,7 @@ void LocalNotificationManager::scheduleLocalNotification(int64_t delay, const st
     if (delay < 0) delay = 0;
     if (delay > INT32_MAX) delay = INT32_MAX;
     if (Device* device = Device::instance())
-        device->scheduleLocalNotification(action, text, static_cast<int32_t>(delay));
+        device->scheduleLocalNotification(text, action, static_cast<int32_t>(delay));
 }
 
 std::string LocalNotificationManager::substitute(const std::string& text, const std::vector<std::string>& values) {

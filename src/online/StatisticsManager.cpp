@@ -106,7 +106,7 @@ std::string StatisticsManager::commonQuery() const {
     query += "&mana=" + setting("initgame_params_mana");
     query += "&mana_buy=" + setting("initgame_params_mana_buy");
     std::size_t elements = 0;
-    if (GameServices* game = app_ ? app_->getGameServices() : nullptr) elements = game->openedElementsOfCurrentGame();
+    if (GameServices* game = app_ ? app_->getGameServices() : nullptr) elements = game->discoveredElementCount();
     query += "&elements=" + std::to_string(elements);
     GameFlow* flow = GameFlow::instance();
     query += "&episode=" + urlEncode(flow ? flow->getCurrentGameName() : std::string());

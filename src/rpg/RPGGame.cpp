@@ -210,7 +210,7 @@ void RPGGame::scheduleBossNotification() {
         std::string text = Localization::instance() ? randomLocalizedString("RPG_NOTIF_BOSS2") : std::string();
         if (text.empty()) text = "RPG_NOTIF_BOSS2";
         if (Device* device = Device::instance())
-            device->scheduleLocalNotification("RPG_NOTIF_BOSS2", text, kBossNotificationDelay);
+            device->scheduleLocalNotification(text, std::string(), kBossNotificationDelay);
         return;
     }
 }

@@ -143,7 +143,15 @@ void AnimatedImage::update(double& elapsed) {
     if (loop_) {
         double pass = 0;
         for (const Frame& frame : frames_) pass += frame.duration;
-        if (pass > 0 && elapsed_ > pass) elapsed_ -= std::floor(elapsed_ / pass) * pass;
+        // whole passes are dropped while more than one pass is left: each returns to the
+        // current frame, and a frame shows while its elapsed time is at most its duration, so
+        // the rest lies in (0, pass] (a remainder of 0 would stop a pass too early)
+        if (pass > 0 && elapsed_ > pass) {
+            double rest = elapsed_ - (std::ceil(elapsed_ / pass) - 1) * pass;
+            if (!(rest > 0)) rest += pass;   // rounding of a non-exact duration
+            if (rest > pass) rest = pass;
+            elapsed_ = rest;
+        }
     }
     std::size_t steps = 0;
     while (frames_[current_].duration < elapsed_) {

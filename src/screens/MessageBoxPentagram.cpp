@@ -15,6 +15,7 @@
 #include "gui/Label.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
+#include "ofLog.h"
 
 // --- PentagramLightSource ----------------------------------------------------------------------
 
@@ -51,6 +52,21 @@ void pentagramReadMember(JsonDocument& doc, const char* name, int32_t& value) {
     } else {
         value = 0;
     }
+}
+
+// A count or price of the configuration below 0 is not one: it keeps its default (taken as
+// unsigned it would wrap the light round, or make the glow cost more than all mana).
+void pentagramNotNegative(const char* name, int32_t& value, int32_t fallback) {
+    if (value >= 0) return;
+    ofLog(OF_ERROR, "message_box_pentagram_config2: \"%s\" is %d; %d is used", name, static_cast<int>(value),
+          static_cast<int>(fallback));
+    value = fallback;
+}
+
+// Light power plus `count` steps, stopped at the top of the counter instead of wrapping round.
+uint32_t pentagramAddSteps(uint32_t power, uint32_t increment, uint32_t count) {
+    const uint64_t sum = uint64_t(power) + uint64_t(increment) * uint64_t(count);
+    return sum > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(sum);
 }
 
 void pentagramLabel(Widget* root, const char* name, const std::string& text) {
@@ -126,6 +142,9 @@ void MessageBoxPentagram::readConfiguration() {
         pentagramReadMember(doc, "button_2-glow", manaGlow_);
         pentagramReadMember(doc, "button_2-mana", manaGlowPrice_);
     }
+    pentagramNotNegative("button_1_glow", adGlow_, 1);
+    pentagramNotNegative("button_2-glow", manaGlow_, 4);
+    pentagramNotNegative("button_2-mana", manaGlowPrice_, 200);
     Commodity* light = pentagramCommodity("light3");
     fullLightPrice_ = light ? readConfigIntByStoredKey(light->getDefinition()) : 0;
 }
@@ -258,7 +277,7 @@ void MessageBoxPentagram::onButtonClick(JButton* button) {
         PentagramLightSource& light = PentagramLightSource::current();
         if (payMana(price)) {
             if (glow) {
-                light.setPower(light.power() + light.increment() * static_cast<uint32_t>(manaGlow_));
+                light.setPower(pentagramAddSteps(light.power(), light.increment(), static_cast<uint32_t>(manaGlow_)));
                 dismiss();
             } else {
                 dismiss();
@@ -315,7 +334,7 @@ bool AdGlowListener::onEvent(Event* event) {
     uint32_t count = 0;
     if (const std::string* text = event->text(); text && parseGlow(*text, count)) {
         PentagramLightSource& light = PentagramLightSource::current();
-        light.setPower(count * light.increment() + light.power());
+        light.setPower(pentagramAddSteps(light.power(), light.increment(), count));
     }
     pentagramAskForAd();
     return true;

@@ -7,7 +7,7 @@
 // The configuration JSON "message_box_pentagram_config2" gives "button_1_glow" (glow for an
 // ad, default 1), "button_2-glow" (glow for mana, default 4) and "button_2-mana" (its mana
 // price, default 200): an integer or a number with a fraction (truncated), any other type
-// gives 0, absent members keep the defaults. Full light costs the configured price of the
+// gives 0, absent members keep the defaults; a value below 0 keeps its default too. Full light costs the configured price of the
 // commodity "light3" (0 without it).
 //
 // Every frame the title ("power/maximum" in increments), the prices and the timer are
@@ -22,6 +22,7 @@
 //
 // AdGlowListener: the one process-wide listener of "event_ad_glow_return" ("glow:" followed by
 // a count): adds count increments of light, also with no box shown, and asks again for an ad.
+// An addition of light stops at the top of the light's counter instead of wrapping round.
 // A text that is not "glow:" followed by a whole number credits nothing.
 //
 // Main thread only.

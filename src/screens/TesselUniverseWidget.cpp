@@ -43,7 +43,7 @@ void postPlay(const char* name, void* sender) {
 std::size_t discoveredElementCount() {
     Application* app = Application::instance();
     GameServices* services = app ? app->getGameServices() : nullptr;
-    return services ? services->openedElementsOfCurrentGame() : 0;
+    return services ? services->discoveredElementCount() : 0;
 }
 
 TesselUniverseWidget::TesselUniverseWidget() = default;

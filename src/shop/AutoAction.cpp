@@ -182,13 +182,19 @@ void AutoAction::update() {
 void AutoAction::load() {
     if (!isEnabled()) return;
     Device* device = Device::instance();
-    std::string text;
-    if (!device || !device->readFile(filePath(), text) || text.empty()) return;
-    TiXmlDocument document;
-    if (!parseXmlText(text, &document)) {
-        ofLog(OF_ERROR, "AutoAction: %s cannot be read", filePath().c_str());
+    const std::string path = filePath();
+    if (!device) return;
+    if (!device->documentFileExists(path)) {
+        fileGuard_.usable();  // nothing there to keep
         return;
     }
+    std::string text;
+    TiXmlDocument document;
+    if (!device->readFile(path, text) || (!text.empty() && !parseXmlText(text, &document))) {
+        fileGuard_.unusable(path, "AutoAction");
+        return;
+    }
+    fileGuard_.usable();
     const TiXmlElement* root = document.RootElement();
     const uint32_t now = actionNow();
     const uint32_t timeout = actionTimeout();
@@ -210,7 +216,14 @@ void AutoAction::load() {
             dropped = true;
             continue;
         }
-        if (registry && !record.bonus.empty()) registry->addBonusPackJson(record.bonus);
+        // a record creates or changes its own pack and no other (a bonus text naming "mana200"
+        // would replace the product's own goods)
+        if (registry && !record.bonus.empty() && !registry->addBonusPackJson(record.bonus, record.bonusPackName())) {
+            ofLog(OF_ERROR, "AutoAction: the record of %s names a pack other than %s; dropped", record.id.c_str(),
+                  record.bonusPackName().c_str());
+            dropped = true;
+            continue;
+        }
         actions_.push_back(record);
     }
     // a dropped record stays dropped, also when the clock is set back before the next start
@@ -231,9 +244,15 @@ void AutoAction::save() const {
         element.InsertEndChild(bonus);
         root.InsertEndChild(element);
     }
+    if (!fileGuard_.mayWrite()) {
+        ofLog(OF_ERROR, "AutoAction: not saved: the unreadable %s is still in the way", filePath().c_str());
+        return;
+    }
     Device* device = Device::instance();
     if (!device || !device->writeFile(filePath(), printXmlDocument(root)))
         ofLog(OF_ERROR, "AutoAction: %s could not be written", filePath().c_str());
+    else
+        fileGuard_.usable();
 }
 
 int64_t getStarterKitTimeLeft() {

@@ -16,7 +16,9 @@
 // The running actions are kept in the writable "auto_action.xml" (the device stores it Base64):
 //   <Actions><Action id=".." infoID=".."><StartTime>..</StartTime><Bonus>{json}</Bonus></Action></Actions>
 // and read back (only while enabled; records no longer active and later records of a product
-// already read are dropped, and the file is written again without them). Every frame
+// already read are dropped, and the file is written again without them; so is a record whose
+// bonus names any pack but its own "<id>_auto"). A file that is there but cannot be read is
+// kept aside ("auto_action.xml.bad") before anything replaces it. Every frame
 // (also while disabled) removes the actions past their time and withdraws their packs; a
 // change posts "e_update_inapp_widget".
 //
@@ -26,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "game/GameDataFiles.h"
 
 class InAppManager;
 class JsonDocument;
@@ -78,6 +82,7 @@ private:
 
     std::vector<ActionData> actions_;
     std::unique_ptr<JsonDocument> table_;
+    mutable gamedata::BadFileGuard fileGuard_;
 };
 
 // Seconds left of the bonus the purchase manager advertises (starter kit allowed); 0 when none

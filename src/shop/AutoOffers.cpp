@@ -205,13 +205,20 @@ const AutoOffers::OfferPreset& AutoOffers::presetOf(const std::string& id) const
 void AutoOffers::loadState() {
     runningOffers_.clear();
     Device* device = Device::instance();
-    std::string text;
-    if (!device || !device->readFile(stateFilePath(), text) || text.empty()) return;
-    TiXmlDocument document;
-    if (!parseXmlText(text, &document)) {
-        ofLog(OF_ERROR, "AutoOffers: %s cannot be read", stateFilePath().c_str());
+    const std::string path = stateFilePath();
+    if (!device) return;
+    if (!device->documentFileExists(path)) {
+        stateGuard_.usable();  // nothing there to keep
         return;
     }
+    std::string text;
+    TiXmlDocument document;
+    if (!device->readFile(path, text) || (!text.empty() && !parseXmlText(text, &document))) {
+        // offers that may never open again are not forgotten by the next write
+        stateGuard_.unusable(path, "AutoOffers");
+        return;
+    }
+    stateGuard_.usable();
     const TiXmlElement* root = document.RootElement();
     for (const TiXmlElement* element = root ? root->FirstChildElement("Offer") : nullptr; element;
          element = element->NextSiblingElement("Offer")) {
@@ -231,9 +238,15 @@ void AutoOffers::saveState() const {
         element.SetAttribute("timeEnd", std::to_string(entry.second.timeEnd).c_str());
         root.InsertEndChild(element);
     }
+    if (!stateGuard_.mayWrite()) {
+        ofLog(OF_ERROR, "AutoOffers: not saved: the unreadable %s is still in the way", stateFilePath().c_str());
+        return;
+    }
     Device* device = Device::instance();
     if (!device || !device->writeFile(stateFilePath(), printXmlDocument(root)))
         ofLog(OF_ERROR, "AutoOffers: %s could not be written", stateFilePath().c_str());
+    else
+        stateGuard_.usable();
 }
 
 // --- opening offers ----------------------------------------------------------------------------

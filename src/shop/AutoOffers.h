@@ -19,7 +19,8 @@
 // the state file "auto_offers.xml" of the alternative writable folder: <AutoOffers><Offer
 // id=".." timeStart="s" timeEnd="s"/></AutoOffers>; a non-repeating preset never opens again.
 // A repeating one reopens on its next trigger once its window has ended (not while it runs).
-// Windows are kept in 64 bits; an offer is active while start <= now <= end.
+// Windows are kept in 64 bits; an offer is active while start <= now <= end. A state file that
+// is there but cannot be read is kept aside ("auto_offers.xml.bad") before anything replaces it.
 //
 // Events it listens to are never consumed, so every later listener hears them too.
 // Main thread only (the purchase manager hands the store's answers over to it); a call from
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameDataFiles.h"
 #include "gui/EventListener.h"
 #include "gui/TimerListener.h"
 
@@ -151,6 +153,7 @@ private:
     bool superSaleEnabled_ = false;
     bool sweepDone_ = false;
     std::map<std::string, OfferWindow> runningOffers_;
+    mutable gamedata::BadFileGuard stateGuard_;
     std::map<std::string, OfferPreset> presets_;
     std::vector<std::string> waitingBoxes_;  // offer ids whose boxes wait for the main menu
 };

@@ -63,18 +63,28 @@ bool hasPurchaseRecord(const std::map<std::string, std::shared_ptr<InAppManager:
     return false;
 }
 
-// A purchase event with {"id": ..., "ticket": ...} (or {"id": ...} alone).
-void postEvent(const std::string& name, const std::string& id, const std::string& ticket, bool withTicket) {
-    std::string json;
-    if (withTicket) {
-        json = jsonText(id, ticket);
-    } else {
-        JsonDocument doc(std::string("{}"));
-        doc.getOrAddMember("id", JSON_STRING).setString(id);
-        json = doc.toJson();
-    }
+void dispatchJson(const std::string& name, const std::string& json) {
     JEvent event(name, nullptr, json);
     EventDispatcher::instance().dispatch(&event);
+}
+
+// A purchase event with {"id": ..., "ticket": ...} (or {"id": ...} alone).
+void postEvent(const std::string& name, const std::string& id, const std::string& ticket, bool withTicket) {
+    if (withTicket) {
+        dispatchJson(name, jsonText(id, ticket));
+        return;
+    }
+    JsonDocument doc(std::string("{}"));
+    doc.getOrAddMember("id", JSON_STRING).setString(id);
+    dispatchJson(name, doc.toJson());
+}
+
+// "event_inapp_error" with {"id": ..., "error": ...}.
+void postError(const std::string& id, const std::string& error) {
+    JsonDocument doc(std::string("{}"));
+    doc.getOrAddMember("id", JSON_STRING).setString(id);
+    doc.getOrAddMember("error", JSON_STRING).setString(error);
+    dispatchJson("event_inapp_error", doc.toJson());
 }
 
 // The player declined: the stores' "inapp_user_cancelled" and the desktop device's emulated
@@ -99,13 +109,25 @@ void InAppManager::addProduct(const std::string& id, const std::string& price) {
 
 void InAppManager::addProduct(const Product& product) {
     if (product.id.empty()) return;
-    if (products_.count(product.id) == 0) productList_.push_back(product.id);
-    products_[product.id] = product;
+    for (Product& existing : products_) {
+        if (existing.id != product.id || existing.key != product.key) continue;
+        existing = product;
+        return;
+    }
+    products_.push_back(product);
+    productList_.push_back(product.id);
 }
 
 void InAppManager::loadProducts(const Config& config) {
     products_.clear();
     productList_.clear();
+    prices_.reset();
+    Device* device = Device::instance();
+    // a device that offers no purchases gets no products and is asked for no prices
+    if (!device || !device->hasInApp()) {
+        setCheapestManaProduct("mana200");
+        return;
+    }
     for (const std::string& key : inappKeys(config)) {
         JsonDocument value(config.getString(key));
         const JsonValue root = value.getRoot();
@@ -114,12 +136,10 @@ void InAppManager::loadProducts(const Config& config) {
         product.id = root.getMember("id").asString();
         product.what = root.getMember("what").asString();
         product.key = key;
-        // the first key that defines an id keeps it
-        if (product.id.empty() || products_.count(product.id) != 0) continue;
+        // each key is a definition of its own, also when another key names the same id
         addProduct(product);
     }
-    Device* device = Device::instance();
-    if (!device || productList_.empty()) {
+    if (productList_.empty()) {
         setCheapestManaProduct("mana200");
         return;
     }
@@ -157,8 +177,9 @@ void InAppManager::loadProducts(const Config& config) {
 
 const InAppManager::Product* InAppManager::getProductById(const std::string& id) const {
     if (id.empty()) return nullptr;
-    std::map<std::string, Product>::const_iterator it = products_.find(id);
-    return it == products_.end() ? nullptr : &it->second;
+    for (const Product& product : products_)
+        if (product.id == id) return &product;
+    return nullptr;
 }
 
 std::string InAppManager::offerKey(const std::string& key) {
@@ -173,15 +194,11 @@ const InAppManager::Product* InAppManager::getProductByKey(const std::string& ke
     // during a mana-x2 offer the product of the key's "_x2" twin is sold in its place
     const std::string offered = offerKey(key);
     if (offered != key) {
-        for (const std::string& id : productList_) {
-            const Product* product = getProductById(id);
-            if (product && product->key == offered) return product;
-        }
+        for (const Product& product : products_)
+            if (product.key == offered) return &product;
     }
-    for (const std::string& id : productList_) {
-        const Product* product = getProductById(id);
-        if (product && product->key == key) return product;
-    }
+    for (const Product& product : products_)
+        if (product.key == key) return &product;
     return nullptr;
 }
 
@@ -235,9 +252,9 @@ bool InAppManager::isBonusActive(const Product& product) const {
 std::string InAppManager::getBonusOfferProduct(bool allowStarterKit) const {
     std::string chosen;
     uint64_t chosenPrice = 0;
-    for (const std::string& id : productList_) {
-        const Product* product = getProductById(id);
-        if (!product) continue;
+    for (const Product& definition : products_) {
+        const Product* product = &definition;
+        const std::string& id = definition.id;
         if (id == kStarterKit) {
             if (allowStarterKit && isStarterKitOfferOpen()) return id;
             continue;
@@ -370,7 +387,7 @@ void InAppManager::purchaseAnswer(const std::string& productId, const std::strin
     }
     if (error == "inapp_pending") return;
     if (!isCancellation(error)) reportError(error);
-    postEvent("event_inapp_error", productId, receipt, false);
+    postError(productId, error);
 }
 
 void InAppManager::consumeAnswer(const std::string& productId, const std::string& receipt, int32_t success,
@@ -583,16 +600,25 @@ void InAppManager::load() {
     records_.clear();
     emptyReceiptCount_.clear();
     Device* device = Device::instance();
-    std::string text;
-    if (!device || !device->readFile(filePath(), text)) return;
-    TiXmlDocument document;
-    if (!parseXmlText(text, &document)) {
-        ofLog(OF_ERROR, "InAppManager: %s cannot be read", filePath().c_str());
+    const std::string path = filePath();
+    if (!device) return;
+    if (!device->documentFileExists(path)) {
+        fileGuard_.usable();  // nothing there to keep
         return;
     }
+    std::string text;
+    TiXmlDocument document;
+    if (!device->readFile(path, text) || (!text.empty() && !parseXmlText(text, &document))) {
+        // the undelivered purchases in it are not lost to the next purchase's write
+        fileGuard_.unusable(path, "InAppManager");
+        return;
+    }
+    fileGuard_.usable();
     const TiXmlElement* root = document.RootElement();
     for (const TiXmlElement* element = root ? root->FirstChildElement("Purchase") : nullptr; element;
          element = element->NextSiblingElement("Purchase")) {
+        // a record names its product: one without is no purchase of anything
+        if (!element->Attribute("name") || !*element->Attribute("name")) continue;
         std::shared_ptr<Purchase> record = std::make_shared<Purchase>();
         record->name = getXmlAttribute(element, "name", std::string());
         record->receipt = getXmlAttribute(element, "receipt", std::string());
@@ -630,11 +656,16 @@ bool InAppManager::save() const {
             root.InsertEndChild(element);
         }
     }
+    if (!fileGuard_.mayWrite()) {
+        ofLog(OF_ERROR, "InAppManager: not saved: the unreadable %s is still in the way", filePath().c_str());
+        return false;
+    }
     Device* device = Device::instance();
     if (!device || !device->writeFile(filePath(), printXmlDocument(root))) {
         ofLog(OF_ERROR, "InAppManager: %s could not be written", filePath().c_str());
         return false;
     }
+    fileGuard_.usable();
     return true;
 }
 
@@ -711,18 +742,41 @@ std::function<void(bool)> InAppManager::completionCallback() {
     };
 }
 
+void InAppManager::restorePurchases() {
+    Device* device = Device::instance();
+    if (!device) return;
+    std::shared_ptr<RestoredState> state = restored_;
+    device->retrievePurchases(state->ids, state->receipts, &state->lock, completionCallback());
+}
+
 void InAppManager::onRestored(bool success) {
     if (!success) return;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    {
+        std::shared_ptr<RestoredState> state = restored_;
+        ScopedLock guard(state->lock);
+        const size_t count = std::min(state->ids.size(), state->receipts.size());
+        for (size_t i = 0; i < count; ++i) pairs.emplace_back(state->ids[i], state->receipts[i]);
+    }
     bool changed = false;
     {
         std::lock_guard<std::recursive_mutex> guard(recordsLock_);
-        const size_t count = std::min(productList_.size(), purchaseList_.size());
-        for (size_t i = 0; i < count; ++i) {
-            const std::string key = recordKey(purchaseList_[i], productList_[i]);
-            if (purchaseList_[i].empty() || records_.count(key) != 0) continue;
+        for (const auto& pair : pairs) {
+            const std::string& id = pair.first;
+            const std::string& receipt = pair.second;
+            if (id.empty()) continue;
+            std::string key;
+            if (receipt.empty()) {
+                // a purchase without receipt is known when one of that product without receipt is
+                if (hasPurchaseRecord(records_, id, receipt)) continue;
+                key = emptyReceiptKey(id);
+            } else {
+                key = recordKey(receipt, id);
+                if (records_.count(key) != 0) continue;
+            }
             std::shared_ptr<Purchase> record = std::make_shared<Purchase>();
-            record->name = productList_[i];
-            record->receipt = purchaseList_[i];
+            record->name = id;
+            record->receipt = receipt;
             record->status = kBought;
             records_[key] = record;
             changed = true;
@@ -782,10 +836,9 @@ void InAppManager::copyPrices() {
     std::shared_ptr<PriceState> state = prices_;
     if (!state) return;
     ScopedLock guard(state->lock);
-    for (const PriceListEntry& entry : state->list) {
-        std::map<std::string, Product>::iterator it = products_.find(entry.name);
-        if (it != products_.end()) it->second.price = entry.price;
-    }
+    // one entry per definition, in the same order
+    for (size_t i = 0; i < products_.size() && i < state->list.size(); ++i)
+        if (state->list[i].name == products_[i].id) products_[i].price = state->list[i].price;
 }
 
 void InAppManager::onPricesAnswer() {
@@ -796,9 +849,10 @@ void InAppManager::onPricesAnswer() {
         if (device && device->isPriceListRetrived() == 0) {
             copyPrices();
             std::string cheapest;
-            for (const std::string& id : productList_) {
-                const Product* product = getProductById(id);
-                if (!product || product->price.empty()) continue;
+            for (const Product& definition : products_) {
+                const Product* product = &definition;
+                const std::string& id = definition.id;
+                if (product->price.empty()) continue;
                 if (id.find("mana") == std::string::npos || id.find("mana_") != std::string::npos) continue;
                 if (cheapest.empty() || (id < cheapest && id.size() <= cheapest.size())) cheapest = id;
             }

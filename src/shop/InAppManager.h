@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/Device.h"
+#include "game/GameDataFiles.h"
 #include "gui/TimerListener.h"
 #include "utils/Mutex.h"
 
@@ -53,14 +54,19 @@ public:
         int64_t startTime = 0;
     };
 
+    // Adds a product definition; one of the same id and key is replaced.
     void addProduct(const std::string& id, const std::string& price);
     void addProduct(const Product& product);
-    // Replaces the products with those the configuration defines (keys in ascending byte
-    // order) and asks the device for their price texts.
+    // Replaces the products with those the configuration defines (one definition per key, keys
+    // in ascending byte order; two keys may name one id) and asks the device for their price
+    // texts. While the device offers no purchases (Device::hasInApp false) the lists stay
+    // empty and no price is asked for.
     void loadProducts(const Config& config);
 
-    // Null when the manager has no product of that id (or the id is empty).
+    // The first definition of that id; null when there is none (or the id is empty).
     const Product* getProductById(const std::string& id) const;
+    // The definitions in the order of their keys.
+    const std::vector<Product>& getProducts() const { return products_; }
     // The key whose product is sold for `key`: key + "_x2" while a mana-x2 timed offer covers
     // the key ("inapp_mulx2_bonuses_enabled" on), else the key.
     static std::string offerKey(const std::string& key);
@@ -113,7 +119,9 @@ public:
     // The record file: the document folder's "purchases.xml" unless set.
     void setFilePath(const std::string& path) { filePath_ = path; }
     std::string filePath() const;
-    // Re-reads the records (an unreadable file leaves none and processes nothing).
+    // Re-reads the records. A file that is there but cannot be read or parsed is kept aside
+    // ("purchases.xml.bad") before anything replaces it, and is never written over when no
+    // copy could be made; its records are not processed.
     void load();
     bool save() const;
     // One processing pass when one is due; answers whether another pass follows.
@@ -132,10 +140,15 @@ public:
     // The key of a record: the receipt, else "_" and the product id.
     static std::string recordKey(const std::string& receipt, const std::string& productId);
 
-    std::vector<std::string>& getProductList() { return productList_; }
-    std::vector<std::string>& getPurchaseList() { return purchaseList_; }
-    // The callback handed to the device with the two lists when purchases are restored; it
-    // counts the retrievals and does nothing once the manager is gone.
+    // The product ids, one per definition, in the order of the definitions and price entries.
+    const std::vector<std::string>& getProductList() const { return productList_; }
+    // Asks the device for the earlier purchases: it fills a list of its own (product ids and
+    // receipts, under the list's lock) and answers through completionCallback; each pair that
+    // has no record yet becomes one at status 1 (a pair without receipt when no purchase of
+    // that product without receipt is recorded) and is delivered.
+    void restorePurchases();
+    // The callback handed to the device with the restored list; it counts the retrievals and
+    // does nothing once the manager is gone.
     std::function<void(bool)> completionCallback();
     int getRetrievals() const { return pending_->retrievals; }
 
@@ -194,10 +207,18 @@ private:
         std::atomic<int> retrievals{0};
         std::atomic<int> answers{0};
     };
-    std::map<std::string, Product> products_;
+    std::vector<Product> products_;  // one per key, in key order
     std::shared_ptr<PendingSet> pending_ = std::make_shared<PendingSet>();
-    std::vector<std::string> productList_;  // ids in the order they were added
-    std::vector<std::string> purchaseList_;
+    std::vector<std::string> productList_;  // the ids of products_, in the same order
+    // The earlier purchases the device reports (two lists of one length: product ids and
+    // receipts), under their own lock; kept while an answer may come.
+    struct RestoredState {
+        Mutex lock;
+        std::vector<std::string> ids;
+        std::vector<std::string> receipts;
+    };
+    std::shared_ptr<RestoredState> restored_ = std::make_shared<RestoredState>();
+    mutable gamedata::BadFileGuard fileGuard_;
     // The price texts the device fills (under their own lock, so a late answer finds them).
     struct PriceState {
         Mutex lock;

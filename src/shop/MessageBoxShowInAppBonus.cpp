@@ -42,12 +42,12 @@ MessageBoxShowInAppBonus::~MessageBoxShowInAppBonus() = default;
 BonusPack* MessageBoxShowInAppBonus::chooseBonus() {
     InAppManager* manager = inAppBonusManager();
     if (!manager) return nullptr;
-    const std::vector<std::string> ids = manager->getProductList();
+    // a copy: a definition of every key, also of two keys that name one product id
+    const std::vector<InAppManager::Product> products = manager->getProducts();
     BonusPack* chosen = nullptr;
     int chosenNumber = -1;
-    for (const std::string& id : ids) {
-        const InAppManager::Product* product = manager->getProductById(id);
-        if (!product) continue;
+    for (const InAppManager::Product& definition : products) {
+        const InAppManager::Product* product = &definition;
         BonusPack* pack = manager->getProductBonus(*product).pack;
         if (!pack) continue;
         const int number = inAppBonusKeyNumber(product->key);

@@ -75,7 +75,7 @@ public:
         bought.push_back(product);
         return true;
     }
-    void retrievePurchases(std::vector<std::string>&, std::vector<std::string>&, PurchasesCallback done) override {
+    void retrievePurchases(std::vector<std::string>&, std::vector<std::string>&, Mutex*, PurchasesCallback done) override {
         ++retrievals;
         if (done) done(true);
     }

@@ -160,7 +160,7 @@ TEST(Device, BaseOperationsForwardOrDecide) {
 
     bool heard = true;
     std::vector<std::string> a, b;
-    device.retrievePurchases(a, b, [&](bool ok) { heard = ok; });
+    device.retrievePurchases(a, b, nullptr, [&](bool ok) { heard = ok; });
     EXPECT_FALSE(heard) << "a platform without purchase restoring reports failure";
 }
 

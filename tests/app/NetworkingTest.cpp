@@ -4,6 +4,7 @@
 // thread (mana, event, one box) by the application's frame; hostile configuration answers,
 // answers far over the limit and a silent server beside a healthy one.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +25,7 @@
 #include "app/Config.h"
 #include "app/ConfigDefaults.h"
 #include "app/Device.h"
+#include "app/GameServices.h"
 #include "app/Networking.h"
 #include "app/SharedSecret.h"
 #include "game/Commodities.h"
@@ -33,6 +35,7 @@
 #include "gui/EventListener.h"
 #include "ofxHttpUtils.h"
 #include "utils/AtomicFile.h"
+#include "game/GameFlow.h"
 #include "game/GameModule.h"
 
 namespace {
@@ -233,6 +236,30 @@ TEST_F(NetworkingTest, TheServerAcceptsEverySignedRequestEachAtItsAddress) {
         EXPECT_FALSE(GameServer::signatureMatches(changed, kSecret)) << "one changed character";
         EXPECT_FALSE(GameServer::signatureMatches(request.query, "another-secret!!"));
     }
+}
+
+// "&progress=" is the number of elements the player ever opened (the game flow's list, saved as
+// opened_elements_save.xml), also on the main menu where no game is current.
+TEST_F(NetworkingTest, ProgressIsTheNumberOfElementsEverOpenedAlsoWithoutACurrentGame) {
+    TiXmlElement list("Elements");
+    for (const char* name : {"water", "fire", "earth", "air"}) {
+        TiXmlElement element("Element");
+        element.SetAttribute("name", name);
+        element.SetAttribute("count", "1");
+        list.InsertEndChild(element);
+    }
+    GameModule::of(app).getGameFlow().getOpenedElementsManager().deserialize(&list);
+    ASSERT_EQ(GameModule::of(app).getGameFlow().getCurrentGame(), nullptr);
+    ASSERT_NE(app.getGameServices(), nullptr);
+    EXPECT_EQ(app.getGameServices()->discoveredElementCount(), 4u);
+    ASSERT_TRUE(net().startGame());
+    waitForClient();
+    ASSERT_EQ(stats.calls().size(), 1u);
+    const std::vector<GameServer::Call> calls = stats.calls();
+    std::string progress = "(none)";
+    for (const auto& field : calls[0].fields)
+        if (field.first == "progress") progress = field.second;
+    EXPECT_EQ(progress, "4");
 }
 
 TEST_F(NetworkingTest, StartGameCarriesItsFieldsInOrderEachEncodedOnce) {

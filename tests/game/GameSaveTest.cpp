@@ -442,3 +442,31 @@ TEST_F(GameSave, RegisteredEpisodeConvertersAreUsedByPackageAndVersion) {
     EXPECT_EQ(stuck->getEpisodeVersion(), 1);
     im::FactoryObject::registerCreator("episode_converter_fixture") = nullptr;
 }
+
+// Consumable start elements the player spent stay spent when the game is loaded again, also
+// when fewer elements are open than the start list holds (the rule that reopens the start
+// list is for a save that lacks it, not for one whose stock was used).
+TEST_F(GameSave, SpentConsumableStartElementsStayClosedOverReloads) {
+    for (const char* type : {"main", "quest"}) {
+        SCOPED_TRACE(type);
+        std::filesystem::remove(savePath());
+        episode->gameType = type;
+        episode->startElements = {"a", "b", "m", "z", "k"};
+        {
+            auto game = newGame();
+            ASSERT_TRUE(game->isElementAvailable("k"));
+            game->applyReaction(sources({"b", "k"}));   // k used up
+            for (int i = 0; i < 3; ++i) game->applyReaction(sources({"a", "m"}));   // m's stock of 3
+            ASSERT_FALSE(game->isElementAvailable("m"));
+            ASSERT_FALSE(game->isElementAvailable("k"));
+            ASSERT_EQ(names(game->getOpenedElements()), (std::vector<std::string>{"a", "b", "e", "z"}));
+        }
+        for (int reload = 1; reload <= 2; ++reload) {
+            auto game = newGame();
+            EXPECT_EQ(names(game->getOpenedElements()), (std::vector<std::string>{"a", "b", "e", "z"})) << reload;
+            EXPECT_EQ(game->findElement("m")->count, 0u) << reload;
+            EXPECT_EQ(game->findElement("k")->count, 0u) << reload;
+            EXPECT_TRUE(game->isElementDiscovered("m")) << reload;
+        }
+    }
+}

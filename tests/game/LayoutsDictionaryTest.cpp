@@ -65,3 +65,20 @@ TEST_F(LayoutsDictionary, WithoutTheFileNothingIsLookedUp) {
 }
 
 }  // namespace
+
+// The notifications file is read back and written whole: one that does not read is kept aside
+// before the next notification replaces it.
+TEST_F(LayoutsDictionary, AnUnreadableNotificationsFileIsKeptAsideBeforeTheNextOneIsSaved) {
+    const std::string path = app.documentPath(NotificationMng::kFileName);
+    const std::string damaged = "<Notifications><NewInLogCount>2</NewInLogCount><Notification><Te";
+    ASSERT_TRUE(device.writeFile(path, damaged));
+    const std::string stored = dir.read(NotificationMng::kFileName);
+    NotificationMng manager;
+    manager.load();
+    EXPECT_TRUE(manager.getNotifications().empty());
+    manager.add(new NotificationInfo("MSG", "/hint/hint_1_recharged.png", "layout", "Credits"));
+    EXPECT_EQ(dir.read(std::string(NotificationMng::kFileName) + ".bad"), stored);
+    std::string saved;
+    ASSERT_TRUE(device.readFile(path, saved));
+    EXPECT_NE(saved.find("credits"), std::string::npos) << saved;
+}

@@ -415,3 +415,30 @@ TEST_F(PuzzleGameTest, ANewPuzzleOpensEveryStartElementWithItsStock) {
     for (const auto& entry : game->getAllOpenedElements()) opened[entry.first] = entry.second->count;
     EXPECT_EQ(opened, expected);
 }
+
+TEST_F(PuzzleGameTest, AStartStockThePlayerUsedUpStaysUsedUpOverEveryReload) {
+    std::unique_ptr<LogicEpisode> episode = readEpisode("puzzle_snow", kDemoEpisode);
+    {
+        std::unique_ptr<PuzzleGame> game = startGame(*episode);
+        for (const Way::value_type& sources : Way{{"air", "water"}, {"cloud", "water"}, {"air", "rain"}})
+            game->applyReaction(reactionSourceOf(sources));
+        ASSERT_TRUE(game->isCompleted());
+        ASSERT_FALSE(game->getOpenedElements().count("water"));
+        ASSERT_FALSE(game->getOpenedElements().count("air"));
+        // a restart of the same object loads its own save again
+        game->reset(0);
+        game->reset(0);
+        EXPECT_FALSE(game->getOpenedElements().count("water"));
+        EXPECT_EQ(countOf(*game, "water"), 0u);
+    }
+    // a new game object each time, as when another game was played in between
+    for (int reload = 1; reload <= 2; ++reload) {
+        std::unique_ptr<PuzzleGame> game = startGame(*episode);
+        for (const char* name : {"water", "air", "cloud", "rain"}) {
+            EXPECT_FALSE(game->getOpenedElements().count(name)) << name << " at reload " << reload;
+            EXPECT_EQ(countOf(*game, name), 0u) << name << " at reload " << reload;
+        }
+        EXPECT_TRUE(game->getOpenedElements().count("snow"));
+        EXPECT_TRUE(game->isCompleted());
+    }
+}

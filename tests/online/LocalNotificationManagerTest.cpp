@@ -48,8 +48,8 @@ struct LocalScheduled {
 class LocalDevice : public Device {
 public:
     bool hasLocalNotifications() override { return true; }
-    void scheduleLocalNotification(const std::string& key, const std::string& text, int32_t delay) override {
-        scheduled.push_back({key, text, delay});
+    void scheduleLocalNotification(const std::string& text, const std::string& action, int32_t delay) override {
+        scheduled.push_back({action, text, delay});
     }
     void cancelLocalNotifications() override { ++cancels; }
     bool writeFile(const std::string& path, const std::string& text) override {
@@ -157,7 +157,7 @@ TEST_F(LocalNotificationTest, DueTimesMoveOutOfTheNightByTheLocalTimeOfTheDueMom
         manager.scheduleLocalNotification(c.delay, "text", "action");
         ASSERT_EQ(device.scheduled.size(), 1u);
         EXPECT_EQ(device.scheduled[0].delay, c.expected);
-        EXPECT_EQ(device.scheduled[0].action, "action") << "the action text goes first";
+        EXPECT_EQ(device.scheduled[0].action, "action") << "the text goes first, the action second";
         EXPECT_EQ(device.scheduled[0].text, "text");
     }
 }

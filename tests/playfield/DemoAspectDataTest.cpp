@@ -2,14 +2,18 @@
 // files: every shape lists the game's pages, no page tints its children, every text has a
 // font its shape's font table holds and an alignment the layouts know, the result page's
 // quote stays inside its box while it sways and its way back covers the page, and the
-// pictures the reaction page asks for exist.
+// pictures the reaction page asks for exist, and every message box that the code or the data
+// opens exists in every shape.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,6 +206,81 @@ TEST(DemoAspectData, TheHintButtonsOfThePlayPagesAskForTheirHintsAndPlayNothing)
             });
             const std::string expected = page.first == "Puzzle" ? "show_way" : "show_hints";
             EXPECT_EQ(hintCommands, std::vector<std::string>{expected});
+        }
+    }
+}
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every file below the folder whose name ends in one of the endings, relative to the folder.
+void listFiles(const std::string& root, const std::string& relative, const std::vector<std::string>& endings,
+               std::vector<std::string>& out) {
+    DIR* dir = opendir((root + relative).c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        if (stat((root + relative + name).c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            listFiles(root, relative + name + "/", endings, out);
+            continue;
+        }
+        for (const std::string& ending : endings)
+            if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                out.push_back(relative + name);
+    }
+    closedir(dir);
+}
+
+std::string rootName(const std::string& path) {
+    TiXmlDocument document;
+    if (!document.LoadFile(path.c_str()) || !document.RootElement()) return std::string();
+    return document.RootElement()->Value();
+}
+
+}  // namespace
+
+// A box whose layout is missing in a shape opens as an empty box that the dialog queue passes
+// over: its button then does nothing there. The boxes: every layout of a shape whose root is
+// "Dialog", every "message_box/..." file the code names, and every one the data names (an
+// episode's promotion box, for example).
+TEST(DemoAspectData, EveryBoxTheCodeOrTheDataOpensExistsInEveryShape) {
+    std::set<std::string> boxes;
+    for (const char* aspect : kAspects) {
+        const std::string root = kData + "aspect/" + aspect + "/";
+        std::vector<std::string> files;
+        listXml(root, "", files);
+        for (const std::string& file : files)
+            if (rootName(root + file) == "Dialog") boxes.insert(file);
+    }
+    const std::regex named("(message_box|msg_box)/[A-Za-z0-9_]+\\.xml");
+    auto collect = [&](const std::string& root, const std::vector<std::string>& endings, std::set<std::string>& out) {
+        std::vector<std::string> files;
+        listFiles(root, "", endings, files);
+        for (const std::string& file : files) {
+            const std::string text = fileText(root + file);
+            for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) out.insert(it->str());
+        }
+    };
+    std::set<std::string> byCode, byData;
+    collect(std::string(QZ_SOURCE_DIR) + "/src/", {".cpp", ".h"}, byCode);
+    collect(kData, {".xml", ".txt", ".json", ".plist"}, byData);
+    ASSERT_TRUE(byCode.count("message_box/message_box_share_reaction.xml")) << "the scan of the code finds the boxes";
+    ASSERT_TRUE(byData.count("message_box/message_box_quests_advert.xml")) << "the scan of the data finds the boxes";
+    boxes.insert(byCode.begin(), byCode.end());
+    boxes.insert(byData.begin(), byData.end());
+
+    for (const char* aspect : kAspects) {
+        for (const std::string& box : boxes) {
+            const std::string path = kData + "aspect/" + aspect + "/" + box;
+            EXPECT_TRUE(exists(path)) << aspect << ": " << box;
+            if (exists(path)) EXPECT_EQ(rootName(path), "Dialog") << aspect << ": " << box;
         }
     }
 }

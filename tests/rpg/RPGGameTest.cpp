@@ -39,8 +39,8 @@ using namespace rpg;
 
 class GameTestNotifyingDevice : public SteamDevice {
 public:
-    void scheduleLocalNotification(const std::string& key, const std::string& text, int32_t delay) override {
-        scheduled.push_back(key + " " + text + " " + std::to_string(delay));
+    void scheduleLocalNotification(const std::string& text, const std::string& action, int32_t delay) override {
+        scheduled.push_back(text + "|" + action + "|" + std::to_string(delay));
     }
     std::vector<std::string> scheduled;
 };
@@ -153,7 +153,7 @@ TEST_F(RPGGameFixture, ClosingTheApplicationRemindsOfABossOfTheHerosLevel) {
         RPGGame::instance().getHeroLogic().getLevel().setValue(level);
         EventDispatcher::instance().post("event_application_close", nullptr);
         const std::vector<std::string> expected =
-            level < 5 ? std::vector<std::string>{} : std::vector<std::string>{"RPG_NOTIF_BOSS2 RPG_NOTIF_BOSS2 7200"};
+            level < 5 ? std::vector<std::string>{} : std::vector<std::string>{"RPG_NOTIF_BOSS2||7200"};
         EXPECT_EQ(notifying.scheduled, expected) << level;
     }
     // with the texts loaded, one of the reminders in the language
@@ -165,8 +165,9 @@ TEST_F(RPGGameFixture, ClosingTheApplicationRemindsOfABossOfTheHerosLevel) {
     EventDispatcher::instance().post("event_application_close", nullptr);
     Localization::setInstance(nullptr);
     ASSERT_EQ(notifying.scheduled.size(), 1u);
-    EXPECT_EQ(notifying.scheduled[0].rfind("RPG_NOTIF_BOSS2 ", 0), 0u);
-    EXPECT_EQ(notifying.scheduled[0].find("RPG_NOTIF_BOSS2", 1), std::string::npos);  // a text, not the key
+    // the reminder's text first, no action text
+    EXPECT_EQ(notifying.scheduled[0].find("RPG_NOTIF_BOSS2"), std::string::npos) << "a text, not the key";
+    EXPECT_EQ(notifying.scheduled[0].find("||7200"), notifying.scheduled[0].size() - 6) << notifying.scheduled[0];
 }
 
 TEST_F(RPGGameFixture, ConditionsAreReadOnceWithUnnamedOnesNumbered) {

@@ -78,6 +78,31 @@ TEST_F(AnimatedImageTest, ANonLoopingAnimationEndsOnItsLastFrameStopped) {
     EXPECT_NEAR(image->getElapsed(), 50, 1e-6);
 }
 
+// A frame shows while its elapsed time is at most its duration: one update by a whole number
+// of passes lands on the last frame, exactly as stepping frame by frame would.
+TEST_F(AnimatedImageTest, ALoopingStepOfWholePassesEndsOnTheLastFrame) {
+    struct Case {
+        double ms;
+        std::size_t frame;
+        double elapsed;
+    } cases[] = {{100, 0, 100}, {101, 1, 1}, {300, 2, 100}, {301, 0, 1},
+                 {600, 2, 100}, {900, 2, 100}, {30000, 2, 100}, {650, 0, 50}};
+    for (const Case& c : cases) {
+        AnimatedImage* image = build(lamp(" duration='100ms'"));
+        tick(c.ms);
+        EXPECT_EQ(image->getCurrentFrame(), c.frame) << c.ms << " ms";
+        EXPECT_NEAR(image->getElapsed(), c.elapsed, 1e-6) << c.ms << " ms";
+        EXPECT_EQ(image->getImage(), image->getFrames()[c.frame].image) << c.ms << " ms";
+    }
+    // the same from a frame other than the first: two passes from the second frame end on the first
+    AnimatedImage* image = build(lamp(" duration='100ms'"));
+    tick(150);
+    ASSERT_EQ(image->getCurrentFrame(), 1u);
+    tick(550);  // 50 ms left of the second frame, then two passes less 50 ms
+    EXPECT_EQ(image->getCurrentFrame(), 0u);
+    EXPECT_NEAR(image->getElapsed(), 100, 1e-6);
+}
+
 TEST_F(AnimatedImageTest, FramesThatTakeNoTimeNeverStallTheUpdate) {
     for (const char* attributes : {" duration='0'", " fps='0'", " fps='-5'", " duration='-2s'", " duration='1e40'"}) {
         SCOPED_TRACE(attributes);

@@ -248,6 +248,40 @@ TEST_F(MessageBoxPentagramTest, ConfigurationMembersOfOtherTypesCountAsZero) {
     }
 }
 
+// The configuration is a remote value: a negative glow or price keeps its default instead of
+// turning into a huge unsigned step that wraps the light round (paying 200 mana for a step
+// less), and an addition too large for the light's counter stops at its top.
+TEST_F(MessageBoxPentagramTest, NegativeOrHugeGlowsNeverTakeLightAway) {
+    struct Case {
+        const char* json;
+        int adGlow, manaGlow, price;
+        uint32_t asked;
+    };
+    for (const Case& c : {Case{R"({"button_2-glow":-1})", 1, 4, 200, 70u},
+                          Case{R"({"button_2-glow":-3.7,"button_1_glow":-2,"button_2-mana":-5})", 1, 4, 200, 70u},
+                          Case{R"({"button_2-glow":2147483647})", 1, 2147483647, 200, UINT32_MAX}}) {
+        SCOPED_TRACE(c.json);
+        app.getConfig()->setString("message_box_pentagram_config2", c.json);
+        setMana(250);
+        light_.power_ = 30;
+        light_.asked.clear();
+        ASSERT_NE(open(), nullptr);
+        EXPECT_EQ(shown()->getAdGlow(), c.adGlow);
+        EXPECT_EQ(shown()->getManaGlow(), c.manaGlow);
+        EXPECT_EQ(shown()->getManaGlowPrice(), c.price);
+        click("button_2");
+        EXPECT_EQ(mana(), 50u);
+        EXPECT_EQ(light_.asked, std::vector<uint32_t>{c.asked});
+        closeShown();
+    }
+    // an ad's glow too large for the counter stops at its top as well
+    light_.power_ = 30;
+    light_.asked.clear();
+    const std::string glow = "glow:4294967295";
+    EventDispatcher::instance().post("event_ad_glow_return", nullptr, &glow);
+    EXPECT_EQ(light_.asked, std::vector<uint32_t>{UINT32_MAX});
+}
+
 TEST_F(MessageBoxPentagramTest, AnIncrementOfZeroOr256CountsAsOne) {
     for (uint32_t increment : {0u, 256u}) {
         SCOPED_TRACE(increment);

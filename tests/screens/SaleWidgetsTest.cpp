@@ -29,6 +29,7 @@ int64_t saleTestClock() { return g_saleNow; }
 
 class SaleTestDevice : public SteamDevice {
 public:
+    bool hasInApp() override { return true; }
     // Notes the product and answers at once as canceled, so nothing stays pending.
     bool buyInApp(const std::string& product, BuyInAppCallback callback) override {
         bought.push_back(product);

@@ -18,7 +18,7 @@ namespace {
 
 class CountedElements : public GameServices {
 public:
-    std::size_t openedElementsOfCurrentGame() override { return opened; }
+    std::size_t discoveredElementCount() override { return opened; }
     bool addCommodity(const std::string&, uint32_t) override { return false; }
     bool showCommodityReward(const std::string&, const std::string&, uint32_t) override { return false; }
     std::size_t opened = 30;

@@ -81,6 +81,9 @@ TEST_F(WidgetArrangeTest, WithoutAParentOrAContainerNothingIsArranged) {
 }
 
 TEST_F(WidgetArrangeTest, APurchaseArrangesAgainAndSwitchesTheSaleMarkers) {
+    // the products exist only while the device offers purchases
+    app.getConfig()->setString("steam_inapp_enable", "1");
+    device.setConfig(app.getConfig());
     std::unique_ptr<InAppManager> manager(new InAppManager());
     manager->loadProducts(*app.getConfig());
     GameModule::of(app).setInAppManager(std::move(manager));

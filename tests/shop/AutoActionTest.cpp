@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "OffersWorld.h"
 #include "game/Commodities.h"
@@ -260,4 +262,39 @@ TEST_F(AutoActionTest, TheStarterKitTimeLeftIsThatOfTheAdvertisedBonus) {
     EXPECT_EQ(getStarterKitTimeLeft(), 7000) << "the automatic action's bonus on mana450";
     offersWorldNow() += 7000;
     EXPECT_EQ(getStarterKitTimeLeft(), 0);
+}
+
+// A record read back may only create or change its own "<id>_auto" pack: one whose bonus names
+// another pack (here the product's own goods) is dropped, and that pack stays as it was.
+TEST_F(AutoActionTest, ARecordWhoseBonusNamesAnotherPackIsDroppedAndThatPackStays) {
+    BonusPack* goods = registry.getBonusPack("mana200");
+    ASSERT_NE(goods, nullptr);
+    const int before = goods->getAmountOf("mana");
+    const std::string now = std::to_string(offersWorldNow());
+    const std::string file = "<Actions><Action id=\"mana450\" infoID=\"inapp2\"><StartTime>" + now +
+                             "</StartTime><Bonus>{\"name\":\"mana200\",\"items\":[{\"name\":\"mana\",\"amount\":"
+                             "1000000}]}</Bonus></Action></Actions>";
+    store_.writeFile(AutoAction::filePath(), file);
+    AutoAction& actions = makeActions();
+    EXPECT_TRUE(actions.getActions().empty());
+    ASSERT_NE(registry.getBonusPack("mana200"), nullptr);
+    EXPECT_EQ(registry.getBonusPack("mana200")->getAmountOf("mana"), before);
+    EXPECT_EQ(registry.getBonusPack("mana450_auto"), nullptr);
+    EXPECT_EQ(savedFile().find("mana200"), std::string::npos) << "written again without it";
+}
+
+TEST_F(AutoActionTest, AnUnreadableFileIsKeptAsideBeforeTheNextActionIsWritten) {
+    makeManager();
+    store_.writeFile(AutoAction::filePath(), "<Actions><Action id=\"mana450\" infoID=\"inapp2\"><Start");
+    std::ifstream raw(AutoAction::filePath());
+    const std::string damaged((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(damaged.empty());
+    AutoAction& actions = makeActions();
+    EXPECT_TRUE(actions.getActions().empty());
+    actions.onPurchaseAnswer("mana200");
+    ASSERT_EQ(actions.getActions().size(), 1u);
+    std::ifstream kept(AutoAction::filePath() + ".bad");
+    const std::string copy((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(copy, damaged);
+    EXPECT_NE(savedFile().find("mana450"), std::string::npos) << savedFile();
 }

@@ -433,3 +433,20 @@ TEST_F(AutoOffersTest, SuperSaleOnTheMoneyShopShowsTheEntryAndTheSweepHidesEnded
     tick();
     EXPECT_TRUE(pressed->isVisible()) << "no sweep once every offer has ended";
 }
+
+TEST_F(AutoOffersTest, AnUnreadableStateFileIsKeptAsideBeforeTheNextOfferIsWritten) {
+    autoMode();
+    const std::string damaged = "<AutoOffers><Offer id=\"auto_offer_gt_2500_mp\" timeStart=\"1\" timeEnd=\"2\"/><Off";
+    std::ofstream(AutoOffers::stateFilePath()) << damaged;
+    start();
+    EXPECT_TRUE(running().empty());
+    setMana(3000);
+    tick();
+    ASSERT_EQ(running().count("auto_offer_gt_2500_mp"), 1u);
+    std::ifstream kept(AutoOffers::stateFilePath() + ".bad");
+    const std::string copy((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(copy, damaged);
+    std::ifstream in(AutoOffers::stateFilePath());
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("auto_offer_gt_2500_mp"), std::string::npos) << saved;
+}

@@ -16,6 +16,7 @@ int64_t deviceReportsClock() { return 1700000000; }
 
 class DeviceReportsDevice : public SteamDevice {
 public:
+    bool hasInApp() override { return true; }
     InAppBonus getInAppBonus(const std::string& productId) override {
         InAppBonus bonus;
         if (productId == "mana200" || productId == "mana1000") {

@@ -30,6 +30,9 @@ protected:
         g_handlerNow = 1700000000;
         setUpWorld(&handlerTestClock);
         app.getConfig()->setDefaults("1", "reagent");
+        // the products exist only while the device offers purchases
+        app.getConfig()->setString("steam_inapp_enable", "1");
+        device.setConfig(app.getConfig());
         registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
         registry.addBonusPackJson(R"({"name":"gold_pack","items":[{"name":"gold","amount":5}]})");
         registry.addBonusPackJson(R"({"name":"gold_bonus","items":[{"name":"gold","amount":100}]})");

@@ -2,6 +2,7 @@
 // late (after the manager is gone) or from another thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -76,7 +77,9 @@ int64_t inAppTestClock() { return g_inAppNow; }
 // A device that prices the products from a table and answers purchases with success at once.
 class InAppPricingDevice : public SteamDevice {
 public:
+    bool hasInApp() override { return inApp; }
     void retrievePriceList(PriceList& products, Mutex*, CompletionCallback completion) override {
+        ++priceRequests;
         for (PriceListEntry& entry : products) entry.price = prices.count(entry.name) ? prices[entry.name] : "";
         if (completion) completion();
     }
@@ -85,6 +88,8 @@ public:
         return true;
     }
     std::map<std::string, std::string> prices;
+    bool inApp = true;
+    int priceRequests = 0;
 };
 
 class InAppProductsTest : public gametest::GameWorldTest {
@@ -179,4 +184,41 @@ TEST_F(InAppProductsTest, ASuccessfulPurchasePostsItsIdAndTicketOnTheMainThread)
     double frame = 16;
     app.update(frame);
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"mana200 ticket-mana200", "mana450 ticket-mana450"}));
+}
+
+TEST_F(InAppProductsTest, WithPurchasesSwitchedOffThereAreNoProductsAndNoPriceIsAsked) {
+    pricing.inApp = false;
+    InAppManager manager;
+    manager.addProduct("old", "$1");
+    manager.loadProducts(*app.getConfig());
+    EXPECT_TRUE(manager.getProducts().empty());
+    EXPECT_TRUE(manager.getProductList().empty());
+    EXPECT_EQ(manager.getProductByKey("inapp1"), nullptr);
+    EXPECT_TRUE(manager.priceEntries().empty());
+    EXPECT_EQ(pricing.priceRequests, 0);
+    EXPECT_EQ(cheapestManaProduct(), "mana200");
+    pricing.inApp = true;
+    manager.loadProducts(*app.getConfig());
+    EXPECT_NE(manager.getProductByKey("inapp1"), nullptr);
+    EXPECT_EQ(pricing.priceRequests, 1);
+}
+
+// Each key is a product definition of its own, also when two keys name one product id: each
+// key finds its own definition and every definition has its price entry, in key order.
+TEST_F(InAppProductsTest, TwoKeysNamingOneProductIdKeepADefinitionEach) {
+    app.getConfig()->setString("inapp9", "{\"id\":\"mana200\",\"what\":\"mana450\"}");
+    InAppManager manager;
+    manager.loadProducts(*app.getConfig());
+    const InAppManager::Product* first = manager.getProductByKey("inapp1");
+    const InAppManager::Product* second = manager.getProductByKey("inapp9");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->key, "inapp9");
+    EXPECT_EQ(second->id, "mana200");
+    EXPECT_EQ(second->what, "mana450");
+    EXPECT_EQ(second->price, "$1.99");
+    EXPECT_EQ(manager.getProductById("mana200"), first) << "an id finds its first definition";
+    EXPECT_EQ(manager.getProductList().size(), manager.getProducts().size());
+    EXPECT_EQ(manager.priceEntries().size(), manager.getProducts().size());
+    EXPECT_EQ(std::count(manager.getProductList().begin(), manager.getProductList().end(), "mana200"), 2);
 }

@@ -19,6 +19,7 @@ int64_t inAppPricesClock() { return 1700000000; }
 // once, or keeps the answer for later.
 class InAppPricesDevice : public Device {
 public:
+    bool hasInApp() override { return true; }
     void retrievePriceList(PriceList& products, Mutex* lock, CompletionCallback completion) override {
         ++requests;
         if (!prices.empty()) {

@@ -16,6 +16,8 @@
 #include "shop/InAppHandler.h"
 #include "shop/InAppManager.h"
 #include "utils/Utf8.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/Mutex.h"
 
 namespace {
 
@@ -45,6 +47,22 @@ public:
         if (callback && consumeAnswers) callback(product, data, 1, std::string());
     }
     void finishInApp(const InAppInfo&, const std::string& data) override { finished.push_back(data); }
+    // Restoring: the store adds its pairs to the lists it is given (or empties them first).
+    void retrievePurchases(std::vector<std::string>& products, std::vector<std::string>& purchases, Mutex* lock,
+                           PurchasesCallback completion) override {
+        {
+            ScopedLock guard(lock);
+            if (emptiesLists) {
+                products.clear();
+                purchases.clear();
+            }
+            for (const auto& pair : restored) {
+                products.push_back(pair.first);
+                purchases.push_back(pair.second);
+            }
+        }
+        if (completion) completion(true);
+    }
 
     Mode mode = kAtOnce;
     bool refuse = false;
@@ -52,6 +70,8 @@ public:
     int32_t success = 1;
     std::string error;
     bool consumeAnswers = true;
+    std::vector<std::pair<std::string, std::string>> restored;
+    bool emptiesLists = false;
     std::vector<std::string> asked, consumed, finished;
     std::vector<BuyInAppCallback> kept;
 };
@@ -339,13 +359,100 @@ TEST_F(InAppRecordsTest, AProductWithoutHandlerStaysBought) {
     EXPECT_TRUE(store_.finished.empty());
 }
 
-TEST_F(InAppRecordsTest, RestoredPairsNotYetRecordedAreDelivered) {
+// The store fills a restored list of the manager's own: the shop's products (and their order)
+// are never taken for the restored ids, whether the store appends to the lists or empties them.
+TEST_F(InAppRecordsTest, RestoredPairsAreRecordedAsTheStoreReportsThemAndDeliveredOnce) {
+    for (bool empties : {false, true}) {
+        SCOPED_TRACE(empties ? "a store that empties the lists" : "a store that appends");
+        std::remove(path().c_str());
+        grants_ = 0;
+        std::unique_ptr<InAppManager> manager = makeManager();
+        manager->addProduct("mana200", "$1");
+        manager->addProduct("mana1000", "$5");
+        store_.emptiesLists = empties;
+        store_.restored = {{"mana1000", "x"}, {"mana1000", "x"}, {"mana1000", ""}, {"", "y"}};
+        manager->restorePurchases();
+        frames(*manager, 3);
+        EXPECT_EQ(grants_, 2) << "the receipt x once, and the purchase without receipt";
+        std::vector<std::string> records;
+        for (const auto& entry : manager->records()) records.push_back(entry.second.name + "/" + entry.second.receipt);
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(records, (std::vector<std::string>{"mana1000/", "mana1000/x"}));
+        EXPECT_EQ(manager->getProductList(), (std::vector<std::string>{"mana200", "mana1000"}));
+        // restoring again finds everything recorded
+        manager->restorePurchases();
+        frames(*manager, 3);
+        EXPECT_EQ(grants_, 2);
+        EXPECT_EQ(manager->records().size(), 2u);
+    }
+}
+
+namespace {
+
+class RecordsErrorLog : public EventListener {
+public:
+    RecordsErrorLog() { EventDispatcher::instance().addListener("event_inapp_error", this); }
+    ~RecordsErrorLog() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        JsonDocument* data = event->json();
+        seen.push_back(data ? data->getMember("id").asString() + "|" + data->getMember("error").asString() : "?");
+        return false;
+    }
+    std::vector<std::string> seen;
+};
+
+}  // namespace
+
+TEST_F(InAppRecordsTest, TheErrorEventCarriesTheIdAndTheError) {
     std::unique_ptr<InAppManager> manager = makeManager();
-    manager->getProductList() = {"mana1000", "mana1000"};
-    manager->getPurchaseList() = {"x", "x"};
-    manager->completionCallback()(true);
+    RecordsErrorLog log;
+    store_.success = 0;
+    for (const char* error : {"store_broke", "inapp_user_cancelled"}) {
+        store_.error = error;
+        manager->buy("mana1000");
+    }
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"mana1000|store_broke", "mana1000|inapp_user_cancelled"}));
+}
+
+TEST_F(InAppRecordsTest, ARecordWithoutProductIsSkipped) {
+    writeFileText("<Purchases><Purchase receipt='a' status='1'/><Purchase name='' receipt='b' status='1'/>"
+                  "<Purchase name='mana1000' receipt='c' status='1'/></Purchases>");
+    std::unique_ptr<InAppManager> manager = makeManager();
+    manager->load();
+    ASSERT_EQ(manager->records().size(), 1u);
+    EXPECT_EQ(manager->records()[0].second.receipt, "c");
     frames(*manager, 3);
-    EXPECT_EQ(grants_, 1);
+    EXPECT_EQ(statuses(*manager), std::vector<int>{InAppManager::kConsumed});
+    EXPECT_EQ(fileText().find("receipt=\"a\""), std::string::npos) << fileText();
+}
+
+// A record file that does not read (cut short, here still naming an undelivered purchase) is
+// kept aside before the next purchase writes a new one; with no copy possible it is never
+// written over.
+TEST_F(InAppRecordsTest, AnUnreadableRecordFileIsKeptAsideBeforeTheNextPurchaseReplacesIt) {
+    const std::string damaged = "<Purchases><Purchase name=\"mana1000\" receipt=\"k\" status=\"1\" /><Purch";
+    writeFileText(damaged);
+    std::unique_ptr<InAppManager> manager = makeManager();
+    manager->load();
+    manager->load();  // read again before anything was written: no second copy
+    EXPECT_TRUE(manager->records().empty());
+    EXPECT_FALSE(std::ifstream(path() + ".bad.1").good());
+    manager->buy("mana1000");
+    frames(*manager, 3);
+    std::ifstream kept(path() + ".bad");
+    std::stringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), damaged);
+    EXPECT_NE(fileText().find("receipt=\"r1\""), std::string::npos) << "the new purchase is recorded";
+
+    // every copy name taken: the file stays as it is
+    for (int i = 1; i < 1000; ++i) std::ofstream(path() + ".bad." + std::to_string(i)) << "older";
+    writeFileText(damaged);
+    std::unique_ptr<InAppManager> blocked = makeManager();
+    blocked->load();
+    blocked->buy("mana1000");
+    frames(*blocked, 3);
+    EXPECT_EQ(fileText(), damaged);
 }
 
 namespace {

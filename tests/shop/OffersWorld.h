@@ -35,6 +35,7 @@ inline int64_t offersWorldClock() { return offersWorldNow(); }
 // (or left unanswered).
 class OffersStore : public SteamDevice {
 public:
+    bool hasInApp() override { return true; }
     void retrievePriceList(PriceList& products, Mutex*, CompletionCallback completion) override {
         for (PriceListEntry& entry : products) entry.price = prices.count(entry.name) ? prices[entry.name] : "";
         if (completion) completion();

@@ -121,7 +121,7 @@ void SteamDevice::retrievePriceList(PriceList& products, Mutex* lock,
 
 int32_t SteamDevice::isPriceListRetrived() { return pricesRetrieved_ ? 0 : 2; }
 
-void SteamDevice::retrievePurchases(std::vector<std::string>&, std::vector<std::string>&,
+void SteamDevice::retrievePurchases(std::vector<std::string>&, std::vector<std::string>&, Mutex*,
                                     PurchasesCallback completion) {
     logShouldNotBeCalled("SteamDevice::retrievePurchases");
     if (completion) completion(false);

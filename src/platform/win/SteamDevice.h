@@ -33,7 +33,7 @@ public:
     bool hasInApp() override;
     void retrievePriceList(PriceList& products, Mutex* lock, CompletionCallback completion) override;
     int32_t isPriceListRetrived() override;
-    void retrievePurchases(std::vector<std::string>& products, std::vector<std::string>& purchases,
+    void retrievePurchases(std::vector<std::string>& products, std::vector<std::string>& purchases, Mutex* lock,
                            PurchasesCallback completion) override;
     // No store is reachable: while "steam_inapp_enable" is on the desktop device's emulated
     // store asks the player; otherwise a given callback hears (product, "", 0,

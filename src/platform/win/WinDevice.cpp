@@ -281,7 +281,7 @@ int32_t WinDevice::isPriceListRetrived() {
     return 0;
 }
 
-void WinDevice::retrievePurchases(std::vector<std::string>&, std::vector<std::string>&,
+void WinDevice::retrievePurchases(std::vector<std::string>&, std::vector<std::string>&, Mutex*,
                                   PurchasesCallback completion) {
     logShouldNotBeCalled("WinDevice::retrievePurchases");
     // Restoring purchases is not supported here: say so instead of reporting success.

@@ -142,7 +142,7 @@ public:
     bool hasInApp() override;
     void retrievePriceList(PriceList& products, Mutex* lock, CompletionCallback completion) override;
     int32_t isPriceListRetrived() override;
-    void retrievePurchases(std::vector<std::string>& products, std::vector<std::string>& purchases,
+    void retrievePurchases(std::vector<std::string>& products, std::vector<std::string>& purchases, Mutex* lock,
                            PurchasesCallback completion) override;
     bool hasBank() override;
     void showBank() override;
@@ -158,7 +158,7 @@ public:
     void setRemoteNotificationsEnabled(bool enabled) override;
     bool areRemoteNotificationsEnabled() override;
     bool hasLocalNotifications() override;
-    void scheduleLocalNotification(const std::string& key, const std::string& text,
+    void scheduleLocalNotification(const std::string& text, const std::string& action,
                                    int32_t delaySeconds) override;
     void cancelLocalNotifications() override;
 

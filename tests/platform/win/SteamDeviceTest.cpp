@@ -159,7 +159,7 @@ TEST(SteamDevice, PurchasesAnswerAtOnce) {
 
     std::vector<std::string> a, b;
     bool restored = true;
-    device.retrievePurchases(a, b, [&](bool ok) { restored = ok; });
+    device.retrievePurchases(a, b, nullptr, [&](bool ok) { restored = ok; });
     EXPECT_FALSE(restored);
 }
 

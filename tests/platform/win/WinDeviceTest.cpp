@@ -251,7 +251,7 @@ TEST(WinDevice, PurchaseRestoreReportsFailure) {
     std::vector<std::string> a, b;
     int calls = 0;
     bool success = true;
-    device.retrievePurchases(a, b, [&](bool ok) { ++calls; success = ok; });
+    device.retrievePurchases(a, b, nullptr, [&](bool ok) { ++calls; success = ok; });
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(success);
 }
