@@ -31,6 +31,10 @@ ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, i
 
 void ReagentSession::close() { child_.reset(); }
 
+bool ReagentSession::running() { return child_ && child_->running(); }
+
+int ReagentSession::exitCode(std::chrono::milliseconds wait) { return child_ ? child_->waitForExit(wait) : -1; }
+
 WidgetTree ReagentSession::tree() {
     const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
     xdriver::key(id_, "F12");

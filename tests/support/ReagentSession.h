@@ -28,6 +28,10 @@ public:
     ::testing::AssertionResult open(std::chrono::milliseconds settle = std::chrono::milliseconds(0));
     // Ends the program now (it ends with the session otherwise).
     void close();
+    // Whether the program still runs.
+    bool running();
+    // Its exit code (128 + signal for a crash) once it has ended within the wait, else -1.
+    int exitCode(std::chrono::milliseconds wait);
 
     // The listing of this frame: F12, then the file once the log says it was written; an empty
     // listing (and a test failure) when it does not come.
