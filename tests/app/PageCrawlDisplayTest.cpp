@@ -32,14 +32,13 @@
 #include <string>
 #include <vector>
 
+#include "GameClock.h"
 #include "ReagentSession.h"
 #include "ScopedEnvironment.h"
 #include "SourcePaths.h"
 #include "TempDir.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // --- what the crawl accepts ---------------------------------------------------------------
 
@@ -68,7 +67,6 @@ struct OpenFinding {
 const OpenFinding kOpenFindings[] = {
     {"*", "MainMenu", "overlay//left", "ends the program (exit code 139)"},  // the quit box's yes crashes at exit
     {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},  // the log button aborts
-    {"*", "MainMenu", "MainMenu + :MessageBoxChest + :MessageBoxDemoAd", "a trap"},  // the demo ad over the chest box
     {"*", "MainMenu", "*", "text \"News\" outside the window"},  // gallery cards turning off screen
     {"*", "MainMenu", "*", "text \"Groups\" outside the window"},
     {"*", "MainMenu", "*", "text \"Reactions\" outside the window"},
@@ -166,7 +164,9 @@ int findControl(const WidgetTree& t, const std::string& path, int width, int hei
     return -1;
 }
 
-// What changes when a player sees a change: names, shown flags and texts of the seen widgets.
+// What changes when a player sees a change: names, texts and opacity of the seen widgets, and
+// where the controls and texts stand (a list scrolled to a letter, a gallery turned to a card,
+// buttons slid in show only as a move).
 std::string contentSignature(const WidgetTree& t) {
     std::string s = stateKey(t) + "\n";
     for (size_t i = 0; i < t.nodes.size(); ++i) {
@@ -176,7 +176,10 @@ std::string contentSignature(const WidgetTree& t) {
         std::string text = n.text;
         for (char& c : text)
             if (c >= '0' && c <= '9') c = '#';
-        s += nodePath(t, static_cast<int>(i)) + "|" + text + "|" + std::to_string(int(n.alpha * 4)) + "\n";
+        s += nodePath(t, static_cast<int>(i)) + "|" + text + "|" + std::to_string(int(n.alpha * 4));
+        if (isControlClass(n.className) || !n.text.empty())
+            s += "|" + std::to_string(n.x / 4) + "," + std::to_string(n.y / 4);
+        s += "\n";
     }
     return s;
 }
@@ -234,7 +237,6 @@ public:
 
     void run() {
         ScopedEnvironment browser("QZ_BROWSER", browserDir_.file("browser.sh"));
-        const auto end = Clock::now() + std::chrono::minutes(14);
         if (!restart()) {
             finding("-", "start", "the program did not reach the main menu");
             return;
@@ -242,12 +244,12 @@ public:
         menuKey_ = stateKey(last_);
         paths_[menuKey_] = {};
         std::deque<std::string> queue{menuKey_};
-        while (!queue.empty() && Clock::now() < end && presses_ < kMaxPresses) {
+        while (!queue.empty() && withinBound()) {
             const std::string state = queue.front();
             queue.pop_front();
             std::set<std::string> pressed;
             for (;;) {
-                if (Clock::now() >= end || presses_ >= kMaxPresses) break;
+                if (!withinBound()) break;
                 if (!reach(state)) {
                     note("could not reach " + state + " again");
                     break;
@@ -267,21 +269,24 @@ public:
                 pressed.insert(next);
                 const std::string after = press(state, next);
                 if (!after.empty() && !paths_.count(after)) {
-                    std::vector<Step> path = paths_[state];
-                    path.push_back(Step{next, after});
-                    paths_[after] = path;
+                    // the way here: every press since the main menu that moved or changed
+                    // something (a sub-page shown by a press that keeps the page, as Play
+                    // on the main menu, is part of it)
+                    paths_[after] = trail_;
                     queue.push_back(after);
                     checkWayBack(after);
                 }
             }
         }
-        if (!queue.empty()) note("bound reached with " + std::to_string(queue.size()) + " states left");
+        if (!queue.empty())
+            note("bound reached (" + std::to_string(presses_) + " presses, " + std::to_string(gameMs() / 1000) +
+                 " s of game time) with " + std::to_string(queue.size()) + " states left");
     }
 
     void report(const std::string& file) const {
         std::ofstream out(file);
         out << "shape " << shape_ << "\nstates " << paths_.size() << "\ntransitions " << transitions_.size()
-            << "\npresses " << presses_ << "\nstarts " << starts_ << "\n\n";
+            << "\npresses " << presses_ << "\nstarts " << starts_ << "\ngame time " << gameMs() / 1000 << " s\n\n";
         for (const auto& entry : controls_) {
             out << "state " << entry.first << "\n";
             for (const std::string& c : entry.second) out << "  control " << c << "\n";
@@ -308,7 +313,18 @@ public:
     std::size_t transitions() const { return transitions_.size(); }
 
 private:
-    static const int kMaxPresses = 400;
+    // The crawl's own bound: presses, and the game's time summed over every start of the
+    // program (at ten frames a second about as much of the machine's time).
+    static const int kMaxPresses = 600;
+    static constexpr uint64_t kMaxGameMs = 15 * 60 * 1000;
+
+    bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
+
+    // The game's time of the runs so far and of the one running now.
+    uint64_t gameMs() const {
+        gameclock::Reading r;
+        return endedRunsMs_ + (session_ && gameclock::read(r) ? r.ms : 0);
+    }
 
     static std::string pageOf(const std::string& state) { return state.substr(0, state.find(" + ")); }
 
@@ -344,6 +360,8 @@ private:
     void note(const std::string& text) { notes_.push_back(text); }
 
     bool restart() {
+        gameclock::Reading r;
+        if (session_ && gameclock::read(r)) endedRunsMs_ += r.ms;
         session_.reset();
         ++starts_;
         session_.reset(new OwnedReagentSession("1", "run" + std::to_string(starts_), width_, height_));
@@ -353,25 +371,31 @@ private:
         // the first page follows the splash: the main menu once it has settled
         for (int i = 0; i < 40 && last_.page != "MainMenu"; ++i) last_ = settle();
         checkListing();
+        trail_.clear();
         return last_.page == "MainMenu";
     }
 
     // Listings until the controls stand still over three listings in a row and at least the
-    // given time (a press shows its effect a few frames later), or about six seconds.
-    WidgetTree settle(std::chrono::milliseconds least = std::chrono::milliseconds(700)) {
-        const auto start = Clock::now();
+    // given number of frames have passed (a press shows its effect a few frames later), or
+    // six seconds of the game's time.
+    WidgetTree settle(int leastFrames = 7) {
+        gameclock::Reading start;
+        const bool clocked = gameclock::read(start);
         WidgetTree t = session_->tree();
         std::string before = motionSignature(t, width_, height_);
-        const auto end = Clock::now() + std::chrono::seconds(6);
+        GameDeadline deadline(std::chrono::seconds(6));
         int same = 0;
-        while (Clock::now() < end && session_->running()) {
-            pauseMs(100);
+        while (!deadline.passed() && session_->running()) {
+            waitFrames(1);
             WidgetTree next = session_->tree();
             const std::string now = motionSignature(next, width_, height_);
             same = now == before ? same + 1 : 0;
             t = next;
             before = now;
-            if (same >= 2 && Clock::now() - start >= least) break;
+            gameclock::Reading r;
+            const bool longEnough =
+                !clocked || (gameclock::read(r) && r.frames >= start.frames + static_cast<uint64_t>(leastFrames));
+            if (same >= 2 && longEnough) break;
         }
         return t;
     }
@@ -459,6 +483,7 @@ private:
         else
             outcome = "nothing";
         transitions_.push_back(Transition{state, control, after, outcome});
+        if (outcome == "moves" || outcome == "changes the listing") trail_.push_back(Step{control, after});
         if (outcome == "nothing" && control.compare(0, 4, "key:") != 0)
             finding(page, control, "does nothing visible (no page, box, listing change or log line)");
         checkListing();
@@ -497,6 +522,7 @@ private:
 
     // Back to the main menu in at most five back steps; true when it is reached.
     bool backToMenu() {
+        trail_.clear();
         for (int step = 0; step < 5 && session_->running(); ++step) {
             if (stateKey(last_) == menuKey_) return true;
             if (!backStep()) break;
@@ -512,14 +538,39 @@ private:
         }
     }
 
-    // The state again: back to the main menu (or a new start), then its path replayed.
+    // The state again: back to the main menu, then its path replayed; when that does not lead
+    // there (a box that shows only once a run, a page that remembers its last view), a new
+    // start of the program in a fresh folder and the path replayed once more.
     bool reach(const std::string& state) {
         if (session_ && session_->running() && stateKey(last_) == state) return true;
-        if (!session_ || !session_->running() || !backToMenu()) {
-            if (!restart()) return false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt > 0 || !session_ || !session_->running() || !backToMenu()) {
+                if (!restart()) return false;
+            }
+            if (replay(paths_[state]) && stateKey(last_) == state) return true;
         }
-        for (const Step& step : paths_[state]) {
+        return false;
+    }
+
+    bool replay(const std::vector<Step>& path) {
+        trail_.clear();
+        for (const Step& step : path) {
             const std::string from = stateKey(last_);
+            if (step.expected == from) {
+                // a press that keeps the state (a sub-page shown): once, when its control is
+                // there (after a way back the sub-page may still be shown)
+                const int node = findControl(last_, step.control, width_, height_);
+                if (node >= 0 || step.control.compare(0, 4, "key:") == 0) {
+                    if (node >= 0)
+                        session_->click(last_.nodes[static_cast<size_t>(node)]);
+                    else
+                        session_->key(step.control.substr(4));
+                    if (!session_->running()) return false;
+                    last_ = settle();
+                }
+                trail_.push_back(step);
+                continue;
+            }
             // a press lost while the page takes its place is repeated
             for (int attempt = 0; attempt < 3 && stateKey(last_) == from; ++attempt) {
                 if (step.control.compare(0, 4, "key:") == 0) {
@@ -536,8 +587,9 @@ private:
                 last_ = settle();
             }
             if (stateKey(last_) != step.expected) return false;
+            trail_.push_back(step);
         }
-        return stateKey(last_) == state;
+        return true;
     }
 
     std::string shape_;
@@ -549,12 +601,14 @@ private:
     std::size_t logFrom_ = 0;
     std::string menuKey_;
     std::map<std::string, std::vector<Step>> paths_;
+    std::vector<Step> trail_;  // the presses since the main menu (or the start)
     std::map<std::string, std::set<std::string>> controls_;
     std::set<std::string> checked_;
     std::vector<Transition> transitions_;
     std::vector<std::string> findings_, notes_;
     std::vector<bool> open_;
     int presses_ = 0, starts_ = 0;
+    uint64_t endedRunsMs_ = 0;
 };
 
 void crawlShape(const std::string& shape, int width, int height) {
