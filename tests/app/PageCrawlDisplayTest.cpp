@@ -67,15 +67,10 @@ struct OpenFinding {
 const OpenFinding kOpenFindings[] = {
     {"*", "MainMenu", "overlay//left", "ends the program (exit code 139)"},  // the quit box's yes crashes at exit
     {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},  // the log button aborts
-    {"*", "MainMenu", "*", "text \"News\" outside the window"},  // gallery cards turning off screen
-    {"*", "MainMenu", "*", "text \"Groups\" outside the window"},
-    {"*", "MainMenu", "*", "text \"Reactions\" outside the window"},
-    {"*", "MainMenu", "*", "text \"Elements\" outside the window"},
     {"432x768", "Shop", "Shop/scroll_field/hint3/icon", "covered by Shop/to_fortune"},
     {"*", "MainMenu", "MainMenu/gallery/card_elements", "does nothing visible"},
     {"*", "Groups", "*", "does nothing visible"},        // the alphabet index's letters without groups
     {"*", "Encyclopedia", "*", "does nothing visible"},  // the same in the encyclopedia
-    {"*", "Shop", "*", "does nothing visible"},          // the items' icons, the status bar's light
     {"*", "PlayMenu", "PlayMenu/right/QuestsMenu/show_reset", "does nothing visible"},
 };
 

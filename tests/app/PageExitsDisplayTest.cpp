@@ -1,6 +1,7 @@
 // Ways out of pages end to end: on the main menu Escape asks whether to quit, and its "yes"
 // ends the program cleanly (exit code 0) after a walk over other pages, in a landscape and in
-// the portrait window; the portrait play page's log button opens the log page.
+// the portrait window; the portrait play page's log button opens the log page; the portrait
+// gallery's captions stay inside the window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,4 +65,24 @@ TEST(PortraitLog, TheLogButtonOpensTheLogAndBackReturns) {
     session.key("Escape");
     EXPECT_TRUE(session.waitForPageAfter("Groups", before)) << session.log();
     EXPECT_TRUE(session.running());
+}
+
+// The portrait main menu's gallery: the cards beside the front one peek in at the window's
+// edges with their captions whole, not cut by the window.
+TEST(PortraitGallery, TheSideCardsCaptionsStayInsideTheWindow) {
+    OwnedReagentSession session("1", "gallery", 432, 768);
+    ASSERT_TRUE(session.open());
+    ASSERT_TRUE(session.waitForPage("MainMenu", 1));
+    WidgetTree t;
+    ASSERT_GE(session.waitSteady(t, "MainMenu", "card_elements", "gallery"), 0);
+    int captions = 0;
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+        const TreeNode& n = t.nodes[i];
+        // (a card wholly beyond the window's edge, or faded out, shows nothing to cut)
+        if (n.name != "caption" || !n.seen() || n.text.empty() || n.alpha < 0.5f) continue;
+        if (n.x >= 432 || n.x + n.w <= 0) continue;
+        ++captions;
+        EXPECT_TRUE(n.x >= -1 && n.x + n.w <= 433) << n.text << " at " << n.x << " width " << n.w;
+    }
+    EXPECT_GE(captions, 2) << "the front card and one beside it";
 }
