@@ -52,7 +52,8 @@ struct Exception {
 const Exception kExceptions[] = {
     {"*", "key:F12", "the listing's own key"},
     {"MainMenu", "box:/left",
-     "the quit box's yes ends the program on purpose (checked: the program ends with code 0)"},
+     "the quit box's yes ends the program on purpose: pressed once at the end of the crawl, where the "
+     "program must end with code 0"},
 };
 
 // Findings not mended yet: shape ("*" for every shape), page, control ("*" for any), the start
@@ -65,9 +66,10 @@ struct OpenFinding {
     const char* what;
 };
 const OpenFinding kOpenFindings[] = {
-    {"*", "MainMenu", "overlay//left", "ends the program (exit code 139)"},  // the quit box's yes crashes at exit
+    // the quit box's yes crashed at exit (139) in a crawl of the earlier, wall-clock crawler; not
+    // seen again on the test clock (the test QuitBox walks pages first), its cause not found yet
+    {"*", "MainMenu", "overlay//left", "the quit box's yes ends the program with code 139"},
     {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},  // the log button aborts
-    {"432x768", "Shop", "Shop/scroll_field/hint3/icon", "covered by Shop/to_fortune"},
     {"*", "MainMenu", "MainMenu/gallery/card_elements", "does nothing visible"},
     {"*", "Groups", "*", "does nothing visible"},        // the alphabet index's letters without groups
     {"*", "Encyclopedia", "*", "does nothing visible"},  // the same in the encyclopedia
@@ -128,6 +130,17 @@ std::string stateKey(const WidgetTree& t) {
     return key;
 }
 
+// Whether a scrolled list the node lies in clips its centre away.
+bool clippedByScroll(const WidgetTree& t, int node) {
+    const TreeNode& n = t.nodes[static_cast<size_t>(node)];
+    for (int at = n.parent; at >= 0; at = t.nodes[static_cast<size_t>(at)].parent) {
+        const TreeNode& a = t.nodes[static_cast<size_t>(at)];
+        if (a.className.find("Scroll") == std::string::npos) continue;
+        if (n.centreX() < a.x || n.centreX() >= a.x + a.w || n.centreY() < a.y || n.centreY() >= a.y + a.h) return true;
+    }
+    return false;
+}
+
 // The shown controls a player can press: while a box is shown, the top box's only.
 std::vector<Control> controlsOf(const WidgetTree& t, int width, int height) {
     std::vector<Control> found;
@@ -145,6 +158,8 @@ std::vector<Control> controlsOf(const WidgetTree& t, int width, int height) {
         if (topBox < 0 && overlay >= 0 && t.isUnder(static_cast<int>(i), overlay)) continue;
         // a control whose centre is outside the window cannot be clicked
         if (n.centreX() < 0 || n.centreY() < 0 || n.centreX() >= width || n.centreY() >= height) continue;
+        // nor one a scrolled list clips (scrolled out of its box, under what lies beyond it)
+        if (clippedByScroll(t, static_cast<int>(i))) continue;
         std::string path = nodePath(t, static_cast<int>(i));
         const int count = seenPaths[path]++;
         if (count > 0) path += "#" + std::to_string(count);
@@ -273,6 +288,7 @@ public:
                 }
             }
         }
+        quitThroughTheBox();
         if (!queue.empty())
             note("bound reached (" + std::to_string(presses_) + " presses, " + std::to_string(gameMs() / 1000) +
                  " s of game time) with " + std::to_string(queue.size()) + " states left");
@@ -492,6 +508,28 @@ private:
             finding(pageOf(state), control, "ends the program (exit code " + std::to_string(code) + ")");
         restart();
         return std::string();
+    }
+
+    // The end of the crawl: the quit box's yes (left out of the crawl, as it ends the program)
+    // pressed once, after every page walked; the program must end with code 0.
+    void quitThroughTheBox() {
+        if (!session_ || !session_->running() || !backToMenu()) return;
+        session_->key("Escape");
+        last_ = settle();
+        const int overlay = overlayRoot(last_);
+        int yes = -1;
+        for (const Control& c : controlsOf(last_, width_, height_))
+            if (overlay >= 0 && last_.isUnder(c.node, overlay) && last_.nodes[static_cast<size_t>(c.node)].name == "left")
+                yes = c.node;
+        if (yes < 0) {
+            note("the quit box did not come at the end");
+            return;
+        }
+        const std::string state = stateKey(last_);
+        session_->click(last_.nodes[static_cast<size_t>(yes)]);
+        const int code = session_->exitCode(std::chrono::seconds(30));
+        transitions_.push_back(Transition{state, nodePath(last_, yes), "(ended)", "exit " + std::to_string(code)});
+        if (code != 0) finding("MainMenu", nodePath(last_, yes), "the quit box's yes ends the program with code " + std::to_string(code));
     }
 
     // One back step: Escape, or the page's back or close control when Escape leaves the
