@@ -69,10 +69,21 @@ const OpenFinding kOpenFindings[] = {
     // the quit box's yes crashed at exit (139) in a crawl of the earlier, wall-clock crawler; not
     // seen again on the test clock (the test QuitBox walks pages first), its cause not found yet
     {"*", "MainMenu", "overlay//left", "the quit box's yes ends the program with code 139"},
-    {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},  // the log button aborts
+    // the portrait log button aborted (134) in the earlier crawler's run after other pages; the
+    // test PortraitLog (play page, log, back) does not reproduce it; cause not found yet
+    {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},
+    // the front card of the gallery ignores a tap (Play opens it; a side card turns to the front)
     {"*", "MainMenu", "MainMenu/gallery/card_elements", "does nothing visible"},
-    {"*", "Groups", "*", "does nothing visible"},        // the alphabet index's letters without groups
-    {"*", "Encyclopedia", "*", "does nothing visible"},  // the same in the encyclopedia
+    // an index letter scrolls its list to its section; the first letter's section (or the
+    // last ones of a short list) is in view already and nothing moves: to be judged by the
+    // crawler (a press on a letter whose section is shown) rather than listed here
+    {"*", "Groups", "*", "does nothing visible"},
+    {"*", "Encyclopedia", "*", "does nothing visible"},
+    {"*", "Alphabet", "*", "does nothing visible"},
+    // a locked quest ignores a tap without a word (the player is not told why)
+    {"*", "PlayMenu", "PlayMenu/right/QuestsMenu/quests/quest_lost", "does nothing visible"},
+    // "resets" slides in the reset buttons of unlocked episodes; with none unlocked nothing
+    // shows, and the button stays (it should hide while there is nothing to reset)
     {"*", "PlayMenu", "PlayMenu/right/QuestsMenu/show_reset", "does nothing visible"},
 };
 
