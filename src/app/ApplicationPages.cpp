@@ -80,6 +80,17 @@ void Application::reloadScreens() {
 
 void Application::back() {
     if (changeWidgetController_.getState() != ChangeWidgetController::Idle) return;
+    // the box on top of the overlay closes first, also one a queue of its own shows there
+    // (as the demo advertisement's over the chest box that asked for it)
+    Dialog* top = nullptr;
+    for (Widget* child : overlay_->children())
+        if (auto* shown = dynamic_cast<Dialog*>(child))
+            if (shown->isVisible() && !shown->isDismissing()) top = shown;
+    if (top && top->getQueue() && top->getQueue() != dialogManager_.get() &&
+        top->getQueue()->getCurrentDialog() == top) {
+        top->cancel();
+        return;
+    }
     // a box of the application's own queue closes instead (result 4); the queue's next box
     // that is not shown yet is closed as soon as it is
     if (Dialog* dialog = dialogManager_->getCurrentDialog()) {

@@ -199,3 +199,41 @@ TEST_F(ApplicationDialogs, EscapeBetweenTwoQueuedBoxesClosesTheSecondOnceItIsSho
     EXPECT_EQ(app.getDialogManager().getCurrentDialog(), nullptr);
     EXPECT_TRUE(app.getOverlay().children().empty()) << "no box is left on screen";
 }
+
+// A box of a queue of its own (as the demo advertisement's, shown over the chest box that asked
+// for it) on top of the application's box: the back key closes the top box first, then the one
+// below, and never reaches the page (whose back would ask whether to quit) while a box is shown.
+TEST_F(ApplicationDialogs, EscapeClosesTheTopBoxAlsoWhenItsQueueIsNotTheApplications) {
+    JMessageBox* below = app.showMessageBox(&answers, 1, "A", "MESSAGEBOX_YES", "MESSAGEBOX_NO");
+    for (int i = 0; i < 4; ++i) frame();
+    ASSERT_EQ(app.getDialogManager().getCurrentDialog(), below);
+
+    DialogManager ownQueue;
+    std::unique_ptr<JMessageBox> top(new JMessageBox("message_box/message_box.xml"));
+    Answers topAnswers;
+    ownQueue.enqueue(top.get(), &app, &topAnswers, 7);
+    for (int i = 0; i < 4; ++i) {
+        double ms = 16;
+        ownQueue.update(ms);
+        frame();
+    }
+    ASSERT_EQ(ownQueue.getCurrentDialog(), top.get());
+    ASSERT_EQ(top->getParent(), &app.getOverlay());
+
+    app.back();
+    EXPECT_EQ(top->result, JMessageBox::ResultClose) << "the top box stays";
+    EXPECT_NE(below->result, JMessageBox::ResultClose) << "the box below closed first";
+    for (int i = 0; i < 10; ++i) {
+        double ms = 16;
+        ownQueue.update(ms);
+        frame();
+    }
+    EXPECT_EQ(top->getParent(), nullptr);
+    EXPECT_EQ(app.getDialogManager().getCurrentDialog(), below);
+
+    app.back();
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(below->result, JMessageBox::ResultClose);
+    EXPECT_FALSE(app.isExitQuestionShown());
+    EXPECT_TRUE(app.getOverlay().children().empty());
+}

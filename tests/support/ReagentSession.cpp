@@ -39,6 +39,10 @@ int ReagentSession::signalAndWait(int signal, std::chrono::milliseconds timeout)
     return child_->waitForExit(timeout);
 }
 
+bool ReagentSession::running() { return child_ && child_->running(); }
+
+int ReagentSession::exitCode(std::chrono::milliseconds wait) { return child_ ? child_->waitForExit(wait) : -1; }
+
 WidgetTree ReagentSession::tree() {
     const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
     xdriver::key(id_, "F12");

@@ -31,6 +31,10 @@ public:
     // Sends the signal to the program and waits for its end: its exit code (128 + signal when
     // the signal ended it), -1 when it did not end within the timeout.
     int signalAndWait(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Whether the program still runs.
+    bool running();
+    // Its exit code (128 + signal for a crash) once it has ended within the wait, else -1.
+    int exitCode(std::chrono::milliseconds wait);
 
     // The listing of this frame: F12, then the file once the log says it was written; an empty
     // listing (and a test failure) when it does not come.

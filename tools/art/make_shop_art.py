@@ -262,7 +262,7 @@ def status_bar(width):
     <Widget name="status_bar" x="0" y="8" width="{width}" height="84">
         <RectWidget name="bar_background" x="10" y="0" width="{width - 20}" height="84" color="C0101826" z="0"/>
         <Widget name="light_box" x="20" y="10" width="64" height="64">
-            <Button name="pentagram_btn" width="64" height="64" image="/shop/light1.png"/>
+            <Image name="pentagram_btn" width="64" height="64" image="/shop/light1.png"/>
         </Widget>
         <StatusBarItem name="dotted" commodity="dotted" x="94" y="10" width="64" height="64">
             <Image name="icon_on" width="64" height="64" image="/shop/dotted.png"/>
@@ -306,7 +306,7 @@ def shop_page(shape):
     products_y = kit_y + 148  # below the mana counter
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The shop ("Shop", class LayoutShop), written by tools/art/make_shop_art.py: the status bar
-     with the buttons bought items fly to and the mana counter, the list "scroll_field" of items
+     with the pictures bought items fly to and the mana counter, the list "scroll_field" of items
      bought for mana (the hint dialog scrolls it to "hint1" to "hint3") with the additional
      entry, and the offers: the light meter, the sale (never the starter kit, which has its own
      entry), the starter kit and the products for

@@ -1,0 +1,77 @@
+// The demo's shop pages against the demo's commodities, in the three aspect folders: a tap on an
+// item's icon shows the item's long description (its "longdesc", else the commodity's
+// "long_desc"), so every item with an icon names one that both languages translate; the light on
+// the status bar is the picture bought lights fly to, not a button that does nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "SourcePaths.h"
+#include "tinyxml.h"
+#include "utils/XmlUtils.h"
+
+namespace {
+
+std::string dataPath(const std::string& relative) { return std::string(QZ_SOURCE_DIR) + "/data/" + relative; }
+
+// Every element below `e` (itself included), depth first.
+template <typename F>
+void eachElement(TiXmlElement* e, const F& visit) {
+    for (; e; e = e->NextSiblingElement()) {
+        visit(e);
+        eachElement(e->FirstChildElement(), visit);
+    }
+}
+
+std::set<std::string> textKeys(const std::string& language) {
+    TiXmlDocument doc;
+    std::set<std::string> keys;
+    if (!loadXmlFile(&doc, dataPath("localization/" + language + "/shop.xml"))) return keys;
+    eachElement(doc.RootElement(), [&keys](TiXmlElement* e) {
+        if (const char* name = e->Attribute("name")) keys.insert(name);
+    });
+    return keys;
+}
+
+}  // namespace
+
+TEST(ShopData, EveryItemIconShowsATranslatedDescriptionAndTheStatusBarLightIsAPicture) {
+    TiXmlDocument commodities;
+    ASSERT_TRUE(loadXmlFile(&commodities, dataPath("shop/commodities.xml")));
+    std::map<std::string, std::string> longDescriptions;
+    eachElement(commodities.RootElement()->FirstChildElement("Commodity"), [&](TiXmlElement* e) {
+        if (std::string(e->Value()) == "Commodity" && e->Attribute("name") && e->Attribute("long_desc"))
+            longDescriptions.emplace(e->Attribute("name"), e->Attribute("long_desc"));
+    });
+    const std::set<std::string> english = textKeys("EN"), russian = textKeys("RU");
+    ASSERT_FALSE(english.empty());
+
+    for (const char* aspect : {"1366x768", "1024x768", "768x1366"}) {
+        TiXmlDocument shop;
+        ASSERT_TRUE(loadXmlFile(&shop, dataPath(std::string("aspect/") + aspect + "/shop.xml"))) << aspect;
+        int items = 0;
+        eachElement(shop.RootElement(), [&](TiXmlElement* e) {
+            const char* commodity = e->Attribute("commodity");
+            const char* name = e->Attribute("name");
+            if (name && std::string(name) == "pentagram_btn")
+                EXPECT_STRNE(e->Value(), "Button") << aspect << ": the status bar's light is a button without an action";
+            if (!commodity) return;
+            bool hasIcon = false;
+            for (TiXmlElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement())
+                hasIcon = hasIcon || (std::string(child->Value()) == "Button" && child->Attribute("name") &&
+                                      std::string(child->Attribute("name")) == "icon");
+            if (!hasIcon) return;
+            ++items;
+            std::string key = e->Attribute("longdesc") ? e->Attribute("longdesc") : "";
+            if (key.empty() && longDescriptions.count(commodity)) key = longDescriptions[commodity];
+            if (e->Attribute("bought_message")) key = e->Attribute("bought_message");
+            EXPECT_FALSE(key.empty()) << aspect << ": the icon of " << name << " (" << commodity << ") shows nothing";
+            if (key.empty()) return;
+            EXPECT_TRUE(english.count(key)) << aspect << ": " << key << " has no English text";
+            EXPECT_TRUE(russian.count(key)) << aspect << ": " << key << " has no Russian text";
+        });
+        EXPECT_GT(items, 0) << aspect << ": no shop item with an icon";
+    }
+}
