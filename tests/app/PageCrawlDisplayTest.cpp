@@ -656,6 +656,13 @@ private:
 };
 
 void crawlShape(const std::string& shape, int width, int height) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the crawl walks the pages in the plain build; the sanitizer build's suite plays each page's own tests";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the crawl walks the pages in the plain build; the sanitizer build's suite plays each page's own tests";
+#endif
+#endif
     PageCrawl crawl(shape, width, height);
     crawl.run();
     const std::string file = std::string(QZ_BINARY_DIR) + "/page_crawl_" + shape + ".txt";
