@@ -134,7 +134,7 @@ TEST_F(Achievements, CheckedTextsEarnByTheTitlesRules) {
     };
     // the mini game's catalogue of 14 items, of which each case has bought the first ones
     std::string records;
-    for (int i = 0; i < 14; ++i) records += std::string(i ? "," : "") + "{\"id\": \"item" + std::to_string(i) + "\"}";
+    for (int i = 0; i < 14; ++i) records += std::string(i ? "," : "") + "{\"id\": \"item" + std::to_string(i) + "\", \"group\": \"helmet\"}";
     dir.write("res/rpg/database.xml", "<Database><Objects><RPGObjectInfo id='shopItems'><Info>{\"info\": "
                                       "{\"shopItems\": [" + records + "]}}</Info></RPGObjectInfo></Objects></Database>");
     ASSERT_TRUE(rpg::RPGDatabase::instance().load(dir.file("res/rpg/database.xml")));
