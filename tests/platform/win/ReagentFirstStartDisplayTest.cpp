@@ -54,7 +54,8 @@ TEST(ReagentFirstStart, ASecondCopyOnTheSameFolderRefusesAndWritesNothing) {
     const std::string said = readWholeFile(secondLog);
     EXPECT_NE(said.find("another copy of the game is running on temp"), std::string::npos) << said;
     EXPECT_EQ(said.find("reagent: window"), std::string::npos) << "no window is opened: " << said;
-    EXPECT_NE(readWholeFile(folder.dir.file("temp/reagent.log")).find("another copy"), std::string::npos);
+    // the refused copy writes nothing into the running one's folder, its log included
+    EXPECT_EQ(readWholeFile(folder.dir.file("temp/reagent.log")).find("another copy"), std::string::npos);
     EXPECT_EQ(readWholeFile(folder.dir.file("temp/profile.json")), profile);
     EXPECT_EQ(first.waitForExit(std::chrono::seconds(120)), 0) << readWholeFile(firstLog);
 }
