@@ -101,7 +101,8 @@ TEST_F(LandscapePageDisplay, TheStatusBarShowsItsCounters) {
     auto* groups = dynamic_cast<StatusBarGroups*>(page->findChild("status_groups", true));
     auto* progress = dynamic_cast<StatusBarProgress*>(page->findChild("status_progress", true));
     ASSERT_TRUE(elements && groups && progress);
-    const GameFlow::ElementCounts counts = flow->countElementsOverGames("main_game_1", true);
+    // the current game's own count, as every page shows it
+    const GameFlow::ElementCounts counts = flow->countGameElements("main_game_1");
     ASSERT_GT(counts.second, 0u);
     EXPECT_EQ(elements->getValueLabel()->getText(),
               "Elements: {{color=fff0e6c8}}" + std::to_string(counts.first) + "{{/color}} / " +

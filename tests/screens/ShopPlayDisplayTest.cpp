@@ -2,7 +2,7 @@
 // opened from the main menu with real X input. The mana label shows the player's mana; a
 // light bought for mana (after its question) flies its icon to the status bar's light button (read from the
 // program's dumps of the widget tree) and the price is taken; a new start keeps the amount.
-// With the starter-kit offer a quarter of an hour from its end, the sale's countdown changes
+// With the starter-kit offer a quarter of an hour from its end, the kit's countdown changes
 // from one dump to the next a second later. With the hints used up, the hint dialog's buy
 // button opens the shop scrolled to the hint items.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
@@ -219,12 +219,12 @@ TEST(ShopPlay, ALightBoughtForManaFliesToTheStatusBarTheAmountStaysAndTheHintLea
         int dumps = 0;
         std::vector<ShopTreeLine> lines = dumpShopTree(id, log, tree, dumps);
         EXPECT_EQ(findInShopTree(lines, "", "mana_amount_label").text, "960") << "the amount stays after a new start";
-        const ShopTreeLine first = findInShopTree(lines, "sale", "time");
+        const ShopTreeLine first = findInShopTree(lines, "kit_timer", "time");
         EXPECT_TRUE(first.shown);
         EXPECT_FALSE(first.text.empty());
         shopPause(1200);
         lines = dumpShopTree(id, log, tree, dumps);
-        const ShopTreeLine second = findInShopTree(lines, "sale", "time");
+        const ShopTreeLine second = findInShopTree(lines, "kit_timer", "time");
         EXPECT_NE(first.text, second.text) << "the countdown goes on";
     }
     {
