@@ -337,8 +337,9 @@ public:
 private:
     // The crawl's own bound: presses, and the game's time summed over every start of the
     // program (at ten frames a second about as much of the machine's time).
-    static const int kMaxPresses = 600;
-    static constexpr uint64_t kMaxGameMs = 15 * 60 * 1000;
+    // (a few CPU minutes a shape in the test command; the states left are named in the report)
+    static const int kMaxPresses = 250;
+    static constexpr uint64_t kMaxGameMs = 4 * 60 * 1000;
 
     bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
 
