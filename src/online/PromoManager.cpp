@@ -368,6 +368,15 @@ void PromoManager::downloadResources() {
 
 void PromoManager::removeStaleResources(const std::vector<std::string>& keep) {
     const std::string root = fullPath(kResourceFolder);
+    // the cache folder itself replaced by a link: the walk would clean the folder it points
+    // to. The link goes (never what it points to), and the downloads make a real folder.
+    if (linuxfs::isLink(root)) {
+        std::string link = root;
+        while (link.size() > 1 && link.back() == '/') link.pop_back();
+        ofLog(OF_WARNING, "Promotions: the picture cache folder is a link; the link is removed");
+        promoDeleteFile(link);
+        return;
+    }
     deleteUnlistedFiles(root, keep);
     removeEmptyDirectories(root, keep);
 }

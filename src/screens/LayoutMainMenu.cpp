@@ -6,6 +6,8 @@
 #include "app/Networking.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
+#include "ofLog.h"
+#include "ofxHttpUtils.h"
 #include "shop/AutoOffers.h"
 #include "shop/MessageBoxShowInAppBonus.h"
 
@@ -76,8 +78,14 @@ void LayoutMainMenu::buttonClicked(JButton* button) {
         Application* app = Application::instance();
         Config* config = app ? app->getConfig() : nullptr;
         const std::string link = config ? config->getString("social_net_update_url") : std::string();
-        // the launcher opens only the schemes of its allow-list
-        if (!link.empty() && Device::instance()) Device::instance()->openURL(link);
+        // the value may come from the server's remote settings: only a web address is opened
+        // (the launcher would also take the game's own mail addresses)
+        if (link.empty()) return;
+        if (!ofxHttpUtils::isWebAddress(link)) {
+            ofLog(OF_WARNING, "Main menu: the update link is not a web address; not opened");
+            return;
+        }
+        if (Device::instance()) Device::instance()->openURL(link);
     } else if (name == "facebook" || name == "twitter" || name == "googleplus") {
         Event event("event_" + name + "_click", this);
         events.dispatch(&event);

@@ -191,6 +191,26 @@ TEST_F(PromoManagerTest, TheCleanUpRemovesLinksAndNeverWhatTheyPointTo) {
     }
 }
 
+// The whole cache folder replaced by a link to a folder elsewhere: nothing there is cleaned
+// away, and the pictures land in a real cache folder of the game's own.
+TEST_F(PromoManagerTest, ACacheFolderThatIsALinkIsNeverWalked) {
+    dir.write("elsewhere/a.txt", "a");
+    dir.write("elsewhere/2/1/old.png", "x");
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("promo_resources").c_str()), 0);
+    for (int round = 0; round < 2; ++round) {
+        manager->applyServerAnswer(200, promoAnswer({
+            promoCampaign(1, "fullscreen", promoFile("fullscreen_promo_background_image", kPromoPath, "bg.png", 1)),
+        }));
+        EXPECT_EQ(dir.read("elsewhere/a.txt"), "a") << round;
+        EXPECT_EQ(dir.read("elsewhere/2/1/old.png"), "x") << round;
+        EXPECT_FALSE(linuxfs::exists(dir.file("elsewhere/1/1/bg.png"))) << "written through the link";
+        struct stat st;
+        ASSERT_EQ(::lstat(dir.file("promo_resources").c_str(), &st), 0) << round;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << "a real folder in place of the link";
+        EXPECT_TRUE(exists("promo_resources/1/1/bg.png")) << round;
+    }
+}
+
 TEST_F(PromoManagerTest, FileEntriesThatWouldLeaveTheCacheOrAreNoPictureGiveNoContent) {
     struct Case {
         const char* entry;

@@ -110,7 +110,8 @@ TEST_F(MainMenuTest, TheUpdateLinkOpensOnlyThroughTheLaunchersAllowList) {
     Device* previous = Device::instance();
     Device::setInstance(&device);
     menu();
-    for (const char* link : {"", "file:///etc/passwd", "javascript:alert(1)", "https://vantrel.example/update"}) {
+    for (const char* link : {"", "file:///etc/passwd", "javascript:alert(1)", "mailto:someone@vantrel.example?body=x",
+                             "https://vantrel.example/update"}) {
         config().setString("social_net_update_url", link);
         page->buttonClicked(button("update"));
     }

@@ -30,6 +30,13 @@ bool deleteFile(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
+bool isLink(const std::string& path) {
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    struct stat st;
+    return !name.empty() && ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool listFolder(const std::string& path, std::vector<Entry>& out) {
     DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
     if (!dir) return false;

@@ -18,6 +18,9 @@ bool readFileAppend(const std::string& path, std::string& out);
 // when anything fails.
 bool writeFile(const std::string& path, const std::string& content);
 
+// True when the path (a trailing "/" ignored) is itself a symbolic link, whatever it points to.
+bool isLink(const std::string& path);
+
 // Removes one file (not a folder).
 bool deleteFile(const std::string& path);
 
