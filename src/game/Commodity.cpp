@@ -254,7 +254,27 @@ int64_t CommodityHint3::getRechargeInterval() { return readUIntOr("commodity_hin
 CommodityFrame::CommodityFrame(const std::string& freeKey, const std::string& boughtKey)
     : CommodityInConfig(freeKey, boughtKey) {}
 
-int64_t CommodityFrame::expiry() { return int64_t(std::max(getFreeAmount(), getBoughtAmount())); }
+std::string CommodityFrame::spanKey() const { return freeKey_ + "_span"; }
+
+int64_t CommodityFrame::expiry() {
+    const int64_t stamp = int64_t(std::max(getFreeAmount(), getBoughtAmount()));
+    const int64_t clock = currentClock();
+    if (stamp <= clock) return stamp;
+    // The frame never runs longer from now than it had left when it was last extended: a
+    // clock set back after that counts as no time passed, never as extra time. A frame
+    // stored before its span was kept takes what it has left now as its span.
+    int64_t span = int64_t(readUInt(spanKey()));
+    if (span == 0) {
+        span = stamp - clock;
+        writeUInt(spanKey(), toStamp(span));
+    }
+    const int64_t bounded = wallclock::deadlineWithin(stamp, clock, span);
+    if (bounded != stamp) {
+        if (int64_t(getFreeAmount()) > bounded) setValue(toStamp(bounded), false);
+        if (int64_t(getBoughtAmount()) > bounded) setValue(toStamp(bounded), true);
+    }
+    return bounded;
+}
 
 uint32_t CommodityFrame::getAmount() { return expiry() >= currentClock() ? 1u : 0u; }
 
@@ -262,13 +282,16 @@ void CommodityFrame::add(uint32_t hours, bool bought) {
     const int64_t clock = currentClock();
     int64_t base = expiry();
     if (base < clock) base = clock;
-    setValue(toStamp(base + int64_t(hours) * 3600), bought);
+    const uint32_t until = toStamp(base + int64_t(hours) * 3600);
+    writeUInt(spanKey(), toStamp(int64_t(until) - clock));
+    setValue(until, bought);
 }
 
 void CommodityFrame::consume(uint32_t amount) {
     if (amount == 0) return;
     setValue(0, true);
     setValue(0, false);
+    writeUInt(spanKey(), 0);
 }
 
 int CommodityFrame::getShopState(float& priceFactor, int& quantity) {

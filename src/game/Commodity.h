@@ -158,7 +158,8 @@ private:
 };
 
 // Frames keep expiry time stamps under their two keys; running while the later of the two is
-// at or after the current clock.
+// at or after the current clock. The key "<free key>_span" keeps how long the frame had left
+// when it was last extended, the longest it may have left at any later reading.
 class CommodityFrame : public CommodityInConfig {
 public:
     CommodityFrame(const std::string& freeKey, const std::string& boughtKey);
@@ -167,6 +168,9 @@ public:
     void add(uint32_t hours, bool bought) override;
     void consume(uint32_t amount) override;
     int getShopState(float& priceFactor, int& quantity) override;
+
+private:
+    std::string spanKey() const;
 };
 
 class CommodityFrameDotted : public CommodityFrame {

@@ -219,6 +219,38 @@ TEST_F(CommodityTest, FramesExtendFromTheirEndAndLightsSwap) {
     EXPECT_EQ(light1->getAmount(), 0u);
 }
 
+// A clock set back while a frame runs (by a second, an hour or a year) never lengthens it:
+// it has at most what it had left when it was last extended, and goes on from there.
+TEST_F(CommodityTest, AClockSetBackNeverLengthensAFrame) {
+    load(kAll);
+    for (int64_t back : {int64_t(1), int64_t(3600), int64_t(365) * 86400}) {
+        SCOPED_TRACE(back);
+        Commodity* dotted = registry.get("dotted");
+        auto* frame = dynamic_cast<CommodityFrame*>(dotted);
+        ASSERT_NE(frame, nullptr);
+        dotted->consume(1);
+        const int64_t start = clockNow;
+        dotted->add(24, true);
+        clockNow = start + 20 * 3600;
+        EXPECT_EQ(frame->expiry() - clockNow, 4 * 3600);
+        clockNow -= back;
+        EXPECT_LE(frame->expiry() - clockNow, 24 * 3600) << "at most the span it was bought for";
+        EXPECT_EQ(dotted->getAmount(), 1u);
+        // the frame ends within a day of the clock that was set back, whatever the clock does
+        clockNow += 24 * 3600 + 1;
+        EXPECT_EQ(dotted->getAmount(), 0u);
+        clockNow = start + 30 * 3600;
+    }
+    // a frame kept before its span was stored: what it has left at its first reading
+    config().setUInt("initgame_params_nonpaired", 0);
+    config().setUInt("initgame_params_nonpaired_buy", uint32_t(clockNow + 7200));
+    config().setUInt("initgame_params_nonpaired_span", 0);
+    auto* frame = dynamic_cast<CommodityFrame*>(registry.get("dotted"));
+    EXPECT_EQ(frame->expiry(), clockNow + 7200);
+    clockNow -= 86400;
+    EXPECT_EQ(frame->expiry(), clockNow + 7200);
+}
+
 TEST_F(CommodityTest, BlockerConvertsOlderStampsAtConstruction) {
     registerCommodityClasses();
     registerTitleClasses();
