@@ -75,6 +75,14 @@ public:
     // Default settings, a new registry with the goods, the clock back at its start.
     void reset() {
         clockValue() = 1700000000;
+        // the copies of unreadable files an input left ("<file>.bad", "<file>.bad.N"): each input
+        // starts without them, so a campaign neither fills the folder nor slows down on them
+        std::error_code failed;
+        for (std::filesystem::directory_iterator it(folder_, failed), end; !failed && it != end;
+             it.increment(failed)) {
+            const std::string name = it->path().filename().string();
+            if (name.find(".bad") != std::string::npos) std::filesystem::remove(it->path(), failed);
+        }
         std::unique_ptr<Config> config(new Config());
         config->setDefaults("1", "fuzz");
         app_.setConfig(std::move(config));
