@@ -10,7 +10,10 @@ entry, its own settings file, its own temp/), inside a virtual X server of its o
 The way to a page is a list of presses at fixed frames of the game: the script lists the
 widgets (F12 with --widget-tree), finds the named one and clicks its middle with xdotool,
 and the program saves its frame N (--frames N --screenshot FILE). The same program and data
-thus give the same pictures. The frames are then shrunk with ImageMagick into small PNGs.
+thus give the same pictures, but for one part: the game loads behind the splash in the
+machine's time, so on a loaded machine the main menu is made a few frames later and its own
+animations (stars, lamp, chest countdown) stand a few frames apart. The pages reached by the
+presses are made at fixed frames. The frames are then shrunk with ImageMagick into small PNGs.
 
 Like the end-to-end tests' folders (tests/support/ReagentFolder), a shot's data leaves out
 the demo's timed offers (their box would cover any page after five seconds) and the mini
@@ -38,7 +41,7 @@ SHOTS = [
     # the README's three
     {"name": "play_landscape", "size": "1366x768",
      "presses": [("play",), ("continue",), ("basics", "left"), ("basics", "right")], "frames": 160},
-    {"name": "menu_4x3", "size": "1024x768", "presses": [], "frames": 50},
+    {"name": "play_menu_4x3", "size": "1024x768", "presses": [("play",), ("to_play_menu",)], "frames": 110},
     {"name": "world_portrait", "size": "432x768",
      "presses": [("play",), ("to_play_menu",), ("minigames",), ("play_rpg",)], "frames": 190},
     # docs/playing.md
@@ -166,6 +169,8 @@ class Run:
                 cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.window = None
         self.splash_end = None
+        self.menu_frame = None
+        self.trace = []
         self.trees = 0
 
     def fail(self, what):
@@ -180,7 +185,12 @@ class Run:
 
     def wait_splash_end(self):
         """The clock's frame at which the splash ended: the frames of --frames count from it."""
-        while "reagent: splash done" not in read_text(self.log):
+        while True:
+            log = read_text(self.log)
+            if self.menu_frame is None and "reagent: page MainMenu" in log:
+                self.menu_frame = clock_frames(self.clock)
+            if "reagent: splash done" in log:
+                break
             self.poll()
         # the line comes before that frame's clock line; a frame takes 100 ms at most 10 a second
         time.sleep(0.02)
@@ -226,6 +236,7 @@ class Run:
         self.xdotool("mousemove", "--window", self.window, str(point[0]), str(point[1]))
         self.wait_game_frame(frame + 5)
         self.xdotool("click", "1")
+        self.trace.append((name, frame + 5, clock_frames(self.clock) - self.splash_end))
         # the pointer out of the picture's way
         self.wait_game_frame(frame + 7)
         self.xdotool("mousemove", "--window", self.window, "1", "1")
@@ -280,6 +291,10 @@ def take(program, out, shot):
             run.finish()
         finally:
             run.stop()
+        # what --verbose shows: the frames (of the program's clock) of the main menu, of the splash's end
+        # and of each press, planned and seen after it
+        print("%s: main menu at frame %s, splash done at %s, presses (name, planned, seen from the splash's end) %s"
+              % (shot["name"], run.menu_frame, run.splash_end, run.trace))
         shrink(run.picture, os.path.join(out, shot["name"] + ".png"), shot["size"])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -291,6 +306,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "images"))
     parser.add_argument("--only", nargs="*", help="the shots to take (default: all)")
     parser.add_argument("--jobs", type=int, default=3, help="shots taken side by side (default 3)")
+    parser.add_argument("--verbose", action="store_true", help="the frames of each shot's main menu and presses")
     parser.add_argument("--one", help=argparse.SUPPRESS)  # a shot inside its own display
     args = parser.parse_args()
     program = os.path.abspath(args.program)
@@ -331,6 +347,8 @@ def main():
         for name, status, output in pool.map(one, names):
             if status == 0:
                 print("screenshots: %s" % os.path.relpath(os.path.join(out, name + ".png"), os.getcwd()))
+                if args.verbose:
+                    print(output, end="")
             else:
                 failed += 1
                 print(output, file=sys.stderr, end="")
