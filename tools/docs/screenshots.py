@@ -159,7 +159,8 @@ class Run:
                     "LIBGL_ALWAYS_SOFTWARE": "1", "ALSOFT_DRIVERS": "null",
                     # 10 frames a second: the script tells the frames apart by the machine's time
                     "QZ_FRAME_RATE": "10"})
-        for name in ("QZ_TEST_DATE_STEP", "QZ_BROWSER"):
+        # no online service and no browser: a picture shows the demo's own data only
+        for name in ("QZ_TEST_DATE_STEP", "QZ_BROWSER", "QZ_SHARED_SECRET", "QZ_SOCIAL_CLIENT_SECRET"):
             env.pop(name, None)
         self.started = time.monotonic()
         with open(self.log, "w", encoding="utf-8") as log:
