@@ -241,8 +241,15 @@ bool InAppWidget::handleCommand(const std::string& name, const std::vector<std::
     }
     json += "}";
     buyCommand_ = json;
-    if (Application* app = Application::instance())
-        app->showMessageBox(this, 0, params.empty() ? std::string() : params[0], "SHOP_SCR_BUY", "DISMISS");
+    // the question names the price the entry shows ("%s"); the right answer cancels
+    std::string question = params.empty() ? std::string() : params[0];
+    Localization* strings = Localization::instance();
+    const Label* price = findLabel(this, "price", true);
+    if (strings && !question.empty() && price && !price->getText().empty()) {
+        const std::string text = strings->getString(question);
+        if (text.find("%s") != std::string::npos) question = safeFormat(text, {price->getText()});
+    }
+    if (Application* app = Application::instance()) app->showMessageBox(this, 0, question, "SHOP_SCR_BUY", "BUTTON_CANCEL");
     return true;
 }
 

@@ -144,7 +144,11 @@ def shop_item(name, price_key, width):
     tag = "SPentagramItem" if name in LIGHTS else "ShopItem"
     # the description named here: without it the item would show the commodity's short name
     # (its name in the reward box)
-    extra = ' desc="SHOP_LIGHT_USES"' if name in LIGHTS else f' desc="SHOP_DESC_{name.upper()}"'
+    # (the candle and the lamp cost the part of a full light that is missing: their text says so)
+    if name in LIGHTS:
+        extra = ' desc="SHOP_LIGHT_USES"' if name == "light3" else ' desc="SHOP_LIGHT_REFILL_USES"'
+    else:
+        extra = f' desc="SHOP_DESC_{name.upper()}"'
     # every item the player can own and sell back asks first (the box shows what is paid back)
     sell = {"light3": "SHOP_SELL_ITEM_Q", "dotted": "SHOP_SELL_FRAME_Q", "gray": "SHOP_SELL_FRAME_Q",
             "disable_repetitions": "SHOP_SELL_BLOCKER_Q"}.get(name)
