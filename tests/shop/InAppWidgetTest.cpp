@@ -311,15 +311,25 @@ TEST_F(InAppWidgetTest, ThePlainBuyBoxShowsThePriceOrItsStandInAndBuysOnYes) {
 
 namespace {
 
-// The demo's question names the price the entry shows.
-TEST_F(InAppWidgetTest, TheBuyQuestionNamesTheEntrysPrice) {
+// The demo's question names the price of the product it buys, whichever entry took the command.
+TEST_F(InAppWidgetTest, TheBuyQuestionNamesTheProductsPrice) {
     Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
     utf8::CharacterSet characters;
     strings.setLanguage("EN", characters);
     Localization::setInstance(&strings);
     config().setString("inapp3", R"({"id":"mana1000","what":"mana1000"})");
+    openEntry("inapp1");
+    const std::string otherPrice = text("price");
     openEntry("inapp3");
     ASSERT_EQ(text("price"), "$6.99");
+    ASSERT_NE(otherPrice, "$6.99");
+    ASSERT_TRUE(CommandHandler::dispatch(Command("msg_box_buy_inapp",
+                                                 {"SHOP_BUY_PRODUCT_Q", "'cmd_buy':'buy_energy'", "'param_buy':'inapp1'"},
+                                                 "msg_box_buy_inapp")));
+    std::vector<Dialog*> other = takeQueued();
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(dynamic_cast<JMessageBox*>(other[0])->getTexts().at(JMessageBox::TextMessage), "Buy this for " + otherPrice + "?")
+        << "the question names the price of the product it buys";
     ASSERT_TRUE(CommandHandler::dispatch(Command("msg_box_buy_inapp",
                                                  {"SHOP_BUY_PRODUCT_Q", "'cmd_buy':'buy_energy'", "'param_buy':'inapp3'"},
                                                  "msg_box_buy_inapp")));
