@@ -1,5 +1,5 @@
 // The demo shop's data in every window shape: an item's title and description end before its
-// price icon; the status bar's offer countdown shares no room with the mana counter, the bank's
+// price icon; the candle's and the lamp's rows say that their price is for the missing light; the status bar's offer countdown shares no room with the mana counter, the bank's
 // "+" or the way back; and the demo's sale ends within days of the date the test clock starts
 // at, so that its countdown reads as a sale's.
 #include <gtest/gtest.h>
@@ -59,6 +59,34 @@ TEST(ShopDemoLayout, ItemTextsEndBeforeThePriceIcon) {
                 ASSERT_NE(text, nullptr) << shape << " " << name << " " << label;
                 const ShopBox t = shopBoxOf(text);
                 EXPECT_LE(t.x + t.w, shopBoxOf(icon).x) << shape << " " << name << ": the " << label << " runs into the price icon";
+            }
+        }
+    }
+}
+
+// The candle's and the lamp's price is for the part of a full light that is missing (it grows
+// as the light burns down): their rows say so, in every language, where the sun light's, sold
+// whole, only counts its uses.
+TEST(ShopDemoLayout, TheRefilledLightsSayTheirPriceIsForTheMissingPart) {
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/shop.xml")) << shape;
+        const TiXmlElement* whole = shopChild(page.RootElement(), "light3");
+        ASSERT_NE(whole, nullptr) << shape;
+        for (const char* name : {"light1", "light2"}) {
+            const TiXmlElement* item = shopChild(page.RootElement(), name);
+            ASSERT_NE(item, nullptr) << shape << " " << name;
+            const std::string key = getXmlAttribute(item, "desc", std::string());
+            EXPECT_NE(key, getXmlAttribute(whole, "desc", std::string())) << shape << " " << name;
+            for (const char* language : {"EN", "RU"}) {
+                TiXmlDocument texts;
+                ASSERT_TRUE(loadXmlFile(&texts, kShopData + "/localization/" + language + "/shop_entries.xml"));
+                std::string text;
+                for (const TiXmlElement* e = texts.RootElement()->FirstChildElement("String"); e;
+                     e = e->NextSiblingElement("String"))
+                    if (getXmlAttribute(e, "name", std::string()) == key && e->GetText()) text = e->GetText();
+                EXPECT_NE(text.find("%s"), std::string::npos) << shape << " " << name << " " << language << ": " << key
+                                                              << " counts the light's uses";
             }
         }
     }
