@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <map>
 #include <set>
 
 #include "app/Application.h"
@@ -24,6 +25,12 @@ namespace {
 std::set<RPGTutorialCondition*>& livingSteps() {
     static std::set<RPGTutorialCondition*> steps;
     return steps;
+}
+
+// The step whose arrow is on each page, by the page's name.
+std::map<std::string, RPGTutorialCondition*>& pageHolders() {
+    static std::map<std::string, RPGTutorialCondition*> holders;
+    return holders;
 }
 
 bool sameObject(void* sender, Widget* widget) {
@@ -96,6 +103,25 @@ bool RPGTutorialCondition::onEvent(Event* event) {
 void RPGTutorialCondition::hideArrows() {
     removeWidgets();
     if (popup_) popup_->removeAll();
+    auto& holders = pageHolders();
+    for (auto it = holders.begin(); it != holders.end();) it = it->second == this ? holders.erase(it) : std::next(it);
+}
+
+RPGTutorialCondition* RPGTutorialCondition::pageHolder(const std::string& page) {
+    auto it = pageHolders().find(page);
+    return it == pageHolders().end() ? nullptr : it->second;
+}
+
+bool RPGTutorialCondition::claimPage(bool first) {
+    const std::string page = currentLayoutName();
+    RPGTutorialCondition* holder = pageHolder(page);
+    if (holder && holder != this) {
+        if (!first) return false;
+        holder->hideArrows();
+        holder->upToDate_ = false;
+    }
+    pageHolders()[page] = this;
+    return true;
 }
 
 void RPGTutorialCondition::setPopup(TutorialPopup* popup) {

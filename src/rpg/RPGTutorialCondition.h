@@ -20,6 +20,11 @@
 // its precondition hears that event; events meant for another step are never consumed, so
 // the steps subscribed later still hear them.
 //
+// One arrow at a time on a page: a step claims the page on show before it puts its arrow
+// there, and gives it back when its arrows go. A step whose arrow must show at once (one that
+// stops the game) takes the page from the step holding it, whose arrows go until the page is
+// free again.
+//
 // The arrows go through the step's own popup, or through one handed in with setPopup (tests
 // record with it). Main thread only.
 #include <string>
@@ -51,8 +56,10 @@ public:
     // The precondition step finished (its sender); nothing here.
     virtual void onPreconditionDone(void* sender) {}
 
-    // Every arrow shown by the step leaves the screen.
+    // Every arrow shown by the step leaves the screen, and the pages it held are free.
     void hideArrows();
+    // The step whose arrow holds the page of that name (null: free).
+    static RPGTutorialCondition* pageHolder(const std::string& page);
     // The popup the arrows go through from now on (null: the step's own). Not owned.
     void setPopup(TutorialPopup* popup);
     TutorialPopup& shower() { return popup_ ? *popup_ : popup(); }
@@ -77,6 +84,10 @@ protected:
     void announceEnd();
     // The precondition rule: without autoplay and with a precondition, "e_tutorial_faded".
     void subscribePrecondition();
+    // Claims the page on show for the step's arrow: true when no other step holds it. With
+    // `first` the step takes it anyway: the holder's arrows go and it is out of date, so it
+    // shows again once the page is free.
+    bool claimPage(bool first = false);
 
     std::string buttonName_;
     std::string text_;

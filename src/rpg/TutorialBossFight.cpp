@@ -37,6 +37,8 @@ void TutorialBossFight::step() {
     if (state_ == 1) {
         Layout* page = currentScreen();
         Widget* zone = page ? page->findChild(zoneImage_, true) : nullptr;
+        // the fight waits for the player's tap: this arrow goes before any other
+        if (zone) claimPage(true);
         shower().showAtWidget("arrow_" + zoneImage_, text_, TutorialPopup::kDown, zone, ofPoint(0, 0, 0));
     } else if (state_ == 2) {
         hideArrows();

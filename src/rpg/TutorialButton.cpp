@@ -98,6 +98,8 @@ void TutorialButton::showArrow() {
     target_ = target;
     found_ = true;
     if (currentLayoutName() != targetLayoutName_) return;
+    // another step's arrow on the page: tried again at the next check
+    if (!claimPage()) return;
     shower().showByProperty("arrow_" + buttonName_, text_, target, ofPoint(0, 0, 0));
     upToDate_ = true;
 }

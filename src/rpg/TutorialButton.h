@@ -7,7 +7,8 @@
 // shows, or keeps trying to show, its arrow), 2 done by the player (finished at the next
 // check), 999 finished. The arrow is "arrow_" + the button name, in the direction of the
 // target's property "tutorial_direction"; it is shown only on the page where the button was
-// first found.
+// first found, and only while no other step's arrow holds that page (an active step of the
+// other group waits until the page is free).
 //
 //   class name                          starts at                 done at                    group
 //   "tutorial_button_boost"             "e_world_loaded"          "e_boost_cliked"             0

@@ -70,6 +70,8 @@ void TutorialChest::step() {
             if (x < middle - kWindow || x > middle + kWindow) return;
             RPGGame::instance().paused = true;
             RPGSoundManager::instance().stop();
+            // the game stands still for this arrow: it goes before any other
+            claimPage(true);
             shower().showAtWidget("arrow_" + chest->getName(), text_, TutorialPopup::kUp, chest, ofPoint(0, 0, 0));
         }
     } else if (state_ == 2) {

@@ -6,7 +6,8 @@
 // the page while a chest is held ("event_layout_will_change"), makes it done (state 2): the
 // next check lets the game and its sounds run again and finishes the step. Once the held chest
 // is destroyed ("e_chest_destroyed" tells that some chest went) it is let go and the step
-// waits for the next one (state 0). It uses no group. Main thread only.
+// waits for the next one (state 0). It uses no group: its arrow takes the page from any other
+// step's, which shows again once the chest step is done. Main thread only.
 #include "gui/Lifetime.h"
 #include "rpg/RPGTutorialCondition.h"
 

@@ -118,7 +118,15 @@ void MiniShop::offer(JsonDocument& data) {
     }
     Application* app = Application::instance();
     if (!app) return;
-    JMessageBox* box = app->showPlainMessageBox(message, this, TagBuy, "SHOP_SCR_BUY", "MESSAGEBOX_CANCEL");
+    // a question with two "%s" names the amount (the pack's without a quantity) and the price
+    std::string question = message;
+    if (Localization* strings = Localization::instance()) {
+        const std::string text = strings->getString(message);
+        const int32_t amount = next.qty != 0 ? next.qty : commodity->getDefinition().amount;
+        if (text.find("%s") != std::string::npos)
+            question = safeFormat(text, {std::to_string(amount), std::to_string(next.price)});
+    }
+    JMessageBox* box = app->showPlainMessageBox(question, this, TagBuy, "SHOP_SCR_BUY", "MESSAGEBOX_CANCEL");
     if (!box) return;
     box->setPrice(safeFormat("%d", {next.price}));
     offers_[box] = next;

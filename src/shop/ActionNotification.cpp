@@ -211,7 +211,7 @@ bool ActionNotification::showAction(const std::string& payloadJson) {
     Application* app = Application::instance();
     if (!app) return false;
     boxQueued_ = true;
-    app->presentMessageBox(kind == KindBank ? bankBox_ : shopBox_, this, kPendingTag, "SHOP_SCR_BUY", "DISMISS",
+    app->presentMessageBox(kind == KindBank ? bankBox_ : shopBox_, this, kPendingTag, "SHOP_SCR_BUY", "BUTTON_CANCEL",
                            std::string());
     return true;
 }

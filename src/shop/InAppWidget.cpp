@@ -38,6 +38,18 @@ std::string inAppWidgetConfig(const std::string& key) {
     return (config && !key.empty()) ? config->getString(key) : std::string();
 }
 
+// The price of the product of the configuration key as the shop shows it; empty before the
+// store has prices or for a product without one.
+std::string inAppWidgetShownPrice(const std::string& key) {
+    InAppManager* manager = inAppWidgetManager();
+    if (!manager || !manager->arePricesReady() || key.empty()) return std::string();
+    JsonDocument product(inAppWidgetConfig(key));
+    std::string id = product.getRoot().getMember("id").asString();
+    if (id.empty()) id = key;
+    PriceListEntry entry;
+    return manager->getPriceEntry(id, entry) ? displayPrice(entry.price) : std::string();
+}
+
 bool inAppWidgetHasMembers(JsonDocument& json) {
     JsonValue root = json.getRoot();
     return !root.isAbsent() && root.getType() == JSON_OBJECT && root.childCount() > 0;
@@ -241,8 +253,17 @@ bool InAppWidget::handleCommand(const std::string& name, const std::vector<std::
     }
     json += "}";
     buyCommand_ = json;
-    if (Application* app = Application::instance())
-        app->showMessageBox(this, 0, params.empty() ? std::string() : params[0], "SHOP_SCR_BUY", "DISMISS");
+    // the question names the price of the product it buys ("%s"; the entry that registered
+    // the command may be another one); the right answer cancels
+    std::string question = params.empty() ? std::string() : params[0];
+    Localization* strings = Localization::instance();
+    JsonDocument command(json);
+    const std::string price = inAppWidgetShownPrice(command.getMember("param_buy").asString());
+    if (strings && !question.empty() && !price.empty()) {
+        const std::string text = strings->getString(question);
+        if (text.find("%s") != std::string::npos) question = safeFormat(text, {price});
+    }
+    if (Application* app = Application::instance()) app->showMessageBox(this, 0, question, "SHOP_SCR_BUY", "BUTTON_CANCEL");
     return true;
 }
 

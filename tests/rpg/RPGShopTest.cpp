@@ -24,6 +24,7 @@
 #include "gui/LabelClasses.h"
 #include "gui/ScrollView.h"
 #include "gui/WidgetClasses.h"
+#include "gui/XmlDocumentCache.h"
 #include "rpg/AParameter.h"
 #include "rpg/RPGEvents.h"
 #include "rpg/RPGInventory.h"
@@ -31,6 +32,7 @@
 #include "rpg/RPGPlayerDummy.h"
 #include "rpg/RPGShopItem.h"
 #include "rpg/RPGShopLayout.h"
+#include "screens/ShopScreenClasses.h"
 #include "utils/SafeFormat.h"
 #include "utils/Utf8.h"
 
@@ -159,6 +161,28 @@ protected:
     std::unique_ptr<RPGShopLayout> shop_;
     ShopCurrencyDevice buying_;
 };
+
+// Items are sold for gold and for mana: the page shows both amounts, in every window shape.
+TEST_F(RPGShopFixture, ThePageShowsTheGoldAndTheManaHeld) {
+    registerShopScreenClasses();
+    registry.get("mana")->consume(mana());
+    registry.get("mana")->add(345, false);
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        dir.write("aspect/1366x768/rpg_shop.xml",
+                  shopTestFile(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape + "/rpg_shop.xml"));
+        clearXmlDocumentCache();
+        RPGShopLayout& shop = openShop();
+        Widget* counter = shop.findChild("mana_counter", true);
+        ASSERT_NE(counter, nullptr) << "no mana on the page";
+        EXPECT_TRUE(counter->isVisible());
+        Label* value = Widget::findLabel(counter, "value", true);
+        ASSERT_NE(value, nullptr);
+        EXPECT_NE(value->getText().find("345"), std::string::npos) << value->getText();
+        ASSERT_NE(shop.findChild("purse", true), nullptr);
+        shop_.reset();
+    }
+}
 
 TEST_F(RPGShopFixture, TheShopOpensOnHelmetsThenOnTheGroupHandedInThenOnTheLastOne) {
     ActorEventLog events({"e_rpg_shop_set_group"});

@@ -204,7 +204,7 @@ TEST_F(RPGTutorialFixture, OneArrowPerGroupTheFirstInIdOrderFirst) {
     EXPECT_EQ(arrows("a_boost").showing["arrow_boost"].text, "BOOST");
     EXPECT_EQ(arrows("a_boost").showing["arrow_boost"].direction, TutorialPopup::kDown);
     EXPECT_EQ(arrows("a_boost").showing["arrow_boost"].target, widget("boost"));
-    EXPECT_TRUE(shows("c_attack", "arrow_heal"));
+    EXPECT_FALSE(shows("c_attack", "arrow_heal")) << "one arrow on a page: the boost's came first";
     EXPECT_TRUE(arrows("b_heal").showing.empty());
     EXPECT_EQ(TutorialButton::groupHolder(0), get("a_boost")->getSequence());
 
@@ -214,7 +214,10 @@ TEST_F(RPGTutorialFixture, OneArrowPerGroupTheFirstInIdOrderFirst) {
     EXPECT_TRUE(arrows("a_boost").showing.empty());
     EXPECT_TRUE(get("a_boost")->isCompleted()) << "its command ran";
     EXPECT_EQ(state("b_heal"), TutorialButton::kActive);
-    EXPECT_TRUE(shows("b_heal", "arrow_heal"));
+    EXPECT_TRUE(shows("b_heal", "arrow_heal") != shows("c_attack", "arrow_heal")) << "one of the two arrows";
+    post("e_inventory_attack_press");
+    frames(3);
+    EXPECT_TRUE(shows("b_heal", "arrow_heal")) << "the page is free again";
     EXPECT_EQ(arrows("b_heal").showing["arrow_heal"].direction, TutorialPopup::kLeft) << "no direction given";
     EXPECT_EQ(TutorialButton::groupHolder(0), get("b_heal")->getSequence());
     EXPECT_GT(get("b_heal")->getSequence(), 0);
@@ -224,6 +227,50 @@ TEST_F(RPGTutorialFixture, OneArrowPerGroupTheFirstInIdOrderFirst) {
     rpg::RPGGame::resetForTests();
     EXPECT_EQ(TutorialButton::groupHolder(0), 0);
     EXPECT_EQ(TutorialButton::groupHolder(1), 0);
+}
+
+TEST_F(RPGTutorialFixture, OneArrowOnAPageAndTheChestsComesFirst) {
+    steps(step("tutorial_button_boost", "a_boost", "button_name='boost'") +
+          step("tutorial_button_inventory_buy", "b_buy", "button_name='back'") +
+          step("tutorial_chest", "c_chest"));
+    auto shown = [&] {
+        int count = 0;
+        for (const char* id : {"a_boost", "b_buy", "c_chest"}) count += static_cast<int>(arrows(id).showing.size());
+        return count;
+    };
+    post("e_world_loaded");
+    post("e_inventory_buy");
+    frames(3);
+    EXPECT_EQ(state("b_buy"), TutorialButton::kActive) << "its group is free";
+    EXPECT_TRUE(shows("a_boost", "arrow_boost"));
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(RPGTutorialCondition::pageHolder("RPGGame"), get<RPGTutorialCondition>("a_boost"));
+
+    // the chest that stops the game takes the page; the boost's arrow comes back after it
+    RPGObject* chest = RPGObject::createFromInfo(prototype("chest"));
+    chest->setName("box");
+    chest->setOwned(true);
+    chest->setPosition(690, 500);
+    widget("chests")->addChild(chest, 0, true);
+    EventDispatcher::instance().post("e_chest_generated", nullptr, static_cast<im::FactoryObject*>(chest));
+    frames(3);
+    EXPECT_TRUE(shows("c_chest", "arrow_box"));
+    EXPECT_EQ(shown(), 1) << "the boost's arrow went";
+    EventDispatcher::instance().post("e_chest_touched", chest, static_cast<im::FactoryObject*>(chest));
+    frames(3);
+    EXPECT_TRUE(shows("a_boost", "arrow_boost"));
+    EXPECT_EQ(shown(), 1);
+
+    // the boost's end frees the page for the other group's arrow; another page is apart
+    post("e_boost_cliked");
+    frames(3);
+    EXPECT_TRUE(shows("b_buy", "arrow_back"));
+    EXPECT_EQ(shown(), 1);
+    show("RPGInventory");
+    EXPECT_EQ(RPGTutorialCondition::pageHolder("RPGInventory"), nullptr);
+    EXPECT_EQ(RPGTutorialCondition::pageHolder("RPGGame"), get<RPGTutorialCondition>("b_buy"));
+    rpg::RPGGame::resetForTests();
+    EXPECT_EQ(RPGTutorialCondition::pageHolder("RPGGame"), nullptr) << "a step that goes frees its page";
 }
 
 TEST_F(RPGTutorialFixture, AStartKeepsTheStateOfAnActiveOrDoneStep) {

@@ -58,7 +58,7 @@ TEST(ReagentMiniShop, HintsBoughtForManaOnThePlayPageStayAfterANewStart) {
         EXPECT_TRUE(box.nodes[static_cast<size_t>(price)].seen());
         const int message = box.find("message", field);
         ASSERT_GE(message, 0);
-        EXPECT_EQ(box.nodes[static_cast<size_t>(message)].text, "Buy hints for mana?");
+        EXPECT_EQ(box.nodes[static_cast<size_t>(message)].text, "Buy 3 pair hints for 90 mana?");
         if (const char* shot = std::getenv("QZ_MINI_SHOP_SHOT")) FreeImage_Unload(grabWindow(session.id(), shot));
         const int dialog = box.nodes[static_cast<size_t>(field)].parent;
         const int buy = box.find("left", dialog);

@@ -9,6 +9,7 @@
 
 #include "GameWorld.h"
 #include "ScreensTestSupport.h"
+#include "app/Localization.h"
 #include "gui/DialogManager.h"
 #include "gui/JEvent.h"
 #include "gui/JMessageBox.h"
@@ -16,6 +17,7 @@
 #include "gui/XmlDocumentCache.h"
 #include "playfield/PlayfieldClasses.h"
 #include "screens/MiniShopWidgets.h"
+#include "utils/Utf8.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -153,6 +155,26 @@ TEST_F(MiniShopWidgetsTest, TheBuyBoxShowsThePriceAndSellsOnlyOnBuy) {
         EXPECT_EQ(amount("hint1") - before, c.hints);
         EXPECT_EQ(shownBox(), nullptr);
     }
+}
+
+TEST_F(MiniShopWidgetsTest, TheDemoQuestionNamesTheAmountAndThePrice) {
+    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    utf8::CharacterSet characters;
+    strings.setLanguage("EN", characters);
+    Localization::setInstance(&strings);
+    for (const auto& c : {std::pair<const char*, const char*>{R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})",
+                                                              "Buy 3 pair hints for 90 mana?"},
+                          {R"({"commodity":"hint1","qty":2,"msg":"MINI_SHOP_HINTS_OFFER"})",
+                           "Buy 2 pair hints for 60 mana?"}}) {
+        SCOPED_TRACE(c.first);
+        setMana(100);
+        open(kShopXml);
+        post("offer_hints", c.first);
+        ASSERT_NE(shownBox(), nullptr);
+        EXPECT_EQ(shownMessage(), c.second);
+        answer(false);
+    }
+    Localization::setInstance(nullptr);
 }
 
 TEST_F(MiniShopWidgetsTest, OffersWithoutAPriceOrCommodityShowNothing) {

@@ -261,6 +261,8 @@ TEST_F(ActionNotificationTest, TheBankDealTakesWhatTheBoxShowedAndOnlyOnTheLeftB
         ASSERT_EQ(boxes.size(), 1u);
         ASSERT_EQ(boxes[0], notification.getBankBox());
         auto* box = notification.getBankBox();
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextLeft), "SHOP_SCR_BUY");
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextRight), "BUTTON_CANCEL") << "the right answer cancels";
         box->loadPendingXml();
         notification.dialogShown(box, ActionNotification::kPendingTag);
         EXPECT_EQ(notification.getPendingAction().price, 150u);

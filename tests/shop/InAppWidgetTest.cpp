@@ -12,10 +12,12 @@
 #include "gui/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
+#include "app/Localization.h"
 #include "shop/ActionNotification.h"
 #include "shop/BuyInAppMessageBox.h"
 #include "shop/InAppWidget.h"
 #include "shop/Prices.h"
+#include "utils/Utf8.h"
 #include "tinyxml.h"
 
 using offerstest::offersWorldNow;
@@ -252,7 +254,7 @@ TEST_F(InAppWidgetTest, TheBuyQuestionKeepsItsMembersAndOnlyTheLeftAnswerBuys) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "BUY_Q");
         EXPECT_EQ(box->getTexts().at(JMessageBox::TextLeft), "SHOP_SCR_BUY");
-        EXPECT_EQ(box->getTexts().at(JMessageBox::TextRight), "DISMISS");
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextRight), "BUTTON_CANCEL") << "the right answer cancels";
         gametest::EventCounter clicks({"event_inapp_click"});
         box->result = c.result;
         entry()->dialogClosed(box, 0);
@@ -306,3 +308,38 @@ TEST_F(InAppWidgetTest, ThePlainBuyBoxShowsThePriceOrItsStandInAndBuysOnYes) {
     yes.dialogClosed(&answer, 0);
     EXPECT_EQ(entryStore_.asked, std::vector<std::string>{"mana1000"});
 }
+
+namespace {
+
+// The demo's question names the price of the product it buys, whichever entry took the command.
+TEST_F(InAppWidgetTest, TheBuyQuestionNamesTheProductsPrice) {
+    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    utf8::CharacterSet characters;
+    strings.setLanguage("EN", characters);
+    Localization::setInstance(&strings);
+    config().setString("inapp3", R"({"id":"mana1000","what":"mana1000"})");
+    openEntry("inapp1");
+    const std::string otherPrice = text("price");
+    openEntry("inapp3");
+    ASSERT_EQ(text("price"), "$6.99");
+    ASSERT_NE(otherPrice, "$6.99");
+    ASSERT_TRUE(CommandHandler::dispatch(Command("msg_box_buy_inapp",
+                                                 {"SHOP_BUY_PRODUCT_Q", "'cmd_buy':'buy_energy'", "'param_buy':'inapp1'"},
+                                                 "msg_box_buy_inapp")));
+    std::vector<Dialog*> other = takeQueued();
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(dynamic_cast<JMessageBox*>(other[0])->getTexts().at(JMessageBox::TextMessage), "Buy this for " + otherPrice + "?")
+        << "the question names the price of the product it buys";
+    ASSERT_TRUE(CommandHandler::dispatch(Command("msg_box_buy_inapp",
+                                                 {"SHOP_BUY_PRODUCT_Q", "'cmd_buy':'buy_energy'", "'param_buy':'inapp3'"},
+                                                 "msg_box_buy_inapp")));
+    std::vector<Dialog*> queued = takeQueued();
+    Localization::setInstance(nullptr);
+    ASSERT_EQ(queued.size(), 1u);
+    auto* box = dynamic_cast<JMessageBox*>(queued[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "Buy this for $6.99?");
+    EXPECT_EQ(box->getTexts().at(JMessageBox::TextRight), "BUTTON_CANCEL");
+}
+
+}  // namespace

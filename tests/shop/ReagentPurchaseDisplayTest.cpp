@@ -37,7 +37,7 @@ void purchaseBuy200(ReagentSession& session, const std::string& shot, int& befor
     ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy_btn", "inapp1")) << session.log();
 
     // the entry asks first, then the emulated store: "Yes" ("Buy") is each box's left answer
-    for (const char* question : {"Buy this pack of mana?", "This store is emulated. Buy the product?"}) {
+    for (const char* question : {"Buy this for 0.99 USD?", "This store is emulated. Buy the product?"}) {
         int yes = -1;
         const WidgetTree asked = session.treeWhen([&yes, question](const WidgetTree& t) {
             const int message = t.find("message");

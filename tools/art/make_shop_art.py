@@ -105,8 +105,9 @@ SHAPES = {
     # folder: (width, height, list rectangle, panel rectangle)
     "1366x768": (1366, 768, (20, 104, 760, 650), (800, 104, 546, 650)),
     "1024x768": (1024, 768, (20, 104, 560, 650), (600, 104, 404, 650)),
-    "768x1366": (768, 1366, (20, 104, 728, 640), (20, 760, 728, 590)),
+    "768x1366": (768, 1366, (20, 128, 728, 616), (20, 760, 728, 590)),
 }
+STATUS_BAR_NARROW_HEIGHT = 108  # the portrait bar: the countdown's row under the mana counter
 WHITE = "ffffffff"
 CREAM = "fff0e6c8"
 PALE = "ffb0c4de"
@@ -144,7 +145,11 @@ def shop_item(name, price_key, width):
     tag = "SPentagramItem" if name in LIGHTS else "ShopItem"
     # the description named here: without it the item would show the commodity's short name
     # (its name in the reward box)
-    extra = ' desc="SHOP_LIGHT_USES"' if name in LIGHTS else f' desc="SHOP_DESC_{name.upper()}"'
+    # (the candle and the lamp cost the part of a full light that is missing: their text says so)
+    if name in LIGHTS:
+        extra = ' desc="SHOP_LIGHT_USES"' if name == "light3" else ' desc="SHOP_LIGHT_REFILL_USES"'
+    else:
+        extra = f' desc="SHOP_DESC_{name.upper()}"'
     # every item the player can own and sell back asks first (the box shows what is paid back)
     sell = {"light3": "SHOP_SELL_ITEM_Q", "dotted": "SHOP_SELL_FRAME_Q", "gray": "SHOP_SELL_FRAME_Q",
             "disable_repetitions": "SHOP_SELL_BLOCKER_Q"}.get(name)
@@ -158,8 +163,8 @@ def shop_item(name, price_key, width):
                 <Image name="anim_icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png" z="150"/>
                 <Image name="glow" x="56" y="2" width="28" height="28" image="/shop/bought.png" z="155" visible="0"/>
                 <Text name="qty" x="12" y="4" width="40" height="24" font="small" color="{WHITE}" align="W" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000" z="160"/>
-                <Text name="title" x="90" y="8" width="{width - 330}" height="36" font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
-                <Text name="description" x="90" y="44" width="{width - 330}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
+                <Text name="title" x="90" y="8" width="{width - 346}" height="36" font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
+                <Text name="description" x="90" y="44" width="{width - 346}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
                 <Image name="price_icon" x="{width - 250}" y="28" width="28" height="28" image="/shop/mana.png"/>
                 <Text name="price" x="{width - 218}" y="20" width="84" height="44" font="bold_24" color="{CREAM}" align="W" no_format="1"/>
                 <Widget name="discount" x="{width - 218}" y="8" width="84" height="70" visible="0">
@@ -258,9 +263,18 @@ def arranged_products(x, y, width, names, arrange_name="arrange", container="pro
 
 def status_bar(width):
     right = width - 20
+    # the offer's countdown: beside the bought items where the bar has room; in the narrow
+    # (portrait) bar, whose mana counter follows the items at once, on a row of its own under it
+    if width >= 900:
+        bar_height, box = 84, 'x="316" y="10" width="150" height="64"'
+        timer = '<Text name="timer" width="150" height="64" font="regular_14" color="{PALE}" align="C"/>'
+    else:
+        bar_height, box = STATUS_BAR_NARROW_HEIGHT, f'x="{right - 440}" y="82" width="430" height="24"'
+        timer = '<Text name="timer" width="430" height="24" font="regular_14" color="{PALE}" align="C"/>'
+    timer = timer.replace("{PALE}", PALE)
     return f"""
-    <Widget name="status_bar" x="0" y="8" width="{width}" height="84">
-        <RectWidget name="bar_background" x="10" y="0" width="{width - 20}" height="84" color="C0101826" z="0"/>
+    <Widget name="status_bar" x="0" y="8" width="{width}" height="{bar_height}">
+        <RectWidget name="bar_background" x="10" y="0" width="{width - 20}" height="{bar_height}" color="C0101826" z="0"/>
         <Widget name="light_box" x="20" y="10" width="64" height="64">
             <Image name="pentagram_btn" width="64" height="64" image="/shop/light1.png"/>
         </Widget>
@@ -276,8 +290,8 @@ def status_bar(width):
             <Image name="icon_on" width="64" height="64" image="/shop/blocker.png"/>
             <Image name="icon_off" width="64" height="64" image="/shop/blocker.png" color="60ffffff"/>
         </StatusBarItem>
-        <StatusBarActionBox name="action_box" x="316" y="10" width="150" height="64" alias="SHOP_OFFER_ENDS">
-            <Text name="timer" width="150" height="64" font="regular_14" color="{PALE}" align="C"/>
+        <StatusBarActionBox name="action_box" {box} alias="SHOP_OFFER_ENDS">
+            {timer}
         </StatusBarActionBox>
         <Image name="wah" x="-200" y="-200" width="96" height="96" image="/shop/wah.png" z="50"/>
         <Image name="mana_icon" x="{right - 440}" y="22" width="40" height="40" image="/shop/mana.png"/>

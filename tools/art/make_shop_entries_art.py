@@ -99,7 +99,7 @@ def answer_buttons(width, height):
         <Text name="left_text" width="220" height="60" font="bold_18" color="{WHITE}" align="C" text="SHOP_SCR_BUY"/>
     </Button>
     <Button name="right" x="{width // 2 + 30}" y="{y}" width="220" height="60" image="button_no.png" pressed="button_no_pressed.png">
-        <Text name="right_text" width="220" height="60" font="bold_18" color="{WHITE}" align="C" text="DISMISS"/>
+        <Text name="right_text" width="220" height="60" font="bold_18" color="{WHITE}" align="C" text="BUTTON_CANCEL"/>
     </Button>
     <Button name="close" x="{width - 48}" y="8" width="40" height="40" image="close.png"/>"""
 

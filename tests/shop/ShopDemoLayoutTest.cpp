@@ -1,0 +1,147 @@
+// The demo shop's data in every window shape: an item's title and description end before its
+// price icon; the candle's and the lamp's rows say that their price is for the missing light; the status bar's offer countdown shares no room with the mana counter, the bank's
+// "+" or the way back; and the demo's sale ends within days of the date the test clock starts
+// at, so that its countdown reads as a sale's.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GameClock.h"
+#include "utils/XmlUtils.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
+
+namespace {
+
+const std::string kShopData = std::string(QZ_SOURCE_DIR) + "/data";
+const char* const kShopShapes[] = {"1366x768", "1024x768", "768x1366"};
+
+struct ShopBox {
+    float x, y, w, h;
+};
+
+ShopBox shopBoxOf(const TiXmlElement* e) {
+    return ShopBox{getXmlAttributeFloat(e, "x", 0), getXmlAttributeFloat(e, "y", 0), getXmlAttributeFloat(e, "width", 0),
+                   getXmlAttributeFloat(e, "height", 0)};
+}
+
+const TiXmlElement* shopChild(const TiXmlElement* parent, const std::string& name) {
+    for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (getXmlAttribute(e, "name", std::string()) == name) return e;
+        if (const TiXmlElement* below = shopChild(e, name)) return below;
+    }
+    return nullptr;
+}
+
+void shopItems(const TiXmlElement* parent, std::vector<const TiXmlElement*>& out) {
+    for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() == "ShopItem" || e->ValueStr() == "SPentagramItem") out.push_back(e);
+        shopItems(e, out);
+    }
+}
+
+TEST(ShopDemoLayout, ItemTextsEndBeforeThePriceIcon) {
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/shop.xml")) << shape;
+        std::vector<const TiXmlElement*> items;
+        shopItems(page.RootElement(), items);
+        ASSERT_GE(items.size(), 9u) << shape;
+        for (const TiXmlElement* item : items) {
+            const std::string name = getXmlAttribute(item, "name", std::string());
+            const TiXmlElement* icon = shopChild(item, "price_icon");
+            ASSERT_NE(icon, nullptr) << shape << " " << name;
+            for (const char* label : {"title", "description"}) {
+                const TiXmlElement* text = shopChild(item, label);
+                ASSERT_NE(text, nullptr) << shape << " " << name << " " << label;
+                const ShopBox t = shopBoxOf(text);
+                EXPECT_LE(t.x + t.w, shopBoxOf(icon).x) << shape << " " << name << ": the " << label << " runs into the price icon";
+            }
+        }
+    }
+}
+
+// The candle's and the lamp's price is for the part of a full light that is missing (it grows
+// as the light burns down): their rows say so, in every language, where the sun light's, sold
+// whole, only counts its uses.
+TEST(ShopDemoLayout, TheRefilledLightsSayTheirPriceIsForTheMissingPart) {
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/shop.xml")) << shape;
+        const TiXmlElement* whole = shopChild(page.RootElement(), "light3");
+        ASSERT_NE(whole, nullptr) << shape;
+        for (const char* name : {"light1", "light2"}) {
+            const TiXmlElement* item = shopChild(page.RootElement(), name);
+            ASSERT_NE(item, nullptr) << shape << " " << name;
+            const std::string key = getXmlAttribute(item, "desc", std::string());
+            EXPECT_NE(key, getXmlAttribute(whole, "desc", std::string())) << shape << " " << name;
+            for (const char* language : {"EN", "RU"}) {
+                TiXmlDocument texts;
+                ASSERT_TRUE(loadXmlFile(&texts, kShopData + "/localization/" + language + "/shop_entries.xml"));
+                std::string text;
+                for (const TiXmlElement* e = texts.RootElement()->FirstChildElement("String"); e;
+                     e = e->NextSiblingElement("String"))
+                    if (getXmlAttribute(e, "name", std::string()) == key && e->GetText()) text = e->GetText();
+                EXPECT_NE(text.find("%s"), std::string::npos) << shape << " " << name << " " << language << ": " << key
+                                                              << " counts the light's uses";
+            }
+        }
+    }
+}
+
+TEST(ShopDemoLayout, TheOfferCountdownLeavesTheStatusBarsOtherControlsFree) {
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/shop.xml")) << shape;
+        const TiXmlElement* bar = shopChild(page.RootElement(), "status_bar");
+        ASSERT_NE(bar, nullptr) << shape;
+        const TiXmlElement* box = shopChild(bar, "action_box");
+        ASSERT_NE(box, nullptr) << shape;
+        const ShopBox a = shopBoxOf(box);
+        const ShopBox whole = shopBoxOf(bar);
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= whole.w && a.y + a.h <= whole.h) << shape << ": inside the bar";
+        for (const char* other : {"mana_icon", "mana_amount_label", "to_bank", "back", "light_box", "dotted", "gray",
+                                  "disable_repetitions"}) {
+            const TiXmlElement* e = shopChild(bar, other);
+            ASSERT_NE(e, nullptr) << shape << " " << other;
+            const ShopBox o = shopBoxOf(e);
+            const bool meets = a.x < o.x + o.w && o.x < a.x + a.w && a.y < o.y + o.h && o.y < a.y + a.h;
+            EXPECT_FALSE(meets) << shape << ": the countdown lies over " << other;
+        }
+        // the mana's unit follows the counter on its row (its width is its text's)
+        const TiXmlElement* tag = shopChild(bar, "mana_amount_tag");
+        ASSERT_NE(tag, nullptr) << shape;
+        const ShopBox t = shopBoxOf(tag);
+        EXPECT_FALSE(t.y < a.y + a.h && a.y < t.y + getXmlAttributeFloat(tag, "height", 0) && t.x < a.x + a.w &&
+                     a.x < shopBoxOf(shopChild(bar, "to_bank")).x)
+            << shape << ": the countdown lies on the mana's row";
+        // the list starts below the bar
+        const TiXmlElement* list = shopChild(page.RootElement(), "scroll_field");
+        ASSERT_NE(list, nullptr) << shape;
+        EXPECT_GE(shopBoxOf(list).y, whole.y + whole.h) << shape;
+    }
+}
+
+TEST(ShopDemoLayout, TheDemoSaleEndsWithinDaysOfTheTestClocksStart) {
+    std::ifstream in(kShopData + "/config.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int sales = 0;
+    while (std::getline(in, line)) {
+        const std::size_t brace = line.find('{');
+        if (brace == std::string::npos || line.compare(0, 5, "inapp") != 0) continue;
+        JsonDocument product(line.substr(brace));
+        const JsonValue end = product.getRoot().getMember("bonusEndTime");
+        if (end.isAbsent()) continue;
+        ++sales;
+        const int64_t left = end.asInt() - gameclock::kStartDate;
+        EXPECT_GT(left, 0) << line << ": over before the test clock starts";
+        EXPECT_LE(left, 14 * 86400) << line << ": " << left / 86400 << " days is no sale's countdown";
+    }
+    EXPECT_GE(sales, 1) << "the demo has a sale of its own";
+}
+
+}  // namespace
