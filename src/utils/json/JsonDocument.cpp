@@ -291,6 +291,11 @@ char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
     return q;
 }
 
+// A comma right after a number, followed by the first byte of another number.
+inline bool continuesNumberRun(const char* p) {
+    return p[0] == ',' && (static_cast<unsigned>(p[1] - '0') < 10u || p[1] == '-');
+}
+
 constexpr std::size_t kBlockSize = 1024;
 static_assert(alignof(JsonNode) <= alignof(void*), "nodes are allocated at pointer alignment");
 
@@ -508,55 +513,71 @@ void JsonDocument::parse(std::size_t length) {
         case '0': case '1': case '2': case '3': case '4':
         case '5': case '6': case '7': case '8': case '9': {
             if (!top) JSON_FAIL(it, JsonError::UnexpectedCharacter);
-            char* first = it;
-            // Plain tokens are read while their end is found; the text's NUL stops every
-            // scan at its end.
-            {
-                char* p = it;
-                const bool negative = *p == '-';
-                if (negative) ++p;
-                const char* const digitsStart = p;
-                uint32_t digits = 0;
-                const unsigned leading = readDigits8(p, &digits);
-                p += leading;
-                if (leading == 8) {
-                    while (static_cast<unsigned>(*p - '0') < 10u) {
-                        digits = digits * 10u + static_cast<uint32_t>(*p - '0');
-                        ++p;
+            // A run of numbers ("1,2,3"): a number read by the shortcut and followed by a comma
+            // and the first byte of another number goes on to that number here, as the loop
+            // would after skipping the comma, without a turn of it.
+            for (;;) {
+                char* first = it;
+                // Plain tokens are read while their end is found; the text's NUL stops every
+                // scan at its end.
+                {
+                    char* p = it;
+                    const bool negative = *p == '-';
+                    if (negative) ++p;
+                    const char* const digitsStart = p;
+                    uint32_t digits = 0;
+                    const unsigned leading = readDigits8(p, &digits);
+                    p += leading;
+                    if (leading == 8) {
+                        while (static_cast<unsigned>(*p - '0') < 10u) {
+                            digits = digits * 10u + static_cast<uint32_t>(*p - '0');
+                            ++p;
+                        }
                     }
-                }
-                if (kNumberEnd[static_cast<unsigned char>(*p)]) {
-                    newValue(JSON_INT)->intValue =
-                        static_cast<int32_t>(negative ? 0u - digits : digits);
-                    it = p;
-                    break;
-                }
-                // A float of at most seven integer digits (exact in single precision) is
-                // read on here, as the float reader reads it.
-                if ((*p == '.' || *p == 'e' || *p == 'E') && p - digitsStart <= 7) {
-                    float value;
-                    char* q = readFloatTail(p, digits, negative, &value);
-                    if (q) {
-                        newValue(JSON_FLOAT)->floatValue = value;
-                        it = q;
+                    if (kNumberEnd[static_cast<unsigned char>(*p)]) {
+                        newValue(JSON_INT)->intValue =
+                            static_cast<int32_t>(negative ? 0u - digits : digits);
+                        it = p;
+                        if (continuesNumberRun(it)) {
+                            ++it;
+                            continue;
+                        }
                         break;
                     }
+                    // A float of at most seven integer digits (exact in single precision) is
+                    // read on here, as the float reader reads it.
+                    if ((*p == '.' || *p == 'e' || *p == 'E') && p - digitsStart <= 7) {
+                        float value;
+                        char* q = readFloatTail(p, digits, negative, &value);
+                        if (q) {
+                            newValue(JSON_FLOAT)->floatValue = value;
+                            it = q;
+                            if (continuesNumberRun(it)) {
+                                ++it;
+                                continue;
+                            }
+                            break;
+                        }
+                    }
+                    it = p;
                 }
-                it = p;
-            }
-            bool isFloat = false;
-            while (it < end && !endsNumber(*it)) {
-                if (*it == '.' || *it == 'e' || *it == 'E') isFloat = true;
-                ++it;
-            }
-            if (isFloat) {
-                float value = 0.0f;
-                if (parseJsonFloat(first, it, &value) != it) JSON_FAIL(first, JsonError::BadFloat);
-                newValue(JSON_FLOAT)->floatValue = value;
-            } else {
-                int32_t value = 0;
-                if (parseJsonInt(first, it, &value) != it) JSON_FAIL(first, JsonError::BadInteger);
-                newValue(JSON_INT)->intValue = value;
+                bool isFloat = false;
+                while (it < end && !endsNumber(*it)) {
+                    if (*it == '.' || *it == 'e' || *it == 'E') isFloat = true;
+                    ++it;
+                }
+                if (isFloat) {
+                    float value = 0.0f;
+                    if (parseJsonFloat(first, it, &value) != it)
+                        JSON_FAIL(first, JsonError::BadFloat);
+                    newValue(JSON_FLOAT)->floatValue = value;
+                } else {
+                    int32_t value = 0;
+                    if (parseJsonInt(first, it, &value) != it)
+                        JSON_FAIL(first, JsonError::BadInteger);
+                    newValue(JSON_INT)->intValue = value;
+                }
+                break;
             }
             break;
         }
