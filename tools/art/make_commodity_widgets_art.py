@@ -14,6 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
 BORDER_LIT = (250, 205, 80, 255)
@@ -85,8 +86,8 @@ def main():
     write(hint, "border_disable.png", 72, border(72, BORDER_GREY, 2, 10))
     write(hint, "veil.png", 40, lambda x, y: VEIL)
     write(shop, "mana_glow.png", 64, glow(64))
-    for name, (face, mark) in ICONS.items():
-        write(shop, name, 64, icon(64, face, mark))
+    for name in ICONS:
+        write(shop, name, 64, motifs.icon_picture(name[:-len(".png")], 64)[2])
 
 
 if __name__ == "__main__":

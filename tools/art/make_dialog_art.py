@@ -13,6 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import framed, png  # noqa: E402
 
 # RGBA colours
@@ -83,7 +84,8 @@ def pictures():
         yield ("message_box/button_%s_pressed.png" % name, 180, 56,
                framed(180, 56, darker(colour, PRESSED_TINT), BUTTON_EDGE, 3))
     yield "message_box/close.png", 40, 40, cross(40, CLOSE, CROSS)
-    yield "shop/lightning.png", 32, 32, disc(32, MANA, MANA_RIM)
+    # the price icon of mana prices: the mana icon itself
+    yield "shop/lightning.png", 32, 32, motifs.icon_picture("mana", 32, pad=0.0)[2]
     yield "demo/background.png", 8, 64, gradient(64, SKY_TOP, SKY_BOTTOM)
     yield "demo/fire.png", 96, 96, disc(96, FIRE, BUTTON_EDGE)
     yield "demo/water.png", 96, 96, disc(96, WATER, BUTTON_EDGE)

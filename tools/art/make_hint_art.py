@@ -13,6 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import framed, png  # noqa: E402
 
 PANEL = (40, 52, 86, 255)          # the box's dark blue face
@@ -58,9 +59,10 @@ def main():
     os.makedirs(folder, exist_ok=True)
     write(folder, "panel.png", 640, 430, framed(640, 430, PANEL, PANEL_EDGE, 4))
     write(folder, "row.png", 580, 100, framed(580, 100, ROW, ROW_EDGE, 2))
-    for kind, colour in HINT_COLOURS.items():
-        write(folder, "hint_%d_on.png" % kind, 64, 64, disc(64, colour, EDGE))
-    write(folder, "hint_off.png", 64, 64, disc(64, UNLIT, EDGE))
+    # the shop's icon of each hint kind, and the bulb unlit while none is ready
+    for kind in HINT_COLOURS:
+        write(folder, "hint_%d_on.png" % kind, 64, 64, motifs.icon_picture("hint%d" % kind, 64)[2])
+    write(folder, "hint_off.png", 64, 64, motifs.icon_picture("hint_off", 64)[2])
     write(folder, "use.png", 120, 48, framed(120, 48, USE, EDGE, 2))
     write(folder, "use_disabled.png", 120, 48, framed(120, 48, USE_DISABLED, EDGE, 2))
     write(folder, "buy.png", 100, 48, framed(100, 48, BUY, EDGE, 2))

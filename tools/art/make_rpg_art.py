@@ -19,6 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
@@ -199,12 +200,12 @@ PICTURES = {
     "rpg/cave/stalagmite.png": stalagmite,
     "rpg/cave/crystal.png": crystal,
     "rpg/cave/rock.png": rock,
-    "rpg/items/chest.png": lambda: chest(False),
-    "rpg/items/chest_open.png": lambda: chest(True),
+    "rpg/items/chest.png": lambda: motifs.icon_picture("chest", 48, 36, pad=0.0),
+    "rpg/items/chest_open.png": lambda: motifs.icon_picture("chest_open", 48, 36, pad=0.0),
     "rpg/items/tavern.png": tavern,
-    "rpg/items/bottle_health.png": lambda: bottle((220, 40, 40, 255)),
-    "rpg/items/bottle_power.png": lambda: bottle((40, 90, 230, 255)),
-    "rpg/items/bottle_empty.png": lambda: bottle((170, 170, 180, 255)),
+    "rpg/items/bottle_health.png": lambda: motifs.icon_picture("bottle_health", 20, 30, pad=0.0),
+    "rpg/items/bottle_power.png": lambda: motifs.icon_picture("bottle_power", 20, 30, pad=0.0),
+    "rpg/items/bottle_empty.png": lambda: motifs.icon_picture("bottle_empty", 20, 30, pad=0.0),
     "rpg/shadow.png": shadow,
     # the head-up display's buttons (the page "RPGGame"): boost, heal, the two bottles to buy,
     # each with its disabled look, and the cooldown bar
@@ -212,9 +213,9 @@ PICTURES = {
     "rpg/hud/boost_disabled.png": lambda: hud_button(GREY, arrow(), (190, 190, 195, 255)),
     "rpg/hud/heal.png": lambda: hud_button((60, 180, 80, 255), cross(), (255, 255, 255, 255)),
     "rpg/hud/heal_disabled.png": lambda: hud_button(GREY, cross(), (190, 190, 195, 255)),
-    "rpg/hud/bottle_health.png": lambda: hud_button((200, 50, 60, 255), flask(), (255, 235, 235, 255)),
-    "rpg/hud/bottle_power.png": lambda: hud_button((50, 90, 210, 255), flask(), (230, 235, 255, 255)),
-    "rpg/hud/bottle_disabled.png": lambda: hud_button(GREY, flask(), (190, 190, 195, 255)),
+    "rpg/hud/bottle_health.png": lambda: motifs.icon_picture("bottle_health", HUD_SIZE, disc=(200, 50, 60)),
+    "rpg/hud/bottle_power.png": lambda: motifs.icon_picture("bottle_power", HUD_SIZE, disc=(50, 90, 210)),
+    "rpg/hud/bottle_disabled.png": lambda: motifs.icon_picture("bottle_empty", HUD_SIZE, disc=GREY[:3]),
     "rpg/hud/cooldown_bkg.png": lambda: bar((30, 30, 40, 255)),
     "rpg/hud/cooldown_fill.png": lambda: bar((240, 240, 250, 255)),
     # the head-up display's values (the level's badge, the experience bar) and the floating
@@ -222,9 +223,9 @@ PICTURES = {
     "rpg/hud/level_badge.png": shield_badge,
     "rpg/hud/exp_bkg.png": lambda: bar((30, 30, 40, 255), 240, 22),
     "rpg/hud/exp_fill.png": lambda: bar((90, 210, 110, 255), 240, 22),
-    "rpg/hud/icon_money.png": coin,
+    "rpg/hud/icon_money.png": lambda: motifs.icon_picture("gold", 32, pad=0.0),
     "rpg/hud/icon_exp.png": star,
-    "rpg/hud/icon_gem.png": gem,
+    "rpg/hud/icon_gem.png": lambda: motifs.icon_picture("mana", 32, pad=0.0),
     "rpg/hud/message_panel.png": message_panel,
 }
 

@@ -15,6 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import png, rounded  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
@@ -66,8 +67,8 @@ PICTURES = {
     "rpg/fight/red_attack_disabled.png": lambda: rounded(88, 88, 44, (120, 120, 128, 255)),
     "rpg/fight/hit_accurate.png": lambda: rounded(150, 60, 14, (230, 170, 40, 255), (255, 240, 190, 255), 3),
     "rpg/fight/hit_accurate_disabled.png": lambda: rounded(150, 60, 14, (120, 120, 128, 255)),
-    "rpg/fight/coin_gold.png": lambda: coin((250, 205, 60, 255), (190, 140, 30, 255)),
-    "rpg/fight/coin_mana.png": lambda: coin((80, 120, 240, 255), (40, 70, 180, 255)),
+    "rpg/fight/coin_gold.png": lambda: motifs.icon_picture("gold", 24, pad=0.0),
+    "rpg/fight/coin_mana.png": lambda: motifs.icon_picture("mana", 24, pad=0.0),
 }
 
 # The dust cloud: three round puffs on bones of their own.

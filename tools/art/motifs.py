@@ -675,13 +675,16 @@ def hint3(b):
 
 def light_icon(b, n):
     """Lights: n candles."""
-    spots = {1: [0.5], 2: [0.36, 0.64], 3: [0.24, 0.5, 0.76]}[n]
-    w = 0.16 if n < 3 else 0.13
+    spots = {1: [0.5], 2: [0.32, 0.68], 3: [0.2, 0.5, 0.8]}[n]
+    w = {1: 0.3, 2: 0.24, 3: 0.2}[n]
+    glow = {1: (255, 200, 60, 90), 2: (255, 170, 40, 110), 3: (255, 120, 40, 130)}[n]
+    b.c.circle(*b.p(0.5, 0.3), b.d(0.34), glow)
     for i, u in enumerate(spots):
-        top = 0.42 + (0.08 if (n == 3 and i != 1) else 0)
-        b.rnd(u - w / 2, top, u + w / 2, 0.9, 0.03, vgrad(b, 0.4, 0.9, (255, 250, 235), (230, 210, 180)))
-        b.poly(flame_uv(u, top - 0.02, w * 1.2, 0.28), (255, 170, 30), 0.03)
-        b.poly(flame_uv(u, top - 0.03, w * 0.5, 0.13), (255, 240, 150), 0)
+        top = 0.44 + (0.1 if (n == 3 and i != 1) else 0)
+        b.rnd(u - w / 2, top, u + w / 2, 0.92, 0.04, vgrad(b, 0.4, 0.9, (255, 250, 235), (230, 200, 160)))
+        b.line(u, top, u, top - 0.05, 0.02, INK, 0)
+        b.poly(flame_uv(u, top - 0.04, w * 0.9, 0.34), (255, 150, 30), 0.03)
+        b.poly(flame_uv(u, top - 0.05, w * 0.4, 0.16), (255, 240, 150), 0)
 
 
 def frames_icon(b, dotted):
@@ -779,3 +782,54 @@ def icon(name, size, pad=0.0, ss=3):
     c = Canvas(size, size, ss)
     commodity(c, name, size * pad, size * pad, size * (1 - 2 * pad))
     return c
+
+
+def hint_off(b):
+    """A hint not ready: the bulb unlit."""
+    hint_bulb(b, (150, 150, 160), 0)
+
+
+COMMODITIES["hint_off"] = hint_off
+
+
+def icon_picture(name, width, height=None, pad=0.04, disc=None, ss=3):
+    """(width, height, pixel) of a commodity's icon centred in the picture; disc (fill colour)
+    puts it on a round button of the picture's size."""
+    height = height or width
+    c = Canvas(width, height, ss)
+    if disc:
+        r = min(width, height) / 2.0
+        c.circle(width / 2.0, height / 2.0, r - 0.5, shade(disc, 0.6))
+        c.circle(width / 2.0, height / 2.0, r - 3.5, disc)
+        pad = max(pad, 0.16)
+    side = min(width, height) * (1 - 2 * pad)
+    commodity(c, name, (width - side) / 2.0, (height - side) / 2.0, side)
+    return width, height, c.pixel()
+
+
+def undo(b):
+    """Undo: an arrow turning back."""
+    b.c.arc(*b.p(0.52, 0.54), b.d(0.28), math.radians(-200), math.radians(60), b.d(0.16), INK)
+    b.c.arc(*b.p(0.52, 0.54), b.d(0.28), math.radians(-200), math.radians(60), b.d(0.1), (90, 150, 230))
+    b.poly([(0.06, 0.46), (0.4, 0.5), (0.18, 0.76)], (90, 150, 230), 0.035)
+
+
+def luck(b):
+    """Luck: a four-leaf clover."""
+    b.curve([(0.5, 0.55), (0.56, 0.76), (0.66, 0.92)], 0.06, (50, 130, 50))
+    for k in range(4):
+        a = math.pi / 2 * k + math.pi / 4
+        b.ell(0.5 + 0.2 * math.cos(a), 0.46 + 0.2 * math.sin(a), 0.17, 0.14, (70, 190, 90), 0.035, angle=a)
+    b.circ(0.5, 0.46, 0.06, (120, 220, 120), 0)
+
+
+def noads(b):
+    """No adverts: a screen crossed out."""
+    b.rnd(0.14, 0.24, 0.86, 0.74, 0.06, (70, 90, 120))
+    b.rnd(0.2, 0.3, 0.8, 0.68, 0.03, (150, 200, 240), 0)
+    b.line(0.4, 0.74, 0.32, 0.88, 0.05, (70, 90, 120))
+    b.line(0.6, 0.74, 0.68, 0.88, 0.05, (70, 90, 120))
+    b.c.line(*b.p(0.12, 0.12), *b.p(0.88, 0.88), b.d(0.1), (220, 40, 40))
+
+
+COMMODITIES.update({"key": lambda b: key(b), "undo": undo, "luck": luck, "noads": noads})
