@@ -133,6 +133,12 @@ class Canvas:
             self.b[i0:i1] = [0.0] * n
             self.a[i0:i1] = [0.0] * n
 
+    def clip_rounded(self, radius):
+        """Clears what lies outside a rectangle of the whole picture with rounded corners."""
+        outer = [(-1, -1), (self.w + 1, -1), (self.w + 1, self.h + 1), (-1, self.h + 1)]
+        inner = list(reversed(self.rounded_points(0, 0, self.w, self.h, radius)))
+        self.erase([outer, inner])
+
     # --- shapes ------------------------------------------------------------------------
     def polygon(self, pts, colour):
         self.fill([pts], colour)
