@@ -146,16 +146,14 @@ def card_picture(name, width, height):
 
 
 def moon_picture(size):
-    """A crescent moon with craters, glowing softly."""
+    """A crescent moon with craters."""
     c = Canvas(size, size, 2)
     r = size / 2.0
-    c.circle(r, r, r - 1, (255, 250, 210, 40))
-    c.circle(r, r, r - 8, (255, 250, 210, 60))
-    c.circle(r, r, r - 16, lambda x, y: mix((255, 250, 215), (215, 210, 170), (x + y) / (2.0 * size)))
-    for dx, dy, cr in ((-20, -18, 12), (14, 20, 9), (22, -24, 7), (-10, 26, 6)):
+    c.circle(r, r, r - 6, lambda x, y: mix((255, 250, 215), (215, 210, 170), (x + y) / (2.0 * size)))
+    for dx, dy, cr in ((-34, -10, 14), (-12, 30, 10), (-38, 26, 8), (4, 50, 7)):
         c.circle(r + dx, r + dy, cr, (205, 200, 160))
         c.circle(r + dx + 2, r + dy + 2, cr - 3, (225, 220, 185))
-    c.erase([Canvas.ellipse_points(r + 40, r - 30, r - 24, r - 24)])
+    c.erase([Canvas.ellipse_points(r + 34, r - 26, r - 14, r - 14)])
     return c.pixel()
 
 
