@@ -20,7 +20,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from canvas import Canvas, mix  # noqa: E402
+from canvas import Canvas  # noqa: E402
 import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
@@ -82,8 +82,7 @@ def group_cell(group, colour):
     c = Canvas(GROUP_CELL, GROUP_CELL)
     s = GROUP_CELL
     c.rounded(0, 0, s, s, 12, (r // 2, g // 2, b // 2))
-    c.rounded(4, 4, s - 4, s - 4, 9, lambda x, y: mix((min(255, r + 70), min(255, g + 70),
-                                                        min(255, b + 70)), (r, g, b), y / float(s)))
+    c.rounded(4, 4, s - 4, s - 4, 9, (r, g, b))     # one flat colour: pages and tests find the group by it
     motifs.group_theme(c, group, 12, 6, s - 24)
     c.rounded(4, s - 34, s - 4, s - 4, 9, (r // 2, g // 2, b // 2, 230))
     c.text(GROUP_NAMES.get(group, group.capitalize()), s / 2.0, s - 19, 20, (255, 255, 255),

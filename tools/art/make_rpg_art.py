@@ -19,6 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import Canvas  # noqa: E402
 import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
@@ -69,35 +70,87 @@ def triangle(cx, top, half, bottom):
 
 
 def tree():
+    """A leafy tree: a trunk with two branches under a crown of overlapping leaf clumps; the
+    crown's middle keeps its plain green and the trunk its brown for the display tests."""
     w, h = 60, 120
-    trunk = shape(w, h, box(24, 80, 36, 120), (120, 80, 40, 255))
-    crown = shape(w, h, ellipse(30, 45, 28, 42), (40, 150, 60, 255))
-    return w, h, layered(w, h, crown, trunk)
+    c = Canvas(w, h, 3)
+    c.rounded(23, 70, 37, 120, 3, OUTLINE[:3])
+    c.rounded(24.5, 70, 35.5, 119, 2, (120, 80, 40))
+    c.line(30, 88, 14, 66, 4, OUTLINE[:3])
+    c.line(30, 88, 14, 66, 2.5, (120, 80, 40))
+    clumps = [(30, 20, 17), (14, 40, 14), (46, 40, 14), (18, 62, 13), (42, 62, 13), (30, 46, 22)]
+    for x, y, r in clumps:
+        c.circle(x, y, r + 1.2, OUTLINE[:3])
+    for x, y, r in clumps:
+        c.circle(x, y, r, (40, 150, 60))
+    for x, y, r in clumps[:5]:
+        c.circle(x - r * 0.3, y - r * 0.3, r * 0.45, (80, 185, 90))
+    return w, h, c.pixel()
 
 
 def bush():
     w, h = 50, 30
-    return w, h, shape(w, h, ellipse(25, 17, 24, 13), (70, 170, 70, 255))
+    c = Canvas(w, h, 3)
+    bumps = [(12, 19, 10), (25, 13, 12), (38, 19, 10)]
+    for x, y, r in bumps:
+        c.circle(x, y, r + 1, OUTLINE[:3])
+    c.rect(3, 18, 47, 29, OUTLINE[:3])
+    for x, y, r in bumps:
+        c.circle(x, y, r, (70, 170, 70))
+    c.rect(4, 18, 46, 28, (70, 170, 70))
+    for x, y in ((14, 16), (27, 10), (36, 20), (22, 22)):
+        c.circle(x, y, 2.2, (220, 50, 60))
+    return w, h, c.pixel()
 
 
 def stone():
     w, h = 40, 24
-    return w, h, shape(w, h, ellipse(20, 14, 19, 10), (140, 140, 150, 255))
+    c = Canvas(w, h, 3)
+    pts = [(2, 20), (5, 9), (14, 3), (27, 3), (36, 9), (39, 20), (30, 23), (9, 23)]
+    c.polygon(pts, OUTLINE[:3])
+    c.polygon([(3.5, 19.5), (6, 10), (14.5, 4.3), (26.5, 4.3), (35, 10), (37.5, 19.5), (29.5, 21.8), (9.5, 21.8)],
+              (140, 140, 150))
+    c.ellipse(14, 9, 6, 2.5, (185, 185, 195))
+    c.line(24, 8, 27, 16, 1, (100, 100, 110))
+    return w, h, c.pixel()
 
 
 def stalagmite():
     w, h = 30, 90
-    return w, h, shape(w, h, triangle(15, 1, 14, 89), (150, 110, 80, 255))
+    c = Canvas(w, h, 3)
+    c.polygon([(15, 1), (29, 89), (1, 89)], OUTLINE[:3])
+    c.polygon([(15, 3.5), (27.5, 88), (2.5, 88)], (150, 110, 80))
+    c.polygon([(15, 3.5), (8, 88), (2.5, 88)], (180, 140, 105))
+    for y in (30, 52, 72):
+        half = 14 * (y - 1) / 88.0
+        c.line(15 - half + 1, y, 15 + half - 1, y + 2, 1.2, (120, 85, 60), caps=False)
+    return w, h, c.pixel()
 
 
 def crystal():
     w, h = 30, 40
-    return w, h, shape(w, h, lambda x, y: abs(x - 15) / 14.0 + abs(y - 20) / 19.0 <= 1.0, (120, 200, 240, 255))
+    c = Canvas(w, h, 3)
+    for cx, top, half, col in ((9, 12, 6, (100, 170, 230)), (21, 10, 6, (100, 170, 230)), (15, 1, 8, (120, 200, 240))):
+        pts = [(cx, top), (cx + half, top + half * 1.2), (cx + half * 0.8, 39), (cx - half * 0.8, 39), (cx - half, top + half * 1.2)]
+        c.polygon(pts, OUTLINE[:3])
+        inner = [(cx, top + 1.8), (cx + half - 1.3, top + half * 1.2), (cx + half * 0.8 - 1.2, 38),
+                 (cx - half * 0.8 + 1.2, 38), (cx - half + 1.3, top + half * 1.2)]
+        c.polygon(inner, col)
+        c.polygon([(cx, top + 1.8), (cx - half + 1.3, top + half * 1.2), (cx - half * 0.8 + 1.2, 38), (cx, 38)],
+                  (200, 235, 255))
+    return w, h, c.pixel()
 
 
 def rock():
     w, h = 60, 40
-    return w, h, shape(w, h, ellipse(30, 22, 29, 17), (100, 90, 110, 255))
+    c = Canvas(w, h, 3)
+    pts = [(2, 36), (6, 16), (20, 5), (38, 4), (52, 12), (58, 34), (46, 39), (12, 39)]
+    c.polygon(pts, OUTLINE[:3])
+    c.polygon([(3.6, 35.5), (7.4, 16.6), (20.5, 6.4), (37.6, 5.5), (50.8, 13), (56.4, 33.6), (45.6, 37.6), (12.4, 37.6)],
+              (100, 90, 110))
+    c.ellipse(22, 13, 9, 3.5, (140, 130, 150))
+    c.line(34, 12, 30, 26, 1.3, (70, 60, 80))
+    return w, h, c.pixel()
 
 
 def chest(open_):
@@ -113,13 +166,35 @@ def chest(open_):
 
 
 def tavern():
+    """The tavern: a timbered house with a red roof, a lit window, a door and a hanging sign
+    with a mug on it."""
     w, h = 120, 110
-    roof = shape(w, h, triangle(60, 2, 58, 45), (170, 50, 40, 255))
-    wall = shape(w, h, box(10, 44, 110, 110), (210, 180, 120, 255))
-    door = shape(w, h, box(50, 70, 70, 110), (90, 60, 30, 255))
-    window = shape(w, h, box(20, 60, 40, 80), (250, 230, 120, 255))
-    sign = shape(w, h, box(80, 58, 102, 72), (230, 200, 60, 255))
-    return w, h, layered(w, h, door, window, sign, roof, wall)
+    c = Canvas(w, h, 3)
+    c.rect(10, 44, 110, 110, OUTLINE[:3])
+    c.rect(11.5, 45, 108.5, 108.5, (210, 180, 120))
+    for x in (12, 56, 106):
+        c.rect(x, 45, x + 3, 108.5, (120, 80, 45))
+    c.rect(11.5, 74, 108.5, 77, (120, 80, 45))
+    c.polygon([(60, 2), (119, 47), (1, 47)], OUTLINE[:3])
+    c.polygon([(60, 5), (115, 45.5), (5, 45.5)], (170, 50, 40))
+    for k in range(1, 4):
+        y = 5 + k * 10
+        half = 55 * (y - 5) / 40.5
+        c.line(60 - half, y, 60 + half, y, 1.2, (130, 35, 30), caps=False)
+    c.rect(49, 68, 71, 110, OUTLINE[:3])
+    c.rect(50.5, 69.5, 69.5, 110, (90, 60, 30))
+    c.circle(66, 90, 1.6, (230, 200, 80))
+    c.rect(19, 59, 41, 81, OUTLINE[:3])
+    c.rect(20.5, 60.5, 39.5, 79.5, (250, 230, 120))
+    c.line(30, 60.5, 30, 79.5, 1.2, (120, 80, 45), caps=False)
+    c.line(20.5, 70, 39.5, 70, 1.2, (120, 80, 45), caps=False)
+    c.line(78, 52, 104, 52, 2, (60, 40, 25), caps=False)
+    c.line(82, 52, 82, 58, 1, (60, 40, 25), caps=False)
+    c.line(100, 52, 100, 58, 1, (60, 40, 25), caps=False)
+    c.rounded(78, 57, 104, 76, 3, OUTLINE[:3])
+    c.rounded(79.5, 58.5, 102.5, 74.5, 2, (230, 200, 60))
+    motifs.draw(c, "beer", 82, 58, 17)
+    return w, h, c.pixel()
 
 
 def bottle(colour):

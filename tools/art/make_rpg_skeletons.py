@@ -177,7 +177,8 @@ def draw_part(c, figure, part, x, y, w, h, colour):
     if part == "leg":
         c.rounded(x, y, x + w, y + h, w / 3.0, OUTLINE)
         c.rounded(x + 1, y, x + w - 1, y + h - 1, w / 3.0, colour)
-        c.rounded(x + 1, y + h * 0.82, x + w - 1, y + h - 1, w / 3.0, (60, 40, 25) if figure != "wolf" else dark)
+        boot = min(h * 0.18, 7)     # short, so the leg's colour shows just above the foot
+        c.rounded(x + 1, y + h - 1 - boot, x + w - 1, y + h - 1, w / 3.0, (60, 40, 25) if figure != "wolf" else dark)
         return
     if part == "arm":
         c.rounded(x, y, x + w, y + h, w / 2.0, OUTLINE)

@@ -114,9 +114,10 @@ def titled_banner(game, width, height):
     c = Canvas(width, height, 2)
     scene(c, game, 0, 0, width, height)
     c.clip_rounded(12)
-    c.rounded(6, height * 0.14, width * 0.62, height * 0.86, 10, (20, 16, 30, 170))
-    c.text(TITLES[game], width * 0.32, height * 0.4, height * 0.26, CREAM, outline=INK, max_width=width * 0.56)
-    c.text(TAGLINES[game], width * 0.32, height * 0.68, height * 0.15, (255, 220, 120), font="regular",
+    # a light plate with dark writing: no part of the banner is near black
+    c.rounded(6, height * 0.14, width * 0.62, height * 0.86, 10, (250, 244, 225, 225))
+    c.text(TITLES[game], width * 0.32, height * 0.4, height * 0.26, (70, 45, 90), max_width=width * 0.56)
+    c.text(TAGLINES[game], width * 0.32, height * 0.68, height * 0.15, (160, 70, 40), font="regular",
            max_width=width * 0.56)
     return c.pixel()
 

@@ -622,12 +622,16 @@ def group_theme(c, group, x, y, side):
 
 # --- commodities ---------------------------------------------------------------------------
 
+MANA_BLUE = (70, 140, 250)       # the mana disc: one flat blue that pages and tests look for
+HINT_GLOW = {1: (240, 140, 30), 2: (30, 190, 170), 3: (220, 60, 200), 0: (110, 110, 112)}
+
+
 def mana(b):
     """Mana: a blue crystal drop with a white sparkle."""
-    b.circ(0.5, 0.5, 0.44, rgrad(b, 0.4, 0.36, 0.5, (150, 220, 255), (30, 90, 210)), 0.05)
-    b.poly([(0.5, 0.16), (0.72, 0.48), (0.5, 0.84), (0.28, 0.48)], (200, 240, 255), 0)
-    b.poly([(0.5, 0.16), (0.72, 0.48), (0.5, 0.48)], (120, 200, 255), 0)
-    b.poly([(0.5, 0.84), (0.28, 0.48), (0.5, 0.48)], (90, 170, 240), 0)
+    b.circ(0.5, 0.5, 0.44, MANA_BLUE, 0.05)
+    b.poly([(0.5, 0.2), (0.68, 0.48), (0.5, 0.8), (0.32, 0.48)], (200, 240, 255), 0)
+    b.poly([(0.5, 0.2), (0.68, 0.48), (0.5, 0.48)], (130, 205, 255), 0)
+    b.poly([(0.5, 0.8), (0.32, 0.48), (0.5, 0.48)], (100, 175, 250), 0)
     b.star(0.66, 0.3, 0.11, 0.03, 4, (255, 255, 255), 0)
 
 
@@ -644,33 +648,32 @@ def gold(b):
 
 
 def hint_bulb(b, glow, mark):
-    """A hint: a light bulb of the given glow colour; mark is 1, 2 or 3 dots for the kind."""
-    b.poly(Canvas.ellipse_points(0.5, 0.4, 0.3, 0.3, 0, math.radians(140), math.radians(400), 40) +
-           [(0.62, 0.72), (0.38, 0.72)], rgrad(b, 0.44, 0.34, 0.4, (255, 255, 240), glow), 0.05)
-    b.rnd(0.36, 0.72, 0.64, 0.92, 0.04, (150, 150, 160), 0.04)
-    for k in range(mark):
-        u = 0.5 + (k - (mark - 1) / 2.0) * 0.15
-        b.circ(u, 0.42, 0.06, (255, 255, 255), 0.03)
+    """A hint: a light bulb lit in its kind's flat colour (orange, teal, magenta; grey while
+    none is ready) with a small shine; mark is unused (the kind's sign is drawn on top)."""
+    b.poly(Canvas.ellipse_points(0.5, 0.4, 0.34, 0.34, 0, math.radians(140), math.radians(400), 40) +
+           [(0.62, 0.76), (0.38, 0.76)], glow, 0.05)
+    b.ell(0.36, 0.3, 0.06, 0.1, shade(glow, 1.5), 0, angle=0.6)
+    b.rnd(0.36, 0.76, 0.64, 0.94, 0.04, (150, 150, 160), 0.04)
 
 
 def hint1(b):
     """Pair hint: a bulb showing two linked rings (a pair)."""
-    hint_bulb(b, (120, 210, 120), 0)
-    b.c.ring(*b.p(0.42, 0.42), b.d(0.12), b.d(0.07), INK)
-    b.c.ring(*b.p(0.58, 0.42), b.d(0.12), b.d(0.07), INK)
+    hint_bulb(b, HINT_GLOW[1], 0)
+    b.c.ring(*b.p(0.44, 0.22), b.d(0.08), b.d(0.045), (255, 255, 255))
+    b.c.ring(*b.p(0.56, 0.22), b.d(0.08), b.d(0.045), (255, 255, 255))
 
 
 def hint2(b):
     """Element hint: a bulb with one star (a new element)."""
-    hint_bulb(b, (110, 170, 250), 0)
-    b.star(0.5, 0.42, 0.16, 0.07, 5, (255, 255, 255), 0.03)
+    hint_bulb(b, HINT_GLOW[2], 0)
+    b.star(0.5, 0.22, 0.11, 0.05, 5, (255, 255, 255), 0)
 
 
 def hint3(b):
     """Reaction hint: a bulb with an arrow (a whole reaction)."""
-    hint_bulb(b, (230, 120, 230), 0)
-    b.line(0.35, 0.42, 0.6, 0.42, 0.06, (255, 255, 255), 0.03)
-    b.poly([(0.58, 0.3), (0.7, 0.42), (0.58, 0.54)], (255, 255, 255), 0.03)
+    hint_bulb(b, HINT_GLOW[3], 0)
+    b.line(0.4, 0.22, 0.56, 0.22, 0.05, (255, 255, 255), 0)
+    b.poly([(0.55, 0.14), (0.64, 0.22), (0.55, 0.3)], (255, 255, 255), 0)
 
 
 def light_icon(b, n):
@@ -786,7 +789,7 @@ def icon(name, size, pad=0.0, ss=3):
 
 def hint_off(b):
     """A hint not ready: the bulb unlit."""
-    hint_bulb(b, (150, 150, 160), 0)
+    hint_bulb(b, HINT_GLOW[0], 0)
 
 
 COMMODITIES["hint_off"] = hint_off
