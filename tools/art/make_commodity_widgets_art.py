@@ -2,8 +2,8 @@
 """Writes the pictures of the commodity widgets on the play page's toolbar and in the shop: the
 two borders of a hint item (lit while hints are left, grey when none is), the veil over a
 used-up hint, the glow behind the mana counter, and the commodity icons the shop list did not
-have yet (key, undo steps, gold, luck, no-ads). Flat shapes in plain colours, PNG files made
-with the standard library only.
+have yet (key, undo steps, gold, luck, no-ads). Each icon is the
+commodity's own drawing (motifs.py).
 
     tools/art/make_commodity_widgets_art.py [OUTPUT_FOLDER]
 
@@ -53,20 +53,6 @@ def glow(size):
         d = ((x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2) ** 0.5 / r
         a = max(0.0, 1.0 - d) ** 1.5
         return GLOW + (int(200 * a),)
-    return pixel
-
-
-def icon(size, face, mark):
-    """A disc with a small square mark in its middle."""
-    r = size / 2.0
-
-    def pixel(x, y):
-        d = ((x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2) ** 0.5
-        if d > r:
-            return CLEAR
-        if abs(x + 0.5 - r) < size / 8 and abs(y + 0.5 - r) < size / 8:
-            return mark
-        return (245, 245, 245, 255) if d > r - 3 else face
     return pixel
 
 

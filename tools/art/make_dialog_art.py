@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the demo pictures of the message box and of the harness's demo page: flat shapes
-in plain colours, PNG files made with the standard library only (zlib + struct).
+in plain colours; the mana price icon is the mana icon (motifs.py).
 
     tools/art/make_dialog_art.py [OUTPUT_FOLDER]
 
@@ -28,8 +28,6 @@ PRESSED_TINT = 0.7                 # pressed pictures are darker
 CLOSE = (120, 40, 40, 255)
 CROSS = (250, 250, 250, 255)
 # the price icon of mana prices (boxes, price tags): the mana circle of the shop (make_shop_art.py)
-MANA = (70, 140, 250, 255)
-MANA_RIM = (245, 245, 245, 255)
 CLEAR = (0, 0, 0, 0)
 SKY_TOP = (24, 32, 64, 255)        # demo page background, top to bottom
 SKY_BOTTOM = (70, 40, 90, 255)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the demo pictures of the notification pop-up and the hint-recharged icons: flat
-shapes in plain colours, PNG files made with the standard library only.
+shapes in plain colours; the hint-recharged icons are the hint kinds' own (motifs.py).
 
     tools/art/make_notification_art.py [OUTPUT_FOLDER]
 

@@ -5,7 +5,8 @@ head-up display's boost, heal and bottle buttons with the cooldown bar, the leve
 the experience bar, the floating message's panel and its three icons (rpg/hud); and the
 scrolling strips of both levels (rpg/forest/strip_*.png, rpg/cave/strip_*.png: sky, hills or
 cave wall, ground), as wide as the widest landscape window and seamless from right to left. Flat
-colours with a dark outline, so that display tests can probe them. Standard library only.
+colours with a dark outline, so that display tests can probe them; bottles, chests, gold and
+mana are the commodities' own icons (motifs.py).
 
     tools/art/make_rpg_art.py [RESOLUTION_FOLDER]
 
@@ -58,15 +59,6 @@ def box(x0, y0, x1, y1):
 
 def ellipse(cx, cy, rx, ry):
     return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
-
-
-def triangle(cx, top, half, bottom):
-    """Pointing up: apex at (cx, top), base from cx - half to cx + half at bottom."""
-    def inside(x, y):
-        if not top <= y <= bottom:
-            return False
-        return abs(x - cx) <= half * (y - top) / float(bottom - top)
-    return inside
 
 
 def tree():
@@ -153,18 +145,6 @@ def rock():
     return w, h, c.pixel()
 
 
-def chest(open_):
-    w, h = 48, 36
-    base = shape(w, h, box(2, 14, 46, 36), (150, 100, 40, 255))
-    band = shape(w, h, box(21, 16, 27, 26), (230, 200, 60, 255))
-    if open_:
-        lid = shape(w, h, box(2, 0, 46, 8), (120, 80, 30, 255))
-        gold = shape(w, h, ellipse(24, 14, 18, 5), (250, 220, 70, 255))
-        return w, h, layered(w, h, gold, lid, band, base)
-    lid = shape(w, h, box(2, 4, 46, 15), (120, 80, 30, 255))
-    return w, h, layered(w, h, band, lid, base)
-
-
 def tavern():
     """The tavern: a timbered house with a red roof, a lit window, a door and a hanging sign
     with a mug on it."""
@@ -197,13 +177,6 @@ def tavern():
     return w, h, c.pixel()
 
 
-def bottle(colour):
-    w, h = 20, 30
-    neck = shape(w, h, box(7, 1, 13, 10), (200, 200, 210, 255))
-    belly = shape(w, h, ellipse(10, 19, 9, 10), colour)
-    return w, h, layered(w, h, neck, belly)
-
-
 HUD_SIZE = 88
 GREY = (120, 120, 128, 255)
 
@@ -226,16 +199,8 @@ def cross():
     return lambda x, y: (36 <= x <= 52 and 18 <= y <= 70) or (18 <= x <= 70 and 36 <= y <= 52)
 
 
-def flask():
-    return lambda x, y: (38 <= x <= 50 and 16 <= y <= 34) or ((x - 44) / 20.0) ** 2 + ((y - 52) / 20.0) ** 2 <= 1.0
-
-
 def bar(colour, width=HUD_SIZE, height=10):
     return width, height, shape(width, height, box(0, 0, width, height), colour)
-
-
-def coin():
-    return 32, 32, shape(32, 32, ellipse(16, 16, 15, 15), (245, 190, 40, 255))
 
 
 def star():
@@ -244,10 +209,6 @@ def star():
         r = math.hypot(x - 16, y - 16)
         return r <= 8 + 7 * (0.5 + 0.5 * math.cos(5 * a + math.pi / 2))
     return 32, 32, shape(32, 32, inside, (90, 210, 110, 255))
-
-
-def gem():
-    return 32, 32, shape(32, 32, lambda x, y: abs(x - 16) / 13.0 + abs(y - 16) / 15.0 <= 1.0, (70, 140, 250, 255))
 
 
 def shield_badge():

@@ -2,7 +2,7 @@
 """Writes the pictures of the mini game's fights: the boss fight's timing bar (its background,
 the target zone, the sword marker, the red attack button and the sure-hit button with its gold
 and mana coins) and the dust cloud's skeleton (puffs that rise, billow and settle). Our own
-flat-coloured demo art. Standard library only.
+flat-coloured demo art; the gold and mana coins are the commodities' own icons (motifs.py).
 
     tools/art/make_rpg_fight_art.py [REPOSITORY_ROOT]
 
@@ -34,16 +34,6 @@ def sword():
         half = 6 if y > 6 else y
         return (235, 235, 245, 255) if abs(x + 0.5 - 6) <= half else CLEAR
     return w, h, pixel
-
-
-def coin(colour, rim):
-    n = 24
-    def pixel(x, y):
-        d = math.hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0)
-        if d > n / 2.0 - 0.5:
-            return CLEAR
-        return rim if d > n / 2.0 - 3 else colour
-    return n, n, pixel
 
 
 def attack_button():

@@ -4,7 +4,7 @@ backgrounds per state (sale, purchased, dressed, disabled) with their masks, the
 buttons (buy, dress, disabled), the currency and bonus icons, the group filter buttons (plain
 and active), the inventory rows' "+" buttons, and one shop icon per catalogue item under
 "rpg/shop/icons/<group>/<id>.png" drawn after the item's attachment colours. Our own
-flat-coloured demo art. Standard library only.
+flat-coloured demo art; the currencies are the gold and mana icons (motifs.py).
 
     tools/art/make_rpg_shop_art.py [REPOSITORY_ROOT]
 

@@ -5,7 +5,7 @@ a small figure of parts drawn as what they are (a face with eyes, hair, ears or 
 torso with its belt, arms ending in hands, legs in boots, a sword, a shield, a helmet, a mug, a
 flower), each part's middle in its own flat colour (so display tests can probe them), on an atlas
 page of its own. Also the hero's speech bubble ("speech": a white cloud with its tail, which pops up
-in "appear" and shrinks away in "disappear"). Standard library only.
+in "appear" and shrinks away in "disappear"). Drawn with canvas.py.
 
     tools/art/make_rpg_skeletons.py [REPOSITORY_ROOT]
 
@@ -16,6 +16,7 @@ Animation events: "e_hero_step" in the hero's "move" and "run", "e_hero_kick_b" 
 "boss_attack" blow lands, "e_boss_kick_b" when a boss's "attack" blow lands.
 """
 import json
+import math
 import os
 import sys
 
@@ -237,7 +238,6 @@ def draw_part(c, figure, part, x, y, w, h, colour):
     if part == "flower":
         c.line(x + w / 2.0, y + h * 0.45, x + w / 2.0, y + h, 1.5, (60, 140, 50), caps=False)
         for k in range(5):
-            import math
             a = k * 2 * math.pi / 5
             c.circle(x + w / 2.0 + 3.5 * math.cos(a), y + h * 0.3 + 3.5 * math.sin(a), 3, colour)
         c.circle(x + w / 2.0, y + h * 0.3, 2, (255, 220, 60))

@@ -3,7 +3,7 @@
 
     tools/art/make_shop_art.py [REPOSITORY_ROOT]
 
-Pictures (flat shapes in plain colours, PNG made with the standard library only) go to
+Pictures (each commodity's one icon from motifs.py, the rest flat shapes in plain colours) go to
 data/resolution/1366x768/shop/, which the other resolutions fall back to: the commodity icons
 (mana, the three lights, the two frames, the repetition blocker, the three hints, the chest),
 the light meter's pentagram and its mask, the "wah" burst, the item row, the product card, the

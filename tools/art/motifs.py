@@ -7,6 +7,7 @@ drawer serves an 80-pixel element cell, a group picture or a contact sheet.
 
 ELEMENTS maps every element name of the demo to its drawer; COMMODITIES every commodity."""
 import math
+import zlib
 
 from canvas import Canvas, mix, shade
 
@@ -98,12 +99,7 @@ def bezier(p0, p1, p2, n=12):
 
 def drop_uv(u, v, r, tip):
     """A drop shape: a circle of radius r around (u, v) drawn up to a point at height tip."""
-    pts = []
-    for i in range(41):
-        t = math.pi * 0.15 + (math.pi * 1.7) * i / 40.0   # round part, bottom side
-        t = -math.pi / 2 + (t - 0 if False else t)
-        pts.append((u + r * math.cos(t + math.pi / 2 * 0), v + r * math.sin(t)))
-    # the curve above: from the circle's upper sides to the tip
+    # the round part from the upper right, under the bottom, to the upper left; then the tip
     pts = []
     steps = 30
     for i in range(steps + 1):
@@ -337,9 +333,10 @@ def grass(b):
 
 def tree(b):
     b.poly([(0.44, 0.9), (0.46, 0.55), (0.54, 0.55), (0.56, 0.9)], (130, 85, 45))
-    for u, v, r in ((0.32, 0.44, 0.17), (0.68, 0.44, 0.17), (0.5, 0.3, 0.22), (0.5, 0.5, 0.18)):
+    clumps = ((0.32, 0.44, 0.17), (0.68, 0.44, 0.17), (0.5, 0.3, 0.22), (0.5, 0.5, 0.18))
+    for u, v, r in clumps:          # outlines first, so the crown's clumps merge into one
         b.circ(u, v, r, (60, 150, 60))
-    for u, v, r in ((0.32, 0.44, 0.17), (0.68, 0.44, 0.17), (0.5, 0.3, 0.22), (0.5, 0.5, 0.18)):
+    for u, v, r in clumps:
         b.circ(u, v, r, (60, 150, 60), 0)
     b.circ(0.43, 0.24, 0.07, (110, 190, 90), 0)
 
@@ -396,10 +393,10 @@ def bird(b):
 
 
 def egg(b):
-    b.poly(Canvas.ellipse_points(0.5, 0.56, 0.26, 0.33, 0, 0, 2 * math.pi, 50)[:] and
-           [(0.5 + 0.26 * math.cos(t) * (1 - 0.18 * math.sin(t) if math.sin(t) < 0 else 1),
-             0.56 + 0.33 * math.sin(t)) for t in (i * 2 * math.pi / 50 for i in range(50))],
-           vgrad(b, 0.2, 0.9, (255, 250, 235), (230, 210, 170)))
+    # an oval narrower at its top
+    outline = [(0.5 + 0.26 * math.cos(t) * (1 - 0.18 * math.sin(t) if math.sin(t) < 0 else 1),
+                0.56 + 0.33 * math.sin(t)) for t in (i * 2 * math.pi / 50 for i in range(50))]
+    b.poly(outline, vgrad(b, 0.2, 0.9, (255, 250, 235), (230, 210, 170)))
     for u, v in ((0.42, 0.46), (0.58, 0.56), (0.48, 0.72), (0.62, 0.38)):
         b.c.circle(*b.p(u, v), b.d(0.025), (180, 140, 100))
 
@@ -446,8 +443,7 @@ def wine(b):
     b.rnd(0.2, 0.1, 0.3, 0.4, 0.02, (80, 20, 50))
     b.rnd(0.15, 0.55, 0.35, 0.72, 0.01, (240, 230, 200), 0)
     bowl = Canvas.ellipse_points(0.67, 0.36, 0.18, 0.18, 0, 0, math.pi, 20)
-    b.poly([(0.49, 0.2), (0.85, 0.2)] + bowl[::-1][::-1] if False else
-           [(0.49, 0.2), (0.85, 0.2)] + list(reversed(list(reversed(bowl)))), (230, 240, 250, 220))
+    b.poly([(0.49, 0.2), (0.85, 0.2)] + bowl, (230, 240, 250, 220))
     b.poly([(0.5, 0.32), (0.84, 0.32)] + bowl, (190, 30, 60), 0)
     b.line(0.67, 0.54, 0.67, 0.84, 0.035, (220, 230, 240), 0.02)
     b.ell(0.67, 0.86, 0.12, 0.03, (220, 230, 240), 0.02)
@@ -503,8 +499,7 @@ def map_(b):
             (0.36, 0.8), (0.08, 0.88)], (240, 225, 180))
     b.line(0.36, 0.12, 0.36, 0.8, 0.015, (190, 170, 120), 0)
     b.line(0.64, 0.2, 0.64, 0.88, 0.015, (190, 170, 120), 0)
-    for i, (u, v) in enumerate([(0.18, 0.72), (0.26, 0.6), (0.36, 0.55), (0.46, 0.6), (0.55, 0.5),
-                                (0.6, 0.4), (0.68, 0.34)]):
+    for u, v in [(0.18, 0.72), (0.26, 0.6), (0.36, 0.55), (0.46, 0.6), (0.55, 0.5), (0.6, 0.4), (0.68, 0.34)]:
         b.c.circle(*b.p(u, v), b.d(0.022), (170, 60, 40))
     b.line(0.72, 0.22, 0.84, 0.36, 0.04, (210, 30, 30), 0)
     b.line(0.84, 0.22, 0.72, 0.36, 0.04, (210, 30, 30), 0)
@@ -580,7 +575,6 @@ ELEMENTS = {
 
 def fallback(b, name):
     """An element without a drawer of its own: a gem in a colour of its name with its initial."""
-    import zlib
     h = zlib.crc32(name.encode("utf-8"))
     col = (80 + (h >> 16) % 150, 80 + (h >> 8) % 150, 80 + h % 150)
     b.poly([(0.5, 0.08), (0.88, 0.38), (0.5, 0.92), (0.12, 0.38)], col)
@@ -647,9 +641,9 @@ def gold(b):
     b.c.text("$", *b.p(0.66, 0.42), b.d(0.3), (170, 110, 10), font="bold")
 
 
-def hint_bulb(b, glow, mark):
+def hint_bulb(b, glow):
     """A hint: a light bulb lit in its kind's flat colour (orange, teal, magenta; grey while
-    none is ready) with a small shine; mark is unused (the kind's sign is drawn on top)."""
+    none is ready) with a small shine; the kind's sign is drawn on top by the caller."""
     b.poly(Canvas.ellipse_points(0.5, 0.4, 0.34, 0.34, 0, math.radians(140), math.radians(400), 40) +
            [(0.62, 0.76), (0.38, 0.76)], glow, 0.05)
     b.ell(0.36, 0.3, 0.06, 0.1, shade(glow, 1.5), 0, angle=0.6)
@@ -658,20 +652,20 @@ def hint_bulb(b, glow, mark):
 
 def hint1(b):
     """Pair hint: a bulb showing two linked rings (a pair)."""
-    hint_bulb(b, HINT_GLOW[1], 0)
+    hint_bulb(b, HINT_GLOW[1])
     b.c.ring(*b.p(0.44, 0.22), b.d(0.08), b.d(0.045), (255, 255, 255))
     b.c.ring(*b.p(0.56, 0.22), b.d(0.08), b.d(0.045), (255, 255, 255))
 
 
 def hint2(b):
     """Element hint: a bulb with one star (a new element)."""
-    hint_bulb(b, HINT_GLOW[2], 0)
+    hint_bulb(b, HINT_GLOW[2])
     b.star(0.5, 0.22, 0.11, 0.05, 5, (255, 255, 255), 0)
 
 
 def hint3(b):
     """Reaction hint: a bulb with an arrow (a whole reaction)."""
-    hint_bulb(b, HINT_GLOW[3], 0)
+    hint_bulb(b, HINT_GLOW[3])
     b.line(0.4, 0.22, 0.56, 0.22, 0.05, (255, 255, 255), 0)
     b.poly([(0.55, 0.14), (0.64, 0.22), (0.55, 0.3)], (255, 255, 255), 0)
 
@@ -701,7 +695,6 @@ def frames_icon(b, dotted):
                          (0.14, 0.9 - 0.8 * t)):
                 b.c.circle(*b.p(u, v), b.d(0.045), col)
     else:
-        b.c.ring(*b.p(0.5, 0.5), 0, 0, col)
         b.c.rounded(*b.p(0.1, 0.1), *b.p(0.9, 0.9), b.d(0.06), col)
         b.c.rounded(*b.p(0.2, 0.2), *b.p(0.8, 0.8), b.d(0.04), (250, 250, 245))
     b.star(0.5, 0.5, 0.18, 0.08, 5, col, 0.03)
@@ -723,8 +716,7 @@ def bottle(b, liquid, mark):
     b.rnd(0.38, 0.04, 0.62, 0.14, 0.03, (150, 100, 60), 0.04)
     b.poly(body, (220, 235, 245, 230), 0.05)
     if liquid:
-        b.poly([p for p in Canvas.ellipse_points(0.5, 0.62, 0.27, 0.25, 0, 0.1, math.pi - 0.1, 30)],
-               liquid, 0)
+        b.poly(Canvas.ellipse_points(0.5, 0.62, 0.27, 0.25, 0, 0.1, math.pi - 0.1, 30), liquid, 0)
         b.c.ellipse(*b.p(0.5, 0.64), b.d(0.27), b.d(0.06), shade(liquid, 1.3))
     b.ell(0.38, 0.52, 0.04, 0.08, (255, 255, 255), 0, angle=0.4)
     if mark == "heart":
@@ -789,7 +781,7 @@ def icon(name, size, pad=0.0, ss=3):
 
 def hint_off(b):
     """A hint not ready: the bulb unlit."""
-    hint_bulb(b, HINT_GLOW[0], 0)
+    hint_bulb(b, HINT_GLOW[0])
 
 
 COMMODITIES["hint_off"] = hint_off
@@ -835,4 +827,4 @@ def noads(b):
     b.c.line(*b.p(0.12, 0.12), *b.p(0.88, 0.88), b.d(0.1), (220, 40, 40))
 
 
-COMMODITIES.update({"key": lambda b: key(b), "undo": undo, "luck": luck, "noads": noads})
+COMMODITIES.update({"key": key, "undo": undo, "luck": luck, "noads": noads})
