@@ -49,7 +49,6 @@ public:
 bool orange(const Rgb& c) { return c.r > 220 && c.g > 120 && c.g < 160 && c.b < 60; }
 bool unlit(const Rgb& c) { return c.r > 95 && c.r < 125 && c.g > 95 && c.g < 125 && c.b > 95 && c.b < 125; }
 bool green(const Rgb& c) { return c.r < 80 && c.g > 160 && c.b < 100; }
-bool magenta(const Rgb& c) { return c.r > 200 && c.g < 90 && c.b > 170; }
 bool dark(const Rgb& c) { return c.r < 20 && c.g < 20 && c.b < 20; }
 
 std::string describe(const Rgb& c) {
@@ -131,7 +130,8 @@ TEST_F(HintDialogDisplay, ShowsItsItemsAndAfterItClosesAWaitingNotificationPopsU
     ASSERT_EQ(popup->getCurrent(), notifications.getNotifications()[0].get());
     advance(600);
     drawAndRead();
-    EXPECT_TRUE(magenta(at(521, 68))) << "the pop-up's icon: " << describe(at(521, 68));
+    // the recharged kind's own icon: the first kind's orange bulb, as in the dialog
+    EXPECT_TRUE(orange(at(521, 68))) << "the pop-up's icon: " << describe(at(521, 68));
     EXPECT_FALSE(orange(at(441, 289))) << "the dialog is gone";
     EXPECT_TRUE(notifications.getNotifications()[0]->shown);
 }

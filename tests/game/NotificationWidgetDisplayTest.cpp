@@ -89,7 +89,8 @@ protected:
 // The pop-up spans (473, 20)-(893, 116); its icon (489, 36)-(553, 100); its text from x 569.
 bool teal(const Rgb& c) { return c.r < 60 && c.g > 90 && c.g < 130 && c.b > 80 && c.b < 120; }
 bool green(const Rgb& c) { return c.r < 110 && c.g > 180 && c.b < 120; }
-bool magenta(const Rgb& c) { return c.r > 200 && c.g < 90 && c.b > 170; }
+// the first hint kind's bulb, the same icon as in the hint dialog and the shop
+bool orange(const Rgb& c) { return c.r > 220 && c.g > 120 && c.g < 160 && c.b < 60; }
 bool light(const Rgb& c) { return c.r > 150 && c.g > 150 && c.b > 150; }
 bool dark(const Rgb& c) { return c.r < 20 && c.g < 20 && c.b < 20; }
 
@@ -127,7 +128,7 @@ TEST_F(NotificationWidgetDisplay, ShowsTheOldestUnshownThenTheNextOnceItsAnimati
     EXPECT_FALSE(notifications.getNotifications()[1]->shown);
     EXPECT_NE(saves.read(NotificationMng::kFileName), "");
 
-    // the animation ends: the next notification, with its click command and magenta icon
+    // the animation ends: the next notification, with its click command and the first hint kind's orange icon
     advance(3600);
     ASSERT_EQ(widget->getCurrent(), notifications.getNotifications()[1].get());
     EXPECT_EQ(shows.plays, 2);
@@ -138,7 +139,7 @@ TEST_F(NotificationWidgetDisplay, ShowsTheOldestUnshownThenTheNextOnceItsAnimati
     EXPECT_EQ(clicker->getClickCommands()[0].params, std::vector<std::string>{"Options"});
     advance(400);
     drawAndRead();
-    EXPECT_TRUE(magenta(at(521, 68))) << int(at(521, 68).r) << " " << int(at(521, 68).g) << " " << int(at(521, 68).b);
+    EXPECT_TRUE(orange(at(521, 68))) << int(at(521, 68).r) << " " << int(at(521, 68).g) << " " << int(at(521, 68).b);
     EXPECT_EQ(msg->getText(), "A hint has recharged.");
 
     // both shown: the pop-up goes and nothing follows

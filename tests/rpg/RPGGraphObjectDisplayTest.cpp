@@ -104,10 +104,10 @@ TEST_F(RPGGraphObjectDisplay, TheHeroSkeletonStandsOnTheObjectsPosition) {
     place("hero", 450, 400);
     drawAndRead();
     // feet on y 400: the legs (blue) just above, the cloth armour (violet) over the torso, the
-    // head (yellow) under the green cap
+    // face (skin) under the green cap
     EXPECT_TRUE(near(at(442, 390), 40, 60, 200)) << at(442, 390).r << "," << at(442, 390).g << "," << at(442, 390).b;
     EXPECT_TRUE(near(at(450, 315), 110, 90, 160)) << at(450, 315).r << "," << at(450, 315).g << "," << at(450, 315).b;
-    EXPECT_TRUE(near(at(450, 278), 250, 210, 80)) << at(450, 278).r << "," << at(450, 278).g << "," << at(450, 278).b;
+    EXPECT_TRUE(near(at(450, 278), 245, 205, 165)) << at(450, 278).r << "," << at(450, 278).g << "," << at(450, 278).b;
     EXPECT_TRUE(near(at(450, 264), 60, 120, 60)) << at(450, 264).r << "," << at(450, 264).g << "," << at(450, 264).b;
     EXPECT_TRUE(near(at(450, 200), 128, 128, 128)) << "nothing above the hero";
     EXPECT_EQ(gltest::countPixels(pixels, kWorldW, kWorldH, 0, 0, 380, kWorldH,

@@ -2,8 +2,8 @@
 """Writes the pictures of the commodity widgets on the play page's toolbar and in the shop: the
 two borders of a hint item (lit while hints are left, grey when none is), the veil over a
 used-up hint, the glow behind the mana counter, and the commodity icons the shop list did not
-have yet (key, undo steps, gold, luck, no-ads). Flat shapes in plain colours, PNG files made
-with the standard library only.
+have yet (key, undo steps, gold, luck, no-ads). Each icon is the
+commodity's own drawing (motifs.py).
 
     tools/art/make_commodity_widgets_art.py [OUTPUT_FOLDER]
 
@@ -14,6 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
 BORDER_LIT = (250, 205, 80, 255)
@@ -55,20 +56,6 @@ def glow(size):
     return pixel
 
 
-def icon(size, face, mark):
-    """A disc with a small square mark in its middle."""
-    r = size / 2.0
-
-    def pixel(x, y):
-        d = ((x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2) ** 0.5
-        if d > r:
-            return CLEAR
-        if abs(x + 0.5 - r) < size / 8 and abs(y + 0.5 - r) < size / 8:
-            return mark
-        return (245, 245, 245, 255) if d > r - 3 else face
-    return pixel
-
-
 def write(folder, name, size, pixel):
     with open(os.path.join(folder, name), "wb") as out:
         out.write(png(size, size, pixel))
@@ -85,8 +72,8 @@ def main():
     write(hint, "border_disable.png", 72, border(72, BORDER_GREY, 2, 10))
     write(hint, "veil.png", 40, lambda x, y: VEIL)
     write(shop, "mana_glow.png", 64, glow(64))
-    for name, (face, mark) in ICONS.items():
-        write(shop, name, 64, icon(64, face, mark))
+    for name in ICONS:
+        write(shop, name, 64, motifs.icon_picture(name[:-len(".png")], 64)[2])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the demo pictures of the message box and of the harness's demo page: flat shapes
-in plain colours, PNG files made with the standard library only (zlib + struct).
+in plain colours; the mana price icon is the mana icon (motifs.py).
 
     tools/art/make_dialog_art.py [OUTPUT_FOLDER]
 
@@ -13,6 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import framed, png  # noqa: E402
 
 # RGBA colours
@@ -27,8 +28,6 @@ PRESSED_TINT = 0.7                 # pressed pictures are darker
 CLOSE = (120, 40, 40, 255)
 CROSS = (250, 250, 250, 255)
 # the price icon of mana prices (boxes, price tags): the mana circle of the shop (make_shop_art.py)
-MANA = (70, 140, 250, 255)
-MANA_RIM = (245, 245, 245, 255)
 CLEAR = (0, 0, 0, 0)
 SKY_TOP = (24, 32, 64, 255)        # demo page background, top to bottom
 SKY_BOTTOM = (70, 40, 90, 255)
@@ -83,7 +82,8 @@ def pictures():
         yield ("message_box/button_%s_pressed.png" % name, 180, 56,
                framed(180, 56, darker(colour, PRESSED_TINT), BUTTON_EDGE, 3))
     yield "message_box/close.png", 40, 40, cross(40, CLOSE, CROSS)
-    yield "shop/lightning.png", 32, 32, disc(32, MANA, MANA_RIM)
+    # the price icon of mana prices: the mana icon itself
+    yield "shop/lightning.png", 32, 32, motifs.icon_picture("mana", 32, pad=0.0)[2]
     yield "demo/background.png", 8, 64, gradient(64, SKY_TOP, SKY_BOTTOM)
     yield "demo/fire.png", 96, 96, disc(96, FIRE, BUTTON_EDGE)
     yield "demo/water.png", 96, 96, disc(96, WATER, BUTTON_EDGE)

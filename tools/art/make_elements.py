@@ -2,7 +2,8 @@
 """Writes the element and group pictures of the demo game: one cell per element on picture
 sheets with the element-images description, the frame pictures of every frame kind, the
 substrate, the quest mark, and one cell per group with the group-images description and its
-background colour. Plain shapes in flat colours, PNG files made with the standard library only.
+background colour. Each element is drawn as its subject and each group as its theme with its
+name (motifs.py, canvas.py); the frames stay plain borders.
 
     tools/art/make_elements.py [RESOLUTION_FOLDER]
 
@@ -14,13 +15,13 @@ tell the kinds apart with a pixel probe (see FRAME_COLOURS). With the default fo
 row of the harness's elements page is written too (data/aspect/1366x768/harness_elements.xml).
 """
 import glob
-import math
 import os
 import sys
 import xml.etree.ElementTree as ET
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import Canvas  # noqa: E402
+import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -54,56 +55,12 @@ GROUP_COLOURS = [
 ]
 # elements of no game that the kids-mode PIN page shows as its ten digits (exact names)
 PIN_DIGIT_ELEMENTS = ["Human", "Air", "Earth", "Fire", "Life", "Metal", "Tree", "Water", "Fish", "Book"]
-SHAPES = ["circle", "diamond", "square", "triangle", "ring", "cross", "hexagon", "star"]
-
-
-def inside_shape(shape, u, v):
-    """u, v in [-1, 1]: whether the point lies in the shape."""
-    if shape == "circle":
-        return u * u + v * v <= 0.8
-    if shape == "diamond":
-        return abs(u) + abs(v) <= 0.95
-    if shape == "square":
-        return max(abs(u), abs(v)) <= 0.7
-    if shape == "triangle":
-        return v <= 0.75 and v >= -0.85 and abs(u) <= (v + 0.85) * 0.6
-    if shape == "ring":
-        r = u * u + v * v
-        return 0.3 <= r <= 0.85
-    if shape == "cross":
-        return (abs(u) <= 0.28 and abs(v) <= 0.85) or (abs(v) <= 0.28 and abs(u) <= 0.85)
-    if shape == "hexagon":
-        return abs(v) <= 0.78 and abs(u) * 0.866 + abs(v) * 0.5 <= 0.78
-    if shape == "star":
-        a = math.atan2(v, u)
-        r = math.hypot(u, v)
-        return r <= 0.45 + 0.4 * abs(math.cos(2.5 * a))
-    return False
-
-
-def hue(name):
-    h = zlib.crc32(name.encode("utf-8"))
-    r, g, b = (h >> 16) & 0xFF, (h >> 8) & 0xFF, h & 0xFF
-    # keep the colours bright enough to see on the frames
-    return (80 + r * 150 // 255, 80 + g * 150 // 255, 80 + b * 150 // 255, 255)
-
 
 def element_cell(name):
-    """pixel(x, y) of one element picture of CELL x CELL."""
-    h = zlib.crc32(name.encode("utf-8"))
-    shape = SHAPES[h % len(SHAPES)]
-    inner = SHAPES[(h >> 8) % len(SHAPES)]
-    colour = hue(name)
-
-    def pixel(x, y):
-        u = (x + 0.5) / CELL * 2 - 1
-        v = (y + 0.5) / CELL * 2 - 1
-        if inside_shape(inner, u * 2.6, v * 2.6):
-            return (250, 250, 250, 255)
-        if inside_shape(shape, u, v):
-            return colour
-        return CLEAR
-    return pixel
+    """pixel(x, y) of one element picture of CELL x CELL: the element's subject (motifs.py)."""
+    c = Canvas(CELL, CELL)
+    motifs.draw(c, name, 3, 3, CELL - 6)
+    return c.pixel()
 
 
 def sheet(names):
@@ -116,6 +73,34 @@ def sheet(names):
             return CLEAR
         return cells[names[i]](x % CELL, y % CELL)
     return width, height, pixel
+
+
+def group_cell(group, colour):
+    """pixel(x, y) of one group picture of GROUP_CELL: a tile of the group's colour with its theme
+    (two or three of its members) and its name on a band at the bottom."""
+    r, g, b = colour
+    c = Canvas(GROUP_CELL, GROUP_CELL)
+    s = GROUP_CELL
+    c.rounded(0, 0, s, s, 12, (r // 2, g // 2, b // 2))
+    c.rounded(4, 4, s - 4, s - 4, 9, (r, g, b))     # one flat colour: pages and tests find the group by it
+    motifs.group_theme(c, group, 12, 6, s - 24)
+    c.rounded(4, s - 34, s - 4, s - 4, 9, (r // 2, g // 2, b // 2, 230))
+    c.text(GROUP_NAMES.get(group, group.capitalize()), s / 2.0, s - 19, 20, (255, 255, 255),
+           outline=(20, 20, 30), max_width=s - 14)
+    return c.pixel()
+
+
+def group_names():
+    """Group name -> its English caption from the localisation (the group id when there is none)."""
+    path = os.path.join(ROOT, "data", "localization", "EN", "game_elements.xml")
+    names = {}
+    if os.path.exists(path):
+        for e in ET.parse(path).getroot().iter("String"):
+            names[e.get("name", "")] = (e.text or "").strip()
+    return names
+
+
+GROUP_NAMES = group_names()
 
 
 def border(colour, dotted=False, width=6):
@@ -238,18 +223,13 @@ def main():
     gcols = 4
     grows = (len(groups) + gcols - 1) // gcols
 
+    gcells = [group_cell(group, GROUP_COLOURS[i % len(GROUP_COLOURS)]) for i, group in enumerate(groups)]
+
     def group_pixel(x, y):
         i = (y // GROUP_CELL) * gcols + x // GROUP_CELL
         if i >= len(groups):
             return CLEAR
-        r, g, b = GROUP_COLOURS[i % len(GROUP_COLOURS)]
-        u = (x % GROUP_CELL + 0.5) / GROUP_CELL * 2 - 1
-        v = (y % GROUP_CELL + 0.5) / GROUP_CELL * 2 - 1
-        if inside_shape(SHAPES[i % len(SHAPES)], u * 1.6, v * 1.6):
-            return (250, 250, 250, 255)
-        if max(abs(u), abs(v)) <= 0.92:
-            return (r, g, b, 255)
-        return (r // 2, g // 2, b // 2, 255)
+        return gcells[i](x % GROUP_CELL, y % GROUP_CELL)
     write(os.path.join(out, "groups", "groups_0.png"), gcols * GROUP_CELL, grows * GROUP_CELL, group_pixel)
     glines = ['<?xml version="1.0" encoding="utf-8"?>',
               "<!-- Group pictures of the demo game; written by tools/art/make_elements.py -->",

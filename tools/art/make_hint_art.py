@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the pictures of the hint dialog: its panel, one icon per kind of hint (lit and
-unlit), the use, disabled-use, buy and ad buttons and the recharge bar. Flat shapes in plain
-colours, PNG files made with the standard library only.
+unlit), the use, disabled-use, buy and ad buttons and the recharge bar. The icons are the hint
+kinds' own (motifs.py); the rest flat shapes in plain colours.
 
     tools/art/make_hint_art.py [OUTPUT_FOLDER]
 
@@ -13,6 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import framed, png  # noqa: E402
 
 PANEL = (40, 52, 86, 255)          # the box's dark blue face
@@ -24,7 +25,6 @@ HINT_COLOURS = {                   # the lit icon of each kind
     2: (30, 190, 170, 255),
     3: (170, 70, 220, 255),
 }
-UNLIT = (110, 110, 110, 255)
 USE = (60, 180, 80, 255)
 USE_DISABLED = (120, 120, 120, 255)
 BUY = (40, 110, 220, 255)
@@ -32,18 +32,6 @@ AD = (230, 200, 40, 255)
 BAR_BKG = (30, 30, 40, 255)
 BAR_FILL = (250, 220, 90, 255)
 EDGE = (245, 245, 245, 255)
-
-
-def disc(size, colour, border):
-    """A filled circle with a light rim on a clear square."""
-    r = size / 2.0
-
-    def pixel(x, y):
-        d = ((x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2) ** 0.5
-        if d > r:
-            return (0, 0, 0, 0)
-        return border if d > r - 3 else colour
-    return pixel
 
 
 def write(folder, name, width, height, pixel):
@@ -58,9 +46,10 @@ def main():
     os.makedirs(folder, exist_ok=True)
     write(folder, "panel.png", 640, 430, framed(640, 430, PANEL, PANEL_EDGE, 4))
     write(folder, "row.png", 580, 100, framed(580, 100, ROW, ROW_EDGE, 2))
-    for kind, colour in HINT_COLOURS.items():
-        write(folder, "hint_%d_on.png" % kind, 64, 64, disc(64, colour, EDGE))
-    write(folder, "hint_off.png", 64, 64, disc(64, UNLIT, EDGE))
+    # the shop's icon of each hint kind, and the bulb unlit while none is ready
+    for kind in HINT_COLOURS:
+        write(folder, "hint_%d_on.png" % kind, 64, 64, motifs.icon_picture("hint%d" % kind, 64)[2])
+    write(folder, "hint_off.png", 64, 64, motifs.icon_picture("hint_off", 64)[2])
     write(folder, "use.png", 120, 48, framed(120, 48, USE, EDGE, 2))
     write(folder, "use_disabled.png", 120, 48, framed(120, 48, USE_DISABLED, EDGE, 2))
     write(folder, "buy.png", 100, 48, framed(100, 48, BUY, EDGE, 2))

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the demo pictures of the notification pop-up and the hint-recharged icons: flat
-shapes in plain colours, PNG files made with the standard library only.
+shapes in plain colours; the hint-recharged icons are the hint kinds' own (motifs.py).
 
     tools/art/make_notification_art.py [OUTPUT_FOLDER]
 
@@ -12,6 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import framed, png  # noqa: E402
 
 PANEL = (30, 110, 100, 255)        # the pop-up's teal face
@@ -38,7 +39,9 @@ def main():
     pictures = {"notification/panel.png": png(420, 96, framed(420, 96, PANEL, PANEL_EDGE, 3))}
     pictures["notification/game_unlocked.png"] = png(64, 64, disc(64, UNLOCKED))
     for i, colour in enumerate(HINTS, 1):
-        pictures["hint/hint_%d_recharged.png" % i] = png(64, 64, disc(64, colour))
+        # the hint kind's own icon: the same bulb as in the shop and the hint dialog
+        w, h, pixel = motifs.icon_picture("hint%d" % i, 64)
+        pictures["hint/hint_%d_recharged.png" % i] = png(w, h, pixel)
     for name, data in pictures.items():
         path = os.path.join(out, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

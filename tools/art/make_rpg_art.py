@@ -5,7 +5,8 @@ head-up display's boost, heal and bottle buttons with the cooldown bar, the leve
 the experience bar, the floating message's panel and its three icons (rpg/hud); and the
 scrolling strips of both levels (rpg/forest/strip_*.png, rpg/cave/strip_*.png: sky, hills or
 cave wall, ground), as wide as the widest landscape window and seamless from right to left. Flat
-colours with a dark outline, so that display tests can probe them. Standard library only.
+colours with a dark outline, so that display tests can probe them; bottles, chests, gold and
+mana are the commodities' own icons (motifs.py).
 
     tools/art/make_rpg_art.py [RESOLUTION_FOLDER]
 
@@ -19,6 +20,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import Canvas  # noqa: E402
+import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
@@ -58,74 +61,120 @@ def ellipse(cx, cy, rx, ry):
     return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
 
 
-def triangle(cx, top, half, bottom):
-    """Pointing up: apex at (cx, top), base from cx - half to cx + half at bottom."""
-    def inside(x, y):
-        if not top <= y <= bottom:
-            return False
-        return abs(x - cx) <= half * (y - top) / float(bottom - top)
-    return inside
-
-
 def tree():
+    """A leafy tree: a trunk with two branches under a crown of overlapping leaf clumps; the
+    crown's middle keeps its plain green and the trunk its brown for the display tests."""
     w, h = 60, 120
-    trunk = shape(w, h, box(24, 80, 36, 120), (120, 80, 40, 255))
-    crown = shape(w, h, ellipse(30, 45, 28, 42), (40, 150, 60, 255))
-    return w, h, layered(w, h, crown, trunk)
+    c = Canvas(w, h, 3)
+    c.rounded(23, 70, 37, 120, 3, OUTLINE[:3])
+    c.rounded(24.5, 70, 35.5, 119, 2, (120, 80, 40))
+    c.line(30, 88, 14, 66, 4, OUTLINE[:3])
+    c.line(30, 88, 14, 66, 2.5, (120, 80, 40))
+    clumps = [(30, 20, 17), (14, 40, 14), (46, 40, 14), (18, 62, 13), (42, 62, 13), (30, 46, 22)]
+    for x, y, r in clumps:
+        c.circle(x, y, r + 1.2, OUTLINE[:3])
+    for x, y, r in clumps:
+        c.circle(x, y, r, (40, 150, 60))
+    for x, y, r in clumps[:5]:
+        c.circle(x - r * 0.3, y - r * 0.3, r * 0.45, (80, 185, 90))
+    return w, h, c.pixel()
 
 
 def bush():
     w, h = 50, 30
-    return w, h, shape(w, h, ellipse(25, 17, 24, 13), (70, 170, 70, 255))
+    c = Canvas(w, h, 3)
+    bumps = [(12, 19, 10), (25, 13, 12), (38, 19, 10)]
+    for x, y, r in bumps:
+        c.circle(x, y, r + 1, OUTLINE[:3])
+    c.rect(3, 18, 47, 29, OUTLINE[:3])
+    for x, y, r in bumps:
+        c.circle(x, y, r, (70, 170, 70))
+    c.rect(4, 18, 46, 28, (70, 170, 70))
+    for x, y in ((14, 16), (27, 10), (36, 20), (22, 22)):
+        c.circle(x, y, 2.2, (220, 50, 60))
+    return w, h, c.pixel()
 
 
 def stone():
     w, h = 40, 24
-    return w, h, shape(w, h, ellipse(20, 14, 19, 10), (140, 140, 150, 255))
+    c = Canvas(w, h, 3)
+    pts = [(2, 20), (5, 9), (14, 3), (27, 3), (36, 9), (39, 20), (30, 23), (9, 23)]
+    c.polygon(pts, OUTLINE[:3])
+    c.polygon([(3.5, 19.5), (6, 10), (14.5, 4.3), (26.5, 4.3), (35, 10), (37.5, 19.5), (29.5, 21.8), (9.5, 21.8)],
+              (140, 140, 150))
+    c.ellipse(14, 9, 6, 2.5, (185, 185, 195))
+    c.line(24, 8, 27, 16, 1, (100, 100, 110))
+    return w, h, c.pixel()
 
 
 def stalagmite():
     w, h = 30, 90
-    return w, h, shape(w, h, triangle(15, 1, 14, 89), (150, 110, 80, 255))
+    c = Canvas(w, h, 3)
+    c.polygon([(15, 1), (29, 89), (1, 89)], OUTLINE[:3])
+    c.polygon([(15, 3.5), (27.5, 88), (2.5, 88)], (150, 110, 80))
+    c.polygon([(15, 3.5), (8, 88), (2.5, 88)], (180, 140, 105))
+    for y in (30, 52, 72):
+        half = 14 * (y - 1) / 88.0
+        c.line(15 - half + 1, y, 15 + half - 1, y + 2, 1.2, (120, 85, 60), caps=False)
+    return w, h, c.pixel()
 
 
 def crystal():
     w, h = 30, 40
-    return w, h, shape(w, h, lambda x, y: abs(x - 15) / 14.0 + abs(y - 20) / 19.0 <= 1.0, (120, 200, 240, 255))
+    c = Canvas(w, h, 3)
+    for cx, top, half, col in ((9, 12, 6, (100, 170, 230)), (21, 10, 6, (100, 170, 230)), (15, 1, 8, (120, 200, 240))):
+        pts = [(cx, top), (cx + half, top + half * 1.2), (cx + half * 0.8, 39), (cx - half * 0.8, 39), (cx - half, top + half * 1.2)]
+        c.polygon(pts, OUTLINE[:3])
+        inner = [(cx, top + 1.8), (cx + half - 1.3, top + half * 1.2), (cx + half * 0.8 - 1.2, 38),
+                 (cx - half * 0.8 + 1.2, 38), (cx - half + 1.3, top + half * 1.2)]
+        c.polygon(inner, col)
+        c.polygon([(cx, top + 1.8), (cx - half + 1.3, top + half * 1.2), (cx - half * 0.8 + 1.2, 38), (cx, 38)],
+                  (200, 235, 255))
+    return w, h, c.pixel()
 
 
 def rock():
     w, h = 60, 40
-    return w, h, shape(w, h, ellipse(30, 22, 29, 17), (100, 90, 110, 255))
-
-
-def chest(open_):
-    w, h = 48, 36
-    base = shape(w, h, box(2, 14, 46, 36), (150, 100, 40, 255))
-    band = shape(w, h, box(21, 16, 27, 26), (230, 200, 60, 255))
-    if open_:
-        lid = shape(w, h, box(2, 0, 46, 8), (120, 80, 30, 255))
-        gold = shape(w, h, ellipse(24, 14, 18, 5), (250, 220, 70, 255))
-        return w, h, layered(w, h, gold, lid, band, base)
-    lid = shape(w, h, box(2, 4, 46, 15), (120, 80, 30, 255))
-    return w, h, layered(w, h, band, lid, base)
+    c = Canvas(w, h, 3)
+    pts = [(2, 36), (6, 16), (20, 5), (38, 4), (52, 12), (58, 34), (46, 39), (12, 39)]
+    c.polygon(pts, OUTLINE[:3])
+    c.polygon([(3.6, 35.5), (7.4, 16.6), (20.5, 6.4), (37.6, 5.5), (50.8, 13), (56.4, 33.6), (45.6, 37.6), (12.4, 37.6)],
+              (100, 90, 110))
+    c.ellipse(22, 13, 9, 3.5, (140, 130, 150))
+    c.line(34, 12, 30, 26, 1.3, (70, 60, 80))
+    return w, h, c.pixel()
 
 
 def tavern():
+    """The tavern: a timbered house with a red roof, a lit window, a door and a hanging sign
+    with a mug on it."""
     w, h = 120, 110
-    roof = shape(w, h, triangle(60, 2, 58, 45), (170, 50, 40, 255))
-    wall = shape(w, h, box(10, 44, 110, 110), (210, 180, 120, 255))
-    door = shape(w, h, box(50, 70, 70, 110), (90, 60, 30, 255))
-    window = shape(w, h, box(20, 60, 40, 80), (250, 230, 120, 255))
-    sign = shape(w, h, box(80, 58, 102, 72), (230, 200, 60, 255))
-    return w, h, layered(w, h, door, window, sign, roof, wall)
-
-
-def bottle(colour):
-    w, h = 20, 30
-    neck = shape(w, h, box(7, 1, 13, 10), (200, 200, 210, 255))
-    belly = shape(w, h, ellipse(10, 19, 9, 10), colour)
-    return w, h, layered(w, h, neck, belly)
+    c = Canvas(w, h, 3)
+    c.rect(10, 44, 110, 110, OUTLINE[:3])
+    c.rect(11.5, 45, 108.5, 108.5, (210, 180, 120))
+    for x in (12, 56, 106):
+        c.rect(x, 45, x + 3, 108.5, (120, 80, 45))
+    c.rect(11.5, 74, 108.5, 77, (120, 80, 45))
+    c.polygon([(60, 2), (119, 47), (1, 47)], OUTLINE[:3])
+    c.polygon([(60, 5), (115, 45.5), (5, 45.5)], (170, 50, 40))
+    for k in range(1, 4):
+        y = 5 + k * 10
+        half = 55 * (y - 5) / 40.5
+        c.line(60 - half, y, 60 + half, y, 1.2, (130, 35, 30), caps=False)
+    c.rect(49, 68, 71, 110, OUTLINE[:3])
+    c.rect(50.5, 69.5, 69.5, 110, (90, 60, 30))
+    c.circle(66, 90, 1.6, (230, 200, 80))
+    c.rect(19, 59, 41, 81, OUTLINE[:3])
+    c.rect(20.5, 60.5, 39.5, 79.5, (250, 230, 120))
+    c.line(30, 60.5, 30, 79.5, 1.2, (120, 80, 45), caps=False)
+    c.line(20.5, 70, 39.5, 70, 1.2, (120, 80, 45), caps=False)
+    c.line(78, 52, 104, 52, 2, (60, 40, 25), caps=False)
+    c.line(82, 52, 82, 58, 1, (60, 40, 25), caps=False)
+    c.line(100, 52, 100, 58, 1, (60, 40, 25), caps=False)
+    c.rounded(78, 57, 104, 76, 3, OUTLINE[:3])
+    c.rounded(79.5, 58.5, 102.5, 74.5, 2, (230, 200, 60))
+    motifs.draw(c, "beer", 82, 58, 17)
+    return w, h, c.pixel()
 
 
 HUD_SIZE = 88
@@ -150,16 +199,8 @@ def cross():
     return lambda x, y: (36 <= x <= 52 and 18 <= y <= 70) or (18 <= x <= 70 and 36 <= y <= 52)
 
 
-def flask():
-    return lambda x, y: (38 <= x <= 50 and 16 <= y <= 34) or ((x - 44) / 20.0) ** 2 + ((y - 52) / 20.0) ** 2 <= 1.0
-
-
 def bar(colour, width=HUD_SIZE, height=10):
     return width, height, shape(width, height, box(0, 0, width, height), colour)
-
-
-def coin():
-    return 32, 32, shape(32, 32, ellipse(16, 16, 15, 15), (245, 190, 40, 255))
 
 
 def star():
@@ -168,10 +209,6 @@ def star():
         r = math.hypot(x - 16, y - 16)
         return r <= 8 + 7 * (0.5 + 0.5 * math.cos(5 * a + math.pi / 2))
     return 32, 32, shape(32, 32, inside, (90, 210, 110, 255))
-
-
-def gem():
-    return 32, 32, shape(32, 32, lambda x, y: abs(x - 16) / 13.0 + abs(y - 16) / 15.0 <= 1.0, (70, 140, 250, 255))
 
 
 def shield_badge():
@@ -199,12 +236,12 @@ PICTURES = {
     "rpg/cave/stalagmite.png": stalagmite,
     "rpg/cave/crystal.png": crystal,
     "rpg/cave/rock.png": rock,
-    "rpg/items/chest.png": lambda: chest(False),
-    "rpg/items/chest_open.png": lambda: chest(True),
+    "rpg/items/chest.png": lambda: motifs.icon_picture("chest", 48, 36, pad=0.0),
+    "rpg/items/chest_open.png": lambda: motifs.icon_picture("chest_open", 48, 36, pad=0.0),
     "rpg/items/tavern.png": tavern,
-    "rpg/items/bottle_health.png": lambda: bottle((220, 40, 40, 255)),
-    "rpg/items/bottle_power.png": lambda: bottle((40, 90, 230, 255)),
-    "rpg/items/bottle_empty.png": lambda: bottle((170, 170, 180, 255)),
+    "rpg/items/bottle_health.png": lambda: motifs.icon_picture("bottle_health", 20, 30, pad=0.0),
+    "rpg/items/bottle_power.png": lambda: motifs.icon_picture("bottle_power", 20, 30, pad=0.0),
+    "rpg/items/bottle_empty.png": lambda: motifs.icon_picture("bottle_empty", 20, 30, pad=0.0),
     "rpg/shadow.png": shadow,
     # the head-up display's buttons (the page "RPGGame"): boost, heal, the two bottles to buy,
     # each with its disabled look, and the cooldown bar
@@ -212,9 +249,9 @@ PICTURES = {
     "rpg/hud/boost_disabled.png": lambda: hud_button(GREY, arrow(), (190, 190, 195, 255)),
     "rpg/hud/heal.png": lambda: hud_button((60, 180, 80, 255), cross(), (255, 255, 255, 255)),
     "rpg/hud/heal_disabled.png": lambda: hud_button(GREY, cross(), (190, 190, 195, 255)),
-    "rpg/hud/bottle_health.png": lambda: hud_button((200, 50, 60, 255), flask(), (255, 235, 235, 255)),
-    "rpg/hud/bottle_power.png": lambda: hud_button((50, 90, 210, 255), flask(), (230, 235, 255, 255)),
-    "rpg/hud/bottle_disabled.png": lambda: hud_button(GREY, flask(), (190, 190, 195, 255)),
+    "rpg/hud/bottle_health.png": lambda: motifs.icon_picture("bottle_health", HUD_SIZE, disc=(200, 50, 60)),
+    "rpg/hud/bottle_power.png": lambda: motifs.icon_picture("bottle_power", HUD_SIZE, disc=(50, 90, 210)),
+    "rpg/hud/bottle_disabled.png": lambda: motifs.icon_picture("bottle_empty", HUD_SIZE, disc=GREY[:3]),
     "rpg/hud/cooldown_bkg.png": lambda: bar((30, 30, 40, 255)),
     "rpg/hud/cooldown_fill.png": lambda: bar((240, 240, 250, 255)),
     # the head-up display's values (the level's badge, the experience bar) and the floating
@@ -222,9 +259,9 @@ PICTURES = {
     "rpg/hud/level_badge.png": shield_badge,
     "rpg/hud/exp_bkg.png": lambda: bar((30, 30, 40, 255), 240, 22),
     "rpg/hud/exp_fill.png": lambda: bar((90, 210, 110, 255), 240, 22),
-    "rpg/hud/icon_money.png": coin,
+    "rpg/hud/icon_money.png": lambda: motifs.icon_picture("gold", 32, pad=0.0),
     "rpg/hud/icon_exp.png": star,
-    "rpg/hud/icon_gem.png": gem,
+    "rpg/hud/icon_gem.png": lambda: motifs.icon_picture("mana", 32, pad=0.0),
     "rpg/hud/message_panel.png": message_panel,
 }
 

@@ -2,7 +2,7 @@
 """Writes the pictures of the mini game's fights: the boss fight's timing bar (its background,
 the target zone, the sword marker, the red attack button and the sure-hit button with its gold
 and mana coins) and the dust cloud's skeleton (puffs that rise, billow and settle). Our own
-flat-coloured demo art. Standard library only.
+flat-coloured demo art; the gold and mana coins are the commodities' own icons (motifs.py).
 
     tools/art/make_rpg_fight_art.py [REPOSITORY_ROOT]
 
@@ -15,6 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import png, rounded  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
@@ -33,16 +34,6 @@ def sword():
         half = 6 if y > 6 else y
         return (235, 235, 245, 255) if abs(x + 0.5 - 6) <= half else CLEAR
     return w, h, pixel
-
-
-def coin(colour, rim):
-    n = 24
-    def pixel(x, y):
-        d = math.hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0)
-        if d > n / 2.0 - 0.5:
-            return CLEAR
-        return rim if d > n / 2.0 - 3 else colour
-    return n, n, pixel
 
 
 def attack_button():
@@ -66,8 +57,8 @@ PICTURES = {
     "rpg/fight/red_attack_disabled.png": lambda: rounded(88, 88, 44, (120, 120, 128, 255)),
     "rpg/fight/hit_accurate.png": lambda: rounded(150, 60, 14, (230, 170, 40, 255), (255, 240, 190, 255), 3),
     "rpg/fight/hit_accurate_disabled.png": lambda: rounded(150, 60, 14, (120, 120, 128, 255)),
-    "rpg/fight/coin_gold.png": lambda: coin((250, 205, 60, 255), (190, 140, 30, 255)),
-    "rpg/fight/coin_mana.png": lambda: coin((80, 120, 240, 255), (40, 70, 180, 255)),
+    "rpg/fight/coin_gold.png": lambda: motifs.icon_picture("gold", 24, pad=0.0),
+    "rpg/fight/coin_mana.png": lambda: motifs.icon_picture("mana", 24, pad=0.0),
 }
 
 # The dust cloud: three round puffs on bones of their own.

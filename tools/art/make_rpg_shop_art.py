@@ -4,7 +4,7 @@ backgrounds per state (sale, purchased, dressed, disabled) with their masks, the
 buttons (buy, dress, disabled), the currency and bonus icons, the group filter buttons (plain
 and active), the inventory rows' "+" buttons, and one shop icon per catalogue item under
 "rpg/shop/icons/<group>/<id>.png" drawn after the item's attachment colours. Our own
-flat-coloured demo art. Standard library only.
+flat-coloured demo art; the currencies are the gold and mana icons (motifs.py).
 
     tools/art/make_rpg_shop_art.py [REPOSITORY_ROOT]
 
@@ -15,6 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import png, rounded  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
@@ -107,8 +108,8 @@ PICTURES = {
     "rpg/shop/button_dress.png": lambda: rounded(200, 64, 16, (60, 110, 190, 255), (30, 60, 120, 255), 3),
     "rpg/shop/button_disabled.png": lambda: rounded(200, 64, 16, (110, 110, 116, 255), (70, 70, 76, 255), 3),
     "rpg/shop/button_shadow.png": lambda: rounded(208, 72, 18, (0, 0, 0, 90)),
-    "rpg/shop/currency_gold.png": lambda: disc(32, (240, 200, 60, 255), (170, 120, 20, 255)),
-    "rpg/shop/currency_stone.png": lambda: disc(32, (80, 140, 240, 255), (30, 70, 170, 255)),
+    "rpg/shop/currency_gold.png": lambda: motifs.icon_picture("gold", 32, pad=0.0),
+    "rpg/shop/currency_stone.png": lambda: motifs.icon_picture("mana", 32, pad=0.0),
     "rpg/shop/icon_power.png": lambda: disc(36, (80, 140, 240, 255), (30, 70, 170, 255)),
     "rpg/shop/icon_health.png": lambda: disc(36, (220, 60, 60, 255), (140, 20, 20, 255)),
     "rpg/shop/icon_attack.png": lambda: disc(36, (230, 150, 40, 255), (150, 80, 10, 255),

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the skeletons of the mini game's actors: the hero (with one slot per equipment group
 and every animation his prototype names), four enemies, two bosses and the mistress. Each is
-a small figure of flat-coloured parts (so display tests can probe them) on an atlas page of
-its own. Also the hero's speech bubble ("speech": a white cloud with its tail, which pops up
-in "appear" and shrinks away in "disappear"). Standard library only.
+a small figure of parts drawn as what they are (a face with eyes, hair, ears or horns, a
+torso with its belt, arms ending in hands, legs in boots, a sword, a shield, a helmet, a mug, a
+flower), each part's middle in its own flat colour (so display tests can probe them), on an atlas
+page of its own. Also the hero's speech bubble ("speech": a white cloud with its tail, which pops up
+in "appear" and shrinks away in "disappear"). Drawn with canvas.py.
 
     tools/art/make_rpg_skeletons.py [REPOSITORY_ROOT]
 
@@ -14,10 +16,12 @@ Animation events: "e_hero_step" in the hero's "move" and "run", "e_hero_kick_b" 
 "boss_attack" blow lands, "e_boss_kick_b" when a boss's "attack" blow lands.
 """
 import json
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import Canvas, mix, shade  # noqa: E402
 from pictures import png  # noqa: E402
 
 # The equipment groups and their attachments (the data base's shop items name them).
@@ -34,7 +38,7 @@ DEFAULT_EQUIPMENT = {"sword": "sword_wood", "shield": "shield_wood", "helmet": "
 
 # name: torso (w, h), head size, leg (w, h), arm (w, h), colours torso/head/leg/arm
 FIGURES = {
-    "hero": ((30, 50), 28, (10, 60), (8, 40), [(220, 40, 40), (250, 210, 80), (40, 60, 200), (40, 170, 60)]),
+    "hero": ((30, 50), 28, (10, 60), (8, 40), [(220, 40, 40), (245, 205, 165), (40, 60, 200), (40, 170, 60)]),
     "goblin": ((24, 34), 22, (8, 30), (6, 26), [(60, 160, 60), (120, 200, 90), (50, 90, 40), (90, 170, 70)]),
     "wolf": ((40, 26), 24, (8, 24), (7, 22), [(120, 120, 130), (160, 160, 170), (80, 80, 90), (100, 100, 110)]),
     "bandit": ((28, 44), 24, (10, 50), (8, 36), [(130, 90, 50), (220, 180, 140), (70, 50, 30), (150, 110, 70)]),
@@ -117,13 +121,143 @@ def layout(parts):
     return (x, height), placed
 
 
-def page_pixel(placed):
-    def pixel(x, y):
-        for px, py, w, h, colour in placed.values():
-            if px <= x < px + w and py <= y < py + h:
-                return (*colour, 255)
-        return (0, 0, 0, 0)
-    return pixel
+OUTLINE = (35, 28, 32)
+SKIN = (245, 205, 165)
+EYE = (30, 25, 30)
+
+
+def draw_part(c, figure, part, x, y, w, h, colour):
+    """Draws one atlas region: image y points down, so a limb's top is its joint."""
+    light, dark = shade(colour, 1.25), shade(colour, 0.7)
+    if part == "head":
+        face = colour
+        c.ellipse(x + w / 2.0, y + h / 2.0, w / 2.0, h / 2.0, OUTLINE)
+        c.ellipse(x + w / 2.0, y + h / 2.0, w / 2.0 - 1.2, h / 2.0 - 1.2, face)
+        ex = w * 0.18
+        eye_y = y + h * 0.48
+        if figure == "wolf":
+            c.polygon([(x + 1, y + h * 0.35), (x + w * 0.25, y + 1), (x + w * 0.4, y + h * 0.3)], dark)
+            c.polygon([(x + w - 1, y + h * 0.35), (x + w * 0.75, y + 1), (x + w * 0.6, y + h * 0.3)], dark)
+            c.ellipse(x + w / 2.0, y + h * 0.72, w * 0.22, h * 0.18, light)
+            c.circle(x + w / 2.0, y + h * 0.66, w * 0.08, EYE)
+        if figure == "dark_knight":
+            c.rect(x + w * 0.18, eye_y - h * 0.06, x + w * 0.82, eye_y + h * 0.06, (230, 40, 40))
+            c.line(x + w / 2.0, y + 2, x + w / 2.0, y + h * 0.3, max(1.5, w * 0.08), (140, 20, 30))
+            return
+        for side in (-1, 1):
+            c.circle(x + w / 2.0 + side * ex, eye_y, max(1.2, w * 0.07), (255, 255, 255))
+            c.circle(x + w / 2.0 + side * ex, eye_y, max(0.8, w * 0.045), EYE)
+        if figure in ("goblin", "orc", "troll"):
+            for side in (-1, 1):   # tusks
+                c.polygon([(x + w / 2.0 + side * w * 0.12, y + h * 0.74), (x + w / 2.0 + side * w * 0.2, y + h * 0.74),
+                           (x + w / 2.0 + side * w * 0.16, y + h * 0.6)], (250, 250, 235))
+            if figure == "troll":
+                for side in (-1, 1):
+                    c.polygon([(x + w / 2.0 + side * w * 0.2, y + h * 0.2), (x + w / 2.0 + side * w * 0.34, y + h * 0.12),
+                               (x + w / 2.0 + side * w * 0.46, y + 1)], (240, 230, 200))
+        if figure != "wolf":
+            c.arc(x + w / 2.0, y + h * 0.62, w * 0.14, 0.4, 2.7, max(1.0, w * 0.05), (150, 60, 60))
+        if figure == "hero":
+            c.polygon([(x + w * 0.12, y + h * 0.38), (x + w * 0.2, y + h * 0.12), (x + w * 0.5, y + h * 0.04),
+                       (x + w * 0.82, y + h * 0.14), (x + w * 0.9, y + h * 0.38), (x + w * 0.6, y + h * 0.26)],
+                      (150, 90, 40))
+        if figure == "mistress":
+            c.polygon([(x + w * 0.06, y + h * 0.85), (x + w * 0.1, y + h * 0.2), (x + w * 0.5, y + 1),
+                       (x + w * 0.9, y + h * 0.2), (x + w * 0.94, y + h * 0.85), (x + w * 0.8, y + h * 0.5),
+                       (x + w * 0.5, y + h * 0.22), (x + w * 0.2, y + h * 0.5)], (200, 140, 50))
+        if figure == "bandit":
+            c.rect(x + 1, eye_y - h * 0.12, x + w - 1, eye_y - h * 0.05, (40, 40, 45))
+        return
+    if part == "torso":
+        c.rounded(x, y, x + w, y + h, min(6, w / 4.0), OUTLINE)
+        c.rounded(x + 1.2, y + 1.2, x + w - 1.2, y + h - 1.2, min(5, w / 4.0), colour)
+        c.rect(x + 1.2, y + h * 0.78, x + w - 1.2, y + h * 0.86, (70, 45, 30))
+        c.rect(x + w * 0.42, y + h * 0.77, x + w * 0.58, y + h * 0.87, (230, 190, 70))
+        c.rect(x + 1.2, y + 1.2, x + w * 0.2, y + h * 0.7, light)
+        return
+    if part == "leg":
+        c.rounded(x, y, x + w, y + h, w / 3.0, OUTLINE)
+        c.rounded(x + 1, y, x + w - 1, y + h - 1, w / 3.0, colour)
+        boot = min(h * 0.18, 7)     # short, so the leg's colour shows just above the foot
+        c.rounded(x + 1, y + h - 1 - boot, x + w - 1, y + h - 1, w / 3.0, (60, 40, 25) if figure != "wolf" else dark)
+        return
+    if part == "arm":
+        c.rounded(x, y, x + w, y + h, w / 2.0, OUTLINE)
+        c.rounded(x + 1, y + 1, x + w - 1, y + h - 1, w / 2.0, colour)
+        hand = SKIN if figure in ("hero", "bandit", "mistress") else shade(colour, 1.15)
+        if figure == "dark_knight":
+            hand = (70, 70, 80)
+        c.circle(x + w / 2.0, y + h - w / 2.0, w / 2.0 - 0.8, hand)
+        return
+    if part.startswith("sword"):
+        c.rect(x, y, x + w, y + 4, (120, 80, 40))                                # grip
+        c.rect(x, y + 4, x + w, y + 7, (220, 180, 60))                           # guard
+        c.polygon([(x + 0.5, y + 7), (x + w - 0.5, y + 7), (x + w - 0.5, y + h - 5), (x + w / 2.0, y + h),
+                   (x + 0.5, y + h - 5)], OUTLINE)
+        c.polygon([(x + 1.5, y + 7), (x + w - 1.5, y + 7), (x + w - 1.5, y + h - 5), (x + w / 2.0, y + h - 1.5),
+                   (x + 1.5, y + h - 5)], colour)
+        c.line(x + w / 2.0, y + 9, x + w / 2.0, y + h - 6, 0.8, light, caps=False)
+        return
+    if part.startswith("shield"):
+        pts = [(x + 0.5, y + 0.5), (x + w - 0.5, y + 0.5), (x + w - 0.5, y + h * 0.55), (x + w / 2.0, y + h - 0.5),
+               (x + 0.5, y + h * 0.55)]
+        c.polygon(pts, OUTLINE)
+        inner = [(x + 2, y + 2), (x + w - 2, y + 2), (x + w - 2, y + h * 0.55), (x + w / 2.0, y + h - 2.5),
+                 (x + 2, y + h * 0.55)]
+        c.polygon(inner, colour)
+        c.line(x + w / 2.0, y + 2, x + w / 2.0, y + h - 3, 2, light, caps=False)
+        c.line(x + 2, y + h * 0.35, x + w - 2, y + h * 0.35, 2, light, caps=False)
+        c.circle(x + w / 2.0, y + h * 0.35, 3, (230, 200, 80))
+        return
+    if part.startswith("helmet"):
+        c.polygon(Canvas.ellipse_points(x + w / 2.0, y + h, w / 2.0, h, 0, 3.1416, 6.2832, 24) +
+                  [(x + w, y + h), (x, y + h)], OUTLINE)
+        c.polygon(Canvas.ellipse_points(x + w / 2.0, y + h, w / 2.0 - 1.2, h - 1.2, 0, 3.1416, 6.2832, 24),
+                  colour)
+        c.rect(x, y + h - 3, x + w, y + h, dark)
+        if part == "helmet_cap":
+            c.circle(x + w / 2.0, y + 2, 2, (230, 60, 60))
+        return
+    if part.startswith("armor"):
+        c.rounded(x, y, x + w, y + h, 5, OUTLINE)
+        c.rounded(x + 1.2, y + 1.2, x + w - 1.2, y + h - 1.2, 4, colour)
+        c.rect(x + 2, y + h * 0.1, x + w * 0.2, y + h * 0.9, light)
+        c.rect(x + w * 0.8, y + h * 0.1, x + w - 2, y + h * 0.9, dark)
+        if part == "armor_iron":
+            for v in (0.3, 0.7):
+                c.line(x + 2, y + h * v, x + w - 2, y + h * v, 1.2, dark, caps=False)
+        else:
+            c.line(x + w / 2.0, y + 3, x + w / 2.0, y + h * 0.35, 1, dark, caps=False)
+        return
+    if part == "mug":
+        c.rounded(x, y + 2, x + w - 4, y + h, 2, OUTLINE)
+        c.rounded(x + 1, y + 3, x + w - 5, y + h - 1, 2, colour)
+        c.rect(x + 1, y, x + w - 5, y + 5, (255, 255, 245))
+        c.arc(x + w - 5, y + h / 2.0, 3.5, -1.5, 1.5, 1.5, OUTLINE)
+        return
+    if part == "flower":
+        c.line(x + w / 2.0, y + h * 0.45, x + w / 2.0, y + h, 1.5, (60, 140, 50), caps=False)
+        for k in range(5):
+            a = k * 2 * math.pi / 5
+            c.circle(x + w / 2.0 + 3.5 * math.cos(a), y + h * 0.3 + 3.5 * math.sin(a), 3, colour)
+        c.circle(x + w / 2.0, y + h * 0.3, 2, (255, 220, 60))
+        return
+    if part == "cloud":    # the speech bubble
+        c.rounded(x, y, x + w, y + h, 24, (60, 60, 70))
+        c.rounded(x + 2, y + 2, x + w - 2, y + h - 2, 22, colour)
+        return
+    if part == "tail":
+        c.polygon([(x, y), (x + w, y), (x + w * 0.2, y + h)], (60, 60, 70))
+        c.polygon([(x + 2, y), (x + w - 3, y), (x + w * 0.25, y + h - 3)], colour)
+        return
+    c.rect(x, y, x + w, y + h, colour)
+
+
+def page_picture(figure, size, placed):
+    c = Canvas(size[0], size[1], 4)
+    for part, (px, py, w, h, colour) in placed.items():
+        draw_part(c, figure, part, px, py, w, h, colour)
+    return c.pixel()
 
 
 def atlas_text(name, size, placed):
@@ -206,7 +340,7 @@ def speech_skeleton():
 def write_skeleton(pictures, data, name, parts, document):
     size, placed = layout(parts)
     with open(os.path.join(pictures, name + ".png"), "wb") as f:
-        f.write(png(size[0], size[1], page_pixel(placed)))
+        f.write(png(size[0], size[1], page_picture(name, size, placed)))
     with open(os.path.join(pictures, name + ".atlas"), "w") as f:
         f.write(atlas_text(name, size, placed))
     with open(os.path.join(data, name + ".json"), "w") as f:

@@ -3,7 +3,7 @@
 
     tools/art/make_shop_art.py [REPOSITORY_ROOT]
 
-Pictures (flat shapes in plain colours, PNG made with the standard library only) go to
+Pictures (each commodity's one icon from motifs.py, the rest flat shapes in plain colours) go to
 data/resolution/1366x768/shop/, which the other resolutions fall back to: the commodity icons
 (mana, the three lights, the two frames, the repetition blocker, the three hints, the chest),
 the light meter's pentagram and its mask, the "wah" burst, the item row, the product card, the
@@ -20,6 +20,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import framed, png  # noqa: E402
 from make_bonus_list_art import bonus_list  # noqa: E402
 
@@ -85,8 +86,9 @@ def write(folder, name, width, height, pixel):
 def pictures(root):
     folder = os.path.join(root, "data", "resolution", "1366x768", "shop")
     os.makedirs(folder, exist_ok=True)
-    for name, colour in ICON_COLOURS.items():
-        write(folder, name + ".png", 64, 64, disc(64, colour, RIM))
+    for name in ICON_COLOURS:
+        # the commodity's one icon, the same in the toolbar, the boxes, the wheel and the mini game
+        write(folder, name + ".png", 64, 64, motifs.icon_picture(name, 64)[2])
     write(folder, "pentagram.png", 120, 120, star(120, PENTAGRAM))
     write(folder, "meter_mask.png", 120, 120, lambda x, y: MASK)
     write(folder, "wah.png", 96, 96, star(96, WAH, points=8, inner=0.3))

@@ -4,7 +4,8 @@ Pictures (data/resolution/1366x768/, the other resolutions fall back to it): thr
 banners "featured/banner_1..3.png" (360 x 90) and, per demo game of the catalogue, its banner,
 two logos, icon, three screenshots and the button pictures under "universe/". Data: the
 default banner list "data/featured/feature.xml", the catalogue "universe/universe.json" of every
-aspect folder and the link keys of "data/links.plist". Standard library only."""
+aspect folder and the link keys of "data/links.plist". The banners, logos, icons and screenshots
+show each game and its name, the buttons their platform and its name (canvas.py, motifs.py)."""
 
 import json
 import math
@@ -12,6 +13,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import Canvas, shade  # noqa: E402
+import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -45,68 +48,168 @@ def mix(a, b, t):
     return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(3))
 
 
-def rounded(width, height, radius, inner):
-    # inner(x, y) gives the colour inside a rounded rectangle; outside is clear
-    def pixel(x, y):
-        cx = min(max(x, radius), width - 1 - radius)
-        cy = min(max(y, radius), height - 1 - radius)
-        if (x - cx) ** 2 + (y - cy) ** 2 > radius * radius:
-            return (0, 0, 0, 0)
-        edge = min(x, y, width - 1 - x, height - 1 - y)
-        r, g, b = inner(x, y)
-        if edge < 3:
-            r, g, b = mix((r, g, b), (255, 255, 255), 0.5)
-        return (r, g, b, 255)
-    return pixel
+TITLES = {"tesselzorvan": "Tessel Zorvan", "tesselbrixt": "Tessel Brixt", "reagent": "The Lab"}
+TAGLINES = {"tesselzorvan": "Light the sleeping city", "tesselbrixt": "Towers of bricks",
+            "reagent": "Mix the elements"}
+# the platform buttons: id suffix -> caption
+PLATFORMS = {"site": "Website", "store": "Get it", "linux": "Linux", "windows": "Windows",
+             "mac": "Mac", "web": "Browser", "tablet": "Tablet"}
+INK = (30, 24, 36)
+CREAM = (250, 244, 225)
 
 
-def banner(width, height, first, second, stripes):
-    def inner(x, y):
-        t = x / float(width)
-        base = mix(first, second, t)
-        wave = 0.5 + 0.5 * math.sin((x + y * 0.6) / float(width) * math.pi * stripes)
-        return mix(base, (255, 255, 255), 0.15 * wave)
-    return rounded(width, height, 14, inner)
+def night_city(c, x, y, w, h, lit):
+    """Tessel Zorvan's scene: a city at night under a starry sky, some windows lit."""
+    c.rect(x, y, x + w, y + h, lambda px, py: mix((20, 30, 70), (60, 80, 150), (py - y) / float(h)))
+    for i in range(int(w / 14)):
+        c.star(x + (i * 37) % w, y + (i * 23) % max(1, int(h * 0.45)) + 4, 2.2, 0.9, 4, (255, 255, 220))
+    c.circle(x + w * 0.82, y + h * 0.22, h * 0.12, (250, 245, 200))
+    n = 7
+    for i in range(n):
+        bw = w / float(n)
+        top = y + h * (0.38 + 0.25 * ((i * 5) % 3) / 3.0)
+        bx = x + i * bw
+        c.rect(bx + 1, top, bx + bw - 1, y + h, (30, 30, 50))
+        rows = int((y + h - top - 8) / 12)
+        for r in range(rows):
+            for k in range(2):
+                on = ((i * 3 + r * 7 + k * 5) % 10) < lit * 10
+                c.rect(bx + bw * (0.2 + 0.4 * k), top + 6 + r * 12, bx + bw * (0.4 + 0.4 * k), top + 12 + r * 12,
+                       (255, 215, 90) if on else (60, 60, 90))
 
 
-def disc(size, colour, ring):
-    def pixel(x, y):
-        d = math.hypot(x - size / 2.0 + 0.5, y - size / 2.0 + 0.5)
-        if d > size / 2.0 - 1:
-            return (0, 0, 0, 0)
-        if d > size / 2.0 - 5:
-            return ring + (255,)
-        return mix(colour, (255, 255, 255), 0.3 * (1 - d / (size / 2.0))) + (255,)
-    return pixel
+def brick_towers(c, x, y, w, h, seed):
+    """Tessel Brixt's scene: towers of bricks on grass under a day sky."""
+    c.rect(x, y, x + w, y + h, lambda px, py: mix((120, 190, 245), (200, 235, 255), (py - y) / float(h)))
+    c.circle(x + w * 0.15, y + h * 0.2, h * 0.1, (255, 220, 80))
+    c.rect(x, y + h * 0.86, x + w, y + h, (90, 170, 70))
+    bh = h * 0.1
+    bw = bh * 2
+    for t in range(3):
+        tx = x + w * (0.3 + 0.25 * t)
+        levels = 4 + (t * 2 + seed) % 4
+        for level in range(levels):
+            off = (bw / 2.0) * (level % 2) - bw / 2.0
+            by = y + h * 0.86 - (level + 1) * bh
+            for k in range(2):
+                bx = tx + off + k * bw - bw / 2.0
+                c.rect(bx, by, bx + bw, by + bh, (60, 30, 20))
+                c.rect(bx + 1, by + 1, bx + bw - 1, by + bh - 1,
+                       [(210, 90, 60), (230, 170, 60), (90, 140, 210)][(level + k + t) % 3])
 
 
-def screenshot(width, height, first, second, seed):
-    def inner(x, y):
-        cell = 20
-        on = ((x // cell) * (seed + 3) + (y // cell) * (seed + 5)) % 4 == 0
-        return mix(first, second, 0.7) if on else mix(first, (20, 24, 40), 0.6)
-    return rounded(width, height, 8, inner)
+def scene(c, game, x, y, w, h, n=0):
+    if game == "tesselzorvan":
+        night_city(c, x, y, w, h, 0.3 + 0.2 * n)
+    elif game == "tesselbrixt":
+        brick_towers(c, x, y, w, h, n)
+    else:
+        c.rect(x, y, x + w, y + h, lambda px, py: mix((40, 30, 80), (110, 60, 140), (py - y) / float(h)))
+        for i, e in enumerate(["water", "fire", "earth", "air", "steam", "lightning"]):
+            motifs.draw(c, e, x + 8 + i * (w - 16) / 6.0, y + h * 0.3, min(h * 0.6, (w - 16) / 6.0))
+
+
+def titled_banner(game, width, height):
+    """A banner: the game's scene with its name and tagline in a band along the left."""
+    c = Canvas(width, height, 2)
+    scene(c, game, 0, 0, width, height)
+    c.clip_rounded(12)
+    # a light plate with dark writing: no part of the banner is near black
+    c.rounded(6, height * 0.14, width * 0.62, height * 0.86, 10, (250, 244, 225, 225))
+    c.text(TITLES[game], width * 0.32, height * 0.4, height * 0.26, (70, 45, 90), max_width=width * 0.56)
+    c.text(TAGLINES[game], width * 0.32, height * 0.68, height * 0.15, (160, 70, 40), font="regular",
+           max_width=width * 0.56)
+    return c.pixel()
+
+
+def logo(game, width, height, big):
+    c = Canvas(width, height, 2)
+    if big:
+        c.text(TITLES[game], width / 2.0, height / 2.0, height * 0.55, CREAM, outline=INK,
+               max_width=width - 8, outline_width=3)
+    else:
+        c.text(TAGLINES[game], width / 2.0, height / 2.0, height * 0.5, (255, 220, 120), font="regular",
+               outline=INK, max_width=width - 8)
+    return c.pixel()
+
+
+def game_icon(game, size):
+    c = Canvas(size, size, 2)
+    scene(c, game, 0, 0, size, size, 1)
+    if game == "tesselzorvan":
+        motifs.draw(c, "lantern", size * 0.2, size * 0.12, size * 0.6)
+    c.clip_rounded(size * 0.2)
+    return c.pixel()
+
+
+def shot(game, width, height, n):
+    c = Canvas(width, height, 2)
+    scene(c, game, 0, 0, width, height, n)
+    c.rect(0, 0, width, 3, CREAM)
+    c.rect(0, height - 3, width, height, CREAM)
+    c.rect(0, 0, 3, height, CREAM)
+    c.rect(width - 3, 0, width, height, CREAM)
+    return c.pixel()
+
+
+def platform_symbol(c, kind, x, y, s):
+    b = motifs.Box(c, x, y, s)
+    if kind in ("site", "web"):
+        b.circ(0.5, 0.5, 0.4, (90, 160, 230))
+        b.c.ellipse(*b.p(0.5, 0.5), b.d(0.16), b.d(0.4), (170, 220, 255))
+        b.line(0.1, 0.5, 0.9, 0.5, 0.04, INK, 0)
+        b.line(0.5, 0.1, 0.5, 0.9, 0.04, INK, 0)
+    elif kind == "store":
+        b.rnd(0.16, 0.34, 0.84, 0.9, 0.06, (240, 170, 50))
+        b.c.arc(*b.p(0.5, 0.36), b.d(0.17), math.pi, 2 * math.pi, b.d(0.07), INK)
+        b.star(0.5, 0.62, 0.16, 0.07, 5, (255, 250, 220), 0.02)
+    elif kind == "tablet":
+        b.rnd(0.22, 0.08, 0.78, 0.92, 0.08, (70, 80, 100))
+        b.rnd(0.28, 0.16, 0.72, 0.8, 0.02, (150, 210, 250), 0)
+        b.c.circle(*b.p(0.5, 0.86), b.d(0.03), (200, 200, 210))
+    else:  # desktop systems: a monitor with the system's initial
+        b.rnd(0.08, 0.14, 0.92, 0.72, 0.06, (70, 80, 100))
+        b.rnd(0.14, 0.2, 0.86, 0.66, 0.02, (150, 210, 250), 0)
+        b.poly([(0.4, 0.72), (0.6, 0.72), (0.66, 0.88), (0.34, 0.88)], (70, 80, 100))
+        c.text(PLATFORMS[kind][:1], *b.p(0.5, 0.43), b.d(0.36), INK)
+
+
+def platform_kind(button_id):
+    return button_id.split("_", 1)[1]
+
+
+def platform_button(button_id, width, height, colour):
+    kind = platform_kind(button_id)
+    c = Canvas(width, height, 2)
+    r = min(width, height) / 2.0 if width == height else 12
+    c.rounded(0, 0, width, height, r, CREAM)
+    c.rounded(3, 3, width - 3, height - 3, r - 3,
+              lambda x, y: mix(shade(colour, 1.25), shade(colour, 0.7), y / float(height)))
+    if width == height:
+        platform_symbol(c, kind, width * 0.14, height * 0.14, width * 0.72)
+    else:
+        platform_symbol(c, kind, 8, 6, height - 12)
+        c.text(PLATFORMS[kind], (height + width) / 2.0 - 2, height / 2.0, height * 0.4, CREAM, outline=INK,
+               max_width=width - height - 10)
+    return c.pixel()
 
 
 def make_pictures():
-    featured = [((60, 110, 190), (140, 60, 170), 3), ((200, 120, 40), (230, 200, 70), 5),
-                ((40, 150, 120), (60, 90, 170), 4)]
-    for i, (a, b, stripes) in enumerate(featured, start=1):
-        write(os.path.join(PICTURES, "featured", "banner_%d.png" % i), png(360, 90, banner(360, 90, a, b, stripes)))
+    for i, game in enumerate(["tesselzorvan", "tesselbrixt", "reagent"], start=1):
+        write(os.path.join(PICTURES, "featured", "banner_%d.png" % i), png(360, 90, titled_banner(game, 360, 90)))
     for key, game, first, second, buttons in GAMES:
         folder = os.path.join(PICTURES, "universe", game)
-        write(os.path.join(folder, "banner.png"), png(400, 120, banner(400, 120, first, second, 2)))
-        write(os.path.join(folder, "logo_up.png"), png(320, 80, banner(320, 80, second, first, 1)))
-        write(os.path.join(folder, "logo_bottom.png"), png(320, 40, banner(320, 40, first, first, 6)))
-        write(os.path.join(folder, "icon.png"), png(96, 96, disc(96, first, second)))
+        write(os.path.join(folder, "banner.png"), png(400, 120, titled_banner(game, 400, 120)))
+        write(os.path.join(folder, "logo_up.png"), png(320, 80, logo(game, 320, 80, True)))
+        write(os.path.join(folder, "logo_bottom.png"), png(320, 40, logo(game, 320, 40, False)))
+        write(os.path.join(folder, "icon.png"), png(96, 96, game_icon(game, 96)))
         for n in range(1, 4):
-            write(os.path.join(folder, "screenshot_%d.png" % n),
-                  png(200, 120, screenshot(200, 120, first, second, n)))
+            write(os.path.join(folder, "screenshot_%d.png" % n), png(200, 120, shot(game, 200, 120, n)))
         for kind, button_id, _ in buttons:
-            shade = mix(first, second, 0.2 + 0.15 * (len(button_id) % 4))
-            write(os.path.join(folder, button_id + ".png"), png(48, 48, disc(48, shade, (250, 250, 250))))
+            colour = (60, 150, 80) if kind == 2 else mix(first, second, 0.25)
+            write(os.path.join(folder, button_id + ".png"), png(48, 48, platform_button(button_id, 48, 48, colour)))
             write(os.path.join(folder, button_id + "_wide.png"),
-                  png(170, 48, banner(170, 48, shade, mix(shade, (255, 255, 255), 0.4), 2)))
+                  png(170, 48, platform_button(button_id, 170, 48, colour)))
 
 
 def make_data():
@@ -201,9 +304,11 @@ def make_layouts():
         centre = width // 2
         parts = [
             '<!-- the page of one game of the catalogue "UniverseGame" (class UniverseGameLayout), written by',
-            '     tools/art/make_universe_art.py: logos, icon and descriptions, screenshots, the main button and',
-            '     the platform buttons in one column, or two for more than five buttons. -->',
+            '     tools/art/make_universe_art.py: the night-blue ground, logos, icon and descriptions, screenshots,',
+            '     the main button and the platform buttons (pictures with their captions) in one column, or two',
+            '     for more than five buttons. -->',
             '<Layout>',
+            '    <RectWidget name="background" x="0" y="0" width="%d" height="%d" color="FF1E2A44"/>' % (width, height),
             '    <Text name="title" x="0" y="24" width="%d" height="44" font="title_32" color="fff0e6c8" align="C" '
             'text="UNIVERSE_TITLE"/>' % width,
             '    <Image name="logo_up" x="%d" y="80" width="320" height="80"/>' % (centre - 160),

@@ -130,7 +130,8 @@ TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheRe
     ASSERT_EQ(row, (std::vector<std::string>{"earth", "fire", "lava"})) << session.log();
     pauseMs(1000);
     for (const TreeNode& picture : pictures) {
-        const Rgb seen = session.pixel(picture.centreX(), picture.y + picture.h / 4);
+        // the middle of the picture: each element's subject covers it
+        const Rgb seen = session.pixel(picture.centreX(), picture.centreY());
         EXPECT_FALSE(nearColour(seen, kLogBackground, 12))
             << picture.name << " at " << picture.centreX() << "," << picture.y << ": " << colourText(seen);
     }

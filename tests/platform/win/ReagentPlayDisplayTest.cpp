@@ -29,11 +29,12 @@ namespace {
 // groups (alphabet order: air, earth, fire, water)
 const int kLeftGroupX = 345, kRightGroupX = 1018, kGroupY = 383;
 const int kFireX = 291, kWaterX = 1068, kElementY = 268;
-// colours of the demo pictures: "fire" (its petals) and "water" in the opened group "basics",
-// the orange of the group "weather" and of its element "steam" with its red diamond
-const Rgb kFirePetal{210, 85, 201}, kWaterSquare{110, 91, 208};
-const Rgb kWeatherOrange{240, 140, 60}, kSteamDiamond{223, 91, 80};
-const int kFirePetalX = 291, kFirePetalY = 245, kWaterSquareX = 1050, kWaterSquareY = 250;
+// colours of the demo pictures: the middle of "fire" (its flame's yellow heart) and of "water"
+// (its drop's blue) in the opened group "basics", the orange of the group "weather" and of its
+// element "steam" with its grey bowl
+const Rgb kFirePetal{255, 235, 120}, kWaterSquare{58, 126, 223};
+const Rgb kWeatherOrange{240, 140, 60}, kSteamDiamond{150, 160, 175};
+const int kFirePetalX = 291, kFirePetalY = 268, kWaterSquareX = 1068, kWaterSquareY = 268;
 // the result page: the picture of the first result sits in the middle of "elements"
 const int kResultPictureX = 660, kResultPictureY = 320;
 // a spot of the result page off its buttons; the header of the opened group on the left
@@ -42,7 +43,7 @@ const int kResultPictureX = 660, kResultPictureY = 320;
 const int kOffButtonsX = 400, kOffButtonsY = 500;
 const int kLeftHeaderX = 83, kLeftHeaderY = 147;
 const int kWeatherGroupX = 405, kWeatherGroupY = 383;
-const int kSteamX = 570, kSteamY = 300, kSteamDiamondX = 603, kSteamDiamondY = 245;
+const int kSteamX = 570, kSteamY = 300, kSteamDiamondX = 603, kSteamDiamondY = 285;
 const int kTolerance = 12;
 
 void pause(int ms) { waitGameMs(ms); }
@@ -150,13 +151,14 @@ TEST(ReagentPlay, AReactionPlaysShowsItsResultAndAClickReturnsToTheNewElementInI
         expectColourNear(waitForPixel(shots, kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance,
                          kFirePetalX, kFirePetalY, "fire still in the opened group on the left");
         clickAt(id, kLeftHeaderX, kLeftHeaderY);
-        expectColourNear(waitForPixel(shots, kWeatherGroupX - 25, kWeatherGroupY - 33, kWeatherOrange),
-                         kWeatherOrange, kTolerance, kWeatherGroupX - 25, kWeatherGroupY - 33,
+        // the picture's plain margin left of its drawings
+        expectColourNear(waitForPixel(shots, kWeatherGroupX - 53, kWeatherGroupY, kWeatherOrange),
+                         kWeatherOrange, kTolerance, kWeatherGroupX - 53, kWeatherGroupY,
                          "the closed group weather");
         pause(500);
         clickAt(id, kWeatherGroupX, kWeatherGroupY);
         expectColourNear(waitForPixel(shots, kSteamDiamondX, kSteamDiamondY, kSteamDiamond), kSteamDiamond,
-                         kTolerance, kSteamDiamondX, kSteamDiamondY, "the diamond of steam in the group weather");
+                         kTolerance, kSteamDiamondX, kSteamDiamondY, "the bowl of steam in the group weather");
         expectColourNear(screenPixel(shots, kSteamX, kSteamY), kWeatherOrange, kTolerance, kSteamX, kSteamY,
                          "the picture of steam in the group weather");
     }

@@ -150,8 +150,9 @@ TEST(ReagentPortrait, PlayReachesThePortraitPageAndTwoTapsShowBothPanels) {
     // each panel picture is a 200 x 240 stretch of its group's cell: most of it in the group colour
     EXPECT_GT(countNear(both, fit, kLeftPanelX, kPanelY, kPanelW, kPanelH, kWeather), area / 3);
     EXPECT_GT(countNear(both, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kBasics), area / 3);
-    EXPECT_EQ(countNear(both, fit, kLeftPanelX, kPanelY, kPanelW, kPanelH, kBasics), 0);
-    EXPECT_EQ(countNear(both, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kWeather), 0);
+    // and hardly any of the other group's colour (the pictures' drawings may hold a little of it)
+    EXPECT_LT(countNear(both, fit, kLeftPanelX, kPanelY, kPanelW, kPanelH, kBasics), area / 20);
+    EXPECT_LT(countNear(both, fit, kRightPanelX, kPanelY, kPanelW, kPanelH, kWeather), area / 20);
     FreeImage_Unload(both);
 }
 
