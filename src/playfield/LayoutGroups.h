@@ -45,6 +45,7 @@
 
 #include "app/SetupQueue.h"
 #include "game/HintDialog.h"
+#include "playfield/HintDialogHolder.h"
 #include "gui/DialogDelegate.h"
 #include "gui/EventListener.h"
 #include "gui/Layout.h"
@@ -193,7 +194,7 @@ public:
     const std::string& getSelectedName() const { return selectedName_; }
     const std::map<ShakeKey, Shake>& getShakes() const { return shakes_; }
     HintDialog* getHintDialog() const { return hintDialog_.get(); }
-    bool isHintDialogShown() const { return hintDialog_ && hintDialog_->getParent(); }
+    bool isHintDialogShown() const { return hintDialog_.isShown(); }
     const std::map<int, GhostPurchase>& ghostPurchases() const { return ghostPurchases_; }
     const std::string& getBadgeImage() const { return badge_.name(); }
     double getElapsed() const { return elapsed_; }
@@ -280,7 +281,7 @@ private:
     double shakeTime_ = 0;
 
     // hints, ghosts, requests and the badge
-    std::unique_ptr<HintDialog> hintDialog_;  // a child of the screen while shown, never owned by it
+    HintDialogHolder hintDialog_;  // a child of the screen while shown, never owned by it
     std::string combine_[2];
     std::string selectRequest_;
     std::map<int, GhostPurchase> ghostPurchases_;

@@ -75,7 +75,7 @@ LayoutGroups::PanelSlot LayoutGroups::hitTestPanels(const ofPoint& point) const 
 }
 
 bool LayoutGroups::hintDialogHolds(const ofPoint& point) const {
-    return isHintDialogShown() && insideClosed(hintDialog_->getFrame(), point);
+    return isHintDialogShown() && insideClosed(hintDialog_.get()->getFrame(), point);
 }
 
 // --- touches ------------------------------------------------------------------------------------
