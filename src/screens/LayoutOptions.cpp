@@ -9,6 +9,7 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/MusicManager.h"
+#include "app/SocialAccount.h"
 #include "app/SocialHandler.h"
 #include "app/SoundTable.h"
 #include "app/WaitScreen.h"
@@ -155,6 +156,11 @@ void LayoutOptions::refreshControls() {
         showControl(pair.on, on);
         showControl(pair.off, !on);
     }
+    // without the application's account the connection can only fail: the button is hidden
+    // unless a login is kept from before
+    showControl("facebook", !SocialAccount::setting(SocialAccount::kAppIdKey).empty() ||
+                                SocialManager::instance().isConnected("facebook"),
+                false);
     showControl("twitter", device && device->hasTwitterSupport(), false);
     showControl("googleplus", device && device->hasGooglePlusSupport(), false);
 

@@ -2,6 +2,7 @@
 // the landscape language choice, the social check buttons answered across threads and the
 // bonus-notification controls.
 #include "screens/LayoutOptions.h"
+#include "app/SocialAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ protected:
         setUpWorld({{"Menu", {"Layout", "<Layout/>"}},
                     {"Options", {"LayoutOptionsLandscape", optionsLayout()}},
                     {"PinCode", {"Layout", "<Layout/>"}}});
+        config().setString(SocialAccount::kAppIdKey, "1234");
         show("Menu");
     }
     void TearDown() override {
@@ -236,6 +238,25 @@ TEST_F(LayoutOptionsTest, AConnectionAnsweredOnAnotherThreadIsAppliedByTheNextUp
     tap("facebook");
     EXPECT_FALSE(facebook()->isWaiting());
     EXPECT_FALSE(facebook()->isOn());
+}
+
+// A connection without the application's account can only fail: the button is not offered,
+// unless a login is kept from before (so that it can be switched off).
+TEST_F(LayoutOptionsTest, TheFacebookButtonIsHiddenWithoutTheApplicationsAccount) {
+    config().setString(SocialAccount::kAppIdKey, "");
+    show("Options");
+    frame();
+    ASSERT_NE(facebook(), nullptr);
+    EXPECT_FALSE(facebook()->isVisible());
+
+    struct Connected : ThreadedSocial {
+        bool isConnected(const std::string& network) override { return network == "facebook"; }
+    } connected;
+    SocialManager::setInstance(&connected);
+    show("Menu");
+    show("Options");
+    frame();
+    EXPECT_TRUE(facebook()->isVisible());
 }
 
 TEST_F(LayoutOptionsTest, WithoutANetworkHandlerAConnectionFailsAndTheButtonGoesBack) {
