@@ -79,7 +79,10 @@ public:
     };
     using ShakeKey = std::pair<const GroupPanel*, const ElementImage*>;
     static constexpr float kDragScale = 1.2f;
-    static constexpr double kShakeMs = 500;
+    // A failed pair shakes both pictures sideways: far and long enough to be seen on the
+    // smallest window (a few units were lost in the scaling).
+    static constexpr double kShakeMs = 700;
+    static constexpr float kShakeUnits = 12;
     static constexpr int kFreeSlotLimit = 10;
 
     enum State { StateClosed = 0, StateField = 1, StateLeft = 2, StateRight = 3, StateBoth = 4 };
