@@ -115,8 +115,15 @@ void Label::relayout(float width, bool clearRuns) {
         const int32_t whole = width >= 2.0e9f ? INT32_MAX
                                               : (width > -2.0e9f ? static_cast<int32_t>(width) : 0);
         fitScale_ = fitScale(static_cast<float>(whole));
-        const auto scaled = static_cast<int32_t>(static_cast<float>(whole) / fitScale_);
+        auto scaled = static_cast<int32_t>(static_cast<float>(whole) / fitScale_);
         wrappedText_ = wrapText(resolved, font, scaled, lineHeight_, &widest, &height);
+        // a label that fits its height: smaller steps until the lines fit the box's height
+        while (fitHeight_ && frame_.height > 0 && static_cast<float>(height) * fitScale_ > frame_.height &&
+               fitScale_ - kFitScaleStep >= kSmallestFitScale - 0.001f) {
+            fitScale_ -= kFitScaleStep;
+            scaled = static_cast<int32_t>(static_cast<float>(whole) / fitScale_);
+            wrappedText_ = wrapText(resolved, font, scaled, lineHeight_, &widest, &height);
+        }
     }
     measuredRect_ = ofRectangle(0, 0, static_cast<float>(widest) * fitScale_, static_cast<float>(height) * fitScale_);
 }
@@ -162,7 +169,7 @@ void Label::drawSelf() {
     if (textRuns_.empty() || (shadowEnabled_ && shadowRuns_.empty())) relayout(0, false);
     ofRectangle bounds = getBounds();
     // a word wider than the box: the text is laid out in a wider box and drawn smaller
-    const float scale = fitScale(bounds.width);
+    const float scale = fitScale_;
     if (scale != 1) {
         ofPushMatrix();
         ofTranslate(bounds.x, bounds.y);
@@ -223,6 +230,7 @@ void Label::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (const char* value = element->Attribute("align")) setAlign(parseAnchor(value));
     if (const char* value = element->Attribute("text")) setText(true, value);
     emptyIfMissing_ = getXmlAttributeInt(element, "empty", 0) == 1;
+    fitHeight_ = getXmlAttributeInt(element, "fit_height", 0) == 1;
     if (const char* value = element->Attribute("dxShadow")) {
         shadowOffset_.x = ofToFloat(value);
         shadowEnabled_ = true;

@@ -19,6 +19,8 @@
 //   align        anchor name ("NW" ... "SE", "CH", "CV"); other names give 0x200
 //   text         localisation key
 //   empty        1: a key without a translation shows nothing
+//   fit_height   1: a text whose lines are taller than the label is drawn smaller (in steps
+//                down to kSmallestFitScale) until they fit
 //   dxShadow     shadow x offset, and the shadow is enabled
 //   dyShadow     shadow y offset (does not enable the shadow)
 //   colorShadow  shadow colour, whole hexadecimal text only
@@ -91,6 +93,8 @@ public:
     float fitScale(float width) const;
     float getFitScale() const { return fitScale_; }
     static constexpr float kSmallestFitScale = 0.6f;
+    static constexpr float kFitScaleStep = 0.05f;
+    void setFitHeight(bool value) { fitHeight_ = value; }
 
     // The colour with the widget's alpha applied to its alpha byte (unchanged at alpha 1).
     uint32_t applyAlpha(uint32_t color) const;
@@ -113,6 +117,7 @@ protected:
     TextRunList textRuns_;
     bool noFormat_ = false;
     float fitScale_ = 1;  // of the last relayout
+    bool fitHeight_ = false;
 
 private:
     void drawRuns(ScalingFont* font, const ofRectangle& bounds);

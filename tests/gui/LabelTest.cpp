@@ -192,6 +192,22 @@ TEST_F(LabelFixture, AWordWiderThanTheBoxShrinksTheTextInsteadOfBreakingIt) {
     }
 }
 
+// fit_height: lines taller than the label's box draw the text smaller until they fit; without
+// it the text keeps its size and overflows.
+TEST_F(LabelFixture, FitHeightShrinksLinesTallerThanTheBox) {
+    std::unique_ptr<Label> fitting =
+        load<Label>("<Text font='body' width='120' height='60' fit_height='1' text='one two three four five six'/>");
+    std::unique_ptr<Label> plain =
+        load<Label>("<Text font='body' width='120' height='60' text='one two three four five six'/>");
+    for (Label* label : {fitting.get(), plain.get()}) label->relayout(0, true);
+    ASSERT_GT(plain->getMeasuredRect().height, 60.0f) << "the text is taller than the box";
+    EXPECT_EQ(plain->getFitScale(), 1.0f);
+    EXPECT_LT(fitting->getFitScale(), 1.0f);
+    EXPECT_GE(fitting->getFitScale(), Label::kSmallestFitScale - 0.001f);
+    EXPECT_LE(fitting->getMeasuredRect().height, 60.0f);
+    EXPECT_LE(fitting->getMeasuredRect().width, 120.0f + 4);
+}
+
 TEST_F(LabelFixture, WithoutFontOrWidthNothingIsResolved) {
     Label label;
     label.setText(false, "text");

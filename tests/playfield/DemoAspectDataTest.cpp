@@ -210,6 +210,33 @@ TEST(DemoAspectData, TheHintButtonsOfThePlayPagesAskForTheirHintsAndPlayNothing)
     }
 }
 
+// The toolbar's small captions stay inside their frames: a hint item's kind name keeps off its
+// border (and may shrink, so it wraps), and the status line fits its lines to its height.
+TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
+    for (const char* aspect : kAspects) {
+        for (const auto& page : pageList(aspect)) {
+            if (page.first != "Groups") continue;
+            SCOPED_TRACE(std::string(aspect) + " " + page.second);
+            TiXmlDocument document;
+            ASSERT_TRUE(document.LoadFile((kData + "aspect/" + aspect + "/" + page.second).c_str()));
+            walk(document.RootElement(), [&](TiXmlElement* e) {
+                const std::string tag = e->Value();
+                if (tag == "HintItem") {
+                    TiXmlElement* desc = findNamed(e, "desc");
+                    if (!desc) return;
+                    EXPECT_GE(number(desc, "x"), 4.0f);
+                    EXPECT_LE(number(desc, "x") + number(desc, "width"), number(e, "width") - 4.0f);
+                    EXPECT_EQ(desc->Attribute("no_format"), nullptr) << "a long kind name must be able to shrink";
+                } else if (tag == "StatusBarQuestEndMsg") {
+                    TiXmlElement* text = findNamed(e, "text");
+                    ASSERT_NE(text, nullptr);
+                    EXPECT_STREQ(text->Attribute("fit_height"), "1");
+                }
+            });
+        }
+    }
+}
+
 namespace {
 
 std::string fileText(const std::string& path) {
