@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ofTypes.h"
 #include "gui/WidgetLookup.h"
 
 namespace {
@@ -234,6 +235,31 @@ TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
                 }
             });
         }
+    }
+}
+
+// The portrait play page shows the current game's counts and its status line as the landscape
+// one does, and keeps its buttons off the field and off the band at its sides where an open
+// panel's group picture stands.
+TEST(DemoAspectData, ThePortraitPlayPageShowsItsCountsAndKeepsButtonsOffTheField) {
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile((kData + "aspect/768x1366/groups_portrait.xml").c_str()));
+    TiXmlElement* root = document.RootElement();
+    std::set<std::string> tags;
+    walk(root, [&](TiXmlElement* e) { tags.insert(e->Value()); });
+    for (const char* tag : {"StatusBarElements", "StatusBarGroups", "StatusBarProgress", "StatusBarQuestEndMsg"})
+        EXPECT_TRUE(tags.count(tag)) << tag;
+    TiXmlElement* field = findNamed(root, "field");
+    ASSERT_NE(field, nullptr);
+    const float side = 134;  // the free band each side of the field
+    const ofRectangle band(number(field, "x") - side, number(field, "y"), number(field, "width") + 2 * side,
+                           number(field, "height"));
+    for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::string(e->Value()) != "Button") continue;
+        const ofRectangle r(number(e, "x"), number(e, "y"), number(e, "width"), number(e, "height"));
+        const bool apart = r.x + r.width <= band.x || r.x >= band.x + band.width || r.y + r.height <= band.y ||
+                           r.y >= band.y + band.height;
+        EXPECT_TRUE(apart) << e->Attribute("name");
     }
 }
 
