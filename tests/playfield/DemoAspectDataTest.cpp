@@ -263,6 +263,26 @@ TEST(DemoAspectData, ThePortraitPlayPageShowsItsCountsAndKeepsButtonsOffTheField
     }
 }
 
+// Element names are drawn in their frame kind's colour over a dark shadow, on the tiles of the
+// play field as on the dark pages (PIN, log, teaser): each colour must be light.
+TEST(DemoAspectData, ElementNamesAreLightOverTheirShadow) {
+    for (const char* resolution : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(resolution);
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "resolution/" + resolution + "/elements/elements.xml").c_str()));
+        int kinds = 0;
+        walk(document.RootElement(), [&](TiXmlElement* e) {
+            const char* color = e->Attribute("color");
+            if (!color || std::string(e->Value()) == "Layout") return;
+            const unsigned long argb = std::stoul(color, nullptr, 16);
+            const double luminance = 0.2126 * ((argb >> 16) & 0xFF) + 0.7152 * ((argb >> 8) & 0xFF) + 0.0722 * (argb & 0xFF);
+            EXPECT_GE(luminance, 160.0) << e->Value() << " " << color;
+            ++kinds;
+        });
+        EXPECT_GE(kinds, 5);
+    }
+}
+
 namespace {
 
 std::string fileText(const std::string& path) {
