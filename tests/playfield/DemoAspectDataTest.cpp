@@ -283,6 +283,27 @@ TEST(DemoAspectData, ElementNamesAreLightOverTheirShadow) {
     }
 }
 
+// The portrait window is the narrowest: the achievements' names and descriptions are set in
+// fonts of 18 units and more (14 was unreadable there), and stay inside their plates.
+TEST(DemoAspectData, ThePortraitAchievementsAreSetLargeEnoughToRead) {
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile((kData + "aspect/768x1366/achievements.xml").c_str()));
+    int items = 0;
+    walk(document.RootElement(), [&](TiXmlElement* e) {
+        const char* name = e->Attribute("name");
+        if (std::string(e->Value()) != "Button" || !name || name[0] != 'a' || std::string(name) == "back") return;
+        ++items;
+        for (const char* text : {"atext_name", "atext"}) {
+            TiXmlElement* label = findNamed(e, text);
+            ASSERT_NE(label, nullptr) << name;
+            const std::string font = label->Attribute("font") ? label->Attribute("font") : "";
+            EXPECT_TRUE(font == "regular_18" || font == "bold_18" || font == "bold_24") << name << " " << font;
+            EXPECT_LE(number(label, "y") + number(label, "height"), number(e, "height")) << name << " " << text;
+        }
+    });
+    EXPECT_GE(items, 20);
+}
+
 namespace {
 
 std::string fileText(const std::string& path) {
