@@ -242,11 +242,17 @@ TEST_F(LayoutOptionsTest, AConnectionAnsweredOnAnotherThreadIsAppliedByTheNextUp
 
 // A connection without the application's account can only fail: the button is not offered,
 // unless a login is kept from before (so that it can be switched off).
-TEST_F(LayoutOptionsTest, TheFacebookButtonIsHiddenWithoutTheApplicationsAccount) {
+TEST_F(LayoutOptionsTest, TheFacebookButtonIsHiddenWithoutTheApplicationsAccountOrTheDevicesSupport) {
     config().setString(SocialAccount::kAppIdKey, "");
     show("Options");
     frame();
     ASSERT_NE(facebook(), nullptr);
+    EXPECT_FALSE(facebook()->isVisible());
+    config().setString(SocialAccount::kAppIdKey, "1234");
+    device.facebookSupport = false;
+    show("Menu");
+    show("Options");
+    frame();
     EXPECT_FALSE(facebook()->isVisible());
 
     struct Connected : ThreadedSocial {
@@ -265,6 +271,21 @@ TEST_F(LayoutOptionsTest, WithoutANetworkHandlerAConnectionFailsAndTheButtonGoes
     frame();
     EXPECT_FALSE(facebook()->isWaiting());
     EXPECT_FALSE(facebook()->isOn());
+}
+
+TEST_F(LayoutOptionsTest, AFailedConnectionIsSaidInABox) {
+    ThreadedSocial social;
+    social.error = true;
+    SocialManager::setInstance(&social);
+    show("Options");
+    tap("facebook");
+    social.worker.join();
+    frame();
+    EXPECT_FALSE(facebook()->isOn());
+    // the failure is said, not only undone
+    JMessageBox* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTexts().at(0), "OPTIONS_CONNECT_FAILED");
 }
 
 TEST_F(LayoutOptionsTest, AnAnswerAfterThePageWasLeftReleasesItsButtonForTheNextVisit) {
