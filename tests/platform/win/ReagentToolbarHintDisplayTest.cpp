@@ -18,13 +18,6 @@ namespace {
 
 using std::chrono::seconds;
 
-// The visible node of that name and class under the ancestor, or -1.
-int visible(const WidgetTree& t, const std::string& name, const std::string& className, int ancestor = -1) {
-    for (int i : t.ofClass(className, ancestor))
-        if (t.nodes[static_cast<size_t>(i)].name == name && t.nodes[static_cast<size_t>(i)].seen()) return i;
-    return -1;
-}
-
 // The hint dialog's item of the kind, or -1 while no dialog is shown.
 int dialogItem(const WidgetTree& t, const std::string& kind) {
     for (int dialog : t.ofClass("HintDialog")) {
@@ -88,8 +81,9 @@ TEST(ReagentToolbarHint, TheToolbarsHintOpensTheDialogAndAChosenKindIsShownAndSp
     EXPECT_EQ(picturesIn(t, "left") + picturesIn(t, "right"), 0) << "both sides still show the closed groups";
 
     // the groups hint: the dialog goes, both sides open a group, one hint is spent
-    const int use = visible(t, "use_enable", "JButton", item);
+    const int use = t.find("use_enable", item);
     ASSERT_GE(use, 0);
+    ASSERT_TRUE(t.nodes[static_cast<size_t>(use)].seen()) << "hints of the kind are left";
     waitGameMs(600);  // the box fades in and takes no touch before
     run.click(t.nodes[static_cast<size_t>(use)]);
     t = run.treeWhen([](const WidgetTree& w) {
