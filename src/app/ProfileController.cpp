@@ -284,6 +284,7 @@ void ProfileController::prepareEnterName(Widget* box) {
         edit->setFocused(true);
     }
     updateApply(box, std::string());
+    if (Widget* rule = box->findChild("rule", true)) rule->setVisible(false);
     ProfileStore* users = store();
     if (Widget* close = box->findChild("close", true)) close->setVisible(users && users->userCount() > 1);
 }
@@ -296,7 +297,15 @@ void ProfileController::updateApply(Widget* box, const std::string& text) {
     apply->setEnabled(!text.empty());
 }
 
-bool ProfileController::acceptChar(int code) { return ProfileStore::isNameCharacter(code); }
+bool ProfileController::acceptChar(int code) {
+    if (ProfileStore::isNameCharacter(code)) return true;
+    // a character typed or pasted that a name may not hold: the box's "rule" says what may
+    if (code >= 32 && code != 127) {
+        if (JMessageBox* box = currentBox_.get())
+            if (Widget* rule = box->findChild("rule", true)) rule->setVisible(true);
+    }
+    return false;
+}
 
 int32_t ProfileController::maxLength() { return ProfileStore::kMaxNameLength; }
 

@@ -9,7 +9,8 @@
 // (tag 2). "del" asks for confirmation (tag 3, "MSGBOX_CONFIRM_DEL_USER"). The board's apply
 // button activates the selected user and saves the list. The enter-name box (child "edit", an
 // EditWidget; "middle" applies, "close" shown only with more than one user) takes ASCII
-// letters and digits, up to ProfileStore::kMaxNameLength; apply is disabled while the text is
+// letters and digits, up to ProfileStore::kMaxNameLength (another character typed or pasted
+// shows the box's "rule", hidden while the box opens); apply is disabled while the text is
 // empty, and Enter applies. A name that exists already is refused with
 // "MSGBOX_USER_ALREADY_EXISTS" (tag 4) and the box is asked for again.
 //

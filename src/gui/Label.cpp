@@ -6,6 +6,7 @@
 
 #include "graphics/ScalingFont.h"
 #include "graphics/ScreenScale.h"
+#include "graphics/ofGraphics.h"
 #include "ofUtils.h"
 #include "gui/FontManager.h"
 #include "gui/GuiServices.h"
@@ -88,6 +89,7 @@ void Label::relayout(float width, bool clearRuns) {
         shadowRuns_.clear();
     }
     ScalingFont* font = getFont();
+    fitScale_ = 1;
     if (text_.empty() || !font) {
         resolvedText_.clear();
         return;
@@ -112,9 +114,28 @@ void Label::relayout(float width, bool clearRuns) {
         // a width out of the integer range (or NaN from a broken layout) wraps as no room
         const int32_t whole = width >= 2.0e9f ? INT32_MAX
                                               : (width > -2.0e9f ? static_cast<int32_t>(width) : 0);
-        wrappedText_ = wrapText(resolved, font, whole, lineHeight_, &widest, &height);
+        fitScale_ = fitScale(static_cast<float>(whole));
+        auto scaled = static_cast<int32_t>(static_cast<float>(whole) / fitScale_);
+        wrappedText_ = wrapText(resolved, font, scaled, lineHeight_, &widest, &height);
+        // a label that fits its height: smaller steps until the lines fit the box's height
+        while (fitHeight_ && frame_.height > 0 && static_cast<float>(height) * fitScale_ > frame_.height &&
+               fitScale_ - kFitScaleStep >= kSmallestFitScale - 0.001f) {
+            fitScale_ -= kFitScaleStep;
+            scaled = static_cast<int32_t>(static_cast<float>(whole) / fitScale_);
+            wrappedText_ = wrapText(resolved, font, scaled, lineHeight_, &widest, &height);
+        }
     }
-    measuredRect_ = ofRectangle(0, 0, static_cast<float>(widest), static_cast<float>(height));
+    measuredRect_ = ofRectangle(0, 0, static_cast<float>(widest) * fitScale_, static_cast<float>(height) * fitScale_);
+}
+
+float Label::fitScale(float width) const {
+    if (noFormat_ || width <= 0 || width >= 2.0e9f) return 1;
+    const int32_t word = widestWord(resolvedText_, getFont());
+    if (static_cast<float>(word) <= width) return 1;
+    // a word wider than the box is drawn smaller; one too wide even at the smallest scale is
+    // cut where the box ends
+    const float scale = width / static_cast<float>(word);
+    return scale >= kSmallestFitScale ? scale : 1;
 }
 
 void Label::prepare() {
@@ -145,7 +166,21 @@ bool Label::fitToChildren(bool /*visibleOnly*/) {
 void Label::drawSelf() {
     ScalingFont* font = getFont();
     if (!font || text_.empty()) return;
-    const ofRectangle bounds = getBounds();
+    if (textRuns_.empty() || (shadowEnabled_ && shadowRuns_.empty())) relayout(0, false);
+    ofRectangle bounds = getBounds();
+    // a word wider than the box: the text is laid out in a wider box and drawn smaller
+    const float scale = fitScale_;
+    if (scale != 1) {
+        ofPushMatrix();
+        ofTranslate(bounds.x, bounds.y);
+        ofScale(scale, scale);
+        bounds = ofRectangle(0, 0, bounds.width / scale, bounds.height / scale);
+    }
+    drawRuns(font, bounds);
+    if (scale != 1) ofPopMatrix();
+}
+
+void Label::drawRuns(ScalingFont* font, const ofRectangle& bounds) {
     const ofRectangle shadowRect(bounds.x + shadowOffset_.x, bounds.y + shadowOffset_.y,
                                  bounds.width, bounds.height);
     const uint32_t flags = static_cast<uint32_t>(align_);
@@ -154,7 +189,6 @@ void Label::drawSelf() {
     if (shadowEnabled_) {
         shadow = applyAlpha(shadowColor_);
         if (shadowRuns_.empty()) {
-            relayout(0, false);
             shadowRuns_ = layoutText(flags, font, shadowRect, resolvedText_, false, shadow, lines);
             removeImageRuns(shadowRuns_);
         }
@@ -166,7 +200,6 @@ void Label::drawSelf() {
         return;
     }
     // the lines are built anew, and layoutText draws them as it builds them
-    relayout(0, false);
     textRuns_ = layoutText(flags, font, bounds, resolvedText_, !noFormat_, color, lines);
     if (shadowEnabled_) {
         shadowRuns_ = layoutText(flags, font, shadowRect, resolvedText_, !noFormat_, shadow, lines);
@@ -197,6 +230,7 @@ void Label::loadXml(const std::string& basePath, TiXmlElement* element) {
     if (const char* value = element->Attribute("align")) setAlign(parseAnchor(value));
     if (const char* value = element->Attribute("text")) setText(true, value);
     emptyIfMissing_ = getXmlAttributeInt(element, "empty", 0) == 1;
+    fitHeight_ = getXmlAttributeInt(element, "fit_height", 0) == 1;
     if (const char* value = element->Attribute("dxShadow")) {
         shadowOffset_.x = ofToFloat(value);
         shadowEnabled_ = true;

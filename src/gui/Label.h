@@ -4,7 +4,8 @@
 // are localisation keys, translated when the label lays itself out. The label measures its
 // wrapped text so that it can size itself, and keeps the laid-out lines (text runs) until its
 // text, font or size changes; the text layout itself (wrapping, alignment, colour markup,
-// inline pictures) is that of utils/TextLayout.h.
+// inline pictures) is that of utils/TextLayout.h. Lines break between words: a word wider
+// than the box draws the whole text smaller (fitScale) rather than cutting the word.
 //
 // Text state: set (setText) -> resolved (relayout: translation, wrapping, measuring) -> laid
 // out and drawn (drawSelf builds the runs with layoutText, which draws them in that pass) ->
@@ -18,6 +19,8 @@
 //   align        anchor name ("NW" ... "SE", "CH", "CV"); other names give 0x200
 //   text         localisation key
 //   empty        1: a key without a translation shows nothing
+//   fit_height   1: a text whose lines are taller than the label is drawn smaller (in steps
+//                down to kSmallestFitScale) until they fit
 //   dxShadow     shadow x offset, and the shadow is enabled
 //   dyShadow     shadow y offset (does not enable the shadow)
 //   colorShadow  shadow colour, whole hexadecimal text only
@@ -84,6 +87,15 @@ public:
     // Enables the shadow at the offset in the colour.
     void setShadow(const ofPoint& offset, uint32_t color);
 
+    // The scale the text is drawn at in a box of that width: below 1 when its widest word is
+    // wider than the box (so that lines break between words), down to kSmallestFitScale;
+    // 1 for a word wider still (cut where the box ends) and for texts without wrapping.
+    float fitScale(float width) const;
+    float getFitScale() const { return fitScale_; }
+    static constexpr float kSmallestFitScale = 0.6f;
+    static constexpr float kFitScaleStep = 0.05f;
+    void setFitHeight(bool value) { fitHeight_ = value; }
+
     // The colour with the widget's alpha applied to its alpha byte (unchanged at alpha 1).
     uint32_t applyAlpha(uint32_t color) const;
 
@@ -104,4 +116,9 @@ protected:
     ofRectangle measuredRect_;
     TextRunList textRuns_;
     bool noFormat_ = false;
+    float fitScale_ = 1;  // of the last relayout
+    bool fitHeight_ = false;
+
+private:
+    void drawRuns(ScalingFont* font, const ofRectangle& bounds);
 };

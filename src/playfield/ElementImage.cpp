@@ -202,6 +202,11 @@ void ElementImage::drawLabel() {
     else if (labelLevel_ > 0 && smallerFont_)
         font = smallerFont_;
     if (!font) return;
+    // a dark shadow under the light name keeps it readable on light and dark grounds alike
+    ofRectangle shadow = labelRect_;
+    shadow.x += 1;
+    shadow.y += 1;
+    layoutText(0x222, font, shadow, labelText_, false, kLabelShadowColor, 0);
     layoutText(0x222, font, labelRect_, labelText_, false, labelColor_, 0);
     ofSetColor(255, 255, 255, 255);
 }

@@ -57,6 +57,8 @@ public:
     const ofPoint& getPictureOffset() const { return pictureOffset_; }
     const ofRectangle& getLabelRect() const { return labelRect_; }
     uint32_t getLabelColor() const { return labelColor_; }
+    // The colour of the shadow one unit below and right of the name.
+    static constexpr uint32_t kLabelShadowColor = 0xD0000000u;
     const std::string& getLabelText() const { return labelText_; }
     int getLabelLevel() const { return labelLevel_; }
     bool hasSubstrate() const { return substrate_; }

@@ -337,9 +337,12 @@ void BaseGroupLandscapeGameWidget::failReaction(BaseElementImage* target, BaseEl
     const std::string sourceName = source->getElementName();
     effectors_.removeByName("wrong_1");
     effectors_.removeByName("wrong_2");
-    effectors_.addNamed(new EffectorWidgetMoveSin(target, ofPoint(15, 0, 0), ofPoint(5, 0, 0), ofPoint(4, 0, 0)),
+    // both pictures swing sideways for half a second, far enough to be seen at any window size
+    effectors_.addNamed(new EffectorWidgetMoveSin(target, ofPoint(12, 0, 0), ofPoint(kWrongShakeUnits, 0, 0),
+                                                  ofPoint(6, 0, 0)),
                         "wrong_1", true);
-    effectors_.addNamed(new EffectorWidgetMoveSin(source, ofPoint(15, 0, 0), ofPoint(-5, 0, 0), ofPoint(4, 0, 0)),
+    effectors_.addNamed(new EffectorWidgetMoveSin(source, ofPoint(12, 0, 0), ofPoint(-kWrongShakeUnits, 0, 0),
+                                                  ofPoint(6, 0, 0)),
                         "wrong_2", true);
     const std::string report = failedReactionReport("landscape", targetName, sourceName);
     JEvent failed("event_element_reaction_failed", this, report);

@@ -73,6 +73,8 @@ class BaseGroupLandscapeGameWidget : public Widget,
                                      public EventListener,
                                      public PaneControllerWidgetDelegate {
 public:
+    // How far a failed pair swings its two pictures sideways (units).
+    static constexpr float kWrongShakeUnits = 14;
     // The closed-groups grid and the element grid of one side (either may be null).
     struct Grids {
         GroupLandscapeWidgetGroups* groups = nullptr;
@@ -196,7 +198,8 @@ protected:
     AlphabetWidget* searchListOf(int side);
     // A short release: select, deselect or combine with the selected picture.
     void clickElement(BaseElementImage* picture);
-    // Both pictures shake, the failure is reported and the voice countdown runs.
+    // Both pictures shake (kWrongShakeUnits sideways), the failure is reported and the voice
+    // countdown runs.
     void failReaction(BaseElementImage* target, BaseElementImage* source, Game* game);
     // Highlight cleared, copy removed, drag layer hidden.
     void endDrag();

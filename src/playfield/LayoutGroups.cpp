@@ -89,11 +89,6 @@ LayoutGroups::~LayoutGroups() {
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
     // the ad hints must not reach a screen that is gone
     if (AdHintListener::instance().delegate == this) AdHintListener::instance().delegate = nullptr;
-    if (HintDialog* dialog = hintDialog_.get()) {
-        dialog->delegate = nullptr;
-        dialog->detachFromParent();
-    }
-    hintDialog_.reset();
     // a drawer left under "game" outlives this part of the screen for a moment
     if (auto* drawer = dynamic_cast<GroupsDrawer*>(findChild(GroupsDrawer::kName, true))) drawer->setOwner(nullptr);
     deleteGroupPictures(pictures_);
@@ -115,7 +110,7 @@ void LayoutGroups::reset() {
     right_.reset();
     touchedGroup_.clear();
     touchOnField_ = false;
-    if (hintDialog_ && hintDialog_->getParent()) closeHintDialog();
+    closeHintDialog();
     badgeEnabled_ = true;
     fromState_ = 0;
     toState_ = 0;

@@ -45,6 +45,7 @@
 
 #include "app/SetupQueue.h"
 #include "game/HintDialog.h"
+#include "playfield/HintDialogHolder.h"
 #include "gui/DialogDelegate.h"
 #include "gui/EventListener.h"
 #include "gui/Layout.h"
@@ -78,7 +79,10 @@ public:
     };
     using ShakeKey = std::pair<const GroupPanel*, const ElementImage*>;
     static constexpr float kDragScale = 1.2f;
-    static constexpr double kShakeMs = 500;
+    // A failed pair shakes both pictures sideways: far and long enough to be seen on the
+    // smallest window (a few units were lost in the scaling).
+    static constexpr double kShakeMs = 700;
+    static constexpr float kShakeUnits = 12;
     static constexpr int kFreeSlotLimit = 10;
 
     enum State { StateClosed = 0, StateField = 1, StateLeft = 2, StateRight = 3, StateBoth = 4 };
@@ -193,7 +197,7 @@ public:
     const std::string& getSelectedName() const { return selectedName_; }
     const std::map<ShakeKey, Shake>& getShakes() const { return shakes_; }
     HintDialog* getHintDialog() const { return hintDialog_.get(); }
-    bool isHintDialogShown() const { return hintDialog_ && hintDialog_->getParent(); }
+    bool isHintDialogShown() const { return hintDialog_.isShown(); }
     const std::map<int, GhostPurchase>& ghostPurchases() const { return ghostPurchases_; }
     const std::string& getBadgeImage() const { return badge_.name(); }
     double getElapsed() const { return elapsed_; }
@@ -280,7 +284,7 @@ private:
     double shakeTime_ = 0;
 
     // hints, ghosts, requests and the badge
-    std::unique_ptr<HintDialog> hintDialog_;  // a child of the screen while shown, never owned by it
+    HintDialogHolder hintDialog_;  // a child of the screen while shown, never owned by it
     std::string combine_[2];
     std::string selectRequest_;
     std::map<int, GhostPurchase> ghostPurchases_;

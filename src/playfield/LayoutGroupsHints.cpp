@@ -33,29 +33,12 @@ const char* const kHintPage = "Hint1";
 
 // --- the hint dialog ----------------------------------------------------------------------------
 
-void LayoutGroups::closeHintDialog() {
-    HintDialog* dialog = hintDialog_.get();
-    if (!dialog) return;
-    dialog->detachFromParent();
-    dialog->deactivate();
-    dialog->unload();
-}
+void LayoutGroups::closeHintDialog() { hintDialog_.close(); }
 
 void LayoutGroups::toggleHintDialog() {
-    if (!hintDialog_) {
-        hintDialog_.reset(new HintDialog());
-        hintDialog_->setOwned(false);
-        hintDialog_->delegate = this;
-        AdHintListener::instance().delegate = this;
-    }
-    if (isHintDialogShown()) {
-        closeHintDialog();
-        return;
-    }
-    const Watch self = watch();
-    HintDialog* dialog = hintDialog_.get();
-    dialog->prepare();
-    if (!self || hintDialog_.get() != dialog) return;
+    AdHintListener::instance().delegate = this;
+    HintDialog* dialog = hintDialog_.toggle(*this, this);
+    if (!dialog) return;
     // the kinds offered take the rows from the top, in their order; the others are hidden
     std::vector<float> rows;
     std::vector<Widget*> offered;
@@ -109,12 +92,7 @@ bool LayoutGroups::isHintKindOffered(int kind) {
 }
 
 void LayoutGroups::onHintChosen(int kind) {
-    GameFlow* flow = GameFlow::instance();
-    if (!flow || !isHintKindOffered(kind)) return;
-    if (flow->getHintAmount(kind) == 0) {
-        if (Application* app = Application::instance()) app->getChangeWidgetController().changeWidget("Shop", "");
-        return;
-    }
+    if (!isHintKindOffered(kind) || !HintDialogHolder::hintsLeftOrShop(kind)) return;
     const Watch self = watch();
     const bool shown = useHint(kind);
     if (!self) return;
@@ -131,10 +109,7 @@ bool LayoutGroups::useHint(int kind) {
     LogicReactionInfo reaction;
     if (flow) flow->findHintInMainGame(reaction);
     if (reaction.sources.names.empty() || reaction.result.names.empty()) {
-        const bool puzzle = game && game->getType() == "puzzle";
-        if (app)
-            app->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
-                                std::string());
+        HintDialogHolder::sayNoHint(false);
         return false;
     }
     auto source = reaction.sources.names.begin();
@@ -198,10 +173,7 @@ void LayoutGroups::showHintReaction() {
     LogicReactionInfo reaction;
     if (flow) flow->findHintInMainGame(reaction);
     if (reaction.sources.names.empty() || reaction.result.names.empty()) {
-        const bool puzzle = game && game->getType() == "puzzle";
-        if (Application* app = Application::instance())
-            app->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
-                                std::string());
+        HintDialogHolder::sayNoHint(false);
         return;
     }
     auto source = reaction.sources.names.begin();

@@ -57,8 +57,6 @@ LayoutGroupsLandscape::LayoutGroupsLandscape() {
 }
 
 LayoutGroupsLandscape::~LayoutGroupsLandscape() {
-    // the dialog is a child while shown but never owned by the page
-    if (hintDialog_ && hintDialog_->getParent()) hintDialog_->detachFromParent();
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
 }
 
@@ -109,7 +107,7 @@ void LayoutGroupsLandscape::prepare() {
 }
 
 void LayoutGroupsLandscape::unload() {
-    if (isHintDialogShown()) closeHintDialog();
+    closeHintDialog();
     Widget::unload();
     releaseBadgeImage();
     CommandHandler::unregister(kHandlerName, this);
@@ -161,7 +159,7 @@ bool LayoutGroupsLandscape::onEvent(Event* event) {
         unload();
         if (self) prepare();
     } else if (name == "event_kill_hint_dialog") {
-        if (isHintDialogShown()) closeHintDialog();
+        closeHintDialog();
         return false;
     }
     return true;
@@ -177,41 +175,17 @@ void LayoutGroupsLandscape::touchUp(const ofPoint& point) {
 
 // --- the hint dialog --------------------------------------------------------------------------------
 
-void LayoutGroupsLandscape::closeHintDialog() {
-    HintDialog* dialog = hintDialog_.get();
-    if (!dialog) return;
-    dialog->detachFromParent();
-    dialog->deactivate();
-    dialog->unload();
-}
+void LayoutGroupsLandscape::closeHintDialog() { hintDialog_.close(); }
 
 void LayoutGroupsLandscape::toggleHintDialog() {
-    if (!hintDialog_) {
-        hintDialog_.reset(new HintDialog());
-        hintDialog_->setOwned(false);
-        hintDialog_->delegate = this;
-    }
-    if (isHintDialogShown()) {
-        closeHintDialog();
-        return;
-    }
-    const Watch self = watch();
-    HintDialog* dialog = hintDialog_.get();
-    dialog->prepare();
-    if (!self || hintDialog_.get() != dialog) return;
-    addChild(dialog, 105, true);
+    if (HintDialog* dialog = hintDialog_.toggle(*this, this)) addChild(dialog, 105, true);
 }
 
 void LayoutGroupsLandscape::onHintChosen(int kind) {
-    GameFlow* flow = GameFlow::instance();
-    if (!flow) return;
+    if (!GameFlow::instance()) return;
     const Watch self = watch();
-    if (isHintDialogShown()) closeHintDialog();
-    if (!self) return;
-    if (flow->getHintAmount(kind) == 0) {
-        if (Application* app = Application::instance()) app->getChangeWidgetController().changeWidget("Shop", "");
-        return;
-    }
+    closeHintDialog();
+    if (!self || !HintDialogHolder::hintsLeftOrShop(kind)) return;
     useHint(kind);  // spends the hint once it was shown
 }
 
@@ -243,14 +217,8 @@ void LayoutGroupsLandscape::useHint(int kind) {
     const Watch self = watch();
     LogicReactionInfo reaction;
     getHintReaction(reaction, kind);
-    Application* app = Application::instance();
     if (reaction.sources.names.empty() || reaction.result.names.empty()) {
-        Game* game = currentGame();
-        const bool puzzle = game && game->getType() == "puzzle";
-        if (SoundTable* sounds = app ? app->getSoundTable() : nullptr) sounds->playIfEnabled("no");
-        if (app)
-            app->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
-                                std::string());
+        HintDialogHolder::sayNoHint(true);
         return;
     }
     auto source = reaction.sources.names.begin();
@@ -397,13 +365,8 @@ void LayoutGroupsLandscape::showHintReaction() {
     const Watch self = watch();
     LogicReactionInfo reaction;
     getHintReaction(reaction, 3);
-    Application* app = Application::instance();
     if (reaction.sources.names.empty() || reaction.result.names.empty()) {
-        Game* game = currentGame();
-        const bool puzzle = game && game->getType() == "puzzle";
-        if (app)
-            app->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
-                                std::string());
+        HintDialogHolder::sayNoHint(false);
         return;
     }
     auto source = reaction.sources.names.begin();

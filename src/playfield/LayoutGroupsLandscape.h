@@ -27,6 +27,7 @@
 #include "game/LogicReactionInfo.h"
 #include "gui/EventListener.h"
 #include "gui/Layout.h"
+#include "playfield/HintDialogHolder.h"
 #include "playfield/PlayfieldReaction.h"
 
 class BaseGroupLandscapeGameWidget;
@@ -55,7 +56,7 @@ public:
     // (useHint); with none left the shop opens.
     void toggleHintDialog();
     void closeHintDialog();
-    bool isHintDialogShown() const { return hintDialog_ && hintDialog_->getParent(); }
+    bool isHintDialogShown() const { return hintDialog_.isShown(); }
     HintDialog* getHintDialog() const { return hintDialog_.get(); }
     void onHintChosen(int kind) override;
     // The puzzle's hint ("show_way"): the groups of the hint reaction's two sources open, one
@@ -92,5 +93,5 @@ private:
     std::map<std::string, CommandEntry> commands_;
     BaseGroupLandscapeGameWidget* gameWidget_ = nullptr;
     LogBadge badge_;
-    std::unique_ptr<HintDialog> hintDialog_;  // a child of the page while shown, never owned by it
+    HintDialogHolder hintDialog_;  // a child of the page while shown, never owned by it
 };

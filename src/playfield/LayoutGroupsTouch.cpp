@@ -75,7 +75,7 @@ LayoutGroups::PanelSlot LayoutGroups::hitTestPanels(const ofPoint& point) const 
 }
 
 bool LayoutGroups::hintDialogHolds(const ofPoint& point) const {
-    return isHintDialogShown() && insideClosed(hintDialog_->getFrame(), point);
+    return isHintDialogShown() && insideClosed(hintDialog_.get()->getFrame(), point);
 }
 
 // --- touches ------------------------------------------------------------------------------------
@@ -321,7 +321,7 @@ void LayoutGroups::updateSelectionAndShakes(double frameMs) {
     const double b = shakeTime_ / kShakeMs * 10.0 * kPi;
     for (auto& entry : shakes_) {
         const auto difference = static_cast<float>(b - entry.second.phase);
-        entry.second.offset = 3.0f * std::sin(difference);
+        entry.second.offset = kShakeUnits * std::sin(difference);
     }
     if (std::isfinite(frameMs)) shakeTime_ += frameMs;
     if (shakeTime_ > kShakeMs) shakes_.clear();

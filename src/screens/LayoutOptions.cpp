@@ -9,6 +9,7 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/MusicManager.h"
+#include "app/SocialAccount.h"
 #include "app/SocialHandler.h"
 #include "app/SoundTable.h"
 #include "app/WaitScreen.h"
@@ -155,6 +156,12 @@ void LayoutOptions::refreshControls() {
         showControl(pair.on, on);
         showControl(pair.off, !on);
     }
+    // without the device's support or the application's account the connection can only
+    // fail: the button is hidden unless a login is kept from before
+    showControl("facebook",
+                (device && device->hasFacebookSupport() && !SocialAccount::setting(SocialAccount::kAppIdKey).empty()) ||
+                    SocialManager::instance().isConnected("facebook"),
+                false);
     showControl("twitter", device && device->hasTwitterSupport(), false);
     showControl("googleplus", device && device->hasGooglePlusSupport(), false);
 
@@ -298,6 +305,11 @@ void LayoutOptions::answerConnection(const std::string& network, bool error, con
     // left alone
     if (found) completion(accepted);
     if (accepted) needsRefresh_ = true;
+    // a failed connection says so while the page is shown: the button going back alone was
+    // not seen
+    Application* app = Application::instance();
+    if (found && error && app && app->getCurrentLayout() == this)
+        app->showMessageBox(nullptr, 0, "OPTIONS_CONNECT_FAILED", "DISMISS", std::string());
 }
 
 bool LayoutOptions::onEvent(Event* event) {

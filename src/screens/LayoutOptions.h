@@ -25,6 +25,8 @@
 // Sound-toggle presses counted between four music-toggle presses form a four-number code for
 // the developer cheats.
 //
+// A failed social connection opens the box "OPTIONS_CONNECT_FAILED"; the "facebook" button is
+// hidden while the application's account setting is empty and no login is kept.
 // A social connection is answered through the page's pending map, guarded by its lock: the
 // answer may come on the social request thread, and is handed to the main thread, where the
 // page object holding the pending entry answers its check button (also after the page was

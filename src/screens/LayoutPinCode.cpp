@@ -175,6 +175,9 @@ void LayoutPinCode::attemptComplete() {
 #if defined(QZ_DEVELOPER)
             DebugCheats::tryCode(std::vector<int>(stored_, stored_ + 4), std::vector<int>(entered_, entered_ + 4));
 #endif
+            // the player hears why the choice starts over
+            if (Application* app = Application::instance())
+                app->showMessageBox(nullptr, 0, "PINCODE_MISMATCH", "DISMISS", "");
             pendingMode_ = kChoose;
             modeTimer_ = kWaitMs;
             playPinSound("no");

@@ -5,7 +5,8 @@
 // each digit entered is shown in one of the places "place3" down to "place0" (ElementSlots).
 // "title_0", "title_1" and "title_2" name the mode: 0 enter (kids mode on), 1 choose,
 // 2 confirm. After a complete attempt the page waits 100 ms before it resets or goes back;
-// presses during the wait are ignored.
+// presses during the wait are ignored. A wrong PIN ("PINCODE_WRONG_CODE") and a confirmation
+// that differs from the choice ("PINCODE_MISMATCH") each say so in a box.
 //
 // The PIN is kept in "options_pin_code" only hashed (app/PinCodeHash.h); a plain number found
 // there is taken as the PIN and rewritten hashed when the page is prepared. With the kids mode

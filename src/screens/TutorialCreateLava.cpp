@@ -239,6 +239,13 @@ void TutorialCreateLava::stepLandscape(Layout* screen, bool sided) {
             upToDate_ = true;
             return;
         }
+        // back from the reaction the left side still shows the group the reaction came from:
+        // it closes, so that the arrow points at the new element's group at once
+        if (!leftPane->isBusy() && leftPane->getCurrentPane() == kGamePage && !leftGroups->isVisible() &&
+            leftElements->isVisible() && !leftElements->isAnimating() && !leftGroups->isAnimating()) {
+            play->closeGroup(leftElements, leftElements->getGroup(), false);
+            return;
+        }
         if (!leftPane->isBusy() && leftGroups->isVisible() && !leftGroups->isAnimating() &&
             !leftGroups->isLayoutDirty()) {
             popup_.showAtWidget("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kLeft,

@@ -7,7 +7,8 @@
 // Attributes (each optional): "final_element" (default "Lava"), "first_element" ("Fire"),
 // "second_element" ("Earth"), "first_group" ("Fire"), "second_group" ("Earth").
 //
-// States: 0 guiding, 1 after the first successful reaction (the new element is pointed out),
+// States: 0 guiding, 1 after the first successful reaction (the new element is pointed out;
+// in landscape a group left open on the left closes first, so that the arrow comes at once),
 // 2 about to finish (portrait: once a group panel is open; landscape: as soon as the note is
 // shown), kFinished. With the final element already new at state 0 it finishes in one step.
 //

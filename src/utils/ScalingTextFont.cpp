@@ -41,6 +41,12 @@ std::string wrapText(const std::string& text, ScalingFont* font, int32_t maxWidt
     return wrapText(text, adapter, maxWidth, lineHeight, widest, height);
 }
 
+int32_t widestWord(const std::string& text, ScalingFont* font) {
+    if (!font) return 0;
+    ScalingTextFont adapter(*font);
+    return widestWord(text, adapter);
+}
+
 TextRunList layoutText(uint32_t flags, ScalingFont* font, const ofRectangle& rect,
                        const std::string& text, bool wrap, uint32_t defaultColor,
                        uint32_t lineHeight) {

@@ -315,6 +315,32 @@ size_t pictureWrapPosition(TextFont& font, const std::string& plain, size_t line
 
 }  // namespace
 
+int32_t widestWord(const std::string& text, TextFont& font) {
+    std::string plain;
+    std::vector<MarkupSpan> spans;
+    TextRenderer::parseMarkup(text, plain, spans);
+    const float b = font.baseFactor();
+    std::vector<char> chars(plain.begin(), plain.end());
+    chars.resize(plain.size() + kPadding, '\0');
+    int32_t widest = 0, width = 0;
+    const char* previous = nullptr;
+    size_t i = 0;
+    while (i < plain.size()) {
+        const unsigned char lead = static_cast<unsigned char>(chars[i]);
+        const size_t len = std::min(static_cast<size_t>(TextRenderer::characterLength(lead)), plain.size() - i);
+        if (lead == ' ' || lead == '_' || lead == '\n' || lead == '|') {
+            width = 0;
+            previous = nullptr;
+        } else {
+            width += static_cast<int32_t>(font.charWidth(&chars[i], previous, false, false) / b);
+            widest = std::max(widest, width);
+            previous = &chars[i];
+        }
+        i += len;
+    }
+    return widest;
+}
+
 std::string wrapText(const std::string& text, TextFont& font, int32_t maxWidth,
                      int32_t lineHeight, int32_t* widest, int32_t* height) {
     if (maxWidth <= 0) return text;

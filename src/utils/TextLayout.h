@@ -56,6 +56,11 @@ std::string wrapText(const std::string& text, TextFont& font, int32_t maxWidth,
 std::string wrapText(const std::string& text, ScalingFont* font, int32_t maxWidth,
                      int32_t lineHeight, int32_t* widest = nullptr, int32_t* height = nullptr);
 
+// The width of the widest word of a text with markup (logical units, measured as wrapText
+// measures a line): words end at break spaces, line feeds and hyphenation marks; 0 for none.
+int32_t widestWord(const std::string& text, TextFont& font);
+int32_t widestWord(const std::string& text, ScalingFont* font);
+
 // Lays the text out inside rect by the flags (wrapping it to the rectangle's width when
 // wrap), draws the runs and returns them. defaultColor colours the text until a colour tag;
 // closing tags return to it.

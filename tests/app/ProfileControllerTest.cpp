@@ -200,12 +200,23 @@ TEST_F(ProfileControllerApp, TheEnterNameBoxAddsActivatesOrRefuses) {
     Widget* close = new Widget("close");
     close->setOwned(true);
     box->addChild(close, 2, true);
+    Widget* rule = new Widget("rule");
+    rule->setOwned(true);
+    box->addChild(rule, 3, true);
 
     edit->setText(false, "Old");  // what a pooled box held from its last use
     controller.dialogShown(box, ProfileController::TagFirstName);
     EXPECT_EQ(edit->getText(), "");
     EXPECT_FALSE(apply->isEnabled());  // empty text
     EXPECT_FALSE(close->isVisible());  // only "default": no way out
+    // a character a name may not hold is not taken, and the box says so
+    EXPECT_FALSE(rule->isVisible());
+    EXPECT_TRUE(controller.acceptChar('Z'));
+    EXPECT_FALSE(rule->isVisible());
+    EXPECT_FALSE(controller.acceptChar('-'));
+    EXPECT_TRUE(rule->isVisible());
+    controller.dialogShown(box, ProfileController::TagFirstName);
+    EXPECT_FALSE(rule->isVisible()) << "hidden again when the box opens";
     edit->setText(false, "Zed9");
     controller.textChanged(edit);
     EXPECT_TRUE(apply->isEnabled());

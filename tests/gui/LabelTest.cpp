@@ -154,6 +154,60 @@ TEST_F(LabelFixture, RelayoutWrapsAndMeasuresInWholeLines) {
     EXPECT_EQ(label.getMeasuredRect(), ofRectangle());
 }
 
+// Lines break between words: a word wider than the box makes the text smaller instead of
+// being cut inside; only a word too wide even at the smallest scale is still cut.
+TEST_F(LabelFixture, AWordWiderThanTheBoxShrinksTheTextInsteadOfBreakingIt) {
+    const std::string word = "\xD0\xAD\xD0\xBD\xD1\x86\xD0\xB8\xD0\xBA\xD0\xBB\xD0\xBE\xD0\xBF\xD0\xB5"
+                             "\xD0\xB4\xD0\xB8\xD1\x8F";  // a 12-letter Cyrillic word
+    const int32_t wordWidth = widestWord(word, body());
+    ASSERT_GT(wordWidth, 0);
+    struct Case {
+        std::string text;
+        float width;
+        bool shrinks;     // drawn smaller
+        bool lineBreak;   // the wrapped text has more than one line
+    };
+    const Case cases[] = {
+        {word, float(wordWidth) * 0.8f, true, false},                // one word a little too wide
+        {word + " " + word, float(wordWidth) * 0.8f, true, true},    // two: a break between them
+        {"one two three four", float(wordWidth), false, true},       // short words wrap as before
+        {word, float(wordWidth) * 0.4f, false, true},                // too wide even shrunk: cut
+        {word, float(wordWidth) + 2, false, false},                  // it fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
+        Label label;
+        label.setFont("body");
+        label.setFrame(ofRectangle(0, 0, c.width, 0));
+        label.setText(false, c.text);
+        label.relayout(0, true);
+        EXPECT_EQ(label.getFitScale() < 1, c.shrinks);
+        EXPECT_EQ(label.getWrappedText().find('\n') != std::string::npos, c.lineBreak) << label.getWrappedText();
+        if (c.shrinks) {
+            EXPECT_GE(label.getFitScale(), Label::kSmallestFitScale);
+            // no line of the text inside a word, and what is measured fits the box
+            EXPECT_EQ(label.getWrappedText().find(word + "\n"), c.lineBreak ? 0u : std::string::npos);
+            EXPECT_LE(label.getMeasuredRect().width, c.width + 1);
+        }
+    }
+}
+
+// fit_height: lines taller than the label's box draw the text smaller until they fit; without
+// it the text keeps its size and overflows.
+TEST_F(LabelFixture, FitHeightShrinksLinesTallerThanTheBox) {
+    std::unique_ptr<Label> fitting =
+        load<Label>("<Text font='body' width='120' height='60' fit_height='1' text='one two three four five six'/>");
+    std::unique_ptr<Label> plain =
+        load<Label>("<Text font='body' width='120' height='60' text='one two three four five six'/>");
+    for (Label* label : {fitting.get(), plain.get()}) label->relayout(0, true);
+    ASSERT_GT(plain->getMeasuredRect().height, 60.0f) << "the text is taller than the box";
+    EXPECT_EQ(plain->getFitScale(), 1.0f);
+    EXPECT_LT(fitting->getFitScale(), 1.0f);
+    EXPECT_GE(fitting->getFitScale(), Label::kSmallestFitScale - 0.001f);
+    EXPECT_LE(fitting->getMeasuredRect().height, 60.0f);
+    EXPECT_LE(fitting->getMeasuredRect().width, 120.0f + 4);
+}
+
 TEST_F(LabelFixture, WithoutFontOrWidthNothingIsResolved) {
     Label label;
     label.setText(false, "text");

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ofTypes.h"
 #include "gui/WidgetLookup.h"
 
 namespace {
@@ -208,6 +209,99 @@ TEST(DemoAspectData, TheHintButtonsOfThePlayPagesAskForTheirHintsAndPlayNothing)
             EXPECT_EQ(hintCommands, std::vector<std::string>{expected});
         }
     }
+}
+
+// The toolbar's small captions stay inside their frames: a hint item's kind name keeps off its
+// border (and may shrink, so it wraps), and the status line fits its lines to its height.
+TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
+    for (const char* aspect : kAspects) {
+        for (const auto& page : pageList(aspect)) {
+            if (page.first != "Groups") continue;
+            SCOPED_TRACE(std::string(aspect) + " " + page.second);
+            TiXmlDocument document;
+            ASSERT_TRUE(document.LoadFile((kData + "aspect/" + aspect + "/" + page.second).c_str()));
+            walk(document.RootElement(), [&](TiXmlElement* e) {
+                const std::string tag = e->Value();
+                if (tag == "HintItem") {
+                    TiXmlElement* desc = findNamed(e, "desc");
+                    if (!desc) return;
+                    EXPECT_GE(number(desc, "x"), 4.0f);
+                    EXPECT_LE(number(desc, "x") + number(desc, "width"), number(e, "width") - 4.0f);
+                    EXPECT_EQ(desc->Attribute("no_format"), nullptr) << "a long kind name must be able to shrink";
+                } else if (tag == "StatusBarQuestEndMsg") {
+                    TiXmlElement* text = findNamed(e, "text");
+                    ASSERT_NE(text, nullptr);
+                    EXPECT_STREQ(text->Attribute("fit_height"), "1");
+                }
+            });
+        }
+    }
+}
+
+// The portrait play page shows the current game's counts and its status line as the landscape
+// one does, and keeps its buttons off the field and off the band at its sides where an open
+// panel's group picture stands.
+TEST(DemoAspectData, ThePortraitPlayPageShowsItsCountsAndKeepsButtonsOffTheField) {
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile((kData + "aspect/768x1366/groups_portrait.xml").c_str()));
+    TiXmlElement* root = document.RootElement();
+    std::set<std::string> tags;
+    walk(root, [&](TiXmlElement* e) { tags.insert(e->Value()); });
+    for (const char* tag : {"StatusBarElements", "StatusBarGroups", "StatusBarProgress", "StatusBarQuestEndMsg"})
+        EXPECT_TRUE(tags.count(tag)) << tag;
+    TiXmlElement* field = findNamed(root, "field");
+    ASSERT_NE(field, nullptr);
+    const float side = 134;  // the free band each side of the field
+    const ofRectangle band(number(field, "x") - side, number(field, "y"), number(field, "width") + 2 * side,
+                           number(field, "height"));
+    for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::string(e->Value()) != "Button") continue;
+        const ofRectangle r(number(e, "x"), number(e, "y"), number(e, "width"), number(e, "height"));
+        const bool apart = r.x + r.width <= band.x || r.x >= band.x + band.width || r.y + r.height <= band.y ||
+                           r.y >= band.y + band.height;
+        EXPECT_TRUE(apart) << e->Attribute("name");
+    }
+}
+
+// Element names are drawn in their frame kind's colour over a dark shadow, on the tiles of the
+// play field as on the dark pages (PIN, log, teaser): each colour must be light.
+TEST(DemoAspectData, ElementNamesAreLightOverTheirShadow) {
+    for (const char* resolution : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(resolution);
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "resolution/" + resolution + "/elements/elements.xml").c_str()));
+        int kinds = 0;
+        walk(document.RootElement(), [&](TiXmlElement* e) {
+            const char* color = e->Attribute("color");
+            if (!color || std::string(e->Value()) == "Layout") return;
+            const unsigned long argb = std::stoul(color, nullptr, 16);
+            const double luminance = 0.2126 * ((argb >> 16) & 0xFF) + 0.7152 * ((argb >> 8) & 0xFF) + 0.0722 * (argb & 0xFF);
+            EXPECT_GE(luminance, 160.0) << e->Value() << " " << color;
+            ++kinds;
+        });
+        EXPECT_GE(kinds, 5);
+    }
+}
+
+// The portrait window is the narrowest: the achievements' names and descriptions are set in
+// fonts of 18 units and more (14 was unreadable there), and stay inside their plates.
+TEST(DemoAspectData, ThePortraitAchievementsAreSetLargeEnoughToRead) {
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile((kData + "aspect/768x1366/achievements.xml").c_str()));
+    int items = 0;
+    walk(document.RootElement(), [&](TiXmlElement* e) {
+        const char* name = e->Attribute("name");
+        if (std::string(e->Value()) != "Button" || !name || name[0] != 'a' || std::string(name) == "back") return;
+        ++items;
+        for (const char* text : {"atext_name", "atext"}) {
+            TiXmlElement* label = findNamed(e, text);
+            ASSERT_NE(label, nullptr) << name;
+            const std::string font = label->Attribute("font") ? label->Attribute("font") : "";
+            EXPECT_TRUE(font == "regular_18" || font == "bold_18" || font == "bold_24") << name << " " << font;
+            EXPECT_LE(number(label, "y") + number(label, "height"), number(e, "height")) << name << " " << text;
+        }
+    });
+    EXPECT_GE(items, 20);
 }
 
 namespace {

@@ -192,6 +192,17 @@ TEST_F(LandscapeDrag, AFailingPairShakesReportsAndCountsTheVoiceDown) {
               "\"air\" }");
     EXPECT_NE(game()->effectors().findByName("wrong_1"), nullptr);
     EXPECT_NE(game()->effectors().findByName("wrong_2"), nullptr);
+    {
+        // the pictures swing far enough to be seen: 10 units and more sideways
+        const float home = earth->getPosition().x;
+        float widest = 0;
+        for (int i = 0; i < 20; ++i) {
+            double frame = 15;
+            game()->effectors().update(frame);
+            widest = std::max(widest, std::fabs(earth->getPosition().x - home));
+        }
+        EXPECT_GE(widest, 10.0f);
+    }
     EXPECT_FALSE(lists().hasMessages("REACTION_ELEMENTS"));
     // absent count reads 0: the voice plays and a new count from 5 to 14 is stored
     const uint32_t count = demo.app.getConfig()->getUInt("voice_no_count");

@@ -298,9 +298,17 @@ TEST_F(LayoutGroupsTouch, AFailedPairShakesReportsAndCountsTheVoiceDown) {
     screen->attemptReaction(left, left, earth, air);
     EXPECT_EQ(demo.app.getConfig()->getUInt("voice_no_count"), count - 1);
 
-    // the shake moves up to 3 units sideways and is over after half a second
-    step(100);
-    for (const auto& shake : screen->getShakes()) EXPECT_LE(std::fabs(shake.second.offset), 3.0f);
+    // the shake moves far enough sideways to be seen (a few units vanished on a small
+    // window), never farther than its amplitude, and is over after 0.7 s
+    float widest = 0;
+    for (int i = 0; i < 10; ++i) {
+        step(30);
+        for (const auto& shake : screen->getShakes()) {
+            EXPECT_LE(std::fabs(shake.second.offset), LayoutGroups::kShakeUnits + 0.01f);
+            widest = std::max(widest, std::fabs(shake.second.offset));
+        }
+    }
+    EXPECT_GE(widest, 10.0f);
     step(450);
     EXPECT_TRUE(screen->getShakes().empty());
 }

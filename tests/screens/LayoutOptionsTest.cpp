@@ -2,6 +2,7 @@
 // the landscape language choice, the social check buttons answered across threads and the
 // bonus-notification controls.
 #include "screens/LayoutOptions.h"
+#include "app/SocialAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ protected:
         setUpWorld({{"Menu", {"Layout", "<Layout/>"}},
                     {"Options", {"LayoutOptionsLandscape", optionsLayout()}},
                     {"PinCode", {"Layout", "<Layout/>"}}});
+        config().setString(SocialAccount::kAppIdKey, "1234");
         show("Menu");
     }
     void TearDown() override {
@@ -238,12 +240,52 @@ TEST_F(LayoutOptionsTest, AConnectionAnsweredOnAnotherThreadIsAppliedByTheNextUp
     EXPECT_FALSE(facebook()->isOn());
 }
 
+// A connection without the application's account can only fail: the button is not offered,
+// unless a login is kept from before (so that it can be switched off).
+TEST_F(LayoutOptionsTest, TheFacebookButtonIsHiddenWithoutTheApplicationsAccountOrTheDevicesSupport) {
+    config().setString(SocialAccount::kAppIdKey, "");
+    show("Options");
+    frame();
+    ASSERT_NE(facebook(), nullptr);
+    EXPECT_FALSE(facebook()->isVisible());
+    config().setString(SocialAccount::kAppIdKey, "1234");
+    device.facebookSupport = false;
+    show("Menu");
+    show("Options");
+    frame();
+    EXPECT_FALSE(facebook()->isVisible());
+
+    struct Connected : ThreadedSocial {
+        bool isConnected(const std::string& network) override { return network == "facebook"; }
+    } connected;
+    SocialManager::setInstance(&connected);
+    show("Menu");
+    show("Options");
+    frame();
+    EXPECT_TRUE(facebook()->isVisible());
+}
+
 TEST_F(LayoutOptionsTest, WithoutANetworkHandlerAConnectionFailsAndTheButtonGoesBack) {
     show("Options");
     tap("facebook");
     frame();
     EXPECT_FALSE(facebook()->isWaiting());
     EXPECT_FALSE(facebook()->isOn());
+}
+
+TEST_F(LayoutOptionsTest, AFailedConnectionIsSaidInABox) {
+    ThreadedSocial social;
+    social.error = true;
+    SocialManager::setInstance(&social);
+    show("Options");
+    tap("facebook");
+    social.worker.join();
+    frame();
+    EXPECT_FALSE(facebook()->isOn());
+    // the failure is said, not only undone
+    JMessageBox* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTexts().at(0), "OPTIONS_CONNECT_FAILED");
 }
 
 TEST_F(LayoutOptionsTest, AnAnswerAfterThePageWasLeftReleasesItsButtonForTheNextVisit) {

@@ -119,12 +119,15 @@ TEST_F(LayoutPinCodeTest, TheRightPinSwitchesOffAndAWrongOneAsksAndStartsAgain) 
     EXPECT_EQ(events.seen, (std::vector<std::string>{"event_kids_safe_toggle #0", "kids_mode_change #0"}));
 }
 
-TEST_F(LayoutPinCodeTest, AMismatchedConfirmationStartsTheChoiceAgainWithoutABox) {
+TEST_F(LayoutPinCodeTest, AMismatchedConfirmationSaysWhyAndStartsTheChoiceAgain) {
     show("PinCode");
     enter({1, 1, 1, 1});
     waitOut();
     enter({2, 2, 2, 2});
-    EXPECT_EQ(shownBox(), nullptr);
+    JMessageBox* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTexts().at(0), "PINCODE_MISMATCH");
+    answer(true);
     waitOut();
     EXPECT_EQ(pin()->getMode(), LayoutPinCode::kChoose);
     EXPECT_FALSE(config().getBool("options_kids_safe"));

@@ -251,8 +251,20 @@ TEST_F(HintItemTest, TheAdvertisementOfferFollowsATypedAnswer) {
 
 }  // namespace
 
+// The names say what each kind shows: the first an element to make (the page "Hint1"), the
+// second the two groups of a pair (both open), the third the whole reaction.
+TEST(HintNames, EachKindIsNamedForWhatItShows) {
+    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    utf8::CharacterSet characters;
+    strings.setLanguage("EN", characters);
+    EXPECT_EQ(strings.getString("TOOLBAR_HINT_1", true), "Element");
+    EXPECT_EQ(strings.getString("TOOLBAR_HINT_2", true), "Groups");
+    EXPECT_EQ(strings.getString("TOOLBAR_HINT_3", true), "Reaction");
+    EXPECT_EQ(strings.getString("SHOP_DESC_HINT1", true).find("pair"), std::string::npos);
+}
+
 TEST(HintNames, EachKindHasOneNameInTheShopTheToolbarAndTheDialog) {
-    // the toolbar's word for a kind ("Pair") is in its shop title, its buy question's title and
+    // the toolbar's word for a kind ("Element") is in its shop title, its buy question's title and
     // its hint dialog title, in every language (its first letter may change case)
     for (const char* language : {"EN", "RU"}) {
         Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", language);

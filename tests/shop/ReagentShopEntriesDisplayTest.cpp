@@ -54,7 +54,7 @@ void shopEntryBuyHint(ReagentSession& session, const std::string& shape, int& ma
     int yes = -1;
     const WidgetTree question = session.treeWhen([&yes](const WidgetTree& t) {
         const int message = t.find("message");
-        if (message < 0 || t.nodes[static_cast<size_t>(message)].text.find("Buy pair hints?") != 0)
+        if (message < 0 || t.nodes[static_cast<size_t>(message)].text.find("Buy element hints?") != 0)
             return false;
         const int field = t.nodes[static_cast<size_t>(message)].parent;
         const int box = field < 0 ? -1 : t.nodes[static_cast<size_t>(field)].parent;

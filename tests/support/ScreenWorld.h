@@ -30,6 +30,7 @@ namespace screentest {
 class FakeDevice : public Device {
 public:
     bool fullscreenSupport = false;
+    bool facebookSupport = true;
     bool fullscreen = false;
     int toggles = 0;
     bool remoteNotifications = false;
@@ -41,6 +42,7 @@ public:
     }
     bool hasRemoteNotifications() override { return remoteNotifications; }
     bool hasTwitterSupport() override { return false; }
+    bool hasFacebookSupport() override { return facebookSupport; }
     bool hasGooglePlusSupport() override { return false; }
     bool writeFile(const std::string& path, const std::string& text) override {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -197,7 +197,8 @@ private:
     ofAppBaseWindow* windowHandle_ = nullptr;
     std::thread::id mainThreadId_;
     std::string version_ = "3.1.35";
-    std::string platform_ = "windows";
+    // the platform this build runs on: the product line and the platform-specific texts name it
+    std::string platform_ = "linux";
 
     Config* config_ = nullptr;
     Launcher* launcher_ = nullptr;

@@ -142,14 +142,11 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
                  t.nodes[static_cast<size_t>(picture(t, "earth", "right"))]);
         ASSERT_TRUE(run.waitForPageAfter("ReactionResult", mark)) << run.log();
 
-        // past the result page, with the groups closed: the arrow points at the new group
+        // past the result page the group of the reaction closes by itself (no Back pressed) and
+        // the arrow points at the new group
         t = run.treeWhen([](const WidgetTree& w) { return w.page == "ReactionResult" && w.find("title_element") >= 0; });
         mark = run.logSize();
         for (int i = 0; i < 5 && !run.waitForPageAfter("Groups", mark); ++i) clickAt(run.id(), 683, 650);
-        t = run.treeWhen([](const WidgetTree& w) { return visible(w, "back", "JButton") >= 0; });
-        const int back = visible(t, "back", "JButton");
-        ASSERT_GE(back, 0);
-        run.click(t.nodes[static_cast<size_t>(back)]);
         t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
         ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"));
 

@@ -171,7 +171,7 @@ TEST(SteamDevice, OwnAnswers) {
         const char* name;
         const char* answer;
     } cases[] = {
-        {"getVersion", "3.1.60"},           {"getPlatform", "windows"},
+        {"getVersion", "3.1.60"},           {"getPlatform", "linux"},
         {"canSendMail", "false"},           {"hasGooglePlusSupport", "false"},
         {"hasLocalNotifications", "false"}, {"hasFacebookSupport", "false"},
         {"getDeviceType", "PC"},

@@ -86,7 +86,7 @@ TEST(WinDevice, QueryAnswersAsTable) {
         std::string answer;
     } cases[] = {
         {"getVersion", "3.1.35"},
-        {"getPlatform", "windows"},
+        {"getPlatform", "linux"},
         {"getRegion", "RU"},
         {"getGameID", "TesselHalvern"},
         {"getShortGameID", "qj"},
