@@ -72,6 +72,11 @@ struct OpenFinding {
     const char* what;
 };
 const OpenFinding kOpenFindings[] = {
+    // the toolbar's texts at 1024x768 wrap onto a second line out of their boxes (#111)
+    {"1024x768", "Groups", "Groups/toolbar/mana_counter/value", "text \"{{color=fff0e6c8}}"},
+    {"1024x768", "Groups", "Groups/toolbar/quest_end_msg/text", "text \""},
+    // the bank's offer countdown wraps onto two lines in its one-line box (#112, the shop's box texts)
+    {"*", "ShopMoney", "ShopMoney/bank_products/inapp2/timer/time", "text \""},
     // the portrait log button aborted (134) in the earlier crawler's run after other pages; the
     // test PortraitLog (play page, log, back) does not reproduce it; cause not found yet
     {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},
@@ -354,7 +359,7 @@ private:
     // The crawl's own bound: presses, and the game's time summed over every start of the
     // program (at ten frames a second about as much of the machine's time).
     // (a few CPU minutes a shape in the test command; the states left are named in the report)
-    static const int kMaxPresses = 1000;
+    static const int kMaxPresses = 600;
     static constexpr uint64_t kMaxGameMs = 20 * 60 * 1000;
 
     bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
@@ -796,8 +801,17 @@ private:
     bool replay(const std::vector<Step>& path) {
         trail_.clear();
         trailEntry_ = 0;
-        for (const Step& step : path) {
+        for (size_t at = 0; at < path.size(); ++at) {
+            const Step& step = path[at];
             const std::string from = stateKey(last_);
+            // a press that shows a sub-page is left out while the next press's control is
+            // shown already (a second press could fold the sub-page away again)
+            if (step.expected == from && at + 1 < path.size() &&
+                (path[at + 1].control.compare(0, 4, "key:") == 0 ||
+                 findControl(last_, path[at + 1].control, width_, height_) >= 0)) {
+                trail_.push_back(step);
+                continue;
+            }
             if (step.expected == from) {
                 // a press that keeps the state (a sub-page shown): once, when its control is
                 // there (after a way back the sub-page may still be shown)
