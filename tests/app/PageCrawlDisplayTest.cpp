@@ -57,6 +57,9 @@ const Exception kExceptions[] = {
     // keeps the shape it walks; the options' own tests play the switch
     {"Options", "Options/fullscreen_on", "changes the window's shape"},
     {"Options", "Options/fullscreen_off", "changes the window's shape"},
+    // the language list's entry of the language in use: choosing it again keeps it, and the
+    // list shows it chosen already
+    {"Language", "Language/field/EN", "the language in use at the start"},
     {"MainMenu", "box:/left",
      "the quit box's yes ends the program on purpose: pressed once at the end of the crawl, where the "
      "program must end with code 0"},
@@ -75,8 +78,12 @@ const OpenFinding kOpenFindings[] = {
     // the toolbar's texts at 1024x768 wrap onto a second line out of their boxes (#111)
     {"1024x768", "Groups", "Groups/toolbar/mana_counter/value", "text \"{{color=fff0e6c8}}"},
     {"1024x768", "Groups", "Groups/toolbar/quest_end_msg/text", "text \""},
-    // the bank's offer countdown wraps onto two lines in its one-line box (#112, the shop's box texts)
+    // the shop's and the bank's texts wrap onto a second line below their one-line boxes
+    // (#112, the shop's box texts): the offers' countdowns, the sale's and the kit's titles
     {"*", "ShopMoney", "ShopMoney/bank_products/inapp2/timer/time", "text \""},
+    {"*", "Shop", "Shop/products/inapp2/timer/time", "text \""},
+    {"*", "Shop", "Shop/sale/sale_title", "text \""},
+    {"*", "Shop", "Shop/kit_control/inappStarterKit/kit_title", "text \""},
     // the portrait log button aborted (134) in the earlier crawler's run after other pages; the
     // test PortraitLog (play page, log, back) does not reproduce it; cause not found yet
     {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},
@@ -607,8 +614,14 @@ private:
         std::string after = stateKey(last_);
         if (after == state && contentSignature(last_) == content && control.compare(0, 4, "key:") != 0 &&
             !loggedSomething(session_->log(), logAt) && readWholeFile(browserLog_).size() == browserAt) {
-            // once more, in case the click came while the page still took its place
-            const int node = findControl(last_, control, width_, height_);
+            // a longer look first (a box that comes after a wait, as the cloud's), then once
+            // more, in case the click came while the page still took its place
+            last_ = settle(10);
+            if (!session_->running()) return ended(state, control);
+            after = stateKey(last_);
+            const int node = stateKey(last_) == state && contentSignature(last_) == content
+                                 ? findControl(last_, control, width_, height_)
+                                 : -1;
             if (node >= 0) {
                 session_->click(last_.nodes[static_cast<size_t>(node)]);
                 if (!session_->running()) return ended(state, control);
@@ -827,8 +840,20 @@ private:
                 trail_.push_back(step);
                 continue;
             }
-            // a press lost while the page takes its place is repeated
-            for (int attempt = 0; attempt < 3 && stateKey(last_) == from; ++attempt) {
+            // a press lost while the page takes its place is repeated; once, the sub-page
+            // press left out before it is made after all (a control shown but not live yet)
+            for (int attempt = 0; attempt < 4 && stateKey(last_) == from; ++attempt) {
+                if (attempt == 3) {
+                    const int sub = at > 0 ? findControl(last_, path[at - 1].control, width_, height_) : -1;
+                    if (sub < 0 || path[at - 1].expected != from) break;
+                    session_->click(last_.nodes[static_cast<size_t>(sub)]);
+                    last_ = settle();
+                    const int node = findControl(last_, step.control, width_, height_);
+                    if (node < 0) break;
+                    session_->click(last_.nodes[static_cast<size_t>(node)]);
+                    last_ = settle();
+                    break;
+                }
                 if (step.control.compare(0, 4, "key:") == 0) {
                     session_->key(step.control.substr(4));
                 } else {
