@@ -144,6 +144,9 @@ void ofAppGlutWindow::runMainLoop(ofBaseApp* app) {
         g.app->update();
     }
     g.looping = true;
+    // the loop returns when it is left (rather than GLUT ending the process inside it), so
+    // that the application is deleted by ofRunApp while everything it uses still lives
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutMainLoop();
     g.looping = false;
 }

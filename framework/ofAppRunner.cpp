@@ -43,6 +43,10 @@ void ofRunApp(ofBaseApp* app) {
     qzSrand(ofGetRunSeed());
     ofResetElapsedTimeCounter();
     g_window->runMainLoop(app);
+    // The loop has ended: the application goes now, before the caller returns. Left to the
+    // handler at exit, it would be deleted after the function-local statics made during the
+    // run (which it still uses) were destroyed.
+    exitHandler();
 }
 
 ofAppBaseWindow* ofGetWindowPtr() { return g_window; }

@@ -7,8 +7,9 @@ class ofBaseApp;
 
 // Makes the window current and creates its GL window (mode 0 window, 1 full screen).
 void ofSetupOpenGL(ofAppBaseWindow* window, int w, int h, int mode);
-// Takes ownership of the application (deleted by the exit handler) and runs the main loop;
-// does not return.
+// Takes ownership of the application and runs the main loop; returns once the loop has been
+// left, the application exited and deleted (a process ended by exit() during the loop
+// deletes it in its exit handler).
 void ofRunApp(ofBaseApp* app);
 
 ofAppBaseWindow* ofGetWindowPtr();

@@ -11,6 +11,7 @@
 #include "gui/FontManager.h"
 #include "gui/GuiServices.h"
 #include "gui/WidgetLookup.h"
+#include "utils/ScalingTextFont.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 
@@ -237,4 +238,45 @@ void Label::loadXml(const std::string& basePath, TiXmlElement* element) {
     }
     if (const char* value = element->Attribute("dyShadow")) shadowOffset_.y = ofToFloat(value);
     readColor(element, "colorShadow", shadowColor_);
+}
+
+std::vector<std::string> Label::drawnLines() const {
+    std::vector<std::string> lines;
+    bool first = true;
+    float lineY = 0;
+    for (const TextRun& run : textRuns_) {
+        if (run.isImage()) continue;
+        if (first || run.y != lineY) lines.emplace_back();
+        first = false;
+        lineY = run.y;
+        lines.back() += run.text;
+    }
+    return lines;
+}
+
+ofRectangle Label::drawnTextBox() const {
+    ScalingFont* font = getFont();
+    if (!font) return ofRectangle();
+    ScalingTextFont adapter(*font);
+    const float b = adapter.baseFactor();
+    const float line = lineHeight_ != 0 ? static_cast<float>(lineHeight_) : static_cast<float>(adapter.lineHeightUnits());
+    bool any = false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (const TextRun& run : textRuns_) {
+        if (run.isImage() || run.text.empty()) continue;
+        const float width = b > 0 ? adapter.stringWidth(run.text, false) / b : 0;
+        if (!any) {
+            left = run.x;
+            top = run.y;
+            right = run.x + width;
+            bottom = run.y + line;
+            any = true;
+            continue;
+        }
+        left = std::min(left, run.x);
+        top = std::min(top, run.y);
+        right = std::max(right, run.x + width);
+        bottom = std::max(bottom, run.y + line);
+    }
+    return any ? ofRectangle(left, top, right - left, bottom - top) : ofRectangle();
 }

@@ -26,6 +26,7 @@
 //   colorShadow  shadow colour, whole hexadecimal text only
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/Widget.h"
 #include "utils/TextLayout.h"
@@ -72,6 +73,11 @@ public:
     const ofRectangle& getMeasuredRect() const { return measuredRect_; }
     const TextRunList& getTextRuns() const { return textRuns_; }
     const TextRunList& getShadowRuns() const { return shadowRuns_; }
+    // The lines of the last draw (its text runs joined by line, top to bottom) and the box
+    // they cover in the label's own coordinates: each run from its start to its end, a line
+    // height tall. No lines and an empty box before the first draw.
+    std::vector<std::string> drawnLines() const;
+    ofRectangle drawnTextBox() const;
 
     int32_t getAlign() const { return align_; }
     void setAlign(int32_t flags);

@@ -9,6 +9,7 @@
 
 #include "graphics/ScreenScale.h"
 #include "gui/JButton.h"
+#include "gui/JImage.h"
 #include "gui/Label.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTransform.h"
@@ -27,6 +28,19 @@ std::string field(const std::string& text, bool spacesToo) {
 }
 
 long rounded(float v) { return std::isfinite(v) ? std::lround(v) : 0L; }
+
+// The picture an image widget is to show but has none of (a file missing or unreadable):
+// the image's path, or a button state's; "" when it has what it asks for.
+std::string missingPicture(Widget* widget, const JButton* button) {
+    if (button) {
+        for (const auto& entry : button->getStateImagePaths())
+            if (!entry.second.empty() && !button->findStateImage(entry.first)) return entry.second;
+        return std::string();
+    }
+    auto* image = dynamic_cast<JImage*>(widget);
+    if (image && !image->getImagePath().empty() && !image->getImage()) return image->getImagePath();
+    return std::string();
+}
 
 }  // namespace
 
@@ -59,9 +73,30 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     const Label* label = dynamic_cast<const Label*>(widget);
     const JButton* button = dynamic_cast<const JButton*>(widget);
     const bool disabled = button && !button->isEnabled();
-    if (label || disabled) out += '\t';
+    const std::string missing = missingPicture(widget, button);
+    std::string flags;
+    if (disabled) flags = "disabled";
+    if (!missing.empty()) flags += (flags.empty() ? "" : " ") + std::string("no_picture:") + field(missing, true);
+    if (label || !flags.empty()) out += '\t';
     if (label) out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);
-    if (disabled) out += "\tdisabled";
+    if (!flags.empty()) out += "\t" + flags;
+    if (label) {
+        const std::vector<std::string> lines = label->drawnLines();
+        if (!lines.empty()) {
+            // the drawn text's box in window pixels, then its lines
+            const ofRectangle ink = screen.toWindowRect(WidgetTransform::transformRect(
+                label->drawnTextBox(), outer * Widget::globalTransform(widget)));
+            const long inkLeft = rounded(ink.x), inkTop = rounded(ink.y);
+            std::snprintf(numbers, sizeof numbers, "\t%ld,%ld,%ld,%ld", inkLeft, inkTop,
+                          rounded(ink.x + ink.width) - inkLeft, rounded(ink.y + ink.height) - inkTop);
+            if (flags.empty()) out += '\t';
+            out += numbers;
+            for (const std::string& line : lines) {
+                out += '\t';
+                out += field(line, false);
+            }
+        }
+    }
     out += '\n';
     if (!shown) return;
     for (Widget* child : widget->children()) appendWidgetLines(out, child, depth + 1, alpha, outer, screen);

@@ -4,15 +4,20 @@
 // drawing order.
 //
 //   page<TAB>NAME                       first line: the current page ("" when none)
-//   <indent>NAME<TAB>CLASS<TAB>X<TAB>Y<TAB>W<TAB>H<TAB>ALPHA<TAB>SHOWN[<TAB>TEXT[<TAB>FLAGS]]
+//   <indent>NAME<TAB>CLASS<TAB>X<TAB>Y<TAB>W<TAB>H<TAB>ALPHA<TAB>SHOWN[<TAB>TEXT[<TAB>FLAGS[<TAB>INK{<TAB>LINE}]]]
 //
 // The indent is two spaces per level below the root. NAME is the widget's name, CLASS its C++
 // class. X, Y, W, H are the box around the widget's bounds after every transform down from
 // its root and the screen's fit, in window pixels (rounded). ALPHA is the opacity the widget
 // is drawn with (its own times its ancestors', three decimals). SHOWN is 1 when the widget
 // and its ancestors are visible; a widget that is not shown gets its line, its children none.
-// A text widget adds the text it shows. FLAGS is "disabled" for a button that ignores
-// presses (with an empty TEXT before it when the widget shows none). Tabs, line breaks and other control characters in
+// A text widget adds the text it shows. FLAGS, blank-separated (with an empty TEXT before it
+// when the widget shows none): "disabled" for a button that ignores presses,
+// "no_picture:PATH" for an image or button that should show the picture of that file and has
+// none (missing or unreadable). A text widget that has
+// drawn its text adds INK, the box its drawn lines cover ("X,Y,W,H" in window pixels, each
+// line from its first to its last character, a line height tall), and each drawn LINE (the
+// text as wrapped), after an empty FLAGS. Tabs, line breaks and other control characters in
 // names and texts become spaces, and a name's spaces become "_", so that a line always splits
 // into its fields and its indent stays the depth.
 //

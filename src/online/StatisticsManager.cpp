@@ -69,7 +69,8 @@ void addTextChild(TiXmlElement& parent, const char* name, const std::string& tex
 
 StatisticsManager::StatisticsManager(Application* app, std::string filePath, Sender sender)
     : app_(app), filePath_(std::move(filePath)), sender_(std::move(sender)) {
-    if (filePath_.empty() && app_) filePath_ = app_->documentPath(kFileName);
+    currentPath_ = filePath_;
+    followDocumentRoot();
     if (!sender_) {
         sender_ = [app](const ofxHttpForm& form) {
             Networking* networking = app ? app->getNetworking() : nullptr;
@@ -152,6 +153,8 @@ void StatisticsManager::countDown(double elapsedMs) {
 }
 
 void StatisticsManager::update(double elapsedMs) {
+    // (on the main thread, where the player and so the writable folder change)
+    followDocumentRoot();
     countDown(elapsedMs);
     sinceSaveMs_ += elapsedMs;
     if (!lock_.tryLock()) return;
@@ -265,18 +268,31 @@ bool StatisticsManager::saveQueue() {
     return mayWrite_ && !dirty_.load();
 }
 
+std::string StatisticsManager::filePath() const {
+    ScopedLock guard(pathLock_);
+    return currentPath_;
+}
+
+void StatisticsManager::followDocumentRoot() {
+    if (!filePath_.empty() || !app_) return;
+    const std::string path = app_->documentPath(kFileName);
+    ScopedLock guard(pathLock_);
+    currentPath_ = path;
+}
+
 void StatisticsManager::writeFile() {
     ScopedLock writer(writeLock_);
-    if (filePath_.empty() || !mayWrite_) return;
+    const std::string path = filePath();
+    if (path.empty() || !mayWrite_) return;
     // the snapshot is taken under the writer's lock, so the newest one is written last
     dirty_.store(false);
     const std::vector<ofxHttpForm> forms = queuedForms();
     // the device keeps this file Base64-encoded
     const std::string text = printQueue(forms);
     Device* device = Device::instance();
-    const bool written = device ? device->writeFile(filePath_, text) : writeFileAtomically(filePath_, text);
+    const bool written = device ? device->writeFile(path, text) : writeFileAtomically(path, text);
     if (!written) {
-        ofLog(OF_ERROR, "statistics: %s could not be written", filePath_.c_str());
+        ofLog(OF_ERROR, "statistics: %s could not be written", path.c_str());
         dirty_.store(true);
     }
 }
@@ -316,33 +332,34 @@ bool StatisticsManager::readQueue(const std::string& fileText, std::vector<ofxHt
 }
 
 void StatisticsManager::loadQueue() {
-    if (filePath_.empty()) return;
+    const std::string path = filePath();
+    if (path.empty()) return;
     std::error_code error;
-    if (!std::filesystem::exists(filePath_, error)) return;
+    if (!std::filesystem::exists(path, error)) return;
     // the size is checked before the file is read
-    const std::uintmax_t size = std::filesystem::file_size(filePath_, error);
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::string text;
     std::vector<ofxHttpForm> forms;
     bool bad = false;
     if (error) {
         bad = true;
     } else if (size > kMaxFileBytes) {
-        ofLog(OF_ERROR, "statistics: %s is larger than %zu bytes", filePath_.c_str(), kMaxFileBytes);
+        ofLog(OF_ERROR, "statistics: %s is larger than %zu bytes", path.c_str(), kMaxFileBytes);
         bad = true;
     } else {
         Device* device = Device::instance();
-        const bool read = device ? device->readFile(filePath_, text) : resource_access::readFileFromDisk(filePath_, text);
+        const bool read = device ? device->readFile(path, text) : resource_access::readFileFromDisk(path, text);
         if (!read || text.size() > kMaxFileBytes) {
             bad = true;
         } else if (text.find_first_not_of(" \t\r\n") != std::string::npos && !readQueue(text, forms)) {
-            ofLog(OF_ERROR, "statistics: %s cannot be read", filePath_.c_str());
+            ofLog(OF_ERROR, "statistics: %s cannot be read", path.c_str());
             bad = true;
         }
     }
     if (bad) {
-        const std::string copy = keepBadFileAside(filePath_);
+        const std::string copy = keepBadFileAside(path);
         if (copy.empty()) {
-            ofLog(OF_ERROR, "statistics: %s could not be kept aside; it is left as it is", filePath_.c_str());
+            ofLog(OF_ERROR, "statistics: %s could not be kept aside; it is left as it is", path.c_str());
             mayWrite_ = false;
         } else {
             ofLog(OF_WARNING, "statistics: the unreadable queue was kept as %s", copy.c_str());
@@ -362,7 +379,7 @@ void StatisticsManager::loadQueue() {
     const std::size_t dropped = dropOldestOverLocked(kMaxQueue);
     if (dropped > 0)
         ofLog(OF_WARNING, "statistics: %zu of the oldest queued requests of %s dropped (at most %zu are kept)",
-              dropped, filePath_.c_str(), kMaxQueue);
+              dropped, path.c_str(), kMaxQueue);
 }
 
 std::size_t StatisticsManager::dropOldestOverLocked(std::size_t bound) {

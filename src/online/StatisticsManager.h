@@ -62,7 +62,8 @@ public:
 
     // app: the settings, clock and game-server client of the common query and the sending
     // (may be null: the values it gives are then empty or 0 and nothing is sent). filePath:
-    // where the queue is kept (empty: app's documentPath of kFileName; without app, nowhere).
+    // where the queue is kept (empty: app's documentPath of kFileName at each write, so the
+    // queue follows the current player's folder; without app, nowhere).
     // sender: empty uses app's Networking::signForm.
     explicit StatisticsManager(Application* app, std::string filePath = std::string(), Sender sender = Sender());
     ~StatisticsManager() override;
@@ -108,7 +109,8 @@ public:
     bool isRequestInFlight() const;
     double remainingWait() const { return wait_.load(); }
     bool isClosing() const;
-    const std::string& filePath() const { return filePath_; }
+    // Where the queue is kept now.
+    std::string filePath() const;
     // The lock that guards the queue (a test holds it on another thread to see update skip).
     Mutex& queueLock() const { return lock_; }
     // The deadline of the requests queued from now on (kRequestDeadline by default).
@@ -133,6 +135,7 @@ private:
     void writeFile();
     // Under lock_: the entry of the request in flight, or end().
     std::deque<Entry>::iterator inFlightEntry();
+    void followDocumentRoot();
     void failed(int status);
     void countDown(double elapsedMs);
 
@@ -149,6 +152,10 @@ private:
     std::atomic<double> wait_{0.0};
 
     Mutex writeLock_;                      // one writer at a time, newest snapshot last
+    // where the queue is written: filePath_, or the app's document folder's file as the
+    // frame's update last saw it (the current player's folder)
+    mutable Mutex pathLock_;
+    std::string currentPath_;
     std::atomic<bool> dirty_{false};
     double sinceSaveMs_ = kSaveIntervalMs;  // main thread
     bool mayWrite_ = true;                  // false when a bad file could not be kept aside

@@ -122,3 +122,32 @@ bool EpisodeButton::shouldShowClickMe() const {
     }
     return false;
 }
+
+// --- a tap on a locked entry ------------------------------------------------------------------
+
+bool EpisodeButton::touchDown(const ofPoint& point) {
+    lockedTap_ = false;
+    const Watch self = watch();
+    const bool taken = Widget::touchDown(point);
+    if (!self || taken) return true;
+    Widget* locked = findChild("locked", false);
+    if (!locked || !locked->isVisible() || !isInside(toLocal(point))) return false;
+    lockedTap_ = true;
+    return true;
+}
+
+void EpisodeButton::touchUp(const ofPoint& point) {
+    if (!lockedTap_) {
+        Widget::touchUp(point);
+        return;
+    }
+    lockedTap_ = false;
+    if (!isInside(toLocal(point))) return;
+    auto* unlock = dynamic_cast<JButton*>(findChild("unlock", true));
+    if (unlock && unlock->isEnabled()) unlock->click();
+}
+
+void EpisodeButton::touchCancelled(const ofPoint& point) {
+    lockedTap_ = false;
+    Widget::touchCancelled(point);
+}

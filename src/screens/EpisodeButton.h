@@ -39,6 +39,11 @@ public:
     void deactivate() override;
     // "e_game_unlocked" refreshes; never consumed.
     bool onEvent(Event* event) override;
+    // A tap on a locked entry that no part of it takes (released inside the entry) clicks its
+    // "unlock" button, whose box says the game is closed and how it opens.
+    bool touchDown(const ofPoint& point) override;
+    void touchUp(const ofPoint& point) override;
+    void touchCancelled(const ofPoint& point) override;
 
     void refresh();
     // Whether "anim_click_me" plays: the game is unlocked, unfinished, of type "main" and the
@@ -48,4 +53,5 @@ public:
 
 private:
     bool hideProgress_ = true;
+    bool lockedTap_ = false;
 };

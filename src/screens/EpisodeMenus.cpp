@@ -9,6 +9,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "screens/MenuSupport.h"
+#include "screens/ResetBtnAnimator.h"
 
 namespace {
 
@@ -22,7 +23,27 @@ Game* commandGame(const std::vector<std::string>& params) {
     return params.empty() ? nullptr : menus::findGame(params[0]);
 }
 
-void toggleResetButtons() { CommandHandler::dispatch(Command("toggle", {}, kResetHandler)); }
+// The page's reset sliders, depth first.
+void findResetSliders(Widget* widget, std::vector<ResetBtnAnimator*>& out) {
+    if (!widget) return;
+    if (auto* slider = dynamic_cast<ResetBtnAnimator*>(widget)) out.push_back(slider);
+    for (Widget* child : widget->children()) findResetSliders(child, out);
+}
+
+// Slides the page's reset buttons in or out. While no game of the page is open there is no
+// reset button to show, and a box says so instead.
+void toggleResetButtons(Widget* page) {
+    std::vector<ResetBtnAnimator*> sliders;
+    findResetSliders(page, sliders);
+    bool resettable = sliders.empty();
+    for (const ResetBtnAnimator* slider : sliders) resettable = resettable || slider->isShown() || slider->hasUnlockedVictim();
+    if (!resettable) {
+        if (Application* app = Application::instance())
+            app->showMessageBox(nullptr, 0, "PLAY_MENU_NOTHING_TO_RESET", "BUTTON_OK", std::string());
+        return;
+    }
+    CommandHandler::dispatch(Command("toggle", {}, kResetHandler));
+}
 
 }  // namespace
 
@@ -44,7 +65,7 @@ bool EpisodeMenu::answeredYes(Dialog* dialog) {
 
 bool EpisodeMenu::sharedCommand(const std::string& name, bool& result) {
     if (name == "show_reset") {
-        toggleResetButtons();
+        toggleResetButtons(this);
         result = true;
         return true;
     }
@@ -169,7 +190,7 @@ void TreeMainGame::prepare() {
 
 bool TreeMainGame::handleCommand(const std::string& name, const std::vector<std::string>& params) {
     if (name == "show_reset") {
-        toggleResetButtons();
+        toggleResetButtons(this);
         return true;
     }
     if (name == "reset") {

@@ -30,6 +30,12 @@ bool gameUnlocked(const std::string& name) {
 
 ResetBtnAnimator::ResetBtnAnimator() = default;
 
+bool ResetBtnAnimator::hasUnlockedVictim() const {
+    for (const Victim& victim : victims_)
+        if (gameUnlocked(victim.episode)) return true;
+    return false;
+}
+
 ResetBtnAnimator::~ResetBtnAnimator() {
     if (!handlerName_.empty()) CommandHandler::unregister(handlerName_, this);
 }

@@ -44,6 +44,8 @@ public:
     bool handleCommand(const std::string& name, const std::vector<std::string>& params) override;
 
     bool isShown() const { return shown_; }
+    // Whether a victim's game is unlocked (there is something a reset button can reset).
+    bool hasUnlockedVictim() const;
     const std::vector<Victim>& getVictims() const { return victims_; }
     EffectorGroup& getEffectors() { return effectors_; }
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameClock.h"
@@ -51,6 +53,13 @@ struct Exception {
 };
 const Exception kExceptions[] = {
     {"*", "key:F12", "the listing's own key"},
+    // the window mode's switch makes the window the whole screen (or gives it back): the crawl
+    // keeps the shape it walks; the options' own tests play the switch
+    {"Options", "Options/fullscreen_on", "changes the window's shape"},
+    {"Options", "Options/fullscreen_off", "changes the window's shape"},
+    // the language list's entry of the language in use: choosing it again keeps it, and the
+    // list shows it chosen already
+    {"Language", "Language/field/EN", "the language in use at the start"},
     {"MainMenu", "box:/left",
      "the quit box's yes ends the program on purpose: pressed once at the end of the crawl, where the "
      "program must end with code 0"},
@@ -66,25 +75,18 @@ struct OpenFinding {
     const char* what;
 };
 const OpenFinding kOpenFindings[] = {
-    // the quit box's yes crashed at exit (139) in a crawl of the earlier, wall-clock crawler; not
-    // seen again on the test clock (the test QuitBox walks pages first), its cause not found yet
-    {"*", "MainMenu", "overlay//left", "the quit box's yes ends the program with code 139"},
+    // the toolbar's texts at 1024x768 wrap onto a second line out of their boxes (#111)
+    {"1024x768", "Groups", "Groups/toolbar/mana_counter/value", "text \"{{color=fff0e6c8}}"},
+    {"1024x768", "Groups", "Groups/toolbar/quest_end_msg/text", "text \""},
+    // the shop's and the bank's texts wrap onto a second line below their one-line boxes
+    // (#112, the shop's box texts): the offers' countdowns, the sale's and the kit's titles
+    {"*", "ShopMoney", "ShopMoney/bank_products/inapp2/timer/time", "text \""},
+    {"*", "Shop", "Shop/products/inapp2/timer/time", "text \""},
+    {"*", "Shop", "Shop/sale/sale_title", "text \""},
+    {"*", "Shop", "Shop/kit_control/inappStarterKit/kit_title", "text \""},
     // the portrait log button aborted (134) in the earlier crawler's run after other pages; the
     // test PortraitLog (play page, log, back) does not reproduce it; cause not found yet
     {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},
-    // the front card of the gallery ignores a tap (Play opens it; a side card turns to the front)
-    {"*", "MainMenu", "MainMenu/gallery/card_elements", "does nothing visible"},
-    // an index letter scrolls its list to its section; the first letter's section (or the
-    // last ones of a short list) is in view already and nothing moves: to be judged by the
-    // crawler (a press on a letter whose section is shown) rather than listed here
-    {"*", "Groups", "*", "does nothing visible"},
-    {"*", "Encyclopedia", "*", "does nothing visible"},
-    {"*", "Alphabet", "*", "does nothing visible"},
-    // a locked quest ignores a tap without a word (the player is not told why)
-    {"*", "PlayMenu", "PlayMenu/right/QuestsMenu/quests/quest_lost", "does nothing visible"},
-    // "resets" slides in the reset buttons of unlocked episodes; with none unlocked nothing
-    // shows, and the button stays (it should hide while there is nothing to reset)
-    {"*", "PlayMenu", "PlayMenu/right/QuestsMenu/show_reset", "does nothing visible"},
 };
 
 // Names of a page's own back and close controls, tried after Escape on the way back.
@@ -258,57 +260,83 @@ public:
 
     void run() {
         ScopedEnvironment browser("QZ_BROWSER", browserDir_.file("browser.sh"));
+        // The crawl's program runs on a coarser step (a fifth of a second a frame: an
+        // animation takes half the frames, and a drawn frame is the crawl's main cost) and
+        // draws as fast as the crawl reads it.
+        ScopedEnvironment step("QZ_TEST_CLOCK", "200");
+        ScopedEnvironment rate("QZ_FRAME_RATE", "30");
         if (!restart()) {
             finding("-", "start", "the program did not reach the main menu");
             return;
         }
         menuKey_ = stateKey(last_);
         paths_[menuKey_] = {};
-        std::deque<std::string> queue{menuKey_};
-        while (!queue.empty() && withinBound()) {
-            const std::string state = queue.front();
-            queue.pop_front();
-            std::set<std::string> pressed;
-            for (;;) {
-                if (!withinBound()) break;
-                if (!reach(state)) {
-                    note("could not reach " + state + " again");
-                    break;
-                }
+        order_.push_back(menuKey_);
+        // Greedy from where the crawl stands: the controls of the current state not pressed yet,
+        // one after the other; when none is left, the first state found (in the order found)
+        // that still has some, reached by its path from the main menu.
+        while (withinBound()) {
+            const std::string here = stateKey(last_);
+            std::string next;
+            if (session_ && session_->running()) {
                 std::vector<std::string> choices;
                 for (const Control& c : controlsOf(last_, width_, height_)) choices.push_back(c.path);
                 choices.push_back("key:Escape");
                 choices.push_back("key:BackSpace");
-                controls_[state].insert(choices.begin(), choices.end());
-                std::string next;
+                controls_[here].insert(choices.begin(), choices.end());
                 for (const std::string& c : choices)
-                    if (!pressed.count(c) && !excepted(pageOf(state), c, state)) {
+                    if (!pressed_[here].count(c) && !excepted(pageOf(here), c, here)) {
                         next = c;
                         break;
                     }
-                if (next.empty()) break;
-                pressed.insert(next);
-                const std::string after = press(state, next);
-                if (!after.empty() && !paths_.count(after)) {
-                    // the way here: every press since the main menu that moved or changed
-                    // something (a sub-page shown by a press that keeps the page, as Play
-                    // on the main menu, is part of it)
-                    paths_[after] = trail_;
-                    queue.push_back(after);
-                    checkWayBack(after);
-                }
+            }
+            if (next.empty()) {
+                done_.insert(here);
+                if (!reachNextOpenState()) break;
+                continue;
+            }
+            pressed_[here].insert(next);
+            const std::string after = press(here, next);
+            if (!after.empty() && !paths_.count(after)) {
+                paths_[after] = trail_;
+                order_.push_back(after);
             }
         }
+        // every state's way back, for those the crawl left other than by going back
+        for (const std::string& state : order_) {
+            if (!withinBound()) break;
+            if (wayBackChecked_.count(state)) continue;
+            if (reach(state)) checkWayBack(state);
+        }
         quitThroughTheBox();
-        if (!queue.empty())
+        std::size_t left = 0;
+        for (const std::string& state : order_) left += done_.count(state) ? 0 : 1;
+        if (left > 0 || !withinBound())
             note("bound reached (" + std::to_string(presses_) + " presses, " + std::to_string(gameMs() / 1000) +
-                 " s of game time) with " + std::to_string(queue.size()) + " states left");
+                 " s of game time) with " + std::to_string(left) + " states not walked to the end");
+    }
+
+    // The first state found that still has controls to press, reached; false when none is
+    // left (or none of those left can be reached again).
+    bool reachNextOpenState() {
+        for (const std::string& state : order_) {
+            if (done_.count(state)) continue;
+            if (!withinBound()) return false;
+            if (reach(state)) return true;
+            note("could not reach " + state + " again (" + replayFailure_ + ")");
+            done_.insert(state);
+        }
+        return false;
     }
 
     void report(const std::string& file) const {
         std::ofstream out(file);
         out << "shape " << shape_ << "\nstates " << paths_.size() << "\ntransitions " << transitions_.size()
-            << "\npresses " << presses_ << "\nstarts " << starts_ << "\ngame time " << gameMs() / 1000 << " s\n\n";
+            << "\npresses " << presses_ << "\nstarts " << starts_ << "\ngame time " << gameMs() / 1000 << " s\nlistings settled "
+            << settles_ << " (" << listings_ << " listings, " << settleFrames_ << " frames)\n";
+        for (const auto& r : restless_) out << "  not settled within the limit " << r.second << "x: " << r.first << "\n";
+        for (const std::string& w : restlessWidgets_) out << "  restless widget " << w << "\n";
+        out << "\n";
         for (const auto& entry : controls_) {
             out << "state " << entry.first << "\n";
             for (const std::string& c : entry.second) out << "  control " << c << "\n";
@@ -338,8 +366,8 @@ private:
     // The crawl's own bound: presses, and the game's time summed over every start of the
     // program (at ten frames a second about as much of the machine's time).
     // (a few CPU minutes a shape in the test command; the states left are named in the report)
-    static const int kMaxPresses = 250;
-    static constexpr uint64_t kMaxGameMs = 4 * 60 * 1000;
+    static const int kMaxPresses = 600;
+    static constexpr uint64_t kMaxGameMs = 20 * 60 * 1000;
 
     bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
 
@@ -395,32 +423,75 @@ private:
         for (int i = 0; i < 40 && last_.page != "MainMenu"; ++i) last_ = settle();
         checkListing();
         trail_.clear();
+        trailEntry_ = 0;
         return last_.page == "MainMenu";
     }
 
-    // Listings until the controls stand still over three listings in a row and at least the
-    // given number of frames have passed (a press shows its effect a few frames later), or
-    // six seconds of the game's time.
-    WidgetTree settle(int leastFrames = 7) {
-        gameclock::Reading start;
-        const bool clocked = gameclock::read(start);
+    // Listings, one a frame, until two in a row show what the one before showed (the same
+    // widgets, texts, opacities and places) and at least `leastFrames` frames have
+    // passed since the press (which shows its effect a frame or two later), or three seconds
+    // of the game's time. A widget that keeps moving when the time is up (a moon that drifts,
+    // a tutorial arrow that bobs) is left out of the comparison from then on.
+    WidgetTree settle(int leastFrames = 3) {
+        const uint64_t start = frameNow();
         WidgetTree t = session_->tree();
-        std::string before = motionSignature(t, width_, height_);
-        GameDeadline deadline(std::chrono::seconds(6));
+        uint64_t listedAt = frameNow();
+        std::string before = settleSignature(t), previous;
+        GameDeadline deadline(std::chrono::seconds(3));
         int same = 0;
-        while (!deadline.passed() && session_->running()) {
-            waitFrames(1);
+        for (;;) {
+            if (deadline.passed()) {
+                ++restless_[stateKey(t)];
+                learnRestless(previous, before);
+                break;
+            }
+            if (!session_->running()) break;
+            // (the program answers the listing's key at its next frame)
             WidgetTree next = session_->tree();
-            const std::string now = motionSignature(next, width_, height_);
+            const uint64_t at = frameNow();
+            ++listings_;
+            const std::string now = settleSignature(next);
+            if (at == listedAt && now == before) continue;
+            listedAt = at;
             same = now == before ? same + 1 : 0;
             t = next;
+            previous = before;
             before = now;
-            gameclock::Reading r;
-            const bool longEnough =
-                !clocked || (gameclock::read(r) && r.frames >= start.frames + static_cast<uint64_t>(leastFrames));
-            if (same >= 2 && longEnough) break;
+            if (same >= 2 && listedAt >= start + static_cast<uint64_t>(leastFrames)) break;
         }
+        ++settles_;
+        settleFrames_ += frameNow() - start;
         return t;
+    }
+
+    // The widgets whose lines differ between two signatures join the restless ones.
+    void learnRestless(const std::string& a, const std::string& b) {
+        std::set<std::string> linesA;
+        std::istringstream ia(a), ib(b);
+        for (std::string line; std::getline(ia, line);) linesA.insert(line);
+        for (std::string line; std::getline(ib, line);)
+            if (!linesA.count(line) && line.find('\t') != std::string::npos) restlessWidgets_.insert(line.substr(0, line.find('\t')));
+    }
+
+    static uint64_t frameNow() {
+        gameclock::Reading r;
+        return gameclock::read(r) ? r.frames : 0;
+    }
+
+    // Every seen widget but the restless ones: its place, size, opacity and text.
+    std::string settleSignature(const WidgetTree& t) const {
+        std::string s = stateKey(t) + "\n";
+        for (size_t i = 0; i < t.nodes.size(); ++i) {
+            const TreeNode& n = t.nodes[i];
+            if (!n.seen()) continue;
+            const std::string path = nodePath(t, static_cast<int>(i));
+            if (restlessWidgets_.count(path)) continue;
+            // (to three pixels and a fiftieth of opacity: a glide that ends in a crawl of
+            // fractions has ended)
+            s += path + "\t" + std::to_string(n.x / 3) + "," + std::to_string(n.y / 3) + "," + std::to_string(n.w / 3) +
+                 "," + std::to_string(n.h / 3) + " " + std::to_string(int(n.alpha * 50)) + " " + n.text + "\n";
+        }
+        return s;
     }
 
     // Shown texts: their boxes inside the window.
@@ -436,12 +507,67 @@ private:
                 scrolled = scrolled || last_.nodes[static_cast<size_t>(at)].name == "scroll_field" ||
                            last_.nodes[static_cast<size_t>(at)].className.find("Scroll") != std::string::npos;
             if (scrolled) continue;
+            const std::string path = nodePath(last_, static_cast<int>(i));
             if (n.x < -1 || n.y < -1 || n.x + n.w > width_ + 1 || n.y + n.h > height_ + 1)
-                finding(last_.page, nodePath(last_, static_cast<int>(i)),
+                finding(last_.page, path,
                         "text \"" + n.text + "\" outside the window at " + std::to_string(n.x) + "," +
                             std::to_string(n.y) + " " + std::to_string(n.w) + "x" + std::to_string(n.h));
+            if (!n.hasInk) continue;
+            // the drawn lines: inside the window and the text's own box (two pixels of the
+            // font's side bearings allowed), no word broken between two lines
+            const std::string ink = std::to_string(n.inkX) + "," + std::to_string(n.inkY) + " " +
+                                    std::to_string(n.inkW) + "x" + std::to_string(n.inkH);
+            if (n.inkX < -1 || n.inkY < -1 || n.inkX + n.inkW > width_ + 1 || n.inkY + n.inkH > height_ + 1)
+                finding(last_.page, path, "text \"" + n.text + "\" drawn outside the window at " + ink);
+            else if (n.inkX < n.x - 2 || n.inkY < n.y - 2 || n.inkX + n.inkW > n.x + n.w + 2 ||
+                     n.inkY + n.inkH > n.y + n.h + 2)
+                finding(last_.page, path,
+                        "text \"" + n.text + "\" drawn outside its box " + std::to_string(n.x) + "," +
+                            std::to_string(n.y) + " " + std::to_string(n.w) + "x" + std::to_string(n.h) + " at " + ink);
+            const std::string broken = brokenWord(n);
+            if (!broken.empty())
+                finding(last_.page, path, "text \"" + n.text + "\" breaks inside the word \"" + broken + "\"");
+        }
+        // image widgets that should show a picture and show none
+        for (size_t i = 0; i < last_.nodes.size(); ++i) {
+            const TreeNode& n = last_.nodes[i];
+            if (n.missingPicture.empty() || !reallySeen(last_, static_cast<int>(i))) continue;
+            finding(last_.page, nodePath(last_, static_cast<int>(i)), "draws no picture: " + n.missingPicture + " is missing or unreadable");
         }
         checkCovers();
+    }
+
+    // The word a line break cuts in two ("" for none): a line that ends in a letter or digit,
+    // the next that begins with one, and the text (its markup and hyphenation marks left out)
+    // holding the two pieces together.
+    static std::string brokenWord(const TreeNode& n) {
+        const auto wordByte = [](char c) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            return u >= 0x80 || std::isalnum(u) != 0;
+        };
+        std::string plain;
+        for (size_t i = 0; i < n.text.size(); ++i) {
+            if (n.text.compare(i, 2, "{{") == 0) {
+                const size_t end = n.text.find("}}", i);
+                if (end != std::string::npos) {
+                    i = end + 1;
+                    continue;
+                }
+            }
+            if (n.text[i] != '|') plain += n.text[i];
+        }
+        for (size_t k = 0; k + 1 < n.lines.size(); ++k) {
+            const std::string& a = n.lines[k];
+            const std::string& b = n.lines[k + 1];
+            if (a.empty() || b.empty() || !wordByte(a.back()) || !wordByte(b.front())) continue;
+            size_t from = a.size();
+            while (from > 0 && wordByte(a[from - 1])) --from;
+            size_t to = 0;
+            while (to < b.size() && wordByte(b[to])) ++to;
+            const std::string word = a.substr(from) + b.substr(0, to);
+            if (plain.find(word) != std::string::npos) return word;
+        }
+        return std::string();
     }
 
     // Shown, enabled controls: none covered at its centre by another control drawn above it
@@ -451,11 +577,16 @@ private:
             const TreeNode& n = last_.nodes[static_cast<size_t>(c.node)];
             for (size_t j = static_cast<size_t>(c.node) + 1; j < last_.nodes.size(); ++j) {
                 const TreeNode& o = last_.nodes[j];
-                if (!isControlClass(o.className) || !o.enabled || o.alpha < 0.5f) continue;
+                // (a tutorial arrow or tip over a control hides it, though it takes no click)
+                const bool tip = o.className.find("Tutorial") != std::string::npos;
+                if (!tip && (!isControlClass(o.className) || !o.enabled)) continue;
+                if (o.alpha < 0.5f) continue;
                 if (last_.isUnder(static_cast<int>(j), c.node) || !reallySeen(last_, static_cast<int>(j))) continue;
                 if (n.centreX() < o.x || n.centreX() >= o.x + o.w || n.centreY() < o.y || n.centreY() >= o.y + o.h)
                     continue;
-                finding(last_.page, c.path, "covered by " + nodePath(last_, static_cast<int>(j)) + ", which takes its clicks");
+                finding(last_.page, c.path,
+                        "covered by " + nodePath(last_, static_cast<int>(j)) +
+                            (tip ? ", a tutorial tip drawn over it" : ", which takes its clicks"));
                 break;
             }
         }
@@ -465,6 +596,7 @@ private:
     // the program ended).
     std::string press(const std::string& state, const std::string& control) {
         ++presses_;
+        const WidgetTree before = last_;
         const std::string page = pageOf(state);
         const std::string content = contentSignature(last_);
         const std::size_t logAt = session_->logSize();
@@ -482,8 +614,14 @@ private:
         std::string after = stateKey(last_);
         if (after == state && contentSignature(last_) == content && control.compare(0, 4, "key:") != 0 &&
             !loggedSomething(session_->log(), logAt) && readWholeFile(browserLog_).size() == browserAt) {
-            // once more, in case the click came while the page still took its place
-            const int node = findControl(last_, control, width_, height_);
+            // a longer look first (a box that comes after a wait, as the cloud's), then once
+            // more, in case the click came while the page still took its place
+            last_ = settle(10);
+            if (!session_->running()) return ended(state, control);
+            after = stateKey(last_);
+            const int node = stateKey(last_) == state && contentSignature(last_) == content
+                                 ? findControl(last_, control, width_, height_)
+                                 : -1;
             if (node >= 0) {
                 session_->click(last_.nodes[static_cast<size_t>(node)]);
                 if (!session_->running()) return ended(state, control);
@@ -493,7 +631,8 @@ private:
             }
         }
         const std::string log = session_->log();
-        for (const std::string& line : errorLines(log, logAt)) finding(page, control, "logs an error: " + line);
+        for (const std::string& line : errorLines(log, logAt))
+            finding(page, control, "logs an error: " + line.substr(line.find(": OF_") + 2));
         std::string outcome;
         if (after != state)
             outcome = "moves";
@@ -506,11 +645,60 @@ private:
         else
             outcome = "nothing";
         transitions_.push_back(Transition{state, control, after, outcome});
-        if (outcome == "moves" || outcome == "changes the listing") trail_.push_back(Step{control, after});
-        if (outcome == "nothing" && control.compare(0, 4, "key:") != 0)
-            finding(page, control, "does nothing visible (no page, box, listing change or log line)");
+        if (outcome == "moves" || outcome == "changes the listing") {
+            // the way here: the shorter of the presses since the main menu and the current
+            // state's own path with the presses made in it since
+            std::vector<Step> viaState;
+            if (paths_.count(state) && trailEntry_ <= trail_.size()) {
+                viaState = paths_[state];
+                viaState.insert(viaState.end(), trail_.begin() + static_cast<std::ptrdiff_t>(trailEntry_), trail_.end());
+                if (viaState.size() < trail_.size()) {
+                    trail_ = viaState;
+                    trailEntry_ = paths_[state].size();
+                }
+            }
+            trail_.push_back(Step{control, after});
+            if (after != state) trailEntry_ = trail_.size();
+        }
+        if (outcome == "nothing" && control.compare(0, 4, "key:") != 0) {
+            if (sectionAlreadyShown(before, control))
+                transitions_.back().outcome = "nothing: its section was in view already";
+            else
+                finding(page, control, "does nothing visible (no page, box, listing change or log line)");
+        }
         checkListing();
         return after;
+    }
+
+    // An index letter of an alphabet list ("index/N" beside the list) whose section heading
+    // was in the list's view when it was pressed: it scrolls to what is shown already, and no
+    // change is its answer.
+    bool sectionAlreadyShown(const WidgetTree& t, const std::string& control) const {
+        const int node = findControl(t, control, width_, height_);
+        if (node < 0) return false;
+        const int index = t.nodes[static_cast<size_t>(node)].parent;
+        if (index < 0 || t.nodes[static_cast<size_t>(index)].name != "index") return false;
+        std::string letter;
+        for (size_t i = static_cast<size_t>(node) + 1; i < t.nodes.size() && letter.empty(); ++i)
+            if (t.isUnder(static_cast<int>(i), node)) letter = t.nodes[i].text;
+        if (letter.empty()) return false;
+        const auto lower = [](std::string text) {
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        const int panel = t.nodes[static_cast<size_t>(index)].parent;
+        for (int list : t.ofClass("AlphabetWidget", panel)) {
+            const TreeNode& l = t.nodes[static_cast<size_t>(list)];
+            for (size_t i = static_cast<size_t>(list) + 1; i < t.nodes.size(); ++i) {
+                const TreeNode& h = t.nodes[i];
+                if (!t.isUnder(static_cast<int>(i), list) || !reallySeen(t, static_cast<int>(i)) || h.text.empty())
+                    continue;
+                if (h.x >= l.x && h.y >= l.y && h.x + h.w <= l.x + l.w && h.y + h.h <= l.y + l.h &&
+                    lower(h.text).find(lower(letter)) == 0)
+                    return true;
+            }
+        }
+        return false;
     }
 
     std::string ended(const std::string& state, const std::string& control) {
@@ -526,13 +714,23 @@ private:
     // pressed once, after every page walked; the program must end with code 0.
     void quitThroughTheBox() {
         if (!session_ || !session_->running() || !backToMenu()) return;
-        session_->key("Escape");
-        last_ = settle();
-        const int overlay = overlayRoot(last_);
         int yes = -1;
-        for (const Control& c : controlsOf(last_, width_, height_))
-            if (overlay >= 0 && last_.isUnder(c.node, overlay) && last_.nodes[static_cast<size_t>(c.node)].name == "left")
-                yes = c.node;
+        // the box asked by Escape, else by the menu's own exit button
+        for (int way = 0; way < 2 && yes < 0 && session_->running(); ++way) {
+            if (way == 0) {
+                session_->key("Escape");
+            } else {
+                const int exit = findControl(last_, "MainMenu/exit", width_, height_);
+                if (exit < 0) break;
+                session_->click(last_.nodes[static_cast<size_t>(exit)]);
+            }
+            last_ = settle();
+            const int overlay = overlayRoot(last_);
+            for (const Control& c : controlsOf(last_, width_, height_))
+                if (overlay >= 0 && last_.isUnder(c.node, overlay) &&
+                    last_.nodes[static_cast<size_t>(c.node)].name == "left")
+                    yes = c.node;
+        }
         if (yes < 0) {
             note("the quit box did not come at the end");
             return;
@@ -566,21 +764,39 @@ private:
     }
 
     // Back to the main menu in at most five back steps; true when it is reached.
+    // Every state passed on the way counts as one whose way back is known.
     bool backToMenu() {
         trail_.clear();
+        trailEntry_ = 0;
+        std::vector<std::string> passed;
         for (int step = 0; step < 5 && session_->running(); ++step) {
-            if (stateKey(last_) == menuKey_) return true;
+            if (stateKey(last_) == menuKey_) break;
+            passed.push_back(stateKey(last_));
             if (!backStep()) break;
         }
-        return session_->running() && stateKey(last_) == menuKey_;
+        const bool home = session_->running() && stateKey(last_) == menuKey_;
+        if (home) wayBackChecked_.insert(passed.begin(), passed.end());
+        trail_.clear();
+        trailEntry_ = 0;
+        return home;
+    }
+
+    // Back to the main menu from wherever the crawl stands, or a new start; a state from
+    // which the way back fails is a trap.
+    bool homeOrRestart() {
+        if (session_ && session_->running()) {
+            const std::string from = stateKey(last_);
+            if (backToMenu()) return true;
+            if (session_->running())
+                finding(pageOf(from), from, "a trap: five back steps do not reach the main menu (stuck on " +
+                                                stateKey(last_) + ")");
+        }
+        return restart();
     }
 
     void checkWayBack(const std::string& state) {
-        if (!backToMenu()) {
-            finding(pageOf(state), state, "a trap: five back steps do not reach the main menu (stuck on " +
-                                               stateKey(last_) + ")");
-            restart();
-        }
+        wayBackChecked_.insert(state);
+        homeOrRestart();
     }
 
     // The state again: back to the main menu, then its path replayed; when that does not lead
@@ -589,9 +805,7 @@ private:
     bool reach(const std::string& state) {
         if (session_ && session_->running() && stateKey(last_) == state) return true;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (attempt > 0 || !session_ || !session_->running() || !backToMenu()) {
-                if (!restart()) return false;
-            }
+            if (attempt > 0 ? !restart() : !homeOrRestart()) return false;
             if (replay(paths_[state]) && stateKey(last_) == state) return true;
         }
         return false;
@@ -599,8 +813,18 @@ private:
 
     bool replay(const std::vector<Step>& path) {
         trail_.clear();
-        for (const Step& step : path) {
+        trailEntry_ = 0;
+        for (size_t at = 0; at < path.size(); ++at) {
+            const Step& step = path[at];
             const std::string from = stateKey(last_);
+            // a press that shows a sub-page is left out while the next press's control is
+            // shown already (a second press could fold the sub-page away again)
+            if (step.expected == from && at + 1 < path.size() &&
+                (path[at + 1].control.compare(0, 4, "key:") == 0 ||
+                 findControl(last_, path[at + 1].control, width_, height_) >= 0)) {
+                trail_.push_back(step);
+                continue;
+            }
             if (step.expected == from) {
                 // a press that keeps the state (a sub-page shown): once, when its control is
                 // there (after a way back the sub-page may still be shown)
@@ -616,8 +840,20 @@ private:
                 trail_.push_back(step);
                 continue;
             }
-            // a press lost while the page takes its place is repeated
-            for (int attempt = 0; attempt < 3 && stateKey(last_) == from; ++attempt) {
+            // a press lost while the page takes its place is repeated; once, the sub-page
+            // press left out before it is made after all (a control shown but not live yet)
+            for (int attempt = 0; attempt < 4 && stateKey(last_) == from; ++attempt) {
+                if (attempt == 3) {
+                    const int sub = at > 0 ? findControl(last_, path[at - 1].control, width_, height_) : -1;
+                    if (sub < 0 || path[at - 1].expected != from) break;
+                    session_->click(last_.nodes[static_cast<size_t>(sub)]);
+                    last_ = settle();
+                    const int node = findControl(last_, step.control, width_, height_);
+                    if (node < 0) break;
+                    session_->click(last_.nodes[static_cast<size_t>(node)]);
+                    last_ = settle();
+                    break;
+                }
                 if (step.control.compare(0, 4, "key:") == 0) {
                     session_->key(step.control.substr(4));
                 } else {
@@ -631,9 +867,13 @@ private:
                 if (!session_->running()) return false;
                 last_ = settle();
             }
-            if (stateKey(last_) != step.expected) return false;
+            if (stateKey(last_) != step.expected) {
+                replayFailure_ = step.control + " led to " + stateKey(last_) + ", not " + step.expected;
+                return false;
+            }
             trail_.push_back(step);
         }
+        trailEntry_ = trail_.size();
         return true;
     }
 
@@ -646,7 +886,16 @@ private:
     std::size_t logFrom_ = 0;
     std::string menuKey_;
     std::map<std::string, std::vector<Step>> paths_;
-    std::vector<Step> trail_;  // the presses since the main menu (or the start)
+    std::vector<Step> trail_;  // a way from the main menu to where the crawl stands
+    std::size_t trailEntry_ = 0;  // the trail's presses since the current state was entered
+    std::vector<std::string> order_;  // the states in the order found
+    std::map<std::string, std::set<std::string>> pressed_;
+    std::set<std::string> done_, wayBackChecked_;
+    std::map<std::string, int> restless_;  // settles cut short by the time limit, by state
+    std::set<std::string> restlessWidgets_;  // left out of the comparison of listings
+    int settles_ = 0, listings_ = 0;
+    std::string replayFailure_;  // why the last replay did not lead where it should
+    uint64_t settleFrames_ = 0;
     std::map<std::string, std::set<std::string>> controls_;
     std::set<std::string> checked_;
     std::vector<Transition> transitions_;

@@ -484,6 +484,25 @@ TEST_F(StatisticsManagerTest, ChangesAreWrittenAtMostOnceASecondAndAtShutdown) {
     EXPECT_EQ(statisticsFileText(path()).rfind("<Queue>", 0), 0u);
 }
 
+TEST_F(StatisticsManagerTest, WithoutAPathOfItsOwnTheQueueFollowsTheCurrentPlayersFolder) {
+    std::filesystem::create_directories(dir.file("temp/first"));
+    std::filesystem::create_directories(dir.file("temp/second"));
+    app.setDocumentRoot(dir.file("temp/first"));
+    manager.reset(new StatisticsManager(&app, std::string(), [](const ofxHttpForm&) { return false; }));
+    manager->sendStat("STAT_A", "");
+    frame();
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(dir.file("temp/first/statistics.xml"))),
+              (std::vector<std::string>{"STAT_A"}));
+    // another player now (the first one's folder may be gone): the queue is written in the new one
+    app.setDocumentRoot(dir.file("temp/second"));
+    std::filesystem::remove_all(dir.file("temp/first"));
+    manager->sendStat("STAT_B", "");
+    frame(1000);
+    EXPECT_EQ(manager->filePath(), dir.file("temp/second/statistics.xml"));
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(dir.file("temp/second/statistics.xml"))),
+              (std::vector<std::string>{"STAT_A", "STAT_B"}));
+}
+
 TEST_F(StatisticsManagerTest, ClosingSendsTheCommoditiesEncodedTwiceAndEveryChangeRewritesTheFile) {
     GameModule::of(app).getCommodities().loadText(
         "<Commodities><Commodity name='mana'/><Commodity name='hint1'/></Commodities>", "test");

@@ -15,6 +15,7 @@
 #include "app/Localization.h"
 #include "effects/AnimationController.h"
 #include "game/Game.h"
+#include "gui/JButton.h"
 #include "gui/Label.h"
 #include "utils/Utf8.h"
 
@@ -151,6 +152,29 @@ TEST_F(EpisodeButtonTest, TheElementCountsGoThroughTheSafeFormatter) {
         const Label* label = dynamic_cast<Label*>(button->findChild("statsElements", true));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getText(), c.shown);
+        parent.removeChild(button);
+    }
+}
+
+TEST_F(EpisodeButtonTest, ATapOnALockedEntryClicksItsUnlockOffer) {
+    for (const bool unlocked : {false, true}) {
+        SCOPED_TRACE(unlocked ? "unlocked" : "locked");
+        if (unlocked) game("quest_a")->unlock();
+        EpisodeButton* button = load("quest_a", "width='200' height='300'");
+        auto* unlock = new JButton("unlock");
+        unlock->setFrame(ofRectangle(0, 200, 200, 50));
+        unlock->addClickCommand("unlock_offer", "quest_a", "");
+        unlock->setOwned(true);
+        button->findChild("locked", false)->addChild(unlock, 0, true);
+        commands.take();
+        // a tap on the entry away from its buttons
+        const bool taken = button->touchDown(ofPoint(100, 60));
+        button->touchUp(ofPoint(100, 60));
+        EXPECT_EQ(taken, !unlocked);
+        const menutest::Journal expected = unlocked ? menutest::Journal() : menutest::Journal{"unlock_offer quest_a"};
+        EXPECT_EQ(commands.take(), expected);
+        // a tap outside the entry is not its
+        EXPECT_FALSE(button->touchDown(ofPoint(100, 400)));
         parent.removeChild(button);
     }
 }

@@ -12,6 +12,8 @@
 #include "gui/DialogManager.h"
 #include "gui/Event.h"
 #include "gui/JMessageBox.h"
+#include "screens/ResetBtnAnimator.h"
+#include "tinyxml.h"
 
 namespace {
 
@@ -224,6 +226,34 @@ TEST_F(EpisodeMenusTest, PreparingClearsTheNewMarksOfItsKind) {
     quests.unload();
     puzzles.unload();
     tree.unload();
+}
+
+TEST_F(EpisodeMenusTest, ResetsWithNoGameOpenSayThereIsNothingToResetInABox) {
+    struct Case {
+        const char* episode;
+        bool box;
+    };
+    // quest_a is locked in the world; main_game_1 is open
+    for (const Case c : {Case{"quest_a", true}, Case{"main_game_1", false}}) {
+        SCOPED_TRACE(c.episode);
+        QuestsMenu page;
+        auto* slider = new ResetBtnAnimator();
+        TiXmlDocument document;
+        document.Parse(("<ResetBtnAnim handler='reset'><Victim name='slot' name_episode='" + std::string(c.episode) +
+                        "'/></ResetBtnAnim>")
+                           .c_str());
+        slider->loadXml("", document.RootElement());
+        slider->setOwned(true);
+        page.addChild(slider, 1, true);
+        EXPECT_TRUE(page.handleCommand("show_reset", {}));
+        const Question q = nextQuestion();
+        if (c.box) {
+            EXPECT_EQ(q.text, "PLAY_MENU_NOTHING_TO_RESET");
+            ASSERT_NE(q.box, nullptr);
+        } else {
+            EXPECT_EQ(q.box, nullptr) << q.text;
+        }
+    }
 }
 
 }  // namespace

@@ -176,6 +176,12 @@ TEST_F(MainMenuTest, TheDemoMenuOfEveryWindowShapeLoadsAndGivesItsPicturesBack) 
         EXPECT_NE(gallery->getItems().front()->getName(), "card_news");
         EXPECT_NE(gallery->getItems().back()->getName(), "card_news");
         EXPECT_FALSE(gallery->getStars().empty());
+        // a tap on the front card clicks it: each card opens what it stands for
+        for (Widget* item : gallery->getItems()) {
+            JButton* card = dynamic_cast<JButton*>(item);
+            ASSERT_NE(card, nullptr) << item->getName();
+            EXPECT_FALSE(card->getClickCommands().empty()) << item->getName() << " does nothing when tapped";
+        }
         GalleryControl* dots = dynamic_cast<GalleryControl*>(page->findChild("dots", true));
         ASSERT_NE(dots, nullptr);
         EXPECT_TRUE(dots->isVisible());

@@ -1,6 +1,7 @@
 #include "WidgetTree.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -46,7 +47,18 @@ WidgetTree WidgetTree::parse(const std::string& text) {
         node.alpha = static_cast<float>(std::atof(f[6].c_str()));
         node.shown = f[7] == "1";
         if (f.size() > 8) node.text = f[8];
-        if (f.size() > 9) node.enabled = f[9].find("disabled") == std::string::npos;
+        if (f.size() > 9) {
+            std::istringstream flags(f[9]);
+            for (std::string flag; flags >> flag;) {
+                if (flag == "disabled") node.enabled = false;
+                if (flag.compare(0, 11, "no_picture:") == 0) node.missingPicture = flag.substr(11);
+            }
+        }
+        if (f.size() > 10 &&
+            std::sscanf(f[10].c_str(), "%d,%d,%d,%d", &node.inkX, &node.inkY, &node.inkW, &node.inkH) == 4) {
+            node.hasInk = true;
+            node.lines.assign(f.begin() + 11, f.end());
+        }
         open.resize(static_cast<size_t>(node.depth) + 1, -1);
         node.parent = node.depth > 0 ? open[static_cast<size_t>(node.depth) - 1] : -1;
         open[static_cast<size_t>(node.depth)] = static_cast<int>(tree.nodes.size());

@@ -13,6 +13,11 @@ struct TreeNode {
     float alpha = 0;
     bool shown = false;
     bool enabled = true;  // false for a button listed as "disabled"
+    std::string missingPicture;  // the picture file an image widget should show and has not
+    // a text widget that has drawn its text: the box the drawn lines cover, and the lines
+    bool hasInk = false;
+    int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
+    std::vector<std::string> lines;
 
     int centreX() const { return x + w / 2; }
     int centreY() const { return y + h / 2; }

@@ -237,9 +237,7 @@ void WinQZApp::quitAfterFrames() {
     if (smokeFrames_ <= 0 || quitRequested_ || gameFrames_ < smokeFrames_) return;
     quitRequested_ = true;
     logLine(std::to_string(gameFrames_) + " frames drawn");
-    // GLUT ends the process with status 0 when its loop is left; a failed run lets the loop
-    // return instead, so that the program's entry answers the failure
-    if (g_exitStatus.load() != 0) glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    // the loop returns when it is left, and the program's entry answers with the status
     if (Device* d = Device::instance()) d->quit();
 }
 
