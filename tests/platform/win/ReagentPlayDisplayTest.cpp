@@ -37,11 +37,9 @@ const Rgb kWeatherOrange{240, 140, 60}, kSteamDiamond{150, 160, 175};
 const int kFirePetalX = 291, kFirePetalY = 268, kWaterSquareX = 1068, kWaterSquareY = 268;
 // the result page: the picture of the first result sits in the middle of "elements"
 const int kResultPictureX = 660, kResultPictureY = 320;
-// a spot of the result page off its buttons; the header of the opened group on the left
-// side (it closes the group); the closed group "weather" next to "basics" once both are
+// a spot of the result page off its buttons; the closed group "weather" next to "basics" once both are
 // opened; the picture of "steam" in its grid
 const int kOffButtonsX = 400, kOffButtonsY = 500;
-const int kLeftHeaderX = 83, kLeftHeaderY = 147;
 const int kWeatherGroupX = 405, kWeatherGroupY = 383;
 const int kSteamX = 570, kSteamY = 300, kSteamDiamondX = 603, kSteamDiamondY = 285;
 const int kTolerance = 12;
@@ -146,11 +144,9 @@ TEST(ReagentPlay, AReactionPlaysShowsItsResultAndAClickReturnsToTheNewElementInI
         // a click off the buttons leaves the result page for the play field
         clickAt(id, kOffButtonsX, kOffButtonsY);
         ASSERT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page Groups")) << readWholeFile(log);
-        // "basics" is still open on the left: its header closes it, and the closed groups now
+        // after the first reaction of a new player the tutorial closes "basics" on the left by
+        // itself, so that its arrow points at the new element's group: the closed groups now
         // hold "weather" beside it; opening it shows "steam"
-        expectColourNear(waitForPixel(shots, kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance,
-                         kFirePetalX, kFirePetalY, "fire still in the opened group on the left");
-        clickAt(id, kLeftHeaderX, kLeftHeaderY);
         // the picture's plain margin left of its drawings
         expectColourNear(waitForPixel(shots, kWeatherGroupX - 53, kWeatherGroupY, kWeatherOrange),
                          kWeatherOrange, kTolerance, kWeatherGroupX - 53, kWeatherGroupY,
@@ -183,9 +179,10 @@ TEST(ReagentPlay, EscapeOnTheResultPageReturnsToThePlayField) {
     pointerTo(id, kOffButtonsX, kOffButtonsY);
     xdriver::key(id, "Escape");
     ASSERT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page Groups")) << readWholeFile(log);
-    // back on the play field with "basics" open as it was left, and the new element kept
-    expectColourNear(waitForPixel(folder.dir.path(), kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance,
-                     kFirePetalX, kFirePetalY, "fire in the opened group on the left");
+    // back on the play field, where the tutorial closes "basics" on the left so that the new
+    // element's group shows among the closed ones, and the new element kept
+    expectColourNear(waitForPixel(folder.dir.path(), kWeatherGroupX - 53, kWeatherGroupY, kWeatherOrange),
+                     kWeatherOrange, kTolerance, kWeatherGroupX - 53, kWeatherGroupY, "the closed group weather");
     EXPECT_NE(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
     // the result page was left once: it is not shown again
     pause(1000);
