@@ -10,10 +10,10 @@ entry, its own settings file, its own temp/), inside a virtual X server of its o
 The way to a page is a list of presses at fixed frames of the game: the script lists the
 widgets (F12 with --widget-tree), finds the named one and clicks its middle with xdotool,
 and the program saves its frame N (--frames N --screenshot FILE). The same program and data
-thus give the same pictures, but for one part: the game loads behind the splash in the
-machine's time, so on a loaded machine the main menu is made a few frames later and its own
-animations (stars, lamp, chest countdown) stand a few frames apart. The pages reached by the
-presses are made at fixed frames. The frames are then shrunk with ImageMagick into small PNGs.
+thus give the same pictures: under the test clock the game's time stands while the data loads
+behind the splash, so the main menu is made at the same frame however loaded the machine, and
+the pages reached by the presses at fixed frames too. The frames are then shrunk with
+ImageMagick into small PNGs.
 
 Like the end-to-end tests' folders (tests/support/ReagentFolder), a shot's data leaves out
 the demo's timed offers (their box would cover any page after five seconds) and the mini

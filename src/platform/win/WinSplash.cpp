@@ -10,6 +10,7 @@
 #include "gui/FactoryObject.h"
 #include "gui/JImage.h"
 #include "ofLog.h"
+#include "ofUtils.h"
 #include "tinyxml.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
@@ -119,6 +120,10 @@ void WinSplash::update(double& delta) {
             if (loadingStarted_.compare_exchange_strong(expected, true)) {
                 phase_ = Loading;
                 startThread();
+                // under the test clock the game's time stands while the data loads, so every
+                // run reaches the main menu at the same frame: the loading thread never waits
+                // for the main thread nor for the game's time, so this wait ends
+                if (ofTestClockEnabled()) waitForThread();
             } else {
                 phase_ = Loading;
             }
@@ -138,8 +143,15 @@ void WinSplash::advanceSlides() {
         phase_ = StartLoading;
         return;
     }
+    // a picture's time counts from its first frame on the screen: a slow start (the frames
+    // before it was drawn) takes none of it
+    if (!slideDrawn_) {
+        elapsedMs_ = 0;
+        return;
+    }
     if (slides_[currentSlide_].timeMs > elapsedMs_) return;
     elapsedMs_ = 0;
+    slideDrawn_ = false;
     slides_[currentSlide_].picture->setVisible(false);
     ++currentSlide_;
     if (currentSlide_ < slides_.size()) slides_[currentSlide_].picture->setVisible(true);
@@ -153,6 +165,11 @@ void WinSplash::draw() {
     ofScale(screen.fitScale, screen.fitScale, 1);
     Widget::draw();
     ofPopMatrix();
+    noteFrameDrawn();
+}
+
+void WinSplash::noteFrameDrawn() {
+    if (phase_.load() == Slides && currentSlide_ < slides_.size()) slideDrawn_ = true;
 }
 
 bool WinSplash::onEvent(Event* event) {

@@ -7,8 +7,11 @@
 //
 // "data/splash.xml": "Splash" elements in display order, each with "path" (an image name
 // inside the resolution folder; an element without one is skipped) and "time" (seconds, 1
-// when missing). The page's layout element may give "timeout", the minimum display time in
-// seconds (5 when missing), counted from the last slide change.
+// when missing), counted from the first frame that drew the picture (the updates before it
+// count nothing, so a slow start never skips a picture). The page's layout element may give
+// "timeout", the minimum display time in seconds (5 when missing), counted from the last
+// slide change. Under the test clock the update that starts the loading thread waits for it,
+// so that the game's time at which loading ends is the same in every run.
 //
 // Phases: 0 slides, 1 start loading (at the next update), 2 waiting for "e_begin_loading"
 // (no slides, or a layout with its own child "root") or loading, 3 loaded. The phase is
@@ -44,6 +47,8 @@ public:
     void update(double& delta) override;
     void draw() override;
     bool onEvent(Event* event) override;
+    // The current picture has been drawn (draw calls it at the end of each frame).
+    void noteFrameDrawn();
     // The end of loading: set-up steps stay queued for the main thread; the thread object is
     // marked stopped.
     virtual void finishLoading();
@@ -76,4 +81,6 @@ private:
     std::atomic<bool> loadingStarted_{false};
     std::vector<Slide> slides_;
     unsigned currentSlide_ = 0;
+    // the current picture has been drawn at least once
+    bool slideDrawn_ = false;
 };

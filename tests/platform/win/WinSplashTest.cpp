@@ -16,6 +16,7 @@
 #include "gui/JImage.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
+#include "ofUtils.h"
 #include "platform/win/WinSplash.h"
 #include "tinyxml.h"
 
@@ -53,11 +54,13 @@ protected:
         splash->loadXml(dir.path(), document.RootElement());
         splash->prepare();
     }
-    // One frame as the platform application runs it: the splash, then the application.
-    void frame(double ms) {
+    // One frame as the platform application runs it: the splash, then the application, then
+    // the drawing (`drawn` false: a frame whose update ran but that was never drawn).
+    void frame(double ms, bool drawn = true) {
         double a = ms, b = ms;
         splash->update(a);
         app.update(b);
+        if (drawn) splash->noteFrameDrawn();
     }
     bool slideShown(std::size_t i) const { return splash->getSlidePicture(i)->isVisible(); }
 
@@ -80,6 +83,8 @@ TEST_F(WinSplashTest, SlidesKeepTheirTimesThenLoadingRunsAndTheSplashWaitsForIts
     EXPECT_TRUE(slideShown(0));
     EXPECT_FALSE(slideShown(1));
 
+    // the first frame draws the picture; its time counts from there
+    frame(16);
     frame(1999);
     EXPECT_TRUE(slideShown(0));
     frame(1);
@@ -107,6 +112,48 @@ TEST_F(WinSplashTest, SlidesKeepTheirTimesThenLoadingRunsAndTheSplashWaitsForIts
     frame(4900);
     EXPECT_TRUE(splash->isVisible());
     frame(20);
+    EXPECT_FALSE(splash->isVisible());
+}
+
+TEST_F(WinSplashTest, EachPictureKeepsItsTimeFromItsFirstDrawnFrameHoweverSlowTheStart) {
+    dir.write("splash.xml", "<S><Splash path=\"a.png\" time=\"1\"/><Splash path=\"b.png\" time=\"1\"/></S>");
+    make("<Layout timeout=\"2\"/>");
+    // a slow start: long updates before the first picture reached the screen
+    frame(5000, false);
+    frame(3000, false);
+    EXPECT_TRUE(slideShown(0)) << "undrawn time is no display time";
+    frame(4000);  // the update of the first drawn frame
+    EXPECT_TRUE(slideShown(0));
+    frame(999);
+    EXPECT_TRUE(slideShown(0));
+    // the frame that changes the picture is slow to draw: the second picture keeps its
+    // second from its first drawing
+    frame(1, false);
+    EXPECT_TRUE(slideShown(1)) << "the first picture was on the screen for its second";
+    frame(2500);
+    EXPECT_TRUE(slideShown(1));
+    frame(999);
+    EXPECT_TRUE(slideShown(1));
+    frame(1);
+    EXPECT_FALSE(slideShown(1));
+    EXPECT_EQ(splash->getPhase(), WinSplash::Slides);
+    frame(16);
+    EXPECT_EQ(splash->getPhase(), WinSplash::StartLoading);
+}
+
+TEST_F(WinSplashTest, UnderTheTestClockTheUpdateThatStartsLoadingWaitsForIt) {
+    make("<Layout timeout=\"0\"/>");
+    beginLoading();
+    ofEnableTestClock(100, 1798761600);
+    double ms = 100;
+    splash->update(ms);
+    const int phase = splash->getPhase();
+    ofDisableTestClock();
+    EXPECT_TRUE(splash->hasLoadingStarted());
+    EXPECT_EQ(phase, WinSplash::Loaded) << "loading ended within the update that started it";
+    EXPECT_TRUE(app.isLoaded());
+    app.update(ms);
+    splash->update(ms);
     EXPECT_FALSE(splash->isVisible());
 }
 
@@ -180,6 +227,7 @@ TEST(WinSplashDemo, FramesRunWhileTheDemoDataLoadsAndEndOnTheMainMenu) {
         splash->update(a);
         hidden = !splash->isVisible();
         app.update(b);
+        dynamic_cast<WinSplash*>(splash)->noteFrameDrawn();
     }
     EXPECT_TRUE(hidden);
     EXPECT_TRUE(app.isLoaded());
