@@ -278,5 +278,11 @@ ofRectangle Label::drawnTextBox() const {
         right = std::max(right, run.x + width);
         bottom = std::max(bottom, run.y + line);
     }
-    return any ? ofRectangle(left, top, right - left, bottom - top) : ofRectangle();
+    if (!any) return ofRectangle();
+    // a text drawn smaller (fitScale_) was laid out in the wider box that drawSelf scales
+    // down from the bounds' corner
+    const float scale = fitScale_;
+    if (scale == 1) return ofRectangle(left, top, right - left, bottom - top);
+    const ofRectangle bounds = getBounds();
+    return ofRectangle(bounds.x + left * scale, bounds.y + top * scale, (right - left) * scale, (bottom - top) * scale);
 }

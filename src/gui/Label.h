@@ -75,7 +75,8 @@ public:
     const TextRunList& getShadowRuns() const { return shadowRuns_; }
     // The lines of the last draw (its text runs joined by line, top to bottom) and the box
     // they cover in the label's own coordinates: each run from its start to its end, a line
-    // height tall. No lines and an empty box before the first draw.
+    // height tall (a text drawn smaller: the box as drawn). No lines and an empty box before
+    // the first draw.
     std::vector<std::string> drawnLines() const;
     ofRectangle drawnTextBox() const;
 

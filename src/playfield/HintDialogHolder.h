@@ -19,6 +19,10 @@ public:
     // Detaches a shown dialog (never deleted by its parent) and forgets its delegate.
     ~HintDialogHolder();
 
+    // The dialog's z on its page: above everything the page draws, the tutorial's arrows
+    // (z 2000) included, so that no arrow of the page draws over the box.
+    static constexpr int kDialogZ = 2100;
+
     HintDialog* get() const { return dialog_.get(); }
     bool isShown() const { return dialog_ && dialog_->getParent(); }
     // Detaches the dialog from the page, deactivated and unloaded; nothing when none is shown.

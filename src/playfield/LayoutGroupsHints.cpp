@@ -82,7 +82,7 @@ void LayoutGroups::toggleHintDialog() {
         dialog->setPosition(p.x, p.y);
     }
     dialog->fitToChildren(false);
-    addChild(dialog, 105, true);
+    addChild(dialog, HintDialogHolder::kDialogZ, true);
 }
 
 bool LayoutGroups::isHintKindOffered(int kind) {

@@ -178,7 +178,7 @@ void LayoutGroupsLandscape::touchUp(const ofPoint& point) {
 void LayoutGroupsLandscape::closeHintDialog() { hintDialog_.close(); }
 
 void LayoutGroupsLandscape::toggleHintDialog() {
-    if (HintDialog* dialog = hintDialog_.toggle(*this, this)) addChild(dialog, 105, true);
+    if (HintDialog* dialog = hintDialog_.toggle(*this, this)) addChild(dialog, HintDialogHolder::kDialogZ, true);
 }
 
 void LayoutGroupsLandscape::onHintChosen(int kind) {

@@ -298,13 +298,15 @@ void TutorialCreateLava::stepLandscape(Layout* screen, bool sided) {
                                 sided ? "TUTORIAL_TAP_GROUP_TO_COLLAPSE_R" : "TUTORIAL_TAP_GROUP_TO_COLLAPSE",
                                 TutorialPopup::kRight, rightElements->findChild("group", true), kNoOffset);
         } else if (rightElementsReady && rightSecond) {
+            // the element's arrow points up from below the row: beside it, its tip would cover
+            // the next element
             BaseElementImage* selected = play->getSelectedElement();
             const std::string selectedName = selected ? selected->getElementName() : std::string();
             if (!selected || selectedName != firstElement_) {
-                popup_.showAtWidget("arrow_element", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kLeft,
+                popup_.showAtWidget("arrow_element", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kUp,
                                     leftElements->findPicture(firstElement_), kNoOffset);
             } else if (selectedName != kQuietSelection) {
-                popup_.showAtWidget("arrow_element", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kRight,
+                popup_.showAtWidget("arrow_element", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kUp,
                                     rightElements->findPicture(secondElement_), kNoOffset);
             }
         }

@@ -75,15 +75,6 @@ struct OpenFinding {
     const char* what;
 };
 const OpenFinding kOpenFindings[] = {
-    // the toolbar's texts at 1024x768 wrap onto a second line out of their boxes (#111)
-    {"1024x768", "Groups", "Groups/toolbar/mana_counter/value", "text \"{{color=fff0e6c8}}"},
-    {"1024x768", "Groups", "Groups/toolbar/quest_end_msg/text", "text \""},
-    // the shop's and the bank's texts wrap onto a second line below their one-line boxes
-    // (#112, the shop's box texts): the offers' countdowns, the sale's and the kit's titles
-    {"*", "ShopMoney", "ShopMoney/bank_products/inapp2/timer/time", "text \""},
-    {"*", "Shop", "Shop/products/inapp2/timer/time", "text \""},
-    {"*", "Shop", "Shop/sale/sale_title", "text \""},
-    {"*", "Shop", "Shop/kit_control/inappStarterKit/kit_title", "text \""},
     // the portrait log button aborted (134) in the earlier crawler's run after other pages; the
     // test PortraitLog (play page, log, back) does not reproduce it; cause not found yet
     {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},

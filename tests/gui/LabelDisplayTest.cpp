@@ -228,3 +228,21 @@ TEST_F(LabelDisplay, ShadowIsDrawnOverTheTextOnlyInThePassThatBuildsTheLines) {
     EXPECT_GT(count(20, 20, 520, 80, whitish), 100);
     EXPECT_LT(count(20, 20, 520, 80, reddish), 10);
 }
+
+// A text drawn smaller to fit its box reports the box it was drawn in, not the wider one it
+// was laid out in (the page crawl checks texts against their boxes with it).
+TEST_F(LabelDisplay, TheDrawnTextBoxOfAShrunkTextIsInsideTheLabel) {
+    switchLanguage("EN");
+    std::unique_ptr<Label> label = load(
+        "<Text font='regular_18' align='C' x='20' y='20' width='128' height='24' fit_height='1'/>");
+    label->setText(false, "Combine two elements to discover");
+    label->layoutChildren();
+    label->draw();
+    ASSERT_LT(label->getFitScale(), 1.0f);
+    const ofRectangle bounds = label->getBounds();
+    const ofRectangle box = label->drawnTextBox();
+    EXPECT_GE(box.x, bounds.x - 2);
+    EXPECT_GE(box.y, bounds.y - 2);
+    EXPECT_LE(box.x + box.width, bounds.x + bounds.width + 2) << box.width;
+    EXPECT_LE(box.y + box.height, bounds.y + bounds.height + 2) << box.height;
+}

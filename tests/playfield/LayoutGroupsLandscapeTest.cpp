@@ -15,6 +15,7 @@
 #include "gui/JImage.h"
 #include "playfield/ElementImage.h"
 #include "screens/LayoutHint1.h"
+#include "screens/TutorialPopup.h"
 
 using namespace landscapetest;
 
@@ -108,6 +109,8 @@ TEST_F(LandscapePage, TheToolbarsHintOpensTheHintDialogAndAChosenKindIsSpent) {
     hint->press();
     runUntilIdle();
     EXPECT_TRUE(page->isHintDialogShown());
+    ASSERT_NE(page->getHintDialog(), nullptr);
+    EXPECT_GT(page->getHintDialog()->getZ(), TutorialPopup::kArrowZ) << "the tutorial's arrows draw below the box";
     EXPECT_TRUE(game()->isShowingClosedGroups()) << "nothing is played by the press";
     EXPECT_EQ(current()->getOpenedElements().size(), opened);
     EXPECT_EQ(used.counts["use_hint_3"], 0);

@@ -40,6 +40,7 @@
 #include "utils/json/JsonDocument.h"
 #include "game/GameModule.h"
 #include "playfield/PlayfieldModule.h"
+#include "screens/TutorialPopup.h"
 
 namespace {
 
@@ -520,7 +521,7 @@ TEST_F(LayoutGroupsTouch, TheHintDialogOpensOnTheCommandAndClosesOnAnyRelease) {
     EXPECT_TRUE(screen->handleCommand("show_hints", {}));
     ASSERT_NE(screen->getHintDialog(), nullptr);
     EXPECT_EQ(screen->getHintDialog()->getParent(), screen.get());
-    EXPECT_EQ(screen->getHintDialog()->getZ(), 105);
+    EXPECT_GT(screen->getHintDialog()->getZ(), TutorialPopup::kArrowZ) << "the tutorial's arrows draw below the box";
     // the demo has a hint page: every kind is offered
     for (const char* kind : {"1", "2", "3"}) {
         Widget* item = screen->getHintDialog()->findChild(kind, false);

@@ -239,7 +239,7 @@ def product_card(key, w, title=""):
                     <Text name="old_price" x="8" y="44" width="{w - 84}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
                     <Image name="cross_out" x="8" y="52" width="48" height="6" image="/shop/cross_line.png" visible="0"/>
                     <InappTimer name="timer" x="52" y="30" width="{w - 116}" height="14" visible="0">
-                        <Text name="time" width="{w - 116}" height="14" font="verysmall" color="{PALE}" align="W"/>
+                        <Text name="time" width="{w - 116}" height="14" font="verysmall" color="{PALE}" align="W" fit_height="1"/>
                     </InappTimer>
                     <BonusPackWidget name="abox" x="{w - 62}" y="28" width="54" height="18" visible="0">
                         <Widget name="small" width="54" height="18"><Text name="mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
@@ -354,22 +354,22 @@ def shop_page(shape):
         <ImageScale9 name="sale_row" width="{pw}" height="94" image="/shop/card.png"/>
         <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>
         <Text name="sale_badge_text" x="10" y="8" width="64" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
-        <Text name="sale_title" x="84" y="6" width="{pw - 220}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE"/>
+        <Text name="sale_title" x="84" y="6" width="{pw - 94}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
         <InappTimer name="timer" x="84" y="44" width="{pw - 220}" height="36">
             <Text name="time" width="{pw - 220}" height="36" font="regular_18" color="{PALE}" align="W"/>
         </InappTimer>
-        {button("buy", pw - 130, 24, 120, 48, "SHOP_BUY")}
+        {button("buy", pw - 130, 40, 120, 48, "SHOP_BUY")}
     </SaleInAppWidget>
     <ShowStarterKit name="kit_control" x="{px}" y="{kit_y}" width="{pw}" height="94">
         <InAppWidget name="inappStarterKit" width="{pw}" height="94">
             <ImageScale9 name="kit_row" width="{pw}" height="94" image="/shop/row.png"/>
             <Image name="kit_icon" x="10" y="14" width="64" height="64" image="/shop/chest.png"/>
-            <Text name="kit_title" x="84" y="6" width="{pw - 220}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_STARTER_KIT"/>
+            <Text name="kit_title" x="84" y="6" width="{pw - 94}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>
             <StarterKitTimer name="kit_timer" x="84" y="44" width="{pw - 220}" height="36">
                 <Text name="time" width="{pw - 220}" height="36" font="regular_18" color="{PALE}" align="W"/>
             </StarterKitTimer>
-            <Text name="price" x="{pw - 130}" y="72" width="120" height="20" font="regular_14" color="{PALE}" align="C"/>
-            {button("buy_btn", pw - 130, 24, 120, 48, "SHOP_BUY", inner=buy_question("inappStarterKit"))}
+            <Text name="price" x="{pw - 130}" y="76" width="120" height="18" font="regular_14" color="{PALE}" align="C"/>
+            {button("buy_btn", pw - 130, 40, 120, 36, "SHOP_BUY", inner=buy_question("inappStarterKit"))}
         </InAppWidget>
         <Widget name="kit_gone" width="{pw}" height="94">
             <Text name="kit_gone_text" x="10" y="0" width="{pw - 20}" height="94" font="regular_18" color="{PALE}" align="W" text="SHOP_MORE_MANA"/>

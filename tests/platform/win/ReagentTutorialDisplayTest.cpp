@@ -97,6 +97,27 @@ int picture(const WidgetTree& t, const std::string& element, const std::string& 
                                          << g.name << " at " << g.x << "," << g.y << " " << g.w << "x" << g.h;
 }
 
+// No shown element picture has its centre under the element arrow's picture or its text.
+::testing::AssertionResult coversNoElement(const WidgetTree& t) {
+    int tip = -1;
+    for (int i : t.ofClass("TutorialArrow"))
+        if (t.nodes[static_cast<size_t>(i)].name == "arrow_element" && t.nodes[static_cast<size_t>(i)].shown) tip = i;
+    if (tip < 0) return ::testing::AssertionFailure() << "no element arrow";
+    for (int part = 0; part < static_cast<int>(t.nodes.size()); ++part) {
+        if (part != tip && !t.isUnder(part, tip)) continue;
+        const TreeNode& p = t.nodes[static_cast<size_t>(part)];
+        if (!p.seen() || p.w <= 0 || p.h <= 0) continue;
+        for (int e : t.ofClass("ElementImage")) {
+            const TreeNode& g = t.nodes[static_cast<size_t>(e)];
+            if (!g.seen()) continue;
+            if (g.centreX() >= p.x && g.centreX() < p.x + p.w && g.centreY() >= p.y && g.centreY() < p.y + p.h)
+                return ::testing::AssertionFailure() << p.name << " at " << p.x << "," << p.y << " " << p.w << "x" << p.h
+                                                     << " covers " << g.name;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 int group(const WidgetTree& t, const std::string& name, const std::string& pane) {
     return visible(t, name, "GroupImage", t.find(pane, t.find("game")));
 }
@@ -130,13 +151,15 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
 
         // both open: fire on the left, then, once it is selected, earth on the right
         t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_element") >= 0; });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "fire", "left"), "right"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "fire", "left"), "below"));
+        EXPECT_TRUE(coversNoElement(t));
         run.click(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))]);
         t = run.treeWhen([](const WidgetTree& w) {
             const int a = arrow(w, "arrow_element");
             return a >= 0 && w.nodes[static_cast<size_t>(a)].x > 683;
         });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "earth", "right"), "left"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "earth", "right"), "below"));
+        EXPECT_TRUE(coversNoElement(t));
         mark = run.logSize();
         run.drag(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))],
                  t.nodes[static_cast<size_t>(picture(t, "earth", "right"))]);
