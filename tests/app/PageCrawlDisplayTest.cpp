@@ -387,7 +387,7 @@ private:
     static constexpr uint64_t kMaxGameMs = 20 * 60 * 1000;
 
     // How long a replay waits for a control that is not shown, in seconds of the game's time.
-    static constexpr int kControlPatienceS = 90;
+    static constexpr int kControlPatienceS = 45;
 
     bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
 
