@@ -145,6 +145,19 @@ bool clippedByScroll(const WidgetTree& t, int node) {
     return false;
 }
 
+// Whether a shown, enabled control inside the node covers the node's centre.
+bool coveredByOwnControl(const WidgetTree& t, int node) {
+    const TreeNode& n = t.nodes[static_cast<size_t>(node)];
+    for (size_t j = static_cast<size_t>(node) + 1; j < t.nodes.size(); ++j) {
+        const TreeNode& c = t.nodes[j];
+        if (!t.isUnder(static_cast<int>(j), node) || !isControlClass(c.className) || !c.enabled || c.alpha < 0.5f ||
+            !reallySeen(t, static_cast<int>(j)))
+            continue;
+        if (n.centreX() >= c.x && n.centreX() < c.x + c.w && n.centreY() >= c.y && n.centreY() < c.y + c.h) return true;
+    }
+    return false;
+}
+
 // The shown controls a player can press: while a box is shown, the top box's only.
 std::vector<Control> controlsOf(const WidgetTree& t, int width, int height) {
     std::vector<Control> found;
@@ -164,6 +177,10 @@ std::vector<Control> controlsOf(const WidgetTree& t, int width, int height) {
         if (n.centreX() < 0 || n.centreY() < 0 || n.centreX() >= width || n.centreY() >= height) continue;
         // nor one a scrolled list clips (scrolled out of its box, under what lies beyond it)
         if (clippedByScroll(t, static_cast<int>(i))) continue;
+        // a holder of controls whose centre a shown control of its own covers is no control of
+        // its own: the click goes to the one it shows there (the universe corner's button shows
+        // one promotion of several, and what it leads to changes with the one shown)
+        if (coveredByOwnControl(t, static_cast<int>(i))) continue;
         std::string path = nodePath(t, static_cast<int>(i));
         const int count = seenPaths[path]++;
         if (count > 0) path += "#" + std::to_string(count);
@@ -359,6 +376,9 @@ private:
     // (a few CPU minutes a shape in the test command; the states left are named in the report)
     static const int kMaxPresses = 600;
     static constexpr uint64_t kMaxGameMs = 20 * 60 * 1000;
+
+    // How long a replay waits for a control that is not shown, in seconds of the game's time.
+    static constexpr int kControlPatienceS = 45;
 
     bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
 
@@ -636,6 +656,15 @@ private:
         else
             outcome = "nothing";
         transitions_.push_back(Transition{state, control, after, outcome});
+        if (outcome == "changes the listing" && after == state) {
+            // the controls this press brought into view (a row of the menu shown), for a replay
+            // that finds one of them missing: the page may remember the row when it is left and
+            // come back with it shown, and a path recorded then lacks the press
+            std::set<std::string> had;
+            for (const Control& c : controlsOf(before, width_, height_)) had.insert(c.path);
+            for (const Control& c : controlsOf(last_, width_, height_))
+                if (!had.count(c.path)) shownBy_[state].emplace(c.path, control);
+        }
         if (outcome == "moves" || outcome == "changes the listing") {
             // the way here: the shorter of the presses since the main menu and the current
             // state's own path with the presses made in it since
@@ -831,6 +860,24 @@ private:
                 trail_.push_back(step);
                 continue;
             }
+            // a control the path's state shows only after a press of another (the path was
+            // recorded while the page still showed it from before): that press first
+            if (step.control.compare(0, 4, "key:") != 0 && findControl(last_, step.control, width_, height_) < 0 &&
+                shownBy_[from].count(step.control)) {
+                const int shower = findControl(last_, shownBy_[from][step.control], width_, height_);
+                if (shower >= 0) {
+                    session_->click(last_.nodes[static_cast<size_t>(shower)]);
+                    if (!session_->running()) return false;
+                    last_ = settle();
+                }
+            }
+            // a control that shows only at times (the universe corner's promotion comes and
+            // goes, one of several) is waited for, a few of its turns at most
+            if (step.control.compare(0, 4, "key:") != 0 && findControl(last_, step.control, width_, height_) < 0) {
+                GameDeadline patience{std::chrono::seconds(kControlPatienceS)};
+                while (session_->running() && findControl(last_, step.control, width_, height_) < 0 && !patience.passed())
+                    last_ = settle();
+            }
             // a press lost while the page takes its place is repeated; once, the sub-page
             // press left out before it is made after all (a control shown but not live yet)
             for (int attempt = 0; attempt < 4 && stateKey(last_) == from; ++attempt) {
@@ -888,6 +935,8 @@ private:
     std::string replayFailure_;  // why the last replay did not lead where it should
     uint64_t settleFrames_ = 0;
     std::map<std::string, std::set<std::string>> controls_;
+    // by state: the control a press brought into view, and the press
+    std::map<std::string, std::map<std::string, std::string>> shownBy_;
     std::set<std::string> checked_;
     std::vector<Transition> transitions_;
     std::vector<std::string> findings_, notes_;
