@@ -215,17 +215,6 @@ std::string contentSignature(const WidgetTree& t) {
     return s;
 }
 
-// Whether a listing has settled: the controls stand still at full opacity.
-std::string motionSignature(const WidgetTree& t, int width, int height) {
-    std::string s = stateKey(t) + "\n";
-    for (const Control& c : controlsOf(t, width, height)) {
-        const TreeNode& n = t.nodes[static_cast<size_t>(c.node)];
-        s += c.path + " " + std::to_string(n.x) + "," + std::to_string(n.y) + "," + std::to_string(n.w) + "," +
-             std::to_string(n.h) + "\n";
-    }
-    return s;
-}
-
 std::vector<std::string> errorLines(const std::string& log, std::size_t from) {
     std::vector<std::string> lines;
     std::istringstream in(log.size() > from ? log.substr(from) : std::string());

@@ -241,7 +241,7 @@ TEST_F(RPGBossFightingBarFixture, SureHitsArePaidInGoldOrManaOrFreeWithUnlimited
         app.getConfig()->setBool("mana_unlimited_purchased", c.unlimited);
         game().purse.add(static_cast<int>(c.gold));
         registry.get("mana")->add(c.mana, false);
-        RPGBossFighting& b = bar();
+        bar();
         EventDispatcher::instance().post("e_boss_fight_begin", nullptr);
         place(400, 200, 100);  // the bar alone would let the boss hit
         gametest::EventCounter events({"e_boss_attack_player", "e_player_attack_boss"});

@@ -277,7 +277,7 @@ TEST(HintNames, EachKindHasOneNameInTheShopTheToolbarAndTheDialog) {
             std::size_t first = 1;
             while (first < word.size() && (static_cast<unsigned char>(word[first]) & 0xC0) == 0x80) ++first;
             word = word.substr(first);
-            for (const std::string key : {"SHOP_ITEM_HINT" + n, "SHOP_HINT" + n + "_TITLE", "HINT_" + n + "_NAME"}) {
+            for (const std::string& key : {"SHOP_ITEM_HINT" + n, "SHOP_HINT" + n + "_TITLE", "HINT_" + n + "_NAME"}) {
                 const std::string name = strings.getString(key, true);
                 EXPECT_NE(name.find(word), std::string::npos) << language << " " << key << ": " << name;
             }
