@@ -1,5 +1,6 @@
 #include "playfield/HintDialogHolder.h"
 
+#include <iterator>
 #include <string>
 
 #include "app/Application.h"
@@ -7,6 +8,7 @@
 #include "app/SoundTable.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/LogicReactionInfo.h"
 #include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
@@ -61,4 +63,23 @@ void HintDialogHolder::sayNoHint(bool sound) {
     }
     app->showMessageBox(nullptr, 0, puzzle ? "HINT_PUZZLE_DEADEND" : "HINT_NO_ELEMENTS_CANT_DO", "DISMISS",
                         std::string());
+}
+
+bool HintDialogHolder::sourcePair(const LogicReactionInfo& reaction, bool sound, std::string& first,
+                                  std::string& second) {
+    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
+        sayNoHint(sound);
+        return false;
+    }
+    auto source = reaction.sources.names.begin();
+    first = *source;
+    second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
+    return true;
+}
+
+std::string HintDialogHolder::visibleGroupOf(Game* game, const std::string& name) {
+    if (!game) return std::string();
+    const Game::ElementIndex& visible = game->getVisibleElements();
+    auto it = visible.find(name);
+    return it == visible.end() || !it->second ? std::string() : it->second->group;
 }

@@ -6,9 +6,12 @@
 //
 // Main thread only.
 #include <memory>
+#include <string>
 
 #include "game/HintDialog.h"
 
+class Game;
+class LogicReactionInfo;
 class Widget;
 
 class HintDialogHolder {
@@ -38,6 +41,11 @@ public:
     // The box that says why no hint can be shown: a puzzle at a dead end, or nothing left to
     // make; with `sound` the "no" sound too.
     static void sayNoHint(bool sound);
+    // The two sources of the reaction a hint shows (the same one twice when it reacts with
+    // itself). False, after the box of sayNoHint(`sound`), when there is no reaction to show.
+    static bool sourcePair(const LogicReactionInfo& reaction, bool sound, std::string& first, std::string& second);
+    // The group of a visible element of the game; empty for none.
+    static std::string visibleGroupOf(Game* game, const std::string& name);
 
 private:
     std::unique_ptr<HintDialog> dialog_;

@@ -108,19 +108,9 @@ bool LayoutGroups::useHint(int kind) {
     Application* app = Application::instance();
     LogicReactionInfo reaction;
     if (flow) flow->findHintInMainGame(reaction);
-    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
-        HintDialogHolder::sayNoHint(false);
-        return false;
-    }
-    auto source = reaction.sources.names.begin();
-    const std::string first = *source;
-    const std::string second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
-    auto groupOf = [game](const std::string& name) {
-        if (!game) return std::string();
-        const Game::ElementIndex& visible = game->getVisibleElements();
-        auto it = visible.find(name);
-        return it == visible.end() || !it->second ? std::string() : it->second->group;
-    };
+    std::string first, second;
+    if (!HintDialogHolder::sourcePair(reaction, false, first, second)) return false;
+    auto groupOf = [game](const std::string& name) { return HintDialogHolder::visibleGroupOf(game, name); };
     if (kind == 1) {
         std::string pick;
         if (game) {
@@ -172,19 +162,9 @@ void LayoutGroups::showHintReaction() {
     Game* game = currentGame();
     LogicReactionInfo reaction;
     if (flow) flow->findHintInMainGame(reaction);
-    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
-        HintDialogHolder::sayNoHint(false);
-        return;
-    }
-    auto source = reaction.sources.names.begin();
-    const std::string first = *source;
-    const std::string second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
-    auto groupOf = [game](const std::string& name) {
-        if (!game) return std::string();
-        const Game::ElementIndex& visible = game->getVisibleElements();
-        auto it = visible.find(name);
-        return it == visible.end() || !it->second ? std::string() : it->second->group;
-    };
+    std::string first, second;
+    if (!HintDialogHolder::sourcePair(reaction, false, first, second)) return;
+    auto groupOf = [game](const std::string& name) { return HintDialogHolder::visibleGroupOf(game, name); };
     requested_[0] = groupOf(first);
     requested_[1] = groupOf(second);
     selectRequest_ = first;

@@ -217,13 +217,8 @@ void LayoutGroupsLandscape::useHint(int kind) {
     const Watch self = watch();
     LogicReactionInfo reaction;
     getHintReaction(reaction, kind);
-    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
-        HintDialogHolder::sayNoHint(true);
-        return;
-    }
-    auto source = reaction.sources.names.begin();
-    const std::string first = *source;
-    const std::string second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
+    std::string first, second;
+    if (!HintDialogHolder::sourcePair(reaction, true, first, second)) return;
     const char* event = nullptr;
     if (kind == 1) {
         std::string pick = *reaction.result.names.begin();
@@ -365,13 +360,8 @@ void LayoutGroupsLandscape::showHintReaction() {
     const Watch self = watch();
     LogicReactionInfo reaction;
     getHintReaction(reaction, 3);
-    if (reaction.sources.names.empty() || reaction.result.names.empty()) {
-        HintDialogHolder::sayNoHint(false);
-        return;
-    }
-    auto source = reaction.sources.names.begin();
-    const std::string first = *source;
-    const std::string second = reaction.sources.names.size() > 1 ? *std::next(source) : first;
+    std::string first, second;
+    if (!HintDialogHolder::sourcePair(reaction, false, first, second)) return;
     const LogicElementInfo* a = visibleElement(first);
     const LogicElementInfo* b = visibleElement(second);
     if (!gameWidget_) return;
