@@ -28,7 +28,7 @@
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
 #include "playfield/AlphabetWidget.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "playfield/PlayfieldModule.h"
 #include "playfield/ReactionLogWidget.h"
 

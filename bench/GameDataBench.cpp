@@ -10,7 +10,7 @@
 
 #include "game/LogicEpisode.h"
 #include "game/PackageList.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "ofLog.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "game/Game.h"
 #include "game/LogicEpisode.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "ofLog.h"
 
 namespace {

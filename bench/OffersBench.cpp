@@ -23,7 +23,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
 

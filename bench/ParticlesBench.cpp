@@ -24,7 +24,7 @@
 #include "effects/ParticleSystem.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

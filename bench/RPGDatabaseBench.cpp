@@ -14,7 +14,7 @@
 #include "ofLog.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "rpg/RPGGame.h"
 #include "rpg/RPGItemBottle.h"
 #include "rpg/RPGPlayerLogic.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

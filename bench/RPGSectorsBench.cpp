@@ -21,7 +21,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGSector.h"
 #include "rpg/RPGWorld.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGPlayerLogic.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "gui/FactoryObject.h"
 #include "gui/Widget.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
-#include "playfield/PlayfieldClasses.h"
+#include "desktop/SteamDevice.h"
+#include "title/TitleClasses.h"
 #include "tinyxml.h"
 
 namespace {

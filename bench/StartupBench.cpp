@@ -34,7 +34,7 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "graphics/ScreenScale.h"
-#include "platform/win/WinSplash.h"
+#include "desktop/WinSplash.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "graphics/ScalingImage.h"
 #include "ofLog.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/TextFont.h"
 #include "utils/TextImageSource.h"
 #include "utils/TextLayout.h"

@@ -51,7 +51,7 @@ set(QZ_UNITY_SKIP
   framework/graphics/ScalingImage.cpp
   framework/graphics/ofTexture.cpp
   src/app/ApplicationServices.cpp
-  src/platform/win/AppGlutWindow.cpp
+  src/desktop/AppGlutWindow.cpp
   src/app/Localization.cpp
   src/app/Networking.cpp
   src/effects/EffectorWidgetMoveSin.cpp

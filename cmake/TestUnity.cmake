@@ -31,7 +31,7 @@ set(QZ_UNITY_TEST_SKIP
   tests/framework/graphics/ImageManagerDisplayTest.cpp
   tests/framework/graphics/ImageManagerTest.cpp
   # (compiled with a definition of its own)
-  tests/platform/win/GamepadTest.cpp
+  tests/desktop/GamepadTest.cpp
   # (replaces the global allocation functions)
   tests/utils/InMemoryZipReaderTest.cpp)
 

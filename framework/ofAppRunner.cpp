@@ -7,7 +7,7 @@
 #include "ofAppBaseWindow.h"
 #include "ofBaseApp.h"
 #include "ofUtils.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "ofLog.h"
 #include "ofUtils.h"
-#include "platform/linux/SoundSystem.h"
-#include "utils/Mutex.h"
+#include "base/SoundSystem.h"
+#include "base/Mutex.h"
 
 namespace {
 // Created on first use and never destroyed: players in static objects may outlive it.

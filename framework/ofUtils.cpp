@@ -12,7 +12,7 @@
 #include <ctime>
 #include <thread>
 
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "HttpRequestControl.h"
 #include "ofxHttpTypes.h"
 #include "ofxThread.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 struct event_base;
 struct evhttp_request;

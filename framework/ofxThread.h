@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class ofxThread {
 public:

@@ -14,7 +14,7 @@
 // which is otherwise as fast as drawing allows; the test command sets it to spend less CPU time
 // on the test runs of the program. Another value is ignored.
 // --test-clock, --date and --seed (and their environment variables) run the game on a fixed time
-// step per frame, from a given date, with a given seed (platform/win/TestClockControl.h).
+// step per frame, from a given date, with a given seed (desktop/TestClockControl.h).
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +28,10 @@
 #include "ofAppRunner.h"
 #include "platform/linux/InstanceLock.h"
 #include "platform/linux/X11WindowProcedure.h"
-#include "platform/win/AppGlutWindow.h"
-#include "platform/win/TestClockControl.h"
-#include "platform/win/WinQZApp.h"
-#include "platform/win/TitleModules.h"
+#include "desktop/AppGlutWindow.h"
+#include "desktop/TestClockControl.h"
+#include "title/WinQZApp.h"
+#include "title/TitleModules.h"
 
 namespace {
 

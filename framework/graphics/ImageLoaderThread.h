@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ofxThread.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class ImageManager;
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class ScalingImage;
 class ImageLoaderThread;

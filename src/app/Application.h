@@ -60,7 +60,7 @@
 #include "gui/SchedulerTime.h"
 #include "gui/TimerListener.h"
 #include "ofTypes.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 #include "utils/Quotes.h"
 #include "utils/Utf8.h"
 

@@ -36,7 +36,7 @@
 #include "gui/EffectorGroup.h"
 #include "gui/IUpdatable.h"
 #include "gui/Lifetime.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class ChangeWidgetController;
 class Widget;

@@ -47,7 +47,7 @@
 
 #include "app/DownloadManager.h"
 #include "ofxHttpTypes.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class ofxHttpUtils;
 

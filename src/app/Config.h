@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app/IReload.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Config : public IReload {
 public:

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Config.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 const char* const kCloudSasKeyPrefix = "social_net_cloud_sas_";
 const char* const kGameServerStatsKey = "game_server_stats_address";

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 namespace {
 // Never destroyed: objects may unregister from static destructors after the list would be gone.

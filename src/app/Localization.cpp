@@ -10,7 +10,7 @@
 #include "gui/GuiServices.h"
 #include "ofUtils.h"
 #include "ofxDirList.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"

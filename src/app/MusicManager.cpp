@@ -5,7 +5,7 @@
 #include <tinyxml.h>
 
 #include "app/SoundFactory.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "app/Application.h"
 #include "utils/ResourcePath.h"
 #include "utils/StringUtils.h"

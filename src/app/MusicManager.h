@@ -11,7 +11,7 @@
 
 #include "app/BaseSound.h"
 #include "app/SoundEntry.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 struct PlayListItem {
     SoundEntry* entry = nullptr;  // not owned: an entry of the manager's tracks

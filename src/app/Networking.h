@@ -46,7 +46,7 @@
 
 #include "gui/TimerListener.h"
 #include "ofxHttpTypes.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Application;
 class ofxHttpUtils;

@@ -14,7 +14,7 @@
 #include <list>
 
 #include "ofUtils.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 template <class Owner>
 class SetupQueue {

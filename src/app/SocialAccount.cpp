@@ -11,7 +11,7 @@
 #include "app/ConfigCipher.h"
 #include "ofLog.h"
 #include "utils/AtomicFile.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 namespace {
 

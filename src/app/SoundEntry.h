@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class BaseSound;
 

@@ -11,7 +11,7 @@
 #include "app/SoundEntry.h"
 #include "gui/GuiServices.h"
 #include "ofSoundPlayer.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class SoundLoader;
 

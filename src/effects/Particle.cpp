@@ -6,7 +6,7 @@
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleSystem.h"
 #include "effects/ParticleSystemAPI.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/FactoryObject.h"
 #include "ofLog.h"
 #include "tinyxml.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"

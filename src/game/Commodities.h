@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Commodity;
 class TiXmlElement;

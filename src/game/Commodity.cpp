@@ -15,7 +15,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "shop/BonusChecker.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/WallClock.h"
 #include "ofUtils.h"
 

@@ -16,7 +16,7 @@
 #include "ofLog.h"
 #include "online/SocialManager.h"
 #include "ofUtils.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/StringUtils.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "game/TesselGame.h"
-#include "game/TitleClasses.h"
 #include "online/SocialManager.h"
 #include "gui/Event.h"
 #include "gui/FactoryObject.h"

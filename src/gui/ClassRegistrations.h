@@ -2,7 +2,7 @@
 // The class-factory registrations (FactoryObject.h) of this layer. Every layer registers its
 // own classes in functions of its own (effects/EffectorClasses.h, app/AppClasses.h,
 // game/GameClasses.h, playfield/PlayfieldClasses.h); registerAllClasses
-// (playfield/PlayfieldClasses.h), called once at the program's start, runs them all in order.
+// (title/TitleClasses.h), called once at the program's start, runs them all in order.
 // Each registration happens at most once per process; calling a function again changes
 // nothing. A class joins its layer's function when the class itself is added.
 

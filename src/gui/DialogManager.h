@@ -34,7 +34,7 @@
 
 #include "gui/IUpdatable.h"
 #include "gui/Lifetime.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Dialog;
 class DialogDelegate;

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Event;
 struct EventRecord;

@@ -11,7 +11,7 @@
 #include "gui/EventListener.h"
 #include "gui/ProgressBar.h"
 #include "gui/Widget.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class SplashProgressBarWidget : public Widget, public ProgressBar, public EventListener {
 public:

@@ -21,7 +21,7 @@
 #include "game/TesselGame.h"
 #include "ofLog.h"
 #include "tinyxml.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/WallClock.h"
 
 const char* const LocalNotificationManager::kFile = "data/notifications.xml";

@@ -28,7 +28,7 @@
 
 #include "ofxHttpTypes.h"
 #include "app/DownloadManager.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 class PromoContent {
 public:

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "ofxHttpTypes.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class ofxHttpUtils;
 

@@ -10,7 +10,7 @@
 #include "app/SocialAccount.h"
 #include "game/LogicReactionInfo.h"
 #include "ofLog.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/SafeFormat.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonNode.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/SocialHandler.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class LogicReactionInfo;
 

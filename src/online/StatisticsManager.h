@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "ofxHttpTypes.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Application;
 

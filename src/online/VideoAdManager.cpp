@@ -12,7 +12,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/LayoutManager.h"
 #include "ofLog.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonNode.h"
 #include "utils/json/JsonValue.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "gui/EventListener.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Application;
 

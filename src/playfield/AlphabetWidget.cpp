@@ -21,7 +21,7 @@
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/PlayfieldModule.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/StringUtils.h"
 #include "utils/Utf8.h"
 

@@ -22,7 +22,7 @@
 #include "ofLog.h"
 #include "playfield/LayoutGroups.h"
 #include "playfield/PlayfieldReaction.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

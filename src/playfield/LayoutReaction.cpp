@@ -26,7 +26,7 @@
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/PaneControllerWidget.h"
 #include "playfield/PlayfieldReaction.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"

@@ -29,7 +29,7 @@
 #include "screens/PlayMenuClasses.h"
 #include "screens/LayoutCredits.h"
 #include "screens/LayoutTeaser.h"
-#include "screens/QuoteWidget.h"
+#include "playfield/QuoteWidget.h"
 #include "screens/MiniShopWidgets.h"
 #include "screens/LayoutHint1.h"
 #include "screens/ResetBtnAnimator.h"
@@ -99,40 +99,4 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("PuzzleLayout", PuzzleLayout);
     IM_REGISTER_CLASS("PuzzlePortraitLayout", PuzzlePortraitLayout);
     IM_REGISTER_CLASS("UndoLayout", UndoLayout);
-}
-
-void registerWidgetClasses() {
-    registerGuiWidgetClasses();
-    registerEffectWidgetClasses();
-    registerAppWidgetClasses();
-    registerGameWidgetClasses();
-    registerPlayfieldWidgetClasses();
-    registerMenuWidgetClasses();
-    registerProgressWidgetClasses();
-    registerShopScreenClasses();
-    registerMiniShopWidgetClasses();
-    registerTutorialConditionClasses();
-    registerConditionClasses();
-    registerRemoteNotificationKinds();
-    registerSocialHandlerClasses();
-    registerBannerClasses();
-    registerCloudClasses();
-}
-
-void registerLayoutClasses() {
-    registerGuiLayoutClasses();
-    registerPlayfieldLayoutClasses();
-    registerMenuLayoutClasses();
-    registerMiniGamesLayoutClasses();
-}
-
-void registerAllClasses() {
-    registerGameTitleClasses();
-    registerPlayfieldTitleClasses();
-    registerWidgetClasses();
-    registerGameClasses();
-    registerLayoutClasses();
-    registerEffectorClasses();
-    registerCommodityClasses();
-    registerLayoutSwitchAnimations();
 }

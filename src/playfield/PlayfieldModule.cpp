@@ -3,14 +3,9 @@
 #include <stdexcept>
 
 #include "app/Application.h"
-#include "gui/FactoryObject.h"
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImagesManager.h"
-#include "playfield/GroupLandscapeGameWidget.h"
-#include "rpg/AchievementsCheckerTesselHalvern.h"
-#include "rpg/RPGGame.h"
-#include "rpg/TesselHalvern.h"
-#include "screens/MessageBoxPentagram.h"
+#include "playfield/MessageBoxPentagram.h"
 #include "screens/SaleWidgets.h"
 #include "gui/Event.h"
 #include "utils/json/JsonDocument.h"
@@ -56,15 +51,6 @@ void PlayfieldModule::onEvent(Application&, Event* event) {
     if (!event || event->name() != "event_inapp_buy") return;
     JsonDocument* data = event->json();
     if (data && data->getMember("id").asString() == "inappStarterKit") StarterKitControl::markBought();
-}
-
-void registerPlayfieldTitleClasses() {
-    IM_REGISTER_CLASS("current_game", TesselHalvern);
-    IM_REGISTER_CLASS("achievements_checker", AchievementsCheckerTesselHalvern);
-    registerRpgClasses();
-    registerRpgTutorialClasses();
-    // also a widget name: the same class, one entry
-    IM_REGISTER_CLASS("GroupLandscapeGameWidget", GroupLandscapeGameWidget);
 }
 
 void installPlayfieldModule(Application& app) {

@@ -43,9 +43,5 @@ private:
     std::unique_ptr<GroupImagesManager> groupImages_;
 };
 
-// Registers the play field's classes of this title with the class factory: the title's game
-// object ("current_game"), its achievement rules ("achievements_checker"), the mini game's
-// classes and tutorial steps and the landscape play widget. Calling it again changes nothing.
-void registerPlayfieldTitleClasses();
 // The play field's part of the module installer: adds a play-field module.
 void installPlayfieldModule(Application& app);

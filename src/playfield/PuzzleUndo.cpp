@@ -22,7 +22,7 @@
 #include "gui/Label.h"
 #include "playfield/ElementWidget.h"
 #include "playfield/PaneControllerWidget.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/ResourcePath.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"

@@ -22,7 +22,7 @@
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGSoundManager.h"
 #include "screens/PageController.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/StringUtils.h"
 
 namespace rpg {

@@ -20,7 +20,7 @@
 #include "rpg/RPGPlayer.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGWorld.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 

@@ -12,7 +12,7 @@
 #include "rpg/RPGGame.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGSector.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace rpg {

@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "rpg/RandomShuffle.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/WallClock.h"
 
 namespace rpg {

@@ -17,7 +17,7 @@
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGObjectSet.h"
 #include "rpg/RPGPlayerLogic.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace rpg {
 

@@ -7,7 +7,7 @@
 #include "rpg/RPGData.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGObjectInfo.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace rpg {

@@ -19,7 +19,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGSaveValues.h"
 #include "rpg/RPGSoundManager.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 #include "ofUtils.h"
 

@@ -15,7 +15,7 @@
 #include "rpg/RPGSaveValues.h"
 #include "rpg/RPGWorld.h"
 #include "rpg/RandomShuffle.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace rpg {

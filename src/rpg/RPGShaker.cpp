@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "rpg/RPGData.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/json/JsonDocument.h"
 
 namespace rpg {

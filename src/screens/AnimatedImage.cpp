@@ -10,7 +10,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"

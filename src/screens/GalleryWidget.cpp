@@ -10,7 +10,7 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "graphics/ofGraphics.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -44,7 +44,7 @@
 #include "gui/JCheckButton.h"
 #include "gui/Layout.h"
 #include "gui/Lifetime.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class WaitScreen;
 

@@ -10,7 +10,7 @@
 #include "graphics/ScalingImage.h"
 #include "graphics/ofGraphics.h"
 #include "gui/JImage.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace {

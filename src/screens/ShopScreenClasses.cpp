@@ -12,7 +12,7 @@
 #include "shop/ShopItem.h"
 #include "shop/CommodityCounters.h"
 #include "shop/CommodityWidgets.h"
-#include "shop/ShopToolbarButton.h"
+#include "playfield/ShopToolbarButton.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/PlayfieldModule.h"
 #include "utils/CsvParser.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "gui/Label.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "gui/FactoryObject.h"
 #include "ofxHttpTypes.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class BonusPack;
 class InstallGamePromo;

@@ -29,7 +29,7 @@
 #include "app/Device.h"
 #include "game/GameDataFiles.h"
 #include "gui/TimerListener.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Application;
 class BonusPack;

@@ -27,7 +27,7 @@
 #include "gui/DialogDelegate.h"
 #include "gui/JButton.h"
 #include "gui/Layout.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 class BonusPack;
 class Config;

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 namespace {
 

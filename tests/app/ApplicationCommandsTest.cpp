@@ -28,7 +28,7 @@
 #include "game/Commodities.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/Event.h"

@@ -16,7 +16,7 @@
 #include "rpg/TesselHalvern.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "rpg/RPGGame.h"
 #include "game/GameModule.h"
 

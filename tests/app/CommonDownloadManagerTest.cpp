@@ -24,7 +24,7 @@
 #include "app/Device.h"
 #include "app/ProfileStore.h"
 #include "ofxHttpUtils.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/WinDevice.h"
 
 namespace {
 

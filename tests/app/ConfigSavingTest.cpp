@@ -22,8 +22,8 @@
 #include "TempDir.h"
 #include "app/Config.h"
 #include "app/Device.h"
-#include "platform/win/SteamDevice.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/SteamDevice.h"
+#include "desktop/WinDevice.h"
 #include "utils/AtomicFile.h"
 #include "utils/Base64.h"
 

@@ -10,7 +10,7 @@
 
 #include "TempDir.h"
 #include "app/Device.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "ofxDirList.h"
 #include "utils/XmlUtils.h"
 

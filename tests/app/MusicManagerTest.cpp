@@ -3,7 +3,7 @@
 #include "SoundFakes.h"
 #include "TempDir.h"
 #include "app/MusicManager.h"
-#include "platform/win/WinSoundFactory.h"
+#include "desktop/WinSoundFactory.h"
 
 namespace {
 const char* kMusicXml = R"(<Musics>

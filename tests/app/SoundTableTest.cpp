@@ -8,8 +8,8 @@
 #include "app/Application.h"
 #include "app/SoundTable.h"
 #include "ofUtils.h"
-#include "platform/win/WinSoundFactory.h"
-#include "utils/Random.h"
+#include "desktop/WinSoundFactory.h"
+#include "base/Random.h"
 
 namespace {
 class SoundTableTest : public ::testing::Test {

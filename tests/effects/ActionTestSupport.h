@@ -13,7 +13,7 @@
 #include "effects/ActionGroup.h"
 #include "effects/IFrameSelector.h"
 #include "gui/IPressScale.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/FactoryObject.h"
 #include "gui/Widget.h"
 

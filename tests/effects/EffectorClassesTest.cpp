@@ -12,7 +12,7 @@
 #include "effects/EffectorWidgetRotateSin.h"
 #include "effects/EffectorWidgetScale.h"
 #include "effects/EffectorWidgetSetVisible.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/FactoryObject.h"
 
 TEST(EffectorClasses, NamesCreateTheirClasses) {

@@ -7,7 +7,7 @@
 #include "EffectorTestSupport.h"
 #include "RecordingEffector.h"
 #include "gui/Effector.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

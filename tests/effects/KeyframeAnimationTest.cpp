@@ -23,7 +23,7 @@
 #include "effects/JAnimPlayer.h"
 #include "effects/JTarget.h"
 #include "effects/SkeletonWidget.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

@@ -14,7 +14,7 @@
 #include "effects/SWFAnim.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/XmlDocumentCache.h"
 #include "utils/XmlUtils.h"
 

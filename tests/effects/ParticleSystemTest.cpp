@@ -11,7 +11,7 @@
 #include "effects/Particle.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleSystem.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
 #include "gui/XmlDocumentCache.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

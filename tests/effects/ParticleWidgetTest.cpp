@@ -10,8 +10,8 @@
 #include "ParticleTestSupport.h"
 #include "effects/ParticleSystem.h"
 #include "effects/ParticleWidget.h"
-#include "playfield/PlayfieldClasses.h"
-#include "utils/Random.h"
+#include "title/TitleClasses.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "effects/ShaderMotionBlur.h"
 #include "effects/ShaderOGL.h"
 #include "graphics/ofGraphics.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/WinDevice.h"
 
 namespace {
 

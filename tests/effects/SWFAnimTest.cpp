@@ -13,7 +13,7 @@
 
 #include "ParticleTestSupport.h"
 #include "effects/SWFAnim.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

@@ -12,7 +12,7 @@
 #include "effects/SkeletonWidget.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "platform/win/OGLVertexBuffer.h"
+#include "desktop/OGLVertexBuffer.h"
 
 namespace {
 

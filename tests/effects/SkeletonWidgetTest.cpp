@@ -21,7 +21,7 @@
 #include "gui/EventListener.h"
 #include "gui/FactoryObject.h"
 #include "gui/JEvent.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 
 namespace {
 

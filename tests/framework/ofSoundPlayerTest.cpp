@@ -16,7 +16,7 @@
 #include "ToneFile.h"
 #include "ofLog.h"
 #include "ofSoundPlayer.h"
-#include "platform/linux/SoundSystem.h"
+#include "base/SoundSystem.h"
 
 
 namespace {

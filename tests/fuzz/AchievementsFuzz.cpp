@@ -23,12 +23,12 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/Notifications.h"
-#include "platform/win/TitleModules.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleModules.h"
+#include "title/TitleClasses.h"
 #include "gui/EventDispatcher.h"
 #include "gui/SchedulerTime.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "effects/ActionGroup.h"
 #include "effects/AnimationController.h"
 #include "effects/ShaderManagerOGL.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"

@@ -13,7 +13,7 @@
 
 #include "driver/FuzzFiles.h"
 #include "ofLog.h"
-#include "platform/win/CRegistry.h"
+#include "desktop/CRegistry.h"
 
 namespace {
 

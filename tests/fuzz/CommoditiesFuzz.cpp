@@ -13,10 +13,10 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/Notifications.h"
-#include "platform/win/TitleModules.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleModules.h"
+#include "title/TitleClasses.h"
 #include "ofLog.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

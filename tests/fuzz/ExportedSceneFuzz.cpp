@@ -20,7 +20,7 @@
 #include "effects/SWFAnim.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
 #include "utils/XmlUtils.h"

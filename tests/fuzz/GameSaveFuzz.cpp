@@ -22,9 +22,9 @@
 #include "app/Config.h"
 #include "game/Game.h"
 #include "game/OpenedElementsManager.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "effects/JAnimPlayer.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "gui/Widget.h"

@@ -28,10 +28,10 @@
 #include "game/Notifications.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
-#include "platform/win/TitleModules.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleModules.h"
+#include "title/TitleClasses.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "ofLog.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

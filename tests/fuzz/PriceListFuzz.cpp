@@ -7,8 +7,8 @@
 
 #include "app/Config.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
-#include "utils/Mutex.h"
+#include "desktop/SteamDevice.h"
+#include "base/Mutex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ofSetLogLevel(OF_SILENT);

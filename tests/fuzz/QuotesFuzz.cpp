@@ -9,7 +9,7 @@
 #include "driver/FuzzFiles.h"
 #include "ofLog.h"
 #include "utils/Quotes.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ofSetLogLevel(OF_SILENT);

@@ -26,7 +26,7 @@
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "rpg/RPGBossFighting.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"

@@ -23,7 +23,7 @@
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGObject.h"
 #include "rpg/RPGTutorialCondition.h"

@@ -20,7 +20,7 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGStaticObj.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

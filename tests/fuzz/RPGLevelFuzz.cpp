@@ -19,7 +19,7 @@
 #include "gui/JEvent.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGame.h"

@@ -26,7 +26,7 @@
 #include "rpg/RPGItemBottle.h"
 #include "rpg/RPGMeeting.h"
 #include "rpg/RPGPlayerLogic.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "driver/FuzzFiles.h"
 #include "gui/EventDispatcher.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGEvents.h"
@@ -28,7 +28,7 @@
 #include "rpg/RPGQuest.h"
 #include "rpg/RPGQuestManager.h"
 #include "utils/XmlUtils.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuest.h"
 #include "rpg/RPGQuestManager.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

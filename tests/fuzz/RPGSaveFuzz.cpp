@@ -16,7 +16,7 @@
 #include "driver/FuzzFiles.h"
 #include "game/GameClasses.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGame.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/FuzzFiles.h"
-#include "platform/linux/SoundSystem.h"
+#include "base/SoundSystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SoundSystem* system = [] {

@@ -11,7 +11,7 @@
 #include "app/MusicManager.h"
 #include "app/SoundFactory.h"
 #include "app/SoundTable.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 class QuietMusic : public Music {

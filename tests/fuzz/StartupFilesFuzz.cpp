@@ -16,7 +16,7 @@
 #include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
 #include "ofLog.h"
-#include "platform/win/WinSplash.h"
+#include "desktop/WinSplash.h"
 #include "tinyxml.h"
 
 namespace {

@@ -19,12 +19,13 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "game/Notifications.h"
-#include "platform/win/TitleModules.h"
+#include "title/TitleModules.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "gui/SchedulerTime.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"

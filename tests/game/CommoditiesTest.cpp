@@ -14,13 +14,13 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/Notifications.h"
-#include "platform/win/TitleModules.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleModules.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
-#include "platform/win/SteamDevice.h"
-#include "utils/Random.h"
+#include "desktop/SteamDevice.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "gui/FontManager.h"
 #include "gui/Widget.h"
 #include "gui/XmlDocumentCache.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
 

@@ -16,11 +16,11 @@
 #include "game/GameFlow.h"
 #include "game/LogicReactionInfo.h"
 #include "game/Notifications.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

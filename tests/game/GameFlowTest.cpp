@@ -23,14 +23,14 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
 #include "utils/Utf8.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

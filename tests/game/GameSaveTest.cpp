@@ -22,11 +22,11 @@
 #include "game/Game.h"
 #include "gui/DialogManager.h"
 #include "gui/JMessageBox.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "utils/Base64.h"
 
 using namespace gametest;

@@ -13,12 +13,12 @@
 #include "app/Config.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "GameTestData.h"
 
 using namespace gametest;

@@ -8,7 +8,7 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "game/Notifications.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

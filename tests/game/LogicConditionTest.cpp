@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/LogicCondition.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "TempDir.h"
 #include "game/LogicEpisode.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 
 namespace {
 

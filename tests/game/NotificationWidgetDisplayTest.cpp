@@ -23,7 +23,7 @@
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Dialog.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -32,7 +32,7 @@
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
 

@@ -13,11 +13,11 @@
 #include "app/Config.h"
 #include "game/Game.h"
 #include "game/OpenedElementsManager.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "utils/Base64.h"
 
 using namespace gametest;

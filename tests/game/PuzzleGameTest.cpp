@@ -22,7 +22,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 

@@ -28,10 +28,10 @@
 #include "game/OldTextSaves.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/CommandHandler.h"
 #include "gui/FactoryObject.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "screens/TutorialCondition.h"
 
 namespace {

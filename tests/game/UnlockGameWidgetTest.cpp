@@ -23,7 +23,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "gui/JMessageBox.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

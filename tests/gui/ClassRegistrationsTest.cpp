@@ -25,15 +25,15 @@
 #include "game/Achievements.h"
 #include "game/Game.h"
 #include "game/TesselGame.h"
-#include "platform/win/TitleModules.h"
+#include "title/TitleModules.h"
 #include "game/LogicCondition.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Dialog.h"
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 #include "gui/LayoutSwitchAnimation.h"
 #include "gui/Widget.h"
-#include "platform/win/WinSplash.h"
+#include "desktop/WinSplash.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 #include "gui/Widget.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "playfield/PlayfieldModule.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/FactoryObject.h"
 
 namespace {

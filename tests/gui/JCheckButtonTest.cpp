@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "gui/JEvent.h"

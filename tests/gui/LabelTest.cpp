@@ -11,7 +11,7 @@
 #include "app/Device.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ScreenScale.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/FontManager.h"
 #include "gui/PropertyLabel.h"
 #include "game/ReactionPropertyLabel.h"

@@ -13,7 +13,7 @@
 #include "app/Device.h"
 #include "gui/VertexBuffer.h"
 #include "graphics/ScalingImage.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
 #include "gui/JImage.h"

@@ -8,7 +8,7 @@
 #include "GlTestWindow.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/RectWidget.h"
 #include "gui/ScrollView.h"
 

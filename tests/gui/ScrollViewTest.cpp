@@ -10,7 +10,7 @@
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/EventDispatcher.h"
 #include "gui/ScrollView.h"
 #include "gui/Widget.h"

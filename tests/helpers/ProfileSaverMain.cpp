@@ -10,8 +10,8 @@
 #include "app/Application.h"
 #include "app/Device.h"
 #include "app/ProfileStore.h"
-#include "platform/win/SteamDevice.h"
-#include "platform/win/TitleModules.h"
+#include "desktop/SteamDevice.h"
+#include "title/TitleModules.h"
 
 int main(int argc, char** argv) {
     useTitleModules();

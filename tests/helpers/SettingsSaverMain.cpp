@@ -12,7 +12,7 @@
 
 #include "app/Config.h"
 #include "app/Device.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "app/Device.h"
 #include "app/ProfileStore.h"
 #include "platform/linux/InstanceLock.h"
-#include "platform/win/SteamDevice.h"
-#include "platform/win/TitleModules.h"
-#include "platform/win/WinQZApp.h"
+#include "desktop/SteamDevice.h"
+#include "title/TitleModules.h"
+#include "title/WinQZApp.h"
 
 int main(int argc, char** argv) {
     useTitleModules();

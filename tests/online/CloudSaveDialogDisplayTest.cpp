@@ -17,8 +17,8 @@
 #include "gui/RectWidget.h"
 #include "gui/XmlDocumentCache.h"
 #include "online/CloudSaveDialog.h"
-#include "platform/win/SteamDevice.h"
-#include "playfield/PlayfieldClasses.h"
+#include "desktop/SteamDevice.h"
+#include "title/TitleClasses.h"
 
 namespace {
 

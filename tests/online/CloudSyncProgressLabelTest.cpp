@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/Localization.h"
-#include "platform/win/TitleModules.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleModules.h"
+#include "title/TitleClasses.h"
 #include "gui/Label.h"
 #include "utils/Utf8.h"
 

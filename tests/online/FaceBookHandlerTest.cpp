@@ -32,8 +32,8 @@
 #include "ofxHttpUtils.h"
 #include "online/SocialManager.h"
 #include "platform/linux/Launcher.h"
-#include "platform/win/TesselHTMLWindow.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/TesselHTMLWindow.h"
+#include "desktop/WinDevice.h"
 
 namespace {
 

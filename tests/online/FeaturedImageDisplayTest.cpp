@@ -13,7 +13,7 @@
 #include "graphics/ImageManager.h"
 #include "gui/XmlDocumentCache.h"
 #include "online/FeaturedImage.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

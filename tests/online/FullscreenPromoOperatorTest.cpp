@@ -19,7 +19,7 @@
 #include "gui/JMessageBox.h"
 #include "online/PromoManager.h"
 #include "platform/linux/FileOps.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "app/SharedSecret.h"
 #include "ofxHttpUtils.h"
 #include "online/PromoManager.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/WinDevice.h"
 
 namespace {
 

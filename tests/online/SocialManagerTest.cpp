@@ -16,7 +16,7 @@
 #include "app/SocialHandler.h"
 #include "game/LogicReactionInfo.h"
 #include "TempDir.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/Utf8.h"
 #include "utils/json/JsonDocument.h"
 

@@ -24,7 +24,7 @@
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "online/UniverseScreens.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 
 namespace {
 

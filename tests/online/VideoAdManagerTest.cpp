@@ -19,7 +19,7 @@
 #include "gui/LayoutManager.h"
 #include "online/NotificationServicesModule.h"
 #include "online/VideoAdManager.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "gui/Label.h"
 #include "playfield/ElementImage.h"
 #include "playfield/LayoutGroups.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "game/Notifications.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Widget.h"
 #include "gui/XmlDocumentCache.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "playfield/PlayfieldModule.h"
 
 namespace demotest {

@@ -8,7 +8,7 @@
 #include "app/Config.h"
 #include "game/GameFlow.h"
 #include "game/GameModule.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "playfield/PlayfieldModule.h"
 
 // Registers the classes and loads the pictures of the demo game on the demo application,

@@ -16,7 +16,7 @@
 #include "gui/Label.h"
 #include "playfield/ElementWidget.h"
 #include "playfield/GridWidget.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "online/EpisodePromoOperator.h"
 #include "online/PromoManager.h"
 #include "platform/linux/Launcher.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "utils/XmlUtils.h"
 
 namespace {

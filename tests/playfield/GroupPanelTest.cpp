@@ -10,7 +10,7 @@
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "app/Config.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "playfield/GroupWobble.h"
 #include "playfield/GroupsDrawer.h"
 #include "playfield/PlayfieldModule.h"

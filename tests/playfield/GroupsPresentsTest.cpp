@@ -11,7 +11,7 @@
 #include "game/Commodity.h"
 #include "game/Notifications.h"
 #include "gui/EventDispatcher.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "playfield/LayoutGroups.h"
 #include "playfield/LayoutGroupsLandscape.h"
 #include "shop/CommodityPresenter.h"

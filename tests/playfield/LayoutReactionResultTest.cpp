@@ -15,11 +15,11 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameFlow.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Label.h"
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutReaction.h"
-#include "screens/QuoteWidget.h"
+#include "playfield/QuoteWidget.h"
 #include "game/GameModule.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "TempDir.h"
 #include "app/MessageLists.h"
 #include "game/GameFlow.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "playfield/ElementImage.h"
 #include "utils/json/JsonDocument.h"
 #include "game/GameModule.h"

@@ -21,7 +21,7 @@
 #include "online/MainMenuPromoOperator.h"
 #include "online/PromoManager.h"
 #include "platform/linux/Launcher.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/SocialHandler.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "playfield/ElementImage.h"
 #include "playfield/LayoutReactionResult.h"
 #include "playfield/ReactionLogItem.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/Event.h"

@@ -12,7 +12,7 @@
 #include "app/Device.h"
 #include "gui/JImage.h"
 #include "platform/linux/Launcher.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace {
 

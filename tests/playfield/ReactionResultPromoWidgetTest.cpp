@@ -15,7 +15,7 @@
 #include "online/PromoManager.h"
 #include "online/ReactionResultPromoOperator.h"
 #include "platform/linux/Launcher.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
 #include "graphics/ImageManager.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -37,7 +37,7 @@
 #include "playfield/ResetControl.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "shop/FlashColor.h"
 #include "utils/XmlUtils.h"
 

@@ -23,7 +23,7 @@
 #include "rpg/RPGItemLogic.h"
 #include "rpg/RPGMeeting.h"
 #include "rpg/RPGWorld.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

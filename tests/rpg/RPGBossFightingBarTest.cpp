@@ -18,7 +18,7 @@
 #include "gui/Label.h"
 #include "rpg/RPGBossFighting.h"
 #include "screens/PageController.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/Utf8.h"
 
 namespace {

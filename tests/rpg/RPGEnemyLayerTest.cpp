@@ -15,7 +15,7 @@
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGraphObject.h"
 #include "rpg/RPGWorld.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

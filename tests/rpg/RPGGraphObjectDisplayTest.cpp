@@ -14,7 +14,7 @@
 #include "app/Device.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "platform/win/OGLVertexBuffer.h"
+#include "desktop/OGLVertexBuffer.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGStaticObj.h"

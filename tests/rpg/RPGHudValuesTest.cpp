@@ -12,7 +12,7 @@
 #include "RPGActorWorld.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "rpg/RPGUIEvent.h"
 #include "shop/FlashColor.h"
 #include "utils/StringUtils.h"

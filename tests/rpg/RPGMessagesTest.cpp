@@ -16,7 +16,7 @@
 #include "gui/JEvent.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "rpg/RPGMessageWidget.h"
 #include "rpg/RPGSpeechCloud.h"
 #include "utils/Utf8.h"

@@ -13,7 +13,7 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGObjectInfo.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "rpg/RPGQuestControl.h"
 #include "rpg/RPGQuestManager.h"
 #include "rpg/RPGQuestWidget.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/Utf8.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestCompleteDialog.h"
 #include "rpg/RPGQuestManager.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGObjectSet.h"
 #include "rpg/RPGWorld.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

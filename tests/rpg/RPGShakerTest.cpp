@@ -7,7 +7,7 @@
 #include <cmath>
 #include <set>
 
-#include "utils/Random.h"
+#include "base/Random.h"
 
 using rpg::RPGShaker;
 

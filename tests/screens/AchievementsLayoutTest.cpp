@@ -23,7 +23,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "online/SocialManager.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/WinDevice.h"
 #include "screens/ScreensClasses.h"
 #include "screens/SocialSelector.h"
 #include "utils/Utf8.h"

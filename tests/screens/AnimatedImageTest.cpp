@@ -12,7 +12,7 @@
 #include "effects/ActionAniImage.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

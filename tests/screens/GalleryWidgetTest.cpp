@@ -9,7 +9,7 @@
 #include "ScreensTestSupport.h"
 #include "screens/GalleryControl.h"
 #include "screens/MainMenuGallery.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

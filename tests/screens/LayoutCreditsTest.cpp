@@ -13,9 +13,9 @@
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "playfield/ElementImage.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "playfield/PlayfieldModule.h"
-#include "platform/win/TitleModules.h"
+#include "title/TitleModules.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/ScrollView.h"
 #include "online/SocialManager.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/WinDevice.h"
 #include "playfield/AlphabetWidget.h"
 #include "screens/ScreensClasses.h"
 #include "utils/Utf8.h"

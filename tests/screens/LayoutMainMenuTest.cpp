@@ -14,7 +14,7 @@
 #include "gui/EventListener.h"
 #include "gui/XmlDocumentCache.h"
 #include "platform/linux/Launcher.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/WinDevice.h"
 #include "screens/GalleryControl.h"
 #include "screens/MainMenuGallery.h"
 #include "screens/PageController.h"

@@ -18,7 +18,7 @@
 #include "gui/Label.h"
 #include "gui/ScrollView.h"
 #include "gui/XmlDocumentCache.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "screens/LayoutShop.h"
 #include "shop/ShopItem.h"
 

@@ -19,9 +19,9 @@
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "playfield/ElementImagesManager2.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "playfield/PlayfieldModule.h"
-#include "platform/win/TitleModules.h"
+#include "title/TitleModules.h"
 #include "screens/TeaserWidgets.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "game/GameClasses.h"
 #include "gui/CommandHandler.h"
 #include "gui/XmlDocumentCache.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 
 namespace menutest {
 

@@ -15,7 +15,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "screens/MiniShopWidgets.h"
 #include "utils/Utf8.h"
 #include "utils/json/JsonDocument.h"

@@ -16,7 +16,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "screens/SaleWidgets.h"
 #include "shop/InAppManager.h"
 #include "shop/InAppWidget.h"

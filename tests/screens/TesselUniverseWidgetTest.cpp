@@ -12,7 +12,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/EventListener.h"
 #include "screens/PromoButtonSelector.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "gui/Label.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "screens/TutorialArrow.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/GameModule.h"
 #include "gui/JEvent.h"
 #include "gui/ProgressBarWidget.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "screens/WidgetArrange.h"
 #include "shop/InAppManager.h"
 

@@ -19,7 +19,7 @@
 #include "game/Commodity.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "shop/ActionNotification.h"
 
 namespace {

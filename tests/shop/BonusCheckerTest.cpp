@@ -15,7 +15,7 @@
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
 #include "shop/ShopBonusMessageBox.h"

@@ -18,7 +18,7 @@
 #include "online/InstallGamePromo.h"
 #include "online/PromoManager.h"
 #include "platform/linux/Launcher.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusHandler.h"
 #include "utils/json/JsonDocument.h"

@@ -14,7 +14,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/Layout.h"
 #include "online/SocialManager.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusHandler.h"
 

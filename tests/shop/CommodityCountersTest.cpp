@@ -15,7 +15,7 @@
 #include "gui/FontManager.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "utils/XmlUtils.h"
 
 namespace {

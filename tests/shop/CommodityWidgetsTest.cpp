@@ -12,7 +12,7 @@
 #include "GameWorld.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "app/Device.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "shop/InAppManager.h"
 #include "utils/AtomicFile.h"
 

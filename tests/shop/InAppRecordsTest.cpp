@@ -17,7 +17,7 @@
 #include "shop/InAppManager.h"
 #include "utils/Utf8.h"
 #include "utils/json/JsonDocument.h"
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 namespace {
 

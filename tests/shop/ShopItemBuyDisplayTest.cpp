@@ -14,7 +14,7 @@
 #include "effects/ParticleWidget.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "shop/ShopItem.h"
 #include "utils/XmlUtils.h"
 

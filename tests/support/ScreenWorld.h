@@ -23,7 +23,7 @@
 #include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
 #include "gui/Layout.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 
 namespace screentest {
 

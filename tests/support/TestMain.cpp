@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/win/TitleModules.h"
-#include "utils/Random.h"
+#include "title/TitleModules.h"
+#include "base/Random.h"
 
 namespace {
 class ReseedEachTest : public ::testing::EmptyTestEventListener {

@@ -15,7 +15,7 @@
 
 #include "TempDir.h"
 #include "utils/AtomicFile.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/SafeFormat.h"
 
 TEST(Random, MatchesTheWindowsSequence) {

@@ -7,7 +7,7 @@
 #include "TempDir.h"
 #include "ofxDirList.h"
 #include "utils/Quotes.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "ofUtils.h"
-#include "utils/Random.h"
+#include "base/Random.h"
 #include "utils/XmlUtils.h"
 
 namespace {

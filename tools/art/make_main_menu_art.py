@@ -10,7 +10,7 @@ promotion buttons are drawn as what they stand for (canvas.py, motifs.py).
 The default output folder is data/resolution/1366x768 below the repository; the stars go to
 play_menu/, everything else to main_menu/. The colours are chosen so that tests can tell the
 pictures apart by a pixel probe (see the constants below and
-tests/platform/win/ReagentMainMenuDisplayTest.cpp).
+tests/title/ReagentMainMenuDisplayTest.cpp).
 """
 import math
 import os

@@ -41,12 +41,12 @@
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
 #include "game/PackageList.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 #include "utils/StringUtils.h"
 #include "utils/Utf8.h"
-#include "platform/win/TitleModules.h"
+#include "title/TitleModules.h"
 
 namespace {
 

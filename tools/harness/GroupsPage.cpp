@@ -11,7 +11,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "graphics/ofGraphics.h"
-#include "playfield/PlayfieldClasses.h"
+#include "title/TitleClasses.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/Event.h"

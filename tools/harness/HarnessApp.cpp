@@ -6,7 +6,7 @@
 
 #include "app/Device.h"
 #include "platform/linux/Screenshot.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/WinDevice.h"
 #include "ofAppRunner.h"
 #include "ofUtils.h"
 

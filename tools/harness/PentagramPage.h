@@ -13,7 +13,7 @@
 
 #include "LayoutsAppPage.h"
 #include "gui/DialogDelegate.h"
-#include "screens/MessageBoxPentagram.h"
+#include "playfield/MessageBoxPentagram.h"
 
 class Localization;
 

@@ -15,7 +15,7 @@
 #include "gui/ScrollView.h"
 #include "gui/SplashProgressBarWidget.h"
 #include "gui/Widget.h"
-#include "platform/win/OGLVertexBuffer.h"
+#include "desktop/OGLVertexBuffer.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 

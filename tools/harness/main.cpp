@@ -13,7 +13,7 @@
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "platform/linux/X11WindowProcedure.h"
-#include "platform/win/TitleModules.h"
+#include "title/TitleModules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // pasted into other programs. Call from the main thread.
 #include <string>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Clipboard {
 public:

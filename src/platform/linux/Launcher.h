@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/Mutex.h"
+#include "base/Mutex.h"
 
 class Launcher {
 public:

@@ -23,7 +23,7 @@
 #include "FuzzFiles.h"
 #include "ofLog.h"
 #include "ofxHttpUtils.h"
-#include "platform/win/WinDevice.h"
+#include "desktop/WinDevice.h"
 
 namespace gameserverfuzz {
 

@@ -1,6 +1,6 @@
 // Linked into every fuzz program: the applications a target makes get the higher layers'
 // modules and classes, as in the game (the program's start sets the installer once).
-#include "platform/win/TitleModules.h"
+#include "title/TitleModules.h"
 
 namespace {
 const bool kTitleModulesUsed = (useTitleModules(), true);

@@ -23,7 +23,7 @@
 #include "gui/Dialog.h"
 #include "gui/DialogManager.h"
 #include "ofLog.h"
-#include "platform/win/SteamDevice.h"
+#include "desktop/SteamDevice.h"
 
 namespace titlefuzz {
 

@@ -1,0 +1,119 @@
+#pragma once
+// The social login, run in the player's own web browser with a loopback redirect.
+//
+// open() starts a small HTTP listener on 127.0.0.1 (an ephemeral port) and opens the network's
+// OAuth dialog through the launcher with "client_id", "redirect_uri" (the listener, path
+// "/tesselzorvan/"), "state" (random) and a PKCE challenge (SHA-256 of a random verifier,
+// Base64url). The steps of the login:
+//  - navigateComplete: a request reached the listener. Only the redirect path with the state
+//    of this login counts; its "error" ends the login (the player refused), its "code" is
+//    exchanged at the token address by a POST form (the code, the verifier, the redirect, the
+//    application id, and the client secret only when one is set).
+//  - documentComplete: the exchange's answer. The token is the text after "access_token=" up
+//    to "&" (or the end); it is stored (app/SocialAccount.h) and the handler's completeLogin
+//    runs. An answer without a usable token ends the login.
+//  - onClose: the login ended; without a token the handler's disconnect runs (which finishes
+//    its request); the game window comes back.
+// A login that neither ends nor is closed within the time-out closes.
+//
+// Everything that reaches the handler runs on the main thread, in update(): the listener and
+// the HTTP worker only leave their news in an inbox. The token never appears in a log line.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ofxHttpTypes.h"
+#include "base/Mutex.h"
+
+class Launcher;
+class SocialHandler;
+class ofxHttpUtils;
+
+class TesselHTMLWindow {
+public:
+    static constexpr const char* kRedirectPath = "/tesselzorvan/";
+
+    struct Options {
+        std::string tokenAddress;   // the code exchange (POST)
+        std::string appId;
+        std::string clientSecret;   // empty: none is sent
+        std::chrono::milliseconds timeout{std::chrono::minutes(5)};
+        Launcher* launcher = nullptr;      // opens the dialog; required
+        ofxHttpUtils* http = nullptr;      // null: the process-wide client
+        std::function<void()> restoreGameWindow;  // may be empty
+    };
+
+    // dialogAddress: the dialog with its own query so far ("...?client_id=...").
+    TesselHTMLWindow(const std::string& dialogAddress, SocialHandler* handler, const std::string& title,
+                     Options options);
+    ~TesselHTMLWindow();
+    TesselHTMLWindow(const TesselHTMLWindow&) = delete;
+    TesselHTMLWindow& operator=(const TesselHTMLWindow&) = delete;
+
+    // Starts the listener and opens the dialog; false (and closed, the handler disconnected)
+    // when either fails.
+    bool open();
+    // Main thread: runs the steps the listener and the exchange brought, and the time-out.
+    void update();
+    bool isClosed() const { return closed_; }
+    bool isLoginDone() const { return loginDone_; }
+
+    // The steps (main thread).
+    void navigateComplete(const std::string& target);
+    void documentComplete(int status, const std::string& body);
+    void onClose();
+
+    std::string redirectUri() const;
+    std::string dialogUrl() const { return dialogUrl_; }
+    const std::string& state() const { return state_; }
+
+    // The value of a query field of a request target ("" when absent), percent-decoded; a
+    // "#" fragment is never part of it.
+    static std::string queryValue(const std::string& target, const std::string& name);
+    // The text after "access_token=" up to "&" (or the end); "" when there is none.
+    static std::string tokenFromAnswer(const std::string& body);
+    // Base64url (no padding) of the SHA-256 digest of the verifier.
+    static std::string pkceChallenge(const std::string& verifier);
+
+    // --- the open logins of the program ------------------------------------------------------
+    // Keeps a new login and opens it.
+    static TesselHTMLWindow* start(const std::string& dialogAddress, SocialHandler* handler,
+                                   const std::string& title, Options options);
+    // Runs update() of every open login and deletes the closed ones (the main loop calls it).
+    static void updateAll();
+    static std::size_t openCount();
+    // Closes every open login (the program ends).
+    static void closeAll();
+
+    class Listener;
+
+private:
+    friend class Listener;
+    struct Inbox {
+        Mutex lock;
+        std::vector<std::string> targets;  // requests that reached the listener
+        bool answered = false;             // the exchange's answer arrived
+        int status = 0;
+        std::string body;
+    };
+
+    void stopListener();
+    void exchange(const std::string& code);
+
+    SocialHandler* handler_;
+    std::string title_;
+    Options options_;
+    std::string dialogUrl_;
+    std::string state_;
+    std::string verifier_;
+    bool loginDone_ = false;
+    bool closed_ = false;
+    bool exchanging_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+    std::shared_ptr<Inbox> inbox_;
+    std::unique_ptr<Listener> listener_;
+    unsigned short port_ = 0;
+    std::unique_ptr<ofxHttpEventListener> exchange_;
+};

@@ -1,0 +1,138 @@
+#include "desktop/TestClockControl.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ofUtils.h"
+
+namespace {
+
+std::atomic<int> g_pendingDateSteps{0};
+int64_t g_dateStep = 3600;
+int g_clockFd = -1;
+
+void onDateSignal(int) { g_pendingDateSteps.fetch_add(1); }
+
+bool parseInteger(const char* text, int64_t low, int64_t high, int64_t& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+// the valid ranges of the options
+constexpr int64_t kMaxStepMs = 1000;
+constexpr int64_t kMaxDate = int64_t(4102444800);  // 2100-01-01
+constexpr int64_t kMaxDateStep = int64_t(366) * 24 * 3600;
+
+bool setStep(const char* text, TestClockControl::Settings& s) {
+    int64_t v = 0;
+    if (!parseInteger(text, 1, kMaxStepMs, v)) return false;
+    s.stepMs = static_cast<unsigned>(v);
+    return true;
+}
+
+bool setDate(const char* text, TestClockControl::Settings& s) {
+    return parseInteger(text, 0, kMaxDate, s.date);
+}
+
+bool setSeed(const char* text, TestClockControl::Settings& s) {
+    int64_t v = 0;
+    if (!parseInteger(text, 0, UINT32_MAX, v)) return false;
+    s.seed = static_cast<unsigned>(v);
+    s.hasSeed = true;
+    return true;
+}
+
+}  // namespace
+
+bool TestClockControl::parseOption(int argc, char** argv, int& i, Settings& settings, bool& bad) {
+    const std::string arg = argv[i];
+    if (arg != "--test-clock" && arg != "--date" && arg != "--seed") return false;
+    if (i + 1 >= argc) {
+        bad = true;
+        return true;
+    }
+    const char* value = argv[++i];
+    const bool ok = arg == "--test-clock" ? setStep(value, settings)
+                    : arg == "--date"     ? setDate(value, settings)
+                                          : setSeed(value, settings);
+    if (!ok) bad = true;
+    return true;
+}
+
+bool TestClockControl::readEnvironment(Settings& settings, bool clockGiven, bool dateGiven, bool seedGiven) {
+    bool ok = true;
+    auto check = [&ok](const char* name, bool given, bool (*set)(const char*, Settings&), Settings& s) {
+        const char* text = std::getenv(name);
+        if (given || !text || !*text) return;
+        if (!set(text, s)) {
+            std::fprintf(stderr, "reagent: %s is not valid\n", name);
+            ok = false;
+        }
+    };
+    check("QZ_TEST_CLOCK", clockGiven, &setStep, settings);
+    check("QZ_TEST_DATE", dateGiven, &setDate, settings);
+    check("QZ_SEED", seedGiven, &setSeed, settings);
+    if (const char* text = std::getenv("QZ_TEST_DATE_STEP"); text && *text) {
+        if (!parseInteger(text, 1, kMaxDateStep, settings.dateStep)) {
+            std::fprintf(stderr, "reagent: QZ_TEST_DATE_STEP is not valid\n");
+            ok = false;
+        }
+    }
+    if (const char* text = std::getenv("QZ_TEST_CLOCK_FILE"); text && *text) settings.clockFile = text;
+    return ok;
+}
+
+void TestClockControl::apply(const Settings& settings) {
+    if (settings.stepMs > 0) {
+        ofEnableTestClock(settings.stepMs, settings.date);
+        // a test clock runs a repeatable session: the seed is fixed unless one was given
+        ofSetRunSeed(settings.hasSeed ? settings.seed : 1u);
+        g_dateStep = settings.dateStep;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = &onDateSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGUSR1, &action, nullptr);
+        if (!settings.clockFile.empty()) {
+            g_clockFd = ::open(settings.clockFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (g_clockFd < 0)
+                std::fprintf(stderr, "reagent: the clock file %s cannot be written\n", settings.clockFile.c_str());
+        }
+        std::printf("reagent: test clock %u ms a frame, date %" PRId64 ", seed %u\n", settings.stepMs, settings.date,
+                    ofGetRunSeed());
+        std::fflush(stdout);
+    } else if (settings.hasSeed) {
+        ofSetRunSeed(settings.seed);
+    }
+}
+
+void TestClockControl::onFrame() {
+    if (!ofTestClockEnabled()) return;
+    for (int steps = g_pendingDateSteps.exchange(0); steps > 0; --steps) {
+        ofAdvanceTestDate(g_dateStep);
+        std::printf("reagent: test date +%" PRId64 " s (%" PRId64 ")\n", g_dateStep, ofGetUnixTime());
+        std::fflush(stdout);
+    }
+    if (g_clockFd < 0) return;
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "%20" PRIu64 " %20u %12" PRId64 "\n", ofTestClockFrames(),
+                                ofGetSystemTime(), ofGetUnixTime());
+    if (n > 0 && ::pwrite(g_clockFd, line, static_cast<size_t>(n), 0) < 0) {
+        ::close(g_clockFd);
+        g_clockFd = -1;
+    }
+}

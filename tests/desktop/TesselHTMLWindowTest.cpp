@@ -1,0 +1,156 @@
+// The steps of the social login over the system browser: what the redirect and the exchange
+// answer give, which redirects count, and how the login ends.
+#include "desktop/TesselHTMLWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "TestPeer.h"
+#include "app/SocialAccount.h"
+#include "app/SocialHandler.h"
+#include "ofxHttpUtils.h"
+#include "platform/linux/Launcher.h"
+
+namespace {
+
+// Records what the login does to it; never enqueued, so it is not deleted by finishing.
+class LoginFlowProbe : public SocialHandler {
+public:
+    void completeLogin() override { calls.push_back("completeLogin " + SocialAccount::token()); }
+    void disconnect() override { calls.push_back("disconnect"); }
+    std::vector<std::string> calls;
+};
+
+class LoginFlowLauncher : public Launcher {
+public:
+    std::vector<std::string> opened;
+
+protected:
+    bool launch(const std::string& address) override {
+        opened.push_back(address);
+        return true;
+    }
+};
+
+class TesselHTMLWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { SocialAccount::forgetCachedLogin(); }
+    void TearDown() override { SocialAccount::forgetCachedLogin(); }
+    TesselHTMLWindow::Options options() {
+        TesselHTMLWindow::Options o;
+        o.tokenAddress = peer.url("/oauth/access_token");
+        o.appId = "42";
+        o.launcher = &launcher;
+        o.http = &http;
+        o.restoreGameWindow = [this]() { ++restored; };
+        return o;
+    }
+
+    testpeer::TestPeer peer;
+    ofxHttpUtils http;
+    LoginFlowLauncher launcher;
+    LoginFlowProbe handler;
+    int restored = 0;
+};
+
+}  // namespace
+
+TEST(TesselHTMLWindowTexts, CodesTokensAndChallenges) {
+    struct Case {
+        std::string target, name, value;
+    };
+    const std::vector<Case> cases = {
+        {"/tesselzorvan/?code=abc#x", "code", "abc"},
+        {"/tesselzorvan/?state=s1&code=a%2Bb&x=1", "code", "a+b"},
+        {"/tesselzorvan/?codes=1&code=2", "code", "2"},
+        {"/tesselzorvan/?error=access_denied", "code", ""},
+        {"/tesselzorvan/#code=abc", "code", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TesselHTMLWindow::queryValue(c.target, c.name), c.value) << c.target;
+
+    const std::vector<std::pair<std::string, std::string>> answers = {
+        {"access_token=xyz", "xyz"},
+        {"access_token=xyz&expires=5183999", "xyz"},
+        {"expires=1&access_token=t2&x", "t2"},
+        {"{\"token\":\"none\"}", ""},
+    };
+    for (const auto& a : answers) EXPECT_EQ(TesselHTMLWindow::tokenFromAnswer(a.first), a.second) << a.first;
+
+    // Base64url of the SHA-256 digest, without padding
+    EXPECT_EQ(TesselHTMLWindow::pkceChallenge("reagent-verifier-0123456789"), "IldA7H6ZmJ-eQSLmB8_TuM1ypVFOcHk7JXn5TtoMOiU");
+}
+
+TEST_F(TesselHTMLWindowTest, OnlyThisLoginsRedirectCountsAndItsCodeIsExchangedOnce) {
+    peer.on("/oauth/access_token", testpeer::Answer::text(200, "access_token=xyz"));
+    TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication",
+                            options());
+    ASSERT_TRUE(window.open());
+    ASSERT_EQ(launcher.opened.size(), 1u);
+    const std::string opened = launcher.opened[0];
+    EXPECT_EQ(TesselHTMLWindow::queryValue(opened, "client_id"), "42");
+    EXPECT_EQ(TesselHTMLWindow::queryValue(opened, "redirect_uri"), window.redirectUri());
+    EXPECT_NE(window.redirectUri().find("http://127.0.0.1:"), std::string::npos);
+    EXPECT_NE(window.redirectUri().find("tesselzorvan"), std::string::npos);
+    EXPECT_EQ(TesselHTMLWindow::queryValue(opened, "state"), window.state());
+
+    // a wrong state, a wrong path, a page that merely holds the word
+    window.navigateComplete("/tesselzorvan/?code=abc&state=forged");
+    window.navigateComplete("/other/?code=abc&state=" + window.state());
+    window.navigateComplete("/tesselzorvan/extra?code=abc&state=" + window.state());
+    window.navigateComplete("/x?access_token=evil&state=" + window.state());
+    EXPECT_EQ(peer.requestCount(), 0u);
+    EXPECT_FALSE(window.isClosed());
+
+    window.navigateComplete("/tesselzorvan/?code=abc&state=" + window.state());
+    window.navigateComplete("/tesselzorvan/?code=second&state=" + window.state());
+    ASSERT_TRUE(peer.waitForRequests(1, std::chrono::seconds(5)));
+    for (int i = 0; i < 500 && !window.isClosed(); ++i) {
+        window.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(peer.requestCount(), 1u) << "one exchange";
+    const testpeer::Request exchange = peer.requests()[0];
+    EXPECT_EQ(exchange.method, "POST");
+    EXPECT_NE(exchange.body.find("code=abc"), std::string::npos);
+    EXPECT_NE(exchange.body.find("code_verifier="), std::string::npos);
+    EXPECT_TRUE(window.isLoginDone());
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"completeLogin xyz"})) << "closing after the token does not disconnect";
+    EXPECT_EQ(restored, 1);
+}
+
+TEST_F(TesselHTMLWindowTest, ALoginEndsWithoutTokenOnARefusalABadAnswerOrTheTimeOut) {
+    struct Case {
+        const char* what;
+        std::function<void(TesselHTMLWindow&)> step;
+    };
+    const std::vector<Case> cases = {
+        {"refused", [](TesselHTMLWindow& w) { w.navigateComplete("/tesselzorvan/?error=access_denied&state=" + w.state()); }},
+        {"no token in the answer", [](TesselHTMLWindow& w) { w.documentComplete(200, "{\"error\":\"bad\"}"); }},
+        {"an error status", [](TesselHTMLWindow& w) { w.documentComplete(400, "access_token=xyz"); }},
+        {"closed", [](TesselHTMLWindow& w) { w.onClose(); }},
+        {"time-out", [](TesselHTMLWindow& w) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(60));
+             w.update();
+         }},
+    };
+    for (const Case& c : cases) {
+        handler.calls.clear();
+        restored = 0;
+        TesselHTMLWindow::Options o = options();
+        o.timeout = std::chrono::milliseconds(50);
+        TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication", o);
+        ASSERT_TRUE(window.open());
+        c.step(window);
+        EXPECT_TRUE(window.isClosed()) << c.what;
+        EXPECT_EQ(handler.calls, (std::vector<std::string>{"disconnect"})) << c.what;
+        EXPECT_EQ(restored, 1) << c.what;
+        window.onClose();
+        EXPECT_EQ(handler.calls.size(), 1u) << c.what << ": closing twice disconnects once";
+    }
+}

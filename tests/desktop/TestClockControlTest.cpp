@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScopedEnvironment.h"
+#include "desktop/TestClockControl.h"
+
+namespace {
+
+struct OptionCase {
+    std::vector<std::string> args;
+    bool recognised, bad;
+    unsigned step;
+    long long date;
+    bool hasSeed;
+    unsigned seed;
+};
+
+}  // namespace
+
+// Each option with good, missing and bad values; another option is not the clock's.
+TEST(TestClockControl, ParsesItsOptions) {
+    const TestClockControl::Settings defaults;
+    const OptionCase cases[] = {
+        {{"--test-clock", "100"}, true, false, 100, defaults.date, false, 1},
+        {{"--test-clock", "1000"}, true, false, 1000, defaults.date, false, 1},
+        {{"--test-clock", "0"}, true, true, 0, defaults.date, false, 1},
+        {{"--test-clock", "1001"}, true, true, 0, defaults.date, false, 1},
+        {{"--test-clock", "33ms"}, true, true, 0, defaults.date, false, 1},
+        {{"--test-clock"}, true, true, 0, defaults.date, false, 1},
+        {{"--date", "86400"}, true, false, 0, 86400, false, 1},
+        {{"--date", "-5"}, true, true, 0, defaults.date, false, 1},
+        {{"--date", "99999999999999"}, true, true, 0, defaults.date, false, 1},
+        {{"--seed", "0"}, true, false, 0, defaults.date, true, 0},
+        {{"--seed", "4294967295"}, true, false, 0, defaults.date, true, 4294967295u},
+        {{"--seed", "4294967296"}, true, true, 0, defaults.date, false, 1},
+        {{"--seed", ""}, true, true, 0, defaults.date, false, 1},
+        {{"--frames", "3"}, false, false, 0, defaults.date, false, 1},
+    };
+    for (const OptionCase& c : cases) {
+        std::vector<std::string> storage = c.args;
+        storage.insert(storage.begin(), "reagent");
+        std::vector<char*> argv;
+        for (std::string& a : storage) argv.push_back(&a[0]);
+        TestClockControl::Settings s;
+        bool bad = false;
+        int i = 1;
+        EXPECT_EQ(TestClockControl::parseOption(static_cast<int>(argv.size()), argv.data(), i, s, bad), c.recognised)
+            << c.args[0];
+        EXPECT_EQ(bad, c.bad) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        if (c.bad || !c.recognised) continue;
+        EXPECT_EQ(i, 2);
+        EXPECT_EQ(s.stepMs, c.step);
+        EXPECT_EQ(s.date, c.date);
+        EXPECT_EQ(s.hasSeed, c.hasSeed);
+        EXPECT_EQ(s.seed, c.seed);
+    }
+}
+
+// The environment fills what the command line left open, and a bad value is refused.
+TEST(TestClockControl, ReadsTheEnvironment) {
+    {
+        ScopedEnvironment clock("QZ_TEST_CLOCK", "50"), date("QZ_TEST_DATE", "1000"), seed("QZ_SEED", "9"),
+            step("QZ_TEST_DATE_STEP", "7200"), file("QZ_TEST_CLOCK_FILE", "/tmp/x");
+        TestClockControl::Settings s;
+        ASSERT_TRUE(TestClockControl::readEnvironment(s, false, false, false));
+        EXPECT_EQ(s.stepMs, 50u);
+        EXPECT_EQ(s.date, 1000);
+        EXPECT_TRUE(s.hasSeed);
+        EXPECT_EQ(s.seed, 9u);
+        EXPECT_EQ(s.dateStep, 7200);
+        EXPECT_EQ(s.clockFile, "/tmp/x");
+
+        TestClockControl::Settings given;
+        given.stepMs = 20;
+        ASSERT_TRUE(TestClockControl::readEnvironment(given, true, false, false));
+        EXPECT_EQ(given.stepMs, 20u) << "the command line wins";
+    }
+    for (const char* name : {"QZ_TEST_CLOCK", "QZ_TEST_DATE", "QZ_SEED", "QZ_TEST_DATE_STEP"}) {
+        ScopedEnvironment bad(name, "nope");
+        TestClockControl::Settings s;
+        EXPECT_FALSE(TestClockControl::readEnvironment(s, false, false, false)) << name;
+    }
+}
