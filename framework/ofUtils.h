@@ -44,6 +44,10 @@ int portableVsnprintf(char* buffer, std::size_t size, const char* format, va_lis
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string ofVAArgsToString(const char* format, va_list args);
 
+// --- web addresses ------------------------------------------------------------------------
+// Keeps 0-9 A-Z a-z - . _ ~; every other byte becomes %XX (upper-case hex).
+std::string urlEncode(const std::string& text);
+
 // --- conversions --------------------------------------------------------------------------
 // The leading number as "%d" / "%f" read it; 0 when there is none. Integers beyond int are
 // clamped to its ends; "nan", "inf" and numbers beyond the float range read as 0.
@@ -63,7 +67,7 @@ void ofDisableDataPath();
 // Turns data-root prefixing back on (tests only; the program turns it off once at set-up).
 void ofEnableDataPath();
 
-// --- random numbers (the 15-bit generator of utils/Random.h) ------------------------------
+// --- random numbers (the 15-bit generator of base/Random.h) ------------------------------
 // low + r * (high - low) / 32768; low when both are equal.
 float ofRandom(float low, float high);
 // r / 32768, in [0, 1).

@@ -16,7 +16,7 @@
 #include <Poco/URI.h>
 
 #include "XmlHttpTransport.h"
-#include "utils/StringUtils.h"
+#include "ofUtils.h"
 
 // after Poco: libevent's http.h defines macros named like Poco's status constants
 #include <event2/buffer.h>

@@ -3,9 +3,6 @@
 #include "gui/GuiServices.h"
 
 #include "app/Config.h"
-#if defined(QZ_DEVELOPER)
-#include "developer/DebugCheats.h"
-#endif
 #include "gui/Dialog.h"
 #include "gui/DialogManager.h"
 #include "app/Localization.h"
@@ -49,10 +46,6 @@ Application::Application() : messageLists_(new MessageLists()), soundTable_(new 
     dialogManager_.reset(new DialogManager());
     messageBoxes_.reset(new JMessageBoxManager());
     overlay_.reset(new Widget("overlay"));
-#if defined(QZ_DEVELOPER)
-    debugCheats.reset(new DebugCheats(*this));
-    DebugCheats::setInstance(debugCheats.get());
-#endif
 }
 
 Application::~Application() {

@@ -65,7 +65,6 @@
 #include "utils/Utf8.h"
 
 class Config;
-class DebugCheats;
 class Dialog;
 class DialogManager;
 class GameServices;
@@ -554,9 +553,6 @@ private:
     std::vector<std::unique_ptr<DialogDelegate>> retiredDelegates_;
     // the users (ApplicationLoad.cpp makes it)
     std::unique_ptr<ProfileStore> profileStore_;
-#if defined(QZ_DEVELOPER)
-    std::unique_ptr<DebugCheats> debugCheats;
-#endif
     // the game-server client (declared last: it goes first, before what its answers use)
     std::unique_ptr<Networking> networking_;
 };

@@ -12,6 +12,8 @@
 //   configure                 right after init, with the application's configuration
 //   onReactionApplied         the play field, after a reaction was applied and
 //                             "event_check_achievement" posted, before the "Reaction" page
+//   answersQuestPairs         a failed pair of a quest: true when the title answers it with
+//                             the pair's quote (the play pages then show it in a box)
 #include "gui/FactoryObject.h"
 
 class Config;
@@ -26,6 +28,7 @@ public:
     virtual bool handlesResultBack() { return false; }
     virtual void configure(Config& config) { (void)config; }
     virtual void onReactionApplied() {}
+    virtual bool answersQuestPairs() const { return false; }
 
     // The title object of the process; null before the application made it.
     static ITesselGame* current();

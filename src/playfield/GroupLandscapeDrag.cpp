@@ -17,7 +17,6 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/TesselGame.h"
-#include "rpg/TesselHalvern.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
@@ -353,7 +352,8 @@ void BaseGroupLandscapeGameWidget::failReaction(BaseElementImage* target, BaseEl
     // a quest may answer a pair with a message of its own
     Application* app = Application::instance();
     if (!app || !game || game->getType() != "quest") return;
-    if (!dynamic_cast<TesselHalvern*>(ITesselGame::current())) return;
+    ITesselGame* title = ITesselGame::current();
+    if (!title || !title->answersQuestPairs()) return;
     const QuoteRecord entry = pickRandomQuote({targetName + sourceName}, app->getQuotes());
     if (entry.text.empty()) return;
     app->showMessageBox(this, 0, entry.author, "DISMISS", std::string());

@@ -13,7 +13,6 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/TesselGame.h"
-#include "rpg/TesselHalvern.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/EventDispatcher.h"
@@ -461,7 +460,8 @@ void LayoutGroups::failReaction(GroupPanel* panel1, GroupPanel* panel2, int inde
     // a quest may answer a pair with a message of its own
     Application* app = Application::instance();
     if (!app || !game || game->getType() != "quest") return;
-    if (!dynamic_cast<TesselHalvern*>(ITesselGame::current())) return;
+    ITesselGame* title = ITesselGame::current();
+    if (!title || !title->answersQuestPairs()) return;
     const std::string key = name1 + name2;
     // only the pair's own quotes count, not the table's default ones
     if (Quotes::findRecords(app->getQuotes(), key).empty()) return;

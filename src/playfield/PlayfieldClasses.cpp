@@ -1,7 +1,6 @@
 #include "playfield/PlayfieldClasses.h"
 
 #include "gui/FactoryObject.h"
-#include "online/RemoteNotification.h"
 #include "playfield/BkgImage.h"
 #include "playfield/ElementWidget.h"
 #include "playfield/GroupImage.h"
@@ -15,7 +14,6 @@
 #include "playfield/LayoutReaction.h"
 #include "playfield/LayoutReactionResult.h"
 #include "playfield/PaneControllerWidget.h"
-#include "playfield/PlayfieldModule.h"
 #include "playfield/PuzzleScreens.h"
 #include "playfield/PuzzleUndo.h"
 #include "playfield/ReactionLogItem.h"
@@ -23,29 +21,14 @@
 #include "playfield/ScreenAttachments.h"
 #include "playfield/StatusBarWidgets.h"
 #include "playfield/ToolbarButton.h"
+#include "playfield/QuoteWidget.h"
 #include "playfield/ReactionResultPromoWidget.h"
 #include "playfield/EpisodePromoWidget.h"
 #include "playfield/MainMenuPromoWidget.h"
-#include "screens/PlayMenuClasses.h"
-#include "screens/LayoutCredits.h"
-#include "screens/LayoutTeaser.h"
 #include "playfield/QuoteWidget.h"
-#include "screens/MiniShopWidgets.h"
-#include "screens/LayoutHint1.h"
-#include "screens/ResetBtnAnimator.h"
-#include "screens/ScreensClasses.h"
-#include "screens/ProgressWidgetClasses.h"
-#include "screens/ShopScreenClasses.h"
-#include "screens/LayoutLanguage.h"
-#include "screens/LayoutOptions.h"
-#include "screens/LayoutPinCode.h"
 #include "playfield/ElementSlot.h"
 #include "playfield/GridWidget.h"
-#include "screens/TutorialArrow.h"
-#include "screens/TutorialConditions.h"
 #include "shop/HintItem.h"
-#include "online/BannersModule.h"
-#include "online/CloudManager.h"
 
 void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("BkgImage", BkgImage);
@@ -67,17 +50,14 @@ void registerPlayfieldWidgetClasses() {
     IM_REGISTER_CLASS("HintItem", HintItem);
     IM_REGISTER_CLASS("GroupImage", GroupImage);
     IM_REGISTER_CLASS("ElementWidget", ElementWidget);
-    IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
     IM_REGISTER_CLASS("Quote", QuoteWidget);
     IM_REGISTER_CLASS("GroupLandscapeGameWidget", GroupLandscapeGameWidget);
     IM_REGISTER_CLASS("GroupLandscapeWidgetElements", GroupLandscapeWidgetElements);
     IM_REGISTER_CLASS("GroupLandscapeWidgetGroups", GroupLandscapeWidgetGroups);
     IM_REGISTER_CLASS("GroupPortraitWidgetGroups", GroupPortraitWidgetGroups);
     IM_REGISTER_CLASS("ReactionLogItem", ReactionLogItem);
-    registerPlayMenuWidgetClasses();
     IM_REGISTER_CLASS("ElementSlot", ElementSlot);
     IM_REGISTER_CLASS("Grid", GridWidget);
-    IM_REGISTER_CLASS("TutorialArrow", TutorialArrow);
     registerIndexAndLogClasses();
     IM_REGISTER_CLASS("PuzzleUndoWidget", PuzzleUndoWidget);
 }
@@ -88,14 +68,6 @@ void registerPlayfieldLayoutClasses() {
     IM_REGISTER_CLASS("LayoutReaction", LayoutReaction);
     IM_REGISTER_CLASS("LayoutReactionResultLandscape", LayoutReactionResultLandscape);
     IM_REGISTER_CLASS("LayoutReactionResultPortrait", LayoutReactionResultPortrait);
-    registerPlayMenuLayoutClasses();
-    IM_REGISTER_CLASS("LayoutOptions", LayoutOptions);
-    IM_REGISTER_CLASS("LayoutOptionsLandscape", LayoutOptionsLandscape);
-    IM_REGISTER_CLASS("LayoutLanguage", LayoutLanguage);
-    IM_REGISTER_CLASS("PinCode", LayoutPinCode);
-    IM_REGISTER_CLASS("LayoutCredits", LayoutCredits);
-    IM_REGISTER_CLASS("Teaser", LayoutTeaser);
-    IM_REGISTER_CLASS("LayoutHint1", LayoutHint1);
     IM_REGISTER_CLASS("PuzzleLayout", PuzzleLayout);
     IM_REGISTER_CLASS("PuzzlePortraitLayout", PuzzlePortraitLayout);
     IM_REGISTER_CLASS("UndoLayout", UndoLayout);

@@ -6,9 +6,6 @@
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/GroupImagesManager.h"
 #include "playfield/MessageBoxPentagram.h"
-#include "screens/SaleWidgets.h"
-#include "gui/Event.h"
-#include "utils/json/JsonDocument.h"
 
 PlayfieldModule::PlayfieldModule(Application& app)
     : app_(app), elementImages_(new ElementImagesManager2()), groupImages_(new GroupImagesManager()) {}
@@ -45,12 +42,6 @@ void PlayfieldModule::load(Application& app, LoadStage stage) {
 JMessageBox* PlayfieldModule::makeMessageBox(Application&, const std::string& name) {
     if (name == "no_enough_light") return new MessageBoxPentagram();
     return nullptr;
-}
-
-void PlayfieldModule::onEvent(Application&, Event* event) {
-    if (!event || event->name() != "event_inapp_buy") return;
-    JsonDocument* data = event->json();
-    if (data && data->getMember("id").asString() == "inappStarterKit") StarterKitControl::markBought();
 }
 
 void installPlayfieldModule(Application& app) {

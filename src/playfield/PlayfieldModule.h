@@ -3,7 +3,7 @@
 // the module is added (element images first) and filled by two set-up steps that loading
 // queues for the main thread (group images first); deleted (group images first) before the
 // image cache. It also makes the play field's own boxes for the "msg_box" command
-// ("no_enough_light": the pentagram box) and notes a bought starter kit. The program's module installer adds one to every
+// ("no_enough_light": the pentagram box). The program's module installer adds one to every
 // application (installPlayfieldModule).
 #include <memory>
 #include <string>
@@ -33,9 +33,6 @@ public:
     // AppModule
     void load(Application& app, LoadStage stage) override;
     JMessageBox* makeMessageBox(Application& app, const std::string& name) override;
-    // A bought starter kit ("event_inapp_buy" with the id "inappStarterKit") is noted
-    // (StarterKitControl::markBought).
-    void onEvent(Application& app, Event* event) override;
 
 private:
     Application& app_;

@@ -8,4 +8,6 @@ public:
     void init() override;
     void shutdown() override {}
     void onNotificationsScheduled() override {}
+    // a failed pair of a quest is answered with its quote
+    bool answersQuestPairs() const override { return true; }
 };

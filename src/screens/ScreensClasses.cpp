@@ -1,6 +1,15 @@
 #include "screens/ScreensClasses.h"
 
 #include "gui/FactoryObject.h"
+#include "screens/LayoutCredits.h"
+#include "screens/LayoutHint1.h"
+#include "screens/LayoutLanguage.h"
+#include "screens/LayoutOptions.h"
+#include "screens/LayoutPinCode.h"
+#include "screens/LayoutTeaser.h"
+#include "screens/PlayMenuClasses.h"
+#include "screens/ResetBtnAnimator.h"
+#include "screens/TutorialArrow.h"
 #include "screens/AchievementsLayout.h"
 #include "screens/LayoutEncyclopedia.h"
 #include "screens/SocialSelector.h"
@@ -33,4 +42,21 @@ void registerMenuLayoutClasses() {
     IM_REGISTER_CLASS("LayoutMainMenu", LayoutMainMenu);
     IM_REGISTER_CLASS("LayoutAchievements", AchievementsLayout);
     IM_REGISTER_CLASS("LayoutEncyclopedia", LayoutEncyclopedia);
+}
+
+void registerScreenWidgetClasses() {
+    IM_REGISTER_CLASS("ResetBtnAnim", ResetBtnAnimator);
+    registerPlayMenuWidgetClasses();
+    IM_REGISTER_CLASS("TutorialArrow", TutorialArrow);
+}
+
+void registerScreenLayoutClasses() {
+    registerPlayMenuLayoutClasses();
+    IM_REGISTER_CLASS("LayoutOptions", LayoutOptions);
+    IM_REGISTER_CLASS("LayoutOptionsLandscape", LayoutOptionsLandscape);
+    IM_REGISTER_CLASS("LayoutLanguage", LayoutLanguage);
+    IM_REGISTER_CLASS("PinCode", LayoutPinCode);
+    IM_REGISTER_CLASS("LayoutCredits", LayoutCredits);
+    IM_REGISTER_CLASS("Teaser", LayoutTeaser);
+    IM_REGISTER_CLASS("LayoutHint1", LayoutHint1);
 }

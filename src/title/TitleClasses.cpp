@@ -45,6 +45,7 @@ void registerWidgetClasses() {
     registerAppWidgetClasses();
     registerGameWidgetClasses();
     registerPlayfieldWidgetClasses();
+    registerScreenWidgetClasses();
     registerMenuWidgetClasses();
     registerProgressWidgetClasses();
     registerShopScreenClasses();
@@ -60,6 +61,7 @@ void registerWidgetClasses() {
 void registerLayoutClasses() {
     registerGuiLayoutClasses();
     registerPlayfieldLayoutClasses();
+    registerScreenLayoutClasses();
     registerMenuLayoutClasses();
     registerMiniGamesLayoutClasses();
 }

@@ -10,6 +10,25 @@
 #include "online/StatisticsModule.h"
 #include "online/NotificationServicesModule.h"
 #include "playfield/PlayfieldModule.h"
+#include "screens/ScreensModule.h"
+
+#if defined(QZ_DEVELOPER)
+#include <memory>
+
+#include "developer/DebugCheats.h"
+
+namespace {
+// A developer build's hidden code panel, kept as long as the application and published for the
+// options and PIN pages.
+class DeveloperPanelModule : public AppModule {
+public:
+    explicit DeveloperPanelModule(Application& app) : panel_(app) { DebugCheats::setInstance(&panel_); }
+
+private:
+    DebugCheats panel_;
+};
+}  // namespace
+#endif
 
 void installTitleModules(Application& app) {
     // the start-up singles, this title's classes, then every layer's (each runs once per
@@ -18,11 +37,15 @@ void installTitleModules(Application& app) {
     registerAllClasses();
     installGameModule(app);
     installPlayfieldModule(app);
+    installScreensModule(app);
     installDemoVideoAd(app);
     installStatisticsModule(app);
     installBannersModule(app);
     installNotificationServices(app);
     installCloudModule(app);
+#if defined(QZ_DEVELOPER)
+    app.addModule(std::unique_ptr<AppModule>(new DeveloperPanelModule(app)));
+#endif
 }
 
 void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }

@@ -287,25 +287,6 @@ std::string toLower(const std::string& text) {
     return r;
 }
 
-std::string urlEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string r;
-    r.reserve(text.size());
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        bool keep = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                    c == '-' || c == '.' || c == '_' || c == '~';
-        if (keep) {
-            r += ch;
-        } else {
-            r += '%';
-            r += kHex[c >> 4];
-            r += kHex[c & 0x0F];
-        }
-    }
-    return r;
-}
-
 std::string formatPositionalList(const char* format, std::initializer_list<const char*> args) {
     if (!format) return std::string();
     const std::string text(format);

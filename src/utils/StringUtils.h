@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "ofUtils.h"  // urlEncode, the framework's, for the callers of this file
+
 #include "ofTypes.h"
 
 // --- number and value conversions ----------------------------------------------------------
@@ -68,8 +70,6 @@ bool appendFloatList(std::vector<float>& values, const std::string& text);
 // --- case, encoding and formatting ---------------------------------------------------------
 std::string toUpper(const std::string& text);   // ASCII letters only
 std::string toLower(const std::string& text);   // ASCII letters only
-// Keeps 0-9 A-Z a-z - . _ ~; every other byte becomes %XX (upper-case hex).
-std::string urlEncode(const std::string& text);
 
 // Replaces numbered placeholders "{1}", "{2}", ... by the arguments (counted from 1). A null
 // format gives an empty text; a null argument counts as "". Only the first pair with each

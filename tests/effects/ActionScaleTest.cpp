@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EffectorTestSupport.h"
+#include "../gui/EffectorTestSupport.h"
 #include "effects/ActionScale.h"
 #include "gui/Widget.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EffectorTestSupport.h"
+#include "../gui/EffectorTestSupport.h"
 #include "effects/EffectorImage.h"
 #include "gui/Widget.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "EffectorTestSupport.h"
+#include "../gui/EffectorTestSupport.h"
 #include "effects/EffectorWidgetMove.h"
 #include "graphics/ScreenScale.h"
 #include "gui/Widget.h"

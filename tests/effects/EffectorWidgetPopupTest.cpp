@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EffectorTestSupport.h"
-#include "RecordingEffector.h"
+#include "../gui/EffectorTestSupport.h"
+#include "../gui/RecordingEffector.h"
 #include "gui/EffectorChain.h"
 #include "effects/EffectorWidgetPopup.h"
 #include "gui/Widget.h"

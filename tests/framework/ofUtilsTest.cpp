@@ -147,3 +147,10 @@ TEST(ofUtils, RunSeedIsTheGivenOne) {
     ofClearRunSeed();
     EXPECT_FALSE(ofHasRunSeed());
 }
+
+TEST(ofUtils, UrlEncodeEscapesEveryOtherByte) {
+    EXPECT_EQ(urlEncode("a b&\xC3\xBC"), "a%20b%26%C3%BC");
+    EXPECT_EQ(urlEncode("-._~09AZaz"), "-._~09AZaz");
+    EXPECT_EQ(urlEncode(std::string("\0/+", 3)), "%00%2F%2B");
+    EXPECT_EQ(urlEncode("\xFF"), "%FF");
+}

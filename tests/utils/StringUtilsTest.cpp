@@ -253,13 +253,6 @@ TEST(StringUtils, CaseFoldingTouchesAsciiOnly) {
     EXPECT_EQ(toLower("ABC-Z\xC3\x9C"), "abc-z\xC3\x9C");
 }
 
-TEST(StringUtils, UrlEncodeEscapesEveryOtherByte) {
-    EXPECT_EQ(urlEncode("a b&\xC3\xBC"), "a%20b%26%C3%BC");
-    EXPECT_EQ(urlEncode("-._~09AZaz"), "-._~09AZaz");
-    EXPECT_EQ(urlEncode(std::string("\0/+", 3)), "%00%2F%2B");
-    EXPECT_EQ(urlEncode("\xFF"), "%FF");
-}
-
 TEST(StringUtils, FormatPositional) {
     EXPECT_EQ(formatPositional("{1}h {2}m", "3", "05"), "3h 05m");
     EXPECT_EQ(formatPositional("{1}+{1}", "a"), "a+{1}");

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "DialogRecorders.h"
-#include "SoundFakes.h"
+#include "../app/SoundFakes.h"
 #include "app/MusicManager.h"
 #include "gui/Layout.h"
 
