@@ -3,7 +3,7 @@
 //
 // Times are seconds as floats, positions and sizes are units of the system's coordinates,
 // angles radians. Every setting is read through the emitter. Randomness comes from the one
-// process-wide generator (utils/Random.h): r below is a fresh value / 32767, n a fresh raw value.
+// process-wide generator (base/Random.h): r below is a fresh value / 32767, n a fresh raw value.
 #include <cmath>
 
 #include "ofTypes.h"

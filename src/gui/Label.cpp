@@ -111,6 +111,16 @@ void Label::relayout(float width, bool clearRuns) {
     int32_t widest = 0, height = 0;
     if (noFormat_) {
         wrappedText_ = resolved;
+        // an unwrapped line wider than the box is drawn smaller, down to the smallest scale
+        // (measured without breaking it; the label itself stays unmeasured)
+        if (width > 0 && width < 2.0e9f) {
+            int32_t line = 0;
+            wrapText(resolved, font, INT32_MAX, lineHeight_, &line, nullptr);
+            if (static_cast<float>(line) > width) {
+                const float scale = width / static_cast<float>(line);
+                if (scale >= kSmallestFitScale) fitScale_ = scale;
+            }
+        }
     } else {
         // a width out of the integer range (or NaN from a broken layout) wraps as no room
         const int32_t whole = width >= 2.0e9f ? INT32_MAX

@@ -57,9 +57,6 @@ const Exception kExceptions[] = {
     // keeps the shape it walks; the options' own tests play the switch
     {"Options", "Options/fullscreen_on", "changes the window's shape"},
     {"Options", "Options/fullscreen_off", "changes the window's shape"},
-    // the language list's entry of the language in use: choosing it again keeps it, and the
-    // list shows it chosen already
-    {"Language", "Language/field/EN", "the language in use at the start"},
     {"MainMenu", "box:/left",
      "the quit box's yes ends the program on purpose: pressed once at the end of the crawl, where the "
      "program must end with code 0"},
@@ -672,6 +669,8 @@ private:
         if (outcome == "nothing" && control.compare(0, 4, "key:") != 0) {
             if (sectionAlreadyShown(before, control))
                 transitions_.back().outcome = "nothing: its section was in view already";
+            else if (chosenAlready(before, control))
+                transitions_.back().outcome = "nothing: it was the chosen entry already";
             else
                 finding(page, control, "does nothing visible (no page, box, listing change or log line)");
         }
@@ -682,6 +681,16 @@ private:
     // An index letter of an alphabet list ("index/N" beside the list) whose section heading
     // was in the list's view when it was pressed: it scrolls to what is shown already, and no
     // change is its answer.
+    // An entry of a choice (the language list's) that shows its "ON" mark: choosing it again
+    // keeps the choice as it is.
+    bool chosenAlready(const WidgetTree& t, const std::string& control) const {
+        const int node = findControl(t, control, width_, height_);
+        if (node < 0) return false;
+        for (size_t i = static_cast<size_t>(node) + 1; i < t.nodes.size(); ++i)
+            if (t.nodes[i].parent == node && t.nodes[i].name == "ON" && t.nodes[i].seen()) return true;
+        return false;
+    }
+
     bool sectionAlreadyShown(const WidgetTree& t, const std::string& control) const {
         const int node = findControl(t, control, width_, height_);
         if (node < 0) return false;

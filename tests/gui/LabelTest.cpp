@@ -192,6 +192,35 @@ TEST_F(LabelFixture, AWordWiderThanTheBoxShrinksTheTextInsteadOfBreakingIt) {
     }
 }
 
+// no_format: the text is not wrapped, so a line wider than the box is drawn smaller (down to
+// the smallest scale); a line too wide even then, or one that fits, keeps its size.
+TEST_F(LabelFixture, AnUnwrappedLineWiderThanTheBoxShrinks) {
+    const std::string text = "\xD0\xBF\xD0\xBE\xD0\xB4\xD1\x81\xD0\xBA\xD0\xB0\xD0\xB7\xD0\xBA\xD0\xB8 two";
+    int32_t line = 0;
+    wrapText(text, body(), INT32_MAX, 0, &line, nullptr);
+    ASSERT_GT(line, 0);
+    const struct {
+        float width;
+        float scale;  // 1: drawn at its size
+    } cases[] = {
+        {float(line) * 0.8f, 0.8f},
+        {float(line) * 0.4f, 1},
+        {float(line) + 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width));
+        Label label;
+        label.setFont("body");
+        label.setNoFormat(true);
+        label.setFrame(ofRectangle(0, 0, c.width, 20));
+        label.setText(false, text);
+        label.relayout(0, true);
+        EXPECT_NEAR(label.getFitScale(), c.scale, 0.01f);
+        EXPECT_EQ(label.getWrappedText(), text);
+        EXPECT_EQ(label.getMeasuredRect(), ofRectangle());
+    }
+}
+
 // fit_height: lines taller than the label's box draw the text smaller until they fit; without
 // it the text keeps its size and overflows.
 TEST_F(LabelFixture, FitHeightShrinksLinesTallerThanTheBox) {
