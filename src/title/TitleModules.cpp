@@ -9,7 +9,9 @@
 #include "online/DemoVideoAd.h"
 #include "online/StatisticsModule.h"
 #include "online/NotificationServicesModule.h"
+#include "online/OnlineModule.h"
 #include "playfield/PlayfieldModule.h"
+#include "shop/ShopModule.h"
 
 void installTitleModules(Application& app) {
     // the start-up singles, this title's classes, then every layer's (each runs once per
@@ -17,6 +19,10 @@ void installTitleModules(Application& app) {
     registerStartupClasses();
     registerAllClasses();
     installGameModule(app);
+    // right after the game's: their stage work runs between the game's and the play field's,
+    // where it always ran (the promotion, then the reward and purchase services)
+    installOnlineModule(app);
+    installShopModule(app);
     installPlayfieldModule(app);
     installDemoVideoAd(app);
     installStatisticsModule(app);
@@ -25,4 +31,9 @@ void installTitleModules(Application& app) {
     installCloudModule(app);
 }
 
-void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }
+void useTitleModules() {
+    // the game model's social posts and reward box, for the whole process
+    installOnlineHooks();
+    installShopHooks();
+    Application::setModuleInstaller(&installTitleModules);
+}
