@@ -21,8 +21,6 @@
 #include "app/MessageLists.h"
 #include "game/LogicEpisode.h"
 #include "ofLog.h"
-#include "ofUtils.h"
-#include "utils/StringUtils.h"
 
 GameModule::GameModule(Application& app)
     : notifications_(new NotificationMng()),
