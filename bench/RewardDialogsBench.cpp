@@ -25,6 +25,7 @@
 #include "game/GameFlow.h"
 #include "gui/Event.h"
 #include "ofLog.h"
+#include "shop/BonusChecker.h"
 #include "shop/CommodityPresenter.h"
 #include "shop/MessageBoxFortune.h"
 

@@ -12,12 +12,12 @@
 #include "game/Game.h"
 #include "game/GameDataFiles.h"
 #include "game/GameFlow.h"
+#include "game/GameSocial.h"
 #include "game/Notifications.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/SchedulerTime.h"
 #include "ofLog.h"
-#include "online/SocialManager.h"
 #include "utils/AtomicFile.h"
 #include "utils/XmlUtils.h"
 
@@ -201,7 +201,7 @@ void AchievementsMng::unlock(const std::string& id, int32_t delay) {
     }
     achievement->done = true;
     postAchievement(this, achievement);
-    SocialManager::instance().postAchievement(id);
+    GameSocial::postAchievement(id);
     // a listener may have reloaded the achievements: look the record up again
     achievement = find(id);
     if (!achievement) return;

@@ -12,9 +12,9 @@
 #include "game/Commodities.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
+#include "game/RewardBox.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
-#include "shop/BonusChecker.h"
 #include "base/Random.h"
 #include "utils/WallClock.h"
 #include "ofUtils.h"
@@ -463,7 +463,7 @@ void CommodityBonuspack::add(uint32_t /*amount*/, bool /*bought*/) {
     if (!pack) return;
     lastPack_ = pack;
     if (pack->stat.empty()) pack->stat = "commodity_random_bonuspack";
-    BonusChecker::showReward(nullptr, pack, "SHOP_INAPP_SUCCESS_MESSAGE");
+    RewardBox::show(nullptr, pack, "SHOP_INAPP_SUCCESS_MESSAGE");
 }
 
 int CommodityBonuspack::getShopState(float& priceFactor, int& quantity) {

@@ -12,8 +12,6 @@
 #include <string>
 
 #include "gui/FactoryObject.h"
-// every reward (a bonus pack's items among them) is shown and granted by the bonus checker
-#include "shop/BonusChecker.h"
 
 class BonusPack;
 class Config;
@@ -241,7 +239,7 @@ public:
     virtual void fill();
 };
 
-// Grants a random bonus pack on add.
+// Grants a random bonus pack on add: the reward box (game/RewardBox.h) shows and grants it.
 class CommodityBonuspack : public Commodity {
 public:
     uint32_t getAmount() override { return 0; }

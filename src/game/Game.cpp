@@ -11,10 +11,10 @@
 #include "app/Config.h"
 #include "app/Localization.h"
 #include "game/GameFlow.h"
+#include "game/GameSocial.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "ofLog.h"
-#include "online/SocialManager.h"
 #include "ofUtils.h"
 #include "base/Random.h"
 #include "utils/StringUtils.h"
@@ -498,7 +498,7 @@ void Game::setComplete(bool complete) {
         auto openGraphId = properties().find("openGraphId");
         const std::string type = getType();
         if (openGraphId != properties().end() && !openGraphId->second.empty() && !type.empty())
-            SocialManager::instance().postCompletion(type, openGraphId->second);
+            GameSocial::postCompletion(type, openGraphId->second);
         post("event_check_achievement", this);
         post("event_game_complete", this, this);
     }

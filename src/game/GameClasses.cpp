@@ -9,34 +9,12 @@
 #include "game/PuzzleGame.h"
 #include "game/ReactionPropertyLabel.h"
 #include "gui/FactoryObject.h"
-#include "gui/WidgetXmlSymbolResolver.h"
-#include "online/DynamicImage.h"
-#include "online/FaceBookHandler.h"
-#include "shop/AutoOffers.h"
-#include "shop/BonusHandler.h"
-#include "shop/BonusScrollList.h"
-#include "shop/ChestButton.h"
-#include "shop/FirstVisitBonus.h"
-#include "shop/MessageBoxFortune.h"
-
-namespace {
-bool shopHasOffers() { return AutoOffers::instance().hasOffers(); }
-}  // namespace
 
 void registerGameWidgetClasses() {
-    IM_REGISTER_CLASS("DynamicImage", DynamicImage);
     IM_REGISTER_CLASS("HintDialog", HintDialog);
     IM_REGISTER_CLASS("StaticHintItem", StaticHintItem);
     IM_REGISTER_CLASS("Notification", NotificationWidget);
     IM_REGISTER_CLASS("ReactionPropertyText", ReactionPropertyLabel);
-    IM_REGISTER_CLASS("MessageBoxFortune", MessageBoxFortune);
-    IM_REGISTER_CLASS("Fortune", MessageBoxFortune);
-    IM_REGISTER_CLASS("ChestButton", ChestButton);
-    IM_REGISTER_CLASS("FirstVisitBonus", FirstVisitBonus);
-    IM_REGISTER_CLASS("BonusList", BonusScrollList);
-    IM_REGISTER_CLASS("bonus_install", BonusHandlerInstalledGame);
-    IM_REGISTER_CLASS("bonus_subscribe", BonusHandlerSubscribe);
-    WidgetXmlSymbolResolver::setOffersProbe(&shopHasOffers);
 }
 
 void registerConditionClasses() {
@@ -51,8 +29,6 @@ void registerConditionClasses() {
     IM_REGISTER_CLASS("progress_percents", Conditions::ProgressPercents);
     IM_REGISTER_CLASS("check_rection_property", Conditions::CheckReactionPropertyValue);
 }
-
-void registerSocialHandlerClasses() { IM_REGISTER_CLASS("facebook", FaceBookHandler); }
 
 void registerGameClasses() {
     IM_REGISTER_CLASS("Game", Game);

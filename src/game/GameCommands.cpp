@@ -1,5 +1,5 @@
 // The game's commands: the part of the application's command table that steers the game
-// flow, the purchases and the game's own boxes. The application asks the module after its own
+// flow and the game's own boxes (the purchase commands are the shop's: shop/ShopModule.h). The application asks the module after its own
 // table; names are compared exactly, in the order below, and the result is true only where a
 // command says so. A command that needs a parameter (or a current game) and has none does
 // nothing and answers false.
@@ -7,7 +7,6 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
-#include "app/Device.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/GameModule.h"
@@ -19,14 +18,8 @@
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Layout.h"
-#include "shop/BuyInAppMessageBox.h"
-#include "shop/InAppManager.h"
-#include "utils/json/JsonDocument.h"
 
 namespace {
-
-// Tag of the restore-purchases question.
-const int kRestoreInappsTag = 1;
 
 // The play page, the episode menu and the start page.
 const char* const kPlayPage = "Groups";
@@ -90,17 +83,9 @@ bool GameModule::handleCommand(Application& app, const std::string& name, const 
         result = commandGameLayout(app, params);
         return true;
     }
-    if (name == "buy_energy") {
-        commandBuyEnergy(app, params);
-        return true;
-    }
     if (name == "noadd") {
         // a developer's switch of the no-ads purchase
         if (Config* config = app.getConfig()) config->setBool("ad_inapp_bought", !config->getBool("ad_inapp_bought"));
-        return true;
-    }
-    if (name == "restore_inapps") {
-        commandRestoreInapps(app);
         return true;
     }
     if (name == "show_game_progress") {
@@ -135,13 +120,6 @@ bool GameModule::handleCommand(Application& app, const std::string& name, const 
         box->setPrice(std::string());
         app.presentOwnedDialog(box, false, new ResetDelegate(app, params), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
                                "RESET_CONFIRM");
-        return true;
-    }
-    if (name == "buy_energy2") {
-        if (params.empty()) return true;
-        JMessageBox* box = app.getMessageBoxManager().acquire(JMessageBox::kDefaultLayout);
-        app.presentOwnedDialog(box, false, new BuyInAppMessageBox(params[0]), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
-                               "BUY_THIS_INAPP");
         return true;
     }
     return false;
@@ -192,38 +170,6 @@ bool GameModule::commandGameLayout(Application& app, const std::vector<std::stri
         app.changeLayout(app.hasLayout(kEpisodeMenuPage) ? kEpisodeMenuPage : kStartPage, std::string());
     }
     return true;
-}
-
-void GameModule::commandBuyEnergy(Application& app, const std::vector<std::string>& params) {
-    if (params.empty()) return;
-    std::string product;
-    if (Config* config = app.getConfig()) {
-        JsonDocument value(config->getString(params[0]));
-        product = value.getMember("id").asString();
-    }
-    if (product.empty()) product = params[0];
-    postText("event_inapp_click", &app, product);
-    if (inAppManager_) inAppManager_->buy(product);
-}
-
-void GameModule::commandRestoreInapps(Application& app) {
-    Config* config = app.getConfig();
-    if (config && config->getBool("disable_query_retrive_purchases")) {
-        retrievePurchases();
-        return;
-    }
-    app.showPlainMessageBox("MESSAGEBOX_RESTORE_INAPPS", this, kRestoreInappsTag, "MESSAGEBOX_RESTORE_INAPPS_OK",
-                            "MESSAGEBOX_RESTORE_INAPPS_CANCEL");
-}
-
-void GameModule::retrievePurchases() {
-    if (inAppManager_) inAppManager_->restorePurchases();
-}
-
-void GameModule::dialogClosed(Dialog* dialog, int value) {
-    JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
-    if (!box) return;
-    if (value == kRestoreInappsTag && box->result == JMessageBox::ResultLeft) retrievePurchases();
 }
 
 void GameModule::continueGame(Application& app) {

@@ -19,7 +19,6 @@
 #include "game/Game.h"
 #include "game/Notifications.h"
 #include "game/UnlockGameWidget.h"
-#include "online/DynamicImage.h"
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -100,21 +99,7 @@ GameFlow::~GameFlow() {
 
 GameFlow* GameFlow::instance() { return published.load(); }
 
-namespace {
-// The current game's property, for the picture widgets below this layer.
-bool currentGameProperty(const std::string& name, const std::string& fallback, std::string& value) {
-    const GameFlow* flow = GameFlow::instance();
-    const Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
-    if (!game) return false;
-    value = game->getOr(name, fallback);
-    return true;
-}
-}  // namespace
-
-void GameFlow::setInstance(GameFlow* flow) {
-    published.store(flow);
-    DynamicImage::setPropertyLookup(&currentGameProperty);
-}
+void GameFlow::setInstance(GameFlow* flow) { published.store(flow); }
 
 void GameFlow::init(const std::string& packageListPath) {
     if (!unlockWidget_) {

@@ -1,7 +1,5 @@
 #include "game/GameModule.h"
 
-#include "online/SocialManager.h"
-
 #include <stdexcept>
 
 #include "app/Application.h"
@@ -13,26 +11,16 @@
 #include "game/Commodity.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameSocial.h"
 #include "game/Notifications.h"
+#include "game/RewardBox.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "game/TesselGame.h"
-#include "online/SocialManager.h"
-#include "gui/Event.h"
 #include "gui/FactoryObject.h"
-#include "gui/JEvent.h"
 #include "app/MessageLists.h"
 #include "game/LogicEpisode.h"
 #include "ofLog.h"
-#include "ofUtils.h"
-#include "online/FullscreenPromoOperator.h"
-#include "shop/AutoAction.h"
-#include "shop/AutoOffers.h"
-#include "shop/BonusChecker.h"
-#include "shop/InAppManager.h"
-#include "utils/Base64.h"
-#include "utils/StringUtils.h"
-#include "utils/json/JsonDocument.h"
 
 GameModule::GameModule(Application& app)
     : notifications_(new NotificationMng()),
@@ -46,15 +34,10 @@ GameModule::GameModule(Application& app)
     rewardPack_->needApply = false;
 }
 
-GameModule::~GameModule() {
-    if (AutoAction::instance() == autoActions_.get()) AutoAction::setInstance(nullptr);
-}
+GameModule::~GameModule() = default;
 
-void GameModule::resetAutoActions() {
-    if (AutoAction::instance() == autoActions_.get()) AutoAction::setInstance(nullptr);
-    autoActions_.reset();
-    autoActions_.reset(new AutoAction());
-    AutoAction::setInstance(autoActions_.get());
+void GameModule::addBeforeTitleGame(std::function<void(Application&)> step) {
+    if (step) beforeTitleGame_.push_back(std::move(step));
 }
 
 GameModule* GameModule::find(const Application& app) { return app.findModule<GameModule>(); }
@@ -64,8 +47,6 @@ GameModule& GameModule::of(const Application& app) {
     if (!module) throw std::logic_error("the application has no game module (no module installer was set)");
     return *module;
 }
-
-void GameModule::setInAppManager(std::unique_ptr<InAppManager> manager) { inAppManager_ = std::move(manager); }
 
 void GameModule::load(Application& app, LoadStage stage) {
     switch (stage) {
@@ -83,38 +64,16 @@ void GameModule::load(Application& app, LoadStage stage) {
             achievements_.reset(new AchievementsMng(&app.getScheduler()));
             AchievementsMng::setInstance(achievements_.get());
         }
-        // the promotion after a completed quest and after a puzzle's win go through one object
-        FullscreenPromoOperator::instance();
-        FullscreenPromoOperator::installAsPromotionShower();
-        // the one reward operation of the process, kept to its end; it starts watching the
-        // free bonuses on the main thread
-        BonusChecker::create();
-        app.addModuleStep([] {
-            if (BonusChecker* checker = BonusChecker::instance()) checker->refresh();
-        });
-        // the purchase manager, with the products the settings define
-        if (!inAppManager_) {
-            inAppManager_.reset(new InAppManager());
-            if (Config* config = app.getConfig()) {
-                inAppManager_->loadProducts(*config);
-                inAppManager_->registerHandlers(*config);
-            }
-        }
         break;
     case LoadStage::Pictures:
         break;
     case LoadStage::Title:
-        resetAutoActions();
+        for (const std::function<void(Application&)>& step : beforeTitleGame_) step(app);
         createTitleGame(app);
-        // the purchases recorded earlier, processed from the next frame on
-        if (inAppManager_) inAppManager_->load();
-        if (inAppManager_ && Device::instance()) inAppManager_->storeDeviceCompletions(*Device::instance());
         break;
     case LoadStage::Handlers:
         // purchases made before the first hint dialog count for the ad-hint pause too
         AdHintListener::instance();
-        // the offers live on the main thread (its scheduler, its pages)
-        app.addModuleStep([] { AutoOffers::instance().init(); });
         break;
     }
 }
@@ -144,35 +103,12 @@ void GameModule::convertSaves(Application& app, bool /*afterRestore*/) {
     upgradeGameSaves(title);
 }
 
-void GameModule::updateAfterTimers(Application&) {
-    // the purchases answered meanwhile, before the automatic actions look at them
-    if (inAppManager_) inAppManager_->update();
-    if (autoActions_) autoActions_->update();
-}
-
 void GameModule::update(Application&, double&) {
     if (commodities_) commodities_->update();
 }
 
 void GameModule::configChanged(Application&) {
     if (commodities_) commodities_->loadBonusPacksFromConfig();
-}
-
-void GameModule::onEvent(Application&, Event* event) {
-    if (!event || event->name() != "event_inapp_buy") return;
-    JEvent* bought = dynamic_cast<JEvent*>(event);
-    JsonDocument* data = bought ? bought->document() : nullptr;
-    const std::string id = data ? data->getMember("id").asString() : std::string();
-    const InAppManager::Product* product = (!id.empty() && inAppManager_) ? inAppManager_->getProductById(id) : nullptr;
-    if (product) {
-        const std::string ticket = data ? base64Decode(data->getMember("ticket").asString()) : std::string();
-        std::string digits;
-        for (char c : product->price)
-            if ((c >= '0' && c <= '9') || c == '.') digits.push_back(c);
-        const float price = ofToFloat(digits);
-        if (Device* device = Device::instance())
-            device->trackPurchase(product->id, floatToString(price), std::string(), ticket);
-    }
 }
 
 void GameModule::shutdown(Application&) {
@@ -216,7 +152,7 @@ bool GameModule::showCommodityReward(const std::string& title, const std::string
                                            : amount);
     item.showAmount = true;
     rewardPack_->items.push_back(item);
-    BonusChecker::showReward(nullptr, rewardPack_.get(), title);
+    RewardBox::show(nullptr, rewardPack_.get(), title);
     return true;
 }
 
@@ -226,4 +162,4 @@ void installGameModule(Application& app) {
     app.addModule(std::move(module));
 }
 
-void GameModule::connectSocialNetwork(const std::string& network) { SocialManager::instance().connect(network, nullptr); }
+void GameModule::connectSocialNetwork(const std::string& network) { GameSocial::connect(network); }

@@ -1,43 +1,42 @@
 #pragma once
 // The game layer's part of an Application: the game model (the game flow, the commodity
 // registry, the notifications, published by the constructor; the achievements, made while
-// loading), the purchase manager, the game's commands and the answers the application layer
-// asks of the game (GameServices). The program's module installer adds one to every
-// application (installGameModule); start-up fills it:
+// loading), the game's commands and the answers the application layer asks of the game
+// (GameServices). The program's module installer adds one to every application
+// (installGameModule), before the modules of the layers above it (the online services', the
+// shop's); start-up fills it:
 //   settings  (set-up, before the settings are read) the sibling title's older configuration
 //             file is detected and kept aside for the save converter
 //   data      NotificationMng::load, Commodities::loadFolder of resourcePath("shop"),
 //             GameFlow::init of resourcePath("tessel_zorvan.xml")
 //   saves     the sibling title's converter, then every game's save lifted to the current
 //             version
-//   services  the achievements manager (on the application's timers), once; the purchase
-//             manager with the products of the settings' "inapp" keys, unless one was set
-//   title     the automatic actions made anew; this title's game object ("current_game",
-//             once per process), init, configure
-//   handlers  the ad-hint listener (purchases before the first hint dialog count too); the
-//             timed offers
+//   services  the achievements manager (on the application's timers), once
+//   title     the steps a higher layer added (addBeforeTitleGame: the shop makes its
+//             automatic actions anew), then this title's game object ("current_game", once
+//             per process), init, configure
+//   handlers  the ad-hint listener (purchases before the first hint dialog count too)
 // Each frame it updates the commodities; a merged remote configuration reloads the bonus
-// packs; a bought product is tracked with the device. Its shutdown (from the application's
-// destructor) shuts the title object down and deletes the model, achievements first.
+// packs. Its shutdown (from the application's destructor) shuts the title object down and
+// deletes the model, achievements first. The reward box of showCommodityReward is the one
+// installed in game/RewardBox.h, the social connection the one of game/GameSocial.h.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppModule.h"
 #include "app/GameServices.h"
-#include "gui/DialogDelegate.h"
 
 class AchievementsMng;
 class Application;
-class AutoAction;
 class BonusPack;
 class Commodities;
 class GameFlow;
-class InAppManager;
 class NotificationMng;
 
-class GameModule : public AppModule, public GameServices, public DialogDelegate {
+class GameModule : public AppModule, public GameServices {
 public:
     explicit GameModule(Application& app);
     ~GameModule() override;
@@ -52,13 +51,9 @@ public:
     NotificationMng& getNotificationMng() { return *notifications_; }
     // Made while loading; null before.
     AchievementsMng* getAchievementsMng() const { return achievements_.get(); }
-    // The purchase manager; null until one was set. Owned here.
-    InAppManager* getInAppManager() const { return inAppManager_.get(); }
-    void setInAppManager(std::unique_ptr<InAppManager> manager);
-    // The automatic actions; null until the loading made them. Owned here and published.
-    AutoAction* getAutoActions() const { return autoActions_.get(); }
-    void resetAutoActions();
-
+    // A step of a higher layer's module for the title stage, run right before this title's
+    // game object is made, after the steps added before it.
+    void addBeforeTitleGame(std::function<void(Application&)> step);
     // Makes this title's game object ("current_game") once per process, then init and
     // configure with the application's settings.
     void createTitleGame(Application& app);
@@ -69,12 +64,10 @@ public:
     void load(Application& app, LoadStage stage) override;
     void convertSaves(Application& app, bool afterRestore) override;
     void update(Application& app, double& delta) override;
-    void updateAfterTimers(Application& app) override;
     void configChanged(Application& app) override;
     // The game's commands (GameCommands.cpp).
     bool handleCommand(Application& app, const std::string& name, const std::vector<std::string>& params,
                        bool& result) override;
-    void onEvent(Application& app, Event* event) override;
     void shutdown(Application& app) override;
 
     // GameServices
@@ -83,24 +76,16 @@ public:
     bool showCommodityReward(const std::string& title, const std::string& name, uint32_t amount) override;
     void connectSocialNetwork(const std::string& network) override;
 
-    // DialogDelegate: the restore-purchases question.
-    void dialogClosed(Dialog* dialog, int value) override;
-
 private:
     // Commands that take several steps (GameCommands.cpp).
     bool commandGameLayout(Application& app, const std::vector<std::string>& params);
-    void commandBuyEnergy(Application& app, const std::vector<std::string>& params);
-    void commandRestoreInapps(Application& app);
     void continueGame(Application& app);
-    void retrievePurchases();
 
     std::unique_ptr<NotificationMng> notifications_;
     std::unique_ptr<Commodities> commodities_;
     std::unique_ptr<GameFlow> gameFlow_;
     std::unique_ptr<AchievementsMng> achievements_;
-    std::unique_ptr<InAppManager> inAppManager_;
-    // the automatic actions (made again at every load, updated after the purchases)
-    std::unique_ptr<AutoAction> autoActions_;
+    std::vector<std::function<void(Application&)>> beforeTitleGame_;
     // the pack the server's reward box shows
     std::unique_ptr<BonusPack> rewardPack_;
 };

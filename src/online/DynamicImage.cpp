@@ -2,16 +2,22 @@
 
 #include <tinyxml.h>
 
-#include <atomic>
-
+#include "game/Game.h"
+#include "game/GameFlow.h"
 #include "ofLog.h"
 #include "utils/ResourcePath.h"
 
 namespace {
-std::atomic<DynamicImage::PropertyLookup> propertyLookup{nullptr};
+// The current game's property `name` (`fallback` when the game has none) into value; false
+// when no game flow is published or it has no current game.
+bool currentGameProperty(const std::string& name, const std::string& fallback, std::string& value) {
+    const GameFlow* flow = GameFlow::instance();
+    const Game* game = flow ? flow->getGame(flow->getCurrentGameName()) : nullptr;
+    if (!game) return false;
+    value = game->getOr(name, fallback);
+    return true;
+}
 }  // namespace
-
-void DynamicImage::setPropertyLookup(PropertyLookup lookup) { propertyLookup.store(lookup); }
 
 DynamicImage::DynamicImage() = default;
 
@@ -28,9 +34,8 @@ void DynamicImage::loadXml(const std::string& basePath, TiXmlElement* element) {
 
 std::string DynamicImage::currentImageName() const {
     if (propertyName_.empty()) return defaultImage_;
-    const PropertyLookup lookup = propertyLookup.load();
     std::string value;
-    if (!lookup || !lookup(propertyName_, defaultImage_, value)) return defaultImage_;
+    if (!currentGameProperty(propertyName_, defaultImage_, value)) return defaultImage_;
     if (value == defaultImage_ || value.empty()) return value;
     std::string safe;
     if (!normalizeResourcePath(value, safe)) {

@@ -5,7 +5,8 @@
 // XML (after the image attributes): property="name" (the game property to read).
 //
 // Each time the widget fetches its picture, the name is the current game's property of that
-// name (when a property name is set and the game has it), else the default. A name from the
+// name (when a property name is set and the published game flow has a current game that has
+// it), else the default. A name from the
 // game's properties (they come from saves) is a resource path: one that would leave the
 // resource folder (absolute, "..") is refused with a log line and the default is shown. The
 // picture is given back under the name it was fetched with.
@@ -30,13 +31,6 @@ public:
     void setDefaultImage(const std::string& name) { defaultImage_ = name; }
     // The picture name the widget would fetch now.
     std::string currentImageName() const;
-
-    // What the widget asks of the game model above it: the current game's property `name`
-    // (`fallback` when the game has none) into value; false when there is no current game.
-    // The game flow installs it when it is published; until then every widget shows its
-    // default.
-    using PropertyLookup = bool (*)(const std::string& name, const std::string& fallback, std::string& value);
-    static void setPropertyLookup(PropertyLookup lookup);
 
 protected:
     std::string propertyName_;

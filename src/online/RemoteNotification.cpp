@@ -5,10 +5,10 @@
 #include "app/Application.h"
 #include "app/Localization.h"
 #include "game/Commodities.h"
+#include "game/RewardBox.h"
 #include "gui/JMessageBox.h"
 #include "ofLog.h"
 #include "ofxHttpUtils.h"
-#include "shop/BonusChecker.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonNode.h"
 #include "utils/json/JsonValue.h"
@@ -114,7 +114,7 @@ void RemoteNotificationBonus::show(const std::string& /*launch*/, const std::str
     if (!pack->stat.empty()) pack->stat = kStatistic;
     JsonDocument document(params);
     const std::string text = remoteText(remoteMember(document.getRoot(), "m", "message"));
-    BonusChecker::showReward(nullptr, pack.get(), text, nullptr);
+    RewardBox::show(nullptr, pack.get(), text, nullptr);
 }
 
 void RemoteNotificationBonus::dialogClosed(Dialog* /*dialog*/, int /*value*/) { finished_ = true; }

@@ -13,6 +13,7 @@
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/Label.h"
+#include "shop/BonusChecker.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "ofLog.h"

@@ -6,7 +6,6 @@
 #include "app/Config.h"
 #include "effects/AnimationController.h"
 #include "game/Commodity.h"
-#include "game/GameModule.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JMessageBox.h"
@@ -16,15 +15,14 @@
 #include "screens/LayoutTeaser.h"
 #include "shop/InAppManager.h"
 #include "shop/InAppWidget.h"
+#include "shop/ShopModule.h"
 #include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
 
 namespace {
 
 InAppManager* salePurchases() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+    return ShopModule::currentInAppManager();
 }
 
 void saleBuy(const std::string& product) {

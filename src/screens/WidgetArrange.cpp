@@ -5,20 +5,18 @@
 
 #include "app/Application.h"
 #include "game/GameFlow.h"
-#include "game/GameModule.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
 #include "gui/ProgressBarWidget.h"
 #include "shop/InAppManager.h"
+#include "shop/ShopModule.h"
 #include "tinyxml.h"
 #include "utils/StringUtils.h"
 
 namespace {
 
 InAppManager* arrangePurchases() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+    return ShopModule::currentInAppManager();
 }
 
 SynergyWidget::PercentSource g_percentSource = nullptr;

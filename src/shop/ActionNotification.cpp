@@ -9,7 +9,6 @@
 #include "app/Config.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "game/GameModule.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/Event.h"
@@ -20,6 +19,7 @@
 #include "ofLog.h"
 #include "shop/InAppManager.h"
 #include "shop/Prices.h"
+#include "shop/ShopModule.h"
 #include "tinyxml.h"
 #include "utils/ResourceAccess.h"
 #include "utils/SafeFormat.h"
@@ -49,9 +49,7 @@ bool actionHasMembers(JsonDocument* description) {
 }
 
 InAppManager* actionPurchaseManager() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+    return ShopModule::currentInAppManager();
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "app/Device.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "game/GameModule.h"
 #include "gui/EventDispatcher.h"
 #include "ofLog.h"
 #include "shop/InAppManager.h"
+#include "shop/ShopModule.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -33,9 +33,7 @@ uint32_t actionTimeout() { return actionConfigUInt("auto_action_timeout", 7200);
 uint32_t actionNow() { return uint32_t(uint64_t(Commodity::now())); }
 
 InAppManager* actionInAppManager() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+    return ShopModule::currentInAppManager();
 }
 
 void actionAssertMainThread() {

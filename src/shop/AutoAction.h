@@ -58,7 +58,7 @@ public:
     AutoAction(const AutoAction&) = delete;
     AutoAction& operator=(const AutoAction&) = delete;
 
-    // The actions the game module publishes; null while none are.
+    // The actions the shop module publishes; null while none are.
     static AutoAction* instance();
     static void setInstance(AutoAction* actions);
 

@@ -11,7 +11,6 @@
 #include "game/Commodity.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "game/GameModule.h"
 #include "game/LogicEpisode.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -23,6 +22,7 @@
 #include "shop/MessageBoxMinP.h"
 #include "shop/MessageBoxX2.h"
 #include "shop/InAppWidget.h"
+#include "shop/ShopModule.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -60,9 +60,7 @@ std::string offersString(const std::string& key) {
 int64_t offersNow() { return Commodity::currentClock(); }
 
 InAppManager* offersInAppManager() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+    return ShopModule::currentInAppManager();
 }
 
 int offersParseBonusType(const std::string& text) {

@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "game/GameModule.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
 #include "gui/JImage.h"
@@ -11,14 +10,13 @@
 #include "gui/Label.h"
 #include "shop/InAppManager.h"
 #include "shop/Prices.h"
+#include "shop/ShopModule.h"
 #include "utils/SafeFormat.h"
 
 namespace {
 
 InAppManager* buyBoxManager() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+    return ShopModule::currentInAppManager();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/Device.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
+#include "shop/BonusChecker.h"
 #include "utils/StringUtils.h"
 
 void FirstVisitBonus::prepare() {

@@ -4,6 +4,7 @@
 #include "game/Commodity.h"
 #include "gui/EventDispatcher.h"
 #include "gui/JEvent.h"
+#include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
 #include "app/Config.h"
 #include "utils/json/JsonDocument.h"

@@ -5,7 +5,6 @@
 #include "app/Localization.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "game/GameModule.h"
 #include "gui/Command.h"
 #include "gui/Event.h"
 #include "gui/EventDispatcher.h"
@@ -16,6 +15,7 @@
 #include "shop/CommodityWidgets.h"
 #include "shop/InAppManager.h"
 #include "shop/Prices.h"
+#include "shop/ShopModule.h"
 #include "utils/SafeFormat.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -28,9 +28,7 @@ namespace {
 const std::size_t kInAppSaleTextRoom = 127;
 
 InAppManager* inAppWidgetManager() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+    return ShopModule::currentInAppManager();
 }
 
 std::string inAppWidgetConfig(const std::string& key) {

@@ -18,6 +18,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/Label.h"
 #include "ofLog.h"
+#include "shop/BonusChecker.h"
 #include "utils/SafeFormat.h"
 #include "utils/WallClock.h"
 #include "utils/XmlUtils.h"

@@ -6,11 +6,11 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "game/Commodities.h"
-#include "game/GameModule.h"
 #include "gui/Label.h"
 #include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"
 #include "shop/MessageBoxX2.h"
+#include "shop/ShopModule.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -28,9 +28,7 @@ int inAppBonusKeyNumber(const std::string& key) {
 }
 
 InAppManager* inAppBonusManager() {
-    Application* app = Application::instance();
-    GameModule* module = app ? GameModule::find(*app) : nullptr;
-    return module ? module->getInAppManager() : nullptr;
+    return ShopModule::currentInAppManager();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "online/BannersModule.h"
 #include "online/CloudManager.h"
 #include "online/CloudSyncProgressLabel.h"
+#include "online/OnlineClasses.h"
 #include "online/RemoteNotification.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "rpg/AchievementsCheckerTesselHalvern.h"
@@ -17,6 +18,7 @@
 #include "screens/ShopScreenClasses.h"
 #include "screens/TeaserWidgets.h"
 #include "screens/TutorialConditions.h"
+#include "shop/ShopClasses.h"
 
 void registerTitleClasses() {
     IM_REGISTER_CLASS("CloudSyncProgressLabel", QJCloudSyncProgressLabel);
@@ -44,6 +46,8 @@ void registerWidgetClasses() {
     registerEffectWidgetClasses();
     registerAppWidgetClasses();
     registerGameWidgetClasses();
+    registerOnlineWidgetClasses();
+    registerShopWidgetClasses();
     registerPlayfieldWidgetClasses();
     registerScreenWidgetClasses();
     registerMenuWidgetClasses();

@@ -9,8 +9,10 @@
 #include "online/DemoVideoAd.h"
 #include "online/StatisticsModule.h"
 #include "online/NotificationServicesModule.h"
+#include "online/OnlineModule.h"
 #include "playfield/PlayfieldModule.h"
 #include "screens/ScreensModule.h"
+#include "shop/ShopModule.h"
 
 #if defined(QZ_DEVELOPER)
 #include <memory>
@@ -36,6 +38,10 @@ void installTitleModules(Application& app) {
     registerStartupClasses();
     registerAllClasses();
     installGameModule(app);
+    // right after the game's: their stage work runs between the game's and the play field's,
+    // where it always ran (the promotion, then the reward and purchase services)
+    installOnlineModule(app);
+    installShopModule(app);
     installPlayfieldModule(app);
     installScreensModule(app);
     installDemoVideoAd(app);
@@ -48,4 +54,9 @@ void installTitleModules(Application& app) {
 #endif
 }
 
-void useTitleModules() { Application::setModuleInstaller(&installTitleModules); }
+void useTitleModules() {
+    // the game model's social posts and reward box, for the whole process
+    installOnlineHooks();
+    installShopHooks();
+    Application::setModuleInstaller(&installTitleModules);
+}

@@ -28,6 +28,7 @@
 #include "game/Commodities.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "shop/ShopModule.h"
 #include "title/TitleClasses.h"
 #include "gui/Command.h"
 #include "gui/CommandHandler.h"
@@ -297,7 +298,7 @@ TEST_F(ApplicationCommands, ConfirmedResetResetsTheGamesAndConfirmedPurchaseBuys
     EXPECT_EQ(resets.seen.size(), 1u);
     EXPECT_EQ(app.getCurrentLayoutName(), "PlayMenu") << "main_menu_play followed";
 
-    GameModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
+    ShopModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     run("buy_energy2", {"inapp7"});
     frames(4);
     click(shownBox()->getLeftButton());
@@ -318,7 +319,7 @@ TEST_F(ApplicationCommands, ResetAnsweredNoChangesNothing) {
 }
 
 TEST_F(ApplicationCommands, BuyEnergyReadsTheProductFromTheConfigurationOrTakesTheText) {
-    GameModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
+    ShopModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     EventLog events{"event_inapp_click"};
     config().setString("energy_offer", "{\"id\":\"inapp3\"}");
     EXPECT_FALSE(run("buy_energy", {"energy_offer"}));
@@ -739,7 +740,7 @@ TEST_F(ApplicationCommands, AWriteFailingHalfWayPutsTheOldSavesBack) {
 TEST_F(ApplicationCommands, BoughtProductsAreTrackedWithTheirPriceAndTicket) {
     std::unique_ptr<InAppManager> manager(new InAppManager());
     manager->addProduct("inapp1", "$1.99");
-    GameModule::of(app).setInAppManager(std::move(manager));
+    ShopModule::of(app).setInAppManager(std::move(manager));
     postJson("event_inapp_buy", "{\"id\":\"inapp1\",\"ticket\":\"dGlja2V0\"}");
     postJson("event_inapp_buy", "{\"id\":\"inappStarterKit\"}");
     postJson("event_inapp_buy", "{\"id\":\"unknown\"}");
@@ -849,7 +850,7 @@ TEST(MessageBoxFrameProgressData, TheGamesLayoutHasEveryChildTheBoxUses) {
 }
 
 TEST_F(ApplicationCommands, RestoringPurchasesAsksFirstUnlessTheQuestionIsSwitchedOff) {
-    GameModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
+    ShopModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     // asked: "cancel" retrieves nothing, "restore" retrieves
     for (bool restore : {false, true}) {
         run("restore_inapps");
@@ -862,7 +863,7 @@ TEST_F(ApplicationCommands, RestoringPurchasesAsksFirstUnlessTheQuestionIsSwitch
     config().setBool("disable_query_retrive_purchases", true);
     run("restore_inapps");
     EXPECT_EQ(device.retrievals, 2);
-    EXPECT_EQ(GameModule::of(app).getInAppManager()->getRetrievals(), 2);
+    EXPECT_EQ(ShopModule::of(app).getInAppManager()->getRetrievals(), 2);
     frames(4);
     EXPECT_EQ(shownBox(), nullptr);
 }

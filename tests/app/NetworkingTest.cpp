@@ -34,6 +34,7 @@
 #include "gui/Event.h"
 #include "gui/EventListener.h"
 #include "ofxHttpUtils.h"
+#include "shop/BonusChecker.h"
 #include "utils/AtomicFile.h"
 #include "game/GameFlow.h"
 #include "game/GameModule.h"

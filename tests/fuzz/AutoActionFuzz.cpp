@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.setString("steam_prices", kAutoActionPrices);
     world.device().writeFile(AutoAction::filePath(), std::string(reinterpret_cast<const char*>(data), size));
 
-    GameModule& module = world.module();
+    ShopModule& module = world.shop();
     module.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     InAppManager& manager = *module.getInAppManager();
     manager.registerHandlers(config);

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     AutoOffers::setOpenedCount(&autoOffersOpened);
 
-    GameModule& module = world.module();
+    ShopModule& module = world.shop();
     module.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     InAppManager& manager = *module.getInAppManager();
     manager.registerHandlers(config);

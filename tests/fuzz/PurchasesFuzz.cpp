@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = world.app().documentPath(InAppManager::kFileName);
     world.device().writeFile(path, std::string(reinterpret_cast<const char*>(data), size));
 
-    GameModule& module = world.module();
+    ShopModule& module = world.shop();
     module.setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
     InAppManager& manager = *module.getInAppManager();
     manager.registerHandlers(world.config());

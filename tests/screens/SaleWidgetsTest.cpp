@@ -10,12 +10,12 @@
 #include "GameWorld.h"
 #include "ScreensTestSupport.h"
 #include "effects/AnimationController.h"
-#include "game/GameModule.h"
 #include "gui/DialogManager.h"
 #include "gui/JEvent.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
+#include "shop/ShopModule.h"
 #include "title/TitleClasses.h"
 #include "screens/SaleWidgets.h"
 #include "shop/InAppManager.h"
@@ -72,7 +72,7 @@ protected:
                                              "\",\"bonus\":\"starter\",\"bonusEndTime\":" + std::to_string(end) + "}");
         std::unique_ptr<InAppManager> manager(new InAppManager());
         manager->loadProducts(*app.getConfig());
-        GameModule::of(app).setInAppManager(std::move(manager));
+        ShopModule::of(app).setInAppManager(std::move(manager));
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {

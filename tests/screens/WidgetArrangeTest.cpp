@@ -8,9 +8,9 @@
 
 #include "GameWorld.h"
 #include "ScreensTestSupport.h"
-#include "game/GameModule.h"
 #include "gui/JEvent.h"
 #include "gui/ProgressBarWidget.h"
+#include "shop/ShopModule.h"
 #include "title/TitleClasses.h"
 #include "screens/WidgetArrange.h"
 #include "shop/InAppManager.h"
@@ -86,7 +86,7 @@ TEST_F(WidgetArrangeTest, APurchaseArrangesAgainAndSwitchesTheSaleMarkers) {
     device.setConfig(app.getConfig());
     std::unique_ptr<InAppManager> manager(new InAppManager());
     manager->loadProducts(*app.getConfig());
-    GameModule::of(app).setInAppManager(std::move(manager));
+    ShopModule::of(app).setInAppManager(std::move(manager));
     open("<Widget><Widget name='list' width='250'>"
          "<Widget name='mana450' width='100' height='50'><Widget name='is_action' width='100' height='50'/><Widget name='default' width='100' height='50'/></Widget>"
          "<Widget name='mana200' width='100' height='50'/>"

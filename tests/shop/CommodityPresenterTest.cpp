@@ -12,6 +12,7 @@
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
 #include "gui/EventDispatcher.h"
+#include "shop/BonusChecker.h"
 #include "shop/CommodityPresenter.h"
 #include "shop/FirstVisitBonus.h"
 

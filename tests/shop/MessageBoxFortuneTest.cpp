@@ -20,6 +20,7 @@
 #include "gui/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
+#include "shop/BonusChecker.h"
 #include "shop/MessageBoxFortune.h"
 #include "utils/SafeFormat.h"
 #include "utils/XmlUtils.h"

@@ -6,6 +6,7 @@
 #include "game/GameFlow.h"
 #include "gui/JButton.h"
 #include "app/Localization.h"
+#include "shop/ShopModule.h"
 #include "utils/Utf8.h"
 #include "gui/Label.h"
 #include "shop/MessageBoxMinP.h"
@@ -242,7 +243,7 @@ TEST_F(OfferBoxesTest, TheInAppBonusBoxWaitsForOpenedElementsAndABonusWithSometh
     }
     app.getConfig()->setString("messagebox_inapp_bonus_show", "0");
     EXPECT_FALSE(MessageBoxShowInAppBonus::shouldShow());
-    GameModule::of(app).setInAppManager(nullptr);
+    ShopModule::of(app).setInAppManager(nullptr);
     app.getConfig()->setString("messagebox_inapp_bonus_show", "1");
     EXPECT_FALSE(MessageBoxShowInAppBonus::shouldShow()) << "no purchase manager";
 }

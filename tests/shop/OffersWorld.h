@@ -14,10 +14,10 @@
 #include "GameWorld.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "game/GameModule.h"
 #include "gui/DialogManager.h"
 #include "gui/XmlDocumentCache.h"
 #include "desktop/SteamDevice.h"
+#include "shop/ShopModule.h"
 #include "title/TitleClasses.h"
 #include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
@@ -76,15 +76,15 @@ protected:
         app.getConfig()->setString("auto_offers_minPrior_enabled", "0");
         AutoOffers::instance().refreshModes();
         AutoOffers::setOpenedCount(nullptr);
-        if (GameModule* module = GameModule::find(app)) module->setInAppManager(nullptr);
+        if (ShopModule* module = ShopModule::find(app)) module->setInAppManager(nullptr);
         AutoAction::setInstance(nullptr);
         clearXmlDocumentCache();
         gametest::GameWorldTest::TearDown();
     }
-    // A purchase manager with the products of the settings, owned by the game module.
+    // A purchase manager with the products of the settings, owned by the shop module.
     InAppManager& makeManager() {
-        GameModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
-        InAppManager& manager = *GameModule::of(app).getInAppManager();
+        ShopModule::of(app).setInAppManager(std::unique_ptr<InAppManager>(new InAppManager()));
+        InAppManager& manager = *ShopModule::of(app).getInAppManager();
         manager.setFilePath(dir.path() + "/purchases.xml");
         manager.loadProducts(*app.getConfig());
         manager.registerHandlers(*app.getConfig());

@@ -1,7 +1,7 @@
 #pragma once
 // For fuzz targets of the title's readers: one application per process as the game sets it
-// up (the title's modules, so the game module's commodity registry, game flow, purchase
-// manager slot and automatic actions exist), the desktop store device and a private folder
+// up (the title's modules, so the game module's commodity registry and game flow, the shop
+// module's purchase manager slot and automatic actions exist), the desktop store device and a private folder
 // that is the document and resource root (its aspect folder "aspect/fuzz"), holding the data
 // folder "title" (tests/fuzz/data/title: the buttons' effects, the boxes the offers and rewards
 // open), so no input spends its time on log lines for missing files. Each input starts
@@ -20,6 +20,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameModule.h"
+#include "shop/ShopModule.h"
 #include "gui/Dialog.h"
 #include "gui/DialogManager.h"
 #include "ofLog.h"
@@ -113,6 +114,7 @@ public:
     SteamDevice& device() { return device_; }
     Commodities& goods() { return *goods_; }
     GameModule& module() { return GameModule::of(app_); }
+    ShopModule& shop() { return ShopModule::of(app_); }
     const std::string& folder() const { return folder_; }
 
 private:
