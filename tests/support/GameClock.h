@@ -11,8 +11,10 @@
 
 namespace gameclock {
 
-// The step of the test runs, in milliseconds a frame.
-constexpr int kStepMs = 100;
+// The step of the test runs, in milliseconds a frame: a fifth of a second, so a wait for an
+// animation draws half the frames it would at a tenth (a drawn frame is most of an end-to-end
+// test's CPU time).
+constexpr int kStepMs = 200;
 // The program's date at its start under the test clock, unless given (seconds since 1970).
 constexpr int64_t kStartDate = 1798761600;
 

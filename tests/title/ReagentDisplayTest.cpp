@@ -1,7 +1,8 @@
 // The game's program end to end under X: started by the README's run command it opens its
 // window, draws the start page and ends with 0 after its frames; the window mode follows the
-// setting "Windowed"; Escape on the start page asks the exit question, whose yes ends the
-// program; closing the window while the game starts ends it cleanly.
+// setting "Windowed" (and the window's close request then ends it with 0 in either mode);
+// Escape on the start page asks the exit question, whose yes ends the program; closing the
+// window while the game starts ends it cleanly.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -80,13 +81,13 @@ TEST(Reagent, FullScreenWithoutTheWindowedSettingAWindowWithItOrWithTheOption) {
         ReagentFolder folder(c.windowed);
         ASSERT_TRUE(folder.ok);
         const std::string log = folder.dir.file("run.log");
-        // enough frames for the window to be measured before it ends (the test runs of the
-        // program draw ten frames a second)
-        ChildProcess child(folder.command("--frames 150 " + std::string(c.options)), log);
+        ChildProcess child(folder.command(std::string(c.options)), log);
         ASSERT_TRUE(waitForText(log, "reagent: first frame drawn")) << readWholeFile(log);
         const std::string id = findReagentWindow();
         ASSERT_FALSE(id.empty());
         EXPECT_EQ(windowSize(id), c.size) << c.options << " Windowed=" << c.windowed;
+        // measured: the window's close request ends the program (in either mode) with 0
+        EXPECT_TRUE(sendWindowCloseRequest(id));
         EXPECT_EQ(child.waitForExit(std::chrono::seconds(60)), 0) << readWholeFile(log);
         EXPECT_NE(readWholeFile(log).find(c.logLine), std::string::npos) << readWholeFile(log);
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "HarnessProbe.h"
 #include "ReagentFolder.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,7 @@ TEST(ReagentFirstStart, ASecondCopyOnTheSameFolderRefusesAndWritesNothing) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     const std::string firstLog = folder.dir.file("first.log");
-    ChildProcess first(folder.command("--frames 400"), firstLog);
+    ChildProcess first(folder.command(""), firstLog);
     ASSERT_TRUE(waitForText(firstLog, "reagent: first frame drawn", std::chrono::seconds(120)))
         << readWholeFile(firstLog);
     const std::string profile = readWholeFile(folder.dir.file("temp/profile.json"));
@@ -57,6 +58,11 @@ TEST(ReagentFirstStart, ASecondCopyOnTheSameFolderRefusesAndWritesNothing) {
     // the refused copy writes nothing into the running one's folder, its log included
     EXPECT_EQ(readWholeFile(folder.dir.file("temp/reagent.log")).find("another copy"), std::string::npos);
     EXPECT_EQ(readWholeFile(folder.dir.file("temp/profile.json")), profile);
+    // the running copy goes on and ends cleanly when its window is closed
+    const std::string id = findReagentWindow();
+    ASSERT_FALSE(id.empty()) << readWholeFile(firstLog);
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(sendWindowCloseRequest(id));
     EXPECT_EQ(first.waitForExit(std::chrono::seconds(120)), 0) << readWholeFile(firstLog);
 }
 

@@ -118,14 +118,23 @@ TEST(ReagentIndexLog, AnElementDraggedOutOfTheIndexReactsAndTheLogPaneShowsTheRe
 
     // the toolbar's log button shows the log in the right pane
     tapAt(session.id(), fit, 1266, 728);
-    std::vector<TreeNode> pictures;
+    // the pane scrolls its newest row into view: the row's pictures are looked at once two
+    // listings in a row give them the same places
+    std::vector<TreeNode> pictures, earlier;
     std::vector<std::string> row;
+    const auto samePlaces = [](const std::vector<TreeNode>& a, const std::vector<TreeNode>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+        return true;
+    };
     GameDeadline end(seconds(15));
     while (!end.passed()) {
         pauseMs(500);
+        earlier = pictures;
         pictures.clear();
         row = lastLogRow(session.tree(), &pictures);
-        if (row.size() == 3) break;
+        if (row.size() == 3 && samePlaces(pictures, earlier)) break;
     }
     ASSERT_EQ(row, (std::vector<std::string>{"earth", "fire", "lava"})) << session.log();
     pauseMs(1000);

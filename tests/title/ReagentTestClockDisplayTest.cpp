@@ -16,7 +16,9 @@ TEST(ReagentTestClock, FramesMoveTheTimeByTheStepAndSignalsMoveTheDate) {
     ASSERT_TRUE(folder.ok);
     const std::string log = folder.dir.file("run.log");
     ChildProcess child(folder.command("--windowed 1024x768"), log);
-    ASSERT_TRUE(waitForText(log, "reagent: test clock 100 ms a frame, date 1798761600, seed 1")) << readWholeFile(log);
+    ASSERT_TRUE(waitForText(log, "reagent: test clock " + std::to_string(gameclock::kStepMs) +
+                                     " ms a frame, date 1798761600, seed 1"))
+        << readWholeFile(log);
     ASSERT_TRUE(waitForText(log, "reagent: splash done")) << readWholeFile(log);
 
     // whatever the machine's load, the time is the frame count times the step
