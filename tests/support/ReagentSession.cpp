@@ -46,7 +46,9 @@ int ReagentSession::exitCode(std::chrono::milliseconds wait) { return child_ ? c
 WidgetTree ReagentSession::tree() {
     const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
     xdriver::key(id_, "F12");
-    if (!waitForText(log_, mark, seconds(10))) {
+    // (the answer comes at the program's next frame; a program whose frames stand still, as
+    // while it loads, is given the machine's time instead, which a loaded machine stretches)
+    if (!waitForText(log_, mark, seconds(30))) {
         ADD_FAILURE() << "no widget tree " << trees_;
         return WidgetTree();
     }
