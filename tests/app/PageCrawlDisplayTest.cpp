@@ -115,8 +115,26 @@ int overlayRoot(const WidgetTree& t) {
     return -1;
 }
 
+// Boxes a page queues in its own dialog queue (the mini game's quest board) stand among the
+// page's widgets, not on the overlay; like the overlay's boxes, they take the input while shown.
+const char* const kPageBoxClasses[] = {"RPGQuestBoard"};
+
+// The shown page box on top (the last listed), or -1.
+int topPageBox(const WidgetTree& t) {
+    int top = -1;
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+        const TreeNode& n = t.nodes[i];
+        if (n.parent < 0 || t.nodes[static_cast<size_t>(n.parent)].depth != 0 || n.parent == overlayRoot(t)) continue;
+        for (const char* box : kPageBoxClasses)
+            if (n.className == box && reallySeen(t, static_cast<int>(i))) top = static_cast<int>(i);
+    }
+    return top;
+}
+
 std::vector<std::string> boxesOf(const WidgetTree& t) {
     std::vector<std::string> boxes;
+    const int pageBox = topPageBox(t);
+    if (pageBox >= 0) boxes.push_back(t.nodes[static_cast<size_t>(pageBox)].name + ":" + t.nodes[static_cast<size_t>(pageBox)].className);
     const int overlay = overlayRoot(t);
     if (overlay < 0) return boxes;
     for (size_t i = 0; i < t.nodes.size(); ++i)
@@ -163,6 +181,7 @@ std::vector<Control> controlsOf(const WidgetTree& t, int width, int height) {
     if (overlay >= 0)
         for (size_t i = 0; i < t.nodes.size(); ++i)
             if (t.nodes[i].parent == overlay && reallySeen(t, static_cast<int>(i))) topBox = static_cast<int>(i);
+    if (topBox < 0) topBox = topPageBox(t);
     std::map<std::string, int> seenPaths;
     for (size_t i = 0; i < t.nodes.size(); ++i) {
         const TreeNode& n = t.nodes[i];
