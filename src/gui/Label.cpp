@@ -111,16 +111,8 @@ void Label::relayout(float width, bool clearRuns) {
     int32_t widest = 0, height = 0;
     if (noFormat_) {
         wrappedText_ = resolved;
-        // an unwrapped line wider than the box is drawn smaller, down to the smallest scale
-        // (measured without breaking it; the label itself stays unmeasured)
-        if (width > 0 && width < 2.0e9f) {
-            int32_t line = 0;
-            wrapText(resolved, font, INT32_MAX, lineHeight_, &line, nullptr);
-            if (static_cast<float>(line) > width) {
-                const float scale = width / static_cast<float>(line);
-                if (scale >= kSmallestFitScale) fitScale_ = scale;
-            }
-        }
+        // (the label itself stays unmeasured)
+        fitScale_ = fitScale(width);
     } else {
         // a width out of the integer range (or NaN from a broken layout) wraps as no room
         const int32_t whole = width >= 2.0e9f ? INT32_MAX
@@ -140,12 +132,17 @@ void Label::relayout(float width, bool clearRuns) {
 }
 
 float Label::fitScale(float width) const {
-    if (noFormat_ || width <= 0 || width >= 2.0e9f) return 1;
-    const int32_t word = widestWord(resolvedText_, getFont());
-    if (static_cast<float>(word) <= width) return 1;
-    // a word wider than the box is drawn smaller; one too wide even at the smallest scale is
-    // cut where the box ends
-    const float scale = width / static_cast<float>(word);
+    // (also false for NaN)
+    if (!(width > 0 && width < 2.0e9f)) return 1;
+    // what may not be broken: a word of a wrapped text, a whole line of an unwrapped one
+    int32_t unbroken = 0;
+    if (noFormat_)
+        wrapText(resolvedText_, getFont(), INT32_MAX, lineHeight_, &unbroken, nullptr);
+    else
+        unbroken = widestWord(resolvedText_, getFont());
+    if (static_cast<float>(unbroken) <= width) return 1;
+    // it is drawn smaller; one too wide even at the smallest scale is cut where the box ends
+    const float scale = width / static_cast<float>(unbroken);
     return scale >= kSmallestFitScale ? scale : 1;
 }
 

@@ -12,7 +12,8 @@
 // drawn from the kept runs in later passes.
 //
 // Layout attributes of "Text" (after the common ones):
-//   no_format    1: no wrapping and no measuring (any other value: false)
+//   no_format    1: no wrapping and no measuring (any other value: false); a line wider than
+//                the box is drawn smaller, as a word of a wrapped text is
 //   font         font name (an absent attribute empties it)
 //   color        text colour 0xAARRGGBB, only when the whole text is hexadecimal
 //   lineHeight   line height handed to the layout (0: the font's)
@@ -94,9 +95,9 @@ public:
     // Enables the shadow at the offset in the colour.
     void setShadow(const ofPoint& offset, uint32_t color);
 
-    // The scale the text is drawn at in a box of that width: below 1 when its widest word is
-    // wider than the box (so that lines break between words), down to kSmallestFitScale;
-    // 1 for a word wider still (cut where the box ends) and for texts without wrapping.
+    // The scale the text is drawn at in a box of that width: below 1 when its widest word (a
+    // text without wrapping: its widest line) is wider than the box, so that lines break
+    // between words, down to kSmallestFitScale; 1 for one wider still (cut where the box ends).
     float fitScale(float width) const;
     float getFitScale() const { return fitScale_; }
     static constexpr float kSmallestFitScale = 0.6f;
