@@ -5,15 +5,21 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "GameWorld.h"
 #include "TempDir.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/PackageList.h"
+#include "game/SaveConverterCommon.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
 #include "title/TitleClasses.h"
 #include "desktop/SteamDevice.h"
 #include "utils/Base64.h"
@@ -370,4 +376,122 @@ TEST(GameDumpTool, FlowWalkthroughEndsInTheNextEpisode) {
 
     const std::string bad = runCommand("'" + tool + "' --flow 2>/dev/null; echo rc=$?");
     EXPECT_NE(bad.find("rc=2"), std::string::npos) << bad;
+}
+
+// --- the demo played to its ends -------------------------------------------------------------
+
+namespace {
+
+int64_t demoClock() { return 1700000000; }
+
+// The demo's games driven through the flow as the play pages drive them: each frame runs the
+// flow, a page it asks for is shown at once (its command confirmed), and the player makes the
+// reaction the hint would show, until the game is completed or no reaction is left. Saves go
+// to a folder of the test's own.
+class DemoPlayedToItsEnd : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        registerGameClasses();
+        registerConditionClasses();
+        registerCommodityClasses();
+        setUpWorld(&demoClock);
+        registry.loadText("<Commodities><Commodity name='mana'/></Commodities>", "test");
+        startFlow();
+    }
+    void TearDown() override {
+        stopFlow();
+        GameWorldTest::TearDown();
+    }
+    void startFlow() {
+        flow.reset(new GameFlow);
+        GameFlow::setInstance(flow.get());
+        flow->init(kData + "/tessel_zorvan.xml");
+        SaveConverterCommon converter;
+        converter.setFlow(flow.get());
+        converter.upgradeGameSaves();
+    }
+    void stopFlow() {
+        GameFlow::setInstance(nullptr);
+        flow.reset();
+    }
+    void frame() {
+        flow->update(16.0);
+        for (int page = 0; page < 10 && flow->getPendingCommand(); ++page) {
+            flow->confirmPendingCommand();
+            flow->update(16.0);
+        }
+    }
+    // Plays the current game until it is completed, the flow moves to another game or no
+    // reaction is left; the reactions made.
+    int playCurrent() {
+        const std::string name = flow->getCurrentGameName();
+        int made = 0;
+        for (int round = 0; round < 400; ++round) {
+            frame();
+            Game* game = flow->getCurrentGame();
+            if (!game || flow->getCurrentGameName() != name || game->isCompleted()) break;
+            const LogicReactionInfo hint = game->findPossibleReaction();
+            if (hint.sources.names.empty()) break;
+            const ReactionResult result = game->findReactionResult(hint.sources);
+            if (result.names.empty()) break;
+            flow->applyReaction(hint.sources, result);
+            ++made;
+        }
+        frame();
+        return made;
+    }
+    std::unique_ptr<GameFlow> flow;
+};
+
+}  // namespace
+
+TEST_F(DemoPlayedToItsEnd, EveryEpisodeTheQuestAndThePuzzleEndCompleted) {
+    std::vector<std::string> completed;
+    struct Listener : EventListener {
+        std::vector<std::string>* names = nullptr;
+        bool onEvent(Event* event) override {
+            if (Game* game = static_cast<Game*>(event->data())) names->push_back(game->getPackageName());
+            return false;
+        }
+    } listener;
+    listener.names = &completed;
+    EventDispatcher::instance().addListener("event_game_complete", &listener);
+
+    // the main chain: the sun ends the first episode, whose chain moves on to the second
+    flow->setCurrentGame("main_game_1");
+    playCurrent();
+    EXPECT_TRUE(flow->getGame("main_game_1")->isCompleted());
+    ASSERT_EQ(flow->getCurrentGameName(), "main_game_2");
+    playCurrent();
+    Game* second = flow->getGame("main_game_2");
+    EXPECT_EQ(second->getProgress(false, false, false), (std::pair<int32_t, int32_t>(1, 1)));
+    EXPECT_TRUE(second->isCompleted());
+    EXPECT_EQ(second->getOr("game_status", ""), "STATUS_MAIN_END");
+    EXPECT_EQ(flow->getCurrentGameName(), "main_game_2");
+
+    // the quest (offered for mana: opened here as if paid) ends at the treasure
+    flow->unlockGame("quest_lost", true);
+    flow->setCurrentGame("quest_lost");
+    playCurrent();
+    Game* quest = flow->getGame("quest_lost");
+    EXPECT_TRUE(quest->isElementAvailable("treasure"));
+    EXPECT_TRUE(quest->isCompleted());
+    EXPECT_EQ(quest->getOr("game_status", ""), "QUEST_LOST_END");
+
+    // the puzzle ends with its target
+    flow->setCurrentGame("puzzle_snow");
+    playCurrent();
+    EXPECT_TRUE(flow->getGame("puzzle_snow")->isCompleted());
+
+    EXPECT_EQ(completed, (std::vector<std::string>{"main_game_1", "main_game_2", "quest_lost", "puzzle_snow"}));
+    EventDispatcher::instance().removeListener(&listener);
+
+    // the saves keep it: a new start finds every one of them completed
+    stopFlow();
+    startFlow();
+    for (const char* name : {"main_game_1", "main_game_2", "quest_lost", "puzzle_snow"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(flow->getGame(name), nullptr);
+        EXPECT_TRUE(flow->getGame(name)->isCompleted());
+    }
 }
