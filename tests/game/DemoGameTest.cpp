@@ -17,6 +17,7 @@
 #include "title/TitleClasses.h"
 #include "desktop/SteamDevice.h"
 #include "utils/Base64.h"
+#include "utils/Quotes.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
@@ -140,6 +141,25 @@ TEST_F(DemoGame, EveryNameIsTranslated) {
                     if (c.name == "set_status") {
                         EXPECT_EQ(keys.count(c.params.at(0)), 1u) << c.params.at(0);
                     }
+        }
+    }
+}
+
+TEST_F(DemoGame, EveryElementHasAnEncyclopediaQuoteInEachLanguage) {
+    // the encyclopedia's article of an element is its name, picture and quotes: one without a
+    // quote is an empty page
+    for (const char* language : {"EN", "RU"}) {
+        std::set<std::string> characters;
+        QuoteTable table;
+        Quotes::loadKeyTable(kData + "/localization/" + language + "/encyclopedia_messages.txt", characters, table,
+                             true);
+        for (const std::string& name : packages.copyNames()) {
+            for (const auto& el : packages.getEpisode(name)->elements.elements) {
+                const std::vector<QuoteRecord> records = Quotes::findRecords(table, el.first);
+                EXPECT_FALSE(records.empty()) << language << ": no quote for " << el.first << " of " << name;
+                for (const QuoteRecord& r : records)
+                    EXPECT_TRUE(!r.text.empty() && !r.author.empty()) << language << " " << el.first;
+            }
         }
     }
 }
