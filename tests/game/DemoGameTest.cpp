@@ -23,6 +23,7 @@
 #include "title/TitleClasses.h"
 #include "desktop/SteamDevice.h"
 #include "utils/Base64.h"
+#include "utils/Quotes.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
@@ -147,6 +148,72 @@ TEST_F(DemoGame, EveryNameIsTranslated) {
                         EXPECT_EQ(keys.count(c.params.at(0)), 1u) << c.params.at(0);
                     }
         }
+    }
+}
+
+TEST_F(DemoGame, EveryElementHasAnEncyclopediaQuoteInEachLanguage) {
+    // the encyclopedia's article of an element is its name, picture and quotes: one without a
+    // quote is an empty page
+    for (const char* language : {"EN", "RU"}) {
+        std::set<std::string> characters;
+        QuoteTable table;
+        Quotes::loadKeyTable(kData + "/localization/" + language + "/encyclopedia_messages.txt", characters, table,
+                             true);
+        for (const std::string& name : packages.copyNames()) {
+            for (const auto& el : packages.getEpisode(name)->elements.elements) {
+                const std::vector<QuoteRecord> records = Quotes::findRecords(table, el.first);
+                EXPECT_FALSE(records.empty()) << language << ": no quote for " << el.first << " of " << name;
+                for (const QuoteRecord& r : records)
+                    EXPECT_TRUE(!r.text.empty() && !r.author.empty()) << language << " " << el.first;
+            }
+        }
+    }
+}
+
+TEST_F(DemoGame, EveryInitialOfTheElementsHasAnIndexButtonInEachShape) {
+    // the alphabet index gives each initial a button while there are buttons; past them the last
+    // one stands for the rest, and the initials behind it cannot be chosen
+    std::map<std::string, std::set<std::string>> initials;  // language -> first characters
+    for (const char* language : {"EN", "RU"}) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "/localization/" + language + "/game_elements.xml").c_str()));
+        std::map<std::string, std::string> texts;
+        for (const TiXmlElement* s = document.RootElement()->FirstChildElement("String"); s;
+             s = s->NextSiblingElement("String"))
+            if (s->Attribute("name") && s->GetText()) texts[s->Attribute("name")] = s->GetText();
+        for (const std::string& name : packages.copyNames())
+            for (const auto& el : packages.getEpisode(name)->elements.elements) {
+                const std::string& text = texts[el.first];
+                ASSERT_FALSE(text.empty()) << language << " " << el.first;
+                const unsigned char lead = static_cast<unsigned char>(text[0]);
+                const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                initials[language].insert(text.substr(0, length));
+            }
+    }
+    size_t needed = 0;
+    for (const auto& language : initials) needed = std::max(needed, language.second.size());
+
+    const char* const layouts[] = {"1366x768/encyclopedia.xml",      "1024x768/encyclopedia.xml",
+                                   "768x1366/encyclopedia.xml",      "1366x768/groups_landscape.xml",
+                                   "1024x768/groups_landscape.xml",  "768x1366/alphabet_portrait.xml"};
+    for (const char* layout : layouts) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "/aspect/" + layout).c_str())) << layout;
+        // every strip named "index" in the page, each counted on its own
+        std::vector<const TiXmlElement*> stack{document.RootElement()};
+        int strips = 0;
+        while (!stack.empty()) {
+            const TiXmlElement* e = stack.back();
+            stack.pop_back();
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+            if (!e->Attribute("name") || std::string(e->Attribute("name")) != "index") continue;
+            ++strips;
+            size_t buttons = 0;
+            for (const TiXmlElement* b = e->FirstChildElement("Button"); b; b = b->NextSiblingElement("Button"))
+                ++buttons;
+            EXPECT_GE(buttons, needed) << layout;
+        }
+        EXPECT_GT(strips, 0) << layout;
     }
 }
 
