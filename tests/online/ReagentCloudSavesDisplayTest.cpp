@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameClock.h"
 #include "ChildProcess.h"
@@ -157,6 +158,48 @@ void cloudE2eOpenCloud(ReagentSession& run) {
     ASSERT_TRUE(cloudE2eDialogButton(run, "facebook_button"));
 }
 
+// The main game's element count on the play menu ("statsElements" of its episode button),
+// read once the menu shows it; the play menu is left for the main menu again.
+std::string cloudE2eMainGameCount(ReagentSession& run) {
+    const std::size_t mark = run.logSize();
+    if (!pressOnMainMenu(run.id(), "to_play_menu") || !run.waitForPageAfter("PlayMenu", mark)) return "no play menu";
+    const auto countShown = [](const WidgetTree& t) {
+        const int episode = t.find("main_game_1");
+        const int count = episode >= 0 ? t.find("statsElements", episode) : -1;
+        return count >= 0 && t.nodes[static_cast<size_t>(count)].seen() && !t.nodes[static_cast<size_t>(count)].text.empty();
+    };
+    const WidgetTree t = run.treeWhen(countShown, std::chrono::seconds(30));
+    if (!countShown(t)) return "no count";
+    const std::string count = t.nodes[static_cast<size_t>(t.find("statsElements", t.find("main_game_1")))].text;
+    const std::size_t back = run.logSize();
+    if (!run.clickUntilPage("PlayMenu", "back", "", "MainMenu") || !run.waitForPageAfter("MainMenu", back))
+        return "no way back from the play menu";
+    return count;
+}
+
+// The player's files of the folder that the device keeps Base64-encoded and that a restore
+// may write, each with whether it is in that form (a plain XML text is not).
+std::vector<std::string> cloudE2ePlainSaves(ReagentFolder& folder) {
+    std::vector<std::string> plain;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir.file("temp/default"))) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 9 || name.compare(name.size() - 9, 9, "_save.xml") != 0) continue;
+        const std::string text = cloudE2eFile(entry.path().string());
+        if (!text.empty() && text[0] == '<') plain.push_back(name);
+    }
+    return plain;
+}
+
+// Files the game kept aside as unusable.
+std::vector<std::string> cloudE2eBadFiles(ReagentFolder& folder) {
+    std::vector<std::string> bad;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir.file("temp/default"))) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".bad") != std::string::npos) bad.push_back(name);
+    }
+    return bad;
+}
+
 }  // namespace
 
 TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
@@ -180,9 +223,11 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     }
     const std::string mainSaveOfA = decodedMainSave(first.dir);
     ASSERT_NE(mainSaveOfA.find("lava"), std::string::npos) << mainSaveOfA;
+    std::string countOfA;
     {
         ReagentSession run(first, "cloud_a");
         ASSERT_TRUE(run.open());
+        countOfA = cloudE2eMainGameCount(run);
         cloudE2eOpenCloud(run);
         if (HasFatalFailure()) return;
         // nothing in the cloud yet: the dialog offers the upload
@@ -200,11 +245,27 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     ReagentSession run(second, "cloud_b");
     ASSERT_TRUE(run.open());
     const std::string purchasesBefore = cloudE2eFile(purchases);
+    const std::string freshCount = cloudE2eMainGameCount(run);
+    ASSERT_NE(freshCount, countOfA) << "A's reaction shows in its count";
     cloudE2eOpenCloud(run);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(cloudE2eDialogButton(run, "download_button"));
     ASSERT_TRUE(cloudE2eBoxButton(run, "will be replaced", "left")) << run.log();
     ASSERT_TRUE(cloudE2eBoxButton(run, "loaded from the cloud", "middle")) << run.log();
+    // every restored save is kept as the game keeps its own, and the game took each of them
+    EXPECT_EQ(cloudE2ePlainSaves(second), std::vector<std::string>{});
+    EXPECT_EQ(cloudE2eBadFiles(second), std::vector<std::string>{});
+    EXPECT_EQ(run.log().find("cannot be used"), std::string::npos) << run.log();
     EXPECT_NE(decodedMainSave(second.dir).find("lava"), std::string::npos) << decodedMainSave(second.dir);
     EXPECT_EQ(cloudE2eFile(purchases), purchasesBefore);
+    // the restored progress shows at once: the play menu counts A's elements
+    const std::size_t back = run.logSize();
+    ASSERT_TRUE(run.clickUntilPage("Options", "back", "", "MainMenu") && run.waitForPageAfter("MainMenu", back))
+        << run.log();
+    EXPECT_EQ(cloudE2eMainGameCount(run), countOfA) << run.log();
+    // and the main game continues with A's element
+    const std::size_t mark = run.logSize();
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+    ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+    EXPECT_EQ(run.log().find("cannot be used"), std::string::npos) << run.log();
 }
