@@ -158,23 +158,49 @@ void cloudE2eOpenCloud(ReagentSession& run) {
     ASSERT_TRUE(cloudE2eDialogButton(run, "facebook_button"));
 }
 
-// The main game's element count on the play menu ("statsElements" of its episode button),
-// read once the menu shows it; the play menu is left for the main menu again.
-std::string cloudE2eMainGameCount(ReagentSession& run) {
-    const std::size_t mark = run.logSize();
-    if (!pressOnMainMenu(run.id(), "to_play_menu") || !run.waitForPageAfter("PlayMenu", mark)) return "no play menu";
-    const auto countShown = [](const WidgetTree& t) {
-        const int episode = t.find("main_game_1");
-        const int count = episode >= 0 ? t.find("statsElements", episode) : -1;
-        return count >= 0 && t.nodes[static_cast<size_t>(count)].seen() && !t.nodes[static_cast<size_t>(count)].text.empty();
+// What the play menu shows of the progress: the main game's element count ("statsElements"
+// of its episode button) and the best score of the first mini game, each read once shown;
+// the play menu is left for the main menu again.
+struct CloudE2eProgress {
+    std::string count, miniGameScore;
+};
+
+std::string cloudE2eShownText(ReagentSession& run, const std::string& name, const std::string& under) {
+    const auto shown = [&](const WidgetTree& t) {
+        const int at = t.find(name, under.empty() ? -1 : t.find(under));
+        return at >= 0 && t.nodes[static_cast<size_t>(at)].seen() && !t.nodes[static_cast<size_t>(at)].text.empty();
     };
-    const WidgetTree t = run.treeWhen(countShown, std::chrono::seconds(30));
-    if (!countShown(t)) return "no count";
-    const std::string count = t.nodes[static_cast<size_t>(t.find("statsElements", t.find("main_game_1")))].text;
+    const WidgetTree t = run.treeWhen(shown, std::chrono::seconds(30));
+    if (!shown(t)) return "no " + name;
+    return t.nodes[static_cast<size_t>(t.find(name, under.empty() ? -1 : t.find(under)))].text;
+}
+
+CloudE2eProgress cloudE2eProgress(ReagentSession& run) {
+    CloudE2eProgress progress;
+    const std::size_t mark = run.logSize();
+    if (!pressOnMainMenu(run.id(), "to_play_menu") || !run.waitForPageAfter("PlayMenu", mark)) return {"no play menu", ""};
+    progress.count = cloudE2eShownText(run, "statsElements", "main_game_1");
+    if (!run.clickUntilShown("PlayMenu", "item_MiniGamesMenu", "", "mt_score_value", std::chrono::seconds(10)))
+        return {progress.count, "no mini games menu"};
+    progress.miniGameScore = cloudE2eShownText(run, "mt_score_value", "");
     const std::size_t back = run.logSize();
     if (!run.clickUntilPage("PlayMenu", "back", "", "MainMenu") || !run.waitForPageAfter("MainMenu", back))
-        return "no way back from the play menu";
-    return count;
+        progress.count = "no way back from the play menu";
+    return progress;
+}
+
+// The mini game's best score put into the folder's save (as the game keeps it, Base64).
+void cloudE2eMiniGameScore(ReagentFolder& folder, int score) {
+    const std::string path = folder.dir.file("temp/default/matchtrix_save.xml");
+    std::string text = base64Decode(cloudE2eFile(path));
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    const std::string property = "<Property key=\"userData\">score=" + std::to_string(score) + "</Property>";
+    const std::size_t properties = text.find("<Properties>");
+    if (properties != std::string::npos)
+        text.insert(properties + 12, property);
+    else
+        text.insert(text.rfind("</Save>"), "<Properties>" + property + "</Properties>");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << base64Encode(text);
 }
 
 // The player's files of the folder that the device keeps Base64-encoded and that a restore
@@ -223,11 +249,14 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     }
     const std::string mainSaveOfA = decodedMainSave(first.dir);
     ASSERT_NE(mainSaveOfA.find("lava"), std::string::npos) << mainSaveOfA;
-    std::string countOfA;
+    ASSERT_TRUE(std::filesystem::exists(first.dir.file("temp/default/matchtrix_save.xml")));
+    cloudE2eMiniGameScore(first, 4321);
+    CloudE2eProgress ofA;
     {
         ReagentSession run(first, "cloud_a");
         ASSERT_TRUE(run.open());
-        countOfA = cloudE2eMainGameCount(run);
+        ofA = cloudE2eProgress(run);
+        ASSERT_EQ(ofA.miniGameScore, "4321") << run.log();
         cloudE2eOpenCloud(run);
         if (HasFatalFailure()) return;
         // nothing in the cloud yet: the dialog offers the upload
@@ -245,8 +274,9 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     ReagentSession run(second, "cloud_b");
     ASSERT_TRUE(run.open());
     const std::string purchasesBefore = cloudE2eFile(purchases);
-    const std::string freshCount = cloudE2eMainGameCount(run);
-    ASSERT_NE(freshCount, countOfA) << "A's reaction shows in its count";
+    const CloudE2eProgress fresh = cloudE2eProgress(run);
+    ASSERT_NE(fresh.count, ofA.count) << "A's reaction shows in its count";
+    ASSERT_EQ(fresh.miniGameScore, "0") << run.log();
     cloudE2eOpenCloud(run);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(cloudE2eDialogButton(run, "download_button"));
@@ -258,11 +288,14 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     EXPECT_EQ(run.log().find("cannot be used"), std::string::npos) << run.log();
     EXPECT_NE(decodedMainSave(second.dir).find("lava"), std::string::npos) << decodedMainSave(second.dir);
     EXPECT_EQ(cloudE2eFile(purchases), purchasesBefore);
-    // the restored progress shows at once: the play menu counts A's elements
+    // the restored progress shows at once: the play menu counts A's elements, the mini game
+    // has A's best score
     const std::size_t back = run.logSize();
     ASSERT_TRUE(run.clickUntilPage("Options", "back", "", "MainMenu") && run.waitForPageAfter("MainMenu", back))
         << run.log();
-    EXPECT_EQ(cloudE2eMainGameCount(run), countOfA) << run.log();
+    const CloudE2eProgress restored = cloudE2eProgress(run);
+    EXPECT_EQ(restored.count, ofA.count) << run.log();
+    EXPECT_EQ(restored.miniGameScore, "4321") << run.log();
     // and the main game continues with A's element
     const std::size_t mark = run.logSize();
     ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
