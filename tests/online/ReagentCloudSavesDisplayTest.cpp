@@ -3,8 +3,9 @@
 // with earth), opens the options, presses the cloud button and, in the dialog that says the cloud
 // is not connected, the Facebook button: the login passes through the local dialog, the cloud
 // holds nothing yet and the upload sends A's saves. Player folder B opens the cloud the same way,
-// finds A's progress, downloads and says yes: B's game holds A's element afterwards, and B's
-// purchases stay as they were.
+// finds A's progress, downloads and says yes: B's saves are kept in the game's own form and
+// none is refused, B's play menu shows A's element count and A's mini game score at once, B's
+// game holds A's element, and B's purchases stay as they were.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
