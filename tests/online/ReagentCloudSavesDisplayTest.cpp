@@ -5,7 +5,8 @@
 // holds nothing yet and the upload sends A's saves. Player folder B opens the cloud the same way,
 // finds A's progress, downloads and says yes: B's saves are kept in the game's own form and
 // none is refused, B's play menu shows A's element count and A's mini game score at once, B's
-// game holds A's element, and B's purchases stay as they were.
+// game holds A's element, and B's purchases stay as they were. A cloud copy with a save the game
+// cannot read is refused whole with a box that says so.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "app/ConfigCipher.h"
 #include "online/CloudTableStore.h"
 #include "utils/Base64.h"
+#include "utils/InMemoryZipReader.h"
 
 namespace {
 
@@ -180,6 +183,9 @@ CloudE2eProgress cloudE2eProgress(ReagentSession& run) {
     CloudE2eProgress progress;
     const std::size_t mark = run.logSize();
     if (!pressOnMainMenu(run.id(), "to_play_menu") || !run.waitForPageAfter("PlayMenu", mark)) return {"no play menu", ""};
+    // the menu shows again what it showed last: the main game's page first
+    if (!run.clickUntilShown("PlayMenu", "item_MainGameMenu", "", "statsElements", std::chrono::seconds(10)))
+        return {"no main game menu", ""};
     progress.count = cloudE2eShownText(run, "statsElements", "main_game_1");
     if (!run.clickUntilShown("PlayMenu", "item_MiniGamesMenu", "", "mt_score_value", std::chrono::seconds(10)))
         return {progress.count, "no mini games menu"};
@@ -302,4 +308,56 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
     ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
     EXPECT_EQ(run.log().find("cannot be used"), std::string::npos) << run.log();
+}
+
+// A cloud copy whose archive holds a save the game cannot read (an episode's save that is no
+// XML): loading it changes none of the player's saves, and the game says so.
+TEST(ReagentCloudSaves, ACopyThatCannotBeUsedChangesNothingAndSaysSo) {
+    TestPeer peer;
+    SocialPeer social(peer);
+    TableStorePeer store(peer);
+    store.addTable("TesselHalvernFacebookSaves", kCloudE2eQuery);
+    ScopedEnvironment browser("QZ_BROWSER", std::string(QZ_SOURCE_DIR) + "/tools/testpeer/scripted_browser.py");
+    ScopedEnvironment secret("QZ_SHARED_SECRET", kCloudE2eSecret);
+    const cloudstore::Keys keys = cloudstore::keysForUserId(SocialPeer::kUserId);
+    const std::string path = cloudstore::entityPath("TesselHalvernFacebookSaves", keys);
+    std::unique_ptr<InMemoryZipReader> zip = InMemoryZipReader::openForWriting();
+    const std::string usable = "<Save completed=\"0\" save_version=\"2\"><Properties>"
+                               "<Property key=\"marker\">from_the_cloud</Property></Properties></Save>";
+    const std::string unusable = "from_the_cloud, no XML";
+    zip->addEntry("episode1_save.xml", usable.data(), static_cast<int>(usable.size()));
+    zip->addEntry("episode2_save.xml", unusable.data(), static_cast<int>(unusable.size()));
+    int length = 0;
+    unsigned char* bytes = zip->takeArchive(&length);
+    const std::string archive(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(length));
+    delete[] bytes;
+    store.putEntity(path, cloudstore::makeEntry("127.0.0.1", path,
+                                                cloudstore::makeKeyProperties(keys, "1.0") +
+                                                    "<d:progress>9</d:progress><d:quests>0</d:quests>"
+                                                    "<d:puzzles>0</d:puzzles>" +
+                                                    cloudstore::makeSaveChunks(base64Encode(archive))));
+
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    cloudE2eSettings(folder, peer, social);
+    ReagentSession run(folder, "cloud_refused");
+    ASSERT_TRUE(run.open());
+    const CloudE2eProgress before = cloudE2eProgress(run);
+    cloudE2eOpenCloud(run);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(cloudE2eDialogButton(run, "download_button"));
+    ASSERT_TRUE(cloudE2eBoxButton(run, "will be replaced", "left")) << run.log();
+    ASSERT_TRUE(cloudE2eBoxButton(run, "cannot be used by this game", "middle")) << run.log();
+    EXPECT_EQ(run.log().find("loaded from the cloud"), std::string::npos);
+    EXPECT_EQ(decodedMainSave(folder.dir).find("from_the_cloud"), std::string::npos) << decodedMainSave(folder.dir);
+    const std::string secondEpisode = base64Decode(cloudE2eFile(folder.dir.file("temp/default/episode2_save.xml")));
+    EXPECT_EQ(secondEpisode.find("from_the_cloud"), std::string::npos) << secondEpisode;
+    EXPECT_EQ(cloudE2ePlainSaves(folder), std::vector<std::string>{});
+    EXPECT_EQ(cloudE2eBadFiles(folder), std::vector<std::string>{});
+    const std::size_t back = run.logSize();
+    ASSERT_TRUE(run.clickUntilPage("Options", "back", "", "MainMenu") && run.waitForPageAfter("MainMenu", back))
+        << run.log();
+    const CloudE2eProgress after = cloudE2eProgress(run);
+    EXPECT_EQ(after.count, before.count);
+    EXPECT_EQ(after.miniGameScore, before.miniGameScore);
 }
