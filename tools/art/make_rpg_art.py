@@ -303,10 +303,7 @@ def strip_ground(level):
     band, fill = STRIP_COLOURS[level]["ground"]
     def pixel(x, y):
         top = wave(x, 11, 6, 24)
-        if y < top:
-            return band
-        # a crack twice across the width
-        return OUTLINE if (x % 683) in range(300, 306) and y > 120 else fill
+        return band if y < top else fill
     return STRIP_WIDTH, 288, pixel
 
 
