@@ -1,6 +1,9 @@
 // The demo's world page "RPGGame" in each window shape, read as data: the head-up display's
 // controls and values lie apart, the gains panel comes and rests clear of them, and the bar
-// of the hero's health stands over his head (he keeps his place on the screen).
+// of the hero's health stands over his head (he keeps his place on the screen). And the quest
+// board's entry: its skip (a price in gold) shows the gold coin beside its text; the summary of
+// the time away says what it is in both languages.
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Localization.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -108,6 +112,56 @@ TEST_P(RPGGameLayouts, TheHerosHealthBarStandsOverHisHead) {
     EXPECT_NEAR((b.x0 + b.x1) / 2, feetX, 4.0f) << describe(b);
     EXPECT_GE(b.y1, feetY - 170) << describe(b);
     EXPECT_LE(b.y1, feetY - 145) << describe(b) << " lies on the hero";
+}
+
+// The label's left edge in the entry's button.
+float buttonTextLeft(TiXmlElement* element) {
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (getXmlAttribute(child, "name", std::string()) == "button_text") return attr(child, "x");
+        const float found = buttonTextLeft(child);
+        if (found >= 0) return found;
+    }
+    return -1;
+}
+
+TEST_P(RPGGameLayouts, TheQuestSkipShowsTheGoldCoinBesideItsText) {
+    TiXmlDocument entry;
+    ASSERT_TRUE(loadXmlFile(&entry, kLayoutData + GetParam() + "/rpg/quest/quest.xml"));
+    const float left = buttonTextLeft(entry.RootElement());
+    EXPECT_GE(left, 40.0f) << "the label leaves the coin's place free";
+
+    const std::string file = std::string(QZ_SOURCE_DIR) + "/data/resolution/1366x768/rpg/quest/button_skip.png";
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, file.c_str());
+    ASSERT_NE(loaded, nullptr) << file;
+    FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    const unsigned height = FreeImage_GetHeight(image);
+    // the coin's gold and its dark ink, left of the label
+    int gold = 0, ink = 0;
+    for (unsigned x = 6; x < 40; ++x)
+        for (unsigned y = 6; y + 6 < height; ++y) {
+            RGBQUAD c;
+            FreeImage_GetPixelColor(image, x, y, &c);
+            gold += (c.rgbRed > 230 && c.rgbGreen > 180 && c.rgbGreen < 200 && c.rgbBlue < 60) ? 1 : 0;
+            ink += (c.rgbRed < 60 && c.rgbGreen < 60 && c.rgbBlue < 60) ? 1 : 0;
+        }
+    FreeImage_Unload(image);
+    EXPECT_GE(gold, 20);
+    EXPECT_GE(ink, 10);
+}
+
+TEST_P(RPGGameLayouts, TheSummaryOfTheTimeAwayHasATranslatedTitle) {
+    TiXmlDocument box;
+    ASSERT_TRUE(loadXmlFile(&box, kLayoutData + GetParam() + "/message_box/message_box_bkg_statistics.xml"));
+    TiXmlElement* title = pageChild(box.RootElement(), "title");
+    ASSERT_NE(title, nullptr);
+    const std::string key = getXmlAttribute(title, "text", std::string());
+    for (const char* language : {"EN", "RU"}) {
+        Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", language);
+        utf8::CharacterSet characters;
+        strings.setLanguage(language, characters);
+        EXPECT_NE(strings.getString(key, true), "") << language << " " << key;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RPGGameLayouts, ::testing::ValuesIn(kShapes),
