@@ -235,7 +235,13 @@ void ofAppGlutWindow::toggleFullscreen() {
 
 void ofAppGlutWindow::enableSetupScreen() { g.setupScreen = true; }
 void ofAppGlutWindow::disableSetupScreen() { g.setupScreen = false; }
-void ofAppGlutWindow::iconifyWindow() { glutIconifyWindow(); }
+void ofAppGlutWindow::iconifyWindow() {
+    // GLUT's iconify stops drawing the window at once and draws it again only once the X
+    // server reports it shown; without a window manager that iconifies it, it never is, and
+    // the window would show one frame for ever
+    if (g_procedure && g_procedure->iconify()) return;
+    glutIconifyWindow();
+}
 
 // --- focus and close ------------------------------------------------------------------------
 

@@ -18,6 +18,9 @@ public:
     virtual void poll() {}
     // Called after the reshape callback has told the application the new size.
     virtual void reshaped(int w, int h) {}
+    // Asks the window manager to iconify the window, leaving GLUT's own idea of the window to
+    // the events that follow; false when it cannot ask (the window then uses GLUT's iconify).
+    virtual bool iconify() { return false; }
 };
 
 class ofAppGlutWindow : public ofAppBaseWindow {
