@@ -1,6 +1,7 @@
 // Stopped from outside in each kind of state the player can be in: the program started in a
 // fresh folder, brought by the shortest path to the state (main pages, boxes, a reaction while
-// it plays, the mini game's world with its tutorial and without), then sent SIGTERM once
+// it plays, the mini game's world with its tutorial and without, the window in the background
+// behind another program's), then sent SIGTERM once
 // (SIGHUP in a few of them). It ends with status 0 within 5 seconds of machine time, no
 // temporary file of an interrupted write is left, and every file it keeps in its writable
 // folder reads back whole (the saves' XML after their Base64, the JSON files, the settings).
@@ -14,14 +15,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "GameClock.h"
+#include "HarnessProbe.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
+#include "XDriver.h"
 #include "utils/Base64.h"
 
 namespace {
@@ -146,6 +151,30 @@ std::string signalStatesSavesProblems(const fs::path& root) {
     return ::testing::AssertionSuccess();
 }
 
+// The other program of a state in the background (ended after each state).
+std::unique_ptr<ChildProcess>& signalStatesFront() {
+    static std::unique_ptr<ChildProcess> front;
+    return front;
+}
+
+// Another program's window takes the keyboard focus: the game's window is in the background,
+// where its frames update nothing.
+::testing::AssertionResult signalStatesInBackground(ReagentSession& run) {
+    std::unique_ptr<ChildProcess>& other = signalStatesFront();
+    const std::string title = harnessTitle("signal_states_front");
+    const std::string log = run.folder().dir.file("front.log");
+    other = std::make_unique<ChildProcess>(std::vector<std::string>{harnessProgram(), "--title", title}, log);
+    if (!other->started() || !waitForText(log, "harness: first frame drawn"))
+        return ::testing::AssertionFailure() << "no other window";
+    const std::string id = xdriver::findWindow(title);
+    // the game's window has the X focus first, so that it is told when it loses it
+    if (!xdriver::focus(run.id())) return ::testing::AssertionFailure() << "no focus for the game";
+    if (id.empty() || !xdriver::focus(id)) return ::testing::AssertionFailure() << "no focus for the other window";
+    // (the game's clock stands while it has no focus: the program's own line is waited for)
+    if (!waitForText(run.logPath(), "focus: lost")) return ::testing::AssertionFailure() << "the game kept the focus";
+    return ::testing::AssertionSuccess();
+}
+
 struct SignalState {
     const char* name;
     ReagentFolder::MiniGameTutorial tutorial;
@@ -194,6 +223,8 @@ const std::vector<SignalState>& signalStates() {
          [](ReagentSession& run) { return signalStatesReaction(run, "ReactionResult"); }, {SIGTERM}},
         {"mini game with its tutorial", ReagentFolder::kWithMiniGameTutorial, signalStatesWorld, {SIGTERM, SIGHUP}},
         {"mini game without tutorial", ReagentFolder::kWithoutMiniGameTutorial, signalStatesWorld, {SIGTERM}},
+        {"window in the background", ReagentFolder::kWithoutMiniGameTutorial, signalStatesInBackground,
+         {SIGTERM, SIGHUP}},
     };
     return states;
 }
@@ -214,6 +245,7 @@ TEST(SignalStates, EachStateEndsAtOnceWithItsSavesWhole) {
             const ::testing::AssertionResult reached = state.reach(run);
             if (!reached) {
                 ADD_FAILURE() << "not reached: " << reached.message() << "\n" << run.log();
+                signalStatesFront().reset();
                 continue;
             }
             const auto sent = std::chrono::steady_clock::now();
@@ -225,6 +257,7 @@ TEST(SignalStates, EachStateEndsAtOnceWithItsSavesWhole) {
             EXPECT_EQ(code, 0) << "not ended with status 0 within 5 s\n" << run.log();
             EXPECT_NE(run.log().find("stop signal: closing"), std::string::npos) << run.log();
             EXPECT_EQ(signalStatesSavesProblems(folder.dir.file("temp")), "");
+            signalStatesFront().reset();
         }
     }
     report << "worst: " << worst << " s\n";
