@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/Device.h"
+#include "online/CloudTableStore.h"
 #include "utils/AtomicFile.h"
 #include "utils/XmlUtils.h"
 #include "ofLog.h"
@@ -31,8 +32,9 @@ bool sameAsKept(const std::string& file) {
     return !error && g_keptAside.path == file && g_keptAside.size == size && g_keptAside.time == time;
 }
 
-// Keeps the bad file aside once; true when a copy of it exists.
-bool keepAside(const std::string& file) {
+// Keeps the bad file aside once; true when a copy of it exists. A save of a newer version of
+// the game is no fault of the player's: the player is told that it was kept.
+bool keepAside(const std::string& file, bool newer) {
     if (sameAsKept(file)) return true;
     const std::string copy = keepBadFileAside(file);
     if (copy.empty()) {
@@ -40,6 +42,9 @@ bool keepAside(const std::string& file) {
         return false;
     }
     ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" cannot be read; kept as \"" + copy + "\"");
+    if (newer)
+        if (Application* application = Application::instance())
+            application->showMessageBox(nullptr, 0, "MESSAGEBOX_RPG_NEWER_VERSION", "DISMISS", std::string());
     std::error_code error;
     g_keptAside.path = file;
     g_keptAside.size = std::filesystem::file_size(file, error);
@@ -53,7 +58,13 @@ std::string RPGSaveInfo::path() {
     return application ? application->documentPath("rpg_save.xml") : std::string("rpg_save.xml");
 }
 
-bool RPGSaveInfo::readFile(TiXmlDocument& into) {
+bool RPGSaveInfo::isNewerSave(const TiXmlDocument& document) {
+    const TiXmlElement* top = document.RootElement();
+    const char* versionText = top ? top->Attribute("version") : nullptr;
+    return versionText && cloudstore::isNewerVersion(versionText, kVersion);
+}
+
+bool RPGSaveInfo::readFile(TiXmlDocument& into, bool* newer) {
     const std::string file = path();
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
@@ -66,16 +77,26 @@ bool RPGSaveInfo::readFile(TiXmlDocument& into) {
     Device* device = Device::instance();
     std::string text;
     if (!device || !device->readFile(file, text)) return false;
-    return parseXmlText(text, &into) && into.RootElement() != nullptr;
+    if (!parseXmlText(text, &into) || !into.RootElement()) return false;
+    // this game cannot tell what a newer one wrote: such a save is read as unreadable, so it
+    // is kept aside before anything replaces it
+    if (isNewerSave(into)) {
+        if (newer) *newer = true;
+        ofLogString(OF_WARNING, "RPGSaveInfo: \"" + file + "\" was written by a newer version of the game (" +
+                                    into.RootElement()->Attribute("version") + "); not read");
+        return false;
+    }
+    return true;
 }
 
 bool RPGSaveInfo::load() {
     document.Clear();
-    loaded = readFile(document);
+    bool newer = false;
+    loaded = readFile(document, &newer);
     if (!loaded) {
         document.Clear();
         std::error_code error;
-        if (std::filesystem::exists(path(), error) && !keptAside_) keptAside_ = keepAside(path());
+        if (std::filesystem::exists(path(), error) && !keptAside_) keptAside_ = keepAside(path(), newer);
         return false;
     }
     TiXmlElement* top = document.RootElement();
@@ -98,8 +119,9 @@ bool RPGSaveInfo::mayReplace() {
     std::error_code error;
     if (!std::filesystem::exists(path(), error)) return !error;
     TiXmlDocument probe;
-    if (readFile(probe)) return true;
-    keptAside_ = keepAside(path());
+    bool newer = false;
+    if (readFile(probe, &newer)) return true;
+    keptAside_ = keepAside(path(), newer);
     return keptAside_;
 }
 
@@ -107,7 +129,7 @@ bool RPGSaveInfo::save() {
     TiXmlElement* top = document.RootElement();
     if (!top) return false;
     if (!mayReplace()) return false;
-    top->SetAttribute("version", "1.0");
+    top->SetAttribute("version", kVersion);
     top->SetAttribute("lvl", lvl);
     if (time > 0) top->SetAttribute("time", std::to_string(time));
     else top->RemoveAttribute("time");

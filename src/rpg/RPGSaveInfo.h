@@ -12,7 +12,9 @@
 // The text goes through the device (which keeps this file Base64-encoded and replaces it
 // atomically). A file larger than kMaxFileBytes, unreadable, empty or malformed does not
 // load; when it exists it is kept aside (a copy next to it) before anything may overwrite it,
-// and when no copy can be made no save replaces it.
+// and when no copy can be made no save replaces it. A save of a newer version of the game than
+// kVersion (compared as the cloud compares versions) is not read either: it is kept aside the
+// same way and the player is told ("MESSAGEBOX_RPG_NEWER_VERSION").
 //
 // Main thread.
 #include <cstddef>
@@ -26,6 +28,8 @@ namespace rpg {
 class RPGSaveInfo {
 public:
     static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    // The version this game writes and the newest it reads.
+    static constexpr const char* kVersion = "1.0";
 
     virtual ~RPGSaveInfo() = default;
 
@@ -50,8 +54,10 @@ public:
     bool loaded = false;
 
 private:
-    // Reads and parses the file into `into`; false on any failure.
-    static bool readFile(TiXmlDocument& into);
+    // Reads and parses the file into `into`; false on any failure. `newer` is set when the
+    // file is a save of a newer version.
+    static bool readFile(TiXmlDocument& into, bool* newer = nullptr);
+    static bool isNewerSave(const TiXmlDocument& document);
     // Whether the file in place may be replaced: it is absent or good, or a bad one was kept
     // aside.
     bool mayReplace();

@@ -310,6 +310,35 @@ TEST_F(RPGGameFixture, ABadFileThatCannotBeKeptAsideBlocksEveryWrite) {
     EXPECT_EQ(now, "garbage");
 }
 
+// A save written by a newer version of the game is not read and never written over: it is
+// kept aside and the player is told; older and equal versions load.
+TEST_F(RPGGameFixture, ASaveOfANewerVersionIsKeptAsideAndThePlayerIsTold) {
+    const struct {
+        const char* version;
+        bool newer;
+    } cases[] = {{"2.0", true}, {"1.0.1", true}, {"1.10", true}, {"1.0", false}, {"0.9", false}};
+    RPGGame& game = RPGGame::instance();
+    game.prepareEntry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        const std::string xml = std::string("<root version='") + c.version +
+                                "' lvl='/rpg/lvl_cave_01.xml'><seed>12</seed><game><items/></game><hero/></root>";
+        writeSave(xml);
+        const std::size_t boxes = app.getDialogManager().waitingCount();
+        EXPECT_EQ(game.loadFromFile(), !c.newer);
+        EXPECT_EQ(game.saveToFile(), !c.newer);
+        EXPECT_EQ(std::filesystem::exists(RPGSaveInfo::path() + ".bad"), c.newer);
+        EXPECT_EQ(app.getDialogManager().waitingCount(), boxes + (c.newer ? 1 : 0));
+        if (c.newer) EXPECT_EQ(readSave(), xml) << "left as it was";
+        // the world's full write replaces it only once a copy exists
+        RPGSaveInfo world;
+        world.clear();
+        EXPECT_TRUE(world.save());
+    }
+}
+
 TEST_F(RPGGameFixture, AHugeFileIsNotRead) {
     RPGGame& game = RPGGame::instance();
     game.prepareEntry();
