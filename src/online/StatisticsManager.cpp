@@ -69,8 +69,7 @@ void addTextChild(TiXmlElement& parent, const char* name, const std::string& tex
 
 StatisticsManager::StatisticsManager(Application* app, std::string filePath, Sender sender)
     : app_(app), filePath_(std::move(filePath)), sender_(std::move(sender)) {
-    currentPath_ = filePath_;
-    followDocumentRoot();
+    currentPath_ = filePath_.empty() && app_ ? app_->documentPath(kFileName) : filePath_;
     if (!sender_) {
         sender_ = [app](const ofxHttpForm& form) {
             Networking* networking = app ? app->getNetworking() : nullptr;
@@ -276,8 +275,24 @@ std::string StatisticsManager::filePath() const {
 void StatisticsManager::followDocumentRoot() {
     if (!filePath_.empty() || !app_) return;
     const std::string path = app_->documentPath(kFileName);
-    ScopedLock guard(pathLock_);
-    currentPath_ = path;
+    if (path == filePath()) return;
+    // another player: no writer may mix the two queues or folders meanwhile
+    ScopedLock writer(writeLock_);
+    // what the player leaving queued and has not written yet goes to their own folder
+    if (dirty_.load()) writeFile();
+    {
+        ScopedLock guard(pathLock_);
+        currentPath_ = path;
+    }
+    {
+        // the request in flight keeps its identity: its answer finds no entry here and changes
+        // nothing; the player it belongs to sends it again from their own file
+        ScopedLock guard(lock_);
+        queue_.clear();
+    }
+    dirty_.store(false);
+    mayWrite_ = true;
+    loadQueue();
 }
 
 void StatisticsManager::writeFile() {

@@ -484,23 +484,46 @@ TEST_F(StatisticsManagerTest, ChangesAreWrittenAtMostOnceASecondAndAtShutdown) {
     EXPECT_EQ(statisticsFileText(path()).rfind("<Queue>", 0), 0u);
 }
 
-TEST_F(StatisticsManagerTest, WithoutAPathOfItsOwnTheQueueFollowsTheCurrentPlayersFolder) {
+// Each player has a queue of their own: a change of player writes what the leaving player
+// queued to their folder and reads the new player's queue from theirs; neither file is ever
+// written with the other's requests.
+TEST_F(StatisticsManagerTest, WithoutAPathOfItsOwnEachPlayerKeepsTheirOwnQueue) {
+    const std::string first = dir.file("temp/first/statistics.xml");
+    const std::string second = dir.file("temp/second/statistics.xml");
     std::filesystem::create_directories(dir.file("temp/first"));
     std::filesystem::create_directories(dir.file("temp/second"));
+    ofxHttpForm waiting;
+    waiting.name = "stat";
+    waiting.action = "?cmd=stat&event=STAT_WAITING&amount=";
+    ASSERT_TRUE(writeFileAtomically(second, StatisticsManager::printQueue({waiting}), nullptr));
     app.setDocumentRoot(dir.file("temp/first"));
     manager.reset(new StatisticsManager(&app, std::string(), [](const ofxHttpForm&) { return false; }));
     manager->sendStat("STAT_A", "");
     frame();
-    EXPECT_EQ(statisticsEvents(statisticsFileForms(dir.file("temp/first/statistics.xml"))),
-              (std::vector<std::string>{"STAT_A"}));
-    // another player now (the first one's folder may be gone): the queue is written in the new one
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(first)), (std::vector<std::string>{"STAT_A"}));
+    // queued and not yet written when the player changes: still the first player's
+    manager->sendStat("STAT_A2", "");
     app.setDocumentRoot(dir.file("temp/second"));
-    std::filesystem::remove_all(dir.file("temp/first"));
+    frame();
+    EXPECT_EQ(manager->filePath(), second);
+    EXPECT_EQ(statisticsEvents(manager->queuedForms()), (std::vector<std::string>{"STAT_WAITING"}));
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(first)), (std::vector<std::string>{"STAT_A", "STAT_A2"}));
     manager->sendStat("STAT_B", "");
     frame(1000);
-    EXPECT_EQ(manager->filePath(), dir.file("temp/second/statistics.xml"));
-    EXPECT_EQ(statisticsEvents(statisticsFileForms(dir.file("temp/second/statistics.xml"))),
-              (std::vector<std::string>{"STAT_A", "STAT_B"}));
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(second)), (std::vector<std::string>{"STAT_WAITING", "STAT_B"}));
+    // and back: the first player's queue again, the second one's left as it was
+    app.setDocumentRoot(dir.file("temp/first"));
+    frame(1000);
+    EXPECT_EQ(statisticsEvents(manager->queuedForms()), (std::vector<std::string>{"STAT_A", "STAT_A2"}));
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(second)), (std::vector<std::string>{"STAT_WAITING", "STAT_B"}));
+    // a player whose folder is gone meanwhile loses nothing of the next one's
+    app.setDocumentRoot(dir.file("temp/second"));
+    std::filesystem::remove_all(dir.file("temp/first"));
+    frame();
+    manager->sendStat("STAT_B2", "");
+    frame(1000);
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(second)),
+              (std::vector<std::string>{"STAT_WAITING", "STAT_B", "STAT_B2"}));
 }
 
 TEST_F(StatisticsManagerTest, ClosingSendsTheCommoditiesEncodedTwiceAndEveryChangeRewritesTheFile) {
