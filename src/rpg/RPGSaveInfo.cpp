@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/Device.h"
+#include "game/GameDataFiles.h"
 #include "online/CloudTableStore.h"
 #include "utils/AtomicFile.h"
 #include "utils/XmlUtils.h"
@@ -32,11 +33,12 @@ bool sameAsKept(const std::string& file) {
     return !error && g_keptAside.path == file && g_keptAside.size == size && g_keptAside.time == time;
 }
 
-// Keeps the bad file aside once; true when a copy of it exists. A save of a newer version of
-// the game is no fault of the player's: the player is told that it was kept.
-bool keepAside(const std::string& file, bool newer) {
+// Keeps the bad file aside once; true when a copy of it exists. One too large to read is moved
+// aside whole. A save of a newer version of the game is no fault of the player's: the player
+// is told that it was kept.
+bool keepAside(const std::string& file, bool newer, bool tooLarge) {
     if (sameAsKept(file)) return true;
-    const std::string copy = keepBadFileAside(file);
+    const std::string copy = keepBadFileAside(file, tooLarge ? BadFileKeeping::Move : BadFileKeeping::Copy);
     if (copy.empty()) {
         ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" cannot be read nor kept aside; it is not replaced");
         return false;
@@ -64,19 +66,15 @@ bool RPGSaveInfo::isNewerSave(const TiXmlDocument& document) {
     return versionText && cloudstore::isNewerVersion(versionText, kVersion);
 }
 
-bool RPGSaveInfo::readFile(TiXmlDocument& into, bool* newer) {
+bool RPGSaveInfo::readFile(TiXmlDocument& into, bool* newer, bool* tooLarge) {
     const std::string file = path();
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) return false;
-    if (size > kMaxFileBytes) {
-        ofLogString(OF_ERROR, "RPGSaveInfo: \"" + file + "\" is larger than " + std::to_string(kMaxFileBytes) +
-                                  " bytes; not read");
-        return false;
-    }
     Device* device = Device::instance();
+    if (!device) return false;
+    // only a regular file is opened, and its size is checked before it is read
     std::string text;
-    if (!device || !device->readFile(file, text)) return false;
+    const gamedata::RecordRead read = gamedata::readRecordFile(*device, file, text, kMaxFileBytes);
+    if (read == gamedata::RecordRead::TooLarge && tooLarge) *tooLarge = true;
+    if (read != gamedata::RecordRead::Read) return false;
     if (!parseXmlText(text, &into) || !into.RootElement()) return false;
     // this game cannot tell what a newer one wrote: such a save is read as unreadable, so it
     // is kept aside before anything replaces it
@@ -92,11 +90,12 @@ bool RPGSaveInfo::readFile(TiXmlDocument& into, bool* newer) {
 bool RPGSaveInfo::load() {
     document.Clear();
     bool newer = false;
-    loaded = readFile(document, &newer);
+    bool tooLarge = false;
+    loaded = readFile(document, &newer, &tooLarge);
     if (!loaded) {
         document.Clear();
         std::error_code error;
-        if (std::filesystem::exists(path(), error) && !keptAside_) keptAside_ = keepAside(path(), newer);
+        if (std::filesystem::exists(path(), error) && !keptAside_) keptAside_ = keepAside(path(), newer, tooLarge);
         return false;
     }
     TiXmlElement* top = document.RootElement();
@@ -120,8 +119,9 @@ bool RPGSaveInfo::mayReplace() {
     if (!std::filesystem::exists(path(), error)) return !error;
     TiXmlDocument probe;
     bool newer = false;
-    if (readFile(probe, &newer)) return true;
-    keptAside_ = keepAside(path(), newer);
+    bool tooLarge = false;
+    if (readFile(probe, &newer, &tooLarge)) return true;
+    keptAside_ = keepAside(path(), newer, tooLarge);
     return keptAside_;
 }
 
