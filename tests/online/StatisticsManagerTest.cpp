@@ -5,6 +5,9 @@
 // when the program is killed) and peers that misbehave.
 #include <gtest/gtest.h>
 
+#include "OddFiles.h"
+#include "desktop/SteamDevice.h"
+
 #include <signal.h>
 
 #include <algorithm>
@@ -463,6 +466,50 @@ TEST_F(StatisticsManagerTest, AnUnreadableOrOversizedFileIsKeptAsideAndThenRepla
         EXPECT_TRUE(manager->saveQueue());
         EXPECT_EQ(statisticsEvents(statisticsFileForms(path())), (std::vector<std::string>{"STAT_AFTER"}));
     }
+}
+
+// The game's device keeps the queue Base64-encoded: a file that is not Base64 (decoding it
+// would give nothing, an empty queue) is unreadable and kept as a copy; a named pipe (never
+// waited on) and a file over the bound (never read) are moved aside whole. Each is replaced by
+// the next write.
+TEST_F(StatisticsManagerTest, AFileThatIsNoQueueIsKeptAsideAndThenReplaced) {
+    SteamDevice steam;
+    Device::setInstance(&steam);
+    const std::string encoded = base64Encode(std::string("<Queue><Form method=\"1\"><Action>?cmd=stat&amp;event=S</Action></Form></Queue>"));
+    enum Kind { kText, kPipe, kHuge };
+    const struct {
+        const char* what;
+        Kind kind;
+        std::string text;
+    } cases[] = {
+        {"plain XML", kText, "<Queue><Form method=\"1\"><Action>?cmd=stat&amp;event=S</Action></Form></Queue>"},
+        {"a leading line break", kText, "\n" + encoded},
+        {"a leading \"!\"", kText, "!" + encoded},
+        {"a named pipe", kPipe, ""},
+        {"a huge sparse file", kHuge, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.file("temp"));
+        std::filesystem::create_directories(dir.file("temp"));
+        if (c.kind == kText) ASSERT_TRUE(writeFileAtomically(path(), c.text));
+        if (c.kind == kPipe) ASSERT_TRUE(oddfiles::makePipe(path()));
+        if (c.kind == kHuge) ASSERT_TRUE(oddfiles::makeSparse(path(), 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path());
+        {
+            oddfiles::PipeUnblocker unblock(path());
+            make(false);
+        }
+        EXPECT_EQ(manager->queueSize(), 0u);
+        if (c.kind == kText) EXPECT_EQ(statisticsFileText(path() + ".bad"), c.text);
+        if (c.kind != kText) EXPECT_EQ(oddfiles::inodeOf(path() + ".bad"), inode) << "moved, not copied";
+        manager->sendStat("STAT_AFTER", "");
+        EXPECT_TRUE(manager->saveQueue());
+        EXPECT_TRUE(oddfiles::isRegular(path()));
+        EXPECT_EQ(statisticsEvents(statisticsFileForms(path())), (std::vector<std::string>{"STAT_AFTER"}));
+        manager.reset();
+    }
+    Device::setInstance(&device);
 }
 
 TEST_F(StatisticsManagerTest, ChangesAreWrittenAtMostOnceASecondAndAtShutdown) {

@@ -4,6 +4,8 @@
 #include "rpg/RPGGame.h"
 
 #include <gtest/gtest.h>
+
+#include "OddFiles.h"
 #include <tinyxml.h>
 #include <unistd.h>
 
@@ -336,6 +338,34 @@ TEST_F(RPGGameFixture, ASaveOfANewerVersionIsKeptAsideAndThePlayerIsTold) {
         RPGSaveInfo world;
         world.clear();
         EXPECT_TRUE(world.save());
+    }
+}
+
+// A named pipe in the save's place is never waited on and a file over the bound is never read
+// nor copied: both are moved aside whole, and the world's next full write makes a new save.
+TEST_F(RPGGameFixture, APipeOrAHugeSaveIsMovedAsideAndNeverRead) {
+    RPGGame& game = RPGGame::instance();
+    game.prepareEntry();
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        const std::string path = RPGSaveInfo::path();
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(path) : oddfiles::makeSparse(path, 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path);
+        {
+            oddfiles::PipeUnblocker unblock(path);
+            EXPECT_FALSE(game.loadFromFile());
+        }
+        EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
+        RPGSaveInfo world;
+        world.clear();
+        EXPECT_TRUE(world.save());
+        EXPECT_TRUE(oddfiles::isRegular(path));
     }
 }
 
