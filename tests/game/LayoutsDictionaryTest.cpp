@@ -92,14 +92,15 @@ TEST_F(LayoutsDictionary, AnUnreadableNotificationsFileIsKeptAsideBeforeTheNextO
 // aside whole.
 TEST_F(LayoutsDictionary, ANotificationsFileThatIsNoRecordIsKeptAsideBeforeTheNextOneIsSaved) {
     const std::string path = app.documentPath(NotificationMng::kFileName);
-    const std::string encoded = base64Encode(std::string("<Notifications><NewInLogCount>2</NewInLogCount></Notifications>"));
+    const std::string plain = "<Notifications><NewInLogCount>2</NewInLogCount></Notifications>";
+    const std::string encoded = base64Encode(plain);
     enum Kind { kText, kPipe, kHuge };
     const struct {
         const char* what;
         Kind kind;
         std::string text;
     } cases[] = {
-        {"plain XML", kText, "<Notifications><NewInLogCount>2</NewInLogCount></Notifications>"},
+        {"plain XML", kText, plain},
         {"a leading line break", kText, "\n" + encoded},
         {"a leading \"!\"", kText, "!" + encoded},
         {"a named pipe", kPipe, ""},

@@ -475,14 +475,15 @@ TEST_F(StatisticsManagerTest, AnUnreadableOrOversizedFileIsKeptAsideAndThenRepla
 TEST_F(StatisticsManagerTest, AFileThatIsNoQueueIsKeptAsideAndThenReplaced) {
     SteamDevice steam;
     Device::setInstance(&steam);
-    const std::string encoded = base64Encode(std::string("<Queue><Form method=\"1\"><Action>?cmd=stat&amp;event=S</Action></Form></Queue>"));
+    const std::string plain = "<Queue><Form method=\"1\"><Action>?cmd=stat&amp;event=S</Action></Form></Queue>";
+    const std::string encoded = base64Encode(plain);
     enum Kind { kText, kPipe, kHuge };
     const struct {
         const char* what;
         Kind kind;
         std::string text;
     } cases[] = {
-        {"plain XML", kText, "<Queue><Form method=\"1\"><Action>?cmd=stat&amp;event=S</Action></Form></Queue>"},
+        {"plain XML", kText, plain},
         {"a leading line break", kText, "\n" + encoded},
         {"a leading \"!\"", kText, "!" + encoded},
         {"a named pipe", kPipe, ""},
