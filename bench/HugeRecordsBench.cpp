@@ -1,11 +1,14 @@
 // What a huge file where a player's record belongs costs: a 256 MiB sparse file (it takes no
-// room on disk) as "purchases.xml", "notifications_save.xml" and "statistics.xml", each read
-// once by its own reader through the game's device. The counters give the peak memory the
+// room on disk) as "purchases.xml", "notifications_save.xml", "statistics.xml", the saved
+// promotions and the banner list, each read once by its own reader through the game's device. The counters give the peak memory the
 // read adds (peak_MiB) and the disk blocks of what was kept aside (kept_MiB: a moved sparse
 // file keeps its 0, a copy writes every byte).
 //   BM_HugePurchases      InAppManager::load
 //   BM_HugeNotifications  NotificationMng::load
 //   BM_HugeStatistics     the StatisticsManager's constructor, which loads the queue
+//   BM_HugePromotions     PromoManager::reload (the saved answer read)
+//   BM_HugeBannerList     FeaturedManager::loadFromFile
+// Run one case a process (--benchmark_filter): the peak is the process's.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -23,6 +26,8 @@
 #include "desktop/SteamDevice.h"
 #include "game/Notifications.h"
 #include "ofLog.h"
+#include "online/FeaturedManager.h"
+#include "online/PromoManager.h"
 #include "online/StatisticsManager.h"
 #include "shop/InAppManager.h"
 
@@ -95,10 +100,27 @@ void BM_HugeStatistics(benchmark::State& state) {
     });
 }
 
+void BM_HugePromotions(benchmark::State& state) {
+    measure(state, PromoManager::kSettingsFile, [] {
+        PromoManager manager(hugeFolder(), std::string());
+        manager.reload();
+    });
+}
+
+void BM_HugeBannerList(benchmark::State& state) {
+    measure(state, FeaturedManager::kFileName, [] {
+        FeaturedManager manager;
+        manager.setPath(Application::instance()->documentPath(FeaturedManager::kFileName));
+        manager.loadFromFile();
+    });
+}
+
 }  // namespace
 
 BENCHMARK(BM_HugePurchases)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeNotifications)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeStatistics)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugePromotions)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeBannerList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
