@@ -292,11 +292,11 @@ def status_bar(width):
             <Image name="icon_on" width="64" height="64" image="/shop/blocker.png"/>
             <Image name="icon_off" width="64" height="64" image="/shop/blocker.png" color="60ffffff"/>
         </StatusBarItem>
-        <StatusBarActionBox name="action_box" {box} alias="SHOP_OFFER_ENDS">
+        <StatusBarActionBox name="action_box" {box}>
+            <Properties><Property key="alias">SHOP_OFFER_ENDS</Property></Properties>
             {timer}
         </StatusBarActionBox>
         <Image name="wah" x="-200" y="-200" width="96" height="96" image="/shop/wah.png" z="50"/>
-        <Image name="mana_icon" x="{right - 440}" y="22" width="40" height="40" image="/shop/mana.png"/>
         <Text name="mana_amount_label" x="{right - 396}" y="18" width="100" height="48" font="bold_24" color="{CREAM}" align="C"/>
         <PriceTag name="mana_amount_tag" x="{right - 290}" y="28" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
         <Button name="to_bank" x="{right - 176}" y="18" width="48" height="48" image="/shop/plus.png">
