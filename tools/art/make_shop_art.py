@@ -424,14 +424,14 @@ def money_page(shape):
 """
 
 
-def sale_goods(x, y, h, font, bonus_colour, colour=None):
+def sale_goods(x, y, h, font, bonus_colour, colour=None, unit=74):
     """What a sale holds, on one line: the product's mana ("manna"), the unit and the bonus's
     extra mana ("abox", shown while the bonus runs)."""
     colour = colour or CREAM
     return f"""
             <Text name="manna" x="{x}" y="{y}" width="64" height="{h}" font="{font}" color="{colour}" align="E" no_format="1"/>
-            <Text name="manna_unit" x="{x + 70}" y="{y}" width="74" height="{h}" font="{font}" color="{colour}" align="W" text="SHOP_MANA_UNIT"/>
-            <BonusPackWidget name="abox" x="{x + 144}" y="{y}" width="60" height="{h}" visible="0">
+            <Text name="manna_unit" x="{x + 70}" y="{y}" width="{unit}" height="{h}" font="{font}" color="{colour}" align="W" text="SHOP_MANA_UNIT"/>
+            <BonusPackWidget name="abox" x="{x + 70 + unit}" y="{y}" width="60" height="{h}" visible="0">
                 <Widget name="small" width="60" height="{h}"><Text name="mana" width="60" height="{h}" font="{font}" color="{bonus_colour}" align="W" no_format="1"/></Widget>
             </BonusPackWidget>"""
 
@@ -447,7 +447,7 @@ def confirm_box(shape):
     <Image name="panel" image="panel.png" width="640" height="300" z="0"/>
     <Text name="message" x="40" y="30" width="560" height="40" font="bold_24" color="ff3a2a1a" align="C" text="SHOP_CONFIRM_SALE"/>
     <InAppWidget name="product" x="120" y="80" width="400" height="110">
-        <Image name="icon" x="0" y="8" width="64" height="64" image="/shop/mana.png"/>{sale_goods(76, 16, 48, "bold_24", "ffb07010", "ff3a2a1a")}
+        <Image name="icon" x="0" y="8" width="64" height="64" image="/shop/mana.png"/>{sale_goods(76, 16, 48, "bold_24", "ffb07010", "ff3a2a1a", unit=90)}
         <Text name="price" x="80" y="70" width="320" height="36" font="bold_24" color="ff3a2a1a" align="W"/>
     </InAppWidget>
     <Button name="middle" x="230" y="214" width="180" height="56" image="button_ok.png" pressed="button_ok_pressed.png">
