@@ -35,6 +35,8 @@ bool parseInteger(const char* text, int64_t low, int64_t high, int64_t& out) {
 constexpr int64_t kMaxStepMs = 1000;
 constexpr int64_t kMaxDate = int64_t(4102444800);  // 2100-01-01
 constexpr int64_t kMaxDateStep = int64_t(366) * 24 * 3600;
+// The steps stop at the last second that every stamp of the game holds (some are 32-bit).
+constexpr int64_t kLastSteppedDate = int64_t(UINT32_MAX);
 
 bool setStep(const char* text, TestClockControl::Settings& s) {
     int64_t v = 0;
@@ -123,8 +125,10 @@ void TestClockControl::apply(const Settings& settings) {
 void TestClockControl::onFrame() {
     if (!ofTestClockEnabled()) return;
     for (int steps = g_pendingDateSteps.exchange(0); steps > 0; --steps) {
-        ofAdvanceTestDate(g_dateStep);
-        std::printf("reagent: test date +%" PRId64 " s (%" PRId64 ")\n", g_dateStep, ofGetUnixTime());
+        const int64_t room = kLastSteppedDate - ofGetUnixTime();
+        const int64_t step = g_dateStep < room ? g_dateStep : (room > 0 ? room : 0);
+        ofAdvanceTestDate(step);
+        std::printf("reagent: test date +%" PRId64 " s (%" PRId64 ")\n", step, ofGetUnixTime());
         std::fflush(stdout);
     }
     if (g_clockFd < 0) return;

@@ -228,8 +228,8 @@ void StarterKitTimer::checkRunning() {
     const int64_t timeout = config ? int64_t(config->getUInt("social_net_starter_kit_timeout")) : 0;
     const int64_t first = config ? int64_t(config->getUInt("notify_first_run_time")) : 0;
     const int64_t t = Commodity::currentClock() - first;
-    // a clock set back before the first run shows no offer (isStarterKitOfferOpen)
-    running_ = config && t >= 0 && t <= timeout;
+    // a first run after now (the clock was set back) counts as running
+    running_ = config && t <= timeout;
     if (Label* label = timeLabel_.get()) label->setVisible(running_);
 }
 

@@ -208,13 +208,16 @@ TEST_F(SaleWidgetsTest, BuyingTheStarterKitNotesItAndTheControlShowsTheOtherEntr
     EXPECT_TRUE(others->isVisible());
 }
 
-TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndNotForAFirstRunInTheFuture) {
+// A first run after now (the clock was set back) counts as running: the countdown shows the
+// whole time, never more.
+TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndShowsAFirstRunInTheFutureWhole) {
     struct Case {
         int64_t firstRunOffset;  // from now
         bool running;
         int64_t left;  // -1: no text
     };
-    const Case cases[] = {{-10, true, 172790}, {1000, false, -1}, {-172801, false, -1}};
+    const Case cases[] = {{-10, true, 172790},      {1, true, 172800}, {1000, true, 172800},
+                          {31536000, true, 172800}, {-172800, true, 0}, {-172801, false, -1}};
     for (const Case& c : cases) {
         app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow + c.firstRunOffset));
         open("<Widget><StarterKitTimer name='kit_timer'><Text name='time' width='200' height='30'/></StarterKitTimer></Widget>");
