@@ -97,18 +97,22 @@ bool TestClockControl::readEnvironment(Settings& settings, bool clockGiven, bool
     return ok;
 }
 
+void TestClockControl::catchDateSignal() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = &onDateSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
 void TestClockControl::apply(const Settings& settings) {
     if (settings.stepMs > 0) {
         ofEnableTestClock(settings.stepMs, settings.date);
         // a test clock runs a repeatable session: the seed is fixed unless one was given
         ofSetRunSeed(settings.hasSeed ? settings.seed : 1u);
         g_dateStep = settings.dateStep;
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_handler = &onDateSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGUSR1, &action, nullptr);
+        catchDateSignal();
         if (!settings.clockFile.empty()) {
             g_clockFd = ::open(settings.clockFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (g_clockFd < 0)

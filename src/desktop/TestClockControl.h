@@ -32,6 +32,10 @@ public:
     // The environment's values for what the command line did not give; false (with a line on
     // standard error) when one of them is not valid.
     static bool readEnvironment(Settings& settings, bool clockGiven, bool dateGiven, bool seedGiven);
+    // Installs the SIGUSR1 handler, so that the signal never ends the program: the program
+    // calls it first thing. Steps asked for before the test clock runs are taken at its first
+    // frame; without the test clock the signal does nothing.
+    static void catchDateSignal();
     // Switches the clock and the seed on as set; installs the SIGUSR1 handler under the test clock.
     static void apply(const Settings& settings);
     // At the end of each frame's update: the date steps asked for, then the clock file.

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -115,4 +116,21 @@ TEST(TestClockControl, DateStepsStopAtTheLastSecondOfTheStamps) {
         EXPECT_LE(ofGetUnixTime(), last);
     }
     ofDisableTestClock();
+}
+
+// The program catches SIGUSR1 first thing: a signal sent right after the start, before the test
+// clock runs, ends nothing, and its step is taken at the clock's first frame.
+TEST(TestClockControlDeathTest, ASignalBeforeTheTestClockRunsEndsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, with SIGUSR1 as the system sets it
+    EXPECT_EXIT(
+        {
+            TestClockControl::catchDateSignal();
+            raise(SIGUSR1);
+            TestClockControl::Settings s;
+            s.stepMs = 1;
+            TestClockControl::apply(s);
+            TestClockControl::onFrame();
+            std::exit(ofGetUnixTime() == s.date + s.dateStep ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
