@@ -212,7 +212,7 @@ void AutoAction::load() {
     const int64_t now = actionNow();
     const int64_t timeout = actionTimeout();
     Commodities* registry = Commodities::instance();
-    bool dropped = false;
+    bool rewrite = false;  // a record dropped or changed
     for (const TiXmlElement* element = root ? root->FirstChildElement("Action") : nullptr; element;
          element = element->NextSiblingElement("Action")) {
         ActionData record;
@@ -226,26 +226,26 @@ void AutoAction::load() {
         const bool kept = findAction(record.id) != nullptr;
         if (registry && !kept) registry->removeBonusPack(record.bonusPackName());
         if (!record.isActive(now, timeout) || kept) {
-            dropped = true;
+            rewrite = true;
             continue;
         }
         // a start after now (the clock was set back): the action goes on from now
         if (wallclock::stampNotAfter(record.startTime, now) != record.startTime) {
             record.startTime = now;
-            dropped = true;  // written again with the new start
+            rewrite = true;
         }
         // a record creates or changes its own pack and no other (a bonus text naming "mana200"
         // would replace the product's own goods)
         if (registry && !record.bonus.empty() && !registry->addBonusPackJson(record.bonus, record.bonusPackName())) {
             ofLog(OF_ERROR, "AutoAction: the record of %s names a pack other than %s; dropped", record.id.c_str(),
                   record.bonusPackName().c_str());
-            dropped = true;
+            rewrite = true;
             continue;
         }
         actions_.push_back(record);
     }
     // a dropped record stays dropped, also when the clock is set back before the next start
-    if (dropped) save();
+    if (rewrite) save();
 }
 
 void AutoAction::save() const {
