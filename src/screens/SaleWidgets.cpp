@@ -62,7 +62,12 @@ void SaleInAppWidget::refresh() {
         hideSale();
         return;
     }
-    endTime_ = manager->getProductBonus(*product).endTime;
+    const InAppManager::ProductBonus bonus = manager->getProductBonus(*product);
+    // a bonus with a known start (the starter kit's first run) that lies after now, the clock
+    // set back: the countdown shows its whole time, never more
+    endTime_ = bonus.startTime > 0 && bonus.endTime >= bonus.startTime
+                   ? wallclock::deadlineWithin(bonus.endTime, Commodity::now(), bonus.endTime - bonus.startTime)
+                   : bonus.endTime;
     if (InappTimer* timer = timer_.get()) timer->setEndTime(endTime_);
     if (JButton* buy = dynamic_cast<JButton*>(findChild("buy", true))) buy->setDelegate(this);
     setConditionVisible(true);

@@ -231,6 +231,25 @@ TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndShowsAFirstRun
     }
 }
 
+// A first run after now (the clock was set back) leaves the starter kit's whole time on the
+// sale's countdown, never more.
+TEST_F(SaleWidgetsTest, TheStarterKitsSaleCountdownNeverShowsMoreThanItsWholeTime) {
+    for (int64_t ahead : {int64_t(-10), int64_t(1), int64_t(3600), int64_t(31536000)}) {
+        SCOPED_TRACE(ahead);
+        app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow + ahead));
+        open(kSaleXml);
+        ASSERT_EQ(sale()->getProductId(), "inappStarterKit");
+        frames(1);
+        InappTimer* timer = dynamic_cast<InappTimer*>(sale()->findChild("timer", true));
+        Label* time = dynamic_cast<Label*>(timer->findChild("time", true));
+        const int64_t left = ahead < 0 ? 172800 + ahead : 172800;
+        EXPECT_TRUE(timer->isShown());
+        EXPECT_EQ(timer->getEndTime() - g_saleNow, left);
+        EXPECT_EQ(time->getText(), formatDuration(kTimeLeftFormat, left, time->getTextColor()));
+        close();
+    }
+}
+
 TEST_F(SaleWidgetsTest, TheShopsSaleIsNeverItsStarterKitWhichHasAnEntryOfItsOwn) {
     // the starter kit's offer is open and mana450 is on sale
     app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow - 10));
