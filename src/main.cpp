@@ -83,10 +83,22 @@ bool parseCount(const char* text, int& out) {
     return true;
 }
 
+// Decimal digits only (no sign, no blank) from low to high; p moves past the digits. A longer
+// number is refused, never wrapped.
+bool parseSide(const char*& p, int low, int high, int& out) {
+    long value = 0;
+    const char* start = p;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (value <= high) value = value * 10 + (*p - '0');
+    if (p == start || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
 bool parseSize(const char* text, int& w, int& h) {
-    char tail = 0;
-    if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2) return false;
-    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+    const char* p = text;
+    if (!parseSide(p, 64, 16384, w) || *p++ != 'x') return false;
+    return parseSide(p, 64, 16384, h) && *p == '\0';
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -123,6 +135,8 @@ static volatile sig_atomic_t g_stopSignal = 0;
 static void onStopSignal(int) { g_stopSignal = 1; }
 
 int main(int argc, char** argv) {
+    // SIGUSR1 (the test clock's date step) would end the program until its handler is set
+    TestClockControl::catchDateSignal();
     useTitleModules();
     Options options;
     if (!parseOptions(argc, argv, options)) {

@@ -1,6 +1,8 @@
 #include "app/Config.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <set>
 
@@ -140,6 +142,18 @@ uint32_t Config::getUInt(const std::string& key) const {
 }
 
 void Config::setUInt(const std::string& key, uint32_t value) { setString(key, uintToString(value)); }
+
+int64_t Config::getStamp(const std::string& key) const {
+    const std::string text = getString(key);
+    if (!text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string::npos) {
+        errno = 0;
+        const long long value = std::strtoll(text.c_str(), nullptr, 10);
+        if (errno == 0) return int64_t(value);
+    }
+    return int64_t(getUInt(key));
+}
+
+void Config::setStamp(const std::string& key, int64_t value) { setString(key, std::to_string(value)); }
 
 int32_t Config::getInt(const std::string& key) const {
     bool ok = false;

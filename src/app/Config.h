@@ -67,6 +67,11 @@ public:
     // ("-1" reads 4294967295).
     uint32_t getUInt(const std::string& key) const;
     void setUInt(const std::string& key, uint32_t value);
+    // A time stamp in seconds since 1970, in 64 bits so that it goes on past 2106: a whole
+    // text that is a decimal number from 0 up reads as that number, anything else as getUInt
+    // reads it. A stamp stored here and read with getUInt reads the same up to 2^32 - 1.
+    int64_t getStamp(const std::string& key) const;
+    void setStamp(const std::string& key, int64_t value);
     // strtol rules with a 32-bit long; 0 unless the whole text is the number.
     int32_t getInt(const std::string& key) const;
     void setInt(const std::string& key, int32_t value);

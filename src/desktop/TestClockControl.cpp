@@ -35,6 +35,8 @@ bool parseInteger(const char* text, int64_t low, int64_t high, int64_t& out) {
 constexpr int64_t kMaxStepMs = 1000;
 constexpr int64_t kMaxDate = int64_t(4102444800);  // 2100-01-01
 constexpr int64_t kMaxDateStep = int64_t(366) * 24 * 3600;
+// The steps stop at the last second that every stamp of the game holds (some are 32-bit).
+constexpr int64_t kLastSteppedDate = int64_t(UINT32_MAX);
 
 bool setStep(const char* text, TestClockControl::Settings& s) {
     int64_t v = 0;
@@ -95,18 +97,22 @@ bool TestClockControl::readEnvironment(Settings& settings, bool clockGiven, bool
     return ok;
 }
 
+void TestClockControl::catchDateSignal() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = &onDateSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
 void TestClockControl::apply(const Settings& settings) {
     if (settings.stepMs > 0) {
         ofEnableTestClock(settings.stepMs, settings.date);
         // a test clock runs a repeatable session: the seed is fixed unless one was given
         ofSetRunSeed(settings.hasSeed ? settings.seed : 1u);
         g_dateStep = settings.dateStep;
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_handler = &onDateSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGUSR1, &action, nullptr);
+        catchDateSignal();
         if (!settings.clockFile.empty()) {
             g_clockFd = ::open(settings.clockFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (g_clockFd < 0)
@@ -123,8 +129,10 @@ void TestClockControl::apply(const Settings& settings) {
 void TestClockControl::onFrame() {
     if (!ofTestClockEnabled()) return;
     for (int steps = g_pendingDateSteps.exchange(0); steps > 0; --steps) {
-        ofAdvanceTestDate(g_dateStep);
-        std::printf("reagent: test date +%" PRId64 " s (%" PRId64 ")\n", g_dateStep, ofGetUnixTime());
+        const int64_t room = kLastSteppedDate - ofGetUnixTime();
+        const int64_t step = g_dateStep < room ? g_dateStep : (room > 0 ? room : 0);
+        ofAdvanceTestDate(step);
+        std::printf("reagent: test date +%" PRId64 " s (%" PRId64 ")\n", step, ofGetUnixTime());
         std::fflush(stdout);
     }
     if (g_clockFd < 0) return;

@@ -8,7 +8,8 @@
 //   --seed N         (or QZ_SEED)        the seed of every random series of the run (default
 //                    under the test clock: 1; otherwise one taken from the clock).
 // Under the test clock, the signal SIGUSR1 moves the date on by QZ_TEST_DATE_STEP seconds
-// (default 3600) at the next frame, which logs "reagent: test date +N s", and when
+// (default 3600) at the next frame, which logs "reagent: test date +N s" (a step stops at
+// 4294967295, 2106-02-07, the last second that every stamp of the game holds), and when
 // QZ_TEST_CLOCK_FILE names a file, each frame writes there one line "<frames> <milliseconds>
 // <date>" (fixed width, over the old one), so a test can wait for the game's time.
 #include <cstdint>
@@ -31,6 +32,10 @@ public:
     // The environment's values for what the command line did not give; false (with a line on
     // standard error) when one of them is not valid.
     static bool readEnvironment(Settings& settings, bool clockGiven, bool dateGiven, bool seedGiven);
+    // Installs the SIGUSR1 handler, so that the signal never ends the program: the program
+    // calls it first thing. Steps asked for before the test clock runs are taken at its first
+    // frame; without the test clock the signal does nothing.
+    static void catchDateSignal();
     // Switches the clock and the seed on as set; installs the SIGUSR1 handler under the test clock.
     static void apply(const Settings& settings);
     // At the end of each frame's update: the date steps asked for, then the clock file.

@@ -56,7 +56,7 @@ void AdHintListener::loadSettings() {
             else if (key == "resp_rate")
                 record.resp_rate = value;
             else if (key == "last_use_time")
-                record.last_use_time = value ? value : static_cast<uint32_t>(nowSeconds());
+                record.last_use_time = value ? int64_t(value) : nowSeconds();
         }
     }
 }
@@ -69,17 +69,17 @@ bool AdHintListener::isAdHintAvailable(const std::string& name) {
     const int64_t now = nowSeconds();
     // a rate of 0 refills nothing (it would divide by zero)
     // a clock set back before the last use: the refill goes on from now
-    record.last_use_time = static_cast<uint32_t>(wallclock::stampNotAfter(record.last_use_time, now));
+    record.last_use_time = wallclock::stampNotAfter(record.last_use_time, now);
     if (record.resp_rate != 0) {
         const int64_t passed = wallclock::secondsSince(record.last_use_time, now);
         const int64_t refill = static_cast<int64_t>(record.quantity) + passed / record.resp_rate;
         record.quantity = static_cast<uint32_t>(std::min<int64_t>(refill, record.max_quantity));
     }
     Config* config = appConfig();
-    int64_t lastPurchase = config ? config->getUInt("last_inapp_time") : 0;
+    int64_t lastPurchase = config ? config->getStamp("last_inapp_time") : 0;
     if (config && wallclock::stampNotAfter(lastPurchase, now) != lastPurchase) {
         lastPurchase = now;
-        config->setUInt("last_inapp_time", static_cast<uint32_t>(now));
+        config->setStamp("last_inapp_time", now);
     }
     const int64_t pause = config ? config->getUInt("ad_hint_inapp_inactive_interval") : 604800;
     const bool pausePassed = wallclock::secondsSince(lastPurchase, now) > pause;
@@ -91,12 +91,12 @@ void AdHintListener::useAdHint(const std::string& name) {
     auto found = records_.find(name);
     if (found == records_.end()) return;
     if (found->second.quantity > 0) --found->second.quantity;
-    found->second.last_use_time = static_cast<uint32_t>(nowSeconds());
+    found->second.last_use_time = nowSeconds();
 }
 
 bool AdHintListener::onEvent(Event* event) {
     if (event->name() == "event_inapp_buy") {
-        if (Config* config = appConfig()) config->setUInt("last_inapp_time", static_cast<uint32_t>(nowSeconds()));
+        if (Config* config = appConfig()) config->setStamp("last_inapp_time", nowSeconds());
         return false;
     }
     if (event->name() != "event_ad_hint_return") return false;

@@ -24,7 +24,7 @@ struct AdHintSettings {
     uint32_t max_quantity = 0;   // most ad hints that can be waiting
     uint32_t quantity = 0;       // ad hints available now
     uint32_t resp_rate = 0;      // one comes back per this many seconds since the last use
-    uint32_t last_use_time = 0;  // seconds since 1970
+    int64_t last_use_time = 0;  // seconds since 1970 (64 bits: it goes on past 2106)
 };
 
 class AdHintListener : public EventListener {

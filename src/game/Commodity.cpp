@@ -31,7 +31,18 @@ void writeUInt(const std::string& key, uint32_t value) {
     if (Config* config = Commodity::config()) config->setUInt(key, value);
 }
 
-// A stored time stamp is a 32-bit unsigned value; clocks beyond it are clamped, not wrapped.
+// A time stamp kept in 64 bits (a recharge's end goes on past 2106 instead of stopping there
+// and recharging at once).
+int64_t readStamp(const std::string& key) {
+    Config* config = Commodity::config();
+    return config ? config->getStamp(key) : 0;
+}
+
+void writeStamp(const std::string& key, int64_t value) {
+    if (Config* config = Commodity::config()) config->setStamp(key, value);
+}
+
+// A 32-bit unsigned value (a frame's expiry and span); clocks beyond it are clamped, not wrapped.
 uint32_t toStamp(int64_t seconds) {
     if (seconds <= 0) return 0;
     if (seconds > int64_t(UINT32_MAX)) return UINT32_MAX;
@@ -198,7 +209,7 @@ void CommodityHint::add(uint32_t amount, bool bought) {
     CommodityInConfig::add(amount, bought);
 }
 
-int64_t CommodityHint::getRechargeTime() { return int64_t(readUInt(rechargeKey_)); }
+int64_t CommodityHint::getRechargeTime() { return readStamp(rechargeKey_); }
 
 int64_t CommodityHint::getRechargeInterval() { return 60; }
 
@@ -212,12 +223,12 @@ void CommodityHint::update() {
     const int64_t t = getRechargeTime();
     const int64_t current = now();
     if (t == 0) {
-        writeUInt(rechargeKey_, toStamp(current + getRechargeInterval()));
+        writeStamp(rechargeKey_, current + getRechargeInterval());
         return;
     }
     // a clock set back after the recharge began: at most one interval from now
     const int64_t due = wallclock::deadlineWithin(t, current, getRechargeInterval());
-    if (due != t) writeUInt(rechargeKey_, toStamp(due));
+    if (due != t) writeStamp(rechargeKey_, due);
     if (due > current) return;
     CommodityInConfig::add(1, false);
     writeUInt(rechargeKey_, 0);

@@ -78,7 +78,12 @@ void SaleInAppWidget::refresh() {
         hideSale();
         return;
     }
-    endTime_ = manager->getProductBonus(*product).endTime;
+    const InAppManager::ProductBonus bonus = manager->getProductBonus(*product);
+    // a bonus with a known start (the starter kit's first run) that lies after now, the clock
+    // set back: the countdown shows its whole time, never more
+    endTime_ = bonus.startTime > 0 && bonus.endTime >= bonus.startTime
+                   ? wallclock::deadlineWithin(bonus.endTime, Commodity::now(), bonus.endTime - bonus.startTime)
+                   : bonus.endTime;
     if (InappTimer* timer = timer_.get()) timer->setEndTime(endTime_);
     if (JButton* buy = dynamic_cast<JButton*>(findChild("buy", true))) buy->setDelegate(this);
     // the row's own entry shows what the sale holds and its price
@@ -243,8 +248,8 @@ void StarterKitTimer::checkRunning() {
     const int64_t timeout = config ? int64_t(config->getUInt("social_net_starter_kit_timeout")) : 0;
     const int64_t first = config ? int64_t(config->getUInt("notify_first_run_time")) : 0;
     const int64_t t = Commodity::currentClock() - first;
-    // a clock set back before the first run shows no offer (isStarterKitOfferOpen)
-    running_ = config && t >= 0 && t <= timeout;
+    // a first run after now (the clock was set back) counts as running
+    running_ = config && t <= timeout;
     if (Label* label = timeLabel_.get()) label->setVisible(running_);
 }
 

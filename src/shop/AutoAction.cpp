@@ -1,6 +1,7 @@
 #include "shop/AutoAction.h"
 
 #include <cassert>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@
 #include "ofLog.h"
 #include "shop/InAppManager.h"
 #include "shop/ShopModule.h"
+#include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -27,10 +29,9 @@ uint32_t actionConfigUInt(const char* key, uint32_t fallback) {
     return config->getUInt(key);
 }
 
-uint32_t actionTimeout() { return actionConfigUInt("auto_action_timeout", 7200); }
+int64_t actionTimeout() { return actionConfigUInt("auto_action_timeout", 7200); }
 
-// The low 32 bits of the application's time stamp.
-uint32_t actionNow() { return uint32_t(uint64_t(Commodity::now())); }
+int64_t actionNow() { return Commodity::now(); }
 
 InAppManager* actionInAppManager() {
     return ShopModule::currentInAppManager();
@@ -44,13 +45,20 @@ void actionAssertMainThread() {
 
 bool actionContains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// A stored start: a decimal number of seconds, 0 when the text is none or does not fit.
+int64_t readStartTime(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end != text.c_str() ? int64_t(value) : 0;
+}
+
 }  // namespace
 
 const char* const AutoAction::kFileName = "auto_action.xml";
 
-bool AutoAction::ActionData::isActive(uint32_t now, uint32_t timeout) const {
-    // the end is computed in 64 bits, so a start close to the top of the range stays active
-    return startTime <= now && uint64_t(now) <= uint64_t(startTime) + timeout;
+bool AutoAction::ActionData::isActive(int64_t now, int64_t timeout) const {
+    return wallclock::secondsSince(startTime, now) <= timeout;
 }
 
 AutoAction::AutoAction() {
@@ -159,11 +167,18 @@ void AutoAction::startAction(const std::string& productId, InAppManager* manager
 }
 
 void AutoAction::update() {
-    const uint32_t now = actionNow();
-    const uint32_t timeout = actionTimeout();
+    const int64_t now = actionNow();
+    const int64_t timeout = actionTimeout();
     bool removed = false;
+    bool moved = false;
     Commodities* registry = Commodities::instance();
     for (size_t i = 0; i < actions_.size();) {
+        // a clock set back before the start: the action goes on from now
+        const int64_t start = wallclock::stampNotAfter(actions_[i].startTime, now);
+        if (start != actions_[i].startTime) {
+            actions_[i].startTime = start;
+            moved = true;
+        }
         if (actions_[i].isActive(now, timeout)) {
             ++i;
             continue;
@@ -172,9 +187,9 @@ void AutoAction::update() {
         actions_.erase(actions_.begin() + std::ptrdiff_t(i));
         removed = true;
     }
-    if (!removed) return;
+    if (!removed && !moved) return;
     save();
-    EventDispatcher::instance().post("e_update_inapp_widget", this);
+    if (removed) EventDispatcher::instance().post("e_update_inapp_widget", this);
 }
 
 void AutoAction::load() {
@@ -195,38 +210,43 @@ void AutoAction::load() {
     }
     fileGuard_.usable();
     const TiXmlElement* root = document.RootElement();
-    const uint32_t now = actionNow();
-    const uint32_t timeout = actionTimeout();
+    const int64_t now = actionNow();
+    const int64_t timeout = actionTimeout();
     Commodities* registry = Commodities::instance();
-    bool dropped = false;
+    bool rewrite = false;  // a record dropped or changed
     for (const TiXmlElement* element = root ? root->FirstChildElement("Action") : nullptr; element;
          element = element->NextSiblingElement("Action")) {
         ActionData record;
         record.id = getXmlAttribute(element, "id", std::string());
         record.infoID = getXmlAttribute(element, "infoID", std::string());
         const TiXmlElement* start = element->FirstChildElement("StartTime");
-        record.startTime = start ? uint32_t(std::strtoul(getXmlText(start, "0").c_str(), nullptr, 10)) : 0;
+        record.startTime = start ? readStartTime(getXmlText(start, "0")) : 0;
         const TiXmlElement* bonus = element->FirstChildElement("Bonus");
         record.bonus = bonus ? getXmlText(bonus, std::string()) : std::string();
         // a pack left from an earlier reading goes, but not the one of a record kept just now
         const bool kept = findAction(record.id) != nullptr;
         if (registry && !kept) registry->removeBonusPack(record.bonusPackName());
         if (!record.isActive(now, timeout) || kept) {
-            dropped = true;
+            rewrite = true;
             continue;
+        }
+        // a start after now (the clock was set back): the action goes on from now
+        if (wallclock::stampNotAfter(record.startTime, now) != record.startTime) {
+            record.startTime = now;
+            rewrite = true;
         }
         // a record creates or changes its own pack and no other (a bonus text naming "mana200"
         // would replace the product's own goods)
         if (registry && !record.bonus.empty() && !registry->addBonusPackJson(record.bonus, record.bonusPackName())) {
             ofLog(OF_ERROR, "AutoAction: the record of %s names a pack other than %s; dropped", record.id.c_str(),
                   record.bonusPackName().c_str());
-            dropped = true;
+            rewrite = true;
             continue;
         }
         actions_.push_back(record);
     }
     // a dropped record stays dropped, also when the clock is set back before the next start
-    if (dropped) save();
+    if (rewrite) save();
 }
 
 void AutoAction::save() const {
@@ -265,6 +285,9 @@ int64_t getStarterKitTimeLeft() {
     if (!product) return 0;
     const InAppManager::ProductBonus bonus = manager->getProductBonus(*product);
     // a bonus that starts after now (the clock was set back) has no time left to show
-    if (bonus.startTime > now) return 0;
-    return bonus.endTime > now ? bonus.endTime - now : 0;
+    // a bonus with a known start (the starter kit, an automatic action) never has more left than
+    // it runs: a start after now (the clock was set back) leaves its whole time, never more
+    if (bonus.startTime > 0 && bonus.endTime >= bonus.startTime)
+        return wallclock::secondsUntil(bonus.endTime, now, bonus.endTime - bonus.startTime);
+    return wallclock::secondsUntil(bonus.endTime, now, INT64_MAX);
 }

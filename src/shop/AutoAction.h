@@ -20,7 +20,8 @@
 // bonus names any pack but its own "<id>_auto"). A file that is there but cannot be read is
 // kept aside ("auto_action.xml.bad") before anything replaces it. Every frame
 // (also while disabled) removes the actions past their time and withdraws their packs; a
-// change posts "e_update_inapp_widget".
+// change posts "e_update_inapp_widget". A clock set back before an action's start counts as no
+// time passed: the start moves back to now (and is saved), the action keeps running.
 //
 // Main thread only (the purchase manager hands the store's answers over to it); a call from
 // another thread is caught by an assertion in debug builds.
@@ -41,10 +42,11 @@ public:
         virtual ~ActionData() = default;
         // The name of the action's bonus pack: the product id followed by "_auto".
         std::string bonusPackName() const { return id + "_auto"; }
-        // startTime <= now <= startTime + timeout, in unsigned 32-bit seconds.
-        bool isActive(uint32_t now, uint32_t timeout) const;
+        // At most timeout seconds have passed since startTime (wallclock::secondsSince: a start
+        // after now, the clock set back, counts as now and the action runs on).
+        bool isActive(int64_t now, int64_t timeout) const;
 
-        uint32_t startTime = 0;
+        int64_t startTime = 0;  // seconds since 1970, 64-bit so that it goes on past 2106
         std::string id;      // product id
         std::string infoID;  // configuration key of the product
         std::string bonus;   // JSON text of the bonus pack

@@ -47,8 +47,8 @@ const uint32_t kCheckerWeekSeconds = 604800;
 // Seconds since the time stamp stored under the key; a stamp after now (the clock was set
 // back) is stored again as now: no time has passed, and the wait goes on from now.
 int64_t checkerSecondsSince(Config& config, const char* key, int64_t now) {
-    const int64_t stamp = config.getUInt(key);
-    if (wallclock::stampNotAfter(stamp, now) != stamp) config.setUInt(key, static_cast<uint32_t>(now));
+    const int64_t stamp = config.getStamp(key);
+    if (wallclock::stampNotAfter(stamp, now) != stamp) config.setStamp(key, now);
     return wallclock::secondsSince(stamp, now);
 }
 const uint32_t kCheckerDailyStep = 72000;
@@ -289,7 +289,7 @@ void BonusChecker::setBonusState(const std::string& key, int code, bool stamp) {
         break;
     case 2:
         config->setString(key + "_state", "completed");
-        if (stamp) config->setUInt(key + "_last_use", static_cast<uint32_t>(now()));
+        if (stamp) config->setStamp(key + "_last_use", now());
         break;
     default:
         break;

@@ -228,9 +228,8 @@ void BonusScrollList::rebuild() {
                 if (timeout.isAbsent()) continue;
                 // a clock set back before the last use: the wait starts again from now
                 const int64_t now = bonusListNow();
-                const int64_t lastUse = config->getUInt(key + "_last_use");
-                if (wallclock::stampNotAfter(lastUse, now) != lastUse)
-                    config->setUInt(key + "_last_use", static_cast<uint32_t>(now));
+                const int64_t lastUse = config->getStamp(key + "_last_use");
+                if (wallclock::stampNotAfter(lastUse, now) != lastUse) config->setStamp(key + "_last_use", now);
                 if (wallclock::secondsSince(lastUse, now) < bonusIntMember(timeout)) continue;
                 BonusChecker::setBonusState(key, 0, false);
             }

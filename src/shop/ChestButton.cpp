@@ -25,27 +25,27 @@ bool ChestButton::isChestAvailable() {
     Config* config = Commodity::config();
     if (!config || !config->getBool("chest_enable")) return false;
     const int64_t now = Commodity::now();
-    int64_t lastShown = config->getUInt("chest_last_time_shown");
+    int64_t lastShown = config->getStamp("chest_last_time_shown");
     const int64_t interval = config->getUInt("chest_shown_time_interval");
-    int64_t started = config->getUInt("chest_last_timer_started");
+    int64_t started = config->getStamp("chest_last_timer_started");
     const int64_t duration = config->getUInt("chest_timer_duration");
     // a clock set back before the stored times: no time has passed, from now on
     if (wallclock::stampNotAfter(lastShown, now) != lastShown) {
         lastShown = now;
-        config->setUInt("chest_last_time_shown", static_cast<uint32_t>(now));
+        config->setStamp("chest_last_time_shown", now);
     }
     if (wallclock::stampNotAfter(started, now) != started) {
         started = now;
-        config->setUInt("chest_last_timer_started", static_cast<uint32_t>(now));
+        config->setStamp("chest_last_timer_started", now);
     }
     if (wallclock::secondsSince(lastShown, now) < interval) return false;
     if (started <= lastShown || wallclock::secondsSince(started, now) > interval) {
-        config->setUInt("chest_last_timer_started", static_cast<uint32_t>(now));
+        config->setStamp("chest_last_timer_started", now);
         return chestVideoAvailable();
     }
     if (wallclock::secondsSince(started, now) < duration) return chestVideoAvailable();
-    config->setUInt("chest_last_time_shown", static_cast<uint32_t>(now));
-    config->setUInt("chest_last_timer_started", static_cast<uint32_t>(now));
+    config->setStamp("chest_last_time_shown", now);
+    config->setStamp("chest_last_timer_started", now);
     return false;
 }
 
@@ -71,7 +71,7 @@ void ChestButton::update(double& elapsed) {
     Config* config = Commodity::config();
     if (!timer || !config) return;
     const int64_t duration = config->getUInt("chest_timer_duration");
-    const int64_t left = wallclock::secondsUntil(static_cast<int64_t>(config->getUInt("chest_last_timer_started")) + duration,
+    const int64_t left = wallclock::secondsUntil(config->getStamp("chest_last_timer_started") + duration,
                                                  Commodity::now(), duration);
     timer->setText(false, formatDuration(kStandardTimeFormat, left, 0));
 }
@@ -93,5 +93,5 @@ void ChestButton::buttonClicked(JButton* /*button*/) {
     }
     if (!self) return;
     if (Config* config = Commodity::config())
-        config->setUInt("chest_last_time_shown", static_cast<uint32_t>(Commodity::now()));
+        config->setStamp("chest_last_time_shown", Commodity::now());
 }

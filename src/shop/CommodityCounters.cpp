@@ -193,12 +193,13 @@ void FrameItemTimer::update(double& elapsed) {
         if (time) time->setVisible(false);
         return;
     }
-    const uint32_t expiry = static_cast<uint32_t>(frame_->expiry());
-    const uint32_t now = static_cast<uint32_t>(Commodity::now());
+    // in 64 bits: a clock past 2106 would wrap below the stored expiry and count down again
+    const int64_t expiry = frame_->expiry();
+    const int64_t now = Commodity::now();
     if (now >= expiry) {
         active_ = false;
         if (time) time->setVisible(false);
         return;
     }
-    if (time) time->setText(false, formatDuration(kStandardTimeFormat, int64_t(expiry - now), time->getTextColor()));
+    if (time) time->setText(false, formatDuration(kStandardTimeFormat, expiry - now, time->getTextColor()));
 }

@@ -246,7 +246,7 @@ InAppManager::ProductBonus InAppManager::getProductBonus(const Product& product)
 bool InAppManager::isBonusActive(const Product& product) const {
     const ProductBonus bonus = getProductBonus(product);
     const int64_t now = Commodity::now();
-    return bonus.pack && bonus.startTime <= now && (bonus.endTime == 0 || bonus.endTime >= now);
+    return bonus.pack && (bonus.endTime == 0 || bonus.endTime >= now);
 }
 
 std::string InAppManager::getBonusOfferProduct(bool allowStarterKit) const {
@@ -803,10 +803,9 @@ bool isStarterKitOfferOpen() {
     if (config->getBool("social_net_starter_kit_bought")) return false;
     // a timed offer in the starter kit's place
     if (AutoOffers::instance().getOfferBonusType("inapp3") != -1) return false;
-    // a clock set back before the first run: the offer waits until the clock is there again,
-    // where it goes on with the time it had left
+    // a first run after now (the clock was set back) counts as running: the offer is open
     const int64_t since = Commodity::now() - int64_t(config->getUInt("notify_first_run_time"));
-    return since >= 0 && since <= int64_t(config->getUInt("social_net_starter_kit_timeout"));
+    return since <= int64_t(config->getUInt("social_net_starter_kit_timeout"));
 }
 
 // --- prices ------------------------------------------------------------------------------------

@@ -50,7 +50,8 @@ public:
         BonusPack* pack = nullptr;
         int64_t endTime = 0;
         // the start of a timed bonus (the starter kit's first run, an automatic action's
-        // start); 0 none. A start after now (the clock was set back) is not active yet.
+        // start); 0 none. The time left is never more than end - start (a start after now,
+        // the clock set back, counts as now).
         int64_t startTime = 0;
     };
 
@@ -255,8 +256,7 @@ void setCheapestManaProduct(const std::string& id);
 // True while the starter-kit offer may be shown: not disabled ("disable_starter_kit_inapp"),
 // not bought ("social_net_starter_kit_bought") and now minus "notify_first_run_time" at most
 // "social_net_starter_kit_timeout" seconds. A first run after now (the clock was set back)
-// counts as closed: the offer comes back with the time it had left once the clock is there
-// again, so setting the clock back neither lengthens nor reopens it.
+// counts as running: the offer is open, and its countdown shows at most the whole timeout.
 bool isStarterKitOfferOpen();
 // The end of the starter-kit offer: "notify_first_run_time" plus the timeout, in seconds.
 int64_t starterKitOfferEnd();

@@ -94,7 +94,7 @@ void MessageBoxChest::prepare() {
 
 void MessageBoxChest::unload() {
     if (Config* config = Commodity::config())
-        config->setUInt("chest_last_time_shown", static_cast<uint32_t>(Commodity::now()));
+        config->setStamp("chest_last_time_shown", Commodity::now());
     stopListening();
     JMessageBox::unload();
 }

@@ -265,11 +265,11 @@ void MessageBoxFortune::arrangeWheel() {
 void MessageBoxFortune::refreshSpinButtons() {
     Config* store = config();
     const int64_t now = nowSeconds();
-    int64_t last = store ? store->getUInt(kLastFreeKey) : 0;
+    int64_t last = store ? store->getStamp(kLastFreeKey) : 0;
     // a clock set back before the last free spin: the cooldown starts again from now
     if (store && wallclock::stampNotAfter(last, now) != last) {
         last = now;
-        store->setUInt(kLastFreeKey, static_cast<uint32_t>(now));
+        store->setStamp(kLastFreeKey, now);
     }
     const int64_t elapsed = wallclock::secondsSince(last, now);
     const int64_t cooldown = store ? store->getUInt("fortune_free_spin_cooldown") : 0;
@@ -335,7 +335,7 @@ void MessageBoxFortune::buttonClicked(JButton* button) {
                 app->showPlainMessageBox("SHOP_NO_MANA", this, 3, "MESSAGEBOX_CANCEL", std::string());
         }
     } else if (name == "spin_free" && canSpin) {
-        if (store) store->setUInt(kLastFreeKey, static_cast<uint32_t>(nowSeconds()));
+        if (store) store->setStamp(kLastFreeKey, nowSeconds());
         action = "spin_free";
         startSpin();
     }

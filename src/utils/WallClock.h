@@ -4,13 +4,17 @@
 // A clock set back counts as no time passed: the time since a stamp is never negative, a
 // stamp that lies after now is taken as now (the timer goes on from there instead of waiting
 // for the clock to come back), and the time left until a deadline is never more than the
-// longest the timer ever runs.
+// longest the timer ever runs. Every function is defined for the whole 64-bit range.
 #include <cstdint>
 
 namespace wallclock {
 
 // Seconds from `stamp` to `now`; 0 when the clock stands before the stamp.
-inline int64_t secondsSince(int64_t stamp, int64_t now) { return now > stamp ? now - stamp : 0; }
+inline int64_t secondsSince(int64_t stamp, int64_t now) {
+    if (now <= stamp) return 0;
+    const uint64_t passed = uint64_t(now) - uint64_t(stamp);  // exact: now > stamp
+    return passed > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(passed);
+}
 
 // The stamp a timer goes on from: `stamp`, or `now` when the stamp lies after it. A caller
 // that keeps the stamp stores the result back when it differs.
@@ -20,15 +24,17 @@ inline int64_t stampNotAfter(int64_t stamp, int64_t now) { return stamp > now ? 
 inline int64_t secondsUntil(int64_t deadline, int64_t now, int64_t span) {
     if (span < 0) span = 0;
     if (deadline <= now) return 0;
-    const int64_t left = deadline - now;
-    return left < span ? left : span;
+    const uint64_t left = uint64_t(deadline) - uint64_t(now);  // exact: deadline > now
+    return left < uint64_t(span) ? int64_t(left) : span;
 }
 
 // The deadline a timer goes on to: `deadline`, or now plus `span` when the deadline lies
 // further ahead than the timer ever runs (the clock was set back after it was set).
 inline int64_t deadlineWithin(int64_t deadline, int64_t now, int64_t span) {
     if (span < 0) span = 0;
-    return deadline - now > span ? now + span : deadline;
+    if (deadline <= now) return deadline;
+    // now + span < deadline here, so the sum cannot overflow
+    return uint64_t(deadline) - uint64_t(now) > uint64_t(span) ? now + span : deadline;
 }
 
 }  // namespace wallclock

@@ -86,22 +86,25 @@ TEST(Config, TypedGettersReadTheWholeText) {
         uint32_t asUInt;
         int32_t asInt;
         bool asBool;
+        int64_t asStamp;
     };
     const Case cases[] = {
-        {"42", 42, 42, true},
-        {"  42", 42, 42, true},       // leading blanks are skipped
-        {"42 ", 0, 0, false},         // trailing text is not
-        {"12abc", 0, 0, false},
-        {"-1", 4294967295u, -1, true},  // Windows' 32-bit strtoul
-        {"-5", 4294967291u, -5, true},
-        {"", 0, 0, false},
-        {"true", 0, 0, false},
-        {"2", 2, 2, true},
-        {"0", 0, 0, false},
-        {"+7", 7, 7, true},
-        {"4294967296", 4294967295u, 2147483647, true},  // out of range clamps
-        {"-2147483649", 2147483647u, -2147483647 - 1, true},
-        {"0x10", 0, 0, false},
+        {"42", 42, 42, true, 42},
+        {"  42", 42, 42, true, 42},       // leading blanks are skipped
+        {"42 ", 0, 0, false, 0},          // trailing text is not
+        {"12abc", 0, 0, false, 0},
+        {"-1", 4294967295u, -1, true, 4294967295},  // Windows' 32-bit strtoul
+        {"-5", 4294967291u, -5, true, 4294967291},
+        {"", 0, 0, false, 0},
+        {"true", 0, 0, false, 0},
+        {"2", 2, 2, true, 2},
+        {"0", 0, 0, false, 0},
+        {"+7", 7, 7, true, 7},
+        {"4294967296", 4294967295u, 2147483647, true, 4294967296},  // out of range clamps; a stamp goes on
+        {"-2147483649", 2147483647u, -2147483647 - 1, true, 2147483647},
+        {"0x10", 0, 0, false, 0},
+        {"9223372036854775807", 4294967295u, 2147483647, true, INT64_MAX},
+        {"9223372036854775808", 4294967295u, 2147483647, true, 4294967295},
     };
     for (const Case& c : cases) {
         Config config;
@@ -112,8 +115,13 @@ TEST(Config, TypedGettersReadTheWholeText) {
             EXPECT_EQ(config.getUInt(key), c.asUInt) << '"' << c.value << '"';
             EXPECT_EQ(config.getInt(key), c.asInt) << '"' << c.value << '"';
             EXPECT_EQ(config.getBool(key), c.asBool) << '"' << c.value << '"';
+            EXPECT_EQ(config.getStamp(key), c.asStamp) << '"' << c.value << '"';
         }
     }
+    Config config;
+    config.setStamp("s", int64_t(1) << 40);
+    EXPECT_EQ(config.getString("s"), "1099511627776");
+    EXPECT_EQ(config.getStamp("s"), int64_t(1) << 40);
 }
 
 TEST(Config, IntPairNeedsTwoNumbers) {

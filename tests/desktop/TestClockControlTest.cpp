@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ScopedEnvironment.h"
 #include "desktop/TestClockControl.h"
+#include "ofUtils.h"
 
 namespace {
 
@@ -82,4 +87,50 @@ TEST(TestClockControl, ReadsTheEnvironment) {
         TestClockControl::Settings s;
         EXPECT_FALSE(TestClockControl::readEnvironment(s, false, false, false)) << name;
     }
+}
+
+// SIGUSR1 moves the date on by its step, but never past the last second a 32-bit stamp holds.
+TEST(TestClockControl, DateStepsStopAtTheLastSecondOfTheStamps) {
+    struct Case {
+        int64_t date;
+        int signals;
+        int64_t after;
+    };
+    const int64_t last = int64_t(UINT32_MAX);
+    const Case cases[] = {
+        {1798761600, 2, 1798761600 + 7200},
+        {last - 5000, 1, last - 5000 + 3600},
+        {last - 5000, 2, last},
+        {last, 3, last},
+    };
+    for (const Case& c : cases) {
+        TestClockControl::Settings s;
+        s.stepMs = 1;
+        s.date = c.date;
+        s.dateStep = 3600;
+        TestClockControl::apply(s);
+        ASSERT_EQ(ofGetUnixTime(), c.date);
+        for (int i = 0; i < c.signals; ++i) raise(SIGUSR1);
+        TestClockControl::onFrame();
+        EXPECT_EQ(ofGetUnixTime(), c.after) << c.date << " +" << c.signals;
+        EXPECT_LE(ofGetUnixTime(), last);
+    }
+    ofDisableTestClock();
+}
+
+// The program catches SIGUSR1 first thing: a signal sent right after the start, before the test
+// clock runs, ends nothing, and its step is taken at the clock's first frame.
+TEST(TestClockControlDeathTest, ASignalBeforeTheTestClockRunsEndsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, with SIGUSR1 as the system sets it
+    EXPECT_EXIT(
+        {
+            TestClockControl::catchDateSignal();
+            raise(SIGUSR1);
+            TestClockControl::Settings s;
+            s.stepMs = 1;
+            TestClockControl::apply(s);
+            TestClockControl::onFrame();
+            std::exit(ofGetUnixTime() == s.date + s.dateStep ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -20,6 +20,7 @@
 #include "app/Device.h"
 #include "platform/linux/FileOps.h"
 #include "ofLog.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ std::string root;
 
 std::string scratchRoot() {
     if (root.empty()) {
-        char pattern[] = "/tmp/qz_app_fuzz_XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("qz_app_fuzz");
+        const char* made = mkdtemp(&pattern[0]);
         root = made ? made : "/tmp";
         // the folder goes with the process (it is emptied after every archive)
         if (made) std::atexit([] { rmdir(root.c_str()); });

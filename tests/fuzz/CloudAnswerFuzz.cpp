@@ -20,6 +20,7 @@
 #include "app/Config.h"
 #include "ofLog.h"
 #include "online/CloudManager.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ std::string cloudFuzzRoot;
 
 std::string cloudFuzzScratch() {
     if (cloudFuzzRoot.empty()) {
-        struct stat shm;
-        std::string pattern = stat("/dev/shm", &shm) == 0 ? "/dev/shm/qz_cloud_fuzz_XXXXXX" : "/tmp/qz_cloud_fuzz_XXXXXX";
+        std::string pattern = fuzzfiles::scratchPattern("qz_cloud_fuzz");
         const char* made = mkdtemp(&pattern[0]);
         cloudFuzzRoot = made ? made : "/tmp";
         if (made) std::atexit([] { rmdir(cloudFuzzRoot.c_str()); });

@@ -16,6 +16,7 @@
 #include "game/PackageList.h"
 #include "title/TitleClasses.h"
 #include "ofLog.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ struct Folder {
     Folder() {
         ofSetLogLevel(OF_SILENT);
         registerConditionClasses();
-        char pattern[] = "/tmp/qz_episode_fuzz_XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
+        std::string pattern = fuzzfiles::scratchPattern("qz_episode_fuzz");
+        if (mkdtemp(&pattern[0])) path = pattern;
         writeFile(path + "/elements.xml",
                   "<Elements><Element group='g'>water</Element><Element group='g' consumable='yes'>fire</Element>"
                   "<Element group='h' adult='yes'>steam</Element></Elements>");

@@ -24,6 +24,7 @@
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
 #include "utils/XmlUtils.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ const char* const kLayout =
 
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/scenefuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("scenefuzz");
+        const char* made = mkdtemp(&pattern[0]);
         root = made ? made : "/tmp";
         std::filesystem::create_directories(root + "/resolution/r");
         std::filesystem::create_directories(root + "/aspect/a");

@@ -28,6 +28,7 @@
 #include "gui/Widget.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ public:
 
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/keyframesfuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("keyframesfuzz");
+        const char* made = mkdtemp(&pattern[0]);
         root = made ? made : "/tmp";
         std::filesystem::create_directories(root + "/resolution/r");
         std::filesystem::create_directories(root + "/aspect/a");

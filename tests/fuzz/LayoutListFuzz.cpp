@@ -16,13 +16,14 @@
 #include "gui/LayoutManager.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/layoutlistfuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("layoutlistfuzz");
+        const char* made = mkdtemp(&pattern[0]);
         root = made ? made : "/tmp";
         ::mkdir((root + "/aspect").c_str(), 0700);
         ::mkdir((root + "/aspect/fuzz").c_str(), 0700);

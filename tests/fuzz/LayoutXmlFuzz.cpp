@@ -31,13 +31,14 @@
 #include "gui/XmlDocumentCache.h"
 #include "playfield/PaneControllerWidget.h"
 #include "ofLog.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/layoutxmlfuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("layoutxmlfuzz");
+        const char* made = mkdtemp(&pattern[0]);
         root = made ? made : "/tmp";
         std::string aspect = root + "/aspect";
         mkdir(aspect);

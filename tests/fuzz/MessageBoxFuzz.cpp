@@ -18,13 +18,14 @@
 #include "gui/JMessageBoxManager.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/messageboxfuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("messageboxfuzz");
+        const char* made = mkdtemp(&pattern[0]);
         root = made ? made : "/tmp";
         ::mkdir((root + "/aspect").c_str(), 0700);
         ::mkdir((root + "/aspect/fuzz").c_str(), 0700);

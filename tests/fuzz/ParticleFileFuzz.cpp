@@ -24,6 +24,7 @@
 #include "graphics/ScalingImage.h"
 #include "ofLog.h"
 #include "base/Random.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ void writePicture(const std::string& path, int w, int h, int bpp) {
 
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/particlefuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("particlefuzz");
+        const char* made = mkdtemp(&pattern[0]);
         root = made ? made : "/tmp";
         std::filesystem::create_directories(root + "/resolution/r/particles");
         writePicture(root + "/resolution/r/particles/mask.png", 9, 7, 32);

@@ -16,6 +16,7 @@
 #include "app/ProfileStore.h"
 #include "platform/linux/FileOps.h"
 #include "utils/AtomicFile.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ std::set<std::string> entriesOf(const std::string& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Application* app = new Application();
-    char pattern[] = "/tmp/qz_profile_fuzz_XXXXXX";
-    if (!::mkdtemp(pattern)) return 0;
-    const std::string base = pattern;
+    // one scratch folder for the run (in memory when the machine has it), emptied after each input
+    const std::string base = fuzzfiles::folder() + "/profiles";
     const std::string root = base + "/temp";
+    linuxfs::createFolder(base);
     linuxfs::createFolder(root);
     linuxfs::writeFile(root + "/profile.json", std::string(reinterpret_cast<const char*>(data), size));
 

@@ -15,6 +15,7 @@
 #include "online/FullscreenPromoOperator.h"
 #include "online/PromoManager.h"
 #include "platform/linux/FileOps.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ public:
 struct PromoFuzzWorld {
     std::string folder;
     PromoFuzzWorld() {
-        char pattern[] = "/tmp/qz_promo_fuzz_XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("qz_promo_fuzz");
+        const char* made = mkdtemp(&pattern[0]);
         if (!made) std::abort();
         folder = made;
         DownloadManager::install(std::unique_ptr<DownloadManager>(new PromoFuzzDownloads));

@@ -21,6 +21,7 @@
 #include "rpg/RPGGame.h"
 #include "rpg/RPGStaticObj.h"
 #include "base/Random.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct RpgFuzzFolder {
     RpgFuzzFolder() {
         ofSetLogLevel(OF_SILENT);
         registerRpgClasses();
-        char pattern[] = "/tmp/qz_rpg_fuzz_XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
+        std::string pattern = fuzzfiles::scratchPattern("qz_rpg_fuzz");
+        if (mkdtemp(&pattern[0])) path = pattern;
         mkdir((path + "/rpg").c_str(), 0700);
         if (FILE* f = std::fopen((path + "/rpg/physics.json").c_str(), "wb")) {
             std::fputs(R"({"rock": {"origin": {"x": 30, "y": 38}, "body": {"x": 4, "y": 8, "w": 52, "h": 30}}})", f);

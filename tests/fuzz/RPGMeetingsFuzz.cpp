@@ -27,6 +27,7 @@
 #include "rpg/RPGMeeting.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "base/Random.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ struct RpgMeetingsFuzzWorld {
     RpgMeetingsFuzzWorld() {
         ofSetLogLevel(OF_SILENT);
         registerCommodityClasses();
-        char pattern[] = "/tmp/qz_rpg_meetings_fuzz_XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
+        std::string pattern = fuzzfiles::scratchPattern("qz_rpg_meetings_fuzz");
+        if (mkdtemp(&pattern[0])) path = pattern;
         mkdir((path + "/rpg").c_str(), 0700);
         app.setResourceRoot(path);
         app.setConfig(std::unique_ptr<Config>(new Config()));

@@ -22,6 +22,7 @@
 #include "effects/SkeletonWidget.h"
 #include "ofLog.h"
 #include "utils/json/JsonDocument.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ struct Setup {
     Setup() {
         ofSetLogLevel(OF_SILENT);
         Device::setInstance(&device);
-        char pattern[] = "/tmp/skeletonfuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("skeletonfuzz");
+        const char* made = mkdtemp(&pattern[0]);
         folder = made ? made : "/tmp";
     }
     Device device;

@@ -12,6 +12,7 @@
 #include "app/SoundFactory.h"
 #include "app/SoundTable.h"
 #include "base/Random.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 class QuietMusic : public Music {
@@ -46,27 +47,8 @@ public:
     Music* createMusic(const std::string& path) override { return new QuietMusic(path); }
 };
 
-// The one scratch file of the run, removed when the run ends.
-struct ScratchFile {
-    ScratchFile() {
-        char name[] = "/tmp/qzfuzz-soundlist-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        path = name;
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string path;
-};
-
-std::string listFile(const uint8_t* data, size_t size) {
-    static ScratchFile scratch;
-    const std::string& path = scratch.path;
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    return path;
-}
+// The one scratch file of the run, in the run's scratch folder (removed when the run ends).
+std::string listFile(const uint8_t* data, size_t size) { return fuzzfiles::write("soundlist", data, size); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -18,6 +18,7 @@
 #include "ofLog.h"
 #include "desktop/WinSplash.h"
 #include "tinyxml.h"
+#include "driver/FuzzFiles.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ public:
 
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/startupfilesfuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("startupfilesfuzz");
+        const char* made = mkdtemp(&pattern[0]);
         root = made ? made : "/tmp";
         ::mkdir((root + "/resolution").c_str(), 0700);
         ::mkdir((root + "/resolution/1366x768").c_str(), 0700);

@@ -15,13 +15,14 @@
 #include "ofLog.h"
 #include "online/StatisticsManager.h"
 #include "utils/AtomicFile.h"
+#include "driver/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ofSetLogLevel(OF_SILENT);
     // kept to the end of the process (never destroyed, so the exit handler still finds it)
     static const std::string* const folder = [] {
-        char pattern[] = "/tmp/qz_fuzz_statisticsXXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        std::string pattern = fuzzfiles::scratchPattern("qz_fuzz_statistics");
+        const char* made = ::mkdtemp(&pattern[0]);
         if (!made) return new std::string("/tmp/qz_fuzz_statistics");
         std::string* name = new std::string(made);
         std::atexit([] {

@@ -128,7 +128,7 @@ TEST_F(AdHints, SettingsAreReadFromTheConfigurationWithoutDividingByAZeroRate) {
                        "{\"hint1\":{\"enabled\":1,\"max_quantity\":3,\"quantity\":0,\"resp_rate\":0,\"last_use_time\":0},"
                        "\"hint2\":{\"enabled\":2.7,\"max_quantity\":2.9,\"quantity\":\"x\",\"resp_rate\":10}}");
     EXPECT_FALSE(listener().isAdHintAvailable("hint1")) << "a rate of 0 refills nothing";
-    EXPECT_EQ(listener().settings("hint1").last_use_time, static_cast<uint32_t>(clockNow)) << "0 reads as now";
+    EXPECT_EQ(listener().settings("hint1").last_use_time, clockNow) << "0 reads as now";
     const AdHintSettings& two = listener().settings("hint2");
     EXPECT_TRUE(two.enabled);
     EXPECT_EQ(two.max_quantity, 2u) << "reals are truncated";

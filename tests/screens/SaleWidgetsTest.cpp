@@ -233,13 +233,16 @@ TEST_F(SaleWidgetsTest, BuyingTheStarterKitNotesItAndTheControlShowsTheOtherEntr
     EXPECT_TRUE(others->isVisible());
 }
 
-TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndNotForAFirstRunInTheFuture) {
+// A first run after now (the clock was set back) counts as running: the countdown shows the
+// whole time, never more.
+TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndShowsAFirstRunInTheFutureWhole) {
     struct Case {
         int64_t firstRunOffset;  // from now
         bool running;
         int64_t left;  // -1: no text
     };
-    const Case cases[] = {{-10, true, 172790}, {1000, false, -1}, {-172801, false, -1}};
+    const Case cases[] = {{-10, true, 172790},      {1, true, 172800}, {1000, true, 172800},
+                          {31536000, true, 172800}, {-172800, true, 0}, {-172801, false, -1}};
     for (const Case& c : cases) {
         app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow + c.firstRunOffset));
         open("<Widget><StarterKitTimer name='kit_timer'><Text name='time' width='200' height='30'/></StarterKitTimer></Widget>");
@@ -250,6 +253,25 @@ TEST_F(SaleWidgetsTest, TheStarterKitCountdownRunsWithinItsTimeAndNotForAFirstRu
         EXPECT_EQ(time->isVisible(), c.running) << c.firstRunOffset;
         EXPECT_EQ(time->getText(), c.left < 0 ? std::string() : formatDuration(kTimeLeftFormat, c.left, time->getTextColor()))
             << c.firstRunOffset;
+    }
+}
+
+// A first run after now (the clock was set back) leaves the starter kit's whole time on the
+// sale's countdown, never more.
+TEST_F(SaleWidgetsTest, TheStarterKitsSaleCountdownNeverShowsMoreThanItsWholeTime) {
+    for (int64_t ahead : {int64_t(-10), int64_t(1), int64_t(3600), int64_t(31536000)}) {
+        SCOPED_TRACE(ahead);
+        app.getConfig()->setString("notify_first_run_time", std::to_string(g_saleNow + ahead));
+        open(kSaleXml);
+        ASSERT_EQ(sale()->getProductId(), "inappStarterKit");
+        frames(1);
+        InappTimer* timer = dynamic_cast<InappTimer*>(sale()->findChild("timer", true));
+        Label* time = dynamic_cast<Label*>(timer->findChild("time", true));
+        const int64_t left = ahead < 0 ? 172800 + ahead : 172800;
+        EXPECT_TRUE(timer->isShown());
+        EXPECT_EQ(timer->getEndTime() - g_saleNow, left);
+        EXPECT_EQ(time->getText(), formatDuration(kTimeLeftFormat, left, time->getTextColor()));
+        close();
     }
 }
 

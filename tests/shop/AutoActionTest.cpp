@@ -57,7 +57,7 @@ TEST_F(AutoActionTest, AnAnswerGivesTheNextPricedManaProductAFifthOfItsManaForTw
     const AutoAction::ActionData* action = actions.findAction("mana450");
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->infoID, "inapp2");
-    EXPECT_EQ(action->startTime, uint32_t(offersWorldNow()));
+    EXPECT_EQ(action->startTime, offersWorldNow());
     EXPECT_EQ(action->bonusPackName(), "mana450_auto");
     EXPECT_EQ(autoMana("mana450"), 90);
     EXPECT_EQ(updates.counts["e_update_inapp_widget"], 1);
@@ -184,6 +184,55 @@ TEST_F(AutoActionTest, AnActionLastsItsTimeoutInclusiveAndGoesOnTheFirstFrameAft
     EXPECT_EQ(savedFile().find("mana450"), std::string::npos);
 }
 
+// A clock set back counts as no time passed: a running action goes on from the time the clock
+// went back to, with its pack, for its whole timeout and no longer; the moved start is saved.
+TEST_F(AutoActionTest, AClockSetBackNeitherEndsNorLengthensARunningAction) {
+    InAppManager& manager = makeManager();
+    for (int64_t back : {int64_t(1), int64_t(3600), int64_t(31536000)}) {
+        SCOPED_TRACE("back " + std::to_string(back) + " s");
+        offersWorldNow() = 1700000000;
+        forgetSaved();
+        AutoAction& actions = makeActions();
+        actions.onPurchaseAnswer("mana200");
+        offersWorldNow() += 100;
+        actions.update();
+        offersWorldNow() -= 100 + back;
+        actions.update();
+        ASSERT_NE(actions.findAction("mana450"), nullptr);
+        EXPECT_EQ(actions.findAction("mana450")->startTime, offersWorldNow());
+        EXPECT_EQ(autoMana("mana450"), 90);
+        EXPECT_TRUE(manager.isBonusActive(*manager.getProductById("mana450")));
+        EXPECT_NE(savedFile().find("<StartTime>" + std::to_string(offersWorldNow()) + "</StartTime>"), std::string::npos);
+        offersWorldNow() += 7200;
+        actions.update();
+        EXPECT_NE(actions.findAction("mana450"), nullptr);
+        offersWorldNow() += 1;
+        actions.update();
+        EXPECT_EQ(actions.findAction("mana450"), nullptr);
+        EXPECT_EQ(registry.getBonusPack("mana450_auto"), nullptr);
+    }
+}
+
+// The start is kept in 64 bits: an action runs on across the end of 32-bit seconds (2106),
+// also through a restart.
+TEST_F(AutoActionTest, AnActionRunsOnAcrossTheEndOf32BitSeconds) {
+    makeManager();
+    offersWorldNow() = (int64_t(1) << 32) - 100;
+    const int64_t start = offersWorldNow();
+    makeActions().onPurchaseAnswer("mana200");
+    offersWorldNow() = start + 7200;
+    actions_->update();
+    ASSERT_NE(actions_->findAction("mana450"), nullptr);
+    registry.removeBonusPack("mana450_auto");
+    AutoAction& again = makeActions();
+    ASSERT_NE(again.findAction("mana450"), nullptr);
+    EXPECT_EQ(again.findAction("mana450")->startTime, start);
+    EXPECT_EQ(autoMana("mana450"), 90);
+    offersWorldNow() += 1;
+    again.update();
+    EXPECT_EQ(again.findAction("mana450"), nullptr);
+}
+
 TEST_F(AutoActionTest, SwitchedOffNoneStartsAndRunningOnesStillExpire) {
     makeManager();
     AutoAction& actions = makeActions();
@@ -245,10 +294,12 @@ TEST_F(AutoActionTest, ARestartDropsForGoodWhatItDoesNotKeepAndKeepsTheFirstReco
         AutoAction& actions = makeActions();
         EXPECT_EQ(autoMana("mana450"), c.mana450) << c.actions;
         EXPECT_EQ(actions.getActions().size(), c.mana450 < 0 ? 0u : 1u) << c.actions;
-        // what was dropped is not read again, even with the clock set back to its time
+        // what was dropped is not read again, even with the clock set back to its time; what
+        // was kept runs on from the time the clock went back to
         EXPECT_EQ(savedFile() != file, c.rewritten) << c.actions;
         offersWorldNow() -= 7200;
-        EXPECT_EQ(makeActions().getActions().size(), 0u) << c.actions;
+        EXPECT_EQ(makeActions().getActions().size(), c.mana450 < 0 ? 0u : 1u) << c.actions;
+        EXPECT_EQ(autoMana("mana450"), c.mana450) << c.actions;
         offersWorldNow() += 7200;
         registry.removeBonusPack("mana450_auto");
     }
@@ -260,6 +311,12 @@ TEST_F(AutoActionTest, TheStarterKitTimeLeftIsThatOfTheAdvertisedBonus) {
     EXPECT_EQ(getStarterKitTimeLeft(), 0) << "nothing advertised";
     app.getConfig()->setString("notify_first_run_time", std::to_string(offersWorldNow() - 100));
     EXPECT_EQ(getStarterKitTimeLeft(), 172800 - 100);
+    // a first run after now (the clock was set back) leaves the whole time, never more
+    for (int64_t ahead : {int64_t(1), int64_t(3600), int64_t(31536000)}) {
+        app.getConfig()->setString("notify_first_run_time", std::to_string(offersWorldNow() + ahead));
+        EXPECT_EQ(getStarterKitTimeLeft(), 172800) << ahead;
+    }
+    app.getConfig()->setString("notify_first_run_time", std::to_string(offersWorldNow() - 100));
     app.getConfig()->setString("disable_starter_kit_inapp", "1");
     AutoAction::instance()->onPurchaseAnswer("mana200");
     offersWorldNow() += 200;

@@ -149,7 +149,9 @@ TEST_F(ClockSetBackTest, TheChestsAppearanceShowsAtMostItsDurationAndEnds) {
     }
 }
 
-TEST_F(ClockSetBackTest, TheStarterKitNeitherReopensNorLengthensWhenTheClockGoesBack) {
+// A first run after now (the clock was set back before it) counts as running: the offer stays
+// open and ends one timeout after the first run, as it would have.
+TEST_F(ClockSetBackTest, TheStarterKitStaysOpenWhenTheClockGoesBackBeforeTheFirstRun) {
     config().setString("notify_first_run_time", std::to_string(kStart));
     const int64_t timeout = config().getUInt("social_net_starter_kit_timeout");
     for (int64_t back : {int64_t(1), int64_t(3600), int64_t(365) * 86400}) {
@@ -157,12 +159,82 @@ TEST_F(ClockSetBackTest, TheStarterKitNeitherReopensNorLengthensWhenTheClockGoes
         clockSetBackNow = kStart + 10;
         EXPECT_TRUE(isStarterKitOfferOpen());
         clockSetBackNow -= 10 + back;
-        EXPECT_FALSE(isStarterKitOfferOpen()) << "before the first run";
-        clockSetBackNow = kStart + 10;
-        EXPECT_TRUE(isStarterKitOfferOpen()) << "back with the time it had left";
-        EXPECT_EQ(starterKitOfferEnd() - clockSetBackNow, timeout - 10);
-        clockSetBackNow = kStart + timeout + 1;
+        EXPECT_TRUE(isStarterKitOfferOpen()) << "before the first run";
+        clockSetBackNow = kStart + timeout;
+        EXPECT_TRUE(isStarterKitOfferOpen());
+        EXPECT_EQ(starterKitOfferEnd(), clockSetBackNow);
+        clockSetBackNow += 1;
         EXPECT_FALSE(isStarterKitOfferOpen());
+    }
+}
+
+// Past 2^32 s (February 2106) the stamps go on in 64 bits: no timer ends at once or early
+// when its stamp is taken, or the clock goes back, on either side of that second.
+TEST_F(ClockSetBackTest, AcrossTheEndOf32BitSecondsNoTimerEndsEarly) {
+    const int64_t kLate = (int64_t(1) << 32) - 30;
+    struct Kind {
+        const char* name;
+        std::function<int64_t()> cooldown;
+        std::function<void()> use;  // at the clock's time, through the timer's own stamp
+        std::function<bool()> offered;
+    };
+    const std::vector<Kind> kinds = {
+        {"wheel's free spin", [] { return int64_t(7200); },
+         [this] {
+             // a stamp after now is stored again as now
+             config().setString("fortune_last_free_spin_time", std::to_string(clockSetBackNow + 1));
+             MessageBoxFortune().refreshSpinButtons();
+         },
+         [] {
+             MessageBoxFortune wheel;
+             wheel.refreshSpinButtons();
+             return wheel.isFreeSpinAvailable();
+         }},
+        {"chest's next appearance", [] { return int64_t(86400); },
+         [this] {
+             config().setUInt("chest_last_time_shown", 0);
+             config().setUInt("chest_last_timer_started", 0);
+             EXPECT_TRUE(ChestButton::isChestAvailable()) << "its appearance starts";
+             clockSetBackNow += 301;
+             EXPECT_FALSE(ChestButton::isChestAvailable()) << "and ends";
+         },
+         [] { return ChestButton::isChestAvailable(); }},
+        {"social network connection reward", [] { return int64_t(604800); },
+         [this] {
+             config().setBool("facebook_login_enable", true);
+             config().setBool("social_net_config_hidden", false);
+             config().setString("facebook_last_logout", std::to_string(clockSetBackNow + 1));
+             BonusChecker::canOfferFacebookConnect();
+         },
+         [] { return BonusChecker::canOfferFacebookConnect(); }},
+        {"hint recharge", [this] { return hint().getRechargeInterval(); },
+         [this] {
+             dynamic_cast<CommodityInConfig&>(hint()).setValue(0, false);
+             dynamic_cast<CommodityInConfig&>(hint()).setValue(0, true);
+             hint().update();  // the recharge starts
+         },
+         [this] {
+             hint().update();
+             return hint().getAmount() > 0;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (int64_t start : {kLate, kLate + 60}) {
+            SCOPED_TRACE(std::string(kind.name) + ", used at " + std::to_string(start));
+            app.setConfig(std::unique_ptr<Config>(new Config()));
+            config().setDefaults(std::string(), std::string());
+            config().setBool("chest_enable", true);
+            clockSetBackNow = start;
+            kind.use();
+            const int64_t used = clockSetBackNow;
+            EXPECT_FALSE(kind.offered()) << "right after its use";
+            clockSetBackNow = used + 40;
+            EXPECT_FALSE(kind.offered()) << "40 s later";
+            clockSetBackNow = used + kind.cooldown() - 1;
+            EXPECT_FALSE(kind.offered()) << "a second before one cooldown";
+            clockSetBackNow += 2;
+            EXPECT_TRUE(kind.offered()) << "one cooldown after its use";
+        }
     }
 }
 
@@ -177,6 +249,11 @@ TEST(WallClock, ElapsedAndLeftTimesStayWithinTheTimersRun) {
         {100, -31536000, 60, 0, -31536000, 60, -31536000 + 60},
         {100, 100, 0, 0, 100, 0, 100},
         {100, 40, -5, 0, 40, 0, 40},           // a negative span counts as none
+        // the ends of the range: no difference overflows
+        {INT64_MIN, INT64_MAX, INT64_MAX, INT64_MAX, INT64_MIN, 0, INT64_MIN},
+        {INT64_MAX, INT64_MIN, 60, 0, INT64_MIN, 60, INT64_MIN + 60},
+        {INT64_MAX, INT64_MIN, INT64_MAX, 0, INT64_MIN, INT64_MAX, -1},
+        {INT64_MAX, -1, INT64_MAX, 0, -1, INT64_MAX, INT64_MAX - 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wallclock::secondsSince(c.stamp, c.now), c.since) << c.now;

@@ -194,4 +194,22 @@ TEST_F(CommodityCountersTest, AFrameTimerCountsDownWhileTheFrameRunsAndHidesWhen
     EXPECT_FALSE(time->isVisible());
 }
 
+// A frame's stamps are 32-bit and stop at 2^32 - 1 (February 2106): past that second the frame
+// has ended, and its timer hides instead of counting down from a wrapped clock.
+TEST_F(CommodityCountersTest, AFrameTimerPastTheEndOf32BitSecondsHides) {
+    registry.loadText(kCountersCommodities, "test");
+    gCountersNow = (int64_t(1) << 32) - 600;
+    FrameItemTimer* timer = load<FrameItemTimer>(
+        "<FrameItemTimer commodity='dotted' event='commodity_cgf_changed'><Text name='time'/></FrameItemTimer>");
+    timer->prepare();
+    registry.get("dotted")->add(1, true);
+    ASSERT_TRUE(timer->isActive());
+    Label* time = Widget::findLabel(timer, "time", false);
+    double frame = 16;
+    gCountersNow += 700;
+    timer->update(frame);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(time->isVisible());
+}
+
 }  // namespace

@@ -154,10 +154,10 @@ TEST_F(InAppProductsTest, TheCheapestProductWithABonusIsAdvertisedAndTheStarterK
     EXPECT_EQ(manager.getProductBonus(*manager.getProductById("mana1000")).endTime, g_inAppNow + 60);
 
     // the starter kit: open within the timeout of the first run; a first run ahead (the clock
-    // was set back) keeps it closed until the clock is there again
+    // was set back) counts as running
     app.getConfig()->setString("notify_first_run_time", std::to_string(g_inAppNow + 5000));
-    EXPECT_FALSE(isStarterKitOfferOpen());
-    EXPECT_FALSE(manager.isBonusActive(*manager.getProductById("inappStarterKit")));
+    EXPECT_TRUE(isStarterKitOfferOpen());
+    EXPECT_TRUE(manager.isBonusActive(*manager.getProductById("inappStarterKit")));
     const int64_t firstRun = g_inAppNow - 100;
     app.getConfig()->setString("notify_first_run_time", std::to_string(firstRun));
     EXPECT_TRUE(isStarterKitOfferOpen());

@@ -13,15 +13,21 @@
 
 namespace fuzzfiles {
 
-// A new private folder whose name starts with prefix, in /dev/shm when that is a writable
-// folder, else in the system's temporary folder; empty when none can be made.
-inline std::string makeScratchFolder(const std::string& prefix) {
+// The mkdtemp pattern of a private folder whose name starts with prefix: in /dev/shm when that
+// is a writable folder, else in the system's temporary folder. Every target that writes files
+// makes its folder from this pattern.
+inline std::string scratchPattern(const std::string& prefix) {
     std::error_code ignored;
     std::string base = "/dev/shm";
     if (!std::filesystem::is_directory(base, ignored) || ::access(base.c_str(), W_OK) != 0)
         base = std::filesystem::temp_directory_path(ignored).string();
     if (base.empty()) base = "/tmp";
-    std::string pattern = base + "/" + prefix + ".XXXXXX";
+    return base + "/" + prefix + ".XXXXXX";
+}
+
+// A new private folder made from scratchPattern; empty when none can be made.
+inline std::string makeScratchFolder(const std::string& prefix) {
+    std::string pattern = scratchPattern(prefix);
     if (!::mkdtemp(&pattern[0])) return std::string();
     return pattern;
 }

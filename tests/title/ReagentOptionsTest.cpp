@@ -1,0 +1,52 @@
+// The program's command line: a value out of range, or with more than the option takes, prints
+// the usage and ends with status 2 before anything starts; a good one goes on (here to the
+// check of the X display, which is unset).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ScopedEnvironment.h"
+#include "TempDir.h"
+
+TEST(ReagentOptions, ValuesOutOfRangeAreRefusedNeverWrapped) {
+    struct Case {
+        const char* options;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"--windowed 100x100", true},
+        {"--windowed 64x16384", true},
+        {"--windowed 4294967396x4294967396", false},  // 100x100 when wrapped to 32 bits
+        {"--windowed 4294967396x100", false},
+        {"--windowed 100x99999999999999999999", false},
+        {"--windowed 63x100", false},
+        {"--windowed 100x16385", false},
+        {"--windowed -100x100", false},
+        {"--windowed +100x100", false},
+        {"--windowed 100x100x", false},
+        {"--windowed 100x", false},
+        {"--frames 4294967297", false},
+        {"--frames 99999999999999999999", false},
+        {"--frames 3", true},
+        {"--date 4294967396", false},
+        {"--seed 4294967297", false},
+        {"--test-clock 4294967297", false},
+    };
+    TempDir dir;
+    ScopedEnvironment noDisplay("DISPLAY", "");
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {std::string(QZ_BINARY_DIR) + "/reagent"};
+        std::istringstream words(c.options);
+        for (std::string word; words >> word;) args.push_back(word);
+        const std::string log = dir.file("run.log");
+        ChildProcess child(args, log);
+        ASSERT_TRUE(child.started()) << c.options;
+        EXPECT_EQ(child.waitForExit(), 2) << c.options;
+        const std::string output = readWholeFile(log);
+        EXPECT_EQ(output.find("usage: reagent") == std::string::npos, c.accepted) << c.options << "\n" << output;
+        EXPECT_EQ(output.find("no X display") != std::string::npos, c.accepted) << c.options << "\n" << output;
+    }
+}
