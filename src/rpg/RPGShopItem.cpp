@@ -130,15 +130,23 @@ void RPGShopItem::setBonuses() {
         const JsonValue entry = params.getType() == JSON_ARRAY ? params.getElement(i) : JsonValue(nullptr, record_.get());
         Widget* slot = findChild(side + "_slot", true);
         auto* value = dynamic_cast<Label*>(findChild(side + "_value", true));
+        auto* name = dynamic_cast<Label*>(findChild(side + "_name", true));
         if (entry.isAbsent()) {
             if (slot) slot->setVisible(false);
             if (value) value->setText(false, std::string());
+            if (name) name->setText(false, std::string());
             continue;
         }
-        const std::string property = "icon_" + shopText(entry.getMember("id"));
+        const std::string parameter = shopText(entry.getMember("id"));
+        const std::string property = "icon_" + parameter;
         if (slot) {
             slot->setVisible(true);
             setPicture(slot, getOr(property, property));
+        }
+        // the parameter's name under its icon: the text key of the property "name_<id>"
+        if (name) {
+            const std::string key = getOr("name_" + parameter, std::string());
+            name->setText(false, key.empty() ? std::string() : shopLocalized(key));
         }
         const JsonValue number = entry.getMember("value");
         const bool isNumber = number.getType() == JSON_INT || number.getType() == JSON_FLOAT;

@@ -3,11 +3,13 @@
 // file "rpg/shop_item.xml": "button" (the action; state "" buys, "dress" wears, "disabled"),
 // "button_shadow", "button_text" (the price or "RPG_EQUIP"), "title", "description",
 // "item_icon" ("rpg/shop/icons/<group>/<id>.png"), "left_slot"/"left_value" and
-// "right_slot"/"right_value" (the first two bonuses), "place" and "place_mask" (background per
+// "right_slot"/"right_value" (the first two bonuses: the parameter's icon and "+<value>"),
+// "left_name"/"right_name" (the parameter's name), "place" and "place_mask" (background per
 // state) and "currency". Properties of the file choose pictures: "sale_place",
 // "purchased_place", "dressed_place", "disabled_place" (and the same with "place_mask"),
 // "currency_gold", "currency_stone" (mana prices), "icon_power", "icon_health",
-// "icon_attack", "icon_defence".
+// "icon_attack", "icon_defence"; and the text keys of the parameters' names: "name_power",
+// "name_health", "name_attack", "name_defence" (a parameter without one shows no name).
 //
 // States: 1 for sale, 2 bought, 3 worn, 4 above the hero's level. Buying asks first (the
 // confirmation "RPG_SHOP_ARE_YOU_SURE", a translated text filled through the safe formatter,

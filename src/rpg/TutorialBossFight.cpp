@@ -2,6 +2,7 @@
 
 #include "gui/Event.h"
 #include "gui/Layout.h"
+#include "rpg/RPGGame.h"
 #include "screens/TutorialPopup.h"
 #include "utils/XmlUtils.h"
 
@@ -23,6 +24,8 @@ bool TutorialBossFight::onEvent(Event* event) {
         return false;
     }
     if (!event) return false;
+    // a bout of the replayed time away is nobody's to watch: the tip waits for one in play
+    if (RPGGame::exists() && RPGGame::instance().live != 1) return false;
     const std::string& name = event->name();
     if (name == "e_boss_fight_begin") {
         state_ = 1;

@@ -3,7 +3,8 @@
 // down at the timing bar's zone, the descendant of the page on show named by "zone_image",
 // with the arrow "arrow_" + that name. "e_boss_fight_begin" makes it active (state 1);
 // "e_boss_fight_end" or the player's hit ("e_player_attack_boss") makes it done (state 2), and
-// the next check finishes it. It uses no group: its arrow takes the page from any other
+// the next check finishes it. The bouts of the replayed time away (`live` of the main object
+// not 1) are not heeded, so the first bout the player watches shows the tip. It uses no group: its arrow takes the page from any other
 // step's, which shows again once the boss step is done. Main thread only.
 #include <string>
 

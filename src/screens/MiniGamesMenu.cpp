@@ -13,10 +13,16 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "screens/MenuSupport.h"
+#include "utils/json/JsonDocument.h"
+#include "utils/json/JsonValue.h"
+#include "utils/StringUtils.h"
 
 namespace {
 
 const char* const kMiniGamesUnlockedEvent = "e_game_unlocked";
+const char* const kMiniGames[] = {"matchtrix", "bejoined"};
+
+std::string roundEventOf(const std::string& game) { return "e_" + game + "_round"; }
 
 std::string miniGamesLower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -34,6 +40,7 @@ void MiniGamesMenu::prepare() {
     if (!self) return;
     refresh();
     EventDispatcher::instance().addListener(kMiniGamesUnlockedEvent, this);
+    for (const char* game : kMiniGames) EventDispatcher::instance().addListener(roundEventOf(game), this);
 }
 
 void MiniGamesMenu::deactivate() {
@@ -66,8 +73,34 @@ bool MiniGamesMenu::handleCommand(const std::string& name, const std::vector<std
 }
 
 bool MiniGamesMenu::onEvent(Event* event) {
-    if (event && event->name() == kMiniGamesUnlockedEvent) refresh();
+    if (!event) return false;
+    if (event->name() == kMiniGamesUnlockedEvent) {
+        refresh();
+        return false;
+    }
+    for (const char* game : kMiniGames) {
+        if (event->name() != roundEventOf(game)) continue;
+        JsonDocument* data = event->json();
+        if (!data || data->isEmpty()) return false;
+        const JsonValue value = data->getMember("value");
+        if (value.getType() != JSON_ARRAY || value.childCount() == 0) return false;
+        recordRound(game, value.getElement(0).asInt());
+        return false;
+    }
     return false;
+}
+
+bool MiniGamesMenu::recordRound(const std::string& name, int points) {
+    Game* game = menus::findGame(name);
+    if (!game || points <= game->getScore()) return false;
+    KeyValueMap values = parseKeyValueMap(game->getOr("userData", std::string()));
+    values["score"] = std::to_string(points);
+    std::string text;
+    keyValueMapToString(values, text);
+    game->set("userData", text);
+    game->save();
+    refresh();
+    return true;
 }
 
 void MiniGamesMenu::refresh() {

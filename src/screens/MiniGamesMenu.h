@@ -5,6 +5,11 @@
 // unlocked and the locked mark ("locked_<game>") while it is not; "btn_reset_mt" is hidden on
 // every refresh. The marks follow "e_game_unlocked" while the page is shown.
 //
+// A finished round of a game posts "e_<game>_round" with the JSON data {"value":[points]} (the
+// event a "ScoreWidget" of the page shows). While the page is shown, points above the game's
+// best score become its best: the "score" of its "userData" (the other keys kept), saved with
+// the game, and the page is refreshed.
+//
 // Commands: "layout" (page, optional transition) and "play" (page) switch pages; "reset"
 // (item name) asks the item's question (its property "msg") and, on yes, resets the game of
 // its property "game" (lower-cased) and opens the page named as the property is written.
@@ -31,6 +36,8 @@ public:
 
     void refresh();
     void confirmReset(const std::string& itemName);
+    // Keeps the points as the game's best score when they beat it; true when they did.
+    bool recordRound(const std::string& game, int points);
 
     const std::string& getPendingGame() const { return pendingGame_; }
     EffectorGroup& getEffectors() { return effectors_; }

@@ -174,6 +174,10 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
         EXPECT_GE(firstNumberIn(questE2eText(t, "health_count", "text")), paidHealth);
         EXPECT_GE(firstNumberIn(questE2eText(t, "mana_count", "text")), paidMana);
 
+        // its button says what comes next: the board with the next quest
+        const int caption = box < 0 ? -1 : t.find("button_text", box);
+        ASSERT_GE(caption, 0) << run.log();
+        EXPECT_EQ(t.nodes[static_cast<std::size_t>(caption)].text, "Next quest");
         // closing the dialog lists the hunt again on a new board
         ASSERT_TRUE(run.clickWhenShown("", "button", "")) << run.log();
         t = run.treeWhen([](const WidgetTree& tree) {

@@ -287,6 +287,37 @@ TEST_F(RPGShopFixture, CardsShowTheirStateFromTheInventoryAndTheHerosLevel) {
     EXPECT_EQ(text(card("helmet", "cap"), "right_value"), "");
 }
 
+// Every bonus says which parameter it raises: the parameter's own picture and its name under
+// it (the demo card's texts, shown here as their keys), and nothing for a missing bonus.
+TEST_F(RPGShopFixture, EachBonusShowsItsParametersPictureAndName) {
+    useShop(shopTestRecord("charm", "helmet", 0, 5, "gold",
+                           R"({"id": "power", "value": 4}, {"id": "attack", "value": 2})"));
+    openShop();
+    shop_->showGroup("helmet");
+    const struct {
+        const char* id;
+        const char* side;
+        const char* picture;
+        const char* name;
+    } cases[] = {
+        {"charm", "left", "rpg/shop/icon_power.png", "RPG_PARAM_POWER"},
+        {"charm", "right", "rpg/shop/icon_attack.png", "RPG_PARAM_ATTACK"},
+        {"hat", "left", "rpg/shop/icon_health.png", "RPG_PARAM_HEALTH"},
+        {"hat", "right", "rpg/shop/icon_defence.png", "RPG_PARAM_SHIELD"},
+        {"cap", "right", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.side);
+        RPGShopItem* item = card("helmet", c.id);
+        ASSERT_NE(item, nullptr);
+        auto* slot = dynamic_cast<JImage*>(item->findChild(std::string(c.side) + "_slot", true));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->isVisible(), c.picture != nullptr);
+        if (c.picture) EXPECT_EQ(slot->getImagePath(), c.picture);
+        EXPECT_EQ(text(item, std::string(c.side) + "_name"), c.name);
+    }
+}
+
 TEST_F(RPGShopFixture, BuyingAsksWithThePriceAndPaysOnlyWhatStillSuffices) {
     registry.get("mana")->add(20, false);
     const struct {

@@ -526,6 +526,23 @@ TEST_F(RPGTutorialFixture, TheBossStepPointsAtTheZoneDuringABoutAndEndsAtTheHit)
     EXPECT_TRUE(arrows("boss").showing.empty());
 }
 
+// A boss fought while the time away is replayed neither starts nor ends the step: the first
+// bout the player sees shows the tip.
+TEST_F(RPGTutorialFixture, TheBossStepWaitsForABoutInPlay) {
+    steps(step("tutorial_boss_fight", "boss", "zone_image='zone' text='BOSS'"));
+    game().live = 0;
+    for (const char* event : {"e_boss_fight_begin", "e_player_attack_boss", "e_boss_fight_end"}) {
+        post(event);
+        frame();
+        EXPECT_EQ(state("boss"), 0u) << event;
+        EXPECT_TRUE(arrows("boss").showing.empty()) << event;
+    }
+    game().live = 1;
+    post("e_boss_fight_begin");
+    frame();
+    EXPECT_TRUE(shows("boss", "arrow_zone"));
+}
+
 TEST_F(RPGTutorialFixture, TheHealStepHearsNothingWhileTheGameIsNotLive) {
     steps(step("tutorial_button_heal", "heal", "button_name='heal'"));
     game().live = 0;

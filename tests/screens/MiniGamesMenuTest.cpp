@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "game/GameFlow.h"
 #include "gui/CommandHandler.h"
 #include "gui/DialogManager.h"
+#include "gui/EventDispatcher.h"
+#include "gui/JEvent.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 
@@ -161,4 +164,78 @@ TEST_F(MiniGamesMenuTest, TheResetQuestionTellsTheAnimatorsAndYesResetsTheLowerC
     }
 }
 
+TEST_F(MiniGamesMenuTest, AFinishedRoundAboveTheBestScoreBecomesTheBestAndIsSaved) {
+    game("bejoined")->set("userData", "level=2;score=100");
+    open();
+    struct Round {
+        const char* event;
+        const char* data;
+        const char* bejoinedBest;
+        const char* matchtrixBest;
+    };
+    const Round rounds[] = {
+        {"e_bejoined_round", "{\"value\":[120]}", "120", "0"},
+        {"e_bejoined_round", "{\"value\":[90]}", "120", "0"},      // lower: the best stays
+        {"e_bejoined_round", "{\"value\":[120]}", "120", "0"},     // equal: the best stays
+        {"e_bejoined_round", "{\"value\":\"x\"}", "120", "0"},     // no points
+        {"e_bejoined_round", "{}", "120", "0"},
+        {"e_matchtrix_round", "{\"value\":[300, 2]}", "120", "300"},  // the first number counts
+        {"e_bejoined_score_play", "{\"value\":[999]}", "120", "300"},  // not a round
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(std::string(round.event) + " " + round.data);
+        JEvent event(round.event, nullptr, round.data);
+        EventDispatcher::instance().dispatch(&event);
+        EXPECT_EQ(text("bej_score_value"), round.bejoinedBest);
+        EXPECT_EQ(text("mt_score_value"), round.matchtrixBest);
+        EXPECT_EQ(std::to_string(game("bejoined")->getScore()), round.bejoinedBest);
+    }
+    EXPECT_NE(game("bejoined")->getOr("userData", std::string()).find("level"), std::string::npos)
+        << "the game's other values are kept";
+
+    // the best score is in the games' saves: a new start reads it back
+    page.deactivate();
+    flow.reset(new GameFlow);
+    GameFlow::setInstance(flow.get());
+    flow->init(dir.path() + "/list.xml");
+    EXPECT_EQ(game("bejoined")->getScore(), 120);
+    EXPECT_EQ(game("matchtrix")->getScore(), 300);
+}
+
 }  // namespace
+
+// The demo pages of the mini game "bejoined" in every window shape: the round's score sits
+// under the best score, across the page's middle, and the round's button and the way back
+// form one row centred on the page.
+TEST(MiniGamesMenuLayouts, TheBejoinedPageIsCentredInEveryShape) {
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        const int pageWidth = std::stoi(shape);
+        TiXmlDocument document(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape + "/mini_game_bejoined.xml");
+        ASSERT_TRUE(document.LoadFile());
+        struct Box {
+            int x = -1, y = -1, width = -1, height = -1;
+        };
+        auto box = [&](const char* name) {
+            Box b;
+            for (TiXmlElement* e = document.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                const char* n = e->Attribute("name");
+                if (!n || std::string(n) != name) continue;
+                e->QueryIntAttribute("x", &b.x);
+                e->QueryIntAttribute("y", &b.y);
+                e->QueryIntAttribute("width", &b.width);
+                e->QueryIntAttribute("height", &b.height);
+            }
+            return b;
+        };
+        const Box best = box("bej_score_value"), score = box("round_score"), round = box("round"), back = box("back");
+        ASSERT_GE(score.width, 0);
+        ASSERT_GE(round.width, 0);
+        ASSERT_GE(back.width, 0);
+        EXPECT_NEAR(score.x + score.width / 2.0, pageWidth / 2.0, 1.0) << "the round's score";
+        EXPECT_GE(score.y, best.y + best.height) << "under the best score";
+        const int left = std::min(round.x, back.x), right = std::max(round.x + round.width, back.x + back.width);
+        EXPECT_NEAR((left + right) / 2.0, pageWidth / 2.0, 1.0) << "the buttons";
+        EXPECT_GE(std::min(round.y, back.y), score.y + score.height) << "the buttons under the score";
+    }
+}

@@ -239,7 +239,7 @@ def complete(width, height):
         '<?xml version="1.0" encoding="UTF-8"?>',
         "<!-- The completion dialog of a quest, written by tools/art/make_rpg_quest_art.py: its title, the",
         "     experience paid and the gold or bottles of the reward; both buttons offer the quest again",
-        "     and open the quest board. -->",
+        "     and open the quest board with the next quest (the button says so). -->",
         '<Dialog x="%d" y="%d" width="%d" height="%d" animate="EfxAlpha">' % (x, y, w, h),
         "    <Properties>",
         '        <Property key="sfx_dlg_appear">dlg_appear</Property>',
@@ -268,10 +268,11 @@ def complete(width, height):
         '        <Text name="bluebottle_value" x="34" y="6" width="90" height="40" font="bold_24" color="%s" align="W" '
         'text="0"/>' % INK,
         "    </Widget>",
-        '    <Button name="button" x="230" y="320" width="180" height="56" image="/message_box/button_ok.png" '
+        # the button says what comes next: the board offering the next quest
+        '    <Button name="button" x="190" y="320" width="260" height="56" image="/message_box/button_ok.png" '
         'pressed="/message_box/button_ok_pressed.png" z="2">',
-        '        <Text name="button_text" width="180" height="56" font="bold_18" color="ffffffff" align="C" '
-        'text="RPG_QUEST_COMPLETE_OK"/>',
+        '        <Text name="button_text" x="10" width="240" height="56" font="bold_18" color="ffffffff" align="C" '
+        'text="RPG_QUEST_COMPLETE_NEXT"/>',
         "    </Button>",
         '    <Button name="close_button" x="592" y="8" width="40" height="40" image="/message_box/close.png" z="2"/>',
         "</Dialog>",

@@ -42,6 +42,92 @@ def disc(n, fill, rim, mark=None):
     return n, n, pixel
 
 
+def inside_polygon(u, v, points):
+    """Whether (u, v) lies inside the polygon (even-odd rule)."""
+    inside = False
+    j = len(points) - 1
+    for i in range(len(points)):
+        (ui, vi), (uj, vj) = points[i], points[j]
+        if (vi > v) != (vj > v) and u < (uj - ui) * (v - vi) / (vj - vi) + ui:
+            inside = not inside
+        j = i
+    return inside
+
+
+# unit-square shapes (0..1, y down) of the bonus parameters
+BOLT = [(0.60, 0.04), (0.22, 0.56), (0.47, 0.56), (0.36, 0.96), (0.80, 0.40), (0.54, 0.40), (0.70, 0.04)]
+SHIELD = [(0.16, 0.10), (0.50, 0.02), (0.84, 0.10), (0.84, 0.46), (0.74, 0.70), (0.50, 0.96),
+          (0.26, 0.70), (0.16, 0.46)]
+
+
+def bonus_shape(kind, u, v):
+    """0 outside, 1 the shape's body, 2 its detail (drawn lighter)."""
+    if kind == "power":
+        return 1 if inside_polygon(u, v, BOLT) else 0
+    if kind == "health":
+        # two lobes and a point
+        if math.hypot(u - 0.31, v - 0.34) <= 0.21 or math.hypot(u - 0.69, v - 0.34) <= 0.21:
+            return 2 if math.hypot(u - 0.30, v - 0.30) <= 0.07 else 1
+        return 1 if 0.34 <= v <= 0.92 and abs(u - 0.5) <= 0.47 * (0.92 - v) / 0.58 + 0.0 else 0
+    if kind == "attack":
+        # a blade, its cross guard and the grip, pointing up-right
+        a, b = (u - v) / math.sqrt(2), (u + v - 1.0) / math.sqrt(2)   # along, across the blade
+        t = -b
+        if -0.30 <= t <= 0.62 and abs(a) <= 0.075 * min(1.0, (0.66 - t) / 0.12):
+            return 2 if abs(a) <= 0.02 else 1
+        if -0.38 <= t <= -0.30 and abs(a) <= 0.24:
+            return 1
+        if -0.62 <= t < -0.38 and abs(a) <= 0.05:
+            return 1
+        return 1 if math.hypot(a, t + 0.66) <= 0.07 else 0
+    # defence: a shield with a light band down its middle
+    if inside_polygon(u, v, SHIELD):
+        return 2 if abs(u - 0.5) <= 0.07 and v >= 0.10 else 1
+    return 0
+
+
+BONUS_COLOURS = {
+    "power": ((70, 150, 250), (245, 230, 90)),
+    "health": ((225, 45, 60), (255, 190, 195)),
+    "attack": ((200, 205, 220), (255, 255, 255)),
+    "defence": ((150, 95, 45), (225, 185, 90)),
+}
+
+
+def bonus_icon(kind, n=36):
+    """A 36 x 36 icon of a bonus parameter: its shape with a dark outline on clear ground,
+    smoothed by 4 x 4 samples per pixel."""
+    body, detail = BONUS_COLOURS[kind]
+    outline = (30, 24, 20)
+    if kind == "power":
+        body, detail = detail, detail
+    samples = 4
+    def sample(u, v):
+        inner = bonus_shape(kind, u, v)
+        if inner:
+            return detail if inner == 2 else body
+        # the outline: any shape point within 1.5 pixels
+        r = 1.5 / n
+        for du, dv in ((r, 0), (-r, 0), (0, r), (0, -r), (r * 0.7, r * 0.7), (-r * 0.7, r * 0.7),
+                       (r * 0.7, -r * 0.7), (-r * 0.7, -r * 0.7)):
+            if bonus_shape(kind, u + du, v + dv):
+                return outline
+        return None
+    def pixel(x, y):
+        rgb, count = [0, 0, 0], 0
+        for i in range(samples):
+            for j in range(samples):
+                c = sample((x + (i + 0.5) / samples) / n, (y + (j + 0.5) / samples) / n)
+                if c:
+                    count += 1
+                    for k in range(3):
+                        rgb[k] += c[k]
+        if not count:
+            return CLEAR
+        return (rgb[0] // count, rgb[1] // count, rgb[2] // count, 255 * count // (samples * samples))
+    return n, n, pixel
+
+
 def plus_button(fill):
     n = 48
     def pixel(x, y):
@@ -110,12 +196,12 @@ PICTURES = {
     "rpg/shop/button_shadow.png": lambda: rounded(208, 72, 18, (0, 0, 0, 90)),
     "rpg/shop/currency_gold.png": lambda: motifs.icon_picture("gold", 32, pad=0.0),
     "rpg/shop/currency_stone.png": lambda: motifs.icon_picture("mana", 32, pad=0.0),
-    "rpg/shop/icon_power.png": lambda: disc(36, (80, 140, 240, 255), (30, 70, 170, 255)),
-    "rpg/shop/icon_health.png": lambda: disc(36, (220, 60, 60, 255), (140, 20, 20, 255)),
-    "rpg/shop/icon_attack.png": lambda: disc(36, (230, 150, 40, 255), (150, 80, 10, 255),
-                                             lambda x, y: abs(x - y) <= 2 and 8 <= x <= 28),
-    "rpg/shop/icon_defence.png": lambda: disc(36, (140, 150, 170, 255), (80, 90, 110, 255),
-                                              lambda x, y: abs(x - 17.5) <= 8 and 9 <= y <= 26),
+    # the bonus parameters, one shape each: power a lightning bolt, health a heart, attack a
+    # sword, defence a shield
+    "rpg/shop/icon_power.png": lambda: bonus_icon("power"),
+    "rpg/shop/icon_health.png": lambda: bonus_icon("health"),
+    "rpg/shop/icon_attack.png": lambda: bonus_icon("attack"),
+    "rpg/shop/icon_defence.png": lambda: bonus_icon("defence"),
     "rpg/shop/filter.png": lambda: rounded(180, 70, 16, (70, 60, 50, 255), (160, 130, 90, 255), 3),
     "rpg/shop/filter_active.png": lambda: rounded(180, 70, 16, (200, 150, 60, 255), (250, 220, 140, 255), 4),
     "rpg/shop/plus.png": lambda: plus_button((60, 150, 70, 255)),
