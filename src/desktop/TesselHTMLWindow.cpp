@@ -144,6 +144,13 @@ std::string TesselHTMLWindow::redirectUri() const {
 
 bool TesselHTMLWindow::open() {
     deadline_ = std::chrono::steady_clock::now() + options_.timeout;
+    // the address comes from the configuration, which the server may set: the browser gets a
+    // web address and nothing else (the launcher alone would open a mail too)
+    if (!ofxHttpUtils::isWebAddress(dialogUrl_)) {
+        ofLog(OF_ERROR, "social login: the dialog's address is no web address; not opened");
+        onClose();
+        return false;
+    }
     try {
         listener_ = std::make_unique<Listener>(inbox_);
         port_ = listener_->start();

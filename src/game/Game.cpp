@@ -575,9 +575,16 @@ void Game::applyReaction(const ReactionSource& given) {
 
     // the view may be rebuilt by listeners: keep what is needed
     const std::multiset<std::string> results = record.result.names;
-    for (const std::string& name : results) openElement(name, 0, true);
+    bool discovered = false;
+    for (const std::string& name : results) {
+        const ElementInfo* element = findElement(name);
+        discovered = discovered || (element && !element->discovered);
+        openElement(name, 0, true);
+    }
     for (const std::string& name : sources.names) useUpSource(name);
     post("event_element_reaction", this, &record);
+    // a reaction that made an element never made before counts towards a chain of discoveries
+    if (discovered) post("event_element_discovered", this);
     save();
     updateElementFlags();
 }

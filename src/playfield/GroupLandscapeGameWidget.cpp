@@ -38,6 +38,14 @@ void postJson(const std::string& name, void* sender, const std::string& text) {
     EventDispatcher::instance().dispatch(&event);
 }
 
+// Whether the current game shows the group: it holds an opened visible element of it. Without
+// a current game no group is shown.
+bool currentGameShowsGroup(const std::string& group) {
+    GameFlow* flow = GameFlow::instance();
+    Game* game = flow ? flow->getCurrentGame() : nullptr;
+    return game && game->getOpenedElementsByGroup().count(group) > 0;
+}
+
 }  // namespace
 
 BaseGroupLandscapeGameWidget::BaseGroupLandscapeGameWidget() = default;
@@ -99,8 +107,15 @@ void BaseGroupLandscapeGameWidget::bindPane(int side) {
     }
     Grids grids = findGrids(pane);
     // a side that still shows an open group (back from the reaction pages) keeps its element
-    // grid on top: the closed groups are shown only where no group is open
-    const bool groupOpen = grids.elements && grids.elements->isVisible() && !grids.elements->getGroup().empty();
+    // grid on top: the closed groups are shown only where no group is open. A group the
+    // current game does not show (the page renewed for another game, a quest entered from the
+    // play page) is closed at once: that side shows the new game's closed groups.
+    bool groupOpen = grids.elements && grids.elements->isVisible() && !grids.elements->getGroup().empty();
+    if (groupOpen && !currentGameShowsGroup(grids.elements->getGroup())) {
+        groupOpen = false;
+        grids.elements->setVisible(false);
+        if (grids.groups) grids.groups->set("current_group", std::string());
+    }
     if (grids.groups) {
         grids.groups->setSide(side);
         grids.groups->setVisible(!groupOpen);

@@ -97,6 +97,11 @@ void EpisodeMenu::answerPending(Dialog* dialog, int tag, int resetTag) {
         if (GameFlow* flow = GameFlow::instance()) flow->resetGame(pending);
         handleCommand("play_episode", {pending});
     } else if (tag == kTagCompleted) {
+        // a solved puzzle played again starts afresh: its start elements back, its win undone
+        const Game* game = menus::findGame(pending);
+        if (game && game->getType() == "puzzle") {
+            if (GameFlow* flow = GameFlow::instance()) flow->resetGame(pending);
+        }
         playGame(pending, std::string());
     }
 }

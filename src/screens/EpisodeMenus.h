@@ -17,7 +17,7 @@
 //   TreeMainGame   2   "TREE_MAIN_GAME_CLICKED_COMPLETED_EPISODE"    a completed game played
 //
 // Yes to a reset resets the game and starts it; yes to a completed game starts it with no
-// transition. Only the last question's game (the pending game) is acted on. "show_reset"
+// transition (a puzzle reset first, so that it is played afresh). Only the last question's game (the pending game) is acted on. "show_reset"
 // toggles the reset buttons (the command "toggle" to the handler "reset"). A command without
 // its game, or naming no game, starts nothing.
 //

@@ -9,6 +9,7 @@
 #include "gui/Label.h"
 #include "gui/WidgetXmlSymbolResolver.h"
 #include "ofLog.h"
+#include "ofxHttpUtils.h"
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/PlayfieldModule.h"
 #include "utils/ConditionExpression.h"
@@ -160,6 +161,11 @@ void LayoutCredits::buttonClicked(JButton* button) {
     if (!config || !device) return;
     const std::string address = config->getString("support_url");
     if (address.empty()) return;
-    // the device opens only the schemes its launcher allows (http, https, mailto)
+    // the address comes from the configuration, which the server may set: a web address only,
+    // never a mail with the server's text
+    if (!ofxHttpUtils::isWebAddress(address)) {
+        ofLog(OF_WARNING, "credits: the support address is no web address; not opened");
+        return;
+    }
     device->openURL(address + "?" + Networking::commonQuery());
 }

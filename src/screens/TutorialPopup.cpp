@@ -197,8 +197,9 @@ void TutorialPopup::showAtWidget(const std::string& name, const std::string& tex
 void TutorialPopup::showByProperty(const std::string& name, const std::string& textKey, Widget* widget,
                                    const ofPoint& offset) {
     if (!widget) return;
-    ofLog(OF_ERROR, "arrowId: %s", name.c_str());
-    ofLog(OF_ERROR, "target: %s", widget->getName().c_str());
+    // a step of the tutorial, not a fault: shown only in a verbose log
+    ofLog(OF_VERBOSE, "arrowId: %s", name.c_str());
+    ofLog(OF_VERBOSE, "target: %s", widget->getName().c_str());
     const int direction = tutorialDirectionFromName(widget->getOr(kDirectionProperty, std::string()));
     showAtWidget(name, textKey, direction, widget, offset);
 }

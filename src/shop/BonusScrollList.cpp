@@ -23,6 +23,8 @@
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 #include "ofUtils.h"
+#include "ofxHttpUtils.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -62,11 +64,17 @@ std::string bonusListAttribute(TiXmlElement* element, const char* name) {
 }
 
 // A page named by a network ("facebook") is the device's link of that name; other texts are
-// addresses already. The launcher opens only web and mail addresses.
+// addresses already. Both come from the configuration, which the server may set: only a web
+// address is opened (never a mail with the server's text, nor a local file).
 void openBonusPage(const std::string& uri) {
     Device* device = Device::instance();
     if (!device || uri.empty()) return;
-    device->openURL(device->getLinkForKey(uri));
+    const std::string link = device->getLinkForKey(uri);
+    if (!ofxHttpUtils::isWebAddress(link)) {
+        ofLog(OF_WARNING, "BonusScrollList: a bonus's link is no web address; not opened");
+        return;
+    }
+    device->openURL(link);
 }
 
 // Fills the slot's bonus-pack picture; what an earlier bonus of the slot hid comes back first.

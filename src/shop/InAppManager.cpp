@@ -556,8 +556,10 @@ bool InAppManager::requestConsume(Purchase& record) {
 }
 
 bool InAppManager::isConsumable(const std::string& productId) const {
+    // a product nobody handles is not known to be consumable: consuming an owned one would
+    // take it from the player
     InAppHandler* handler = getHandler(productId);
-    return !handler || handler->isConsumable();
+    return handler && handler->isConsumable();
 }
 
 void InAppManager::registerHandlers(const Config& config) {

@@ -124,6 +124,18 @@ TEST_F(TesselHTMLWindowTest, OnlyThisLoginsRedirectCountsAndItsCodeIsExchangedOn
     EXPECT_EQ(restored, 1);
 }
 
+// The dialog's address comes from the configuration (or a network's parameters), which the
+// server may set: only a web address is handed to the browser.
+TEST_F(TesselHTMLWindowTest, ADialogAddressThatIsNoWebAddressIsNotOpened) {
+    for (const char* address : {"mailto:victim@example.com?subject=Hi&body=Pay", "file:///etc/passwd", ""}) {
+        LoginFlowProbe probe;
+        TesselHTMLWindow window(address, &probe, "Facebook authentication", options());
+        EXPECT_FALSE(window.open()) << address;
+        EXPECT_TRUE(window.isClosed()) << address;
+        EXPECT_TRUE(launcher.opened.empty()) << address;
+    }
+}
+
 TEST_F(TesselHTMLWindowTest, ALoginEndsWithoutTokenOnARefusalABadAnswerOrTheTimeOut) {
     struct Case {
         const char* what;

@@ -5,18 +5,25 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "GameWorld.h"
 #include "TempDir.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/PackageList.h"
+#include "game/SaveConverterCommon.h"
+#include "gui/Event.h"
+#include "gui/EventDispatcher.h"
+#include "gui/EventListener.h"
 #include "title/TitleClasses.h"
 #include "desktop/SteamDevice.h"
 #include "utils/Base64.h"
+#include "utils/Quotes.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 
@@ -141,6 +148,72 @@ TEST_F(DemoGame, EveryNameIsTranslated) {
                         EXPECT_EQ(keys.count(c.params.at(0)), 1u) << c.params.at(0);
                     }
         }
+    }
+}
+
+TEST_F(DemoGame, EveryElementHasAnEncyclopediaQuoteInEachLanguage) {
+    // the encyclopedia's article of an element is its name, picture and quotes: one without a
+    // quote is an empty page
+    for (const char* language : {"EN", "RU"}) {
+        std::set<std::string> characters;
+        QuoteTable table;
+        Quotes::loadKeyTable(kData + "/localization/" + language + "/encyclopedia_messages.txt", characters, table,
+                             true);
+        for (const std::string& name : packages.copyNames()) {
+            for (const auto& el : packages.getEpisode(name)->elements.elements) {
+                const std::vector<QuoteRecord> records = Quotes::findRecords(table, el.first);
+                EXPECT_FALSE(records.empty()) << language << ": no quote for " << el.first << " of " << name;
+                for (const QuoteRecord& r : records)
+                    EXPECT_TRUE(!r.text.empty() && !r.author.empty()) << language << " " << el.first;
+            }
+        }
+    }
+}
+
+TEST_F(DemoGame, EveryInitialOfTheElementsHasAnIndexButtonInEachShape) {
+    // the alphabet index gives each initial a button while there are buttons; past them the last
+    // one stands for the rest, and the initials behind it cannot be chosen
+    std::map<std::string, std::set<std::string>> initials;  // language -> first characters
+    for (const char* language : {"EN", "RU"}) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "/localization/" + language + "/game_elements.xml").c_str()));
+        std::map<std::string, std::string> texts;
+        for (const TiXmlElement* s = document.RootElement()->FirstChildElement("String"); s;
+             s = s->NextSiblingElement("String"))
+            if (s->Attribute("name") && s->GetText()) texts[s->Attribute("name")] = s->GetText();
+        for (const std::string& name : packages.copyNames())
+            for (const auto& el : packages.getEpisode(name)->elements.elements) {
+                const std::string& text = texts[el.first];
+                ASSERT_FALSE(text.empty()) << language << " " << el.first;
+                const unsigned char lead = static_cast<unsigned char>(text[0]);
+                const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                initials[language].insert(text.substr(0, length));
+            }
+    }
+    size_t needed = 0;
+    for (const auto& language : initials) needed = std::max(needed, language.second.size());
+
+    const char* const layouts[] = {"1366x768/encyclopedia.xml",      "1024x768/encyclopedia.xml",
+                                   "768x1366/encyclopedia.xml",      "1366x768/groups_landscape.xml",
+                                   "1024x768/groups_landscape.xml",  "768x1366/alphabet_portrait.xml"};
+    for (const char* layout : layouts) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "/aspect/" + layout).c_str())) << layout;
+        // every strip named "index" in the page, each counted on its own
+        std::vector<const TiXmlElement*> stack{document.RootElement()};
+        int strips = 0;
+        while (!stack.empty()) {
+            const TiXmlElement* e = stack.back();
+            stack.pop_back();
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+            if (!e->Attribute("name") || std::string(e->Attribute("name")) != "index") continue;
+            ++strips;
+            size_t buttons = 0;
+            for (const TiXmlElement* b = e->FirstChildElement("Button"); b; b = b->NextSiblingElement("Button"))
+                ++buttons;
+            EXPECT_GE(buttons, needed) << layout;
+        }
+        EXPECT_GT(strips, 0) << layout;
     }
 }
 
@@ -370,4 +443,122 @@ TEST(GameDumpTool, FlowWalkthroughEndsInTheNextEpisode) {
 
     const std::string bad = runCommand("'" + tool + "' --flow 2>/dev/null; echo rc=$?");
     EXPECT_NE(bad.find("rc=2"), std::string::npos) << bad;
+}
+
+// --- the demo played to its ends -------------------------------------------------------------
+
+namespace {
+
+int64_t demoClock() { return 1700000000; }
+
+// The demo's games driven through the flow as the play pages drive them: each frame runs the
+// flow, a page it asks for is shown at once (its command confirmed), and the player makes the
+// reaction the hint would show, until the game is completed or no reaction is left. Saves go
+// to a folder of the test's own.
+class DemoPlayedToItsEnd : public gametest::GameWorldTest {
+protected:
+    void SetUp() override {
+        registerGameClasses();
+        registerConditionClasses();
+        registerCommodityClasses();
+        setUpWorld(&demoClock);
+        registry.loadText("<Commodities><Commodity name='mana'/></Commodities>", "test");
+        startFlow();
+    }
+    void TearDown() override {
+        stopFlow();
+        GameWorldTest::TearDown();
+    }
+    void startFlow() {
+        flow.reset(new GameFlow);
+        GameFlow::setInstance(flow.get());
+        flow->init(kData + "/tessel_zorvan.xml");
+        SaveConverterCommon converter;
+        converter.setFlow(flow.get());
+        converter.upgradeGameSaves();
+    }
+    void stopFlow() {
+        GameFlow::setInstance(nullptr);
+        flow.reset();
+    }
+    void frame() {
+        flow->update(16.0);
+        for (int page = 0; page < 10 && flow->getPendingCommand(); ++page) {
+            flow->confirmPendingCommand();
+            flow->update(16.0);
+        }
+    }
+    // Plays the current game until it is completed, the flow moves to another game or no
+    // reaction is left; the reactions made.
+    int playCurrent() {
+        const std::string name = flow->getCurrentGameName();
+        int made = 0;
+        for (int round = 0; round < 400; ++round) {
+            frame();
+            Game* game = flow->getCurrentGame();
+            if (!game || flow->getCurrentGameName() != name || game->isCompleted()) break;
+            const LogicReactionInfo hint = game->findPossibleReaction();
+            if (hint.sources.names.empty()) break;
+            const ReactionResult result = game->findReactionResult(hint.sources);
+            if (result.names.empty()) break;
+            flow->applyReaction(hint.sources, result);
+            ++made;
+        }
+        frame();
+        return made;
+    }
+    std::unique_ptr<GameFlow> flow;
+};
+
+}  // namespace
+
+TEST_F(DemoPlayedToItsEnd, EveryEpisodeTheQuestAndThePuzzleEndCompleted) {
+    std::vector<std::string> completed;
+    struct Listener : EventListener {
+        std::vector<std::string>* names = nullptr;
+        bool onEvent(Event* event) override {
+            if (Game* game = static_cast<Game*>(event->data())) names->push_back(game->getPackageName());
+            return false;
+        }
+    } listener;
+    listener.names = &completed;
+    EventDispatcher::instance().addListener("event_game_complete", &listener);
+
+    // the main chain: the sun ends the first episode, whose chain moves on to the second
+    flow->setCurrentGame("main_game_1");
+    playCurrent();
+    EXPECT_TRUE(flow->getGame("main_game_1")->isCompleted());
+    ASSERT_EQ(flow->getCurrentGameName(), "main_game_2");
+    playCurrent();
+    Game* second = flow->getGame("main_game_2");
+    EXPECT_EQ(second->getProgress(false, false, false), (std::pair<int32_t, int32_t>(1, 1)));
+    EXPECT_TRUE(second->isCompleted());
+    EXPECT_EQ(second->getOr("game_status", ""), "STATUS_MAIN_END");
+    EXPECT_EQ(flow->getCurrentGameName(), "main_game_2");
+
+    // the quest (offered for mana: opened here as if paid) ends at the treasure
+    flow->unlockGame("quest_lost", true);
+    flow->setCurrentGame("quest_lost");
+    playCurrent();
+    Game* quest = flow->getGame("quest_lost");
+    EXPECT_TRUE(quest->isElementAvailable("treasure"));
+    EXPECT_TRUE(quest->isCompleted());
+    EXPECT_EQ(quest->getOr("game_status", ""), "QUEST_LOST_END");
+
+    // the puzzle ends with its target
+    flow->setCurrentGame("puzzle_snow");
+    playCurrent();
+    EXPECT_TRUE(flow->getGame("puzzle_snow")->isCompleted());
+
+    EXPECT_EQ(completed, (std::vector<std::string>{"main_game_1", "main_game_2", "quest_lost", "puzzle_snow"}));
+    EventDispatcher::instance().removeListener(&listener);
+
+    // the saves keep it: a new start finds every one of them completed
+    stopFlow();
+    startFlow();
+    for (const char* name : {"main_game_1", "main_game_2", "quest_lost", "puzzle_snow"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(flow->getGame(name), nullptr);
+        EXPECT_TRUE(flow->getGame(name)->isCompleted());
+    }
 }

@@ -162,6 +162,31 @@ TEST_F(LandscapeGameWidget, ThePageComingBackKeepsAnOpenGroupOverTheClosedGroups
     EXPECT_FALSE(elements(1)->isVisible());
 }
 
+TEST_F(LandscapeGameWidget, ThePageRenewedForAnotherGameClosesTheGroupsThatGameHasNot) {
+    // the quest entered from the play page (its promotion): the page is renewed for it with
+    // "basics" open on the left and the main game's "weather" on the right
+    game()->queueGroupRequest(true, "basics", true, "weather");
+    drain(this, game(), root.get());
+    ASSERT_EQ(elements(1)->getGroup(), "weather");
+    ASSERT_TRUE(elements(1)->isVisible());
+    flow->unlockGame("quest_lost", true);
+    flow->setCurrentGame("quest_lost");
+    root->deactivate();
+    root->unload();
+    root->prepare();
+    root->activate();
+    runUntilIdle();
+    // the quest has no weather: that side shows the quest's closed groups, not an empty grid
+    EXPECT_FALSE(elements(1)->isVisible());
+    EXPECT_TRUE(groups(1)->isVisible());
+    EXPECT_EQ(groups(1)->getNames(), (std::vector<std::string>{"basics"}));
+    // the quest has basics: that side stays open, with the quest's elements
+    EXPECT_TRUE(elements(0)->isVisible());
+    EXPECT_EQ(elements(0)->getGroup(), "basics");
+    EXPECT_FALSE(groups(0)->isVisible());
+    EXPECT_FALSE(game()->isShowingClosedGroups());
+}
+
 TEST_F(LandscapeGameWidget, ThePaneFrameGrowsBackToItsDesignScaleAfterAClose) {
     Widget* frameOf0 = elements(0)->findChild("group_frame", false);
     ASSERT_NE(frameOf0, nullptr);

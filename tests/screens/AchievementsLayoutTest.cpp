@@ -93,11 +93,11 @@ TEST_F(AchievementsLayoutTest, WithNoneDoneEveryIconIsLockedTheProgressIsZeroAnd
 }
 
 TEST_F(AchievementsLayoutTest, DoneAchievementsShowTheirPictureAndCountInTheLabelsColour) {
-    for (const char* id : {"701332", "801422", "801372"}) manager->unlock(id, 0);
+    for (const char* id : {"701332", "801322", "801342"}) manager->unlock(id, 0);
     AchievementsLayout* page = open();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(iconPath(*page, "801422"), "/achievements/nature.png");
-    EXPECT_EQ(iconPath(*page, "801432"), AchievementsLayout::kLockPicture);
+    EXPECT_EQ(iconPath(*page, "801322"), "/achievements/book.png");
+    EXPECT_EQ(iconPath(*page, "801302"), AchievementsLayout::kLockPicture);
     // the label's colour (ffffd27a in the layout) as eight lower-case digits around the count
     EXPECT_EQ(progress(*page), "Done: {{color=ffffd27a}}3{{/color}} of " + total());
     EXPECT_TRUE(page->findChild("reset", false)->isVisible());
@@ -140,10 +140,10 @@ TEST(AchievementsLayoutPaths, TheDoubleSizePictureLiesInThe2xFolderBesideTheFile
 }
 
 TEST_F(AchievementsLayoutTest, ADoneAchievementOnADeviceWithoutSharingOpensWithOneButtonAndNoSharingRow) {
-    manager->unlock("801422", 0);
+    manager->unlock("801322", 0);
     AchievementsLayout* page = open();
     ASSERT_NE(page, nullptr);
-    auto* button = dynamic_cast<JButton*>(page->findChild("a801422", true));
+    auto* button = dynamic_cast<JButton*>(page->findChild("a801322", true));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getDelegate(), page);
     button->click();
@@ -153,8 +153,8 @@ TEST_F(AchievementsLayoutTest, ADoneAchievementOnADeviceWithoutSharingOpensWithO
     EXPECT_EQ(box->buttonMode, JMessageBox::ButtonsMiddle);
     EXPECT_EQ(box->getTexts().at(JMessageBox::TextMiddle), "DISMISS");
     EXPECT_FALSE(box->findChild("sharing", false)->isVisible());
-    EXPECT_EQ(page->getBoxIconPath(), "/achievements/2x/nature.png") << "the box has \"use_2x\"";
-    EXPECT_EQ(Widget::findLabel(box, "caption", true)->getText(), "ACH_NATURE_NAME");
+    EXPECT_EQ(page->getBoxIconPath(), "/achievements/2x/book.png") << "the box has \"use_2x\"";
+    EXPECT_EQ(Widget::findLabel(box, "caption", true)->getText(), "ACH_FIRST_BOOK_NAME");
     box->result = JMessageBox::ResultMiddle;
     page->dialogClosed(box, AchievementsLayout::TagAchievement);
     EXPECT_TRUE(social.sent.empty());
@@ -166,10 +166,10 @@ TEST_F(AchievementsLayoutTest, SharingOnTwoNetworksSendsTwoRequestsAndTheShortOn
     demo.app.getConfig()->setString("social_post_link", "https://site.example/share");
     demo.app.getConfig()->setString("game_site_url", "https://site.example");
     fakeSocialConnected() = {"facebook", "twitter"};
-    manager->unlock("801422", 0);
+    manager->unlock("801322", 0);
     AchievementsLayout* page = open();
     ASSERT_NE(page, nullptr);
-    dynamic_cast<JButton*>(page->findChild("a801422", true))->click();
+    dynamic_cast<JButton*>(page->findChild("a801322", true))->click();
     JMessageBox* box = page->getAchievementBox();
     waitShown(box);
     EXPECT_EQ(box->buttonMode, JMessageBox::ButtonsLeftRight);
@@ -185,12 +185,12 @@ TEST_F(AchievementsLayoutTest, SharingOnTwoNetworksSendsTwoRequestsAndTheShortOn
     const SocialAction& twitter = social.sent[1];
     EXPECT_EQ(facebook.network, "facebook");
     EXPECT_EQ(facebook.action, "share");
-    EXPECT_NE(facebook.message.find("Forces of nature"), std::string::npos) << facebook.message;
-    EXPECT_EQ(facebook.picture, "https://banners.example/qj/achievements/801422.png");
+    EXPECT_NE(facebook.message.find("First book closed"), std::string::npos) << facebook.message;
+    EXPECT_EQ(facebook.picture, "https://banners.example/qj/achievements/801322.png");
     EXPECT_EQ(facebook.link.rfind("https://site.example/share?post_type=", 0), 0u)
         << "facebook links the post page: " << facebook.link;
     EXPECT_EQ(twitter.network, "twitter");
-    EXPECT_NE(twitter.message.find("Forces of nature"), std::string::npos) << twitter.message;
+    EXPECT_NE(twitter.message.find("First book closed"), std::string::npos) << twitter.message;
     EXPECT_TRUE(twitter.picture.empty());
     EXPECT_TRUE(twitter.link.empty());
     EXPECT_TRUE(twitter.result.empty() && twitter.tag.empty());
@@ -198,10 +198,10 @@ TEST_F(AchievementsLayoutTest, SharingOnTwoNetworksSendsTwoRequestsAndTheShortOn
 
 TEST_F(AchievementsLayoutTest, IconUseCountsAreBalancedAfterShowingResettingAndLeaving) {
     const std::string lock = AchievementsLayout::kLockPicture;
-    manager->unlock("801422", 0);
+    manager->unlock("801322", 0);
     AchievementsLayout* page = open();
     ASSERT_NE(page, nullptr);
-    dynamic_cast<JButton*>(page->findChild("a801422", true))->click();
+    dynamic_cast<JButton*>(page->findChild("a801322", true))->click();
     waitShown(page->getAchievementBox());
     page->getAchievementBox()->result = JMessageBox::ResultMiddle;
     page->dialogClosed(page->getAchievementBox(), AchievementsLayout::TagAchievement);
@@ -212,15 +212,15 @@ TEST_F(AchievementsLayoutTest, IconUseCountsAreBalancedAfterShowingResettingAndL
     frames(5);
     EXPECT_TRUE(page->getIcons().empty());
     EXPECT_LE(demo.useCount(lock), 0) << "the lock pictures were given back";
-    const int nature = demo.useCount("/achievements/nature.png");
-    EXPECT_LE(nature, 0) << "the earned picture was given back";
-    const int doubled = demo.useCount("/achievements/2x/nature.png");
+    const int book = demo.useCount("/achievements/book.png");
+    EXPECT_LE(book, 0) << "the earned picture was given back";
+    const int doubled = demo.useCount("/achievements/2x/book.png");
     EXPECT_LE(doubled, 0) << "the box's picture was given back";
 }
 
 TEST_F(AchievementsLayoutTest, AnAchievementWithoutItsIconOrWithAPathOutsideTheRootShowsNoPicture) {
-    manager->unlock("801422", 0);
-    manager->find("801422")->image = "../../outside.png";
+    manager->unlock("801322", 0);
+    manager->find("801322")->image = "../../outside.png";
     AchievementsLayout page;
     auto adopt = [](Widget& parent, Widget* child, const char* name) {
         child->setName(name);
@@ -228,13 +228,13 @@ TEST_F(AchievementsLayoutTest, AnAchievementWithoutItsIconOrWithAPathOutsideTheR
         parent.addChild(child, 0, true);
         return child;
     };
-    adopt(page, new Widget(), "a801372");
-    Widget* other = adopt(page, new Widget(), "a801422");
+    adopt(page, new Widget(), "a801342");
+    Widget* other = adopt(page, new Widget(), "a801322");
     auto* icon = new JImage();
     adopt(*other, icon, "icon");
     page.prepare();
-    EXPECT_EQ(iconPath(page, "801372"), AchievementsLayout::kLockPicture);
-    EXPECT_EQ(iconPath(page, "801422"), "") << "a picture outside the root is refused";
+    EXPECT_EQ(iconPath(page, "801342"), AchievementsLayout::kLockPicture);
+    EXPECT_EQ(iconPath(page, "801322"), "") << "a picture outside the root is refused";
     EXPECT_EQ(icon->getImage(), nullptr);
     page.unload();
     EXPECT_TRUE(page.getIcons().empty());

@@ -52,6 +52,7 @@ protected:
         q.delegate->dialogClosed(q.box, q.tag);
     }
     void complete(const std::string& name) { game(name)->setComplete(true); }
+    static bool isOpened(Game* game, const std::string& element) { return game->getOpenedElements().count(element) != 0; }
 };
 
 TEST_F(EpisodeMenusTest, ACompletedPuzzleIsAskedAboutAndYesStartsItWithoutTransition) {
@@ -77,6 +78,38 @@ TEST_F(EpisodeMenusTest, ACompletedPuzzleIsAskedAboutAndYesStartsItWithoutTransi
     EXPECT_TRUE(page.handleCommand("play_episode", {"puzzle_p", "crossfade"}));
     EXPECT_EQ(commands.take(), (Journal{"play_episode puzzle_p crossfade 1"}));
     EXPECT_EQ(nextQuestion().box, nullptr);
+}
+
+TEST_F(EpisodeMenusTest, YesToPlayASolvedPuzzleAgainStartsItAfresh) {
+    // from either menu that lists it: the start elements back, the result gone, not solved
+    struct Case {
+        const char* menu;
+        bool puzzles;
+    };
+    for (const Case c : {Case{"puzzles", true}, Case{"quests", false}}) {
+        SCOPED_TRACE(c.menu);
+        flow->setCurrentGame("puzzle_p");
+        Game* puzzle = game("puzzle_p");
+        ReactionSource ab;
+        ab.add("a");
+        ab.add("b");
+        puzzle->applyReaction(ab);
+        puzzle->setComplete(true);
+        ASSERT_TRUE(isOpened(puzzle, "c"));
+        ASSERT_FALSE(isOpened(puzzle, "a")) << "the start elements are spent";
+        PuzzlesMenu puzzles;
+        QuestsMenu quests;
+        EpisodeMenu& page = c.puzzles ? static_cast<EpisodeMenu&>(puzzles) : quests;
+        page.handleCommand("play_episode", {"puzzle_p"});
+        const Question q = nextQuestion();
+        ASSERT_EQ(q.text, "PUZZLE_GAME_CLICKED_COMPLETED_EPISODE");
+        answer(q, true);
+        EXPECT_EQ(commands.take(), (Journal{"play_episode puzzle_p  1"}));
+        EXPECT_FALSE(puzzle->isCompleted());
+        EXPECT_TRUE(isOpened(puzzle, "a"));
+        EXPECT_TRUE(isOpened(puzzle, "b"));
+        EXPECT_FALSE(isOpened(puzzle, "c"));
+    }
 }
 
 TEST_F(EpisodeMenusTest, TheQuestMenuAsksWithTheTextOfTheGamesKind) {

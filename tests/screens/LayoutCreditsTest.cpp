@@ -202,6 +202,18 @@ TEST_F(LayoutCreditsTest, TheFeedbackButtonOpensTheSupportAddressWithTheCommonQu
     EXPECT_EQ(device.opened.size(), 1u);
 }
 
+// The support address comes from the configuration, which the server may set: a mail with
+// the server's text or any other scheme is not opened.
+TEST_F(LayoutCreditsTest, ASupportAddressThatIsNoWebAddressIsNotOpened) {
+    writeCredits(kOneCredit);
+    fx.app.getConfig()->setString("support_url", "mailto:victim@example.com?subject=Hi&body=Pay");
+    show();
+    auto* button = dynamic_cast<JButton*>(page->findChild("feedback_please", true));
+    ASSERT_NE(button, nullptr);
+    page->buttonClicked(button);
+    EXPECT_TRUE(device.opened.empty());
+}
+
 TEST_F(LayoutCreditsTest, AMissingFileLeavesThePageWithoutCredits) {
     show();
     EXPECT_TRUE(page->getCredits().empty());

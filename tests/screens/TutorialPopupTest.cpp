@@ -130,6 +130,20 @@ TEST_F(TutorialPopupTest, TargetPropertiesChooseTheFileTheDirectionTheOffsetOrHi
     EXPECT_EQ(popup.arrows().size(), 5u) << "showByProperty without a widget makes no arrow";
 }
 
+TEST_F(TutorialPopupTest, AnArrowPlacedByItsTargetsPropertiesIsNoError) {
+    // a tutorial step shows its arrow several times a second: nothing of it reaches the error log
+    auto* target = new Widget("heal");
+    target->setOwned(true);
+    target->setFrame(ofRectangle(300, 100, 80, 40));
+    target->set("tutorial_direction", "up");
+    page->addChild(target, 10, true);
+    testing::internal::CaptureStderr();
+    popup.showByProperty("arrow_heal", "", target, ofPoint(0, 0, 0));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(popup.arrow("arrow_heal")->isVisible());
+    EXPECT_EQ(errors, "");
+}
+
 TEST_F(TutorialPopupTest, AnArrowRestsAtTwiceItsOffsetAndWobblesSidewaysByDefault) {
     popup.showAtRect("a", "", TutorialPopup::kUp, ofRectangle(100, 100, 40, 44), ofPoint(50, -5, 0));
     TutorialArrow* arrow = popup.arrow("a");

@@ -256,6 +256,29 @@ TEST_F(BonusScrollListTest, APressPostsItsStatisticAndTheTimedGiftIsGrantedOnce)
     EXPECT_EQ(text("free0", "price"), "SHOP_BONUS_BTN_SUBSCRIBE") << "the gift waits for its timeout";
 }
 
+// The bonuses come from the remote configuration: a link in one that is no web address (a
+// mail with the server's text, a local file) is never handed to the launcher, whatever the
+// bonus's action, and neither is a network's page configured as one.
+TEST_F(BonusScrollListTest, ALinkThatIsNoWebAddressIsNeverOpened) {
+    const char kMail[] = "mailto:victim@example.com?subject=Hello&body=Send%20money";
+    const struct {
+        const char* action;
+        const char* uri;
+    } cases[] = {{"timed", kMail}, {"checked", kMail}, {"once", kMail},
+                 {"once", "file:///etc/passwd"}, {"checked", "facebook"}};
+    config().setString("social_net_facebook_account", kMail);
+    social_.connected = "facebook";
+    for (const auto& c : cases) {
+        const std::size_t before = device_.launcher.addresses().size();
+        config().setString("shop_bonus_1", std::string(R"({"type":"gift","id":"shop_bonus_gift","action":")") + c.action +
+                                               R"(","uri":")" + c.uri + "\"}");
+        config().setString("shop_bonus_1_state", "");
+        open();
+        list()->buttonClicked(button("free0"));
+        EXPECT_EQ(device_.launcher.addresses().size(), before) << c.action << " " << c.uri;
+    }
+}
+
 TEST_F(BonusScrollListTest, OneTimeAndServerGiftsCompleteOnThePress) {
     const struct {
         const char* action;

@@ -177,9 +177,12 @@ TEST_F(InAppRecordsTest, FailedAnswersFollowTheirTable) {
         bool consumes;  // the product is consumed at once
         bool errorEvent;
         bool box;
+        const char* product = "mana1000";  // "mana200" has no handler
     };
     const Case cases[] = {
         {"already_owned", true, true, false, false},   {"already_owned", false, false, false, false},
+        // a product without a handler is not known to be consumable: an owned one stays owned
+        {"already_owned", true, false, false, false, "mana200"},
         {"inapp_pending", true, false, false, false},  {"inapp_user_cancelled", true, false, true, false},
         {"User Canceled", true, false, true, false},
         {"store_broke", true, false, true, true},
@@ -191,11 +194,11 @@ TEST_F(InAppRecordsTest, FailedAnswersFollowTheirTable) {
         store_.success = 0;
         store_.error = c.error;
         const std::size_t boxes = app.getDialogManager().waitingCount();
-        EXPECT_TRUE(manager->buy("mana1000")) << c.error;
-        EXPECT_EQ(store_.consumed.size(), c.consumes ? 1u : 0u) << c.error;
+        EXPECT_TRUE(manager->buy(c.product)) << c.error << " " << c.product;
+        EXPECT_EQ(store_.consumed.size(), c.consumes ? 1u : 0u) << c.error << " " << c.product;
         EXPECT_EQ(log.names == std::vector<std::string>{"event_inapp_error"}, c.errorEvent) << c.error;
         EXPECT_EQ(app.getDialogManager().waitingCount(), boxes + (c.box ? 1 : 0)) << c.error;
-        EXPECT_FALSE(manager->isPending("mana1000")) << c.error;
+        EXPECT_FALSE(manager->isPending(c.product)) << c.error;
         EXPECT_TRUE(manager->records().empty()) << c.error;
     }
 }

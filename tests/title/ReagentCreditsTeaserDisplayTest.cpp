@@ -8,7 +8,9 @@
 // Teaser: from a save in which "energy" is found, the player drags energy onto fire and makes
 // the sun; after the result page the teaser "Teaser" plays, each click starts its next stage
 // (its caption changes), and its last stage leads back to the play page "Groups" of the second
-// episode. A restart in the same folder does not show the teaser again.
+// episode. From there "Menu" and Escape lead back to the main menu, as they would have before the
+// teaser, and never to the teaser again. A restart in the same folder does not show the teaser
+// again.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,6 +47,12 @@ std::vector<std::string> pagesOf(const std::string& log) {
     while (std::getline(in, line))
         if (line.compare(0, 14, "reagent: page ") == 0) pages.push_back(line.substr(14));
     return pages;
+}
+
+std::string joinedPages(const std::vector<std::string>& pages) {
+    std::string out = "pages:";
+    for (const std::string& page : pages) out += " " + page;
+    return out;
 }
 
 bool seenNode(const WidgetTree& t, const std::string& name) {
@@ -163,6 +171,26 @@ void openGroup(ReagentSession& p, const std::string& pane, const std::string& gr
     ASSERT_GE(paneElement(t, pane, element), 0) << element << " not shown in " << pane;
 }
 
+// Leaves the play page as a player would: its "Menu" button (byMenu) or Escape, the groups
+// shown in the panes closed first where "Menu" is hidden by them. Whether the main menu came
+// within six tries; the play page coming back (to leave it again) counts as a try.
+bool leavePlayPage(ReagentSession& p, bool byMenu) {
+    const std::size_t mark = p.logSize();
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const WidgetTree t = p.tree();
+        if (t.page == "MainMenu") return true;
+        if (t.page == "Groups") {
+            const int menu = t.find("pause", t.find("toolbar"));
+            if (byMenu && menu >= 0 && t.nodes[static_cast<size_t>(menu)].seen())
+                p.click(t.nodes[static_cast<size_t>(menu)]);
+            else
+                p.key("Escape");
+        }
+        if (p.waitForPageAfter("MainMenu", mark, seconds(4))) return true;
+    }
+    return false;
+}
+
 std::string captionOf(const WidgetTree& t) {
     const int caption = t.find("teaser_text");
     return caption >= 0 ? t.nodes[static_cast<size_t>(caption)].text : std::string();
@@ -219,6 +247,28 @@ TEST(ReagentTeaser, TheSunLeadsThroughTheTeaserToTheSecondEpisodeOnce) {
         EXPECT_EQ(pages.back(), "Groups");
         // the second episode is current: the main save names it as the episode to go on with
         EXPECT_NE(decodedMainSave(folder.dir).find("main_game_2"), std::string::npos) << decodedMainSave(folder.dir);
+
+        // the teaser is passed: "Menu" leads where it led before the teaser (the main menu,
+        // which started the game), twice over, and Escape does so as well; the teaser never
+        // plays again
+        const std::size_t played = p.logSize();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            const std::size_t mark = p.logSize();
+            ASSERT_TRUE(leavePlayPage(p, round < 2)) << joinedPages(pagesOf(p.log().substr(mark)));
+            const std::vector<std::string> pages = pagesOf(p.log().substr(mark));
+            EXPECT_EQ(pages, std::vector<std::string>{"MainMenu"}) << joinedPages(pages);
+            if (round == 2) break;
+            bool back = false;
+            for (int attempt = 0; attempt < 15 && !back; ++attempt) {
+                if (p.tree().page == "MainMenu") pressOnMainMenu(p.id(), "continue");
+                back = p.waitForPageAfter("Groups", mark, seconds(2));
+            }
+            ASSERT_TRUE(back) << p.log().substr(mark);
+            pause(1500);
+        }
+        const std::vector<std::string> since = pagesOf(p.log().substr(played));
+        EXPECT_EQ(std::find(since.begin(), since.end(), "Teaser"), since.end());
         p.close();
     }
     {

@@ -21,7 +21,7 @@ namespace {
 using std::chrono::seconds;
 
 // The main game's save after steam was made from water and fire, and the achievements' state
-// with "Forces of nature" earned, both as the desktop device stores them (Base64).
+// with "Lucky streak" earned, both as the desktop device stores them (Base64).
 void encyclopediaPrepareSaves(ReagentFolder& folder) {
     const std::string save =
         "<Save completed=\"0\" save_version=\"2\" episode_version=\"2\"><ElementList>"
@@ -30,7 +30,7 @@ void encyclopediaPrepareSaves(ReagentFolder& folder) {
         "<Element name=\"steam\" count=\"1\" discovered=\"1\"/></ElementList>"
         "<Unlocked value=\"1\"/><CanOpened value=\"1\"/></Save>";
     const std::string state =
-        "<Achievements><Achievement done=\"1\" animationComplete=\"1\" openfeintid=\"801422\" dt=\"0\"/>"
+        "<Achievements><Achievement done=\"1\" animationComplete=\"1\" openfeintid=\"701332\" dt=\"0\"/>"
         "</Achievements>";
     folder.dir.write("temp/default/episode1_save.xml", base64Encode(save));
     folder.dir.write("temp/default/achievements_save.xml", base64Encode(state));
