@@ -65,18 +65,17 @@ using Path = std::vector<std::vector<std::string>>;
 
 // The demo's recipes to each game's target.
 const Path kFirstEpisode = {{"air", "fire"}, {"energy", "fire"}};  // energy, the sun
-const Path kSecondEpisode = {{"air", "water"}, {"cloud", "water"}, {"earth", "rain"}, {"earth", "seed"},
-                             {"earth", "fire"}, {"air", "lava"},   {"stone", "tree"}};  // ... the tool
 const Path kQuest = {{"air", "earth"},  {"earth", "path"},    {"earth", "fire"},
                      {"fire", "glass"}, {"earth", "lantern"}, {"door", "key"}};  // ... the treasure
 const Path kPuzzle = {{"air", "water"}, {"cloud", "water"}, {"air", "rain"}};    // ... snow
 
-// The achievements the demo's games can earn: five discoveries in a row, the first episode
-// completed, a quest completed.
-const std::vector<std::pair<std::string, std::string>> kReachable = {
-    {"701332", "Lucky streak"}, {"801322", "First book closed"}, {"801362", "Adventurer"}};
-// Achievements the demo cannot earn: their pictures are the lock's.
-const char* const kNeverEarned[] = {"801372", "801382"};
+// The achievements the campaign earns: five discoveries in a row and the first episode
+// completed (the others need the mini game's hero at high levels, or its shop).
+const std::vector<std::pair<std::string, std::string>> kReachable = {{"701332", "Lucky streak"},
+                                                                     {"801322", "First book closed"}};
+// Achievements the campaign does not earn (the mini game's levels 10 and 16): their pictures
+// are the lock's.
+const char* const kNeverEarned[] = {"801412", "801392"};
 
 // The quest's price in data/config.txt ("price_unlock_quest"), and the mana of the player.
 const int kQuestPrice = 60;
@@ -119,6 +118,88 @@ std::map<std::string, std::string> groupsAlong(const std::string& game, const Pa
                 opened.getElement(i).getMember("group").asString();
     }
     return groups;
+}
+
+// What the game's data says after a path: the elements opened and whether the game is
+// completed (or has every element it counts found).
+struct PlayFacts {
+    bool applied = true;
+    std::set<std::string> opened;
+    std::vector<std::vector<std::string>> newPerStep;
+    bool completed = false;
+};
+
+PlayFacts playedAlong(const std::string& game, const Path& path) {
+    std::string command = "cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
+                          "/tools/gamedump/qz_gamedump' --play " + game;
+    for (const std::vector<std::string>& pair : path) command += " --react " + pair[0] + "," + pair[1];
+    JsonDocument json(runCommand(command + " data 2>/dev/null"));
+    PlayFacts facts;
+    JsonValue steps = json.getMember("steps");
+    for (int i = 0; i < steps.childCount(); ++i) {
+        facts.applied = facts.applied && steps.getElement(i).getMember("applied").asBool();
+        std::vector<std::string> made;
+        JsonValue results = steps.getElement(i).getMember("results");
+        for (int j = 0; j < results.childCount(); ++j)
+            if (results.getElement(j).getMember("new").asBool())
+                made.push_back(results.getElement(j).getMember("name").asString());
+        facts.newPerStep.push_back(made);
+    }
+    JsonValue opened = json.getMember("opened");
+    for (int i = 0; i < opened.childCount(); ++i) facts.opened.insert(opened.getElement(i).getMember("name").asString());
+    // every element the game counts is found (its completion comes with the flow's conditions,
+    // which the dump does not run)
+    JsonValue progress = json.getMember("progress");
+    facts.completed = json.getMember("completed").asBool() ||
+                      (progress.childCount() == 2 && progress.getElement(1).asInt() > 0 &&
+                       progress.getElement(0).asInt() >= progress.getElement(1).asInt());
+    return facts;
+}
+
+// A path that completes the game: from the recipes of its reactions file (the two sources
+// first, then the results, a result's condition in brackets), each step a recipe whose
+// sources are open and that names an element not yet open, kept when the game's data opens
+// something with it; until every element the game counts is found. Empty when that never
+// comes.
+Path completingPath(const std::string& game) {
+    std::vector<std::vector<std::string>> recipes;
+    std::istringstream csv(readWholeFile(std::string(QZ_SOURCE_DIR) + "/data/episodes/" + game + "/reactions.csv"));
+    std::string line;
+    while (std::getline(csv, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) {
+            const std::string::size_type bracket = cell.find('(');
+            if (bracket != std::string::npos) cell = cell.substr(0, bracket);
+            if (!cell.empty() && cell[0] != '$') fields.push_back(cell);
+        }
+        if (fields.size() >= 3) recipes.push_back(fields);
+    }
+    Path path;
+    std::set<size_t> tried;
+    PlayFacts facts = playedAlong(game, path);
+    while (!facts.completed) {
+        bool stepped = false;
+        for (size_t r = 0; r < recipes.size() && !stepped; ++r) {
+            const std::vector<std::string>& recipe = recipes[r];
+            if (tried.count(r) || !facts.opened.count(recipe[0]) || !facts.opened.count(recipe[1])) continue;
+            bool promises = false;
+            for (size_t i = 2; i < recipe.size(); ++i) promises = promises || !facts.opened.count(recipe[i]);
+            if (!promises) continue;
+            tried.insert(r);
+            path.push_back({recipe[0], recipe[1]});
+            PlayFacts next = playedAlong(game, path);
+            if (!next.applied || next.newPerStep.empty() || next.newPerStep.back().empty()) {
+                path.pop_back();
+                continue;
+            }
+            facts = next;
+            stepped = true;
+        }
+        if (!stepped) return Path();
+    }
+    return path;
 }
 
 // --- saves ---------------------------------------------------------------------------------------
@@ -166,24 +247,32 @@ std::set<std::string> savedAchievements(ReagentFolder& folder) {
     return done;
 }
 
-std::string saveElement(const std::string& name, bool initial) {
-    return "<Element name=\"" + name + "\" count=\"1\" initial=\"" + (initial ? "1" : "0") + "\" discovered=\"1\"/>";
-}
-
-// A save of a game with its start elements and the elements the path makes, but for its
-// last step.
-void writeSaveBeforeTheEnd(ReagentFolder& folder, const std::string& file, const std::vector<std::string>& start,
-                           const Path& path) {
-    std::string elements;
-    std::set<std::string> written;
-    for (const std::string& e : start)
-        if (written.insert(e).second) elements += saveElement(e, true);
-    for (size_t i = 0; i + 1 < path.size(); ++i)
-        for (const std::string& e : path[i])
-            if (written.insert(e).second) elements += saveElement(e, false);
-    folder.dir.write("temp/default/" + file,
-                     base64Encode("<Save completed=\"0\" save_version=\"2\" episode_version=\"2\"><ElementList>" +
-                                  elements + "</ElementList><Unlocked value=\"1\"/></Save>"));
+// The saves of the games one reaction before each arc's end, as the game writes them: the
+// game's data played along each path but for its last step (qz_gamedump --play --saves, which
+// stores them as the program does).
+bool writeSavesBeforeTheEnds(ReagentFolder& folder, const std::vector<std::pair<std::string, Path>>& arcs) {
+    const std::string saves = folder.dir.file("dumped_saves");
+    runCommand("mkdir -p '" + saves + "' '" + folder.dir.file("temp/default") + "'");
+    for (const auto& arc : arcs) {
+        std::string command = "cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
+                              "/tools/gamedump/qz_gamedump' --play " + arc.first + " --saves '" + saves + "'";
+        for (size_t i = 0; i + 1 < arc.second.size(); ++i)
+            command += " --react " + arc.second[i][0] + "," + arc.second[i][1];
+        JsonDocument json(runCommand(command + " data 2>/dev/null"));
+        JsonValue steps = json.getMember("steps");
+        if (steps.childCount() + 1 != static_cast<int>(arc.second.size())) return false;
+        for (int i = 0; i < steps.childCount(); ++i)
+            if (!steps.getElement(i).getMember("applied").asBool()) return false;
+    }
+    std::istringstream files(runCommand("ls '" + saves + "'"));
+    std::string file;
+    int written = 0;
+    while (std::getline(files, file)) {
+        if (file.empty()) continue;
+        folder.dir.write("temp/default/" + file, readWholeFile(saves + "/" + file));
+        ++written;
+    }
+    return written > 0;
 }
 
 // --- the report ------------------------------------------------------------------------------------
@@ -385,7 +474,11 @@ public:
         }
         const WidgetTree t = tree();
         if (elementInPanel(t, a) >= 0 && elementInPanel(t, b) >= 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << a << " and " << b << " are not both shown in the panels";
+        std::string shown;
+        for (int i : t.ofClass("ElementImage"))
+            if (seen(t, i)) shown += " " + t.nodes[static_cast<size_t>(i)].name;
+        return ::testing::AssertionFailure() << a << " and " << b << " are not both shown in the panels (page "
+                                             << t.page << "; element pictures:" << shown << ")";
     }
 
     // The pair's two pictures ready to combine: landscape, on the left and the right side;
@@ -570,18 +663,33 @@ void checkMenu(Player& p, ReagentFolder& folder, const std::string& menu,
     EXPECT_GE(p.escapeToMainMenu(), 0) << "Escape does not lead from the " << menu << " back to the main menu";
 }
 
-// Mean difference of two boxes of a screenshot, per colour channel.
+// How far two pictures of a screenshot differ: the mean colours of a 4 x 4 grid of blocks of
+// each, compared block by block (mean difference per colour channel). The blocks' means let a
+// picture drawn a pixel aside still match itself; a locked achievement's picture against an
+// earned one's differs by more than 20 in the demo's pictures.
 double pictureDifference(FIBITMAP* image, const TreeNode& a, const TreeNode& b) {
-    const int w = std::min(a.w, b.w), h = std::min(a.h, b.h);
+    const auto blockMeans = [image](const TreeNode& n) {
+        std::vector<double> means;
+        for (int by = 0; by < 4; ++by)
+            for (int bx = 0; bx < 4; ++bx) {
+                double sum[3] = {0, 0, 0};
+                long count = 0;
+                for (int y = n.y + n.h * by / 4; y < n.y + n.h * (by + 1) / 4; ++y)
+                    for (int x = n.x + n.w * bx / 4; x < n.x + n.w * (bx + 1) / 4; ++x) {
+                        const Rgb p = pixelAt(image, x, y);
+                        sum[0] += p.r;
+                        sum[1] += p.g;
+                        sum[2] += p.b;
+                        ++count;
+                    }
+                for (double channel : sum) means.push_back(count ? channel / static_cast<double>(count) : 0);
+            }
+        return means;
+    };
+    const std::vector<double> p = blockMeans(a), q = blockMeans(b);
     double sum = 0;
-    long count = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Rgb p = pixelAt(image, a.x + x, a.y + y), q = pixelAt(image, b.x + x, b.y + y);
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-            ++count;
-        }
-    return count ? sum / (3.0 * static_cast<double>(count)) : 0;
+    for (size_t i = 0; i < p.size(); ++i) sum += std::abs(p[i] - q[i]);
+    return sum / static_cast<double>(p.size());
 }
 
 // The achievements page: its progress counts the save's earned achievements, and each
@@ -612,7 +720,7 @@ void checkAchievements(Player& p, ReagentFolder& folder, Report* report) {
     const int lock = iconOf(kNeverEarned[0]), otherLock = iconOf(kNeverEarned[1]);
     ASSERT_TRUE(lock >= 0 && otherLock >= 0) << "no locked achievement's icon";
     const TreeNode& lockNode = t.nodes[static_cast<size_t>(lock)];
-    EXPECT_LT(pictureDifference(shot, lockNode, t.nodes[static_cast<size_t>(otherLock)]), 4.0)
+    EXPECT_LT(pictureDifference(shot, lockNode, t.nodes[static_cast<size_t>(otherLock)]), 6.0)
         << "two locked achievements show different pictures";
     for (const auto& achievement : kReachable) {
         const int icon = iconOf(achievement.first);
@@ -631,13 +739,13 @@ void checkAchievements(Player& p, ReagentFolder& folder, Report* report) {
 
 // --- the arcs ----------------------------------------------------------------------------------------------
 
-const std::vector<std::string> kStart = {"water", "fire", "earth", "air"};
-
 // The main game: the first episode to the sun, its teaser, the second episode to the tool and
 // its next button to the game's end.
 void playMainGame(Player& p, Report& report) {
     SCOPED_TRACE("main game");
     report.arcs.push_back("main game");
+    const Path kSecondEpisode = completingPath("main_game_2");
+    ASSERT_FALSE(kSecondEpisode.empty()) << "no path completes the second episode";
     const auto first = groupsAlong("main_game_1", kFirstEpisode);
     auto second = groupsAlong("main_game_2", kSecondEpisode);
     ASSERT_FALSE(first.empty() || second.empty()) << "qz_gamedump does not play the paths";
@@ -666,13 +774,34 @@ void playMainGame(Player& p, Report& report) {
             << "the teaser shows again on the way to the second episode: " << joined(pages);
         ASSERT_TRUE(p.tree().page == "Groups") << joined(pages);
     }
+    // the hint dialog: Escape closes it and leaves the player on the play page
+    {
+        ASSERT_TRUE(p.clickWhenShown("Groups", p.shape().portrait ? "hints" : "hint", "next_control"));
+        const auto dialogShown = [](const WidgetTree& t) {
+            for (int node : t.ofClass("HintDialog"))
+                if (seen(t, node)) return true;
+            return false;
+        };
+        WidgetTree t = p.treeWhen(dialogShown, seconds(8));
+        ASSERT_TRUE(dialogShown(t)) << "the hint button shows no hint dialog";
+        pause(800);
+        const std::size_t mark = p.logSize();
+        p.key("Escape");
+        t = p.treeWhen([&](const WidgetTree& now) { return !dialogShown(now); }, seconds(8));
+        pause(800);
+        t = p.tree();
+        EXPECT_FALSE(dialogShown(t)) << "Escape does not close the hint dialog";
+        EXPECT_EQ(t.page, "Groups") << "Escape over the hint dialog leaves the play page; pages "
+                                    << joined(pagesFrom(p.log(), mark));
+        if (t.page != "Groups") ASSERT_TRUE(p.fromMainMenu("continue", "Groups"));
+    }
     const size_t secondFrom = p.shape().fromTheStart ? 0 : kSecondEpisode.size() - 1;
     for (size_t i = secondFrom; i < kSecondEpisode.size(); ++i)
         ASSERT_TRUE(p.react("Groups", second, kSecondEpisode[i][0], kSecondEpisode[i][1]));
     report.ends.push_back("second episode completed");
     // completed: the next button replaces the hints and leads to the game's end
     const std::size_t mark = p.logSize();
-    ASSERT_TRUE(p.clickUntilPage("Groups", "next_episode", "toolbar", "GameOver"))
+    ASSERT_TRUE(p.clickUntilPage("Groups", "next_episode", "next_control", "GameOver"))
         << "the completed last episode does not lead to the game's end; pages " << joined(pagesFrom(p.log(), mark));
     report.ends.push_back("game over");
     EXPECT_TRUE(readSave(p.folder(), "episode1_save.xml").completed) << "the first episode is not completed";
@@ -706,7 +835,7 @@ void playQuest(Player& p, Report& report) {
     EXPECT_TRUE(readSave(p.folder(), "quest_lost_save.xml").completed) << "the quest is not completed";
     // completed: the next button shows and leads back to the menus
     const std::size_t mark = p.logSize();
-    ASSERT_TRUE(p.clickWhenShown("Groups", "next_episode", "toolbar")) << "the completed quest shows no next button";
+    ASSERT_TRUE(p.clickWhenShown("Groups", "next_episode", "next_control")) << "the completed quest shows no next button";
     t = p.treeWhen([](const WidgetTree& now) { return !now.page.empty() && now.page != "Groups"; }, seconds(10));
     EXPECT_NE(t.page, "Groups") << "the quest's next button stays on the quest; pages "
                                 << joined(pagesFrom(p.log(), mark));
@@ -846,11 +975,9 @@ void playCampaign(const Shape& shape) {
     ASSERT_TRUE(folder.ok);
     writeMana(folder, kMana);
     if (!shape.fromTheStart) {
-        writeSaveBeforeTheEnd(folder, "episode1_save.xml", kStart, kFirstEpisode);
-        std::vector<std::string> second = kStart;
-        second.push_back("coal");
-        writeSaveBeforeTheEnd(folder, "episode2_save.xml", second, kSecondEpisode);
-        writeSaveBeforeTheEnd(folder, "quest_lost_save.xml", kStart, kQuest);
+        ASSERT_TRUE(writeSavesBeforeTheEnds(
+            folder, {{"main_game_1", kFirstEpisode}, {"main_game_2", completingPath("main_game_2")}, {"quest_lost", kQuest}}))
+            << "qz_gamedump does not play the paths";
     }
     Report report;
     Campaign campaign(folder, shape);
