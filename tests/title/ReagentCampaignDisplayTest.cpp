@@ -316,12 +316,15 @@ public:
         return -1;
     }
 
-    // A message box shown over the page.
-    static bool boxShown(const WidgetTree& t) {
-        for (int node : t.ofClass("JMessageBox"))
-            if (seen(t, node)) return true;
-        return false;
+    // The message boxes (of every kind) shown over the page.
+    static std::vector<int> boxes(const WidgetTree& t) {
+        std::vector<int> out;
+        for (size_t i = 0; i < t.nodes.size(); ++i)
+            if (t.nodes[i].className.find("MessageBox") != std::string::npos && t.nodes[i].seen())
+                out.push_back(static_cast<int>(i));
+        return out;
     }
+    static bool boxShown(const WidgetTree& t) { return !boxes(t).empty(); }
 
     // Play and the named button of the main menu's page "play", until the page follows.
     ::testing::AssertionResult fromMainMenu(const std::string& button, const std::string& page) {
@@ -553,9 +556,15 @@ public:
                 pause(1200);
                 t = tree();
             }
-            if (++clicks > 8)
+            if (++clicks > 8) {
+                std::string shown;
+                for (int i : t.ofClass("JButton"))
+                    if (seen(t, i)) shown += " " + t.nodes[static_cast<size_t>(i)].name;
+                for (const TreeNode& n : t.nodes)
+                    if (n.seen() && !n.text.empty()) shown += " \"" + n.text + "\"";
                 return ::testing::AssertionFailure() << "the page " << now << " does not let the player go on; pages "
-                                                     << joined(pagesFrom(log(), mark));
+                                                     << joined(pagesFrom(log(), mark)) << "; shown:" << shown;
+            }
             goOn(t);
             pause(900);
         }
@@ -565,8 +574,7 @@ public:
     // A click a player makes to go on: a box's only or first button, else a free spot of the
     // page (the result page's full-page button).
     void goOn(const WidgetTree& t) {
-        for (int box : t.ofClass("JMessageBox")) {
-            if (!seen(t, box)) continue;
+        for (int box : boxes(t)) {
             for (const char* button : {"middle", "left"}) {
                 const int b = t.find(button, box);
                 if (seen(t, b)) {
@@ -616,8 +624,7 @@ private:
     // The page and the boxes over it.
     static std::string signature(const WidgetTree& t) {
         std::string s = t.page;
-        for (int node : t.ofClass("JMessageBox"))
-            if (seen(t, node)) s += "+box";
+        for (size_t i = 0; i < boxes(t).size(); ++i) s += "+box";
         return s;
     }
 
@@ -695,6 +702,10 @@ double pictureDifference(FIBITMAP* image, const TreeNode& a, const TreeNode& b) 
 // The achievements page: its progress counts the save's earned achievements, and each
 // achievement the demo can reach shows its own picture, not the lock.
 void checkAchievements(Player& p, ReagentFolder& folder, Report* report) {
+    // a campaign from saves near the ends makes too few discoveries in a row for the streak
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& achievement : kReachable)
+        if (p.shape().fromTheStart || achievement.first != "701332") expected.push_back(achievement);
     SCOPED_TRACE("achievements");
     ASSERT_TRUE(p.fromMainMenu("to_achievements", "Achievements"));
     const std::set<std::string> saved = savedAchievements(folder);
@@ -722,7 +733,7 @@ void checkAchievements(Player& p, ReagentFolder& folder, Report* report) {
     const TreeNode& lockNode = t.nodes[static_cast<size_t>(lock)];
     EXPECT_LT(pictureDifference(shot, lockNode, t.nodes[static_cast<size_t>(otherLock)]), 6.0)
         << "two locked achievements show different pictures";
-    for (const auto& achievement : kReachable) {
+    for (const auto& achievement : expected) {
         const int icon = iconOf(achievement.first);
         if (icon < 0) {
             ADD_FAILURE() << "no icon of " << achievement.second;
@@ -797,7 +808,8 @@ void playMainGame(Player& p, Report& report) {
     }
     const size_t secondFrom = p.shape().fromTheStart ? 0 : kSecondEpisode.size() - 1;
     for (size_t i = secondFrom; i < kSecondEpisode.size(); ++i)
-        ASSERT_TRUE(p.react("Groups", second, kSecondEpisode[i][0], kSecondEpisode[i][1]));
+        ASSERT_TRUE(p.react("Groups", second, kSecondEpisode[i][0], kSecondEpisode[i][1]))
+            << "step " << i + 1 << " of " << kSecondEpisode.size();
     report.ends.push_back("second episode completed");
     // completed: the next button replaces the hints and leads to the game's end
     const std::size_t mark = p.logSize();
