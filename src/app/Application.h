@@ -443,9 +443,11 @@ public:
     // no archive could be made. Other files (purchases, statistics, settings) never go in.
     std::string packSaveFiles(const std::vector<std::string>& names, bool textFiles);
     // Writes the archive's save files into the writable folder (other entries are left out):
-    // sizes capped, each file replaced atomically; an archive with an entry that is no bare
-    // name writes nothing, and when a write fails the files written before it get their old
-    // content back. True when every save file was written (false for none).
+    // sizes capped, each file replaced atomically through the device, which stores it in the
+    // form the game reads it back (the archive holds the texts the device's readFile gave,
+    // see packSaveFiles). An archive with an entry that is no bare name, or with a save that
+    // does not parse (XML, JSON), writes nothing; when a write fails the files written before
+    // it get their old content back. True when every save file was written (false for none).
     bool unpackSaveFiles(const void* bytes, std::size_t size);
 
     // TimerListener: the reward timer.

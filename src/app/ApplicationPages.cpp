@@ -26,6 +26,22 @@ const char* const kCurrentLayoutHandler = "cur_layout";
 const char* const kLayoutWillChange = "event_layout_will_change";
 const char* const kLayoutDidChange = "event_layout_did_change";
 
+// The topmost box a page shows among its own widgets (as the play pages' hint dialog): the
+// last one drawn of those shown and not in a queue.
+Dialog* topPageDialog(Widget* widget) {
+    Dialog* top = nullptr;
+    for (Widget* child : widget->children()) {
+        if (!child->isVisible()) continue;
+        auto* box = dynamic_cast<Dialog*>(child);
+        if (box) {
+            if (!box->getQueue() && !box->isDismissing()) top = box;
+        } else if (Dialog* inner = topPageDialog(child)) {
+            top = inner;
+        }
+    }
+    return top;
+}
+
 }  // namespace
 
 void Application::loadLayouts(const std::string& listFile) {
@@ -110,6 +126,11 @@ void Application::back() {
     if (pageBoxes.getCurrent()) {
         Dialog* box = pageBoxes.getCurrentDialog();
         if (box && box->getQueue() == &pageBoxes) box->cancel();
+        return;
+    }
+    // then a box among the page's own widgets, before the page's panes and the page itself
+    if (Dialog* box = topPageDialog(layout)) {
+        box->cancel();
         return;
     }
     layout->onBack();

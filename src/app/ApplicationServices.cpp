@@ -69,6 +69,21 @@ bool isSaveFileName(const std::string& name, bool textFiles) {
     return rest.empty() || (rest.size() > 1 && rest[0] == '_' && rest.find('_', 1) == std::string::npos);
 }
 
+// Whether a restored save's text is one its reader takes: an XML save parses to a document
+// with a root element, a JSON save parses (the text ends at a NUL byte, as for its reader);
+// text files are taken as they are.
+bool isUsableSaveText(const std::string& name, const std::string& text) {
+    if (endsWith(name, ".xml")) {
+        TiXmlDocument document;
+        return parseXmlText(text, &document) && document.RootElement() != nullptr;
+    }
+    if (endsWith(name, ".json")) {
+        JsonDocument document(text);
+        return document.getErrorDescription() == nullptr && document.getRootNode() != nullptr;
+    }
+    return true;
+}
+
 // The characters of a key the game server may send: ASCII letters, digits, "_", "." and "-"
 // (every key of the settings has that shape).
 bool isRemoteKeyCharacter(char c) {
@@ -450,6 +465,16 @@ bool Application::unpackSaveFiles(const void* bytes, std::size_t size) {
     }
     entries.swap(saves);
     if (entries.empty()) return false;
+    // every save must be one its reader can use: one that cannot would be kept aside by the
+    // game and its progress started afresh, so such an archive replaces nothing
+    for (const ZipEntry& entry : entries) {
+        if (isUsableSaveText(entry.name, entry.bytes)) continue;
+        ofLog(OF_ERROR, "cloud save refused: %s is no save the game can read", entry.name.c_str());
+        return false;
+    }
+    // the archive holds the saves' texts; the device stores them in its own form (some of
+    // them Base64-encoded), so each goes through it as the game's own saves do
+    Device* device = Device::instance();
     // all or nothing: the saves being replaced are kept aside and put back when a write fails
     struct Kept {
         std::string path;
@@ -481,8 +506,12 @@ bool Application::unpackSaveFiles(const void* bytes, std::size_t size) {
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::string error;
-        if (writeFileAtomically(kept[i].path, entries[i].bytes, &error)) continue;
-        ofLog(OF_ERROR, "cloud save: %s not written: %s", entries[i].name.c_str(), error.c_str());
+        if (device ? device->writeFile(kept[i].path, entries[i].bytes)
+                   : writeFileAtomically(kept[i].path, entries[i].bytes, &error))
+            continue;
+        ofLog(OF_ERROR, "cloud save: %s not written%s%s", entries[i].name.c_str(), error.empty() ? "" : ": ",
+              error.c_str());
+        // the old contents go back as they lay on disk
         for (std::size_t j = 0; j < i; ++j) {
             if (kept[j].existed)
                 writeFileAtomically(kept[j].path, kept[j].bytes, &error);

@@ -188,6 +188,16 @@ bool HintDialog::touchDown(const ofPoint& point) {
     return true;
 }
 
+void HintDialog::cancel() {
+    const Watch self = watch();
+    beforeCancel();
+    if (!self) return;
+    if (getParent()) detachFromParent();
+    if (!self) return;
+    deactivate();
+    if (self) unload();
+}
+
 bool HintDialog::onEvent(Event* event) {
     if (event->name() == "event_kill_hint_dialog") {
         dismiss();

@@ -74,6 +74,9 @@ public:
     // Takes every touch; one outside the box closes it once it has appeared.
     bool touchDown(const ofPoint& point) override;
     bool onEvent(Event* event) override;
+    // The back key: the dialog leaves the page that shows it (it is never owned by the page),
+    // as the page itself closes it, so that the next back goes to the page.
+    void cancel() override;
 
     HintDialogDelegate* delegate = nullptr;  // not owned
 };

@@ -509,13 +509,21 @@ void CloudManager::replaceSaves() {
     }
     // used once: a later "yes" without a new download finds nothing to restore
     removeDownloadedArchive();
-    // all or nothing: without an archive, or when a save could not be written, the saves stay
-    // as they were
-    if (archive.empty() || !app_.unpackSaveFiles(archive.data(), archive.size())) {
-        ofLog(OF_ERROR, "cloud saves: the downloaded saves could not be restored");
+    // all or nothing: without an archive the download is offered again; an archive that
+    // cannot be used (no zip, an entry that is no save the game reads, a save that could not
+    // be written) leaves the saves as they were and says so
+    if (archive.empty()) {
+        ofLog(OF_ERROR, "cloud saves: no downloaded saves to restore");
         closeCloudWaitScreen();
         handler_.setBoxShown(false);
         showBox(BoxDownloadError, "MESSAGEBOX_CLOUD_DOWNLOAD_ERROR", true);
+        return;
+    }
+    if (!app_.unpackSaveFiles(archive.data(), archive.size())) {
+        ofLog(OF_ERROR, "cloud saves: the downloaded saves cannot be used; the local saves were left as they were");
+        closeCloudWaitScreen();
+        handler_.setBoxShown(false);
+        showBox(BoxRestoreRefused, "MESSAGEBOX_CLOUD_RESTORE_REFUSED", false);
         return;
     }
     app_.convertSaves(true);

@@ -18,6 +18,7 @@
 //   3 "MESSAGEBOX_CLOUD_DOWNLOAD_ERROR"    yes: retry      8 (progress box) 1: the dialog again
 //   4 the comparison dialog                                 9 "MESSAGEBOX_CLOUD_FACEBOOK" (or _STEAM)
 //  10 "MESSAGEBOX_CLOUD_OTHER_PLAYER"                      11 "MESSAGEBOX_CLOUD_NEWER_VERSION"
+//  12 "MESSAGEBOX_CLOUD_RESTORE_REFUSED"
 // A box is shown only while no other cloud box is up (boxShown). A retry runs the cloud
 // button again on the next timer pass.
 //
@@ -25,8 +26,10 @@
 // packed and restored (Application::packSaveFiles / unpackSaveFiles, all or nothing); an
 // entry larger than the setting "social_net_cloud_max_entry_bytes" (1 MiB by default) is not
 // sent and shows the upload error; an answer longer than that (and the store's own
-// metadata) is cut as no answer; a replacement without a readable archive, or whose
-// restore failed, leaves the saves as they were and shows the download error. A downloaded
+// metadata) is cut as no answer; a replacement without a downloaded archive leaves the saves
+// as they were and shows the download error; one whose archive cannot be used (no zip, an
+// entry that is no save, a save that does not parse, a write that failed) leaves them as
+// they were too and says so (12). A downloaded
 // copy of other keys than the player's, or written by a newer version of the game, is
 // refused with a box that says so (10, 11) and never offered for the replacement. The
 // downloaded archive lives from the answer that brought it to the replacement that uses it:
@@ -94,6 +97,7 @@ public:
         BoxConnectFirst = 9,
         BoxOtherPlayer = 10,
         BoxNewerVersion = 11,
+        BoxRestoreRefused = 12,
     };
     static constexpr const char* kDownloadedArchive = "save_downloaded.zip";
     static constexpr const char* kMaxEntryKey = "social_net_cloud_max_entry_bytes";

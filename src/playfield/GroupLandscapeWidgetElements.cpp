@@ -250,6 +250,7 @@ void GroupLandscapeWidgetElements::layoutChildren() {
     if (Widget* placeholder = findChild("group_placeholder", true)) {
         placeholder->setFrame(placeholder->getXmlRect());
         auto* picture = new GroupImage(copy.group, "group");
+        picture->setShowText(true);  // the group's name in the player's language
         picture->prepare();
         placeholder->addChild(picture, 0, true);
         picture->setFrame(placeholder->getBounds());

@@ -60,6 +60,7 @@ void GroupLandscapeWidgetGroups::rebuildPictures() {
     clearPictures();
     for (const std::string& name : names_) {
         auto* picture = new GroupImage(name, std::string());
+        picture->setShowText(true);  // the group's name in the player's language
         picture->createPressEffects();
         picture->prepare();
         addChild(picture, 100, true);

@@ -1,6 +1,8 @@
 #include "playfield/GroupPanel.h"
 
-GroupPanel::GroupPanel() : picture_(new GroupImage(std::string(), std::string())) {}
+GroupPanel::GroupPanel() : picture_(new GroupImage(std::string(), std::string())) {
+    picture_->setShowText(true);  // the group's name in the player's language
+}
 
 GroupPanel::~GroupPanel() { clearPictures(); }
 

@@ -109,6 +109,7 @@ void GroupPortraitWidgetGroups::layoutChildren() {
             continue;
         }
         auto* picture = new GroupImage(names_[i], std::string());
+        picture->setShowText(true);  // the group's name in the player's language
         picture->prepare();
         const ofRectangle r = slot->second->getFrame();
         picture->setFrame(ofRectangle(r.x * w, r.y * h, w, h));

@@ -340,6 +340,7 @@ int LayoutGroups::countOpenedGroups() {
 
 GroupImage* LayoutGroups::newGroupPicture(const std::string& group) const {
     auto* picture = new GroupImage(group, std::string());
+    picture->setShowText(true);  // the group's name in the player's language
     picture->setShowHalo(true);
     picture->createPressEffects();
     picture->prepare();

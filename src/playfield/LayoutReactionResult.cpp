@@ -371,6 +371,7 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
     int particleCount = 0;
     for (const auto& result : results_) {
         auto* group = new GroupImage(result.first->group, "");
+        group->setShowText(true);  // the group's name in the player's language
         group->prepare();
         group->setFrame(ofRectangle(xg + (step - gW) / 2, 0, gW, hg));
         groups->addChild(group, 0, true);
@@ -501,6 +502,7 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
         ofRectangle start = target;
         start.x = k < (n + 1) / 2 ? target.x - (cg.x + cellW) : target.x + cg.x;
         record.group = new GroupImage(results_[k].first->group, "");
+        record.group->setShowText(true);  // the group's name in the player's language
         record.group->prepare();
         record.group->setFrame(start);
         field->addChild(record.group, 100, true);

@@ -95,9 +95,13 @@ void RPGPlayerLogic::onHealthChanged() {
     RPGEntityLogic::onHealthChanged();
     if (!*alive) return;
     const double ratio = parameterRatio(kHealth);
-    postJson("e_hero_change_halth", this, "{\"val\":" + heroRealJson(ratio) + "}");
+    postHealth();
     if (!*alive) return;
     if (ratio == 0.0) EventDispatcher::instance().post("e_hero_dies", this);
+}
+
+void RPGPlayerLogic::postHealth() {
+    postJson("e_hero_change_halth", this, "{\"val\":" + heroRealJson(parameterRatio(kHealth)) + "}");
 }
 
 void RPGPlayerLogic::onExperienceChanged(int newValue, int oldValue) {

@@ -36,6 +36,10 @@ public:
     void changeHealth(double amount) override;
     void onPowerChanged() override;
     void onHealthChanged() override;
+    // Posts "e_hero_change_halth" with the current ratio and nothing else: the world does so
+    // when it is activated, so that the bar over the hero, which heeds only that event, shows
+    // what changed while its page was away.
+    void postHealth();
     void onExperienceChanged(int newValue, int oldValue) override;
     void onLevelChanged(int newValue, int oldValue) override;
     virtual void addBehaviours();

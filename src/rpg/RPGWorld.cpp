@@ -188,6 +188,8 @@ void RPGWorld::activate() {
     if (!self) return;
     RPGEntityLogic::reapplyAll();
     if (!self) return;
+    RPGGame::instance().getHeroLogic().postHealth();
+    if (!self) return;
     RPGGame::instance().paused = statisticsShown_;
     RPGSoundManager& sounds = RPGSoundManager::instance();
     if (statisticsShown_)

@@ -11,7 +11,8 @@
 // Entering (prepare, then activate) pauses the game, lets the level control choose the level
 // and loads it when it changed (then posts "e_change_level"), starts the layers, prepares
 // the main object's entry and reads the save file "rpg_save.xml"; activate resumes the game,
-// starts the sounds and the music "RPGWalk" and posts "e_world_loaded". Each frame adds to
+// posts the hero's health (for the bar over him), starts the sounds and the music "RPGWalk"
+// and posts "e_world_loaded". Each frame adds to
 // the mini game's clock, updates the children, runs the commands of fulfilled conditions
 // while live (every command that completes at once in the same frame; one that does not is
 // handed over again next frame) and, unless paused, moves the layers, updates the quests and

@@ -160,6 +160,8 @@ void LayoutEncyclopedia::showElementInfo(Game::ElementInfo* info) {
     header->loadPendingXml();
 
     auto* group = new GroupImage(info->group, "group");
+
+    group->setShowText(true);  // the group's name in the player's language
     group->setOwned(true);
     group->prepare();
     if (Widget* place = header->findChild("group_placeholder", true))

@@ -235,6 +235,22 @@ void TutorialCreateLava::stepLandscape(Layout* screen, bool sided) {
                 break;
             }
         }
+        // the counts live in memory only: after a restart in the middle of the first reaction
+        // the new element's group is the one holding an element made and not used yet
+        if (target.empty() && game) {
+            const auto& byGroup = game->getOpenedElementsByGroup();
+            for (const std::string& name : leftGroups->getNames()) {
+                auto group = byGroup.find(name);
+                if (group == byGroup.end()) continue;
+                for (const auto& element : group->second) {
+                    if (game->isElementNew(element.first)) {
+                        target = name;
+                        break;
+                    }
+                }
+                if (!target.empty()) break;
+            }
+        }
         if (target.empty()) {
             upToDate_ = true;
             return;

@@ -20,6 +20,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
+#include "platform/linux/FileOps.h"
 #include "gui/DialogManager.h"
 #include "gui/FactoryObject.h"
 #include "gui/Layout.h"
@@ -61,9 +62,11 @@ public:
     // save would put its notice in front of the boxes under test)
     bool writeFile(const std::string& path, const std::string& text) override {
         written[path] = text;
-        return true;
+        return !writeThrough || linuxfs::writeFile(path, text);
     }
     std::map<std::string, std::string> written;
+    // the restores of saves write their files to disk as well
+    bool writeThrough = false;
     bool readResourceFile(const std::string& path, std::string& out) override {
         readPaths.push_back(path);
         out = resourceText;
@@ -609,6 +612,7 @@ std::string makeArchive(const std::vector<std::pair<std::string, std::string>>& 
 }  // namespace
 
 TEST_F(ApplicationCommands, SaveFilesPackAndUnpackBack) {
+    device.writeThrough = true;
     dir.write("docs/a_save.xml", "<a/>");
     dir.write("docs/b_save.txt", "text");
     dir.write("docs/game_save_q1.json", std::string("{\"x\":1}\0bin", 11));
@@ -678,12 +682,13 @@ TEST_F(ApplicationCommands, OnlySaveFileNamesCountAsSaves) {
 }
 
 TEST_F(ApplicationCommands, AnArchiveWithABadEntryWritesNothingAnywhere) {
+    device.writeThrough = true;
     const std::string outside = dir.path() + "/outside.xml";
     const std::vector<std::vector<std::pair<std::string, std::string>>> archives = {
-        {{"good_save.xml", "1"}, {"../evil.xml", "2"}},
-        {{"good_save.xml", "1"}, {outside, "2"}},
-        {{"good_save.xml", "1"}, {"sub/evil.xml", "2"}},
-        {{"good_save.xml", "1"}, {"sub\\evil_save.xml", "2"}},
+        {{"good_save.xml", "<good/>"}, {"../evil.xml", "<evil/>"}},
+        {{"good_save.xml", "<good/>"}, {outside, "<evil/>"}},
+        {{"good_save.xml", "<good/>"}, {"sub/evil.xml", "<evil/>"}},
+        {{"good_save.xml", "<good/>"}, {"sub\\evil_save.xml", "<evil/>"}},
     };
     for (const auto& entries : archives) {
         const std::string bytes = makeArchive(entries);
@@ -698,6 +703,7 @@ TEST_F(ApplicationCommands, AnArchiveWithABadEntryWritesNothingAnywhere) {
 }
 
 TEST_F(ApplicationCommands, AnArchiveLeavesOutEverythingButSaves) {
+    device.writeThrough = true;
     dir.write("docs/purchases.xml", "<mine/>");
     dir.write("docs/config.txt", "mine 1");
     const std::string bytes = makeArchive({{"opened_elements_save.xml", "<theirs/>"},
@@ -718,10 +724,12 @@ TEST_F(ApplicationCommands, AnArchiveLeavesOutEverythingButSaves) {
 }
 
 TEST_F(ApplicationCommands, AWriteFailingHalfWayPutsTheOldSavesBack) {
+    device.writeThrough = true;
     dir.write("docs/a_save.xml", "old a");
     // a name the folder takes, but its temporary file's name is too long: that write fails
     const std::string tooLong = std::string(241, 'z') + "_save.xml";
-    const std::string bytes = makeArchive({{"a_save.xml", "new a"}, {"new_save.xml", "new"}, {tooLong, "new z"}});
+    const std::string bytes =
+        makeArchive({{"a_save.xml", "<a>new</a>"}, {"new_save.xml", "<new/>"}, {tooLong, "<z>new</z>"}});
     std::vector<ZipEntry> entries;
     ASSERT_TRUE(readZipArchive(bytes.data(), bytes.size(), ZipLimits(), entries));
     ASSERT_EQ(entries.back().name, tooLong);
@@ -732,7 +740,7 @@ TEST_F(ApplicationCommands, AWriteFailingHalfWayPutsTheOldSavesBack) {
 
     // something other than a file where a save goes: nothing is written
     ASSERT_EQ(mkdir((dir.path() + "/docs/b_save.xml").c_str(), 0755), 0);
-    const std::string blocked = makeArchive({{"a_save.xml", "new a"}, {"b_save.xml", "new b"}});
+    const std::string blocked = makeArchive({{"a_save.xml", "<a>new</a>"}, {"b_save.xml", "<b>new</b>"}});
     EXPECT_FALSE(app.unpackSaveFiles(blocked.data(), blocked.size()));
     EXPECT_EQ(readFileText(dir.path() + "/docs/a_save.xml"), "old a");
 }

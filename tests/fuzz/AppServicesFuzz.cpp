@@ -18,6 +18,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
+#include "platform/linux/FileOps.h"
 #include "ofLog.h"
 
 namespace {
@@ -30,6 +31,10 @@ public:
         return true;
     }
     void sendMail(const std::string&, const std::string&, const std::string& body) override { sent = body; }
+    // the restored saves are written through the device, as the game's own device does
+    bool writeFile(const std::string& path, const std::string& content) override {
+        return linuxfs::writeFile(path, content);
+    }
     std::string text, sent;
 };
 

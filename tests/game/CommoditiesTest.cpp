@@ -1,6 +1,8 @@
 // Commodities over the configuration store and the registry with its bonus packs.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -368,6 +370,34 @@ TEST_F(CommodityTest, BonuspackCommodityGrantsASurpriseChest) {
 }  // namespace
 
 namespace {
+
+// The hint dialog and the tutorial's box say that free hints come back with time: with the
+// demo's settings every kind, "Reaction" (hint 3) too, comes back once used up, within a day.
+TEST_F(CommodityTest, WithTheDemosSettingsEveryUsedUpHintComesBack) {
+    std::ifstream file(std::string(QZ_SOURCE_DIR) + "/data/config.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    Config::parse(text, config(), true);
+    Commodities demo;
+    demo.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
+    for (const char* name : {"hint1", "hint2", "hint3"}) {
+        SCOPED_TRACE(name);
+        auto* hint = dynamic_cast<CommodityHint*>(demo.get(name));
+        ASSERT_NE(hint, nullptr);
+        hint->consume(hint->getAmount());
+        ASSERT_EQ(hint->getAmount(), 0u);
+        ASSERT_TRUE(hint->isRecharging()) << "a used-up hint recharges";
+        const int64_t start = clockNow;
+        hint->update();
+        const int64_t due = hint->getRechargeTime();
+        EXPECT_GT(due, start);
+        EXPECT_LE(due - start, 24 * 3600);
+        clockNow = due;
+        hint->update();
+        EXPECT_EQ(hint->getAmount(), 1u) << "back after " << due - start << " s";
+        clockNow = start;
+    }
+}
 
 TEST_F(CommodityTest, DemoShopFolderLoads) {
     Commodities demo;

@@ -22,6 +22,7 @@
 #include "app/ConfigCipher.h"
 #include "app/IReload.h"
 #include "app/SharedSecret.h"
+#include "desktop/SteamDevice.h"
 #include "ofxHttpUtils.h"
 #include "online/SocialManager.h"
 #include "platform/linux/FileOps.h"
@@ -369,32 +370,96 @@ TEST_F(CloudManagerFlows, AnArchiveThatCannotBeWrittenIsAFailedDownload) {
     answer(false);
 }
 
-// A replacement that cannot restore leaves the saves and shows the download error instead of
-// the success.
+// A replacement that cannot restore leaves the saves and says so instead of the success:
+// without an archive the download error offers to fetch it again; an archive that cannot be
+// used (no zip, an entry outside the folder, a save its reader could not take) is refused
+// with a box of its own, and nothing is reloaded.
 TEST_F(CloudManagerFlows, AReplacementThatCannotRestoreKeepsTheSaves) {
     const struct {
         const char* name;
         bool withArchive;
         std::vector<std::pair<std::string, std::string>> entries;
+        int box;
     } cases[] = {
-        {"no archive", false, {}},
-        {"an entry outside the folder", true, {{"main_save.xml", "<Save>theirs</Save>"}, {"../evil_save.xml", "x"}}},
-        {"not a zip", true, {}},
+        {"no archive", false, {}, CloudManager::BoxDownloadError},
+        {"an entry outside the folder", true, {{"main_save.xml", "<Save>theirs</Save>"}, {"../evil_save.xml", "x"}},
+         CloudManager::BoxRestoreRefused},
+        {"not a zip", true, {}, CloudManager::BoxRestoreRefused},
+        {"a save that is no XML", true,
+         {{"main_save.xml", "<Save>theirs</Save>"}, {"episode1_save.xml", "PFNhdmU+dGhlaXJzPC9TYXZlPg=="}},
+         CloudManager::BoxRestoreRefused},
+        {"a save cut short", true, {{"opened_elements_save.xml", "<Opened><Element name='fire'"}},
+         CloudManager::BoxRestoreRefused},
+        {"a JSON save that does not parse", true,
+         {{"main_save.xml", "<Save>theirs</Save>"}, {"demon_save.json", "{\"level\": 3,"}},
+         CloudManager::BoxRestoreRefused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dir.write("main_save.xml", "<Save>mine</Save>");
+        std::remove(dir.file("episode1_save.xml").c_str());
         std::remove(dir.file(CloudManager::kDownloadedArchive).c_str());
         if (c.withArchive)
             dir.write(CloudManager::kDownloadedArchive, c.entries.empty() ? std::string("PK garbage") : cloudMgrZip(c.entries));
         stats.seen.clear();
+        CloudMgrReloads reloads;
+        screentest::EventLog replaced({"event_save_replaced"});
         double none = 0;
         manager->onTimer(none);
-        ASSERT_TRUE(boxUp(CloudManager::BoxDownloadError));
+        ASSERT_TRUE(boxUp(c.box));
         EXPECT_EQ(fileText("main_save.xml"), "<Save>mine</Save>");
+        EXPECT_FALSE(linuxfs::exists(dir.file("episode1_save.xml")));
+        EXPECT_FALSE(linuxfs::exists(dir.file("opened_elements_save.xml")));
         EXPECT_FALSE(stats.has("STAT_CLOUD_REPLACE_SUCCESS local_replace_success"));
+        EXPECT_EQ(reloads.count, 0);
+        EXPECT_TRUE(replaced.seen.empty());
+        if (c.box == CloudManager::BoxRestoreRefused) {
+            EXPECT_EQ(boxWithTag(c.box)->buttonMode, JMessageBox::ButtonsMiddle);
+            // refused once: the archive is gone, a later "yes" finds nothing to restore
+            EXPECT_FALSE(linuxfs::exists(dir.file(CloudManager::kDownloadedArchive)));
+        }
         answer(false);
     }
+}
+
+// The archive carries the saves' texts as the device reads them; the restore writes each back
+// through the device, so a save the device keeps Base64-encoded is encoded again on disk and
+// the game reads the restored text, while a plain file stays plain.
+TEST_F(CloudManagerFlows, RestoredSavesAreStoredInTheFormTheDeviceReads) {
+    SteamDevice steam;
+    Device::setInstance(&steam);
+    struct Back {
+        Device* device;
+        ~Back() { Device::setInstance(device); }
+    } back{&cloudDevice};
+    const std::map<std::string, std::string> saves = {
+        {"episode1_save.xml", "<Save completed=\"0\" save_version=\"2\"><ElementList>fire lava</ElementList></Save>"},
+        {"rpg_save.xml", "<RPGSave level=\"3\" gold=\"120\"/>"},
+        {"quest_opened_elements_save.xml", "<Opened><Element name=\"lava\"/></Opened>"},
+        {"demon_save.json", "{\"level\": 2}"},
+        {"bonus_save.xml", "<Bonus day=\"4\"/>"},
+    };
+    std::vector<std::string> names;
+    for (const auto& save : saves) {
+        ASSERT_TRUE(steam.writeFile(dir.file(save.first), save.second));
+        names.push_back(save.first);
+    }
+    ASSERT_NE(fileText("episode1_save.xml"), saves.at("episode1_save.xml"));  // stored encoded
+    const std::string archive = app.packSaveFiles(names, false);
+    const auto packed = cloudMgrUnzip(archive);
+    for (const auto& save : saves) EXPECT_EQ(packed.at(save.first), save.second) << save.first;
+
+    // another player's folder: older saves, replaced by the archive
+    for (const auto& save : saves) ASSERT_TRUE(steam.writeFile(dir.file(save.first), "<Old/>"));
+    ASSERT_TRUE(app.unpackSaveFiles(archive.data(), archive.size()));
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.first);
+        std::string read;
+        ASSERT_TRUE(steam.readFile(dir.file(save.first), read));
+        EXPECT_EQ(read, save.second);
+        EXPECT_EQ(fileText(save.first), steam.isEncodedFile(save.first) ? base64Encode(save.second) : save.second);
+    }
+    EXPECT_FALSE(steam.isEncodedFile("bonus_save.xml"));
 }
 
 // Answers that are no cloud save: the statistic, the box (or none) and a retry that sends

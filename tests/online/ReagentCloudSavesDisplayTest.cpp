@@ -3,8 +3,10 @@
 // with earth), opens the options, presses the cloud button and, in the dialog that says the cloud
 // is not connected, the Facebook button: the login passes through the local dialog, the cloud
 // holds nothing yet and the upload sends A's saves. Player folder B opens the cloud the same way,
-// finds A's progress, downloads and says yes: B's game holds A's element afterwards, and B's
-// purchases stay as they were.
+// finds A's progress, downloads and says yes: B's saves are kept in the game's own form and
+// none is refused, B's play menu shows A's element count and A's mini game score at once, B's
+// game holds A's element, and B's purchases stay as they were. A cloud copy with a save the game
+// cannot read is refused whole with a box that says so.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -12,8 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameClock.h"
 #include "ChildProcess.h"
@@ -27,6 +31,7 @@
 #include "app/ConfigCipher.h"
 #include "online/CloudTableStore.h"
 #include "utils/Base64.h"
+#include "utils/InMemoryZipReader.h"
 
 namespace {
 
@@ -157,6 +162,77 @@ void cloudE2eOpenCloud(ReagentSession& run) {
     ASSERT_TRUE(cloudE2eDialogButton(run, "facebook_button"));
 }
 
+// What the play menu shows of the progress: the main game's element count ("statsElements"
+// of its episode button) and the best score of the first mini game, each read once shown;
+// the play menu is left for the main menu again.
+struct CloudE2eProgress {
+    std::string count, miniGameScore;
+};
+
+std::string cloudE2eShownText(ReagentSession& run, const std::string& name, const std::string& under) {
+    const auto shown = [&](const WidgetTree& t) {
+        const int at = t.find(name, under.empty() ? -1 : t.find(under));
+        return at >= 0 && t.nodes[static_cast<size_t>(at)].seen() && !t.nodes[static_cast<size_t>(at)].text.empty();
+    };
+    const WidgetTree t = run.treeWhen(shown, std::chrono::seconds(30));
+    if (!shown(t)) return "no " + name;
+    return t.nodes[static_cast<size_t>(t.find(name, under.empty() ? -1 : t.find(under)))].text;
+}
+
+CloudE2eProgress cloudE2eProgress(ReagentSession& run) {
+    CloudE2eProgress progress;
+    const std::size_t mark = run.logSize();
+    if (!pressOnMainMenu(run.id(), "to_play_menu") || !run.waitForPageAfter("PlayMenu", mark)) return {"no play menu", ""};
+    // the menu shows again what it showed last: the main game's page first
+    if (!run.clickUntilShown("PlayMenu", "item_MainGameMenu", "", "statsElements", std::chrono::seconds(10)))
+        return {"no main game menu", ""};
+    progress.count = cloudE2eShownText(run, "statsElements", "main_game_1");
+    if (!run.clickUntilShown("PlayMenu", "item_MiniGamesMenu", "", "mt_score_value", std::chrono::seconds(10)))
+        return {progress.count, "no mini games menu"};
+    progress.miniGameScore = cloudE2eShownText(run, "mt_score_value", "");
+    const std::size_t back = run.logSize();
+    if (!run.clickUntilPage("PlayMenu", "back", "", "MainMenu") || !run.waitForPageAfter("MainMenu", back))
+        progress.count = "no way back from the play menu";
+    return progress;
+}
+
+// The mini game's best score put into the folder's save (as the game keeps it, Base64).
+void cloudE2eMiniGameScore(ReagentFolder& folder, int score) {
+    const std::string path = folder.dir.file("temp/default/matchtrix_save.xml");
+    std::string text = base64Decode(cloudE2eFile(path));
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    const std::string property = "<Property key=\"userData\">score=" + std::to_string(score) + "</Property>";
+    const std::size_t properties = text.find("<Properties>");
+    if (properties != std::string::npos)
+        text.insert(properties + 12, property);
+    else
+        text.insert(text.rfind("</Save>"), "<Properties>" + property + "</Properties>");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << base64Encode(text);
+}
+
+// The player's files of the folder that the device keeps Base64-encoded and that a restore
+// may write, each with whether it is in that form (a plain XML text is not).
+std::vector<std::string> cloudE2ePlainSaves(ReagentFolder& folder) {
+    std::vector<std::string> plain;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir.file("temp/default"))) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 9 || name.compare(name.size() - 9, 9, "_save.xml") != 0) continue;
+        const std::string text = cloudE2eFile(entry.path().string());
+        if (!text.empty() && text[0] == '<') plain.push_back(name);
+    }
+    return plain;
+}
+
+// Files the game kept aside as unusable.
+std::vector<std::string> cloudE2eBadFiles(ReagentFolder& folder) {
+    std::vector<std::string> bad;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir.file("temp/default"))) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".bad") != std::string::npos) bad.push_back(name);
+    }
+    return bad;
+}
+
 }  // namespace
 
 TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
@@ -180,9 +256,14 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     }
     const std::string mainSaveOfA = decodedMainSave(first.dir);
     ASSERT_NE(mainSaveOfA.find("lava"), std::string::npos) << mainSaveOfA;
+    ASSERT_TRUE(std::filesystem::exists(first.dir.file("temp/default/matchtrix_save.xml")));
+    cloudE2eMiniGameScore(first, 4321);
+    CloudE2eProgress ofA;
     {
         ReagentSession run(first, "cloud_a");
         ASSERT_TRUE(run.open());
+        ofA = cloudE2eProgress(run);
+        ASSERT_EQ(ofA.miniGameScore, "4321") << run.log();
         cloudE2eOpenCloud(run);
         if (HasFatalFailure()) return;
         // nothing in the cloud yet: the dialog offers the upload
@@ -200,11 +281,83 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
     ReagentSession run(second, "cloud_b");
     ASSERT_TRUE(run.open());
     const std::string purchasesBefore = cloudE2eFile(purchases);
+    const CloudE2eProgress fresh = cloudE2eProgress(run);
+    ASSERT_NE(fresh.count, ofA.count) << "A's reaction shows in its count";
+    ASSERT_EQ(fresh.miniGameScore, "0") << run.log();
     cloudE2eOpenCloud(run);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(cloudE2eDialogButton(run, "download_button"));
     ASSERT_TRUE(cloudE2eBoxButton(run, "will be replaced", "left")) << run.log();
     ASSERT_TRUE(cloudE2eBoxButton(run, "loaded from the cloud", "middle")) << run.log();
+    // every restored save is kept as the game keeps its own, and the game took each of them
+    EXPECT_EQ(cloudE2ePlainSaves(second), std::vector<std::string>{});
+    EXPECT_EQ(cloudE2eBadFiles(second), std::vector<std::string>{});
+    EXPECT_EQ(run.log().find("cannot be used"), std::string::npos) << run.log();
     EXPECT_NE(decodedMainSave(second.dir).find("lava"), std::string::npos) << decodedMainSave(second.dir);
     EXPECT_EQ(cloudE2eFile(purchases), purchasesBefore);
+    // the restored progress shows at once: the play menu counts A's elements, the mini game
+    // has A's best score
+    const std::size_t back = run.logSize();
+    ASSERT_TRUE(run.clickUntilPage("Options", "back", "", "MainMenu") && run.waitForPageAfter("MainMenu", back))
+        << run.log();
+    const CloudE2eProgress restored = cloudE2eProgress(run);
+    EXPECT_EQ(restored.count, ofA.count) << run.log();
+    EXPECT_EQ(restored.miniGameScore, "4321") << run.log();
+    // and the main game continues with A's element
+    const std::size_t mark = run.logSize();
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+    ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+    EXPECT_EQ(run.log().find("cannot be used"), std::string::npos) << run.log();
+}
+
+// A cloud copy whose archive holds a save the game cannot read (an episode's save that is no
+// XML): loading it changes none of the player's saves, and the game says so.
+TEST(ReagentCloudSaves, ACopyThatCannotBeUsedChangesNothingAndSaysSo) {
+    TestPeer peer;
+    SocialPeer social(peer);
+    TableStorePeer store(peer);
+    store.addTable("TesselHalvernFacebookSaves", kCloudE2eQuery);
+    ScopedEnvironment browser("QZ_BROWSER", std::string(QZ_SOURCE_DIR) + "/tools/testpeer/scripted_browser.py");
+    ScopedEnvironment secret("QZ_SHARED_SECRET", kCloudE2eSecret);
+    const cloudstore::Keys keys = cloudstore::keysForUserId(SocialPeer::kUserId);
+    const std::string path = cloudstore::entityPath("TesselHalvernFacebookSaves", keys);
+    std::unique_ptr<InMemoryZipReader> zip = InMemoryZipReader::openForWriting();
+    const std::string usable = "<Save completed=\"0\" save_version=\"2\"><Properties>"
+                               "<Property key=\"marker\">from_the_cloud</Property></Properties></Save>";
+    const std::string unusable = "from_the_cloud, no XML";
+    zip->addEntry("episode1_save.xml", usable.data(), static_cast<int>(usable.size()));
+    zip->addEntry("episode2_save.xml", unusable.data(), static_cast<int>(unusable.size()));
+    int length = 0;
+    unsigned char* bytes = zip->takeArchive(&length);
+    const std::string archive(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(length));
+    delete[] bytes;
+    store.putEntity(path, cloudstore::makeEntry("127.0.0.1", path,
+                                                cloudstore::makeKeyProperties(keys, "1.0") +
+                                                    "<d:progress>9</d:progress><d:quests>0</d:quests>"
+                                                    "<d:puzzles>0</d:puzzles>" +
+                                                    cloudstore::makeSaveChunks(base64Encode(archive))));
+
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    cloudE2eSettings(folder, peer, social);
+    ReagentSession run(folder, "cloud_refused");
+    ASSERT_TRUE(run.open());
+    const CloudE2eProgress before = cloudE2eProgress(run);
+    cloudE2eOpenCloud(run);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(cloudE2eDialogButton(run, "download_button"));
+    ASSERT_TRUE(cloudE2eBoxButton(run, "will be replaced", "left")) << run.log();
+    ASSERT_TRUE(cloudE2eBoxButton(run, "cannot be used by this game", "middle")) << run.log();
+    EXPECT_EQ(run.log().find("loaded from the cloud"), std::string::npos);
+    EXPECT_EQ(decodedMainSave(folder.dir).find("from_the_cloud"), std::string::npos) << decodedMainSave(folder.dir);
+    const std::string secondEpisode = base64Decode(cloudE2eFile(folder.dir.file("temp/default/episode2_save.xml")));
+    EXPECT_EQ(secondEpisode.find("from_the_cloud"), std::string::npos) << secondEpisode;
+    EXPECT_EQ(cloudE2ePlainSaves(folder), std::vector<std::string>{});
+    EXPECT_EQ(cloudE2eBadFiles(folder), std::vector<std::string>{});
+    const std::size_t back = run.logSize();
+    ASSERT_TRUE(run.clickUntilPage("Options", "back", "", "MainMenu") && run.waitForPageAfter("MainMenu", back))
+        << run.log();
+    const CloudE2eProgress after = cloudE2eProgress(run);
+    EXPECT_EQ(after.count, before.count);
+    EXPECT_EQ(after.miniGameScore, before.miniGameScore);
 }

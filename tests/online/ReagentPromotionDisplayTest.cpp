@@ -5,7 +5,8 @@
 // in every window shape the third return from the result page brings the box with the first
 // campaign's background (a pixel probe), whose middle button opens the campaign's link. After
 // a box of the first campaign, the next start shows the second: the turn order outlived the
-// program. With QZ_PROMO_SHOTS naming a folder, the screenshots of the boxes are kept there.
+// program. The main menu's banner slides in, names its game and opens its link. With
+// QZ_PROMO_SHOTS naming a folder, the screenshots of the boxes and the banner are kept there.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -40,6 +41,10 @@ const char* const kPromoPlaySecret = "Qz7!e2e-promoKey";
 // the demo backgrounds (tools/art/make_promo_art.py) left of their middle
 const Rgb kPromoPlayOrange{214, 102, 38};
 const Rgb kPromoPlayBlue{38, 96, 200};
+// the main-menu banner: its panel, its band and the ink of its writing
+const Rgb kPromoPlayPurple{120, 60, 170};
+const Rgb kPromoPlayWhite{245, 245, 240};
+const Rgb kPromoPlayInk{96, 24, 84};
 
 // The player's own settings, stored Base64-encoded as the program keeps them.
 void promoPlaySettings(ReagentFolder& folder, const std::string& lines) {
@@ -327,6 +332,26 @@ TEST(ReagentPromotion, TheMainMenuBannerSlidesInAndOpensItsLinkAndTheQuestsMenuH
     EXPECT_GE(early.x, rest.x);
     EXPECT_GT(rest.x, 1366 / 2);
     EXPECT_LE(rest.x + rest.w, 1366);
+    // it says what it promotes: the campaign's picture carries the game's name and a line of
+    // text in its dark ink. Probed well inside the banner once it stands at its place again
+    // (most of the area in the banner's own purple and white: not on its way in or out).
+    const std::string shot = world.folder.dir.file("promo_main_menu.png");
+    int inked = 0;
+    const auto countInk = [&](FIBITMAP* image) {
+        inked = 0;
+        int own = 0, all = 0;
+        for (int y = rest.y + rest.h / 5; y < rest.y + rest.h * 4 / 5; ++y)
+            for (int x = rest.x + rest.w * 3 / 20; x < rest.x + rest.w * 17 / 20; ++x) {
+                const Rgb pixel = pixelAt(image, x, y);
+                ++all;
+                if (nearColour(pixel, kPromoPlayInk, 25)) ++inked;
+                if (nearColour(pixel, kPromoPlayPurple, 30) || nearColour(pixel, kPromoPlayWhite, 30)) ++own;
+            }
+        return own * 2 >= all && inked >= 40;
+    };
+    if (FIBITMAP* image = grabUntil(run.id(), shot, countInk)) FreeImage_Unload(image);
+    if (const char* keep = std::getenv("QZ_PROMO_SHOTS")) runCommand("cp '" + shot + "' '" + keep + "/'");
+    EXPECT_GE(inked, 40) << "the banner shows no writing (" << shot << ")";
     // a click opens the campaign's link (clicked again while nothing came)
     for (int attempt = 0; attempt < 4 && !promoPlayFileHolds(world.opened, "https://games.reagent-game.example/"); ++attempt) {
         WidgetTree now = run.tree();

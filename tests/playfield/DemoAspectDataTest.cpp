@@ -301,7 +301,15 @@ TEST(DemoAspectData, ThePortraitAchievementsAreSetLargeEnoughToRead) {
             EXPECT_LE(number(label, "y") + number(label, "height"), number(e, "height")) << name << " " << text;
         }
     });
-    EXPECT_GE(items, 20);
+    // one entry per achievement of the demo
+    TiXmlDocument definitions;
+    ASSERT_TRUE(definitions.LoadFile((kData + "achievements.xml").c_str()));
+    int defined = 0;
+    for (TiXmlElement* a = definitions.RootElement()->FirstChildElement("Achievement"); a;
+         a = a->NextSiblingElement("Achievement"))
+        ++defined;
+    EXPECT_GT(defined, 0);
+    EXPECT_EQ(items, defined);
 }
 
 namespace {

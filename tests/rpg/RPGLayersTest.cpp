@@ -5,6 +5,7 @@
 #include "rpg/RPGGenerateLayer.h"
 
 #include <gtest/gtest.h>
+#include <FreeImage.h>
 #include <tinyxml.h>
 
 #include <memory>
@@ -239,3 +240,34 @@ TEST_F(RPGLayersFixture, AStripScrollsWithTheHeroAndStandsStillWhilePaused) {
 }
 
 }  // namespace
+
+// The ground strips scroll under the whole window, tile after tile: a dark vertical streak in
+// them reads as a seam running from the road to the bottom edge.
+TEST(RPGStripPictures, TheGroundBelowTheRoadHoldsNoDarkStreak) {
+    for (const char* level : {"forest", "cave"}) {
+        const std::string file =
+            std::string(QZ_SOURCE_DIR) + "/data/resolution/1366x768/rpg/" + level + "/strip_ground.png";
+        FIBITMAP* loaded = FreeImage_Load(FIF_PNG, file.c_str());
+        ASSERT_NE(loaded, nullptr) << file;
+        FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
+        FreeImage_Unload(loaded);
+        const int width = static_cast<int>(FreeImage_GetWidth(image));
+        const int height = static_cast<int>(FreeImage_GetHeight(image));
+        // FreeImage counts rows from the bottom; the road's band lies in the top 40 rows
+        auto luminance = [&](int x, int yFromTop) {
+            RGBQUAD c;
+            FreeImage_GetPixelColor(image, static_cast<unsigned>(x), static_cast<unsigned>(height - 1 - yFromTop), &c);
+            return (c.rgbRed * 299 + c.rgbGreen * 587 + c.rgbBlue * 114) / 1000;
+        };
+        const int fill = luminance(0, height - 1);
+        int streaks = 0;
+        for (int x = 0; x < width; ++x) {
+            int dark = 0;
+            for (int y = 40; y < height; ++y)
+                if (luminance(x, y) < fill - 30) ++dark;
+            if (dark > (height - 40) / 3) ++streaks;
+        }
+        FreeImage_Unload(image);
+        EXPECT_EQ(streaks, 0) << level << ": columns darkened down a third of the ground";
+    }
+}

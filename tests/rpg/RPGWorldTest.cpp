@@ -19,6 +19,7 @@
 #include "game/GameClasses.h"
 #include "game/GameFlow.h"
 #include "gui/JEvent.h"
+#include "gui/ProgressBarWidget.h"
 #include "gui/RectWidget.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
@@ -279,6 +280,27 @@ TEST_F(RPGWorldFixture, AVisitWithoutAHeroSavesAFreshFolderButNeverReplacesASave
     leave();
     EXPECT_EQ(rawSave(), before);
     EXPECT_DOUBLE_EQ(RPGGame::instance().getBottle(1)->getValue(), 1.0) << "nothing read";
+}
+
+// The bar over the hero heeds only "e_hero_change_halth"; on its page it is prepared after the
+// world, so it misses what the world's entry did to the hero (a replayed time away). The
+// world's activation tells it the hero's health.
+TEST_F(RPGWorldHeroFixture, ABarBoundToTheHerosHealthShowsItOnceTheWorldIsActivated) {
+    dir.write("rpg/database.xml",
+              "<Database><Objects><RPGObjectInfo id='hero' class='RPGPlayer'>"
+              "<Info>{\"info\": {\"health\": {\"val\": 30, \"max\": 60}}}</Info></RPGObjectInfo></Objects></Database>");
+    RPGDatabase::instance().load(dir.file("rpg/database.xml"));
+    TiXmlDocument document;
+    document.Parse("<ProgressBarWidget width='80' height='10' event='e_hero_change_halth'/>");
+    ProgressBarWidget bar;
+    bar.loadXml("", document.RootElement());
+    world_->prepare();
+    bar.prepare();
+    bar.setValue(0.2);  // what it showed when its page was left
+    world_->activate();
+    EXPECT_DOUBLE_EQ(bar.getValue(), 0.5);
+    leave();
+    bar.deactivate();
 }
 
 TEST_F(RPGWorldHeroFixture, TheSaveComesBackInAnyOrderAndSkipsUnknownLayers) {

@@ -361,3 +361,43 @@ TEST_F(TutorialConditionsTest, TheLandscapeFormWaitsOneFrameAfterAResetBeforeThe
     const TutorialArrow* arrow = lava.popup().arrows().front();
     EXPECT_NEAR(arrow->getBasePosition().x, r.x + r.width / 2 + 50, 0.01);
 }
+
+TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsTheNewElementsGroup) {
+    // the first reaction was made and saved (the tutorial in its note stage), but the program
+    // ended before the result page counted the new element: new-element counts start empty
+    ReactionSource fireEarth;
+    fireEarth.add("fire");
+    fireEarth.add("earth");
+    current()->applyReaction(fireEarth);
+    ASSERT_TRUE(current()->isElementNew("lava"));
+    const std::string group = current()->findElement("lava")->group;
+    ASSERT_EQ(current()->getNewCount(group), 0);
+
+    demo.app.getLayoutManager()->addLayoutInfo("LayoutGroupsLandscape", "Groups", "groups_landscape.xml");
+    demo.app.getChangeWidgetController().switchImmediately("Groups");
+    Layout* groupsPage = demo.app.getCurrentLayout();
+    ASSERT_NE(groupsPage, nullptr);
+    TiXmlElement data("Condition");
+    data.SetAttribute("final_element", "lava");
+    data.SetAttribute("first_group", "basics");
+    data.SetAttribute("second_group", "basics");
+    TutorialCreateLava lava;
+    lava.load(&data);
+    lava.setState(1);
+    for (int i = 0; i < 60 && lava.popup().arrows().empty(); ++i) {
+        double e = 16;
+        groupsPage->update(e);
+        send("event_group_layout_changed");
+        lava.check();
+    }
+    ASSERT_EQ(lava.popup().arrows().size(), 1u) << "the note arrow shows without a new reaction";
+    const TutorialArrow* arrow = lava.popup().arrows().front();
+    EXPECT_EQ(arrow->getName(), "arrow_group_expand");
+    Widget* target = groupsPage->findChild(group, true);
+    ASSERT_NE(target, nullptr);
+    const ofRectangle r = TutorialPopup::screenRectOf(target);
+    const ofPoint shift = TutorialPopup::shiftFor(TutorialPopup::kLeft, r);
+    EXPECT_NEAR(arrow->getBasePosition().x, r.x + r.width / 2 + shift.x, 0.01) << "at the group of lava";
+    EXPECT_NEAR(arrow->getBasePosition().y, r.y + r.height / 2 + shift.y, 0.01);
+    EXPECT_TRUE(demo.app.getConfig()->getBool("tutorial_complete"));
+}

@@ -98,3 +98,43 @@ TEST(ReagentToolbarHint, TheToolbarsHintOpensTheDialogAndAChosenKindIsShownAndSp
     t = openDialog(run);
     EXPECT_EQ(remaining(t, dialogItem(t, "2")), before - 1);
 }
+
+TEST(ReagentToolbarHint, EscapeAndTheCloseButtonCloseTheDialogBeforeThePanesBehindIt) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    ReagentSession run(folder, "hint_escape");
+    ASSERT_TRUE(run.open());
+    const size_t mark = run.logSize();
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+    ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+    const auto bothOpen = [](const WidgetTree& w) { return picturesIn(w, "left") > 0 && picturesIn(w, "right") > 0; };
+    ASSERT_TRUE(run.clickWhenShown("Groups", "basics", "left"));
+    ASSERT_TRUE(run.clickWhenShown("Groups", "basics", "right"));
+    ASSERT_TRUE(bothOpen(run.treeWhen(bothOpen))) << "a group open on each side";
+
+    // Escape closes the dialog and nothing behind it
+    ASSERT_GE(dialogItem(openDialog(run), "2"), 0) << "no hint dialog";
+    waitGameMs(600);  // the box fades in
+    run.key("Escape");
+    WidgetTree t = run.treeWhen([](const WidgetTree& w) { return dialogItem(w, "2") < 0; });
+    EXPECT_LT(dialogItem(t, "2"), 0) << "the dialog closes first";
+    EXPECT_EQ(t.page, "Groups");
+    EXPECT_TRUE(bothOpen(t)) << "the groups behind it stay open";
+
+    // so does its close button
+    t = openDialog(run);
+    ASSERT_GE(dialogItem(t, "2"), 0);
+    const int close = t.find("close", t.ofClass("HintDialog").empty() ? -1 : t.ofClass("HintDialog").front());
+    ASSERT_GE(close, 0) << "the dialog has a close button";
+    waitGameMs(600);
+    run.click(t.nodes[static_cast<size_t>(close)]);
+    t = run.treeWhen([](const WidgetTree& w) { return dialogItem(w, "2") < 0; });
+    EXPECT_LT(dialogItem(t, "2"), 0) << "the close button closes it";
+    EXPECT_TRUE(bothOpen(t));
+
+    // with no box left, the next Escape closes the groups and stays on the page
+    run.key("Escape");
+    t = run.treeWhen([](const WidgetTree& w) { return picturesIn(w, "left") + picturesIn(w, "right") == 0; });
+    EXPECT_EQ(picturesIn(t, "left") + picturesIn(t, "right"), 0);
+    EXPECT_EQ(t.page, "Groups");
+}

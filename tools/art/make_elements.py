@@ -45,9 +45,9 @@ FRAME_COLOURS = {
 SHADOW = (0, 0, 0, 110)
 SUBSTRATE = (255, 255, 255, 255)   # tinted with the group colour when drawn
 QUEST = (200, 40, 160, 255)
-# caption colour of each frame kind in the description
-CAPTION = {"Solid": "ff10204a", "NoPair": "ff145a20", "Final": "ff404040", "Ghost": "ff7a3a00",
-           "Dublicate": "ff404040", "Transparency": "ff202020"}
+# caption colour of each frame kind in the description: light, drawn over a dark shadow
+CAPTION = {"Solid": "fff8f0e0", "NoPair": "ffc8f0c8", "Final": "ffe0e0e0", "Ghost": "ffffd8a0",
+           "Dublicate": "ffe0e0e0", "Transparency": "fff8f0e0"}
 
 GROUP_COLOURS = [
     (60, 120, 220), (220, 80, 60), (70, 170, 90), (230, 190, 40), (150, 90, 200),
@@ -77,16 +77,18 @@ def sheet(names):
 
 def group_cell(group, colour):
     """pixel(x, y) of one group picture of GROUP_CELL: a tile of the group's colour with its theme
-    (two or three of its members) and its name on a band at the bottom."""
+    (two or three of its members) and a light band where the game writes its name."""
     r, g, b = colour
     c = Canvas(GROUP_CELL, GROUP_CELL)
     s = GROUP_CELL
     c.rounded(0, 0, s, s, 12, (r // 2, g // 2, b // 2))
     c.rounded(4, 4, s - 4, s - 4, 9, (r, g, b))     # one flat colour: pages and tests find the group by it
-    motifs.group_theme(c, group, 12, 6, s - 24)
-    c.rounded(4, s - 34, s - 4, s - 4, 9, (r // 2, g // 2, b // 2, 230))
-    c.text(GROUP_NAMES.get(group, group.capitalize()), s / 2.0, s - 19, 20, (255, 255, 255),
-           outline=(20, 20, 30), max_width=s - 14)
+    motifs.group_theme(c, group, 24, 2, s - 48)
+    # the caption band: the picture carries no words, the game writes the group's name in the
+    # player's language over this band (GroupImage's caption: from 2/3 of the height down, an
+    # eighth of it high and 4 units more, in the light caption colour of the frames)
+    top = 2 * s // 3 - 6
+    c.rounded(4, top, s - 4, top + s // 8 + 10, 7, (r // 3, g // 3, b // 3, 235))
     return c.pixel()
 
 

@@ -80,7 +80,7 @@ def switch(stem, state, x, y):
 def plain_button(name, x, y, w, key, click):
     return ('<Button name="%s" x="%d" y="%d" width="%d" height="%d" image="ui/button_normal.png" '
             'pressed="ui/button_pressed.png">\n            %s\n            %s\n        </Button>'
-            % (name, x, y, w, BUTTON_H, click, text(name + "_text", 0, 0, w, BUTTON_H, key, align="C")))
+            % (name, x, y, w, BUTTON_H, click, text(name + "_text", 8, 0, w - 16, BUTTON_H, key, align="C")))
 
 
 def language_button(name, x, y, label):

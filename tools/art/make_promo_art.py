@@ -8,7 +8,8 @@ the standard library only.
 The default output folder is tools/testpeer/promo_demo/files below the repository; each
 picture goes to <campaign id>/<version>/<name>, the path the campaign list names
 (tools/gamedata/make_promo_campaigns.py). Two full-screen campaigns (background and logo
-each), a main-menu banner, two episode banners, a reaction-result banner and two shop icons
+each), a main-menu banner (the promoted game's name and a line about it written on it,
+as the banner is all the main menu shows of its campaign), two episode banners, a reaction-result banner and two shop icons
 of install offers. The two full-screen backgrounds differ in colour so that a test can tell
 by a pixel probe which campaign a box shows: orange (101) and blue (102), each left of its
 middle.
@@ -17,6 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from canvas import Canvas  # noqa: E402
 from pictures import png  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
@@ -29,6 +31,12 @@ BANNERS = {"201/1/main_menu.png": ((320, 160), (120, 60, 170, 255)),
            "301/1/episode.png": ((300, 200), (40, 150, 90, 255)),
            "302/1/episode.png": ((300, 200), (170, 50, 70, 255)),
            "401/1/reaction_result.png": ((280, 120), (200, 150, 30, 255))}
+# The main-menu banner is the campaign's only content: it names the game it promotes and says
+# what the game is, in writing on the picture (a banner without words tells the player nothing).
+MAIN_MENU_BANNER = "201/1/main_menu.png"
+MAIN_MENU_NAME = "Tessel Brixt"
+MAIN_MENU_TEXT = "Towers of bricks - play now"
+INK = (96, 24, 84, 255)
 ICONS = {"501/1/shop_icon.png": (60, 170, 210, 255),
          "502/1/shop_icon.png": (230, 120, 160, 255)}
 
@@ -83,6 +91,16 @@ def banner(width, height, colour):
     return pixel
 
 
+def main_menu_banner(width, height, colour):
+    """The rounded panel with the game's name above and its line of text on the white band."""
+    c = Canvas(width, height)
+    c.rounded(0, 0, width, height, min(width, height) * 0.18, colour)
+    c.rounded(width * 0.06, height * 0.56, width * 0.94, height * 0.86, height * 0.08, WHITE)
+    c.text(MAIN_MENU_NAME, width / 2.0, height * 0.3, height * 0.24, WHITE, outline=INK, max_width=width * 0.86)
+    c.text(MAIN_MENU_TEXT, width / 2.0, height * 0.71, height * 0.13, INK, font="regular", max_width=width * 0.8)
+    return c.png()
+
+
 def icon(size, colour):
     """A disc with a white plus: another game to install."""
     radius = size / 2.0
@@ -105,7 +123,10 @@ def main():
         pictures["%d/1/background.png" % campaign] = png(1000, 620, background(1000, 620, colour))
         pictures["%d/1/logo.png" % campaign] = png(360, 180, flask(360, 180, LOGOS[campaign]))
     for name, ((width, height), colour) in BANNERS.items():
-        pictures[name] = png(width, height, banner(width, height, colour))
+        if name == MAIN_MENU_BANNER:
+            pictures[name] = main_menu_banner(width, height, colour)
+        else:
+            pictures[name] = png(width, height, banner(width, height, colour))
     for name, colour in ICONS.items():
         pictures[name] = png(128, 128, icon(128, colour))
     for name, data in pictures.items():

@@ -2,11 +2,12 @@
 """Writes the pictures of the mini game's world objects: forest and cave scenery, the chest
 (closed and open), the tavern, the three bottles and the soft shadow under objects; the
 head-up display's boost, heal and bottle buttons with the cooldown bar, the level's badge,
-the experience bar, the floating message's panel and its three icons (rpg/hud); and the
-scrolling strips of both levels (rpg/forest/strip_*.png, rpg/cave/strip_*.png: sky, hills or
-cave wall, ground), as wide as the widest landscape window and seamless from right to left. Flat
-colours with a dark outline, so that display tests can probe them; bottles, chests, gold and
-mana are the commodities' own icons (motifs.py).
+the experience bar, the hero's health bar, the skill points' badge, the floating message's
+panel and its three icons (rpg/hud); and the scrolling strips of both levels
+(rpg/forest/strip_*.png, rpg/cave/strip_*.png: sky, hills or cave wall, ground), as wide as
+the widest landscape window and seamless from right to left. Flat colours with a dark outline,
+so that display tests can probe them; bottles, chests, gold and mana are the commodities' own
+icons (motifs.py).
 
     tools/art/make_rpg_art.py [RESOLUTION_FOLDER]
 
@@ -211,6 +212,15 @@ def star():
     return 32, 32, shape(32, 32, inside, (90, 210, 110, 255))
 
 
+def skill_badge():
+    """The free skill points: an arrow pointing up on a disc of the level badge's violet, so
+    that it is not taken for the experience's green star."""
+    disc = shape(32, 32, ellipse(16, 16, 15, 15), (120, 80, 170, 255))
+    mark = shape(32, 32, lambda x, y: (12 <= x <= 20 and 14 <= y <= 26) or (6 <= y <= 16 and abs(x - 16) <= y - 5),
+                 (255, 255, 255, 255))
+    return 32, 32, layered(32, 32, mark, disc)
+
+
 def shield_badge():
     return 40, 40, shape(40, 40, lambda x, y: (y < 22 and 3 <= x < 37) or ellipse(20, 22, 17, 16)(x, y),
                          (120, 80, 170, 255))
@@ -259,8 +269,11 @@ PICTURES = {
     "rpg/hud/level_badge.png": shield_badge,
     "rpg/hud/exp_bkg.png": lambda: bar((30, 30, 40, 255), 240, 22),
     "rpg/hud/exp_fill.png": lambda: bar((90, 210, 110, 255), 240, 22),
+    "rpg/hud/health_bkg.png": lambda: bar((30, 30, 40, 255), 80, 10),
+    "rpg/hud/health_fill.png": lambda: bar((220, 50, 60, 255), 80, 10),
     "rpg/hud/icon_money.png": lambda: motifs.icon_picture("gold", 32, pad=0.0),
     "rpg/hud/icon_exp.png": star,
+    "rpg/hud/icon_skill.png": skill_badge,
     "rpg/hud/icon_gem.png": lambda: motifs.icon_picture("mana", 32, pad=0.0),
     "rpg/hud/message_panel.png": message_panel,
 }
@@ -303,10 +316,7 @@ def strip_ground(level):
     band, fill = STRIP_COLOURS[level]["ground"]
     def pixel(x, y):
         top = wave(x, 11, 6, 24)
-        if y < top:
-            return band
-        # a crack twice across the width
-        return OUTLINE if (x % 683) in range(300, 306) and y > 120 else fill
+        return band if y < top else fill
     return STRIP_WIDTH, 288, pixel
 
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the pictures and layouts of the mini game's quest screens: the quest board (a panel
 with a scrolling list), one entry of the list (frames of an offered and of a running quest,
-the accept and skip button), the completion dialog, a picture per demo quest, the head-up
-display's quest button with its badge and the button that shows the goal's text. Our own flat-coloured demo
-art. Standard library only.
+the accept button and the skip button with the gold coin of its price), the completion
+dialog, a picture per demo quest, the head-up display's quest button with its badge and the
+button that shows the goal's text. Our own flat-coloured demo art (the coin is the gold
+commodity's icon, motifs.py). Standard library only.
 
     tools/art/make_rpg_quest_art.py [REPOSITORY_ROOT]
 
@@ -15,6 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import motifs  # noqa: E402
 from pictures import png  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
@@ -123,13 +125,30 @@ def info_button():
     return disc(n, (60, 130, 80, 255), (30, 70, 40, 255), mark)
 
 
+def skip_button():
+    """The skip state: the price is in gold, so the gold coin stands at the left, beside the
+    text "Finish: N" (the button's label leaves it room in both states)."""
+    w, h, base = rounded(180, 56, 16, (220, 160, 30, 255), (140, 90, 10, 255), 4)
+    cw, ch, coin = motifs.icon_picture("gold", 30, pad=0.0)
+    ox, oy = 10, (h - ch) // 2
+
+    def pixel(x, y):
+        under = base(x, y)
+        if not (ox <= x < ox + cw and oy <= y < oy + ch):
+            return under
+        c = coin(x - ox, y - oy)
+        a = c[3] / 255.0
+        return tuple(int(round(c[i] * a + under[i] * (1 - a))) for i in range(3)) + (under[3],)
+    return w, h, pixel
+
+
 PICTURES = {
     "rpg/quest/board_panel.png": lambda: rounded(900, 600, 24, PARCHMENT, (110, 80, 40, 255), 8),
     "rpg/quest/complete_panel.png": lambda: rounded(640, 420, 24, PARCHMENT, (200, 160, 40, 255), 8),
     "rpg/quest/frame_normal.png": lambda: rounded(200, 140, 14, (246, 236, 206, 255), (150, 120, 80, 255), 4),
     "rpg/quest/frame_active.png": lambda: rounded(200, 140, 14, (252, 240, 190, 255), (230, 170, 20, 255), 7),
     "rpg/quest/button_accept.png": lambda: rounded(180, 56, 16, (60, 150, 70, 255), (30, 90, 40, 255), 4),
-    "rpg/quest/button_skip.png": lambda: rounded(180, 56, 16, (220, 160, 30, 255), (140, 90, 10, 255), 4),
+    "rpg/quest/button_skip.png": skip_button,
     "rpg/quest/badge.png": badge,
     "rpg/quest/quest_button.png": quest_button,
     "rpg/quest/info_button.png": info_button,
@@ -206,7 +225,7 @@ def entry(width):
         '    <Button name="button" x="%d" y="42" width="180" height="56" image="/rpg/quest/button_accept.png" z="2">'
         % (w - 196),
         '        <State name="skip" image="/rpg/quest/button_skip.png"/>',
-        '        <Text name="button_text" width="180" height="56" font="bold_18" color="ffffffff" align="C" '
+        '        <Text name="button_text" x="40" width="136" height="56" font="bold_18" color="ffffffff" align="C" '
         'text="RPG_QUEST_ACCEPT"/>',
         "    </Button>",
         "</Widget>",
