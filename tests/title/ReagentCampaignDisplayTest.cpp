@@ -1021,10 +1021,12 @@ void playCampaign(const Shape& shape) {
                 cpuSeconds() - cpuBefore);
 }
 
+// one suite per shape: each is a test of its own with a display of its own, so the shapes run
+// side by side
 TEST(ReagentCampaign, Landscape) { playCampaign(kShapes[0]); }
 
-TEST(ReagentCampaign, FourThree) { playCampaign(kShapes[1]); }
+TEST(ReagentCampaignFourThree, FromNearTheEnds) { playCampaign(kShapes[1]); }
 
-TEST(ReagentCampaign, Portrait) { playCampaign(kShapes[2]); }
+TEST(ReagentCampaignPortrait, FromNearTheEnds) { playCampaign(kShapes[2]); }
 
 }  // namespace
