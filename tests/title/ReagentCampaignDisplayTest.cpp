@@ -247,6 +247,19 @@ std::set<std::string> savedAchievements(ReagentFolder& folder) {
     return done;
 }
 
+// Mana for the quest's offer, in the player's settings (stored as the program keeps them).
+void writeMana(ReagentFolder& folder, int mana) {
+    folder.dir.write("temp/default/config.txt", base64Encode("initgame_params_mana " + std::to_string(mana) + "\n"));
+}
+
+// The mana the player's settings hold; -1 when they do not say.
+int storedMana(ReagentFolder& folder) {
+    const std::string settings = decodedSave(folder, "config.txt");
+    const std::string key = "initgame_params_mana ";
+    const std::string::size_type at = settings.find(key);
+    return at == std::string::npos ? -1 : firstNumberIn(settings.substr(at + key.size(), 12));
+}
+
 // The saves of the games one reaction before each arc's end, as the game writes them: the
 // game's data played along each path but for its last step (qz_gamedump --play --saves, which
 // stores them as the program does).
@@ -464,7 +477,7 @@ public:
                                         const std::string& b) {
         for (int round = 0; round < 3; ++round) {
             WidgetTree t = tree();
-            if (elementInPanel(t, a) >= 0 && elementInPanel(t, b) >= 0 && (a != b || true))
+            if (elementInPanel(t, a) >= 0 && elementInPanel(t, b) >= 0)
                 return ::testing::AssertionSuccess();
             for (int press = 0; press < 3 && panelsOpen(t); ++press) {
                 int back = t.find("back", t.find("groupsdrawer"));
@@ -837,6 +850,8 @@ void playQuest(Player& p, Report& report) {
         ASSERT_TRUE(p.clickWhenShown("", "unlock", "quest_lost"));
         ASSERT_GE(p.waitSteady(t, "", "price"), 0) << "no offer to open the quest";
         ASSERT_TRUE(p.clickWhenShown("", "left"));
+        ASSERT_GE(p.waitSteady(t, "", "play", "quest_lost"), 0) << "the quest's play button does not come";
+        EXPECT_EQ(storedMana(p.folder()), kMana - kQuestPrice) << "the quest's price was not taken once";
     }
     const std::size_t start = p.logSize();
     ASSERT_TRUE(p.clickWhenShown("", "play", "quest_lost")) << "the quest cannot be played";
@@ -944,10 +959,6 @@ void checkEnds(Player& p, Report* report) {
     checkAchievements(p, p.folder(), report);
 }
 
-// Mana for the quest's offer.
-void writeMana(ReagentFolder& folder, int mana) {
-    folder.dir.write("temp/default/config.txt", base64Encode("initgame_params_mana " + std::to_string(mana) + "\n"));
-}
 
 // The program in the campaign's folder, started again when an arc leaves it where Escape does
 // not reach the main menu (a trap is a failure of its arc; the next arc starts from a fresh
