@@ -43,6 +43,8 @@ struct WindowState {
     int focusChanges = 0;
     bool exiting = false;  // the process is exiting: GLUT's tear-down reaches no one
     bool looping = false;  // inside glutMainLoop
+    bool running = false;  // inside runMainLoop (its set-up or its loop)
+    bool leaving = false;  // the loop was asked to end (or not to start)
     ofBaseApp* app = nullptr;
 };
 
@@ -139,27 +141,38 @@ void ofAppGlutWindow::initializeWindow() {
 void ofAppGlutWindow::runMainLoop(ofBaseApp* app) {
     attachApplication(app);
     std::atexit(windowExitHandler);
+    g.running = true;
     if (g.app) {
         g.app->setup();
         g.app->update();
     }
-    g.looping = true;
     // the loop returns when it is left (rather than GLUT ending the process inside it), so
-    // that the application is deleted by ofRunApp while everything it uses still lives
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-    glutMainLoop();
-    g.looping = false;
+    // that the application is deleted by ofRunApp while everything it uses still lives; a way
+    // out asked for during the set-up skips the loop
+    if (!g.leaving) {
+        glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+        g.looping = true;
+        glutMainLoop();
+        g.looping = false;
+    }
+    g.running = false;
 }
 
 bool ofAppGlutWindow::isMainLoopRunning() { return g.looping; }
 
 void ofAppGlutWindow::leaveMainLoop() {
-    if (g.looping) {
-        glutLeaveMainLoop();
-    } else {
+    if (g.leaving) return;
+    if (!g.running) {
         g_exit(0);
+        return;
     }
+    // exit() from inside the loop would destroy the static objects made during the run before
+    // the application that still uses them (its handler was registered before they existed)
+    g.leaving = true;
+    if (g.looping) glutLeaveMainLoop();
 }
+
+bool ofAppGlutWindow::isLeaving() { return g.leaving; }
 
 // --- simple operations --------------------------------------------------------------------
 
@@ -222,7 +235,13 @@ void ofAppGlutWindow::toggleFullscreen() {
 
 void ofAppGlutWindow::enableSetupScreen() { g.setupScreen = true; }
 void ofAppGlutWindow::disableSetupScreen() { g.setupScreen = false; }
-void ofAppGlutWindow::iconifyWindow() { glutIconifyWindow(); }
+void ofAppGlutWindow::iconifyWindow() {
+    // GLUT's iconify stops drawing the window at once and draws it again only once the X
+    // server reports it shown; without a window manager that iconifies it, it never is, and
+    // the window would show one frame for ever
+    if (g_procedure && g_procedure->iconify()) return;
+    glutIconifyWindow();
+}
 
 // --- focus and close ------------------------------------------------------------------------
 
@@ -241,10 +260,11 @@ void ofAppGlutWindow::focusNotice(int value) {
 }
 
 void ofAppGlutWindow::closeRequest() {
-    // GLUT also reports its window's destruction through the close callback while exiting
-    if (g.exiting) return;
+    // GLUT also reports its window's destruction through the close callback while exiting,
+    // and while it tears down after the loop was left
+    if (g.exiting || g.leaving) return;
     if (g.focused) focusNotice(0);
-    g_exit(0);
+    leaveMainLoop();
 }
 
 // --- frame callbacks ------------------------------------------------------------------------
@@ -253,6 +273,8 @@ void ofAppGlutWindow::onIdle() {
     if (g_procedure) g_procedure->poll();
 
     if (!g.focused) {
+        if (auto* listener = dynamic_cast<ofFocusListener*>(g.app)) listener->idleWithoutFocus();
+        if (g.leaving) return;
         ofSleepMillis(100);
         return;
     }

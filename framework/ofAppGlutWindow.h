@@ -18,6 +18,9 @@ public:
     virtual void poll() {}
     // Called after the reshape callback has told the application the new size.
     virtual void reshaped(int w, int h) {}
+    // Asks the window manager to iconify the window, leaving GLUT's own idea of the window to
+    // the events that follow; false when it cannot ask (the window then uses GLUT's iconify).
+    virtual bool iconify() { return false; }
 };
 
 class ofAppGlutWindow : public ofAppBaseWindow {
@@ -66,13 +69,19 @@ public:
     // Focus notice: 1 visible or active, 0 hidden or inactive. A repeated value does nothing.
     static void focusNotice(int value);
     static bool isFocused();
-    // A close request: focus lost first when focused, then the process exits with code 0.
+    // A close request: focus lost first when focused, then the main loop is left as
+    // leaveMainLoop does (outside runMainLoop the process exits with code 0). Ignored once the
+    // loop is being left.
     static void closeRequest();
     // What closeRequest calls to end the process (std::exit unless replaced).
     static void setExitFunction(void (*exitFunction)(int));
-    // Ends the main loop after the current callback (the process then exits with code 0);
-    // outside the main loop it calls the exit function at once.
+    // Ends the main loop after the current callback (runMainLoop returns; the runner deletes
+    // the application while every static object still lives); asked for during the set-up
+    // of runMainLoop, the loop is not entered. Outside runMainLoop it calls the exit function
+    // at once.
     static void leaveMainLoop();
+    // The loop was asked to end.
+    static bool isLeaving();
     static bool isMainLoopRunning();
     // width / height at creation, as a 32-bit float
     static float getAspect();

@@ -40,4 +40,7 @@ public:
     virtual ~ofFocusListener() = default;
     virtual void focusLost() {}
     virtual void focusGained() {}
+    // each idle call while the window has no focus (nothing is updated then): the place for
+    // what must be heard all the same, such as a request to stop
+    virtual void idleWithoutFocus() {}
 };

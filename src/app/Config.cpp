@@ -21,22 +21,31 @@ Mutex g_hookLock;
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Reads a file through the device when one is published, else directly. unreadable tells
-// a file that exists but could not be read (as opposed to a missing one).
-bool readWholeFile(const std::string& path, std::string& out, bool* unreadable = nullptr) {
+// The writable configuration holds the player's values and the server's: a larger file is
+// none of ours.
+const std::size_t kMaxWritableBytes = 4u * 1024u * 1024u;
+
+// Reads a file through the device when one is published, else directly: only a regular file
+// of at most kMaxWritableBytes, checked before it is read. unreadable tells a file that exists
+// but could not be read (as opposed to a missing one), tooLarge one over the bound.
+bool readWholeFile(const std::string& path, std::string& out, bool* unreadable = nullptr, bool* tooLarge = nullptr) {
     out.clear();
     if (unreadable) *unreadable = false;
+    if (tooLarge) *tooLarge = false;
     if (path.empty()) return false;
+    resource_access::FileReadBound bound(kMaxWritableBytes);
     bool ok;
     if (Device* device = Device::instance()) {
         ok = device->readFile(path, out);
     } else {
         ok = resource_access::readFileFromDisk(path, out);
     }
+    if (ok && out.size() > kMaxWritableBytes) ok = false;
     if (!ok) {
         out.clear();
         struct stat info;
         if (unreadable) *unreadable = ::stat(path.c_str(), &info) == 0;
+        if (tooLarge) *tooLarge = bound.outcome() == resource_access::FileRead::TooLarge;
     }
     return ok;
 }
@@ -230,11 +239,13 @@ void Config::load() {
     if (!path.empty()) removeStaleTemporaryFilesOnce(folderOfPath(path));
     unsavablePath_.clear();
     bool unreadable = false;
-    if (!readWholeFile(path, buffer, &unreadable)) {
+    bool tooLarge = false;
+    if (!readWholeFile(path, buffer, &unreadable, &tooLarge)) {
         buffer.clear();
-        // The player's values must not be replaced by the next save: keep a copy first.
+        // The player's values must not be replaced by the next save: keep a copy first (one
+        // too large to read is moved aside, not copied).
         if (unreadable) {
-            std::string aside = keepBadFileAside(path);
+            std::string aside = keepBadFileAside(path, tooLarge ? BadFileKeeping::Move : BadFileKeeping::Copy);
             if (aside.empty()) {
                 unsavablePath_ = path;
                 ofLog(OF_ERROR, "Config: could not read %s and could not keep a copy; it will not be overwritten",

@@ -21,6 +21,8 @@
 
 namespace {
 
+const std::size_t kMaxListBytes = 1024u * 1024u;
+
 // The published device's file operations; the host's file system while none is published.
 bool readText(const std::string& path, std::string& out) {
     if (Device* device = Device::instance()) return device->readFile(path, out);
@@ -205,7 +207,11 @@ void ProfileStore::loadList() {
         return;
     }
     bool usable = false;
-    if (readText(path, text)) {
+    // a list of a few names: a larger file is not read, and is moved aside whole
+    resource_access::FileReadBound bound(kMaxListBytes);
+    const bool read = readText(path, text) && text.size() <= kMaxListBytes;
+    const bool tooLarge = !read && bound.outcome() == resource_access::FileRead::TooLarge;
+    if (read) {
         JsonDocument document(text);
         if (document.getRoot().getType() == JSON_OBJECT) {
             JsonValue list = document.getMember("users");
@@ -238,7 +244,7 @@ void ProfileStore::loadList() {
         }
     }
     // a list that cannot be used is kept aside before anything replaces it
-    const std::string aside = keepBadFileAside(path);
+    const std::string aside = keepBadFileAside(path, tooLarge ? BadFileKeeping::Move : BadFileKeeping::Copy);
     if (aside.empty())
         ofLog(OF_ERROR, "ProfileStore: %s cannot be used and no copy of it could be kept; it is not replaced",
               path.c_str());

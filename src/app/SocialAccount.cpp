@@ -11,6 +11,7 @@
 #include "app/ConfigCipher.h"
 #include "ofLog.h"
 #include "utils/AtomicFile.h"
+#include "utils/ResourceAccess.h"
 #include "base/Mutex.h"
 
 namespace {
@@ -48,6 +49,8 @@ LoginStore& store() {
     return instance;
 }
 
+const std::size_t kMaxLoginFileBytes = 64u * 1024u;
+
 std::string currentLoginPath() {
     Application* app = Application::instance();
     return app ? app->documentPath(SocialAccount::kLoginFile) : std::string();
@@ -62,11 +65,11 @@ void refresh(LoginStore& s) {
     s.token.clear();
     s.userId.clear();
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string plain = decipherConfigValue(text.str());
+    // a token and an id: only a small regular file is read (a named pipe is never waited on);
+    // anything else is no login, which the player makes again
+    std::string text;
+    if (resource_access::readRegularFile(path, text, kMaxLoginFileBytes) != resource_access::FileRead::Read) return;
+    const std::string plain = decipherConfigValue(text);
     const std::size_t cut = plain.find('\n');
     s.token = plain.substr(0, cut);
     if (cut != std::string::npos) s.userId = plain.substr(cut + 1);

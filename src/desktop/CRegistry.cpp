@@ -15,10 +15,14 @@
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/AtomicFile.h"
+#include "utils/ResourceAccess.h"
 
 const char* const kRegistryFileVariable = "QZ_REGISTRY_FILE";
 
 namespace {
+
+// The settings file holds a few short lines: a larger one is none of ours.
+const std::size_t kMaxSettingsBytes = 1024u * 1024u;
 
 // File lines: "K<TAB>key" for a key, "V<TAB>key<TAB>name<TAB>value" for a value; backslash,
 // tab, line feed and carriage return inside a field are written as \\, \t, \n and \r.
@@ -90,24 +94,36 @@ bool sameName(const std::string& a, const std::string& b) {
 }
 
 // Reads the settings file; a missing file is an empty one. malformed tells that some line
-// could not be read (the file is then kept aside before it is replaced).
-uint32_t readEntries(const std::string& path, std::vector<Entry>& entries, bool* malformed) {
+// could not be read (the file is then kept aside before it is replaced); so does a file in its
+// place that is no regular file (never opened for reading, so a named pipe does not wait for
+// a writer) or one larger than kMaxSettingsBytes (never read: tooLarge, it is moved aside).
+uint32_t readEntries(const std::string& path, std::vector<Entry>& entries, bool* malformed,
+                     bool* tooLarge = nullptr) {
     entries.clear();
     if (malformed) *malformed = false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    if (tooLarge) *tooLarge = false;
+    std::string text;
+    errno = 0;
+    switch (resource_access::readRegularFile(path, text, kMaxSettingsBytes)) {
+    case resource_access::FileRead::Read:
+        break;
+    case resource_access::FileRead::Missing:
         // Nothing there yet is an empty store; creating a key makes the file.
-        if (errno == ENOENT || errno == ENOTDIR) return CRegistry::kSuccess;
+        return CRegistry::kSuccess;
+    case resource_access::FileRead::TooLarge:
+        if (tooLarge) *tooLarge = true;
+        [[fallthrough]];  // unreadable as a whole
+    case resource_access::FileRead::NotRegular: {
+        // a folder in its place cannot be the file (nor be kept aside as one)
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return errorFromErrno(EISDIR);
+        ofLog(OF_ERROR, "registry: %s is no settings file that can be read", path.c_str());
+        if (malformed) *malformed = true;
+        return CRegistry::kSuccess;
+    }
+    case resource_access::FileRead::Failed:
         return errorFromErrno(errno);
     }
-    std::string text;
-    char block[4096];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-    bool readError = std::ferror(file) != 0;
-    int readErrno = errno;
-    std::fclose(file);
-    if (readError) return errorFromErrno(readErrno);
 
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -188,12 +204,13 @@ uint32_t updateEntries(Change change) {
     FileLock guard(path);
     std::vector<Entry> entries;
     bool malformed = false;
-    uint32_t code = readEntries(path, entries, &malformed);
+    bool tooLarge = false;
+    uint32_t code = readEntries(path, entries, &malformed, &tooLarge);
     if (code != CRegistry::kSuccess) return code;
     if (!change(entries)) return CRegistry::kSuccess;  // nothing to write
     if (malformed) {
         // the lines that could not be read are kept in a copy; without one, nothing is written
-        std::string aside = keepBadFileAside(path);
+        std::string aside = keepBadFileAside(path, tooLarge ? BadFileKeeping::Move : BadFileKeeping::Copy);
         if (aside.empty()) {
             int error = errno;
             ofLog(OF_ERROR, "registry: %s has unreadable lines and no copy could be kept; not writing it",

@@ -85,7 +85,15 @@ bool SteamDevice::canSendMail() { return false; }
 bool SteamDevice::readFile(const std::string& path, std::string& out) {
     out.clear();
     if (!WinDevice::readFile(path, out)) return false;
-    if (isEncodedFile(path)) out = base64Decode(out);
+    if (!isEncodedFile(path)) return true;
+    // a file of these names that is not wholly Base64 is unreadable, never an empty one: its
+    // reader keeps it aside instead of writing over it
+    if (!isWholeBase64(out)) {
+        ofLog(OF_ERROR, "SteamDevice: %s is not Base64; not read", path.c_str());
+        out.clear();
+        return false;
+    }
+    out = base64Decode(out);
     return true;
 }
 

@@ -49,7 +49,7 @@ bool readText(const std::string& path, std::string& text) {
     Device* device = Device::instance();
     text.clear();
     if (!device || path.empty()) return false;
-    return device->readFile(path, text) && text.size() <= gamedata::kMaxFileBytes;
+    return gamedata::readRecordFile(*device, path, text, gamedata::kMaxFileBytes) == gamedata::RecordRead::Read;
 }
 
 std::string attribute(const TiXmlElement* element, const char* name) {

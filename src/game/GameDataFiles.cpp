@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include "app/Device.h"
 #include "ofLog.h"
 #include "utils/AtomicFile.h"
 #include "utils/ResourceAccess.h"
@@ -19,22 +20,20 @@ namespace gamedata {
 bool readDataFile(const std::string& path, std::string& out) {
     out.clear();
     if (path.empty()) return false;
-    // Size and kind are checked on disk when the file is there; a device that serves files
-    // from elsewhere is trusted with its own limits.
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
+    // Size and kind are checked on the opened file when it is read from disk; a text a device
+    // serves from elsewhere is held to the same bound after it is read.
+    resource_access::FileReadBound bound(kMaxFileBytes);
+    if (!resource_access::readFile(path, out)) {
+        out.clear();
+        if (bound.outcome() == resource_access::FileRead::NotRegular) {
             ofLog(OF_WARNING, "game data: %s is not a regular file; not read", path.c_str());
             return false;
         }
-        if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) {
+        if (bound.outcome() == resource_access::FileRead::TooLarge) {
             ofLog(OF_WARNING, "game data: %s is larger than %u bytes; not read", path.c_str(),
                   static_cast<unsigned>(kMaxFileBytes));
             return false;
         }
-    }
-    if (!resource_access::readFile(path, out)) {
-        out.clear();
         ofLog(OF_WARNING, "game data: cannot read %s", path.c_str());
         return false;
     }
@@ -130,12 +129,29 @@ std::string elementText(const TiXmlElement* element, const std::string& defaultV
     return text ? std::string(text) : defaultValue;
 }
 
-void BadFileGuard::unusable(const std::string& path, const char* owner) {
+RecordRead readRecordFile(Device& device, const std::string& path, std::string& out, std::size_t maxBytes) {
+    out.clear();
+    resource_access::FileReadBound bound(maxBytes);
+    const bool read = device.readFile(path, out);
+    if (read && out.size() <= maxBytes) return RecordRead::Read;
+    out.clear();
+    out.shrink_to_fit();
+    if (bound.outcome() == resource_access::FileRead::TooLarge || read) {
+        ofLog(OF_ERROR, "%s is larger than %zu bytes; not read", path.c_str(), maxBytes);
+        return RecordRead::TooLarge;
+    }
+    if (bound.outcome() == resource_access::FileRead::NotRegular)
+        ofLog(OF_ERROR, "%s is no regular file; not read", path.c_str());
+    return RecordRead::Unreadable;
+}
+
+void BadFileGuard::unusable(const std::string& path, const char* owner, RecordRead why) {
     if (state_ == State::Kept) {
         ofLog(OF_ERROR, "%s: %s cannot be read; a copy was kept already", owner, path.c_str());
         return;
     }
-    const std::string aside = keepBadFileAside(path);
+    const std::string aside =
+        keepBadFileAside(path, why == RecordRead::TooLarge ? BadFileKeeping::Move : BadFileKeeping::Copy);
     state_ = aside.empty() ? State::Blocked : State::Kept;
     ofLog(OF_ERROR, "%s: %s cannot be read; %s%s", owner, path.c_str(),
           aside.empty() ? "it could not be kept aside and will not be overwritten" : "kept as ", aside.c_str());

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 
+class Device;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -45,15 +46,27 @@ int readIntAttribute(const TiXmlElement* element, const char* name, int defaultV
 // The element's text, or the default when it has none (TinyXML's GetText).
 std::string elementText(const TiXmlElement* element, const std::string& defaultValue = std::string());
 
+// The bound of the records of the writable folder that have none of their own.
+const std::size_t kMaxRecordBytes = 4u * 1024u * 1024u;
+
+// How a record of the writable folder was read.
+enum class RecordRead { Read, Unreadable, TooLarge };
+// Reads a record whole through the device (which decodes what it keeps encoded): on disk only
+// a regular file is opened, never waited on, and one larger than maxBytes is refused before
+// anything is read (resource_access::FileReadBound); a text the device gives from elsewhere
+// is held to the same bound. out is emptied first and stays empty unless Read.
+RecordRead readRecordFile(Device& device, const std::string& path, std::string& out, std::size_t maxBytes);
+
 // For a file of the writable folder that the game reads and writes back (records, states): a
 // file that is there but cannot be read or parsed is copied aside ("<path>.bad", see
-// keepBadFileAside) once before anything replaces it; when no copy can be made, the file is
-// never written, so the player's data in it is not lost.
+// keepBadFileAside) once before anything replaces it, a file too large to be read is renamed
+// aside (never copied); when neither can be done, the file is never written, so the player's
+// data in it is not lost.
 class BadFileGuard {
 public:
     // After a read of an existing file failed: keeps it aside (once, until the next write) with
-    // a log line naming `owner`.
-    void unusable(const std::string& path, const char* owner);
+    // a log line naming `owner`; `why` TooLarge moves it instead of copying it.
+    void unusable(const std::string& path, const char* owner, RecordRead why = RecordRead::Unreadable);
     // The file was read, or written: a later failure keeps the new content aside again.
     void usable() { state_ = State::Free; }
     bool mayWrite() const { return state_ != State::Blocked; }

@@ -270,7 +270,8 @@ bool Game::readSaveText(std::string& text) {
     Device* device = Device::instance();
     const std::string path = getSavePath();
     if (!device || path.empty() || !device->documentFileExists(path)) return false;
-    return device->readFile(path, text);
+    // bounded before it is read; a larger file is kept aside by moving it (keepBadFileAside)
+    return gamedata::readRecordFile(*device, path, text, gamedata::kMaxFileBytes) == gamedata::RecordRead::Read;
 }
 
 bool Game::readUsableSave(std::string& text) {

@@ -265,9 +265,10 @@ void NotificationMng::load() {
     }
     std::string text;
     TiXmlDocument document;
-    if (!device->readFile(path, text) || text.size() > gamedata::kMaxFileBytes ||
+    const gamedata::RecordRead read = gamedata::readRecordFile(*device, path, text, gamedata::kMaxFileBytes);
+    if (read != gamedata::RecordRead::Read ||
         (!text.empty() && (!gamedata::parseDataXml(text, document, kFileName) || !document.RootElement()))) {
-        fileGuard_.unusable(path, "notifications");
+        fileGuard_.unusable(path, "notifications", read);
         return;
     }
     fileGuard_.usable();

@@ -117,7 +117,7 @@ bool OpenedElementsManager::readList(const char* name, const char* root, TiXmlDo
     const std::string path = documentPath(name);
     if (!device || path.empty() || !device->documentFileExists(path)) return false;
     std::string text;
-    if (device->readFile(path, text) && text.size() <= gamedata::kMaxFileBytes &&
+    if (gamedata::readRecordFile(*device, path, text, gamedata::kMaxFileBytes) == gamedata::RecordRead::Read &&
         gamedata::parseDataXml(text, document, path) && document.RootElement() &&
         document.RootElement()->ValueStr() == root) {
         blocked_[name] = false;

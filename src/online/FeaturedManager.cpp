@@ -63,10 +63,17 @@ std::string featuredDocumentPath(const std::string& name) {
     return app ? app->altDocumentPath(name) : name;
 }
 
+// The banner list as this manager writes it is a few kilobytes: a larger file is not read.
+const std::size_t kMaxListFileBytes = 1u << 20;
+
 bool featuredReadFile(const std::string& path, std::string& out) {
     out.clear();
-    if (Device* device = Device::instance()) return device->readFile(path, out);
-    return resource_access::readFileFromDisk(path, out);
+    resource_access::FileReadBound bound(kMaxListFileBytes);
+    Device* device = Device::instance();
+    const bool read = device ? device->readFile(path, out) : resource_access::readFileFromDisk(path, out);
+    if (read && out.size() <= kMaxListFileBytes) return true;
+    out.clear();
+    return false;
 }
 
 bool featuredWriteFile(const std::string& path, const std::string& text) {

@@ -16,6 +16,7 @@
 #include "online/StatisticsManager.h"
 #include "online/StatisticsModule.h"
 #include "platform/linux/FileOps.h"
+#include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -205,8 +206,12 @@ void PromoManager::setMainThreadPoster(std::function<void(std::function<void()>)
 }
 
 std::string PromoManager::readSettings() const {
+    // the saved answer of the server, no larger than an answer (Base64 on disk): a larger file
+    // is none of ours and is not read
+    const std::size_t bound = kMaxAnswerBytes / 3 * 4 + 4;
+    resource_access::FileReadBound bounded(bound);
     std::string text;
-    if (!promoReadFile(fullPath(kSettingsFile), text)) return std::string();
+    if (!promoReadFile(fullPath(kSettingsFile), text) || text.size() > bound) return std::string();
     return text;
 }
 

@@ -15,6 +15,7 @@
 #include "app/Localization.h"
 #include "app/Networking.h"
 #include "game/Commodities.h"
+#include "game/GameDataFiles.h"
 #include "game/GameFlow.h"
 #include "ofLog.h"
 #include "utils/AtomicFile.h"
@@ -69,8 +70,7 @@ void addTextChild(TiXmlElement& parent, const char* name, const std::string& tex
 
 StatisticsManager::StatisticsManager(Application* app, std::string filePath, Sender sender)
     : app_(app), filePath_(std::move(filePath)), sender_(std::move(sender)) {
-    currentPath_ = filePath_;
-    followDocumentRoot();
+    currentPath_ = filePath_.empty() && app_ ? app_->documentPath(kFileName) : filePath_;
     if (!sender_) {
         sender_ = [app](const ofxHttpForm& form) {
             Networking* networking = app ? app->getNetworking() : nullptr;
@@ -276,8 +276,24 @@ std::string StatisticsManager::filePath() const {
 void StatisticsManager::followDocumentRoot() {
     if (!filePath_.empty() || !app_) return;
     const std::string path = app_->documentPath(kFileName);
-    ScopedLock guard(pathLock_);
-    currentPath_ = path;
+    if (path == filePath()) return;
+    // another player: no writer may mix the two queues or folders meanwhile
+    ScopedLock writer(writeLock_);
+    // what the player leaving queued and has not written yet goes to their own folder
+    if (dirty_.load()) writeFile();
+    {
+        ScopedLock guard(pathLock_);
+        currentPath_ = path;
+    }
+    {
+        // the request in flight keeps its identity: its answer finds no entry here and changes
+        // nothing; the player it belongs to sends it again from their own file
+        ScopedLock guard(lock_);
+        queue_.clear();
+    }
+    dirty_.store(false);
+    mayWrite_ = true;
+    loadQueue();
 }
 
 void StatisticsManager::writeFile() {
@@ -336,28 +352,26 @@ void StatisticsManager::loadQueue() {
     if (path.empty()) return;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return;
-    // the size is checked before the file is read
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    // only a regular file is opened, and its size is checked before it is read
     std::string text;
     std::vector<ofxHttpForm> forms;
-    bool bad = false;
-    if (error) {
-        bad = true;
-    } else if (size > kMaxFileBytes) {
-        ofLog(OF_ERROR, "statistics: %s is larger than %zu bytes", path.c_str(), kMaxFileBytes);
-        bad = true;
+    gamedata::RecordRead read = gamedata::RecordRead::Unreadable;
+    if (Device* device = Device::instance()) {
+        read = gamedata::readRecordFile(*device, path, text, kMaxFileBytes);
     } else {
-        Device* device = Device::instance();
-        const bool read = device ? device->readFile(path, text) : resource_access::readFileFromDisk(path, text);
-        if (!read || text.size() > kMaxFileBytes) {
-            bad = true;
-        } else if (text.find_first_not_of(" \t\r\n") != std::string::npos && !readQueue(text, forms)) {
-            ofLog(OF_ERROR, "statistics: %s cannot be read", path.c_str());
-            bad = true;
-        }
+        const resource_access::FileRead outcome = resource_access::readRegularFile(path, text, kMaxFileBytes);
+        if (outcome == resource_access::FileRead::Read) read = gamedata::RecordRead::Read;
+        if (outcome == resource_access::FileRead::TooLarge) read = gamedata::RecordRead::TooLarge;
+    }
+    bool bad = read != gamedata::RecordRead::Read;
+    if (!bad && text.find_first_not_of(" \t\r\n") != std::string::npos && !readQueue(text, forms)) {
+        ofLog(OF_ERROR, "statistics: %s cannot be read", path.c_str());
+        bad = true;
     }
     if (bad) {
-        const std::string copy = keepBadFileAside(path);
+        // one too large to read is moved aside whole, never copied
+        const std::string copy = keepBadFileAside(
+            path, read == gamedata::RecordRead::TooLarge ? BadFileKeeping::Move : BadFileKeeping::Copy);
         if (copy.empty()) {
             ofLog(OF_ERROR, "statistics: %s could not be kept aside; it is left as it is", path.c_str());
             mayWrite_ = false;

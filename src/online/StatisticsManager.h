@@ -62,8 +62,9 @@ public:
 
     // app: the settings, clock and game-server client of the common query and the sending
     // (may be null: the values it gives are then empty or 0 and nothing is sent). filePath:
-    // where the queue is kept (empty: app's documentPath of kFileName at each write, so the
-    // queue follows the current player's folder; without app, nowhere).
+    // where the queue is kept (empty: app's documentPath of kFileName, followed in every
+    // update: when the player changes, the queue so far is written to the leaving player's
+    // folder and the new player's own queue is read from theirs; without app, nowhere).
     // sender: empty uses app's Networking::signForm.
     explicit StatisticsManager(Application* app, std::string filePath = std::string(), Sender sender = Sender());
     ~StatisticsManager() override;

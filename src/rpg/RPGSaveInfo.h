@@ -10,9 +10,12 @@
 // whenever it writes (its time away was replayed and its play is in the file), the main
 // object's rewrite of "game" keeps it, and the next replay of the time away starts there.
 // The text goes through the device (which keeps this file Base64-encoded and replaces it
-// atomically). A file larger than kMaxFileBytes, unreadable, empty or malformed does not
+// atomically). A file larger than kMaxFileBytes (checked before it is read; such a file is
+// moved aside, not copied), no regular file, unreadable, empty or malformed does not
 // load; when it exists it is kept aside (a copy next to it) before anything may overwrite it,
-// and when no copy can be made no save replaces it.
+// and when no copy can be made no save replaces it. A save of a newer version of the game than
+// kVersion (compared as the cloud compares versions) is not read either: it is kept aside the
+// same way and the player is told ("MESSAGEBOX_RPG_NEWER_VERSION").
 //
 // Main thread.
 #include <cstddef>
@@ -26,6 +29,8 @@ namespace rpg {
 class RPGSaveInfo {
 public:
     static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    // The version this game writes and the newest it reads.
+    static constexpr const char* kVersion = "1.0";
 
     virtual ~RPGSaveInfo() = default;
 
@@ -50,8 +55,10 @@ public:
     bool loaded = false;
 
 private:
-    // Reads and parses the file into `into`; false on any failure.
-    static bool readFile(TiXmlDocument& into);
+    // Reads and parses the file into `into`; false on any failure. `newer` is set when the
+    // file is a save of a newer version, `tooLarge` when it is larger than kMaxFileBytes.
+    static bool readFile(TiXmlDocument& into, bool* newer = nullptr, bool* tooLarge = nullptr);
+    static bool isNewerSave(const TiXmlDocument& document);
     // Whether the file in place may be replaced: it is absent or good, or a bad one was kept
     // aside.
     bool mayReplace();

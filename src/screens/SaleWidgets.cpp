@@ -29,6 +29,22 @@ void saleBuy(const std::string& product) {
     if (InAppManager* manager = salePurchases()) manager->buy(product);
 }
 
+// The name an entry (InAppWidget) of the sale takes: the configuration key of the product, so
+// that it shows the product's goods and bonus with its price; the id itself for a product
+// that has no key.
+std::string saleEntryName(const std::string& productId) {
+    InAppManager* manager = salePurchases();
+    const InAppManager::Product* product = manager ? manager->getProductById(productId) : nullptr;
+    return (product && !product->key.empty()) ? product->key : productId;
+}
+
+void nameSaleEntry(Widget* root, const std::string& productId) {
+    if (InAppWidget* entry = findInAppWidget(root)) {
+        entry->setName(saleEntryName(productId));
+        entry->refresh();
+    }
+}
+
 }  // namespace
 
 // --- SaleInAppWidget ---------------------------------------------------------------------------
@@ -65,6 +81,8 @@ void SaleInAppWidget::refresh() {
     endTime_ = manager->getProductBonus(*product).endTime;
     if (InappTimer* timer = timer_.get()) timer->setEndTime(endTime_);
     if (JButton* buy = dynamic_cast<JButton*>(findChild("buy", true))) buy->setDelegate(this);
+    // the row's own entry shows what the sale holds and its price
+    nameSaleEntry(this, productId_);
     setConditionVisible(true);
     setVisible(true);
 }
@@ -101,7 +119,7 @@ void SaleInAppWidget::buttonClicked(JButton*) {
     }
     JMessageBox* box = app->getMessageBoxManager().acquire(kConfirmBox);
     box->loadPendingXml();
-    if (InAppWidget* entry = findInAppWidget(box)) entry->setName(productId_);
+    if (InAppWidget* entry = findInAppWidget(box)) entry->setName(saleEntryName(productId_));
     confirmed_[box] = productId_;
     app->presentMessageBox(box, this, 0, std::string(), std::string(), std::string());
 }
@@ -109,10 +127,7 @@ void SaleInAppWidget::buttonClicked(JButton*) {
 void SaleInAppWidget::dialogShown(Dialog* dialog, int) {
     std::map<Dialog*, std::string>::iterator it = confirmed_.find(dialog);
     if (it == confirmed_.end()) return;
-    if (InAppWidget* entry = findInAppWidget(dialog)) {
-        entry->setName(it->second);
-        entry->refresh();
-    }
+    nameSaleEntry(dialog, it->second);
 }
 
 void SaleInAppWidget::dialogClosed(Dialog* dialog, int) {

@@ -188,8 +188,9 @@ void AutoAction::load() {
     }
     std::string text;
     TiXmlDocument document;
-    if (!device->readFile(path, text) || (!text.empty() && !parseXmlText(text, &document))) {
-        fileGuard_.unusable(path, "AutoAction");
+    const gamedata::RecordRead read = gamedata::readRecordFile(*device, path, text, gamedata::kMaxRecordBytes);
+    if (read != gamedata::RecordRead::Read || (!text.empty() && !parseXmlText(text, &document))) {
+        fileGuard_.unusable(path, "AutoAction", read);
         return;
     }
     fileGuard_.usable();

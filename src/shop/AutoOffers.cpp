@@ -211,9 +211,10 @@ void AutoOffers::loadState() {
     }
     std::string text;
     TiXmlDocument document;
-    if (!device->readFile(path, text) || (!text.empty() && !parseXmlText(text, &document))) {
+    const gamedata::RecordRead read = gamedata::readRecordFile(*device, path, text, gamedata::kMaxRecordBytes);
+    if (read != gamedata::RecordRead::Read || (!text.empty() && !parseXmlText(text, &document))) {
         // offers that may never open again are not forgotten by the next write
-        stateGuard_.unusable(path, "AutoOffers");
+        stateGuard_.unusable(path, "AutoOffers", read);
         return;
     }
     stateGuard_.usable();

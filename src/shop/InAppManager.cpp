@@ -610,9 +610,10 @@ void InAppManager::load() {
     }
     std::string text;
     TiXmlDocument document;
-    if (!device->readFile(path, text) || (!text.empty() && !parseXmlText(text, &document))) {
+    const gamedata::RecordRead read = gamedata::readRecordFile(*device, path, text, kMaxFileBytes);
+    if (read != gamedata::RecordRead::Read || (!text.empty() && !parseXmlText(text, &document))) {
         // the undelivered purchases in it are not lost to the next purchase's write
-        fileGuard_.unusable(path, "InAppManager");
+        fileGuard_.unusable(path, "InAppManager", read);
         return;
     }
     fileGuard_.usable();

@@ -92,6 +92,8 @@ public:
         int status = kUndetermined;
     };
     static const char* const kFileName;  // "purchases.xml"
+    // A larger record file is not read (and is moved aside whole, not copied).
+    static constexpr std::size_t kMaxFileBytes = gamedata::kMaxRecordBytes;
 
     InAppManager();
     ~InAppManager();
@@ -119,9 +121,10 @@ public:
     // The record file: the document folder's "purchases.xml" unless set.
     void setFilePath(const std::string& path) { filePath_ = path; }
     std::string filePath() const;
-    // Re-reads the records. A file that is there but cannot be read or parsed is kept aside
-    // ("purchases.xml.bad") before anything replaces it, and is never written over when no
-    // copy could be made; its records are not processed.
+    // Re-reads the records. A file that is there but cannot be read or parsed (no regular
+    // file, larger than kMaxFileBytes) is kept aside ("purchases.xml.bad") before anything
+    // replaces it, and is never written over when no copy could be made; its records are not
+    // processed.
     void load();
     bool save() const;
     // One processing pass when one is due; answers whether another pass follows.

@@ -77,6 +77,8 @@ public:
     void mouseReleased(int x, int y, int button) override;
     void focusLost() override;
     void focusGained() override;
+    // a stop signal is heard with the window in the background as well
+    void idleWithoutFocus() override { stopOnSignal(); }
 
     // Stores the window size in the screen metrics and posts "event_screen_resized" (except
     // for the metrics' first notification, which only clears their flag).

@@ -189,10 +189,11 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     return true;
 }
 
-std::string keepBadFileAside(const std::string& path) {
+std::string keepBadFileAside(const std::string& path, BadFileKeeping how) {
     struct stat st;
     if (path.empty() || ::lstat(path.c_str(), &st) != 0) return std::string();
-    const bool regular = S_ISREG(st.st_mode);
+    const bool regular = S_ISREG(st.st_mode) && how == BadFileKeeping::Copy &&
+                         static_cast<unsigned long long>(st.st_size) <= kMaxBadFileCopyBytes;
     for (int i = 0; i < kMaxBadCopies; ++i) {
         std::string target = path + ".bad";
         if (i > 0) target += "." + std::to_string(i);
@@ -206,7 +207,8 @@ std::string keepBadFileAside(const std::string& path) {
             kept = copyToNew(path, target);
             if (!kept && errno != EEXIST) kept = ::link(path.c_str(), target.c_str()) == 0;
         } else {
-            // a folder (or other object) in the file's place: no file is lost by moving it
+            // a folder (or other object) in the file's place, or a file too large to copy: no
+            // file is lost by moving it, and nothing of it is read
             kept = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
         }
         if (kept) {

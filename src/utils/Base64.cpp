@@ -76,3 +76,13 @@ std::string base64Decode(const std::string& text) {
     std::size_t n = base64DecodeBuffer(text, buffer.data());
     return std::string(reinterpret_cast<const char*>(buffer.data()), n);
 }
+
+bool isWholeBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return false;
+    std::size_t data = text.size();
+    // up to two "=" close the last group of four
+    for (int i = 0; i < 2 && data > 0 && text[data - 1] == '='; ++i) --data;
+    for (std::size_t i = 0; i < data; ++i)
+        if (valueOf(static_cast<unsigned char>(text[i])) < 0) return false;
+    return true;
+}

@@ -17,3 +17,8 @@ std::size_t base64DecodeBuffer(const std::string& text, unsigned char* output);
 
 // The decoded bytes, exactly as many as were decoded (they may contain NUL bytes).
 std::string base64Decode(const std::string& text);
+
+// Whether the whole text is Base64 as base64Encode writes it: characters of the alphabet only,
+// their count a multiple of 4 with up to two "=" in place of the last ones. An empty text is.
+// Text that decodes only in part (plain XML, a leading line break or "!") is not.
+bool isWholeBase64(const std::string& text);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "OddFiles.h"
 #include "TempDir.h"
 #include "app/Config.h"
 #include "app/IReload.h"
@@ -327,6 +328,34 @@ TEST(Config, RemoteMergeWhileTheMainThreadReads) {
     config.save();
     EXPECT_EQ(dir.read("config.txt"),
               "counter " + std::to_string(reads - 1) + "\nremote_a 199\nremote_b x\n");
+}
+
+// A named pipe in the writable file's place is never waited on, and a file over the bound is
+// never read nor copied: both are moved aside whole, and the next save writes a new file.
+TEST(Config, APipeOrAHugeWritableFileIsMovedAsideNotOverwritten) {
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("config.txt");
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(path) : oddfiles::makeSparse(path, 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path);
+        Config config;
+        config.setWritablePath(path);
+        config.setDefaultString("k", "d");
+        {
+            oddfiles::PipeUnblocker unblock(path);
+            config.load();
+        }
+        EXPECT_EQ(config.getString("k"), "d");
+        EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
+        config.setString("k", "new");
+        EXPECT_TRUE(config.save());
+        EXPECT_EQ(dir.read("config.txt"), "k new\n");
+    }
 }
 
 TEST(Config, UnreadableWritableFileIsKeptAsideNotOverwritten) {

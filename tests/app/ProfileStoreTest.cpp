@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ScopedScreen.h"
+#include "OddFiles.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
@@ -223,6 +224,31 @@ TEST_F(ProfileStoreTest, NamesThatWouldLeaveTheRootAreRefused) {
     EXPECT_EQ(dir.read("victim/keep.txt"), "precious");
     EXPECT_FALSE(fs::exists(root + "/a"));
     EXPECT_EQ(app.getDocumentRoot(), root + "/ok1");
+}
+
+// A named pipe in the list's place is never waited on, and a file over the bound is never read
+// nor copied: both are moved aside whole and the list is rebuilt from the players' folders.
+TEST_F(ProfileStoreTest, APipeOrAHugeListIsMovedAsideAndRebuilt) {
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        dir.write("temp/bob/config.txt", "mine");
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(profileFile()) : oddfiles::makeSparse(profileFile(), 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(profileFile());
+        std::unique_ptr<ProfileStore> store;
+        {
+            oddfiles::PipeUnblocker unblock(profileFile());
+            store = start();
+        }
+        EXPECT_EQ(joined(store->userNames()), "bob");
+        EXPECT_EQ(oddfiles::inodeOf(profileFile() + ".bad"), inode) << "moved, not copied";
+        EXPECT_TRUE(oddfiles::isRegular(profileFile()));
+    }
 }
 
 // A list that cannot be used is kept aside (its copy named in a log line) and rebuilt from the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "OddFiles.h"
 #include "TempDir.h"
 #include "desktop/CRegistry.h"
 #include "desktop/Win32ExternalCfg.h"
@@ -143,6 +144,31 @@ TEST(CRegistry, DamagedFileIsKeptAsideBeforeItIsReplaced) {
     std::string out;
     EXPECT_EQ(registry.readString(out, "Windowed"), uint32_t(CRegistry::kSuccess));
     EXPECT_EQ(out, "0");
+}
+
+// A named pipe in the settings file's place is never waited on, and a file over the bound is
+// never read nor copied: both are moved aside whole before the first write.
+TEST(CRegistry, APipeOrAHugeFileIsMovedAsideBeforeItIsReplaced) {
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("registry.txt");
+        ScopedSettingsFile settings(path);
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(path) : oddfiles::makeSparse(path, 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path);
+        oddfiles::PipeUnblocker unblock(path);
+        CRegistry registry(kKey);
+        EXPECT_EQ(registry.writeString("Windowed", "0"), uint32_t(CRegistry::kSuccess));
+        EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
+        EXPECT_TRUE(oddfiles::isRegular(path));
+        std::string out;
+        EXPECT_EQ(registry.readString(out, "Windowed"), uint32_t(CRegistry::kSuccess));
+        EXPECT_EQ(out, "0");
+    }
 }
 
 TEST(CRegistry, DamagedFileIsNeverReplacedWhenNoCopyCanBeKept) {

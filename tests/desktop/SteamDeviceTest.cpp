@@ -75,6 +75,30 @@ TEST(SteamDevice, EmptyTextsAndMissingFiles) {
     EXPECT_EQ(back, "");
 }
 
+// An encoded file whose text is not wholly Base64 does not read (its reader keeps it aside);
+// decoding it in part would give an empty or cut record that the next save writes over.
+TEST(SteamDevice, AnEncodedFileThatIsNotBase64DoesNotRead) {
+    TempDir dir;
+    SteamDevice device;
+    const std::string encoded = base64Encode(std::string("<Queue/>"));
+    const std::string texts[] = {"<Queue/>", "\n" + encoded, "!" + encoded, encoded + "\n", encoded + "!",
+                                 encoded.substr(1)};
+    for (const std::string& text : texts) {
+        dir.write("statistics.xml", text);
+        std::string back = "stale";
+        EXPECT_FALSE(device.readFile(dir.file("statistics.xml"), back)) << text;
+        EXPECT_EQ(back, "") << text;
+    }
+    dir.write("statistics.xml", encoded);
+    std::string back;
+    ASSERT_TRUE(device.readFile(dir.file("statistics.xml"), back));
+    EXPECT_EQ(back, "<Queue/>");
+    // a plain file's text is never judged
+    dir.write("purchases.xml", "\n<Purchases/>");
+    ASSERT_TRUE(device.readFile(dir.file("purchases.xml"), back));
+    EXPECT_EQ(back, "\n<Purchases/>");
+}
+
 TEST(SteamDevice, PricesComeFromTheConfiguration) {
     Config config;
     SteamDevice device;

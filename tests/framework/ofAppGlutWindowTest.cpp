@@ -32,6 +32,7 @@ public:
     }
     void focusLost() override { calls.push_back("focusLost"); }
     void focusGained() override { calls.push_back("focusGained"); }
+    void idleWithoutFocus() override { calls.push_back("idleWithoutFocus"); }
 };
 
 // an application that does not listen to focus changes
@@ -110,7 +111,49 @@ TEST_F(ofAppGlutWindow, ClosingWhileUnfocusedOnlyExits) {
 
 TEST_F(ofAppGlutWindow, IdleWhileUnfocusedRunsNoUpdate) {
     ::ofAppGlutWindow::onIdle();
-    EXPECT_TRUE(app.calls.empty());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"idleWithoutFocus"}));
+}
+
+// A close asked for by the application's set-up or first update (a stop signal heard early)
+// ends runMainLoop without entering the loop and without exiting the process there: the runner
+// deletes the application while the static objects it made still live. The window's
+// destruction on the way out reports a close again, which changes nothing.
+TEST_F(ofAppGlutWindow, ACloseDuringTheSetUpLeavesWithoutLoopingOrExiting) {
+    struct ClosingApp : RecordingApp {
+        const char* when = "";
+        void setup() override {
+            calls.push_back("setup");
+            if (std::string(when) == "setup") ::ofAppGlutWindow::closeRequest();
+        }
+        void update() override {
+            calls.push_back("update");
+            if (std::string(when) == "update") ::ofAppGlutWindow::closeRequest();
+        }
+    };
+    const struct {
+        const char* when;
+        std::vector<std::string> calls;
+    } cases[] = {{"setup", {"setup", "focusLost", "update"}}, {"update", {"setup", "update", "focusLost"}}};
+    for (const auto& c : cases) {
+        const char* when = c.when;
+        SCOPED_TRACE(when);
+        ::ofAppGlutWindow::resetState();
+        ClosingApp closing;
+        closing.when = when;
+        g_calls = &closing.calls;
+        testing::internal::CaptureStdout();
+        ::ofAppGlutWindow::focusNotice(1);
+        closing.calls.clear();
+        window.runMainLoop(&closing);
+        EXPECT_TRUE(::ofAppGlutWindow::isLeaving());
+        EXPECT_FALSE(::ofAppGlutWindow::isMainLoopRunning());
+        ::ofAppGlutWindow::closeRequest();
+        ::ofAppGlutWindow::leaveMainLoop();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(closing.calls, c.calls);
+        ::ofAppGlutWindow::attachApplication(nullptr);
+        g_calls = &app.calls;
+    }
 }
 
 TEST_F(ofAppGlutWindow, KeysPassCharacterCodesAndSpecialKeysPlus256) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "GameTestData.h"
+#include "OddFiles.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Localization.h"
@@ -300,6 +301,31 @@ TEST_F(GameSave, AnUnusableSaveIsKeptAsideAndTheGameStartsAfresh) {
         EXPECT_EQ(storedText().find("<Save"), 0u);
         game->applyReaction(sources({"a", "b"}));
         EXPECT_EQ(readText(dir.file("episode1_save.xml.bad")), raw);
+        EXPECT_EQ(storedText().find("<Save"), 0u);
+    }
+}
+
+// A named pipe in the save's place is never waited on, and a save over the bound is never read
+// nor copied: both are moved aside whole and the game starts afresh with a new save.
+TEST_F(GameSave, APipeOrAHugeSaveIsMovedAsideAndTheGameStartsAfresh) {
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::remove(savePath().c_str());
+        ::remove((savePath() + ".bad").c_str());
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(savePath()) : oddfiles::makeSparse(savePath(), 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(savePath());
+        std::unique_ptr<Game> game;
+        {
+            oddfiles::PipeUnblocker unblock(savePath());
+            game = newGame();
+        }
+        EXPECT_EQ(names(game->getAllOpenedElements()), (std::vector<std::string>{"a", "b", "m", "z"}));
+        EXPECT_EQ(oddfiles::inodeOf(savePath() + ".bad"), inode) << "moved, not copied";
+        EXPECT_TRUE(oddfiles::isRegular(savePath()));
         EXPECT_EQ(storedText().find("<Save"), 0u);
     }
 }

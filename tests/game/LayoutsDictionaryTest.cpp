@@ -2,10 +2,13 @@
 // notifications that open a page store the page's key and get the page back when read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "OddFiles.h"
 #include "TempDir.h"
+#include "utils/Base64.h"
 #include "app/Application.h"
 #include "game/Notifications.h"
 #include "desktop/SteamDevice.h"
@@ -81,4 +84,49 @@ TEST_F(LayoutsDictionary, AnUnreadableNotificationsFileIsKeptAsideBeforeTheNextO
     std::string saved;
     ASSERT_TRUE(device.readFile(path, saved));
     EXPECT_NE(saved.find("credits"), std::string::npos) << saved;
+}
+
+// What stands where the notifications belong but is no record of them is never read as one
+// and never written over: text that is not Base64 (decoding it would give nothing) is kept as
+// a copy; a named pipe (never waited on) and a file over the bound (never read) are moved
+// aside whole.
+TEST_F(LayoutsDictionary, ANotificationsFileThatIsNoRecordIsKeptAsideBeforeTheNextOneIsSaved) {
+    const std::string path = app.documentPath(NotificationMng::kFileName);
+    const std::string plain = "<Notifications><NewInLogCount>2</NewInLogCount></Notifications>";
+    const std::string encoded = base64Encode(plain);
+    enum Kind { kText, kPipe, kHuge };
+    const struct {
+        const char* what;
+        Kind kind;
+        std::string text;
+    } cases[] = {
+        {"plain XML", kText, plain},
+        {"a leading line break", kText, "\n" + encoded},
+        {"a leading \"!\"", kText, "!" + encoded},
+        {"a named pipe", kPipe, ""},
+        {"a huge sparse file", kHuge, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".bad");
+        if (c.kind == kText) dir.write(NotificationMng::kFileName, c.text);
+        if (c.kind == kPipe) ASSERT_TRUE(oddfiles::makePipe(path));
+        if (c.kind == kHuge) ASSERT_TRUE(oddfiles::makeSparse(path, 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path);
+        NotificationMng manager;
+        {
+            oddfiles::PipeUnblocker unblock(path);
+            manager.load();
+        }
+        EXPECT_TRUE(manager.getNotifications().empty());
+        if (c.kind == kText) EXPECT_EQ(dir.read(std::string(NotificationMng::kFileName) + ".bad"), c.text);
+        if (c.kind == kPipe) EXPECT_TRUE(oddfiles::isPipe(path + ".bad"));
+        if (c.kind != kText) EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
+        manager.add(new NotificationInfo("MSG", "/hint/hint_1_recharged.png", "layout", "Credits"));
+        EXPECT_TRUE(oddfiles::isRegular(path));
+        std::string saved;
+        ASSERT_TRUE(device.readFile(path, saved));
+        EXPECT_NE(saved.find("credits"), std::string::npos) << saved;
+    }
 }

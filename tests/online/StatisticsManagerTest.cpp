@@ -5,6 +5,9 @@
 // when the program is killed) and peers that misbehave.
 #include <gtest/gtest.h>
 
+#include "OddFiles.h"
+#include "desktop/SteamDevice.h"
+
 #include <signal.h>
 
 #include <algorithm>
@@ -465,6 +468,51 @@ TEST_F(StatisticsManagerTest, AnUnreadableOrOversizedFileIsKeptAsideAndThenRepla
     }
 }
 
+// The game's device keeps the queue Base64-encoded: a file that is not Base64 (decoding it
+// would give nothing, an empty queue) is unreadable and kept as a copy; a named pipe (never
+// waited on) and a file over the bound (never read) are moved aside whole. Each is replaced by
+// the next write.
+TEST_F(StatisticsManagerTest, AFileThatIsNoQueueIsKeptAsideAndThenReplaced) {
+    SteamDevice steam;
+    Device::setInstance(&steam);
+    const std::string plain = "<Queue><Form method=\"1\"><Action>?cmd=stat&amp;event=S</Action></Form></Queue>";
+    const std::string encoded = base64Encode(plain);
+    enum Kind { kText, kPipe, kHuge };
+    const struct {
+        const char* what;
+        Kind kind;
+        std::string text;
+    } cases[] = {
+        {"plain XML", kText, plain},
+        {"a leading line break", kText, "\n" + encoded},
+        {"a leading \"!\"", kText, "!" + encoded},
+        {"a named pipe", kPipe, ""},
+        {"a huge sparse file", kHuge, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.file("temp"));
+        std::filesystem::create_directories(dir.file("temp"));
+        if (c.kind == kText) ASSERT_TRUE(writeFileAtomically(path(), c.text));
+        if (c.kind == kPipe) ASSERT_TRUE(oddfiles::makePipe(path()));
+        if (c.kind == kHuge) ASSERT_TRUE(oddfiles::makeSparse(path(), 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path());
+        {
+            oddfiles::PipeUnblocker unblock(path());
+            make(false);
+        }
+        EXPECT_EQ(manager->queueSize(), 0u);
+        if (c.kind == kText) EXPECT_EQ(statisticsFileText(path() + ".bad"), c.text);
+        if (c.kind != kText) EXPECT_EQ(oddfiles::inodeOf(path() + ".bad"), inode) << "moved, not copied";
+        manager->sendStat("STAT_AFTER", "");
+        EXPECT_TRUE(manager->saveQueue());
+        EXPECT_TRUE(oddfiles::isRegular(path()));
+        EXPECT_EQ(statisticsEvents(statisticsFileForms(path())), (std::vector<std::string>{"STAT_AFTER"}));
+        manager.reset();
+    }
+    Device::setInstance(&device);
+}
+
 TEST_F(StatisticsManagerTest, ChangesAreWrittenAtMostOnceASecondAndAtShutdown) {
     make(false);
     manager->sendStat("STAT_A", "");
@@ -484,23 +532,46 @@ TEST_F(StatisticsManagerTest, ChangesAreWrittenAtMostOnceASecondAndAtShutdown) {
     EXPECT_EQ(statisticsFileText(path()).rfind("<Queue>", 0), 0u);
 }
 
-TEST_F(StatisticsManagerTest, WithoutAPathOfItsOwnTheQueueFollowsTheCurrentPlayersFolder) {
+// Each player has a queue of their own: a change of player writes what the leaving player
+// queued to their folder and reads the new player's queue from theirs; neither file is ever
+// written with the other's requests.
+TEST_F(StatisticsManagerTest, WithoutAPathOfItsOwnEachPlayerKeepsTheirOwnQueue) {
+    const std::string first = dir.file("temp/first/statistics.xml");
+    const std::string second = dir.file("temp/second/statistics.xml");
     std::filesystem::create_directories(dir.file("temp/first"));
     std::filesystem::create_directories(dir.file("temp/second"));
+    ofxHttpForm waiting;
+    waiting.name = "stat";
+    waiting.action = "?cmd=stat&event=STAT_WAITING&amount=";
+    ASSERT_TRUE(writeFileAtomically(second, StatisticsManager::printQueue({waiting}), nullptr));
     app.setDocumentRoot(dir.file("temp/first"));
     manager.reset(new StatisticsManager(&app, std::string(), [](const ofxHttpForm&) { return false; }));
     manager->sendStat("STAT_A", "");
     frame();
-    EXPECT_EQ(statisticsEvents(statisticsFileForms(dir.file("temp/first/statistics.xml"))),
-              (std::vector<std::string>{"STAT_A"}));
-    // another player now (the first one's folder may be gone): the queue is written in the new one
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(first)), (std::vector<std::string>{"STAT_A"}));
+    // queued and not yet written when the player changes: still the first player's
+    manager->sendStat("STAT_A2", "");
     app.setDocumentRoot(dir.file("temp/second"));
-    std::filesystem::remove_all(dir.file("temp/first"));
+    frame();
+    EXPECT_EQ(manager->filePath(), second);
+    EXPECT_EQ(statisticsEvents(manager->queuedForms()), (std::vector<std::string>{"STAT_WAITING"}));
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(first)), (std::vector<std::string>{"STAT_A", "STAT_A2"}));
     manager->sendStat("STAT_B", "");
     frame(1000);
-    EXPECT_EQ(manager->filePath(), dir.file("temp/second/statistics.xml"));
-    EXPECT_EQ(statisticsEvents(statisticsFileForms(dir.file("temp/second/statistics.xml"))),
-              (std::vector<std::string>{"STAT_A", "STAT_B"}));
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(second)), (std::vector<std::string>{"STAT_WAITING", "STAT_B"}));
+    // and back: the first player's queue again, the second one's left as it was
+    app.setDocumentRoot(dir.file("temp/first"));
+    frame(1000);
+    EXPECT_EQ(statisticsEvents(manager->queuedForms()), (std::vector<std::string>{"STAT_A", "STAT_A2"}));
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(second)), (std::vector<std::string>{"STAT_WAITING", "STAT_B"}));
+    // a player whose folder is gone meanwhile loses nothing of the next one's
+    app.setDocumentRoot(dir.file("temp/second"));
+    std::filesystem::remove_all(dir.file("temp/first"));
+    frame();
+    manager->sendStat("STAT_B2", "");
+    frame(1000);
+    EXPECT_EQ(statisticsEvents(statisticsFileForms(second)),
+              (std::vector<std::string>{"STAT_WAITING", "STAT_B", "STAT_B2"}));
 }
 
 TEST_F(StatisticsManagerTest, ClosingSendsTheCommoditiesEncodedTwiceAndEveryChangeRewritesTheFile) {

@@ -386,3 +386,30 @@ TEST(DemoAspectData, EveryBoxTheCodeOrTheDataOpensExistsInEveryShape) {
         }
     }
 }
+
+// An element card is its cell's width wide and drawn about 1.18 times as tall (the frames' 100 x
+// 120 less their shadow's edge): the cells of the landscape grids lie far enough apart that no
+// card covers its neighbour's name (a pixel of a frame's edge may touch the next row).
+TEST(DemoAspectData, TheLandscapeElementCardsDoNotOverlap) {
+    for (const char* aspect : {"1366x768", "1024x768"}) {
+        SCOPED_TRACE(aspect);
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "aspect/" + aspect + "/interface/landscape_elements.xml").c_str()));
+        TiXmlElement* cells = findNamed(document.RootElement(), "elements_placeholder");
+        ASSERT_NE(cells, nullptr);
+        std::vector<ofRectangle> cards;
+        for (TiXmlElement* c = cells->FirstChildElement("Widget"); c; c = c->NextSiblingElement("Widget")) {
+            const float w = number(c, "width");
+            cards.emplace_back(number(c, "x"), number(c, "y"), w, w * 1.15f);
+        }
+        ASSERT_GE(cards.size(), 20u);
+        for (size_t i = 0; i < cards.size(); ++i)
+            for (size_t j = i + 1; j < cards.size(); ++j) {
+                const ofRectangle& a = cards[i];
+                const ofRectangle& b = cards[j];
+                const bool apart = (a.x + a.width) <= b.x || (b.x + b.width) <= a.x || (a.y + a.height) <= b.y ||
+                                   (b.y + b.height) <= a.y;
+                EXPECT_TRUE(apart) << "cells " << i << " and " << j;
+            }
+    }
+}

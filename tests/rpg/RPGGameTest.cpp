@@ -4,6 +4,8 @@
 #include "rpg/RPGGame.h"
 
 #include <gtest/gtest.h>
+
+#include "OddFiles.h"
 #include <tinyxml.h>
 #include <unistd.h>
 
@@ -308,6 +310,63 @@ TEST_F(RPGGameFixture, ABadFileThatCannotBeKeptAsideBlocksEveryWrite) {
     std::string now;
     notifying.WinDevice::readFile(RPGSaveInfo::path(), now);
     EXPECT_EQ(now, "garbage");
+}
+
+// A save written by a newer version of the game is not read and never written over: it is
+// kept aside and the player is told; older and equal versions load.
+TEST_F(RPGGameFixture, ASaveOfANewerVersionIsKeptAsideAndThePlayerIsTold) {
+    const struct {
+        const char* version;
+        bool newer;
+    } cases[] = {{"2.0", true}, {"1.0.1", true}, {"1.10", true}, {"1.0", false}, {"0.9", false}};
+    RPGGame& game = RPGGame::instance();
+    game.prepareEntry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        const std::string xml = std::string("<root version='") + c.version +
+                                "' lvl='/rpg/lvl_cave_01.xml'><seed>12</seed><game><items/></game><hero/></root>";
+        writeSave(xml);
+        const std::size_t boxes = app.getDialogManager().waitingCount();
+        EXPECT_EQ(game.loadFromFile(), !c.newer);
+        EXPECT_EQ(game.saveToFile(), !c.newer);
+        EXPECT_EQ(std::filesystem::exists(RPGSaveInfo::path() + ".bad"), c.newer);
+        EXPECT_EQ(app.getDialogManager().waitingCount(), boxes + (c.newer ? 1 : 0));
+        if (c.newer) EXPECT_EQ(readSave(), xml) << "left as it was";
+        // the world's full write replaces it only once a copy exists
+        RPGSaveInfo world;
+        world.clear();
+        EXPECT_TRUE(world.save());
+    }
+}
+
+// A named pipe in the save's place is never waited on and a file over the bound is never read
+// nor copied: both are moved aside whole, and the world's next full write makes a new save.
+TEST_F(RPGGameFixture, APipeOrAHugeSaveIsMovedAsideAndNeverRead) {
+    RPGGame& game = RPGGame::instance();
+    game.prepareEntry();
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        const std::string path = RPGSaveInfo::path();
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(path) : oddfiles::makeSparse(path, 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path);
+        {
+            oddfiles::PipeUnblocker unblock(path);
+            EXPECT_FALSE(game.loadFromFile());
+        }
+        EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
+        RPGSaveInfo world;
+        world.clear();
+        EXPECT_TRUE(world.save());
+        EXPECT_TRUE(oddfiles::isRegular(path));
+    }
 }
 
 TEST_F(RPGGameFixture, AHugeFileIsNotRead) {

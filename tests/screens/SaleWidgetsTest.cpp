@@ -141,7 +141,7 @@ TEST_F(SaleWidgetsTest, WithoutABoxTheButtonBuysAtOnceWithTheBoxOnlyTheMiddleAns
     pressBuy();
     frames(5);
     EXPECT_TRUE(seller.bought.empty()) << "the box asks first";
-    EXPECT_EQ(shownProduct(), "mana450");
+    EXPECT_EQ(shownProduct(), "inapp2");
     answer(JMessageBox::ResultClose);
     EXPECT_TRUE(seller.bought.empty());
     pressBuy();
@@ -154,7 +154,7 @@ TEST_F(SaleWidgetsTest, TheBoxShowsTheLatestSaleAndBuysTheProductItShowed) {
     open(kSaleXml);
     pressBuy();
     frames(5);
-    EXPECT_EQ(shownProduct(), "mana450");
+    EXPECT_EQ(shownProduct(), "inapp2");
     answer(JMessageBox::ResultClose);
 
     // a cheaper product's sale replaces it; the pooled box comes back for it
@@ -164,7 +164,7 @@ TEST_F(SaleWidgetsTest, TheBoxShowsTheLatestSaleAndBuysTheProductItShowed) {
     EXPECT_EQ(sale()->getProductId(), "mana200");
     pressBuy();
     frames(5);
-    EXPECT_EQ(shownProduct(), "mana200");
+    EXPECT_EQ(shownProduct(), "inapp1");
 
     // the sale changes back while the box is open: the box still sells what it shows
     app.getConfig()->setString("inapp1", "{\"id\":\"mana200\",\"what\":\"mana200\"}");
@@ -172,6 +172,31 @@ TEST_F(SaleWidgetsTest, TheBoxShowsTheLatestSaleAndBuysTheProductItShowed) {
     EXPECT_EQ(sale()->getProductId(), "mana450");
     answer(JMessageBox::ResultMiddle);
     EXPECT_EQ(seller.bought, std::vector<std::string>{"mana200"});
+}
+
+// The sale's row and its question name the goods: their entries take the product's
+// configuration key (the product id finds no goods), so each shows the pack's mana.
+TEST_F(SaleWidgetsTest, TheRowAndTheBoxShowTheManaTheSaleHolds) {
+    open("<Widget><SaleInAppWidget name='sale' width='400' height='90'>"
+         "  <Button name='buy' width='100' height='40'/>"
+         "  <InAppWidget name='sale_product' width='200' height='40'><Text name='manna' width='100' height='30'/></InAppWidget>"
+         "</SaleInAppWidget></Widget>");
+    frames(2);
+    const auto mannaOf = [](Widget* root) {
+        InAppWidget* entry = findInAppWidget(root);
+        Label* manna = entry ? dynamic_cast<Label*>(entry->findChild("manna", true)) : nullptr;
+        return manna ? manna->getText() : std::string("(none)");
+    };
+    EXPECT_EQ(mannaOf(sale()), "450");
+    pressBuy();
+    frames(5);
+    EXPECT_EQ(mannaOf(shownBox()), "450");
+    answer(JMessageBox::ResultClose);
+
+    setSale("inapp1", "mana200", g_saleNow + 100);
+    JEvent given("event_inapp_given", nullptr, "{\"id\":\"x\"}");
+    EventDispatcher::instance().dispatch(&given);
+    EXPECT_EQ(mannaOf(sale()), "200");
 }
 
 TEST_F(SaleWidgetsTest, TheTimerTextIsRewrittenOnlyWhenTheWholeSecondsChange) {

@@ -3,6 +3,10 @@
 // withdrawn on the first frame after its time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "OddFiles.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -281,6 +285,32 @@ TEST_F(AutoActionTest, ARecordWhoseBonusNamesAnotherPackIsDroppedAndThatPackStay
     EXPECT_EQ(registry.getBonusPack("mana200")->getAmountOf("mana"), before);
     EXPECT_EQ(registry.getBonusPack("mana450_auto"), nullptr);
     EXPECT_EQ(savedFile().find("mana200"), std::string::npos) << "written again without it";
+}
+
+// A named pipe in the file's place is never waited on and a file over the bound is never read
+// nor copied: both are moved aside whole before the next action is written.
+TEST_F(AutoActionTest, APipeOrAHugeFileIsMovedAsideAndNeverRead) {
+    makeManager();
+    const std::string path = AutoAction::filePath();
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".bad");
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(path) : oddfiles::makeSparse(path, 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path);
+        oddfiles::PipeUnblocker unblock(path);
+        AutoAction& actions = makeActions();
+        EXPECT_TRUE(actions.getActions().empty());
+        EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
+        actions.onPurchaseAnswer("mana200");
+        ASSERT_EQ(actions.getActions().size(), 1u);
+        EXPECT_TRUE(oddfiles::isRegular(path));
+        EXPECT_NE(savedFile().find("mana450"), std::string::npos) << savedFile();
+    }
 }
 
 TEST_F(AutoActionTest, AnUnreadableFileIsKeptAsideBeforeTheNextActionIsWritten) {

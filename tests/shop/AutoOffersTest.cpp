@@ -3,6 +3,10 @@
 // its purchase intercept and the sweep of the money shop.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "OddFiles.h"
+
 #include <fstream>
 #include <set>
 
@@ -432,6 +436,35 @@ TEST_F(AutoOffersTest, SuperSaleOnTheMoneyShopShowsTheEntryAndTheSweepHidesEnded
     pressed->setVisible(true);
     tick();
     EXPECT_TRUE(pressed->isVisible()) << "no sweep once every offer has ended";
+}
+
+// A named pipe in the state file's place is never waited on and a file over the bound is never
+// read nor copied: both are moved aside whole before the next offer is written.
+TEST_F(AutoOffersTest, APipeOrAHugeStateFileIsMovedAsideAndNeverRead) {
+    autoMode();
+    const std::string path = AutoOffers::stateFilePath();
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".bad");
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(path) : oddfiles::makeSparse(path, 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path);
+        {
+            oddfiles::PipeUnblocker unblock(path);
+            start();
+        }
+        EXPECT_TRUE(running().empty());
+        EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
+        setMana(3000);
+        tick();
+        ASSERT_EQ(running().count("auto_offer_gt_2500_mp"), 1u);
+        EXPECT_TRUE(oddfiles::isRegular(path));
+        setMana(0);
+    }
 }
 
 TEST_F(AutoOffersTest, AnUnreadableStateFileIsKeptAsideBeforeTheNextOfferIsWritten) {

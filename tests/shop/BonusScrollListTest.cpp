@@ -270,8 +270,8 @@ TEST_F(BonusScrollListTest, ALinkThatIsNoWebAddressIsNeverOpened) {
     social_.connected = "facebook";
     for (const auto& c : cases) {
         const std::size_t before = device_.launcher.addresses().size();
-        config().setString("shop_bonus_1", std::string(R"({"type":"gift","id":"shop_bonus_gift","action":")") + c.action +
-                                               R"(","uri":")" + c.uri + "\"}");
+        config().setString("shop_bonus_1", std::string(R"({"type":"gift","id":"shop_bonus_gift","action":")") +
+                                               c.action + R"(","uri":")" + c.uri + "\"}");
         config().setString("shop_bonus_1_state", "");
         open();
         list()->buttonClicked(button("free0"));

@@ -3,6 +3,8 @@
 // the platform transaction finished, consumption.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "utils/Utf8.h"
 #include "utils/json/JsonDocument.h"
 #include "base/Mutex.h"
+#include "OddFiles.h"
 
 namespace {
 
@@ -456,6 +459,34 @@ TEST_F(InAppRecordsTest, AnUnreadableRecordFileIsKeptAsideBeforeTheNextPurchaseR
     blocked->buy("mana1000");
     frames(*blocked, 3);
     EXPECT_EQ(fileText(), damaged);
+}
+
+// A named pipe in the record file's place is never opened for reading (the game would wait for
+// a writer for ever) and a file over the bound is never read nor copied: both are moved aside
+// whole, and the next purchase writes a new record file.
+TEST_F(InAppRecordsTest, APipeOrAHugeRecordFileIsMovedAsideAndNeverRead) {
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a named pipe", true}, {"a huge sparse file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path());
+        std::filesystem::remove(path() + ".bad");
+        ASSERT_TRUE(c.pipe ? oddfiles::makePipe(path()) : oddfiles::makeSparse(path(), 256ull << 20));
+        const std::uint64_t inode = oddfiles::inodeOf(path());
+        std::unique_ptr<InAppManager> manager = makeManager();
+        {
+            oddfiles::PipeUnblocker unblock(path());
+            manager->load();
+        }
+        EXPECT_TRUE(manager->records().empty());
+        EXPECT_EQ(oddfiles::inodeOf(path() + ".bad"), inode) << "moved, not copied";
+        manager->buy("mana1000");
+        frames(*manager, 3);
+        EXPECT_TRUE(oddfiles::isRegular(path()));
+        EXPECT_NE(fileText().find("receipt=\"r1\""), std::string::npos) << "the new purchase is recorded";
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ TEST(ShopDemoLayout, TheOfferCountdownLeavesTheStatusBarsOtherControlsFree) {
         const ShopBox a = shopBoxOf(box);
         const ShopBox whole = shopBoxOf(bar);
         EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= whole.w && a.y + a.h <= whole.h) << shape << ": inside the bar";
-        for (const char* other : {"mana_icon", "mana_amount_label", "to_bank", "back", "light_box", "dotted", "gray",
+        for (const char* other : {"mana_amount_label", "to_bank", "back", "light_box", "dotted", "gray",
                                   "disable_repetitions"}) {
             const TiXmlElement* e = shopChild(bar, other);
             ASSERT_NE(e, nullptr) << shape << " " << other;
@@ -122,6 +123,75 @@ TEST(ShopDemoLayout, TheOfferCountdownLeavesTheStatusBarsOtherControlsFree) {
         const TiXmlElement* list = shopChild(page.RootElement(), "scroll_field");
         ASSERT_NE(list, nullptr) << shape;
         EXPECT_GE(shopBoxOf(list).y, whole.y + whole.h) << shape;
+    }
+}
+
+// The countdown says what it counts down: its words come from the widget's "alias" property
+// (an attribute of that name is never read), and the mana counter has one icon, the one of its
+// unit's tag.
+TEST(ShopDemoLayout, TheOfferCountdownIsWordedAndTheManaShowsOneIcon) {
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/shop.xml")) << shape;
+        const TiXmlElement* bar = shopChild(page.RootElement(), "status_bar");
+        ASSERT_NE(bar, nullptr) << shape;
+        const TiXmlElement* box = shopChild(bar, "action_box");
+        ASSERT_NE(box, nullptr) << shape;
+        std::string alias;
+        if (const TiXmlElement* properties = box->FirstChildElement("Properties"))
+            for (const TiXmlElement* p = properties->FirstChildElement("Property"); p; p = p->NextSiblingElement("Property"))
+                if (getXmlAttribute(p, "key", std::string()) == "alias" && p->GetText()) alias = p->GetText();
+        EXPECT_EQ(alias, "SHOP_OFFER_ENDS") << shape;
+        EXPECT_EQ(box->Attribute("alias"), nullptr) << shape << ": an attribute the widget never reads";
+        for (const char* language : {"EN", "RU"}) {
+            std::ifstream in(kShopData + "/localization/" + language + "/shop.xml");
+            const std::string texts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::size_t at = texts.find("name=\"SHOP_OFFER_ENDS\">");
+            ASSERT_NE(at, std::string::npos) << language;
+            const std::string text = texts.substr(at, texts.find('<', at) - at);
+            EXPECT_NE(text.find("%s"), std::string::npos) << language << ": " << text;
+            EXPECT_GT(text.size(), std::string("name=\"SHOP_OFFER_ENDS\">%s").size() + 6) << language << ": " << text;
+        }
+        int manaIcons = 0;
+        std::vector<const TiXmlElement*> stack{bar};
+        while (!stack.empty()) {
+            const TiXmlElement* e = stack.back();
+            stack.pop_back();
+            const std::string image = getXmlAttribute(e, "image", std::string()) + getXmlAttribute(e, "price_icon", std::string());
+            if (image.find("mana.png") != std::string::npos) ++manaIcons;
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+        }
+        EXPECT_EQ(manaIcons, 1) << shape;
+    }
+}
+
+// A price tag sets its text a fifth of the icon's width into the icon; its "space" must push the
+// first digit clear of the icon, or the icon covers it (the question boxes' mana prices).
+TEST(ShopDemoLayout, PriceTagsKeepTheirFirstDigitClearOfTheIcon) {
+    TiXmlDocument fonts;
+    ASSERT_TRUE(loadXmlFile(&fonts, kShopData + "/fontconfig.xml"));
+    const auto lineHeightOf = [&fonts](const std::string& font) {
+        for (const TiXmlElement* f = fonts.RootElement()->FirstChildElement("Font"); f; f = f->NextSiblingElement("Font"))
+            if (getXmlAttribute(f, "name", std::string()) == font) return getXmlAttributeFloat(f, "line_height", 0);
+        return 0.0f;
+    };
+    for (const char* shape : kShopShapes) {
+        for (const char* file : {"message_box/message_box.xml", "shop.xml", "shop_money.xml"}) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/" + file)) << shape << " " << file;
+            std::vector<const TiXmlElement*> stack{page.RootElement()};
+            while (!stack.empty()) {
+                const TiXmlElement* e = stack.back();
+                stack.pop_back();
+                for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+                if (e->ValueStr() != "PriceTag") continue;
+                float icon = getXmlAttributeFloat(e, "lineHeight", 0);
+                if (icon <= 0) icon = lineHeightOf(getXmlAttribute(e, "font", std::string()));
+                ASSERT_GT(icon, 0) << shape << " " << file;
+                EXPECT_GE(getXmlAttributeFloat(e, "space", 0), icon * 0.2f + 2)
+                    << shape << " " << file << " " << getXmlAttribute(e, "name", std::string()) << ": the icon covers the first digit";
+            }
+        }
     }
 }
 

@@ -55,3 +55,21 @@ TEST(Base64, BufferDecodingWritesOnlyTheDecodedBytes) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), n), "fooba");
     for (size_t i = n; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 0x5A) << i;
 }
+
+// What base64Encode writes is whole Base64; text that decodes only in part (plain XML, a
+// leading line break or "!", a broken group or padding) is not.
+TEST(Base64, WholeBase64IsOnlyWhatTheEncoderWrites) {
+    const struct {
+        const char* text;
+        bool whole;
+    } cases[] = {
+        {"", true},           {"Zm9v", true},        {"Zm9vYg==", true},    {"Zm9vYmE=", true},
+        {"+/+/", true},       {"<Queue/>", false},   {"\nZm9v", false},     {"!Zm9v", false},
+        {"Zm9v\n", false},    {"Zm9", false},        {"Zm9vY", false},      {"Z===", false},
+        {"Zm=v", false},      {"Zm9v Zm9v", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isWholeBase64(c.text), c.whole) << c.text;
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    for (std::size_t n = 0; n < 5; ++n) EXPECT_TRUE(isWholeBase64(base64Encode(bytes.substr(0, n) + bytes)));
+}

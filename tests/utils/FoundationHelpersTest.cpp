@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 
+#include "OddFiles.h"
 #include "TempDir.h"
 #include "utils/AtomicFile.h"
 #include "base/Random.h"
@@ -115,6 +116,28 @@ TEST(AtomicFile, BadFileIsKeptAsideWithoutLosingItsName) {
     ASSERT_TRUE(writeFileAtomically(dir.file("profile.json"), std::string("{}")));
     EXPECT_EQ(dir.read("profile.json.bad.1"), "{broken again");
     EXPECT_EQ(keepBadFileAside(dir.file("missing.json")), "");
+}
+
+// A file too large to read is renamed aside, never copied (a copy would read and write all of
+// it); so is a named pipe in the file's place, which is never opened.
+TEST(AtomicFile, WhatCannotBeCopiedIsMovedAsideWhole) {
+    TempDir dir;
+    ASSERT_TRUE(oddfiles::makeSparse(dir.file("purchases.xml"), 256ull << 20));
+    ASSERT_TRUE(oddfiles::makeSparse(dir.file("small.xml"), 100));
+    ASSERT_TRUE(oddfiles::makePipe(dir.file("pipe.xml")));
+    const struct {
+        const char* name;
+        BadFileKeeping how;
+    } cases[] = {{"purchases.xml", BadFileKeeping::Copy},  // over kMaxBadFileCopyBytes
+                 {"small.xml", BadFileKeeping::Move},
+                 {"pipe.xml", BadFileKeeping::Copy}};
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        const std::uint64_t inode = oddfiles::inodeOf(path);
+        EXPECT_EQ(keepBadFileAside(path, c.how), path + ".bad") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path))) << c.name;
+        EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << c.name << ": the file itself, not a copy";
+    }
 }
 
 TEST(AtomicFile, FullSetOfKeptCopiesIsNeverOverwritten) {

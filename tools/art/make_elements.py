@@ -49,8 +49,9 @@ QUEST = (200, 40, 160, 255)
 CAPTION = {"Solid": "fff8f0e0", "NoPair": "ffc8f0c8", "Final": "ffe0e0e0", "Ghost": "ffffd8a0",
            "Dublicate": "ffe0e0e0", "Transparency": "fff8f0e0"}
 
+# group colours, each dark enough for the light element names written on its cards
 GROUP_COLOURS = [
-    (60, 120, 220), (220, 80, 60), (70, 170, 90), (230, 190, 40), (150, 90, 200),
+    (60, 120, 220), (220, 80, 60), (70, 170, 90), (185, 125, 15), (150, 90, 200),
     (40, 180, 190), (200, 110, 150), (140, 110, 70), (100, 100, 110), (240, 140, 60),
 ]
 # elements of no game that the kids-mode PIN page shows as its ten digits (exact names)

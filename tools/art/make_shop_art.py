@@ -292,11 +292,11 @@ def status_bar(width):
             <Image name="icon_on" width="64" height="64" image="/shop/blocker.png"/>
             <Image name="icon_off" width="64" height="64" image="/shop/blocker.png" color="60ffffff"/>
         </StatusBarItem>
-        <StatusBarActionBox name="action_box" {box} alias="SHOP_OFFER_ENDS">
+        <StatusBarActionBox name="action_box" {box}>
+            <Properties><Property key="alias">SHOP_OFFER_ENDS</Property></Properties>
             {timer}
         </StatusBarActionBox>
         <Image name="wah" x="-200" y="-200" width="96" height="96" image="/shop/wah.png" z="50"/>
-        <Image name="mana_icon" x="{right - 440}" y="22" width="40" height="40" image="/shop/mana.png"/>
         <Text name="mana_amount_label" x="{right - 396}" y="18" width="100" height="48" font="bold_24" color="{CREAM}" align="C"/>
         <PriceTag name="mana_amount_tag" x="{right - 290}" y="28" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
         <Button name="to_bank" x="{right - 176}" y="18" width="48" height="48" image="/shop/plus.png">
@@ -355,10 +355,13 @@ def shop_page(shape):
         <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>
         <Text name="sale_badge_text" x="10" y="8" width="64" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
         <Text name="sale_title" x="84" y="6" width="{pw - 94}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
-        <InappTimer name="timer" x="84" y="44" width="{pw - 220}" height="36">
-            <Text name="time" width="{pw - 220}" height="36" font="regular_18" color="{PALE}" align="W"/>
+        <InAppWidget name="sale_product" width="{pw}" height="94">{sale_goods(84, 38, 26, "bold_18", "ffffd060")}
+            <Text name="price" x="{pw - 130}" y="76" width="120" height="18" font="regular_14" color="{PALE}" align="C"/>
+        </InAppWidget>
+        <InappTimer name="timer" x="84" y="66" width="{pw - 220}" height="24">
+            <Text name="time" width="{pw - 220}" height="24" font="regular_14" color="{PALE}" align="W"/>
         </InappTimer>
-        {button("buy", pw - 130, 40, 120, 48, "SHOP_BUY")}
+        {button("buy", pw - 130, 40, 120, 36, "SHOP_BUY")}
     </SaleInAppWidget>
     <ShowStarterKit name="kit_control" x="{px}" y="{kit_y}" width="{pw}" height="94">
         <InAppWidget name="inappStarterKit" width="{pw}" height="94">
@@ -421,18 +424,31 @@ def money_page(shape):
 """
 
 
+def sale_goods(x, y, h, font, bonus_colour, colour=None, unit=74):
+    """What a sale holds, on one line: the product's mana ("manna"), the unit and the bonus's
+    extra mana ("abox", shown while the bonus runs)."""
+    colour = colour or CREAM
+    return f"""
+            <Text name="manna" x="{x}" y="{y}" width="64" height="{h}" font="{font}" color="{colour}" align="E" no_format="1"/>
+            <Text name="manna_unit" x="{x + 70}" y="{y}" width="{unit}" height="{h}" font="{font}" color="{colour}" align="W" text="SHOP_MANA_UNIT"/>
+            <BonusPackWidget name="abox" x="{x + 70 + unit}" y="{y}" width="60" height="{h}" visible="0">
+                <Widget name="small" width="60" height="{h}"><Text name="mana" width="60" height="{h}" font="{font}" color="{bonus_colour}" align="W" no_format="1"/></Widget>
+            </BonusPackWidget>"""
+
+
 def confirm_box(shape):
     width, height = SHAPES[shape][:2]
     x, y = (width - 640) // 2, (height - 300) // 2
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The sale's confirmation, written by tools/art/make_shop_art.py: the product on sale (the
-     sale widget names the InAppWidget after it), its price, and "Buy" (the middle answer). -->
+     sale widget names the InAppWidget after it) with its mana, the bonus's extra mana and its
+     price, and "Buy" (the middle answer). -->
 <Dialog x="{x}" y="{y}" width="640" height="300" animate="EfxAlpha">
     <Image name="panel" image="panel.png" width="640" height="300" z="0"/>
     <Text name="message" x="40" y="30" width="560" height="40" font="bold_24" color="ff3a2a1a" align="C" text="SHOP_CONFIRM_SALE"/>
-    <InAppWidget name="product" x="120" y="90" width="400" height="90">
-        <Image name="icon" x="0" y="13" width="64" height="64" image="/shop/chest.png"/>
-        <Text name="price" x="80" y="20" width="320" height="50" font="bold_24" color="ff3a2a1a" align="W"/>
+    <InAppWidget name="product" x="120" y="80" width="400" height="110">
+        <Image name="icon" x="0" y="8" width="64" height="64" image="/shop/mana.png"/>{sale_goods(76, 16, 48, "bold_24", "ffb07010", "ff3a2a1a", unit=90)}
+        <Text name="price" x="80" y="70" width="320" height="36" font="bold_24" color="ff3a2a1a" align="W"/>
     </InAppWidget>
     <Button name="middle" x="230" y="214" width="180" height="56" image="button_ok.png" pressed="button_ok_pressed.png">
         <!-- not "middle_text": the box keeps this caption when it is presented without texts -->

@@ -110,6 +110,13 @@ void X11WindowProcedure::poll() {
     }
 }
 
+bool X11WindowProcedure::iconify() {
+    if (!display_ || !xwindow_) return false;
+    if (!XIconifyWindow(display_, xwindow_, DefaultScreen(display_))) return false;
+    XFlush(display_);
+    return true;
+}
+
 void X11WindowProcedure::closeAfterDestruction() {
     if (closing_) return;
     closing_ = true;

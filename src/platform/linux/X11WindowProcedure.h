@@ -18,6 +18,9 @@ public:
     void install(ofAppGlutWindow& window) override;
     void poll() override;
     void reshaped(int w, int h) override;
+    // XIconifyWindow on the second connection: GLUT learns of an iconified window from the
+    // window manager's unmapping, and of its return from the mapping.
+    bool iconify() override;
     // Whether the window was destroyed by another client.
     static bool windowDestroyed();
 
