@@ -843,6 +843,9 @@ bool LayoutGroups::onEvent(Event* event) {
         return true;
     }
     if (name == "e_next_episode_after") {
+        // a screen on its way out (the next button of a game with no next one sent it back)
+        // keeps going: building it again would cancel its leaving
+        if (isTransitionRunning() && toState_ == StateClosed) return false;
         const Watch self = watch();
         state_ = StateClosed;
         unload();

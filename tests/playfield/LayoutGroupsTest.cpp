@@ -157,6 +157,34 @@ TEST_F(LayoutGroupsTest, AppearsFromBesideTheScreenAndTapsOpenTwoPanels) {
     EXPECT_EQ(screen.findChild("groupsdrawer", true), nullptr);
 }
 
+TEST_F(LayoutGroupsTest, ANextEpisodeThatSendsTheScreenBackLetsItLeave) {
+    ASSERT_NE(game, nullptr);
+    LayoutGroups screen;
+    screen.prepare();
+    step(screen, 0);
+    step(screen, 250);
+    ASSERT_EQ(screen.getState(), LayoutGroups::StateField);
+    // the next button of a quest sends "back", then announces the next episode
+    EXPECT_FALSE(screen.handleCommand("back", {}));
+    EventDispatcher::instance().post("e_next_episode_after", nullptr);
+    step(screen, 250);
+    EXPECT_EQ(screen.getState(), LayoutGroups::StateClosed) << "the screen was built again instead of leaving";
+    EXPECT_TRUE(screen.getGroupPictures().empty());
+    // on a screen that stays, the announcement builds it again
+    LayoutGroups staying;
+    staying.prepare();
+    step(staying, 0);
+    step(staying, 250);
+    ASSERT_EQ(staying.getState(), LayoutGroups::StateField);
+    EventDispatcher::instance().post("e_next_episode_after", nullptr);
+    step(staying, 0);
+    step(staying, 250);
+    EXPECT_EQ(staying.getState(), LayoutGroups::StateField);
+    EXPECT_FALSE(staying.getGroupPictures().empty());
+    screen.unload();
+    staying.unload();
+}
+
 TEST_F(LayoutGroupsTest, PicturesOnTheFieldRunTheirPressEffectsWithTheFrameTime) {
     ASSERT_NE(game, nullptr);
     LayoutGroups screen;
