@@ -413,3 +413,41 @@ TEST(DemoAspectData, TheLandscapeElementCardsDoNotOverlap) {
             }
     }
 }
+
+// The result page is one large way back: a line on it says that a click anywhere goes on, in
+// both languages, clear of the buttons that do something else. The puzzle's faded undo button
+// (nothing to take back yet) shows no count beside its caption; the live one does.
+TEST(DemoAspectData, TheResultPageSaysAClickGoesOnAndTheFadedUndoButtonCountsNothing) {
+    for (const char* lang : {"EN", "RU"})
+        EXPECT_NE(fileText(kData + "localization/" + lang + "/interface.xml").find("name=\"RESULT_GO_ON\""),
+                  std::string::npos)
+            << lang;
+    const auto overlap = [](TiXmlElement* a, TiXmlElement* b) {
+        return number(a, "x") < number(b, "x") + number(b, "width") && number(b, "x") < number(a, "x") + number(a, "width") &&
+               number(a, "y") < number(b, "y") + number(b, "height") && number(b, "y") < number(a, "y") + number(a, "height");
+    };
+    for (const char* aspect : kAspects) {
+        SCOPED_TRACE(aspect);
+        TiXmlDocument result;
+        ASSERT_TRUE(result.LoadFile((kData + "aspect/" + aspect + "/reaction_result.xml").c_str()));
+        TiXmlElement* goOn = findNamed(result.RootElement(), "go_on");
+        ASSERT_NE(goOn, nullptr);
+        EXPECT_STREQ(goOn->Value(), "Text");
+        EXPECT_STREQ(goOn->Attribute("text"), "RESULT_GO_ON");
+        for (const char* name : {"share_container", "wiki", "power", "quote"}) {
+            TiXmlElement* other = findNamed(result.RootElement(), name);
+            ASSERT_NE(other, nullptr) << name;
+            EXPECT_FALSE(overlap(goOn, other)) << name;
+        }
+
+        const std::string puzzle = aspect == std::string("768x1366") ? "puzzle_portrait.xml" : "puzzle_landscape.xml";
+        TiXmlDocument page;
+        ASSERT_TRUE(page.LoadFile((kData + "aspect/" + aspect + "/" + puzzle).c_str()));
+        TiXmlElement* undo = findNamed(page.RootElement(), "undo");
+        TiXmlElement* faded = findNamed(page.RootElement(), "undo_d");
+        ASSERT_NE(undo, nullptr);
+        ASSERT_NE(faded, nullptr);
+        EXPECT_NE(findNamed(undo, "count"), nullptr);
+        EXPECT_EQ(findNamed(faded, "count"), nullptr);
+    }
+}
