@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "app/Application.h"
 #include "app/Config.h"
@@ -161,8 +163,17 @@ void LayoutReactionResult::prepare() {
     showProperties(description);
 
     if (auto* quote = dynamic_cast<QuoteWidget*>(findChild("quote", true))) quote->setSources(description, {});
-    if (Label* label = findLabel(this, "title_element", true))
-        if (!results_.empty()) label->setText(false, translate(results_.front().first->name));
+    // the title names every element the reaction made, in the order given, each once
+    if (Label* label = findLabel(this, "title_element", true)) {
+        std::string names;
+        std::set<std::string> named;
+        for (const auto& result : results_) {
+            if (!named.insert(result.first->name).second) continue;
+            if (!names.empty()) names += ", ";
+            names += translate(result.first->name);
+        }
+        if (!names.empty()) label->setText(false, names);
+    }
 
     effects_.add(new FlashEffector(), true);
     double none = 0;
@@ -491,6 +502,15 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
     const ofPoint cg(g.x + g.width / 2, g.y + g.height / 2, 0), ce(e.x + e.width / 2, e.y + e.height / 2, 0);
     Widget* field = findChild("field", true);
     if (!field) field = this;
+    // results of one group share one group picture, centred over their cells: the picture of
+    // every later result of that group takes the same place and stays hidden
+    std::map<std::string, std::pair<float, int>> groupCells;  // group: (sum of cell centres, cells)
+    for (std::size_t k = 0; k < n; ++k) {
+        auto& cells = groupCells[results_[k].first->group];
+        cells.first += xg + static_cast<float>(k) * cellW;
+        ++cells.second;
+    }
+    std::set<std::string> groupShown;
     for (std::size_t k = 0; k < n; ++k) {
         Record record;
         record.ray = new JImage();
@@ -498,13 +518,17 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
         record.element = makeElementPicture(results_[k].first);
         record.element->setFrame(ofRectangle(xe - frame.x / 2, ce.y - frame.y / 2, frame.x, frame.y));
         field->addChild(record.element, 100, true);
-        const ofRectangle target(xg - cellW / 2, cg.y - cellH / 2, cellW, cellH);
+        const std::string& groupName = results_[k].first->group;
+        const auto& cells = groupCells[groupName];
+        const float groupX = cells.first / static_cast<float>(cells.second);
+        const ofRectangle target(groupX - cellW / 2, cg.y - cellH / 2, cellW, cellH);
         ofRectangle start = target;
         start.x = k < (n + 1) / 2 ? target.x - (cg.x + cellW) : target.x + cg.x;
-        record.group = new GroupImage(results_[k].first->group, "");
+        record.group = new GroupImage(groupName, "");
         record.group->setShowText(true);  // the group's name in the player's language
         record.group->prepare();
         record.group->setFrame(start);
+        if (!groupShown.insert(groupName).second) record.group->setVisible(false);
         field->addChild(record.group, 100, true);
         if (results_[k].second && rayPicture_) {
             record.ray->setImage(rayPicture_);

@@ -1,7 +1,8 @@
 #pragma once
 // The page "ReactionResult": what a reaction gave. It reads the description that the
 // reaction page put into "REACTION_RESULT" (see LayoutReaction.h), shows each result with
-// the picture of its group, the title of the first result, a note and particles for new
+// the picture of its group, a title naming each result once (in order, joined by ", "; the
+// encyclopedia link is the first result's), a note and particles for new
 // elements, the reaction's quote and property points and the light power; discovering new
 // elements raises the groups' new counters and can grant the progress commodities.
 // "back" (once) returns to the game's play field through "game_layout"; "share" offers the
@@ -101,6 +102,8 @@ class ScalingImage;
 
 // The portrait family: the results sit in one row of cells over "field" (the page itself
 // without it); group pictures slide in from the sides and new elements get a turning ray.
+// Results of one group share one shown group picture, centred over their cells (each record
+// still has its own picture, hidden in the same place).
 // Leaving appends "GROUPS_INITIAL" (one "group,x,y,w,h" line per result) once per leave for
 // the play field; unloading appends "END_REACTION" with the first result's group.
 class LayoutReactionResultPortrait : public LayoutReactionResult {

@@ -1,7 +1,5 @@
 #include "title/WinQZApp.h"
 
-#include <GL/freeglut.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -61,17 +59,9 @@ ofPoint logical(int x, int y) {
     return ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
 }
 
-WinQZApp::WindowOps glutWindowOps() {
-    WinQZApp::WindowOps ops;
-    ops.fullScreen = [] { glutFullScreen(); };
-    ops.reshape = [](int w, int h) { glutReshapeWindow(w, h); };
-    ops.position = [](int x, int y) { glutPositionWindow(x, y); };
-    return ops;
-}
-
 }  // namespace
 
-WinQZApp::WinQZApp() : windowOps_(glutWindowOps()) {}
+WinQZApp::WinQZApp() = default;
 
 int WinQZApp::exitStatus() { return g_exitStatus.load(); }
 
@@ -297,20 +287,19 @@ void WinQZApp::keyPressed(int key) {
 }
 
 void WinQZApp::switchWindowMode() {
-    if (screenMode_ == 0) {
-        if (windowOps_.fullScreen) windowOps_.fullScreen();
-    } else if (screenMode_ == 1) {
-        const ScreenScale& screen = ScreenScale::instance();
-        if (windowOps_.reshape)
-            windowOps_.reshape(static_cast<int>(screen.logicalWidth), static_cast<int>(screen.logicalHeight));
-        if (windowOps_.position) windowOps_.position(0, 0);
-    }
-    screenMode_ = screenMode_ == 0 ? 1 : 0;
+    // the same switch as the options page's "Full screen": the device's window-mode operation
+    // changes the window, records "Windowed" and announces the change, so the page's check box,
+    // the next start and this key all follow one mode
+    Device* device = Device::instance();
+    if (!device || !device->hasFullscreenSupport()) return;
+    device->toggleFullscreen();
+    screenMode_ = device->isFullscreen() ? 1 : 0;
     saveScreenMode();
 }
 
 void WinQZApp::saveScreenMode() {
     // kept as text beside "Windowed" under the game's own settings key; nothing reads it
+    // ("Windowed" is the setting the next start follows)
     try {
         CRegistry key((std::string("Software\\Vantrel\\") + Win32ExternalCfg::productKey()).c_str());
         key.writeString(kScreenModeValue, std::to_string(screenMode_).c_str());

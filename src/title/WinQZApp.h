@@ -9,9 +9,10 @@
 //
 // Keys: key presses are ignored while the splash is shown; key releases always reach the
 // Application. Left Alt with F4 quits; right Alt with Enter switches between window and full
-// screen straight through GLUT (not written to "Windowed"; the mode is kept as the setting
-// "ScreenMode" of the game's settings key). Escape is the back action; Q sends the command
-// "invite", except while a text field has the keyboard.
+// screen through the device's window-mode operation, as the options page's "Full screen"
+// does (so "Windowed" is written and "e_change_window_mode" posted); the new mode is also
+// kept as the setting "ScreenMode" of the game's settings key. Escape is the back action; Q
+// sends the command "invite", except while a text field has the keyboard.
 //
 // Mouse positions are converted to logical units; the left button is a touch, another button
 // a touch map with touch number 1; the wheel passes (x, step) through the same conversion.
@@ -27,7 +28,6 @@
 // Exit: the destructor stops the worker threads, deletes the Application, then the device,
 // then shuts the sound system down.
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,13 +49,6 @@ public:
     static const int kKeyF12 = 256 + 12;
     static const int kKeyLeftAlt = 256 + 116;
     static const int kKeyRightAlt = 256 + 117;
-
-    // What the window-mode key switch does to the window (tests replace it).
-    struct WindowOps {
-        std::function<void()> fullScreen;
-        std::function<void(int, int)> reshape;
-        std::function<void(int, int)> position;
-    };
 
     WinQZApp();
     ~WinQZApp() override;
@@ -119,9 +112,9 @@ public:
     void adoptApplication(std::unique_ptr<Application> app);
     Layout* getSplash() const { return splash_; }
     void setSplash(Layout* layout) { splash_ = layout; }
+    // 1 full screen, 0 window: the mode the last key switch left (at set-up, the window's)
     int getScreenMode() const { return screenMode_; }
     void setScreenMode(int mode) { screenMode_ = mode; }
-    void setWindowOps(WindowOps ops) { windowOps_ = std::move(ops); }
 
 private:
     void switchWindowMode();
@@ -139,7 +132,6 @@ private:
     bool requestConfigAtStart_ = false;
     Layout* splash_ = nullptr;  // borrowed from the layout manager while shown
     bool leftAltDown_ = false, rightAltDown_ = false, enterDown_ = false;
-    WindowOps windowOps_;
     int smokeFrames_ = 0;
     int gameFrames_ = 0;  // frames drawn without the splash
     std::string smokeScreenshot_;

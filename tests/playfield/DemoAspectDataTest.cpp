@@ -3,7 +3,9 @@
 // font its shape's font table holds and an alignment the layouts know, the result page's
 // quote stays inside its box while it sways and its way back covers the page, and the
 // pictures the reaction page asks for exist, and every message box that the code or the data
-// opens exists in every shape.
+// opens exists in every shape; the result page says that a click goes on, and the landscape
+// cell of an element not found yet says what it is.
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -411,5 +413,74 @@ TEST(DemoAspectData, TheLandscapeElementCardsDoNotOverlap) {
                                    (b.y + b.height) <= a.y;
                 EXPECT_TRUE(apart) << "cells " << i << " and " << j;
             }
+    }
+}
+
+// The result page is one large way back: a line on it says that a click anywhere goes on, in
+// both languages, clear of the buttons that do something else. The puzzle's faded undo button
+// (nothing to take back yet) shows no count beside its caption; the live one does.
+TEST(DemoAspectData, TheResultPageSaysAClickGoesOnAndTheFadedUndoButtonCountsNothing) {
+    for (const char* lang : {"EN", "RU"})
+        EXPECT_NE(fileText(kData + "localization/" + lang + "/interface.xml").find("name=\"RESULT_GO_ON\""),
+                  std::string::npos)
+            << lang;
+    const auto overlap = [](TiXmlElement* a, TiXmlElement* b) {
+        return number(a, "x") < number(b, "x") + number(b, "width") && number(b, "x") < number(a, "x") + number(a, "width") &&
+               number(a, "y") < number(b, "y") + number(b, "height") && number(b, "y") < number(a, "y") + number(a, "height");
+    };
+    for (const char* aspect : kAspects) {
+        SCOPED_TRACE(aspect);
+        TiXmlDocument result;
+        ASSERT_TRUE(result.LoadFile((kData + "aspect/" + aspect + "/reaction_result.xml").c_str()));
+        TiXmlElement* goOn = findNamed(result.RootElement(), "go_on");
+        ASSERT_NE(goOn, nullptr);
+        EXPECT_STREQ(goOn->Value(), "Text");
+        EXPECT_STREQ(goOn->Attribute("text"), "RESULT_GO_ON");
+        for (const char* name : {"share_container", "wiki", "power", "quote"}) {
+            TiXmlElement* other = findNamed(result.RootElement(), name);
+            ASSERT_NE(other, nullptr) << name;
+            EXPECT_FALSE(overlap(goOn, other)) << name;
+        }
+
+        const std::string puzzle = aspect == std::string("768x1366") ? "puzzle_portrait.xml" : "puzzle_landscape.xml";
+        TiXmlDocument page;
+        ASSERT_TRUE(page.LoadFile((kData + "aspect/" + aspect + "/" + puzzle).c_str()));
+        TiXmlElement* undo = findNamed(page.RootElement(), "undo");
+        TiXmlElement* faded = findNamed(page.RootElement(), "undo_d");
+        ASSERT_NE(undo, nullptr);
+        ASSERT_NE(faded, nullptr);
+        EXPECT_NE(findNamed(undo, "count"), nullptr);
+        EXPECT_EQ(findNamed(faded, "count"), nullptr);
+    }
+}
+
+// A landscape group lists its elements not found yet as cells that copy the picture "empty"
+// (they come first in the grid): a plain grey square there says nothing, so the picture
+// carries a light question mark, its dot and stem on the cell's middle column.
+TEST(DemoAspectData, TheCellOfAnElementNotFoundYetShowsAQuestionMark) {
+    for (const char* aspect : {"1366x768", "1024x768"}) {
+        SCOPED_TRACE(aspect);
+        TiXmlDocument grid;
+        ASSERT_TRUE(grid.LoadFile((kData + "aspect/" + aspect + "/interface/landscape_elements.xml").c_str()));
+        TiXmlElement* empty = findNamed(grid.RootElement(), "empty");
+        ASSERT_NE(empty, nullptr);
+        ASSERT_NE(empty->Attribute("image"), nullptr);
+        const std::string file = kData + "resolution/" + aspect + empty->Attribute("image");
+        FIBITMAP* loaded = FreeImage_Load(FIF_PNG, file.c_str());
+        ASSERT_NE(loaded, nullptr) << file;
+        FIBITMAP* picture = FreeImage_ConvertTo32Bits(loaded);
+        FreeImage_Unload(loaded);
+        const int w = static_cast<int>(FreeImage_GetWidth(picture)), h = static_cast<int>(FreeImage_GetHeight(picture));
+        const auto light = [&](int x, int y) {
+            RGBQUAD c{};
+            FreeImage_GetPixelColor(picture, static_cast<unsigned>(x), static_cast<unsigned>(h - 1 - y), &c);
+            return c.rgbRed + c.rgbGreen + c.rgbBlue;
+        };
+        const int fill = light(w / 5, h / 2);
+        // the dot, the stem and the top of the hook stand out from the fill
+        for (float v : {0.78f, 0.6f, 0.2f}) EXPECT_GT(light(w / 2, static_cast<int>(v * h)), fill + 150) << v;
+        // and the space between the dot and the stem is the fill
+        EXPECT_EQ(light(w / 2, static_cast<int>(0.69f * h)), fill);
+        FreeImage_Unload(picture);
     }
 }

@@ -25,6 +25,7 @@ using namespace demotest;
 const Rgb kPageBackground{20, 28, 43};
 const Rgb kRightPane{74, 46, 72};
 const Rgb kEmptyCell{70, 78, 96};
+const Rgb kEmptyCellMark{190, 200, 220};
 const Rgb kGroupFrame{47, 82, 114};
 const Rgb kBasics{220, 80, 60};
 const Rgb kWeather{240, 140, 60};
@@ -67,7 +68,9 @@ TEST_F(LandscapePageDisplay, BothPanesAreDrawnWithTheirGrids) {
 
     expectColourNear(at(5, 5), kPageBackground, 4, 5, 5, "the page behind the panes");
     // left pane: the first cell's placeholder (cell 0 at 20 + 16, 84 + 128)
-    expectColourNear(at(76, 252), kEmptyCell, 6, 76, 252, "left pane: a cell of an element not found yet");
+    // (its grey beside the question mark, and the mark's dot on the middle column)
+    expectColourNear(at(50, 252), kEmptyCell, 6, 50, 252, "left pane: a cell of an element not found yet");
+    expectColourNear(at(76, 274), kEmptyCellMark, 12, 76, 274, "left pane: the question mark of that cell");
     expectColourNear(at(60, 660), kGroupFrame, 4, 60, 660, "left pane: the element grid's frame");
     // right pane: its background, and the two closed groups centred in its grid
     expectColourNear(at(698, 89), kRightPane, 4, 698, 89, "right pane: background");

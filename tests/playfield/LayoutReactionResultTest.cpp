@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DemoImages.h"
 #include "ScopedScreen.h"
@@ -153,7 +154,7 @@ protected:
             "<Layout name='ReactionResult' width='768' height='1366'>"
             "<Widget name='groups' x='0' y='200' width='768' height='200'/>"
             "<Widget name='elements' x='0' y='600' width='768' height='200'/>"
-            "<Widget name='field' width='768' height='1366'/></Layout>";
+            "<Widget name='field' width='768' height='1366'/><Text name='title_element'/></Layout>";
         TiXmlDocument document;
         document.Parse(xml.c_str());
         page.reset(new LayoutReactionResultPortrait());
@@ -196,6 +197,47 @@ TEST_F(LayoutReactionResultPortraitTest, FiveResultsStartThreeLeftAndTwoRight) {
     const std::string firstGroup = page->getRecords()[0].group->getGroup();
     page->unload();
     EXPECT_EQ(demo.app.getMessageLists().pop("END_REACTION"), firstGroup);
+}
+
+TEST_F(LayoutReactionResultPortraitTest, ResultsOfOneGroupShareOneGroupPictureAndTheTitleNamesEachResult) {
+    // coal with fire gives heat and light, both of the group "energy"; steam is of "weather"
+    struct Case {
+        const char* results;
+        const char* title;
+        std::vector<std::vector<int>> groupsShown;  // per shown group picture: the records under it
+    };
+    const Case cases[] = {
+        {R"([{"name":"heat","new":true},{"name":"light","new":true}])", "heat, light", {{0, 1}}},
+        {R"([{"name":"heat"},{"name":"steam"},{"name":"light"}])", "heat, steam, light", {{0, 2}, {1}}},
+        {R"([{"name":"steam"},{"name":"steam"}])", "steam", {{0, 1}}},
+        {R"([{"name":"steam"},{"name":"water"}])", "steam, water", {{0}, {1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.results);
+        show(std::string(R"({"game":"main_game_1","results":)") + c.results + "}");
+        run(400);  // the group pictures have slid in
+        EXPECT_EQ(Widget::findLabel(page.get(), "title_element", true)->getText(), c.title);
+        const auto& records = page->getRecords();
+        int shown = 0;
+        for (const auto& record : records) shown += record.group->isVisible() ? 1 : 0;
+        EXPECT_EQ(shown, static_cast<int>(c.groupsShown.size()));
+        for (const std::vector<int>& under : c.groupsShown) {
+            // the shown picture is the first of its results'; it sits centred over their pictures,
+            // and the others of its group lie hidden in the same place (the pictures fly there)
+            const ofRectangle group = records[under[0]].group->getFrame();
+            EXPECT_TRUE(records[under[0]].group->isVisible());
+            float middle = 0;
+            for (int k : under) {
+                const ofRectangle e = records[k].element->getFrame();
+                middle += (e.x + e.width / 2) / static_cast<float>(under.size());
+                EXPECT_EQ(records[k].group->getGroup(), records[under[0]].group->getGroup());
+                EXPECT_EQ(records[k].group->getFrame(), group) << k;
+                if (k != under[0]) EXPECT_FALSE(records[k].group->isVisible()) << k;
+            }
+            EXPECT_NEAR(group.x + group.width / 2, middle, 0.5f);
+        }
+        page->unload();
+    }
 }
 
 TEST_F(LayoutReactionResultPortraitTest, EachLeaveSendsTheGroupsOnceAndAShowingStartsAfresh) {

@@ -100,11 +100,11 @@ TEST_F(PuzzleUndoTest, TheUndoButtonShowsExactlyWhileThereIsSomethingToTakeBack)
         ASSERT_NE(none, nullptr);
         EXPECT_EQ(button->isVisible(), made);
         EXPECT_EQ(none->isVisible(), !made);
-        for (Widget* w : {button, none}) {
-            auto* count = dynamic_cast<Label*>(w->findChild("count", true));
-            ASSERT_NE(count, nullptr);
-            EXPECT_EQ(count->getText(), "1");
-        }
+        auto* count = dynamic_cast<Label*>(button->findChild("count", true));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->getText(), "1");
+        // the faded button says no number: before a reaction there is nothing to count
+        EXPECT_EQ(none->findChild("count", true), nullptr);
     }
 }
 

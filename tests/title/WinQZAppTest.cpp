@@ -29,10 +29,20 @@ public:
     std::vector<std::string> journal;
 };
 
+// Quits are counted; the window mode is the device's, switched as the options page's
+// "Full screen" switches it.
 class QuitCountingDevice : public Device {
 public:
     void quit() override { ++quits; }
+    bool hasFullscreenSupport() override { return true; }
+    bool isFullscreen() override { return fullScreen; }
+    void toggleFullscreen() override {
+        fullScreen = !fullScreen;
+        window.push_back(fullScreen ? "full screen" : "window");
+    }
     int quits = 0;
+    bool fullScreen = false;
+    std::vector<std::string> window;
 };
 
 class TouchRecorder : public Widget {
@@ -69,11 +79,6 @@ protected:
         Device::setInstance(&device);
         app = new RecordingApplication();
         qz.adoptApplication(std::unique_ptr<Application>(app));
-        WinQZApp::WindowOps ops;
-        ops.fullScreen = [this] { window.push_back("full screen"); };
-        ops.reshape = [this](int w, int h) { window.push_back("reshape " + std::to_string(w) + "x" + std::to_string(h)); };
-        ops.position = [this](int x, int y) { window.push_back("position " + std::to_string(x) + "," + std::to_string(y)); };
-        qz.setWindowOps(ops);
     }
     void TearDown() override {
         Device::setInstance(savedDevice);
@@ -99,7 +104,7 @@ protected:
     QuitCountingDevice device;
     WinQZApp qz;
     RecordingApplication* app = nullptr;  // owned by qz
-    std::vector<std::string> window;
+    std::vector<std::string>& window = device.window;
 };
 
 }  // namespace
@@ -127,21 +132,40 @@ TEST_F(WinQZAppKeys, RightAltWithEnterSwitchesTheWindowModeAndKeepsIt) {
 
     press(WinQZApp::kKeyRightAlt);
     press(WinQZApp::kKeyEnter);
-    EXPECT_EQ(window, std::vector<std::string>{"full screen"});
+    EXPECT_EQ(window, std::vector<std::string>{"full screen"}) << "through the device, as the options page";
     EXPECT_EQ(qz.getScreenMode(), 1);
     EXPECT_EQ(storedScreenMode(), "1") << "kept under the game's settings key";
 
-    // Enter released and pressed again while right Alt stays down: back to a window of the
-    // design size at the top-left corner
+    // Enter released and pressed again while right Alt stays down: back to a window
     release(WinQZApp::kKeyEnter);
     press(WinQZApp::kKeyEnter);
-    EXPECT_EQ(window, (std::vector<std::string>{"full screen", "reshape 1366x768", "position 0,0"}));
+    EXPECT_EQ(window, (std::vector<std::string>{"full screen", "window"}));
     EXPECT_EQ(qz.getScreenMode(), 0);
     EXPECT_EQ(storedScreenMode(), "0");
 
     // any further key press while both are held switches again (auto-repeat)
     press('x');
     EXPECT_EQ(qz.getScreenMode(), 1);
+}
+
+TEST_F(WinQZAppKeys, TheKeyAndTheOptionsSwitchFollowOneMode) {
+    // started full screen ("Windowed" missing); the key's own count would say window
+    device.fullScreen = true;
+    qz.setScreenMode(0);
+    press(WinQZApp::kKeyRightAlt);
+    press(WinQZApp::kKeyEnter);
+    release(WinQZApp::kKeyEnter);
+    EXPECT_FALSE(device.fullScreen) << "the first press leaves full screen";
+    EXPECT_EQ(qz.getScreenMode(), 0);
+    EXPECT_EQ(storedScreenMode(), "0");
+
+    // the options page goes full screen; the key then goes back to a window, not full again
+    device.toggleFullscreen();
+    press(WinQZApp::kKeyEnter);
+    EXPECT_EQ(window, (std::vector<std::string>{"window", "full screen", "window"}));
+    EXPECT_FALSE(device.fullScreen);
+    EXPECT_EQ(qz.getScreenMode(), 0);
+    EXPECT_EQ(storedScreenMode(), "0");
 }
 
 TEST_F(WinQZAppKeys, KeyPressesDuringTheSplashChangeNothingButReleasesStillArrive) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the demo pictures of the landscape play page: one sketch per element group (a
 faint drawing behind the group's element grid), the picture of a cell whose element is not
-found yet, and the two states of the search buttons. PNG files made with the standard
+found yet (a question mark on a grey cell: an element of the group still to be made), and the
+two states of the search buttons. PNG files made with the standard
 library only.
 
     tools/art/make_landscape_art.py [RESOLUTION_FOLDER] [--size WxH]
@@ -41,6 +42,7 @@ SKETCH_SIZE = 240
 EMPTY_FILL = (70, 78, 96, 255)
 EMPTY_BORDER = (110, 120, 140, 255)
 EMPTY_SIZE = 80
+EMPTY_MARK = (190, 200, 220, 255)
 SEARCH = (60, 130, 200, 255)
 SEARCH_CLOSE = (200, 90, 60, 255)
 BUTTON_SIZE = 64
@@ -59,6 +61,29 @@ def sketch(size, colour, seed):
         ring = abs((d / r) * rings - round((d / r) * rings)) < 0.06
         diagonal = abs(dx - dy) < 2.0 or abs(dx + dy) < 2.0
         return colour if ring or diagonal else CLEAR
+    return pixel
+
+
+def unknown_cell(size):
+    """The cell of an element not found yet: a grey framed square with a question mark."""
+    cell = framed(size, size, EMPTY_FILL, EMPTY_BORDER, 3)
+    r, stroke = 0.17 * size, 0.065 * size
+    cx, cy = 0.5 * size, 0.36 * size
+
+    def mark(x, y):
+        px, py = x + 0.5, y + 0.5
+        d = math.hypot(px - cx, py - cy)
+        # the hook: the ring's upper half and its lower right quarter
+        if abs(d - r) <= stroke / 2 and (py <= cy or px >= cx):
+            return True
+        # the stem from the hook's foot down
+        if abs(px - cx) <= stroke / 2 and cy + r - stroke / 2 <= py <= 0.66 * size:
+            return True
+        # the dot
+        return math.hypot(px - cx, py - 0.78 * size) <= 0.055 * size
+
+    def pixel(x, y):
+        return EMPTY_MARK if mark(x, y) else cell(x, y)
     return pixel
 
 
@@ -115,7 +140,7 @@ def main():
               png(sketch_side, sketch_side, sketch(sketch_side, colour, seed)))
     ui = os.path.join(folder, "interface", "landscape")
     write(os.path.join(ui, "empty_cell.png"),
-          png(empty_side, empty_side, framed(empty_side, empty_side, EMPTY_FILL, EMPTY_BORDER, 3)))
+          png(empty_side, empty_side, unknown_cell(empty_side)))
     write(os.path.join(ui, "search.png"), png(button_side, button_side, lens(button_side, SEARCH, False)))
     write(os.path.join(ui, "search_close.png"), png(button_side, button_side, lens(button_side, SEARCH_CLOSE, True)))
 
