@@ -150,7 +150,9 @@ HarnessWindow::HarnessWindow(const TempDir& dir, const std::string& what, const 
 
 ::testing::AssertionResult HarnessWindow::open() {
     if (!child.started()) return ::testing::AssertionFailure() << "the harness did not start";
-    if (!waitForText(log, "harness: first frame drawn"))
+    // (the harness reports no game time: a ceiling of the machine's time far above a loaded
+    // machine's start of it)
+    if (!waitForText(log, "harness: first frame drawn", std::chrono::minutes(2)))
         return ::testing::AssertionFailure() << "no first frame\n" << readWholeFile(log);
     id = findAndRaiseWindow(title);
     if (id.empty()) return ::testing::AssertionFailure() << "no window named " << title;

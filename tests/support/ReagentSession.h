@@ -37,7 +37,8 @@ public:
     int exitCode(std::chrono::milliseconds wait);
 
     // The listing of this frame: F12, then the file once the log says it was written; an empty
-    // listing (and a test failure) when it does not come.
+    // listing (and a test failure) when it does not come within 25 of the program's frames (or
+    // the program ends).
     WidgetTree tree();
     // Polls the listing until the condition holds for one (or the time is up); the last one.
     WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done,

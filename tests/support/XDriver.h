@@ -22,7 +22,8 @@ namespace xdriver {
 std::string findWindow(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(120));
 // The window above its siblings; false for an unknown window or no display.
 bool raise(const std::string& id);
-// The keyboard focus on the window, waited for until the server reports it (up to 5 s).
+// The keyboard focus on the window, waited for until the server reports it (up to 30 s of the
+// machine's time, far above what a loaded machine needs).
 bool focus(const std::string& id);
 
 struct Geometry {
