@@ -9,6 +9,7 @@
 #include <FreeImage.h>
 
 #include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -103,8 +104,18 @@ int questE2eSavedBottles(const std::string& save, int type) {
     return std::stoi(match[1]);
 }
 
+// The world of the hunt's second start once its test has passed: a game whose shop was never
+// opened, in the world at 1366 x 768, which the badges' test plays on instead of a start of its
+// own (run alone, that test starts the game itself).
+struct QuestE2eWorld {
+    std::unique_ptr<ReagentFolder> folder;
+    std::unique_ptr<ReagentSession> run;
+};
+std::unique_ptr<QuestE2eWorld> g_questE2eWorld;
+
 TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
-    ReagentFolder folder("1");
+    auto ownedFolder = std::make_unique<ReagentFolder>("1");
+    ReagentFolder& folder = *ownedFolder;
     ASSERT_TRUE(folder.ok);
     int paidExperience = 0, paidGold = 0, paidHealth = 0, paidMana = 0;
     {
@@ -204,7 +215,8 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
     EXPECT_GE(savedMana, paidMana) << save;
 
     // a new start: the reward is still there
-    ReagentSession again(folder, "again");
+    auto owned = std::make_unique<ReagentSession>(folder, "again");
+    ReagentSession& again = *owned;
     ASSERT_TRUE(again.open());
     ASSERT_TRUE(questE2eEnter(again));
     const WidgetTree t = again.treeWhen([](const WidgetTree& tree) { return questE2eText(tree, "purse", "text") != "?"; });
@@ -213,6 +225,49 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
     EXPECT_GE(firstNumberIn(questE2eText(t, "health_count", "text")), savedHealth);
     EXPECT_GE(firstNumberIn(questE2eText(t, "mana_count", "text")), savedMana);
     EXPECT_FALSE(questE2eSeen(t, "", "quest_control")) << "no quest runs";
+    if (!HasFailure()) g_questE2eWorld.reset(new QuestE2eWorld{std::move(ownedFolder), std::move(owned)});
+}
+
+}  // namespace
+
+namespace {
+
+// The badges of new items: the shop button wears one while new items wait; in the shop each
+// filter button whose group has new items wears one, and choosing the group takes it away.
+TEST(RPGQuestEndToEnd, BadgesShowNewItemsUntilTheirGroupIsSeen) {
+    std::unique_ptr<QuestE2eWorld> world = std::move(g_questE2eWorld);
+    if (!world || !world->run->running()) {
+        world.reset(new QuestE2eWorld{std::make_unique<ReagentFolder>("1"), nullptr});
+        ASSERT_TRUE(world->folder->ok);
+        world->run = std::make_unique<ReagentSession>(*world->folder, "badges");
+        ASSERT_TRUE(world->run->open());
+        ASSERT_TRUE(questE2eEnter(*world->run));
+    }
+    ReagentSession& run = *world->run;
+    WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "shop", "shop_badge"); });
+    ASSERT_TRUE(questE2eSeen(t, "shop", "shop_badge")) << "a game whose shop was never opened has new items";
+    ASSERT_TRUE(run.clickUntilPage("RPGGame", "shop", "", "RPGShop")) << run.log();
+    const char* const groups[] = {"helmet", "armor", "shield", "sword"};
+    std::string other;
+    t = run.treeWhen([&](const WidgetTree& tree) {
+        for (const char* group : groups)
+            if (questE2eSeen(tree, std::string("filter_") + group, std::string("filter_") + group + "_badge")) return true;
+        return false;
+    });
+    for (const char* group : groups)
+        if (other.empty() && questE2eSeen(t, std::string("filter_") + group, std::string("filter_") + group + "_badge"))
+            other = group;
+    ASSERT_FALSE(other.empty()) << "no filter wears a badge\n" << run.log();
+    // choosing the group sees its items: its badge goes (the choice is made again when a
+    // loaded machine lost the click)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(run.clickWhenShown("RPGShop", "filter_" + other)) << run.log();
+        t = run.treeWhen([&](const WidgetTree& tree) {
+            return !questE2eSeen(tree, "filter_" + other, "filter_" + other + "_badge");
+        });
+        if (!questE2eSeen(t, "filter_" + other, "filter_" + other + "_badge")) break;
+    }
+    EXPECT_FALSE(questE2eSeen(t, "filter_" + other, "filter_" + other + "_badge")) << other;
 }
 
 }  // namespace
@@ -255,44 +310,6 @@ TEST(RPGQuestEndToEnd, TheBoardFitsTheOtherWindowShapes) {
         t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "quest_control", "quest_image"); });
         EXPECT_TRUE(questE2eSeen(t, "quest_control", "quest_image")) << run.log();
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The badges of new items: the shop button wears one while new items wait; in the shop each
-// filter button whose group has new items wears one, and choosing the group takes it away.
-TEST(RPGQuestEndToEnd, BadgesShowNewItemsUntilTheirGroupIsSeen) {
-    ReagentFolder folder("1");
-    ASSERT_TRUE(folder.ok);
-    ReagentSession run(folder, "badges");
-    ASSERT_TRUE(run.open());
-    ASSERT_TRUE(questE2eEnter(run));
-    WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "shop", "shop_badge"); });
-    ASSERT_TRUE(questE2eSeen(t, "shop", "shop_badge")) << "a new game has new items";
-    ASSERT_TRUE(run.clickUntilPage("RPGGame", "shop", "", "RPGShop")) << run.log();
-    const char* const groups[] = {"helmet", "armor", "shield", "sword"};
-    std::string other;
-    t = run.treeWhen([&](const WidgetTree& tree) {
-        for (const char* group : groups)
-            if (questE2eSeen(tree, std::string("filter_") + group, std::string("filter_") + group + "_badge")) return true;
-        return false;
-    });
-    for (const char* group : groups)
-        if (other.empty() && questE2eSeen(t, std::string("filter_") + group, std::string("filter_") + group + "_badge"))
-            other = group;
-    ASSERT_FALSE(other.empty()) << "no filter wears a badge\n" << run.log();
-    // choosing the group sees its items: its badge goes (the choice is made again when a
-    // loaded machine lost the click)
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ASSERT_TRUE(run.clickWhenShown("RPGShop", "filter_" + other)) << run.log();
-        t = run.treeWhen([&](const WidgetTree& tree) {
-            return !questE2eSeen(tree, "filter_" + other, "filter_" + other + "_badge");
-        });
-        if (!questE2eSeen(t, "filter_" + other, "filter_" + other + "_badge")) break;
-    }
-    EXPECT_FALSE(questE2eSeen(t, "filter_" + other, "filter_" + other + "_badge")) << other;
 }
 
 }  // namespace

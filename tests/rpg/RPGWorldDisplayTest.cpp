@@ -3,7 +3,8 @@
 // screen with the hero standing idle at his place; Escape goes back and the folder holds the
 // mini game's save naming the forest, with the hero and his logic idle. A second start shows
 // him there again and saves him again. A start whose configuration switches the level at every
-// entry shows the cave strips and saves the cave. The narrower landscape window shows the
+// entry (in the folder where the forest was played and saved) shows the cave strips and saves
+// the cave. The narrower landscape window shows the
 // forest as well, and a portrait window shows it in its middle.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <FreeImage.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
 
 #include "ChildProcess.h"
@@ -105,8 +107,14 @@ void rpgWorldExpectHero(RPGWorldRun& run, int width, const std::string& when) {
     }
 }
 
+// The folder of the idle hero's test once it has passed: the forest played and saved there, as
+// the level switch's test needs it before its own start (which then plays the forest no more;
+// run alone, that test plays it itself). The folder keeps the settings' file named while it lives.
+std::unique_ptr<ReagentFolder> g_rpgWorldForestPlayed;
+
 TEST(RPGWorldEndToEnd, TheHeroStandsIdleAndComesBackAfterARestart) {
-    ReagentFolder folder("1");
+    auto owned = std::make_unique<ReagentFolder>("1");
+    ReagentFolder& folder = *owned;
     ASSERT_TRUE(folder.ok);
     for (const char* name : {"first", "again"}) {
         SCOPED_TRACE(name);
@@ -127,12 +135,16 @@ TEST(RPGWorldEndToEnd, TheHeroStandsIdleAndComesBackAfterARestart) {
         for (const char* part : {"<seed>", "<game>", "<layers>"}) EXPECT_NE(save.find(part), std::string::npos) << part;
         EXPECT_EQ(rpgWorldHeroLogicState(save), "1") << save;
     }
+    if (!HasFailure()) g_rpgWorldForestPlayed = std::move(owned);
 }
 
 TEST(RPGWorldEndToEnd, TheLevelSwitchesToTheCave) {
-    ReagentFolder folder("1");
+    std::unique_ptr<ReagentFolder> owned = std::move(g_rpgWorldForestPlayed);
+    const bool forestPlayed = owned != nullptr;
+    if (!owned) owned = std::make_unique<ReagentFolder>("1");
+    ReagentFolder& folder = *owned;
     ASSERT_TRUE(folder.ok);
-    {
+    if (!forestPlayed) {
         RPGWorldRun run(folder, "first");
         ASSERT_TRUE(run.open());
         ASSERT_TRUE(run.enterWorld());

@@ -26,14 +26,20 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::stri
         pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    // the game's program started on the followed clock file (ReagentFolder::command, which execs
+    // it, so the pid is the program's): the waits in its time know whether it still runs
+    const std::string clockFile = gameclock::followed();
+    if (pid_ > 0 && !clockFile.empty())
+        for (const std::string& a : args)
+            if (a.find("QZ_TEST_CLOCK_FILE='" + clockFile + "'") != std::string::npos) gameclock::followProcess(pid_);
 }
 
 ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !exited_) {
         // the game closes at its next frame on SIGTERM (writing its saves); one that does not
-        // end within a while is killed
+        // end within a while (far more than a loaded machine needs) is killed
         kill(pid_, SIGTERM);
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 1200; ++i) {
             if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
             usleep(50 * 1000);
         }

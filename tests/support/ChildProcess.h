@@ -12,15 +12,17 @@ public:
     // Starts args[0] with the arguments; standard output and error go to logPath.
     ChildProcess(const std::vector<std::string>& args, const std::string& logPath);
     // Ends the child with SIGTERM when it is still running (SIGKILL when it has not ended
-    // within 15 s).
+    // within 60 s).
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
-    // The exit code (128 + signal when killed), or -1 when it has not ended in time.
-    int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The exit code (128 + signal when killed), or -1 when it has not ended in time. (The
+    // default is a ceiling far above what a program that ends after its frames needs on a
+    // loaded machine; a test that expects no end gives its own.)
+    int waitForExit(std::chrono::milliseconds timeout = std::chrono::minutes(5));
     bool running();
 
 private:

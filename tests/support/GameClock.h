@@ -21,6 +21,10 @@ constexpr int64_t kStartDate = 1798761600;
 // The clock file of the program started last (ReagentFolder::command names it); "" for none.
 void follow(const std::string& clockFile);
 std::string followed();
+// The process that writes the followed clock file (ChildProcess notes the program it starts
+// with that file), 0 for none known; whether it still runs.
+void followProcess(int pid);
+bool followedProcessRuns();
 
 struct Reading {
     uint64_t frames = 0;
@@ -36,10 +40,11 @@ int64_t nextStartDate();
 }  // namespace gameclock
 
 // A limit in the game's time. Passed when the game's time has advanced by the limit since the
-// deadline was made; where the program reports no time (none runs, or its frames stopped, as
-// when its window lost the focus), the machine's time since then counts instead. However slowly
-// the game runs, a deadline passes at the latest after 30 times its limit plus a minute of the
-// machine's time.
+// deadline was made. Where the program reports no time (none runs, or it ended, or its frames
+// stopped for a long while), the machine's time counts instead; a program that still runs and
+// only draws no frame for a while (as while it loads a page on a loaded machine) stops the
+// deadline, since the game's time stands still. However slowly the game runs, a deadline passes
+// at the latest after 30 times its limit plus a minute of the machine's time.
 class GameDeadline {
 public:
     explicit GameDeadline(std::chrono::milliseconds limit);
@@ -57,3 +62,19 @@ void waitGameMs(int ms);
 // Waits until the program has run `n` more frames (at most a few seconds of the machine's time
 // when it runs none).
 void waitFrames(int n);
+
+// A limit counted in the program's frames: passed when the followed program has drawn `frames`
+// more frames, or has ended, or (a machine-time ceiling far above what a loaded machine needs)
+// after `ceiling` of the machine's time. Where no program reports its frames, the machine's time
+// counts, a step of the test clock a frame.
+class FrameDeadline {
+public:
+    explicit FrameDeadline(int frames, std::chrono::milliseconds ceiling = std::chrono::minutes(5));
+    bool passed();
+
+private:
+    int frames_;
+    std::chrono::steady_clock::time_point start_, ceiling_;
+    bool haveClock_ = false;
+    uint64_t startFrames_ = 0, lastFrames_ = 0;
+};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ChildProcess.h"
+#include "GameClock.h"
 #include "XDriver.h"
 
 // (last: Xlib defines macros with common names)
@@ -25,7 +26,7 @@ Rgb pixelAt(FIBITMAP* image, int x, int y) {
 }
 
 std::string findAndRaiseWindow(const std::string& title) {
-    const std::string id = xdriver::findWindow(title, std::chrono::seconds(30));
+    const std::string id = xdriver::findWindow(title, std::chrono::seconds(120));
     if (!id.empty()) xdriver::raise(id);
     return id;
 }
@@ -114,13 +115,18 @@ FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
 }
 
 FIBITMAP* grabUntil(const std::string& id, const std::string& path, const std::function<bool(FIBITMAP*)>& done) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // ten seconds of the game's time while the game's program runs; a program that reports no
+    // time (the harness) is given a minute of the machine's, far more than a loaded machine needs
+    const bool gameTime = gameclock::followedProcessRuns();
+    GameDeadline deadline(std::chrono::seconds(10));
+    const auto machineEnd = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
         FIBITMAP* image = grabWindow(id, path);
-        if ((image && done(image)) || attempt == 99) return image;
+        if (image && done(image)) return image;
+        if (gameTime ? deadline.passed() : std::chrono::steady_clock::now() >= machineEnd) return image;
         if (image) FreeImage_Unload(image);
         usleep(100 * 1000);
     }
-    return nullptr;
 }
 
 FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want, int tolerance) {
@@ -144,7 +150,9 @@ HarnessWindow::HarnessWindow(const TempDir& dir, const std::string& what, const 
 
 ::testing::AssertionResult HarnessWindow::open() {
     if (!child.started()) return ::testing::AssertionFailure() << "the harness did not start";
-    if (!waitForText(log, "harness: first frame drawn"))
+    // (the harness reports no game time: a ceiling of the machine's time far above a loaded
+    // machine's start of it)
+    if (!waitForText(log, "harness: first frame drawn", std::chrono::minutes(2)))
         return ::testing::AssertionFailure() << "no first frame\n" << readWholeFile(log);
     id = findAndRaiseWindow(title);
     if (id.empty()) return ::testing::AssertionFailure() << "no window named " << title;

@@ -30,8 +30,9 @@ bool sendWindowCloseRequest(const std::string& id);
 // columns in the screenshot: probe well inside the areas.
 FIBITMAP* grabWindow(const std::string& id, const std::string& path);
 // Screenshots of the window until `done` holds for one (the frame with the change may not
-// have reached the screen yet) or ten seconds have passed; the last screenshot (the caller
-// unloads it), null when none could be taken.
+// have reached the screen yet) or ten seconds of the game's time have passed (a minute of the
+// machine's for a program that reports no time, as the harness); the last screenshot (the
+// caller unloads it), null when none could be taken.
 FIBITMAP* grabUntil(const std::string& id, const std::string& path, const std::function<bool(FIBITMAP*)>& done);
 // grabUntil the pixel shows the colour within tolerance.
 FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want, int tolerance);

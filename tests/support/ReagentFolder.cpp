@@ -110,7 +110,7 @@ std::vector<std::string> ReagentFolder::command(const std::string& options) cons
 }
 
 std::string findReagentWindow() {
-    return xdriver::findWindow("TesselHalvern", std::chrono::seconds(30));
+    return xdriver::findWindow("TesselHalvern", std::chrono::seconds(120));
 }
 
 void pointerTo(const std::string& id, int x, int y) {

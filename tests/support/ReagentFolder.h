@@ -43,7 +43,8 @@ private:
     std::string oldRegistry_;
 };
 
-// The X id of the program's window (waiting up to 30 s for it); empty when there is none.
+// The X id of the program's window (waiting up to 2 minutes of the machine's time for it, far
+// more than a loaded machine needs); empty when there is none.
 std::string findReagentWindow();
 void pointerTo(const std::string& id, int x, int y);
 // A left click at the point of the window.

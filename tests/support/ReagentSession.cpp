@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "GameClock.h"
@@ -46,9 +47,19 @@ int ReagentSession::exitCode(std::chrono::milliseconds wait) { return child_ ? c
 WidgetTree ReagentSession::tree() {
     const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
     xdriver::key(id_, "F12");
-    // (the answer comes at the program's next frame; a program whose frames stand still, as
-    // while it loads, is given the machine's time instead, which a loaded machine stretches)
-    if (!waitForText(log_, mark, seconds(30))) {
+    // the answer comes at the program's next frame: the wait is counted in its frames (a
+    // program whose frames stand still, as while it loads a page on a busy machine, is waited
+    // for as long as it runs), and ends when it ends
+    FrameDeadline deadline(kTreeFrames);
+    bool answered = false;
+    while (!(answered = logHolds(mark))) {
+        if (deadline.passed() || !running()) {
+            answered = logHolds(mark);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!answered) {
         ADD_FAILURE() << "no widget tree " << trees_;
         return WidgetTree();
     }
@@ -179,5 +190,22 @@ bool ReagentSession::waitForPageAfter(const std::string& page, std::size_t offse
 }
 
 std::string ReagentSession::log() const { return readWholeFile(log_); }
+
+bool ReagentSession::logHolds(const std::string& text) {
+    // read on from where the last look ended (a listing's mark is always new), with the text's
+    // length before it, in case it was written in two parts
+    const long from = static_cast<long>(logSeen_ > text.size() ? logSeen_ - text.size() : 0);
+    std::string added;
+    if (FILE* f = std::fopen(log_.c_str(), "rb")) {
+        if (std::fseek(f, from, SEEK_SET) == 0) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) added.append(buf, n);
+        }
+        std::fclose(f);
+    }
+    logSeen_ = static_cast<std::size_t>(from) + added.size();
+    return added.find(text) != std::string::npos;
+}
 
 std::size_t ReagentSession::logSize() const { return log().size(); }

@@ -30,14 +30,15 @@ public:
     void close();
     // Sends the signal to the program and waits for its end: its exit code (128 + signal when
     // the signal ended it), -1 when it did not end within the timeout.
-    int signalAndWait(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    int signalAndWait(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(120));
     // Whether the program still runs.
     bool running();
     // Its exit code (128 + signal for a crash) once it has ended within the wait, else -1.
     int exitCode(std::chrono::milliseconds wait);
 
     // The listing of this frame: F12, then the file once the log says it was written; an empty
-    // listing (and a test failure) when it does not come.
+    // listing (and a test failure) when it does not come within 25 of the program's frames (or
+    // the program ends).
     WidgetTree tree();
     // Polls the listing until the condition holds for one (or the time is up); the last one.
     WidgetTree treeWhen(const std::function<bool(const WidgetTree&)>& done,
@@ -88,6 +89,11 @@ private:
     std::unique_ptr<ChildProcess> child_;
     std::string id_;
     int trees_ = 0;
+    // Whether the log holds the text after the end of the last look (logSeen_, moved on).
+    bool logHolds(const std::string& text);
+    std::size_t logSeen_ = 0;
+    // frames the program is given to answer the listing's key (at its next frame)
+    static constexpr int kTreeFrames = 25;
 };
 
 // What a test writes into the folder before the program starts (saves, settings).

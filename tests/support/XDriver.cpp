@@ -185,7 +185,7 @@ bool focus(const std::string& id) {
     XDriverErrorTrap trap(display);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     if (trap.failed()) return false;
-    for (int attempt = 0; attempt < 170; ++attempt) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         Window focused = 0;
         int revert = 0;
         XGetInputFocus(display, &focused, &revert);

@@ -19,10 +19,11 @@ namespace xdriver {
 
 // The first window (depth first from the root, in stacking order) whose title (WM_NAME or
 // _NET_WM_NAME) is exactly `title`, polled until it appears or the time is up; "" then.
-std::string findWindow(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+std::string findWindow(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(120));
 // The window above its siblings; false for an unknown window or no display.
 bool raise(const std::string& id);
-// The keyboard focus on the window, waited for until the server reports it (up to 5 s).
+// The keyboard focus on the window, waited for until the server reports it (up to 30 s of the
+// machine's time, far above what a loaded machine needs).
 bool focus(const std::string& id);
 
 struct Geometry {

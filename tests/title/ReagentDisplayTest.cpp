@@ -40,9 +40,13 @@ TEST(Reagent, TheRunCommandStartsTheGameWhichDrawsItsStartPageAndEndsAfterItsFra
     const std::string log = folder.dir.file("run.log");
     const std::string shot = folder.dir.file("shot.png");
     // the run command plays in the repository's own folder, where one copy runs at a time:
-    // the tests that start it take turns
+    // the tests that start it take turns. It plays the demo's data, whose timed offer shows its
+    // box over the main menu a few seconds into the game (dimming the page): its program runs on
+    // the test clock and seed, a tenth of a second a frame, so its 20 frames are two seconds of
+    // the game's time on any machine, before the box (on the machine's clock a loaded machine
+    // draws them slowly enough for the box to come)
     ChildProcess child({"/bin/sh", "-c",
-                        "BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec flock '" + QZ_BINARY_DIR +
+                        "QZ_TEST_CLOCK=100 QZ_SEED=1 BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec flock '" + QZ_BINARY_DIR +
                             "/run-command.lock' bash '" + QZ_SOURCE_DIR +
                             "/scripts/run' --frames 20 --screenshot '" + shot + "'"},
                        log);
@@ -52,6 +56,7 @@ TEST(Reagent, TheRunCommandStartsTheGameWhichDrawsItsStartPageAndEndsAfterItsFra
     EXPECT_NE(out.find("reagent: first frame drawn"), std::string::npos) << out;
     EXPECT_NE(out.find("reagent: 20 frames drawn"), std::string::npos) << out;
 
+    SCOPED_TRACE("the run's output:\n" + out);
     FIBITMAP* loaded = FreeImage_Load(FIF_PNG, shot.c_str());
     ASSERT_NE(loaded, nullptr) << out;
     FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);

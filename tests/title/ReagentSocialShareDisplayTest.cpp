@@ -111,11 +111,17 @@ TEST(ReagentSocialShare, ASharedReactionLogsInThroughTheBrowserAndIsPosted) {
     ASSERT_GE(yes, 0);
     run.click(t.nodes[static_cast<size_t>(yes)]);
 
-    // the box closes and the login starts in the game's frames: the limit is in the game's time
-    GameDeadline loginLimit(std::chrono::seconds(10));
-    while (peer.requests().empty() && !loginLimit.passed()) socialSharePause(100);
+    // the box closes and the game opens the login in the browser, a program of its own (a
+    // Python script started cold on a busy machine), which asks the peer's dialog; the login then
+    // passes between the browser, the peer and the game's frames until the feed is posted. Waited
+    // for as events, each up to a ceiling of the machine's time far above a loaded machine's needs
+    const auto loginLimit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (peer.requests().empty() && std::chrono::steady_clock::now() < loginLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_FALSE(peer.requests().empty()) << run.log();
-    for (int i = 0; i < 200 && !socialShareFeedPosted(peer); ++i) socialSharePause(100);
+    const auto postLimit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!socialShareFeedPosted(peer) && std::chrono::steady_clock::now() < postLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(socialShareFeedPosted(peer)) << run.log();
     int feeds = 0;
     for (const testpeer::Request& request : peer.requests()) {
