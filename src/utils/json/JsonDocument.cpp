@@ -321,6 +321,7 @@ void JsonDocument::init(const char* text, std::size_t length) {
     if (!m_text_) throw std::bad_alloc();
     std::memcpy(m_text_, text, length);
     std::memset(m_text_ + length, 0, 1 + kTextPadding);
+    m_textLength_ = length;
     parse(length);
 }
 
@@ -614,5 +615,6 @@ JsonValue JsonDocument::getOrAddMember(const char* name, int type) {
 bool JsonDocument::isEmpty() const { return !m_root_ || !m_root_->firstChild; }
 
 std::string JsonDocument::toJson(const std::string& lineBreak) const {
-    return JsonWriter::toJson(m_root_, lineBreak, true);
+    // the written form spaces out what it read: a half more than the text as a first guess
+    return JsonWriter::toJson(m_root_, lineBreak, true, m_textLength_ + m_textLength_ / 2);
 }
