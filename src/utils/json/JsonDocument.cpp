@@ -255,11 +255,16 @@ char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
         // (non-negative) value as it is, so the sum is the digit-by-digit one bit for bit.
         uint64_t places;
         const unsigned n = fractionDigits8(q, &places);
-        for (int k = 0; k < 4; ++k)
+        // the adds of places past the last digit are left out by twos and fours
+        for (int k = 0; k < 2; ++k)
             value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
-        if (n > 4) {
-            for (int k = 4; k < 8; ++k)
+        if (n > 2) {
+            for (int k = 2; k < 4; ++k)
                 value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+            if (n > 4) {
+                for (int k = 4; k < 8; ++k)
+                    value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+            }
         }
         q += n;
         if (n == 8) {
