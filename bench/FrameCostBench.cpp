@@ -8,6 +8,10 @@
 //   colour, vertices (moved to window coordinates by the model-view matrix of the moment),
 //   texture coordinates and vertex colours, then drawn in the same order with the state set
 //   only where it changes.
+// - PlayPageAt30: the program's load on that page, beside the comparison: two seconds of
+//   frames at 30 a second (update, draw, swap, window events, as the program's loop makes
+//   them, waiting for each frame's turn); its counter cpu_per_second is the whole process's
+//   CPU time (the engine's thread and the driver's threads) over those two seconds.
 // Both frames start the same way (viewport, projection, clear) and end with glFinish. The
 // time is the CPU time of the benchmark's thread: the engine's and the driver's work for the
 // frame. With LIBGL_ALWAYS_SOFTWARE=1 the software rasterizer's own threads (LP_NUM_THREADS)
@@ -20,14 +24,18 @@
 // without one.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -308,8 +316,7 @@ struct PlayPage {
         Application::setInstance(nullptr);
     }
     bool idle() { return app.getChangeWidgetController().getState() == ChangeWidgetController::Idle; }
-    void frame() {
-        double elapsed = 16;
+    void frame(double elapsed = 16) {
         app.update(elapsed);
         startFrame();
         app.draw();
@@ -451,7 +458,39 @@ void HandWrittenFrame(benchmark::State& state) {
     state.counters["pixels_differing_pct"] = differingPercent(gEnginePixels, pixels);
 }
 
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::vector<double> gCpuPerSecond;  // one figure a repetition
+
+void PlayPageAt30(benchmark::State& state) {
+    PlayPage* page = thePage(state);
+    if (!page) return;
+    using Clock = std::chrono::steady_clock;
+    const int kFrames = 60;
+    const std::chrono::duration<double> kFrameTime(1.0 / 30);
+    double cpuPerSecond = 0;
+    for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(i * kFrameTime));
+            page->frame(1000.0 / 30);
+        }
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(kFrames * kFrameTime));
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        cpuPerSecond = (processCpuSeconds() - cpuStart) / wall;
+    }
+    gCpuPerSecond.push_back(cpuPerSecond);
+    state.counters["cpu_per_second"] = cpuPerSecond;
+}
+
 BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayPageAt30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HandWrittenFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -468,6 +507,12 @@ int main(int argc, char** argv) {
     frame.maxTimeRatio = 1.2;
     comparisons.push_back(frame);
     const int result = bench::runComparisons(argc, argv, comparisons);
+    if (!gCpuPerSecond.empty()) {
+        std::vector<double> v = gCpuPerSecond;
+        std::sort(v.begin(), v.end());
+        std::printf("Play page at 30 frames a second: the process's CPU %.3f s a second (median of %zu)\n",
+                    v[v.size() / 2], v.size());
+    }
     // what the two frames ask of GL, by kind (of the calls counted)
     std::printf("\nGL calls of one frame, engine / loop:");
     std::map<std::string, int> kinds = gEngineCalls;

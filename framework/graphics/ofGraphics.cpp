@@ -29,6 +29,93 @@ struct DrawingState {
     float rectVertices[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
 
+// What was last sent to GL; "known" false means it has to be sent again.
+struct GlCache {
+    bool colourKnown = false;
+    float colour[4] = {0, 0, 0, 0};
+    bool blendKnown = false, funcKnown = false;
+    bool blend = false;
+    GLenum blendSrc = 0, blendDst = 0;
+    bool equationKnown = false;
+    bool targetKnown = false;
+    GLenum target = 0;        // the enabled texture target, 0 none
+    bool boundKnown[2] = {false, false};  // GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE_ARB
+    GLuint bound[2] = {0, 0};
+    bool arraysKnown = false;
+    bool coords = false, colours = false;
+};
+
+GlCache& cache() {
+    static GlCache c;
+    return c;
+}
+
+// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    bool identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+    // this followed (on the vertex side) by the other: this * other
+    void multiply(const Affine& o) {
+        Affine r;
+        r.a = a * o.a + c * o.b;
+        r.b = b * o.a + d * o.b;
+        r.c = a * o.c + c * o.d;
+        r.d = b * o.c + d * o.d;
+        r.tx = a * o.tx + c * o.ty + tx;
+        r.ty = b * o.tx + d * o.ty + ty;
+        *this = r;
+    }
+};
+
+struct MatrixRecord {
+    Affine saved;          // the pending transform at the push
+    bool glPushed = false; // GL's matrix was pushed for this record
+};
+
+struct MatrixState {
+    Affine pending;  // applied after GL's model-view matrix, to the vertices of this layer
+    std::vector<MatrixRecord> stack;
+};
+
+MatrixState& matrices() {
+    static MatrixState m;
+    return m;
+}
+
+// Before GL's model-view matrix is changed here: the innermost push keeps GL's matrix, and the
+// pending transform goes into it.
+void beginGlMatrixChange() {
+    MatrixState& m = matrices();
+    if (!m.stack.empty() && !m.stack.back().glPushed) {
+        glPushMatrix();
+        m.stack.back().glPushed = true;
+    }
+    if (!m.pending.identity()) {
+        const Affine& p = m.pending;
+        const GLfloat mat[16] = {p.a, p.b, 0, 0, p.c, p.d, 0, 0, 0, 0, 1, 0, p.tx, p.ty, 0, 1};
+        glMultMatrixf(mat);
+        m.pending = Affine();
+    }
+}
+
+int targetSlot(GLenum target) { return target == GL_TEXTURE_RECTANGLE_ARB ? 1 : 0; }
+
+void sendBlend(bool on, GLenum src, GLenum dst) {
+    GlCache& c = cache();
+    if (!c.blendKnown || c.blend != on) {
+        if (on) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        c.blendKnown = true;
+        c.blend = on;
+    }
+    if (on && (!c.funcKnown || c.blendSrc != src || c.blendDst != dst)) {
+        glBlendFunc(src, dst);
+        c.funcKnown = true;
+        c.blendSrc = src;
+        c.blendDst = dst;
+    }
+}
+
 DrawingState& state() {
     static DrawingState s;
     return s;
@@ -41,7 +128,16 @@ float clampUnit(int channel) {
 void sendColor(float r, float g, float b, float a) {
     DrawingState& s = state();
     s.sent = ofColor(r * s.style.tint.r, g * s.style.tint.g, b * s.style.tint.b, a * s.style.tint.a);
+    GlCache& c = cache();
+    if (c.colourKnown && c.colour[0] == s.sent.r && c.colour[1] == s.sent.g && c.colour[2] == s.sent.b &&
+        c.colour[3] == s.sent.a)
+        return;
     glColor4f(s.sent.r, s.sent.g, s.sent.b, s.sent.a);
+    c.colour[0] = s.sent.r;
+    c.colour[1] = s.sent.g;
+    c.colour[2] = s.sent.b;
+    c.colour[3] = s.sent.a;
+    c.colourKnown = true;
 }
 
 struct Vec3 {
@@ -106,21 +202,23 @@ ofColor ofGetSentColor() { return state().sent; }
 // --- blending and smoothing ---------------------------------------------------------------
 
 void ofEnableAlphaBlending() {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    sendBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     state().style.blending = true;
 }
 
 void ofEnableAdditiveBlending() {
-    glEnable(GL_BLEND);
+    GlCache& c = cache();
     // an extension entry point: only there once GLEW has been initialised with a context
-    if (glBlendEquation) glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (!c.equationKnown && glBlendEquation) {
+        glBlendEquation(GL_FUNC_ADD);
+        c.equationKnown = true;
+    }
+    sendBlend(true, GL_SRC_ALPHA, GL_ONE);
     state().style.blending = true;
 }
 
 void ofDisableAlphaBlending() {
-    glDisable(GL_BLEND);
+    sendBlend(false, 0, 0);
     state().style.blending = false;
 }
 
@@ -185,6 +283,9 @@ void ofRect(float x, float y, float w, float h) {
     v[2] = x1; v[3] = y0;  // top-right
     v[4] = x1; v[5] = y1;  // bottom-right
     v[6] = x0; v[7] = y1;  // bottom-left
+    ofTransformPoints(v, 4, 2);
+    ofUseTexture(0, 0);
+    ofUseClientArrays(false, false);
 
     bool filled = s.drawMode == 1;
     bool smooth = s.smoothing && !filled;
@@ -197,7 +298,7 @@ void ofRect(float x, float y, float w, float h) {
     }
     glVertexPointer(2, GL_FLOAT, 0, v);
     glDrawArrays(filled ? GL_TRIANGLE_FAN : GL_LINE_LOOP, 0, 4);
-    if (smooth) glPopAttrib();
+    if (smooth) glPopAttrib();  // back to what was there, as the cache has it
 }
 
 void ofSetCircleResolution(int resolution) {
@@ -209,13 +310,75 @@ void ofSetCircleResolution(int resolution) {
 
 // --- matrices and projection ----------------------------------------------------------------
 
-void ofPushMatrix() { glPushMatrix(); }
-void ofPopMatrix() { glPopMatrix(); }
-void ofTranslate(float x, float y, float z) { glTranslatef(x, y, z); }
-void ofScale(float x, float y, float z) { glScalef(x, y, z); }
-void ofRotate(float degrees) { glRotatef(degrees, 0, 0, 1); }
-void ofRotate(float degrees, float x, float y, float z) { glRotatef(degrees, x, y, z); }
-void ofMultMatrix(const ofMatrix4x4& matrix) { glMultMatrixf(matrix.getPtr()); }
+void ofPushMatrix() {
+    MatrixState& m = matrices();
+    MatrixRecord r;
+    r.saved = m.pending;
+    m.stack.push_back(r);
+}
+
+void ofPopMatrix() {
+    MatrixState& m = matrices();
+    if (m.stack.empty()) {
+        // a push of GL's own
+        glPopMatrix();
+        m.pending = Affine();
+        return;
+    }
+    if (m.stack.back().glPushed) glPopMatrix();
+    m.pending = m.stack.back().saved;
+    m.stack.pop_back();
+}
+
+void ofTranslate(float x, float y, float z) {
+    if (z != 0) {
+        beginGlMatrixChange();
+        glTranslatef(x, y, z);
+        return;
+    }
+    Affine& p = matrices().pending;
+    p.tx += p.a * x + p.c * y;
+    p.ty += p.b * x + p.d * y;
+}
+
+void ofScale(float x, float y, float z) {
+    if (z != 1) {
+        beginGlMatrixChange();
+        glScalef(x, y, z);
+        return;
+    }
+    Affine& p = matrices().pending;
+    p.a *= x;
+    p.b *= x;
+    p.c *= y;
+    p.d *= y;
+}
+
+void ofRotate(float degrees) {
+    // as GL builds the rotation about z
+    const float radians = degrees * static_cast<float>(M_PI) / 180.0f;
+    const float sine = std::sin(radians), cosine = std::cos(radians);
+    Affine r;
+    r.a = cosine;
+    r.b = sine;
+    r.c = -sine;
+    r.d = cosine;
+    matrices().pending.multiply(r);
+}
+
+void ofRotate(float degrees, float x, float y, float z) {
+    if (x == 0 && y == 0 && z > 0) {
+        ofRotate(degrees);
+        return;
+    }
+    beginGlMatrixChange();
+    glRotatef(degrees, x, y, z);
+}
+
+void ofMultMatrix(const ofMatrix4x4& matrix) {
+    beginGlMatrixChange();
+    glMultMatrixf(matrix.getPtr());
+}
 
 ofMatrix4x4 ofPerspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar) {
     ofMatrix4x4 m;
@@ -265,6 +428,9 @@ void ofSetupScreen(int w, int h) {
     float nearDist = dist / 10.0f, farDist = dist * 10.0f;
     float aspect = h != 0 ? static_cast<float>(w) / static_cast<float>(h) : 0.0f;
 
+    ofForgetGLState();
+    beginGlMatrixChange();
+    matrices().pending = Affine();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     ofMultPerspective(60, aspect, nearDist, farDist);
@@ -360,6 +526,7 @@ bool ofbClearBg() { return state().clearBackground; }
 bool ofGetUsingArbTex() { return state().arbTextures; }
 
 void ofSetupGraphicDefaults() {
+    ofForgetGLState();
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -368,4 +535,97 @@ void ofSetupGraphicDefaults() {
     ofEnableAlphaBlending();
     ofBackground(200, 200, 200);
     ofSetColor(255, 255, 255, 255);
+}
+
+// --- the GL state this layer keeps ------------------------------------------------------------
+
+void ofHandOverGL() {
+    ofFlushTransform();
+    ofUseTexture(0, 0);
+    ofUseClientArrays(false, false);
+}
+
+void ofForgetGLState() { cache() = GlCache(); }
+
+void ofUseTexture(unsigned target, unsigned name, bool force) {
+    GlCache& c = cache();
+    if (!c.targetKnown || c.target != target) {
+        // the other targets off (the rectangle target would win over 2D), this one on
+        for (GLenum t : {static_cast<GLenum>(GL_TEXTURE_2D), static_cast<GLenum>(GL_TEXTURE_RECTANGLE_ARB)}) {
+            if (t == target) continue;
+            if (!c.targetKnown || c.target == t) glDisable(t);
+        }
+        if (target) glEnable(target);
+        c.target = target;
+        c.targetKnown = true;
+    }
+    if (!target) return;
+    const int slot = targetSlot(target);
+    if (force || !c.boundKnown[slot] || c.bound[slot] != name) {
+        glBindTexture(target, name);
+        c.bound[slot] = name;
+        c.boundKnown[slot] = true;
+    }
+}
+
+void ofTextureDeleted(unsigned name) {
+    GlCache& c = cache();
+    for (int slot = 0; slot < 2; ++slot)
+        if (c.bound[slot] == name) c.bound[slot] = 0;
+}
+
+void ofUseClientArrays(bool coords, bool colours) {
+    GlCache& c = cache();
+    if (!c.arraysKnown) glEnableClientState(GL_VERTEX_ARRAY);
+    if (!c.arraysKnown || c.coords != coords) {
+        if (coords) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        else glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    if (!c.arraysKnown || c.colours != colours) {
+        if (colours) glEnableClientState(GL_COLOR_ARRAY);
+        else glDisableClientState(GL_COLOR_ARRAY);
+    }
+    // GL's current colour is undefined after a draw with a colour array
+    if (colours) c.colourKnown = false;
+    c.coords = coords;
+    c.colours = colours;
+    c.arraysKnown = true;
+}
+
+void ofUseAlphaBlend(bool on) { sendBlend(on, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
+
+bool ofAlphaBlendIsCurrent() {
+    const GlCache& c = cache();
+    return c.blendKnown && c.blend && c.funcKnown && c.blendSrc == GL_SRC_ALPHA &&
+           c.blendDst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+void ofTransformPoints(float* xy, int count, int stride) {
+    const Affine& p = matrices().pending;
+    if (p.b == 0 && p.c == 0) {
+        if (p.a == 1 && p.d == 1) {
+            if (p.tx == 0 && p.ty == 0) return;
+            for (int i = 0; i < count; ++i, xy += stride) {
+                xy[0] += p.tx;
+                xy[1] += p.ty;
+            }
+            return;
+        }
+        for (int i = 0; i < count; ++i, xy += stride) {
+            xy[0] = p.a * xy[0] + p.tx;
+            xy[1] = p.d * xy[1] + p.ty;
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, xy += stride) {
+        const float x = xy[0], y = xy[1];
+        xy[0] = p.a * x + p.c * y + p.tx;
+        xy[1] = p.b * x + p.d * y + p.ty;
+    }
+}
+
+bool ofHasPendingTransform() { return !matrices().pending.identity(); }
+
+void ofFlushTransform() {
+    if (!matrices().pending.identity()) beginGlMatrixChange();
 }

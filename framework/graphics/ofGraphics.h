@@ -82,3 +82,35 @@ float* ofBgColorPtr();
 bool ofbClearBg();
 bool ofGetUsingArbTex();
 void ofSetupGraphicDefaults();
+
+// --- the GL state this layer keeps ------------------------------------------------------------
+// The layer's draws (rectangles, textures, text) send colour, blending, the texture and the
+// client arrays only when they differ from what it last sent, and keep the 2D translations,
+// scales and rotations of ofTranslate / ofScale / ofRotate on its own side, applying them to
+// the vertices it draws (GL's model-view matrix is changed only for what is not 2D).
+// Code that draws with GL itself calls ofHandOverGL() first: GL then holds the whole model-view
+// matrix, no texture target is enabled and the vertex array is the only client array on. Code
+// that changes GL state itself (colour, blending, textures, client arrays, attribute pops,
+// shaders, render targets) calls ofForgetGLState() after: the next draw sends everything again.
+// ofSetupScreen forgets it too, once a frame.
+void ofHandOverGL();
+void ofForgetGLState();
+// For the layer's draws: binds the texture with its target enabled and every other target
+// disabled; target 0 turns texturing off. force sends the binding even when it looks current.
+void ofUseTexture(unsigned target, unsigned name, bool force = false);
+// A texture name deleted: GL falls back to texture 0 wherever it was bound.
+void ofTextureDeleted(unsigned name);
+// The vertex array on, the texture coordinate and colour arrays as given.
+void ofUseClientArrays(bool coords, bool colours);
+// Alpha blending on or off, as GL state only (the style's switch is ofEnableAlphaBlending).
+void ofUseAlphaBlend(bool on);
+// Whether GL's blending is known to be alpha blending (on, source alpha, one minus it).
+bool ofAlphaBlendIsCurrent();
+// Applies the pending 2D transform to count points (x, y) of a vertex array whose points are
+// stride floats apart.
+void ofTransformPoints(float* xy, int count, int stride);
+// Whether there is a pending 2D transform other than the identity.
+bool ofHasPendingTransform();
+// Moves the pending transform into GL's model-view matrix (kept by the innermost
+// ofPushMatrix), for a change of GL's matrix of one's own.
+void ofFlushTransform();

@@ -131,8 +131,8 @@ int ofTexture::allocate(int w, int h, int internalGlDataType, bool useRectangle)
     }
 
     const GLenum target = texData_.textureTarget;
-    glEnable(target);
-    glBindTexture(target, texData_.textureName);
+    // the name may be one GL handed out again after a deletion behind the cache's back
+    ofUseTexture(target, texData_.textureName, true);
     glTexImage2D(target, 0, static_cast<GLint>(texData_.glTypeInternal),
                  static_cast<GLsizei>(texData_.tex_w), static_cast<GLsizei>(texData_.tex_h), 0,
                  texData_.glType, texData_.pixelType, nullptr);
@@ -141,7 +141,6 @@ int ofTexture::allocate(int w, int h, int internalGlDataType, bool useRectangle)
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glDisable(target);
 
     int status = OF_TEXTURE_OK;
     for (int i = 0; i < 64; ++i) {
@@ -151,6 +150,7 @@ int ofTexture::allocate(int w, int h, int internalGlDataType, bool useRectangle)
     }
     if (status == OF_TEXTURE_OUT_OF_MEMORY) {
         glDeleteTextures(1, &texData_.textureName);
+        ofTextureDeleted(texData_.textureName);
         texData_.textureName = 0;
     }
 
@@ -184,22 +184,23 @@ void ofTexture::loadData(const void* data, int w, int h, int glDataType, bool pr
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     const GLenum target = texData_.textureTarget;
-    glEnable(target);
-    glBindTexture(target, texData_.textureName);
+    ofUseTexture(target, texData_.textureName, true);
     if (texData_.compression == OF_COMPRESS_NONE) {
         glTexSubImage2D(target, 0, 0, 0, w, h, texData_.glType, texData_.pixelType, data);
     } else {
         glCompressedTexSubImage2D(target, 0, 0, 0, w, h, texData_.glType,
                                   texData_.compressedSize, data);
     }
-    glDisable(target);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
     texData_.bFlipTexture = false;
 }
 
 void ofTexture::clear() {
-    if (texData_.textureName != 0) glDeleteTextures(1, &texData_.textureName);
+    if (texData_.textureName != 0) {
+        glDeleteTextures(1, &texData_.textureName);
+        ofTextureDeleted(texData_.textureName);
+    }
     texData_.textureName = 0;
     texData_.bAllocated = false;
 }
@@ -261,22 +262,26 @@ void ofTexture::quadCorners(float w, float h, float& px0, float& py0, float& px1
 }
 
 void ofTexture::drawQuad(float x, float y, float z, const float c[4], const float t[4]) {
-    const GLenum target = texData_.textureTarget;
-    glEnable(target);
-    glBindTexture(target, texData_.textureName);
-
-    const GLfloat vertices[8] = {c[0], c[1], c[2], c[1], c[2], c[3], c[0], c[3]};
+    ofUseTexture(texData_.textureTarget, texData_.textureName);
+    ofUseClientArrays(true, false);
     const GLfloat coords[8] = {t[0], t[1], t[2], t[1], t[2], t[3], t[0], t[3]};
-
-    glPushMatrix();
-    if (x != 0 || y != 0 || z != 0) glTranslatef(x, y, z);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    if (z != 0) {
+        // out of the plane: through GL's matrix
+        const GLfloat vertices[8] = {c[0], c[1], c[2], c[1], c[2], c[3], c[0], c[3]};
+        ofFlushTransform();
+        glPushMatrix();
+        glTranslatef(x, y, z);
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        glPopMatrix();
+        return;
+    }
+    const float x0 = c[0] + x, y0 = c[1] + y, x1 = c[2] + x, y1 = c[3] + y;
+    GLfloat vertices[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+    ofTransformPoints(vertices, 4, 2);
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glPopMatrix();
-    glDisable(target);
 }
 
 void ofTexture::draw(float x, float y) { draw(x, y, texData_.width, texData_.height); }

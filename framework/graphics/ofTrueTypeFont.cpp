@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "graphics/ofGraphics.h"
 #include "graphics/ofTexture.h"
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -301,7 +302,8 @@ void ofTrueTypeFont::freeTextures() {
 }
 
 bool ofTrueTypeFont::pagesValid() const {
-    if (pages_.empty() || !ofHasCurrentGLContext()) return false;
+    // without a current context GL knows no texture, so the check below fails as well
+    if (pages_.empty()) return false;
     for (const std::unique_ptr<ofTexture>& page : pages_)
         if (!page->hasValidTexture()) return false;
     return true;
@@ -398,29 +400,32 @@ void ofTrueTypeFont::drawString(const std::string& text, float x0, float y0) {
         return;
     }
     currentTexture_ = -1;
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
+    // text blends with alpha; blending as it was is put back after
+    const bool hadAlphaBlend = ofAlphaBlendIsCurrent();
+    if (!hadAlphaBlend) {
+        glPushAttrib(GL_COLOR_BUFFER_BIT);
+        ofUseAlphaBlend(true);
+    }
 
+    // every page was checked above
     walkString(text, x0, y0, [&](int32_t slot, float x, float y) {
         GlyphQuad q = glyphQuad(slot, x, y);
         if (q.page < 0 || static_cast<std::size_t>(q.page) >= pages_.size()) return;
         ofTexture& page = *pages_[static_cast<std::size_t>(q.page)];
         const GLuint name = page.getTextureData().textureName;
         if (static_cast<int32_t>(name) != currentTexture_) {
-            if (!page.hasValidTexture()) return;
             flushQuads();
-            glBindTexture(GL_TEXTURE_2D, name);
             currentTexture_ = static_cast<int32_t>(name);
         }
         addQuad(q);
     });
 
     flushQuads();
-    glDisable(GL_TEXTURE_2D);
     currentTexture_ = -1;
-    glPopAttrib();
+    if (!hadAlphaBlend) {
+        glPopAttrib();
+        ofForgetGLState();
+    }
 }
 
 void ofTrueTypeFont::addQuad(const GlyphQuad& q) {
@@ -439,13 +444,12 @@ void ofTrueTypeFont::addQuad(const GlyphQuad& q) {
 void ofTrueTypeFont::flushQuads() {
     if (quadCount_ == 0) return;
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    glNormal3f(0, 0, 1);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    ofUseTexture(GL_TEXTURE_2D, static_cast<GLuint>(currentTexture_));
+    ofUseClientArrays(true, false);
+    ofTransformPoints(quads_.data(), quadCount_ * 6, kFloatsPerVertex);
     glTexCoordPointer(2, GL_FLOAT, stride, quads_.data() + 2);
     glVertexPointer(2, GL_FLOAT, stride, quads_.data());
     glDrawArrays(GL_TRIANGLES, 0, quadCount_ * 6);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     quadCount_ = 0;
 }
 

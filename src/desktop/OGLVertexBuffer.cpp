@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "graphics/ofBaseTypes.h"
+#include "graphics/ofGraphics.h"
 #include "graphics/ofTexture.h"
 #include "ofLog.h"
 
@@ -71,29 +72,22 @@ void OGLVertexBuffer::flush() {
 void OGLVertexBuffer::drawBatch(const BufferVertex* first, uint32_t count, ofBaseHasTexture* picture) {
     if (!ofHasCurrentGLContext()) return;
     GLenum target = 0;
+    GLuint name = 0;
     if (picture) {
         ofTextureData& data = picture->getTextureReference().getTextureData();
         if (data.textureTarget != 0) {
             target = data.textureTarget;
-            glEnable(target);
-            glBindTexture(target, data.textureName);
+            name = data.textureName;
         }
     }
+    // the vertices are the widget's own: GL's matrix takes the drawing layer's pending transform
+    ofFlushTransform();
+    ofUseTexture(target, name);
+    ofUseClientArrays(true, true);
     const GLsizei stride = sizeof(BufferVertex);
     const char* base = reinterpret_cast<const char*>(first);
-    // the rest of the drawing layer keeps some client arrays switched on: give back what was on
-    const GLboolean hadCoords = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
-    const GLboolean hadVertices = glIsEnabled(GL_VERTEX_ARRAY);
-    const GLboolean hadColours = glIsEnabled(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(BufferVertex, u));
     glVertexPointer(2, GL_FLOAT, stride, base + offsetof(BufferVertex, x));
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(BufferVertex, color));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
-    if (!hadColours) glDisableClientState(GL_COLOR_ARRAY);
-    if (!hadVertices) glDisableClientState(GL_VERTEX_ARRAY);
-    if (!hadCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (target != 0) glDisable(target);
 }

@@ -208,17 +208,12 @@ bool ParticleBatchedAPI::prepareTexture(OFImage& image, float& s, float& t) {
 void ParticleBatchedAPI::drawTriangles(OFImage& image, const float* texCoords, const float* positions,
                                        const uint32_t* colours, int vertexCount) {
     ofTextureData& data = image.image->getTextureReference().getTextureData();
-    glEnable(data.textureTarget);
-    glBindTexture(data.textureTarget, data.textureName);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    // the positions are the widget's own: GL's matrix takes the drawing layer's pending transform
+    ofFlushTransform();
+    ofUseTexture(data.textureTarget, data.textureName);
+    ofUseClientArrays(true, true);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glVertexPointer(2, GL_FLOAT, 0, positions);
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
     glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(data.textureTarget);
 }

@@ -4,6 +4,7 @@
 
 #include "effects/ShaderManagerOGL.h"
 #include "graphics/ScreenScale.h"
+#include "graphics/ofGraphics.h"
 
 PostProcessOGL::PostProcessOGL() {
     ShaderManager* manager = new ShaderManagerOGL();
@@ -37,6 +38,7 @@ void PostProcessOGL::createTarget() {
     windowSize(width, height);
     allocateFrameTexture(screenTexture, width, height);
     glBindTexture(GL_TEXTURE_2D, 0);
+    ofForgetGLState();
     initialised = true;
 }
 
@@ -48,6 +50,7 @@ void PostProcessOGL::prepareFrame() {
 void PostProcessOGL::drawPass() {
     int width = 0, height = 0;
     windowSize(width, height);
+    ofHandOverGL();
     if (glActiveTexture) glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, screenTexture);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, width, height, 0);
@@ -86,6 +89,7 @@ void PostProcessOGL::drawPass() {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    ofForgetGLState();
 }
 
 void PostProcessOGL::finishFrame() { drawPass(); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effects/PostProcessOGL.h"
+#include "graphics/ofGraphics.h"
 #include "ofUtils.h"
 
 namespace {
@@ -42,6 +43,7 @@ void ShaderMotionBlur::compile() {
         history.push_back(texture);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+    ofForgetGLState();
     // the locations belong to the program just linked
     samplerLocations.clear();
     for (int i = 0; i < kSamplers; ++i) {
@@ -77,6 +79,7 @@ void ShaderMotionBlur::begin() {
         glBindTexture(GL_TEXTURE_2D, history[i]);
     }
     glActiveTexture(GL_TEXTURE0);
+    ofForgetGLState();
 }
 
 void ShaderMotionBlur::end() {
@@ -88,4 +91,5 @@ void ShaderMotionBlur::end() {
         glDisable(GL_TEXTURE_2D);
     }
     glActiveTexture(GL_TEXTURE0);
+    ofForgetGLState();
 }

@@ -255,11 +255,16 @@ char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
         // (non-negative) value as it is, so the sum is the digit-by-digit one bit for bit.
         uint64_t places;
         const unsigned n = fractionDigits8(q, &places);
-        for (int k = 0; k < 4; ++k)
+        // the adds of places past the last digit are left out by twos and fours
+        for (int k = 0; k < 2; ++k)
             value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
-        if (n > 4) {
-            for (int k = 4; k < 8; ++k)
+        if (n > 2) {
+            for (int k = 2; k < 4; ++k)
                 value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+            if (n > 4) {
+                for (int k = 4; k < 8; ++k)
+                    value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+            }
         }
         q += n;
         if (n == 8) {
@@ -321,6 +326,7 @@ void JsonDocument::init(const char* text, std::size_t length) {
     if (!m_text_) throw std::bad_alloc();
     std::memcpy(m_text_, text, length);
     std::memset(m_text_ + length, 0, 1 + kTextPadding);
+    m_textLength_ = length;
     parse(length);
 }
 
@@ -614,5 +620,6 @@ JsonValue JsonDocument::getOrAddMember(const char* name, int type) {
 bool JsonDocument::isEmpty() const { return !m_root_ || !m_root_->firstChild; }
 
 std::string JsonDocument::toJson(const std::string& lineBreak) const {
-    return JsonWriter::toJson(m_root_, lineBreak, true);
+    // the written form spaces out what it read: a half more than the text as a first guess
+    return JsonWriter::toJson(m_root_, lineBreak, true, m_textLength_ + m_textLength_ / 2);
 }

@@ -56,6 +56,7 @@ private:
     void fail(char* position, const char* description, int line);
 
     char* m_text_ = nullptr;
+    std::size_t m_textLength_ = 0;
     JsonBlockAllocator m_allocator_;
     JsonNode* m_root_ = nullptr;
     char* m_errorPosition_ = nullptr;

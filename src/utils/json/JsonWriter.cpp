@@ -10,9 +10,9 @@
 #include <emmintrin.h>
 #endif
 
-// The writer walks the tree twice with the same code: once counting the bytes, once
-// storing them into output sized exactly once. Numbers are formatted without printf
-// (except floats of 2^64 and more, which printf writes).
+// The writer walks the tree once, storing into the output string, which it grows by doubling
+// whenever a token might not fit, and cuts to the written size at the end. Numbers are
+// formatted without printf (except floats of 2^64 and more, which printf writes).
 
 namespace {
 
@@ -59,6 +59,30 @@ inline std::size_t plainRun(const unsigned char* p, std::size_t left) {
 #endif
     while (n < left && kEscape.size[p[n]] == 1) ++n;
     return n;
+}
+
+// Copies n bytes; short runs (the most of a document: names, words, numbers) without a call.
+// Reads and writes only the n bytes.
+inline void copyBytes(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
 }
 
 // Decimal digits of v into the end of a buffer; returns the first digit.
@@ -169,17 +193,17 @@ struct StoringSink {
     char* out;
     void put(char c) { *out++ = c; }
     void put(const char* s, std::size_t n) {
-        std::memcpy(out, s, n);
+        copyBytes(out, s, n);
         out += n;
     }
     void spaces(std::size_t n) {
         std::memset(out, ' ', n);
         out += n;
     }
-    void escaped(const char* text) {
+    void escaped(const char* text) { escaped(text, std::strlen(text)); }
+    void escaped(const char* text, std::size_t left) {
         static const char hex[] = "0123456789abcdef";
         const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-        std::size_t left = std::strlen(text);
         for (;;) {
             const std::size_t run = plainRun(p, left);
             put(reinterpret_cast<const char*>(p), run);
@@ -199,6 +223,56 @@ struct StoringSink {
                 out += 5;
             }
         }
+    }
+};
+
+// Stores the output into a string, making room as it goes: every token asks for the most
+// bytes it can take before it is written.
+struct GrowingSink {
+    std::string& str;
+    char* out;
+    char* end;
+
+    GrowingSink(std::string& s, std::size_t sizeHint) : str(s) {
+        const std::size_t used = str.size();
+        str.resize(used + (sizeHint < 256 ? 256 : sizeHint));
+        out = &str[0] + used;
+        end = &str[0] + str.size();
+    }
+    void room(std::size_t n) {
+        if (static_cast<std::size_t>(end - out) < n) grow(n);
+    }
+    void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(out - &str[0]);
+        std::size_t size = str.size() * 2;
+        if (size < used + n) size = used + n;
+        str.resize(size);
+        out = &str[0] + used;
+        end = &str[0] + str.size();
+    }
+    // Cuts the string to what was written.
+    void finish() { str.resize(static_cast<std::size_t>(out - &str[0])); }
+
+    void put(char c) {
+        room(1);
+        *out++ = c;
+    }
+    void put(const char* s, std::size_t n) {
+        room(n);
+        copyBytes(out, s, n);
+        out += n;
+    }
+    void spaces(std::size_t n) {
+        room(n);
+        std::memset(out, ' ', n);
+        out += n;
+    }
+    void escaped(const char* text) {
+        const std::size_t length = std::strlen(text);
+        room(6 * length);  // every byte takes at most a six-byte escape
+        StoringSink store{out};
+        store.escaped(text, length);
+        out = store.out;
     }
 };
 
@@ -319,19 +393,17 @@ void JsonWriter::appendEscaped(const char* text, std::string& out) {
 }
 
 void JsonWriter::write(const JsonNode* node, const std::string& lineBreak, bool withName,
-                       std::string& out) {
+                       std::string& out, std::size_t sizeHint) {
     if (!node) return;
     std::vector<Frame> stack;
-    CountingSink count;
-    walk(node, lineBreak, withName, count, stack);
-    const std::size_t start = out.size();
-    out.resize(start + count.size);
-    StoringSink store{&out[0] + start};
-    walk(node, lineBreak, withName, store, stack);
+    GrowingSink sink(out, sizeHint);
+    walk(node, lineBreak, withName, sink, stack);
+    sink.finish();
 }
 
-std::string JsonWriter::toJson(const JsonNode* node, const std::string& lineBreak, bool withName) {
+std::string JsonWriter::toJson(const JsonNode* node, const std::string& lineBreak, bool withName,
+                               std::size_t sizeHint) {
     std::string out;
-    write(node, lineBreak, withName, out);
+    write(node, lineBreak, withName, out, sizeHint);
     return out;
 }

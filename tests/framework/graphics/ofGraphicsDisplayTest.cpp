@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "GlTestWindow.h"
 #include "graphics/ofGraphics.h"
+#include "graphics/ofTexture.h"
 
 namespace {
 
@@ -130,6 +133,178 @@ TEST_F(ofGraphicsDisplay, ScissorBoxIsFlippedToGlCoordinates) {
     EXPECT_EQ(redAt(90, 60), 0);
     ofDisableScissor();
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+// A texture of one colour, of the 2D target or the rectangle target.
+struct SolidTexture {
+    SolidTexture(unsigned char r, unsigned char g, unsigned char b, bool rectangle) {
+        const std::vector<unsigned char> pixels(static_cast<std::size_t>(8) * 8 * 4, 255);
+        std::vector<unsigned char> px = pixels;
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = g;
+            px[i + 2] = b;
+        }
+        EXPECT_EQ(texture.allocate(8, 8, GL_RGBA, rectangle), OF_TEXTURE_OK);
+        texture.loadData(px.data(), 8, 8, GL_RGBA);
+    }
+    GLuint name() { return texture.getTextureData().textureName; }
+    ofTexture texture;
+};
+
+// What the drawing layer last sent is not sent again; state changed by GL calls of others
+// must be sent again once the layer is told to forget. Each case changes one kind of state
+// behind the layer's back, after a draw that left it set; the same draw is then repeated and
+// must look as the first.
+TEST_F(ofGraphicsDisplay, StateChangedByOthersIsSentAgainOnceForgotten) {
+    SolidTexture green(0, 255, 0, false);
+    SolidTexture red(255, 0, 0, true);
+    static const unsigned char kBlueVertices[4 * 4] = {0, 0, 255, 255, 0, 0, 255, 255,
+                                                      0, 0, 255, 255, 0, 0, 255, 255};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"colour", [] { glColor4f(0, 0, 1, 1); }},
+        {"texture binding", [] { glBindTexture(GL_TEXTURE_2D, 0); }},
+        {"texture target off", [] { glDisable(GL_TEXTURE_2D); }},
+        {"rectangle target on",
+         [&] {
+             glBindTexture(GL_TEXTURE_RECTANGLE_ARB, red.name());
+             glEnable(GL_TEXTURE_RECTANGLE_ARB);
+         }},
+        {"colour array on",
+         [] {
+             glColorPointer(4, GL_UNSIGNED_BYTE, 0, kBlueVertices);
+             glEnableClientState(GL_COLOR_ARRAY);
+         }},
+        {"blending off", [] { glDisable(GL_BLEND); }},
+        {"blend function", [] { glBlendFunc(GL_ZERO, GL_ZERO); }},
+        {"attributes popped",
+         [] {
+             glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+             glColor4f(1, 0, 0, 1);
+             glDisable(GL_BLEND);
+             glEnable(GL_TEXTURE_RECTANGLE_ARB);
+             glPopAttrib();
+             glColor4f(0, 0, 0, 1);
+             glDisable(GL_TEXTURE_2D);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gltest::resetFrame(kW, kH);
+        gltest::clearToBlack(true);
+        ofEnableAlphaBlending();
+        ofSetColor(255, 255, 255, 255);
+        green.texture.draw(10, 10, 20, 20);
+        ASSERT_EQ(gltest::pixelAt(20, 20, kH).g, 255);
+        c.change();
+        ofForgetGLState();
+        ofEnableAlphaBlending();
+        ofSetColor(255, 255, 255, 255);
+        green.texture.draw(50, 10, 20, 20);
+        const Rgb drawn = gltest::pixelAt(60, 20, kH);
+        EXPECT_EQ(drawn.r, 0);
+        EXPECT_EQ(drawn.g, 255);
+        EXPECT_EQ(drawn.b, 0);
+        GLint source = 0, destination = 0;
+        glGetIntegerv(GL_BLEND_SRC, &source);
+        glGetIntegerv(GL_BLEND_DST, &destination);
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(source, GL_SRC_ALPHA);
+        EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+        // an untextured rectangle after it takes the colour alone
+        ofSetColor(255, 0, 0, 255);
+        ofRect(90, 10, 20, 20);
+        const Rgb rect = gltest::pixelAt(100, 20, kH);
+        EXPECT_EQ(rect.r, 255);
+        EXPECT_EQ(rect.g, 0);
+        EXPECT_EQ(rect.b, 0);
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    ofForgetGLState();
+}
+
+// The start of a frame forgets what was sent: a colour set by other code before it does not
+// stay.
+TEST_F(ofGraphicsDisplay, FrameStartSendsTheColourAgain) {
+    ofSetColor(255, 255, 255, 255);
+    glColor4f(0, 0, 1, 1);
+    gltest::resetFrame(kW, kH);
+    ofSetColor(255, 255, 255, 255);
+    ofRect(10, 10, 20, 20);
+    EXPECT_EQ(gltest::pixelAt(20, 20, kH).r, 255);
+}
+
+// Translations, scales and rotations about z are kept by the drawing layer and applied to the
+// vertices it draws; others go to GL's matrix, after what was kept. Every case lands where GL's
+// own matrices put it, and leaves GL's matrix as it found it.
+TEST_F(ofGraphicsDisplay, TransformsLandWhereGlPutsThemAndPopBack) {
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        int insideX, insideY, outsideX, outsideY;
+    } cases[] = {
+        {"translation", [] { ofTranslate(30, 40); ofRect(0, 0, 10, 10); }, 35, 45, 25, 45},
+        {"scale", [] { ofScale(2, 2, 1); ofRect(10, 10, 5, 5); }, 25, 25, 19, 25},
+        {"rotation about z",
+         [] {
+             ofTranslate(100, 100);
+             ofRotate(90);
+             ofRect(0, 0, 20, 10);  // 90 to 100 across, 100 to 120 down
+         },
+         95, 110, 105, 110},
+        {"nested, popped",
+         [] {
+             ofTranslate(200, 0);
+             ofPushMatrix();
+             ofTranslate(500, 500);
+             ofPopMatrix();
+             ofRect(0, 10, 10, 10);
+         },
+         205, 15, 215, 15},
+        {"through GL's matrix between kept ones",
+         [] {
+             ofTranslate(20, 0);
+             ofMatrix4x4 down;
+             down.at(1, 3) = 30;
+             ofMultMatrix(down);
+             ofTranslate(5, 5);
+             ofRect(0, 0, 10, 10);  // 25 to 35 across, 35 to 45 down
+         },
+         30, 40, 20, 40},
+        {"handed over to GL calls",
+         [] {
+             ofTranslate(50, 60);
+             ofScale(2, 1, 1);
+             ofHandOverGL();
+             static const float square[8] = {0, 0, 10, 0, 10, 10, 0, 10};
+             glVertexPointer(2, GL_FLOAT, 0, square);
+             glDrawArrays(GL_TRIANGLE_FAN, 0, 4);  // 50 to 70 across, 60 to 70 down
+             ofForgetGLState();
+         },
+         65, 65, 75, 65},
+    };
+    ofSetColor(255, 255, 255, 255);
+    float before[16], after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gltest::clearToBlack(true);
+        ofPushMatrix();
+        c.draw();
+        ofPopMatrix();
+        EXPECT_EQ(redAt(c.insideX, c.insideY), 255);
+        EXPECT_EQ(redAt(c.outsideX, c.outsideY), 0);
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;
+        // nothing kept after the pop
+        gltest::clearToBlack(true);
+        ofRect(0, 0, 4, 4);
+        EXPECT_EQ(redAt(2, 2), 255);
+        EXPECT_EQ(redAt(6, 2), 0);
+    }
 }
 
 }  // namespace

@@ -118,8 +118,7 @@ TEST(JsonWriter, FloatTextIsPrintfsFixedFormat) {
     }
 }
 
-// The output is sized by a counting pass before it is written: both passes must agree on
-// every kind of byte, in both forms, also when appending to text already there.
+// Every kind of byte in both forms, also when appending to text already there.
 TEST(JsonWriter, SizedOutputMatchesEveryEscapeAndForm) {
     const char* text =
         "{\"n\\u0001\":[1,-2147483648,2147483647,0.5,-1e-9,true,false,null,\"\"],"
@@ -138,4 +137,40 @@ TEST(JsonWriter, SizedOutputMatchesEveryEscapeAndForm) {
               "\"\\\"\\\\\\b\\f\\n\\r\\t\\u001f\xC3\xA9 end\",\r\n  \"o\" : {\r\n    \"deep\" : "
               "[\r\n[\r\n{\r\n\r\n        }\r\n      ],\r\n[\r\n\r\n      ]\r\n    ]\r\n  },"
               "\r\n  \"e\" : {\r\n\r\n  }\r\n}");
+}
+
+// The output grows while it is written: whatever the first guess of its size, and wherever a
+// doubling falls (inside an escape, a number, a name or the indentation), the text is the
+// same, after whatever the string held before.
+TEST(JsonWriter, OutputIsTheSameForEveryFirstSizeGuess) {
+    std::string text = "{\"list\":[";
+    for (int i = 0; i < 700; ++i) {
+        if (i) text += ',';
+        text += "{\"k\\u0002" + std::to_string(i) + "\":\"a\\\"b\\u0001\\n" + std::string(i % 37, 'x') +
+                "\",\"f\":" + std::to_string(i) + ".125e-1,\"i\":-" + std::to_string(i * 7919) + "}";
+    }
+    text += "]}";
+    JsonDocument doc(text);
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    for (const std::string lineBreak : {"", "\n"}) {
+        SCOPED_TRACE(lineBreak.empty() ? "compact" : "line breaks");
+        const std::string reference = JsonWriter::toJson(doc.getRootNode(), lineBreak, true, 1u << 24);
+        ASSERT_GT(reference.size(), 50000u);
+        static const std::string longBefore(300, 'p');
+        struct Case {
+            const char* before;
+            std::size_t hint;
+        } cases[] = {
+            {"", 0}, {"", 1}, {"", 255}, {"", 257}, {"", reference.size() - 1}, {"", reference.size()},
+            {"", reference.size() + 1}, {"prefix:", 0}, {"prefix:", 1000}, {"prefix:", reference.size()},
+            {longBefore.c_str(), 3},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.hint);
+            std::string out = c.before;
+            JsonWriter::write(doc.getRootNode(), lineBreak, true, out, c.hint);
+            EXPECT_EQ(out, std::string(c.before) + reference);
+        }
+        EXPECT_EQ(doc.toJson(lineBreak), reference);
+    }
 }
