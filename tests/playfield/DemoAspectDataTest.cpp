@@ -3,8 +3,9 @@
 // font its shape's font table holds and an alignment the layouts know, the result page's
 // quote stays inside its box while it sways and its way back covers the page, and the
 // pictures the reaction page asks for exist, and every message box that the code or the data
-// opens exists in every shape; the result page says that a click goes on, and the landscape
-// cell of an element not found yet says what it is.
+// opens exists in every shape; the result page says that a click goes on, the landscape
+// cell of an element not found yet says what it is, the teaser's title fades in, the credits
+// show a banner per game of the catalogue and the reaction page's backdrop follows the game.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -482,5 +483,102 @@ TEST(DemoAspectData, TheCellOfAnElementNotFoundYetShowsAQuestionMark) {
         // and the space between the dot and the stem is the fill
         EXPECT_EQ(light(w / 2, static_cast<int>(0.69f * h)), fill);
         FreeImage_Unload(picture);
+    }
+}
+
+namespace {
+
+// Whether a picture named in a layout exists for the shape (its own folder, or the wide one's
+// that the others fall back to).
+bool pictureExists(const std::string& aspect, const std::string& name) {
+    return exists(kData + "resolution/" + aspect + "/" + name) || exists(kData + "resolution/1366x768/" + name);
+}
+
+// The elements of a layout file with the tag.
+std::vector<TiXmlElement*> tagged(TiXmlDocument& document, const std::string& path, const std::string& tag) {
+    std::vector<TiXmlElement*> found;
+    if (!document.LoadFile(path.c_str()) || !document.RootElement()) return found;
+    walk(document.RootElement(), [&](TiXmlElement* e) {
+        if (tag == e->Value()) found.push_back(e);
+    });
+    return found;
+}
+
+std::string attribute(TiXmlElement* e, const char* name) {
+    const char* value = e ? e->Attribute(name) : nullptr;
+    return value ? value : "";
+}
+
+}  // namespace
+
+// The teaser's title fades in: it is there from the scene's start (not hidden), has a text and
+// rises in alpha over a time.
+TEST(DemoAspectData, TheTeaserHasATitleThatFadesIn) {
+    for (const char* aspect : kAspects) {
+        TiXmlDocument document;
+        const auto titles = tagged(document, kData + "aspect/" + aspect + "/teaser.xml", "TeaserTextAlpha");
+        ASSERT_EQ(titles.size(), 1u) << aspect;
+        TiXmlElement* title = titles.front();
+        EXPECT_FALSE(attribute(title, "text").empty()) << aspect;
+        EXPECT_NE(attribute(title, "visible"), "0") << aspect;
+        EXPECT_GT(number(title, "duration"), 0.0f) << aspect;
+        const float from = title->Attribute("from") ? number(title, "from") : 0.0f;
+        const float to = title->Attribute("to") ? number(title, "to") : 1.0f;
+        EXPECT_LT(from, to) << aspect;
+    }
+}
+
+// The credits page shows the catalogue: a banner for every game the catalogue lists, each with
+// its picture, inside the strip the page shows when the configuration allows, and the
+// configuration allows it.
+TEST(DemoAspectData, TheCreditsShowABannerForEveryGameOfTheCatalogue) {
+    std::ifstream config(kData + "config.txt");
+    std::string line, shown;
+    while (std::getline(config, line))
+        if (line.compare(0, 32, "social_net_show_tessel_universe ") == 0) shown = line.substr(32);
+    EXPECT_EQ(shown, "1") << "the credits page hides its banners";
+
+    for (const char* aspect : kAspects) {
+        const std::string catalogue = fileText(kData + "aspect/" + aspect + "/universe/universe.json");
+        const std::string ids = catalogue.substr(0, catalogue.find('\n'));
+        const std::regex key("uni_game[0-9]+");
+        std::set<std::string> keys;
+        for (std::sregex_iterator it(ids.begin(), ids.end(), key), end; it != end; ++it) keys.insert(it->str());
+        ASSERT_FALSE(keys.empty()) << aspect;
+
+        TiXmlDocument document;
+        std::set<std::string> placed;
+        for (TiXmlElement* banner : tagged(document, kData + "aspect/" + aspect + "/demo_credits.xml", "UniverseGameWidget")) {
+            placed.insert(attribute(banner, "name"));
+            EXPECT_EQ(attribute(banner->Parent()->ToElement(), "name"), "game_banners") << aspect;
+            EXPECT_NE(findNamed(banner->FirstChildElement(), "baner_img"), nullptr) << aspect << ": " << attribute(banner, "name");
+        }
+        EXPECT_EQ(placed, keys) << aspect;
+    }
+}
+
+// The reaction page's backdrop follows the game played: a picture that reads the current
+// game's "reaction_game_background", with a default that exists; in the landscape shapes the
+// play page and the puzzle page name backdrops of their own, and both exist.
+TEST(DemoAspectData, TheReactionBackdropFollowsTheGamePlayed) {
+    for (const char* aspect : kAspects) {
+        TiXmlDocument document;
+        const auto backdrops = tagged(document, kData + "aspect/" + aspect + "/reaction.xml", "DynamicImage");
+        ASSERT_EQ(backdrops.size(), 1u) << aspect;
+        EXPECT_EQ(attribute(backdrops.front(), "property"), "reaction_game_background") << aspect;
+        EXPECT_TRUE(pictureExists(aspect, attribute(backdrops.front(), "image"))) << aspect;
+    }
+    for (const char* aspect : {"1366x768", "1024x768"}) {
+        std::set<std::string> named;
+        for (const char* page : {"groups_landscape.xml", "puzzle_landscape.xml"}) {
+            TiXmlDocument document;
+            std::string picture;
+            for (TiXmlElement* p : tagged(document, kData + "aspect/" + aspect + "/" + page, "Property"))
+                if (attribute(p, "key") == "reaction_bkg" && p->GetText()) picture = p->GetText();
+            EXPECT_TRUE(!picture.empty() && exists(kData + "resolution/" + aspect + "/" + picture))
+                << aspect << ": " << page << " names " << picture;
+            named.insert(picture);
+        }
+        EXPECT_EQ(named.size(), 2u) << aspect << ": the two pages share a backdrop";
     }
 }

@@ -3,11 +3,11 @@
 //
 // Credits: from the main menu to "Credits"; left alone, the credit shown in "stage" is
 // replaced again and again (a reaction, then a stage of names, then the next reaction); a
-// click on it replaces it at once.
+// click on it replaces it at once; below it the banners of the catalogue's games show.
 //
 // Teaser: from a save in which "energy" is found, the player drags energy onto fire and makes
-// the sun; after the result page the teaser "Teaser" plays, each click starts its next stage
-// (its caption changes), and its last stage leads back to the play page "Groups" of the second
+// the sun; after the result page the teaser "Teaser" plays (its title fades in), each click
+// starts its next stage (its caption changes), and its last stage leads back to the play page "Groups" of the second
 // episode. From there "Menu" and Escape lead back to the main menu, as they would have before the
 // teaser, and never to the teaser again. A restart in the same folder does not show the teaser
 // again.
@@ -125,7 +125,24 @@ TEST(ReagentCredits, TheCreditsLoopByThemselvesAndAClickSkipsTheOneShown) {
     EXPECT_EQ(creditShown(t), "reaction");
     EXPECT_FALSE(clicked.passed()) << "the next credit came later than 3 s of the game's time after the click";
     EXPECT_TRUE(seenNode(t, "product_id"));
-    EXPECT_FALSE(seenNode(t, "game_banners"));
+
+    // the catalogue's banners below: each game's picture, its links and its platforms
+    ASSERT_TRUE(seenNode(t, "game_banners"));
+    for (const char* game : {"uni_game1", "uni_game2"}) {
+        SCOPED_TRACE(game);
+        const int banner = t.find(game, t.find("game_banners"));
+        ASSERT_GE(banner, 0);
+        EXPECT_EQ(t.nodes[static_cast<size_t>(banner)].className, "UniverseGameWidget");
+        const int picture = t.find("baner_img", banner);
+        ASSERT_GE(picture, 0);
+        EXPECT_TRUE(t.nodes[static_cast<size_t>(picture)].seen());
+        const int link = t.find("but1_img", banner);
+        ASSERT_GE(link, 0);
+        EXPECT_TRUE(t.nodes[static_cast<size_t>(link)].seen());
+        const int platform = t.find("pl0", banner);
+        ASSERT_GE(platform, 0);
+        EXPECT_TRUE(t.nodes[static_cast<size_t>(platform)].seen());
+    }
 }
 
 // --- the teaser after the sun ------------------------------------------------------------------
@@ -224,6 +241,14 @@ TEST(ReagentTeaser, TheSunLeadsThroughTheTeaserToTheSecondEpisodeOnce) {
         t = p.treeWhen([](const WidgetTree& now) { return now.page == "Teaser"; }, seconds(10));
         ASSERT_EQ(t.page, "Teaser") << p.log();
         EXPECT_TRUE(waitForText(p.logPath(), "reagent: page Teaser", seconds(2)));
+        // the title fades in over the first stage
+        t = p.treeWhen([](const WidgetTree& now) {
+            const int title = now.find("teaser_title");
+            return title >= 0 && now.nodes[static_cast<size_t>(title)].alpha > 0.95f;
+        }, seconds(5));
+        ASSERT_GE(t.find("teaser_title"), 0);
+        EXPECT_EQ(t.nodes[static_cast<size_t>(t.find("teaser_title"))].text, "The Sun Rises");
+        EXPECT_GT(t.nodes[static_cast<size_t>(t.find("teaser_title"))].alpha, 0.95f);
 
         // each click starts the next stage; the last one returns to the game
         std::vector<std::string> captions;

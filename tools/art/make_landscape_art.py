@@ -2,7 +2,8 @@
 """Writes the demo pictures of the landscape play page: one sketch per element group (a
 faint drawing behind the group's element grid), the picture of a cell whose element is not
 found yet (a question mark on a grey cell: an element of the group still to be made), and the
-two states of the search buttons. PNG files made with the standard
+two states of the search buttons, and the backdrops of the reaction page that the play page
+and the puzzle page name for it (each page its own). PNG files made with the standard
 library only.
 
     tools/art/make_landscape_art.py [RESOLUTION_FOLDER] [--size WxH]
@@ -11,7 +12,7 @@ The pictures are drawn for the design size WxH (default 1366x768): their sides s
 its width against 1366, so "--size 1024x768" gives the smaller pictures of the 4:3 page. The
 default folder is data/resolution/WxH below the repository; the sketches go to its
 "groups/sketch" folder (one "<group>.png" per group of the demo episodes), the rest to
-"interface/landscape". The colours are chosen so that tests can tell them apart by a pixel
+"interface/landscape" (the backdrops a quarter of the design size, drawn stretched). The colours are chosen so that tests can tell them apart by a pixel
 probe.
 """
 import argparse
@@ -46,6 +47,11 @@ EMPTY_MARK = (190, 200, 220, 255)
 SEARCH = (60, 130, 200, 255)
 SEARCH_CLOSE = (200, 90, 60, 255)
 BUTTON_SIZE = 64
+# reaction backdrops: top and bottom of the vertical gradient and the colour of the rings
+REACTION_BACKDROPS = {
+    "reaction_groups.png": ((26, 36, 70, 255), (12, 16, 34, 255), (52, 70, 118, 255)),
+    "reaction_puzzle.png": ((58, 30, 70, 255), (20, 12, 34, 255), (96, 58, 112, 255)),
+}
 
 
 def sketch(size, colour, seed):
@@ -106,6 +112,20 @@ def lens(size, colour, cross):
     return pixel
 
 
+def backdrop(width, height, top, bottom, ring):
+    """A vertical gradient from top to bottom with faint rings around the middle."""
+    cx, cy = width / 2.0, height * 0.43
+    step = height / 9.0
+
+    def pixel(x, y):
+        t = y / float(max(1, height - 1))
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / step
+        if abs(d - round(d)) < 0.05 and d > 0.5:
+            return ring
+        return tuple(int(round(a + (b - a) * t)) for a, b in zip(top, bottom))
+    return pixel
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
@@ -143,6 +163,9 @@ def main():
           png(empty_side, empty_side, unknown_cell(empty_side)))
     write(os.path.join(ui, "search.png"), png(button_side, button_side, lens(button_side, SEARCH, False)))
     write(os.path.join(ui, "search_close.png"), png(button_side, button_side, lens(button_side, SEARCH_CLOSE, True)))
+    bw, bh = max(1, width // 4), max(1, height // 4)
+    for name, (top, bottom, ring) in sorted(REACTION_BACKDROPS.items()):
+        write(os.path.join(ui, name), png(bw, bh, backdrop(bw, bh, top, bottom, ring)))
 
 
 if __name__ == "__main__":
