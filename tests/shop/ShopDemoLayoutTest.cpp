@@ -195,6 +195,56 @@ TEST(ShopDemoLayout, PriceTagsKeepTheirFirstDigitClearOfTheIcon) {
     }
 }
 
+void inAppCards(const TiXmlElement* parent, std::vector<const TiXmlElement*>& out) {
+    for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() == "InAppWidget") out.push_back(e);
+        inAppCards(e, out);
+    }
+}
+
+// A real-money product's card: its mana, the countdown of its bonus, the bonus itself, the
+// prices and the buy button each keep a place of their own, and the countdown a row of its own
+// (its text, "6d 23h left", is wider than a narrow card's room beside the bonus "+50").
+TEST(ShopDemoLayout, AProductCardsCountdownHasARowOfItsOwn) {
+    for (const char* shape : kShopShapes) {
+        for (const char* file : {"shop.xml", "shop_money.xml"}) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/" + file)) << shape << " " << file;
+            std::vector<const TiXmlElement*> cards;
+            inAppCards(page.RootElement(), cards);
+            int timed = 0;
+            for (const TiXmlElement* card : cards) {
+                const std::string name = getXmlAttribute(card, "name", std::string());
+                if (!shopChild(card, "timer") || !shopChild(card, "abox")) continue;
+                ++timed;
+                const char* const parts[] = {"manna", "timer", "abox", "price", "old_price", "buy_btn"};
+                for (std::size_t i = 0; i < std::size(parts); ++i) {
+                    for (std::size_t j = i + 1; j < std::size(parts); ++j) {
+                        const TiXmlElement* first = shopChild(card, parts[i]);
+                        const TiXmlElement* second = shopChild(card, parts[j]);
+                        if (!first || !second) continue;
+                        const ShopBox a = shopBoxOf(first);
+                        const ShopBox b = shopBoxOf(second);
+                        const bool meets = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+                        EXPECT_FALSE(meets) << shape << " " << file << " " << name << ": " << parts[i] << " lies over "
+                                            << parts[j];
+                    }
+                }
+                // the countdown's text is as long as the card lets it be: nothing shares its row
+                const ShopBox timer = shopBoxOf(shopChild(card, "timer"));
+                for (const char* part : parts) {
+                    const TiXmlElement* e = shopChild(card, part);
+                    if (!e || std::string(part) == "timer") continue;
+                    const ShopBox o = shopBoxOf(e);
+                    EXPECT_FALSE(o.y < timer.y + timer.h && timer.y < o.y + o.h)
+                        << shape << " " << file << " " << name << ": " << part << " shares the countdown's row";
+                }
+            }
+            if (std::string(file) == "shop_money.xml") EXPECT_GE(timed, 4) << shape << ": the bank's cards";
+        }
+    }
+}
+
 TEST(ShopDemoLayout, TheDemoSaleEndsWithinDaysOfTheTestClocksStart) {
     std::ifstream in(kShopData + "/config.txt");
     ASSERT_TRUE(in.good());

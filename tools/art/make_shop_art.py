@@ -220,7 +220,7 @@ def amount_or_title(w, title):
     """The card's headline: the product's mana, or a title for goods that are not mana."""
     if title:
         return f'<Text name="title" x="52" y="4" width="{w - 60}" height="48" font="bold_18" color="{CREAM}" align="W" text="{title}"/>'
-    return f'<Text name="manna" x="52" y="4" width="{w - 130}" height="26" font="bold_18" color="{CREAM}" align="W" no_format="1"/>'
+    return f'<Text name="manna" x="52" y="4" width="{w - 130}" height="24" font="bold_18" color="{CREAM}" align="W" no_format="1"/>'
 
 
 CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_NOADS"}
@@ -229,7 +229,8 @@ CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_N
 def product_card(key, w, title=""):
     """A product for real money: its mana, price (an old price crossed out beside it when the
     mana is worth more at the cheapest rate), sale stars, running bonus with its countdown and
-    the buy button (or the mark of unlimited mana)."""
+    the buy button (or the mark of unlimited mana). The countdown has a row of its own under
+    the mana; the bonus sits under it, above the buy button."""
     return f"""
                 <InAppWidget name="{key}" width="{w}" height="96">
                     <ImageScale9 name="card" width="{w}" height="96" image="/shop/card.png"/>
@@ -238,12 +239,12 @@ def product_card(key, w, title=""):
                     <Text name="price" x="8" y="64" width="{w - 84}" height="26" font="bold_18" color="{CREAM}" align="W"/>
                     <Text name="old_price" x="8" y="44" width="{w - 84}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
                     <Image name="cross_out" x="8" y="52" width="48" height="6" image="/shop/cross_line.png" visible="0"/>
-                    <InappTimer name="timer" x="52" y="30" width="{w - 116}" height="14" visible="0">
-                        <Text name="time" width="{w - 116}" height="14" font="verysmall" color="{PALE}" align="W" fit_height="1"/>
+                    <InappTimer name="timer" x="52" y="28" width="{w - 60}" height="14" visible="0">
+                        <Text name="time" width="{w - 60}" height="14" font="verysmall" color="{PALE}" align="W" fit_height="1"/>
                     </InappTimer>
-                    <BonusPackWidget name="abox" x="{w - 62}" y="28" width="54" height="18" visible="0">
-                        <Widget name="small" width="54" height="18"><Text name="mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
-                        <Widget name="x2box" width="54" height="18" visible="0"><Text name="x2mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                    <BonusPackWidget name="abox" x="{w - 62}" y="42" width="54" height="14" visible="0">
+                        <Widget name="small" width="54" height="14"><Text name="mana" width="54" height="14" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                        <Widget name="x2box" width="54" height="14" visible="0"><Text name="x2mana" width="54" height="14" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
                     <Widget name="stars" x="{w - 70}" y="-10" width="64" height="28" z="150">
                         <Image name="badge" width="64" height="28" image="/shop/badge.png"/>
