@@ -245,6 +245,33 @@ TEST(ShopDemoLayout, AProductCardsCountdownHasARowOfItsOwn) {
     }
 }
 
+// The plain purchase question is met in normal play: the bank sells the starter kit through it
+// ("buy_energy2" with a product that the demo prices), in every window shape.
+TEST(ShopDemoLayout, TheBankAsksThePlainPurchaseQuestionForAPricedProduct) {
+    std::ifstream in(kShopData + "/config.txt");
+    ASSERT_TRUE(in.good());
+    std::string line, prices;
+    while (std::getline(in, line))
+        if (line.compare(0, 13, "steam_prices ") == 0) prices = line.substr(13);
+    ASSERT_FALSE(prices.empty());
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/shop_money.xml")) << shape;
+        std::vector<std::string> products;
+        std::vector<const TiXmlElement*> stack{page.RootElement()};
+        while (!stack.empty()) {
+            const TiXmlElement* e = stack.back();
+            stack.pop_back();
+            if (e->ValueStr() == "Click" && getXmlAttribute(e, "cmd", std::string()) == "buy_energy2")
+                products.push_back(getXmlAttribute(e, "param", std::string()));
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+        }
+        ASSERT_EQ(products.size(), 1u) << shape;
+        EXPECT_NE(prices.find("\"id\":\"" + products[0] + "\""), std::string::npos)
+            << shape << ": " << products[0] << " has no price, the question would show a stand-in";
+    }
+}
+
 TEST(ShopDemoLayout, TheDemoSaleEndsWithinDaysOfTheTestClocksStart) {
     std::ifstream in(kShopData + "/config.txt");
     ASSERT_TRUE(in.good());
