@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,71 @@ TEST(ShopDemoLayout, TheBankAsksThePlainPurchaseQuestionForAPricedProduct) {
         ASSERT_EQ(products.size(), 1u) << shape;
         EXPECT_NE(prices.find("\"id\":\"" + products[0] + "\""), std::string::npos)
             << shape << ": " << products[0] << " has no price, the question would show a stand-in";
+    }
+}
+
+std::set<std::string> shopTextKeys(const std::string& language, const std::string& file) {
+    TiXmlDocument doc;
+    std::set<std::string> keys;
+    if (!loadXmlFile(&doc, kShopData + "/localization/" + language + "/" + file)) return keys;
+    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("String"); e; e = e->NextSiblingElement("String"))
+        keys.insert(getXmlAttribute(e, "name", std::string()));
+    return keys;
+}
+
+// Every sector of the wheel says in words what it gives (and the unit of its number: the
+// frames' number counts hours), in both languages.
+TEST(ShopDemoLayout, EveryWheelSectorNamesWhatItGives) {
+    const std::set<std::string> english = shopTextKeys("EN", "rewards.xml"), russian = shopTextKeys("RU", "rewards.xml");
+    ASSERT_FALSE(english.empty());
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/fortune.xml")) << shape;
+        const TiXmlElement* wheel = shopChild(page.RootElement(), "wheel_table");
+        ASSERT_NE(wheel, nullptr) << shape;
+        int slots = 0;
+        for (const TiXmlElement* sector = wheel->FirstChildElement(); sector; sector = sector->NextSiblingElement()) {
+            if (getXmlAttribute(sector, "name", std::string()).compare(0, 5, "slot_") != 0) continue;
+            for (const TiXmlElement* slot = sector->FirstChildElement(); slot; slot = slot->NextSiblingElement()) {
+                ++slots;
+                const std::string name = getXmlAttribute(slot, "name", std::string());
+                const TiXmlElement* words = shopChild(slot, "slot_name");
+                ASSERT_NE(words, nullptr) << shape << " " << name << ": a picture without a name";
+                const std::string key = getXmlAttribute(words, "text", std::string());
+                EXPECT_TRUE(english.count(key)) << shape << " " << name << ": " << key << " in EN";
+                EXPECT_TRUE(russian.count(key)) << shape << " " << name << ": " << key << " in RU";
+                if (name == "gray" || name == "dotted") {
+                    for (const char* language : {"EN", "RU"}) {
+                        TiXmlDocument texts;
+                        ASSERT_TRUE(loadXmlFile(&texts, kShopData + "/localization/" + language + "/rewards.xml"));
+                        std::string text;
+                        for (const TiXmlElement* e = texts.RootElement()->FirstChildElement("String"); e;
+                             e = e->NextSiblingElement("String"))
+                            if (getXmlAttribute(e, "name", std::string()) == key && e->GetText()) text = e->GetText();
+                        EXPECT_TRUE(text.find("hour") != std::string::npos || text.find("час") != std::string::npos)
+                            << shape << " " << name << " " << language << ": \"" << text << "\" gives the number no unit";
+                    }
+                }
+            }
+        }
+        EXPECT_GE(slots, 8 * 10) << shape;
+    }
+}
+
+// The double-mana box says what its two numbers count and where the price goes: the units under
+// them and the price's caption are texts of both languages.
+TEST(ShopDemoLayout, TheDoubleManaBoxSaysWhatItsNumbersCount) {
+    const std::set<std::string> english = shopTextKeys("EN", "offers.xml"), russian = shopTextKeys("RU", "offers.xml");
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument box;
+        ASSERT_TRUE(loadXmlFile(&box, kShopData + "/aspect/" + shape + "/message_box/message_box_inapp_bonus2.xml"));
+        for (const char* name : {"old_unit", "new_unit", "price_caption"}) {
+            const TiXmlElement* e = shopChild(box.RootElement(), name);
+            ASSERT_NE(e, nullptr) << shape << " " << name;
+            const std::string key = getXmlAttribute(e, "text", std::string());
+            EXPECT_TRUE(english.count(key) && russian.count(key)) << shape << " " << name << ": " << key;
+        }
+        ASSERT_NE(shopChild(box.RootElement(), "price"), nullptr) << shape;
     }
 }
 
