@@ -51,6 +51,11 @@ void BuyInAppMessageBox::onDialogShow(Dialog* box) {
 }
 
 void BuyInAppMessageBox::dialogClosed(Dialog* dialog, int) {
+    // the box goes back to its pool and asks the next question: what this one showed goes
+    if (dialog) {
+        if (Widget* price = dialog->findChild("priceStr", true)) price->setVisible(false);
+        if (Widget* panel = dialog->findChild("inapp", true)) panel->setVisible(false);
+    }
     JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
     if (!box || box->result != JMessageBox::ResultLeft) return;
     CommandHandler::dispatch(Command("buy_energy", {productId_}, std::string()));

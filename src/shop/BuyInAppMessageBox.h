@@ -2,8 +2,9 @@
 // The delegate of the "buy this product?" question (the command "buy_energy2"): shown, the box
 // gets the product's price ("priceStr", "1.99$" without a price) and, in its panel "inapp",
 // the first item of the product's goods ("remain", "desc", "icon"); closed with the left
-// (yes) button, it sends "buy_energy" with the product to the default command handler. The
-// application's queue owns it together with the box.
+// (yes) button, it sends "buy_energy" with the product to the default command handler.
+// Closed in any way, it hides the price and the panel again, as the pooled box asks other
+// questions next. The application's queue owns it together with the box.
 #include <string>
 
 #include "gui/DialogDelegate.h"

@@ -6,6 +6,9 @@
 #include "game/Commodity.h"
 #include "gui/Label.h"
 #include "shop/AutoOffers.h"
+#include "shop/InAppManager.h"
+#include "shop/Prices.h"
+#include "shop/ShopModule.h"
 #include "utils/json/JsonDocument.h"
 
 MessageBoxX2::MessageBoxX2(const std::string& layoutFile, const std::string& productKey)
@@ -42,6 +45,19 @@ void MessageBoxX2::prepare() {
             if (Label* label = findLabel(this, name, true)) label->setText(false, text);
     }
     if (Label* sale = findLabel(this, "sale", true)) sale->setText(false, "Bonus 100%");
+    // the price: that of the product bought during the offer, else of the usual one
+    InAppManager* manager = ShopModule::currentInAppManager();
+    Widget* row = findChild("price_row", true);
+    Label* price = findLabel(this, "price", true);
+    if (!manager || !row || !price) return;
+    JsonDocument doubledProduct(config ? config->getString(offers.x2ProductKey(productKey_)) : std::string());
+    PriceListEntry entry;
+    for (const std::string& id : {doubledProduct.getMember("id").asString(), product.getMember("id").asString()}) {
+        if (id.empty() || !manager->getPriceEntry(id, entry) || entry.price.empty()) continue;
+        price->setText(false, displayPrice(entry.price));
+        row->setVisible(true);
+        return;
+    }
 }
 
 void MessageBoxX2::dismissToShop(JMessageBox& box, JButton* button) {

@@ -129,6 +129,7 @@ bool ShopModule::handleCommand(Application& app, const std::string& name, const 
     if (name == "buy_energy2") {
         if (params.empty()) return true;
         JMessageBox* box = app.getMessageBoxManager().acquire(JMessageBox::kDefaultLayout);
+        box->setPrice(std::string());
         app.presentOwnedDialog(box, false, new BuyInAppMessageBox(params[0]), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
                                "BUY_THIS_INAPP");
         return true;

@@ -287,16 +287,14 @@ TEST_F(InAppWidgetTest, ThePlainBuyBoxShowsThePriceOrItsStandInAndBuysOnYes) {
         auto* box = dynamic_cast<JMessageBox*>(queued[0]);
         ASSERT_NE(box, nullptr);
         box->loadPendingXml();
-        Label* price = new Label();
-        price->setName("priceStr");
-        price->setOwned(true);
-        price->setVisible(false);
-        box->addChild(price, 0, true);
+        Label* price = Widget::findLabel(box, "priceStr", true);
+        ASSERT_NE(price, nullptr) << "the demo's box has room for the price";
+        EXPECT_FALSE(price->isVisible());
         BuyInAppMessageBox delegate(c.key);
         delegate.onDialogShow(box);
         EXPECT_EQ(price->getText(), c.price);
         EXPECT_TRUE(price->isVisible());
-        box->removeChild(price);
+        delegate.dialogClosed(box, 0);
     }
     BuyInAppMessageBox yes("mana1000");
     JMessageBox answer;
@@ -307,6 +305,39 @@ TEST_F(InAppWidgetTest, ThePlainBuyBoxShowsThePriceOrItsStandInAndBuysOnYes) {
     answer.result = JMessageBox::ResultLeft;
     yes.dialogClosed(&answer, 0);
     EXPECT_EQ(entryStore_.asked, std::vector<std::string>{"mana1000"});
+}
+
+// The demo's question box is pooled: the purchase question shows the product's goods and price
+// in it, and the next question asked in the same box shows neither.
+TEST_F(InAppWidgetTest, ThePooledBuyBoxShowsTheGoodsAndLeavesNothingToTheNextQuestion) {
+    makeManager();
+    app.handleCommand("buy_energy2", {"inappStarterKit"});
+    std::vector<Dialog*> queued = takeQueued();
+    ASSERT_EQ(queued.size(), 1u);
+    auto* box = dynamic_cast<JMessageBox*>(queued[0]);
+    ASSERT_NE(box, nullptr);
+    box->loadPendingXml();
+    Label* price = Widget::findLabel(box, "priceStr", true);
+    Widget* panel = box->findChild("inapp", true);
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(panel, nullptr);
+    Label* remain = Widget::findLabel(panel, "remain", true);
+    Label* desc = Widget::findLabel(panel, "desc", true);
+    ASSERT_NE(remain, nullptr);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_FALSE(price->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    const BonusPack* kit = registry.getBonusPack("starterKit");
+    ASSERT_TRUE(kit && !kit->items.empty());
+    BuyInAppMessageBox question("inappStarterKit");
+    question.onDialogShow(box);
+    EXPECT_EQ(price->getText(), "$1.99");
+    EXPECT_TRUE(price->isVisible());
+    EXPECT_EQ(remain->getText(), std::to_string(kit->items.front().amount));
+    question.dialogClosed(box, 0);
+    EXPECT_FALSE(price->isVisible()) << "the next question would show the price";
+    EXPECT_FALSE(panel->isVisible()) << "the next question would show the goods";
+    EXPECT_TRUE(entryStore_.asked.empty()) << "closed without yes, nothing is bought";
 }
 
 namespace {

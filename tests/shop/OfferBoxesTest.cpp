@@ -79,8 +79,36 @@ TEST_F(OfferBoxesTest, TheDoubleBonusBoxShowsThePackAndItsDoubleDuringTheOffer) 
     EXPECT_EQ(text("new_price"), "6000");
     EXPECT_EQ(text("new_price_shadow"), "6000");
     EXPECT_EQ(text("sale"), "Bonus 100%");
+    EXPECT_FALSE(visible("price_row")) << "no store prices yet";
     click("middle");
     EXPECT_EQ(pageAfterSwitch(), "ShopMoney");
+}
+
+// The box names what the pack costs: the price of the doubled product that the offer sells,
+// else (not priced by the store) that of the usual product.
+TEST_F(OfferBoxesTest, TheDoubleBonusBoxNamesThePacksPrice) {
+    struct Case {
+        const char* doubledPrice;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"", "$9.99"}, Case{"$8.49", "$8.49"}}) {
+        SCOPED_TRACE(c.shown);
+        app.getConfig()->setString("auto_offers_enabled", "1");
+        app.getConfig()->setString("inapp_mulx2_bonuses_enabled", "1");
+        app.getConfig()->setString("inapp4_x2", "{\"id\":\"mana3000_x2\",\"what\":\"x2_mana3000\"}");
+        store_.prices.erase("mana3000_x2");
+        if (*c.doubledPrice) store_.prices["mana3000_x2"] = c.doubledPrice;
+        makeManager();
+        AutoOffers& offers = AutoOffers::instance();
+        offers.init();
+        offers.tryStartOffer("auto_offer_gt_2500_mp", false);  // the second time: still running
+        ASSERT_EQ(offers.getOfferBonusType("inapp4"), AutoOffers::BonusInAppManaX2);
+        ASSERT_NE(open(new MessageBoxX2(AutoOffers::kDoubleBonusBox, "inapp4")), nullptr);
+        EXPECT_TRUE(visible("price_row"));
+        EXPECT_EQ(text("price"), c.shown);
+        click("close");
+        frames(10);
+    }
 }
 
 TEST_F(OfferBoxesTest, OutsideAnOfferTheLayoutsTextsStayAndOnlyCloseStaysOffTheBank) {
@@ -93,6 +121,7 @@ TEST_F(OfferBoxesTest, OutsideAnOfferTheLayoutsTextsStayAndOnlyCloseStaysOffTheB
         ASSERT_NE(open(new MessageBoxX2(AutoOffers::kDoubleBonusBox, "inapp4")), nullptr);
         EXPECT_EQ(text("old_price"), "MESSAGEBOX_X2_USUAL") << "no string table: the key shows";
         EXPECT_EQ(text("sale"), "MESSAGEBOX_X2_SALE");
+        EXPECT_FALSE(visible("price_row")) << "no offer, no price";
         click(c.button);
         EXPECT_EQ(pageAfterSwitch(), c.page);
         frames(10);

@@ -128,4 +128,42 @@ TEST(ReagentPurchase, TheRewardBoxShowsInTheOtherWindowShapes) {
     }
 }
 
+// The bank's starter kit asks in the plain purchase question, which shows the kit's first goods
+// and its price; answered "No", the same pooled box asks the next question (200 mana's) without
+// them.
+TEST(ReagentPurchase, TheBanksStarterKitQuestionShowsGoodsAndPriceAndTheNextQuestionNeither) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    ReagentSession session(folder, "kit", 1366, 768);
+    ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(pressOnMainMenu(session.id(), "to_shop"));
+    ASSERT_TRUE(session.waitForPage("Shop", 1)) << session.log();
+    ASSERT_TRUE(session.clickUntilPage("Shop", "to_bank", "", "ShopMoney")) << session.log();
+    ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy_btn", "bank_kit")) << session.log();
+    const auto shownText = [](const WidgetTree& t, const char* name, int under) {
+        const int i = t.find(name, under);
+        return i >= 0 && t.nodes[static_cast<size_t>(i)].seen() ? t.nodes[static_cast<size_t>(i)].text : std::string();
+    };
+    int no = -1;
+    const WidgetTree kit = session.treeWhen([&](const WidgetTree& t) {
+        const int panel = t.find("inapp");
+        no = t.find("right");
+        return shownText(t, "priceStr", -1) == "1.99 USD" && panel >= 0 && shownText(t, "remain", panel) == "500" &&
+               shownText(t, "desc", panel) == "Mana" && no >= 0 && t.nodes[static_cast<size_t>(no)].seen();
+    });
+    ASSERT_EQ(shownText(kit, "priceStr", -1), "1.99 USD") << session.log();
+    session.click(kit.nodes[static_cast<size_t>(no)]);
+    ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy_btn", "inapp1")) << session.log();
+    const WidgetTree next = session.treeWhen([](const WidgetTree& t) {
+        const int message = t.find("message");
+        return message >= 0 && t.nodes[static_cast<size_t>(message)].seen() &&
+               t.nodes[static_cast<size_t>(message)].text == "Buy this for 0.99 USD?";
+    });
+    const int message = next.find("message");
+    ASSERT_GE(message, 0) << session.log();
+    EXPECT_EQ(shownText(next, "priceStr", -1), "") << "the kit's price stayed in the box";
+    const int panel = next.find("inapp");
+    EXPECT_FALSE(panel >= 0 && next.nodes[static_cast<size_t>(panel)].seen()) << "the kit's goods stayed in the box";
+}
+
 }  // namespace

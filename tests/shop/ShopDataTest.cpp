@@ -6,9 +6,11 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "SourcePaths.h"
+#include "app/Config.h"
 #include "tinyxml.h"
 #include "utils/XmlUtils.h"
 
@@ -73,5 +75,53 @@ TEST(ShopData, EveryItemIconShowsATranslatedDescriptionAndTheStatusBarLightIsAPi
             EXPECT_TRUE(russian.count(key)) << aspect << ": " << key << " has no Russian text";
         });
         EXPECT_GT(items, 0) << aspect << ": no shop item with an icon";
+    }
+}
+
+// What the starter kit, the bank's free bonuses and the chest give is explained where the player
+// meets it (the chest's box shows the long description under the amount): every good of theirs
+// names a long description that both languages translate.
+TEST(ShopData, TheGoodsOfTheStarterKitTheFreeBonusesAndTheChestSayWhatTheyAre) {
+    TiXmlDocument commodities;
+    ASSERT_TRUE(loadXmlFile(&commodities, dataPath("shop/commodities.xml")));
+    std::map<std::string, std::string> longDescriptions;
+    eachElement(commodities.RootElement()->FirstChildElement(), [&](TiXmlElement* e) {
+        if (std::string(e->Value()) == "Commodity" && e->Attribute("name") && e->Attribute("long_desc") &&
+            e->Attribute("icon"))
+            longDescriptions.emplace(e->Attribute("name"), e->Attribute("long_desc"));
+    });
+    // good -> where it is given
+    std::map<std::string, std::string> goods;
+    const auto packGoods = [&goods](const std::string& file, const std::string& onlyPack) {
+        TiXmlDocument packs;
+        ASSERT_TRUE(loadXmlFile(&packs, dataPath(file))) << file;
+        eachElement(packs.RootElement()->FirstChildElement(), [&](TiXmlElement* pack) {
+            if (std::string(pack->Value()) != "BonusPack") return;
+            const std::string name = pack->Attribute("name") ? pack->Attribute("name") : "";
+            if (!onlyPack.empty() && name != onlyPack) return;
+            for (TiXmlElement* item = pack->FirstChildElement("Commodity"); item; item = item->NextSiblingElement("Commodity"))
+                if (item->Attribute("name")) goods.emplace(item->Attribute("name"), name);
+        });
+    };
+    packGoods("shop/inapp_commodities.xml", "starterKit");
+    packGoods("shop/bonus_commodities.xml", std::string());
+    Config config;
+    config.setDefaults("1", "reagent");
+    {
+        std::istringstream first(config.getString("chest_first_time_bonus"));
+        std::string name;
+        ASSERT_TRUE(static_cast<bool>(first >> name));
+        goods.emplace(name, "the chest's first bonus");
+        std::istringstream rest(config.getString("chest_bonuses"));
+        int weight = 0, amount = 0;
+        while (rest >> name >> weight >> amount) goods.emplace(name, "the chest");
+    }
+    ASSERT_GE(goods.size(), 3u);
+    const std::set<std::string> english = textKeys("EN"), russian = textKeys("RU");
+    for (const auto& [good, where] : goods) {
+        const auto described = longDescriptions.find(good);
+        ASSERT_NE(described, longDescriptions.end()) << good << " (" << where << ") has no picture or no description";
+        EXPECT_TRUE(english.count(described->second)) << good << ": " << described->second << " in EN";
+        EXPECT_TRUE(russian.count(described->second)) << good << ": " << described->second << " in RU";
     }
 }

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,148 @@ TEST(ShopDemoLayout, PriceTagsKeepTheirFirstDigitClearOfTheIcon) {
                     << shape << " " << file << " " << getXmlAttribute(e, "name", std::string()) << ": the icon covers the first digit";
             }
         }
+    }
+}
+
+void inAppCards(const TiXmlElement* parent, std::vector<const TiXmlElement*>& out) {
+    for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() == "InAppWidget") out.push_back(e);
+        inAppCards(e, out);
+    }
+}
+
+// A real-money product's card: its mana, the countdown of its bonus, the bonus itself, the
+// prices and the buy button each keep a place of their own, and the countdown a row of its own
+// (its text, "6d 23h left", is wider than a narrow card's room beside the bonus "+50").
+TEST(ShopDemoLayout, AProductCardsCountdownHasARowOfItsOwn) {
+    for (const char* shape : kShopShapes) {
+        for (const char* file : {"shop.xml", "shop_money.xml"}) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/" + file)) << shape << " " << file;
+            std::vector<const TiXmlElement*> cards;
+            inAppCards(page.RootElement(), cards);
+            int timed = 0;
+            for (const TiXmlElement* card : cards) {
+                const std::string name = getXmlAttribute(card, "name", std::string());
+                if (!shopChild(card, "timer") || !shopChild(card, "abox")) continue;
+                ++timed;
+                const char* const parts[] = {"manna", "timer", "abox", "price", "old_price", "buy_btn"};
+                for (std::size_t i = 0; i < std::size(parts); ++i) {
+                    for (std::size_t j = i + 1; j < std::size(parts); ++j) {
+                        const TiXmlElement* first = shopChild(card, parts[i]);
+                        const TiXmlElement* second = shopChild(card, parts[j]);
+                        if (!first || !second) continue;
+                        const ShopBox a = shopBoxOf(first);
+                        const ShopBox b = shopBoxOf(second);
+                        const bool meets = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+                        EXPECT_FALSE(meets) << shape << " " << file << " " << name << ": " << parts[i] << " lies over "
+                                            << parts[j];
+                    }
+                }
+                // the countdown's text is as long as the card lets it be: nothing shares its row
+                const ShopBox timer = shopBoxOf(shopChild(card, "timer"));
+                for (const char* part : parts) {
+                    const TiXmlElement* e = shopChild(card, part);
+                    if (!e || std::string(part) == "timer") continue;
+                    const ShopBox o = shopBoxOf(e);
+                    EXPECT_FALSE(o.y < timer.y + timer.h && timer.y < o.y + o.h)
+                        << shape << " " << file << " " << name << ": " << part << " shares the countdown's row";
+                }
+            }
+            if (std::string(file) == "shop_money.xml") EXPECT_GE(timed, 4) << shape << ": the bank's cards";
+        }
+    }
+}
+
+// The plain purchase question is met in normal play: the bank sells the starter kit through it
+// ("buy_energy2" with a product that the demo prices), in every window shape.
+TEST(ShopDemoLayout, TheBankAsksThePlainPurchaseQuestionForAPricedProduct) {
+    std::ifstream in(kShopData + "/config.txt");
+    ASSERT_TRUE(in.good());
+    std::string line, prices;
+    while (std::getline(in, line))
+        if (line.compare(0, 13, "steam_prices ") == 0) prices = line.substr(13);
+    ASSERT_FALSE(prices.empty());
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/shop_money.xml")) << shape;
+        std::vector<std::string> products;
+        std::vector<const TiXmlElement*> stack{page.RootElement()};
+        while (!stack.empty()) {
+            const TiXmlElement* e = stack.back();
+            stack.pop_back();
+            if (e->ValueStr() == "Click" && getXmlAttribute(e, "cmd", std::string()) == "buy_energy2")
+                products.push_back(getXmlAttribute(e, "param", std::string()));
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+        }
+        ASSERT_EQ(products.size(), 1u) << shape;
+        EXPECT_NE(prices.find("\"id\":\"" + products[0] + "\""), std::string::npos)
+            << shape << ": " << products[0] << " has no price, the question would show a stand-in";
+    }
+}
+
+std::set<std::string> shopTextKeys(const std::string& language, const std::string& file) {
+    TiXmlDocument doc;
+    std::set<std::string> keys;
+    if (!loadXmlFile(&doc, kShopData + "/localization/" + language + "/" + file)) return keys;
+    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("String"); e; e = e->NextSiblingElement("String"))
+        keys.insert(getXmlAttribute(e, "name", std::string()));
+    return keys;
+}
+
+// Every sector of the wheel says in words what it gives (and the unit of its number: the
+// frames' number counts hours), in both languages.
+TEST(ShopDemoLayout, EveryWheelSectorNamesWhatItGives) {
+    const std::set<std::string> english = shopTextKeys("EN", "rewards.xml"), russian = shopTextKeys("RU", "rewards.xml");
+    ASSERT_FALSE(english.empty());
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/fortune.xml")) << shape;
+        const TiXmlElement* wheel = shopChild(page.RootElement(), "wheel_table");
+        ASSERT_NE(wheel, nullptr) << shape;
+        int slots = 0;
+        for (const TiXmlElement* sector = wheel->FirstChildElement(); sector; sector = sector->NextSiblingElement()) {
+            if (getXmlAttribute(sector, "name", std::string()).compare(0, 5, "slot_") != 0) continue;
+            for (const TiXmlElement* slot = sector->FirstChildElement(); slot; slot = slot->NextSiblingElement()) {
+                ++slots;
+                const std::string name = getXmlAttribute(slot, "name", std::string());
+                const TiXmlElement* words = shopChild(slot, "slot_name");
+                ASSERT_NE(words, nullptr) << shape << " " << name << ": a picture without a name";
+                const std::string key = getXmlAttribute(words, "text", std::string());
+                EXPECT_TRUE(english.count(key)) << shape << " " << name << ": " << key << " in EN";
+                EXPECT_TRUE(russian.count(key)) << shape << " " << name << ": " << key << " in RU";
+                if (name == "gray" || name == "dotted") {
+                    for (const char* language : {"EN", "RU"}) {
+                        TiXmlDocument texts;
+                        ASSERT_TRUE(loadXmlFile(&texts, kShopData + "/localization/" + language + "/rewards.xml"));
+                        std::string text;
+                        for (const TiXmlElement* e = texts.RootElement()->FirstChildElement("String"); e;
+                             e = e->NextSiblingElement("String"))
+                            if (getXmlAttribute(e, "name", std::string()) == key && e->GetText()) text = e->GetText();
+                        EXPECT_TRUE(text.find("hour") != std::string::npos || text.find("час") != std::string::npos)
+                            << shape << " " << name << " " << language << ": \"" << text << "\" gives the number no unit";
+                    }
+                }
+            }
+        }
+        EXPECT_GE(slots, 8 * 10) << shape;
+    }
+}
+
+// The double-mana box says what its two numbers count and where the price goes: the units under
+// them and the price's caption are texts of both languages.
+TEST(ShopDemoLayout, TheDoubleManaBoxSaysWhatItsNumbersCount) {
+    const std::set<std::string> english = shopTextKeys("EN", "offers.xml"), russian = shopTextKeys("RU", "offers.xml");
+    for (const char* shape : kShopShapes) {
+        TiXmlDocument box;
+        ASSERT_TRUE(loadXmlFile(&box, kShopData + "/aspect/" + shape + "/message_box/message_box_inapp_bonus2.xml"));
+        for (const char* name : {"old_unit", "new_unit", "price_caption"}) {
+            const TiXmlElement* e = shopChild(box.RootElement(), name);
+            ASSERT_NE(e, nullptr) << shape << " " << name;
+            const std::string key = getXmlAttribute(e, "text", std::string());
+            EXPECT_TRUE(english.count(key) && russian.count(key)) << shape << " " << name << ": " << key;
+        }
+        ASSERT_NE(shopChild(box.RootElement(), "price"), nullptr) << shape;
     }
 }
 

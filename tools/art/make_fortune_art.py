@@ -14,7 +14,7 @@ pointer.
 
 Pages go to data/aspect/<shape>/: "fortune.xml" (the page "Fortune": the wheel "wheel_table"
 with the sectors "slot_0" to "slot_7", each holding one child per slot name with its Label
-"txt" and its animation "win_anim", the pointer "wheel_arrow", the stars, the jackpot prices
+"txt" (the amount), what it gives ("slot_name") and its animation "win_anim", the pointer "wheel_arrow", the stars, the jackpot prices
 "price_1" to "price_3", the buttons "spin", "spin_free" and "spin_disabled", the Label
 "countdown" and the way back), and below "message_box/" the chest's box
 ("message_box_chest.xml", its button "continue"), its success box
@@ -40,6 +40,20 @@ SLOT_COLOURS = {
     "_JACKPOT_": ((230, 200, 40, 255), "/fortune/star_full.png"),
     "_CHEST_": ((150, 90, 40, 255), "/shop/chest.png"),
     "_SPIN_": ((60, 180, 70, 255), "/fortune/spin_icon.png"),
+}
+# slot name -> what the sector says it gives, under its number (the unit of the number, when
+# the slot has one: the frames' number counts hours)
+SLOT_NAMES = {
+    "mana": "FORTUNE_SLOT_MANA",
+    "gray": "FORTUNE_SLOT_GRAY",
+    "dotted": "FORTUNE_SLOT_DOTTED",
+    "disable_repetitions": "FORTUNE_SLOT_BLOCKER",
+    "hint1": "FORTUNE_SLOT_HINT1",
+    "hint2": "FORTUNE_SLOT_HINT2",
+    "hint3": "FORTUNE_SLOT_HINT3",
+    "_JACKPOT_": "FORTUNE_SLOT_JACKPOT",
+    "_CHEST_": "FORTUNE_SLOT_CHEST",
+    "_SPIN_": "FORTUNE_SLOT_SPIN",
 }
 WEDGE_FROM = -12.5
 WEDGE_TO = 32.5
@@ -188,12 +202,13 @@ def polar(size, degrees, fraction, w, h):
 def slot_child(name, size):
     colour, icon = SLOT_COLOURS[name]
     middle = (WEDGE_FROM + WEDGE_TO) / 2.0
-    ix, iy = polar(size, middle, 0.45, 56, 56)
-    tx, ty = polar(size, middle, 0.78, 120, 40)
+    ix, iy = polar(size, middle, 0.32, 48, 48)
+    nx, ny = polar(size, middle, 0.57, 88, 40)
+    tx, ty = polar(size, middle, 0.80, 120, 32)
     return f"""
                 <Widget name="{name}" width="{size}" height="{size}" visible="0">
                     <Image name="wedge" width="{size}" height="{size}" image="/fortune/wedge_{name.strip('_').lower()}.png"/>
-                    <Image name="icon" x="{ix}" y="{iy}" width="56" height="56" rotation="{middle}" image="{icon}">
+                    <Image name="icon" x="{ix}" y="{iy}" width="48" height="48" rotation="{middle}" image="{icon}">
                         <AnimController name="win_anim" autoPlay="0">
                             <ActionChain>
                                 <EfxScaleXY to_x="1.6" to_y="1.6" duration="0.25" modifier="sindiminish"/>
@@ -201,7 +216,8 @@ def slot_child(name, size):
                             </ActionChain>
                         </AnimController>
                     </Image>
-                    <Text name="txt" x="{tx}" y="{ty}" width="120" height="40" rotation="{middle}" font="bold_24" color="{WHITE}" align="C"/>
+                    <Text name="slot_name" x="{nx}" y="{ny}" width="88" height="40" rotation="{middle}" font="regular_14" color="{WHITE}" align="C" text="{SLOT_NAMES[name]}" fit_height="1"/>
+                    <Text name="txt" x="{tx}" y="{ty}" width="120" height="32" rotation="{middle}" font="bold_24" color="{WHITE}" align="C"/>
                 </Widget>"""
 
 

@@ -220,7 +220,7 @@ def amount_or_title(w, title):
     """The card's headline: the product's mana, or a title for goods that are not mana."""
     if title:
         return f'<Text name="title" x="52" y="4" width="{w - 60}" height="48" font="bold_18" color="{CREAM}" align="W" text="{title}"/>'
-    return f'<Text name="manna" x="52" y="4" width="{w - 130}" height="26" font="bold_18" color="{CREAM}" align="W" no_format="1"/>'
+    return f'<Text name="manna" x="52" y="4" width="{w - 130}" height="24" font="bold_18" color="{CREAM}" align="W" no_format="1"/>'
 
 
 CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_NOADS"}
@@ -229,7 +229,8 @@ CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_N
 def product_card(key, w, title=""):
     """A product for real money: its mana, price (an old price crossed out beside it when the
     mana is worth more at the cheapest rate), sale stars, running bonus with its countdown and
-    the buy button (or the mark of unlimited mana)."""
+    the buy button (or the mark of unlimited mana). The countdown has a row of its own under
+    the mana; the bonus sits under it, above the buy button."""
     return f"""
                 <InAppWidget name="{key}" width="{w}" height="96">
                     <ImageScale9 name="card" width="{w}" height="96" image="/shop/card.png"/>
@@ -238,12 +239,12 @@ def product_card(key, w, title=""):
                     <Text name="price" x="8" y="64" width="{w - 84}" height="26" font="bold_18" color="{CREAM}" align="W"/>
                     <Text name="old_price" x="8" y="44" width="{w - 84}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
                     <Image name="cross_out" x="8" y="52" width="48" height="6" image="/shop/cross_line.png" visible="0"/>
-                    <InappTimer name="timer" x="52" y="30" width="{w - 116}" height="14" visible="0">
-                        <Text name="time" width="{w - 116}" height="14" font="verysmall" color="{PALE}" align="W" fit_height="1"/>
+                    <InappTimer name="timer" x="52" y="28" width="{w - 60}" height="14" visible="0">
+                        <Text name="time" width="{w - 60}" height="14" font="verysmall" color="{PALE}" align="W" fit_height="1"/>
                     </InappTimer>
-                    <BonusPackWidget name="abox" x="{w - 62}" y="28" width="54" height="18" visible="0">
-                        <Widget name="small" width="54" height="18"><Text name="mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
-                        <Widget name="x2box" width="54" height="18" visible="0"><Text name="x2mana" width="54" height="18" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                    <BonusPackWidget name="abox" x="{w - 62}" y="42" width="54" height="14" visible="0">
+                        <Widget name="small" width="54" height="14"><Text name="mana" width="54" height="14" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                        <Widget name="x2box" width="54" height="14" visible="0"><Text name="x2mana" width="54" height="14" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
                     <Widget name="stars" x="{w - 70}" y="-10" width="64" height="28" z="150">
                         <Image name="badge" width="64" height="28" image="/shop/badge.png"/>
@@ -388,6 +389,25 @@ def shop_page(shape):
 """
 
 
+def bank_kit(x, y, w):
+    """The starter kit in the bank while its offer lasts: its name, countdown and price; "Buy"
+    asks in the plain question box, which shows what the kit gives and what it costs."""
+    return f"""
+    <ShowStarterKit name="bank_kit" x="{x}" y="{y}" width="{w}" height="96">
+        <InAppWidget name="inappStarterKit" width="{w}" height="96">
+            <ImageScale9 name="kit_card" width="{w}" height="96" image="/shop/card.png"/>
+            <Image name="kit_icon" x="8" y="8" width="48" height="48" image="/shop/chest.png"/>
+            <Text name="kit_title" x="64" y="4" width="{w - 72}" height="28" font="bold_18" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>
+            <StarterKitTimer name="kit_timer" x="64" y="32" width="{w - 72}" height="22">
+                <Text name="time" width="{w - 72}" height="22" font="regular_14" color="{PALE}" align="W" fit_height="1"/>
+            </StarterKitTimer>
+            <Text name="price" x="8" y="64" width="{w - 130}" height="26" font="bold_18" color="{CREAM}" align="W"/>
+            <Button name="buy_btn" x="{w - 116}" y="56" width="110" height="34" image="/shop/buy.png" pressed="/shop/buy_pressed.png"><Click cmd="buy_energy2" param="inappStarterKit"/><Text name="buy_btn_text" width="110" height="34" font="regular_14" color="{WHITE}" align="C" text="SHOP_BUY"/></Button>
+        </InAppWidget>
+        <Widget name="kit_gone" width="{w}" height="96"/>
+    </ShowStarterKit>"""
+
+
 def money_page(shape):
     width, height, (lx, ly, lw, lh), _ = SHAPES[shape]
     list_width = min(width - 40, 640)
@@ -403,7 +423,8 @@ def money_page(shape):
         bonuses = bonus_list(x, 580, list_width)
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The money shop ("ShopMoney", class LayoutShop), written by tools/art/make_shop_art.py: the
-     mana counter, the products for real money (the emulated store asks before it sells) and the
+     mana counter, the products for real money (the emulated store asks before it sells), the
+     starter kit while its offer lasts (its "Buy" asks in the plain question box) and the
      free bonuses ("BonusList", tools/art/make_bonus_list_art.py).
      "Back" posts "event_bank_finished" and returns to the page before. -->
 <Layout width="{width}" height="{height}">
@@ -414,7 +435,7 @@ def money_page(shape):
     <PriceTag name="mana_amount_tag" x="{width // 2 + 20}" y="116" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
     <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, 230, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products")}
     <ShowNoAds name="no_ads" x="{x}" y="{height - 210}" width="{min(list_width, 300)}" height="96">{product_card("inappNoAds", min(list_width, 300), CARD_TITLES["inappNoAds"])}
-    </ShowNoAds>{bonuses}
+    </ShowNoAds>{bank_kit(x + 310, height - 210, list_width - 310)}{bonuses}
     <Button name="back" x="{(width - 200) // 2}" y="{height - 100}" width="200" height="64" image="ui/button_normal.png" pressed="ui/button_pressed.png">
         <Event id="event_bank_finished"/>
         <Click cmd="layout" param="back"/>

@@ -11,7 +11,7 @@ PACKS = [
     ("shop_bonus_gift", [("mana", 50)]),
     ("shop_bonus_present", [("hint1", 2)]),
     ("shop_bonus_like", [("mana", 100)]),
-    ("shop_bonus_subscribe", [("mana", 150), ("key", 1)]),
+    ("shop_bonus_subscribe", [("mana", 150), ("hint2", 1)]),
     ("facebook_login", [("mana", 200)]),
 ]
 

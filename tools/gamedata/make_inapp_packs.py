@@ -15,7 +15,7 @@ PACKS = [
     ("mana10000", [("mana", 10000)]),
     ("mana30000", [("mana", 30000)]),
     ("mana_unlimited", []),
-    ("starterKit", [("mana", 500), ("hint1", 3), ("key", 1)]),
+    ("starterKit", [("mana", 500), ("hint1", 3), ("hint2", 2)]),
     ("noads", [("noads_com", 1)]),
     ("bonus_mana1000_plus", [("mana", 1200)]),
     ("bonus_mana3000_plus", [("mana", 3600)]),
