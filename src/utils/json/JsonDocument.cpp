@@ -243,9 +243,9 @@ inline unsigned fractionDigits8(const char* p, uint64_t* places) {
 // Kept out of the parser's loop: there the running value, short of registers, would go
 // through memory on every digit.
 #if defined(__GNUC__)
-__attribute__((noinline))
+__attribute__((always_inline))
 #endif
-char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
+inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float* out) {
     float value = static_cast<float>(digits);  // exact below 10^7
     char* q = p;
     if (*q == '.') {
@@ -255,15 +255,19 @@ char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
         // (non-negative) value as it is, so the sum is the digit-by-digit one bit for bit.
         uint64_t places;
         const unsigned n = fractionDigits8(q, &places);
-        // the adds of places past the last digit are left out by twos and fours
-        for (int k = 0; k < 2; ++k)
-            value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+        // the adds of places past the last digit are left out by twos and fours (written
+        // out: the compiler keeps a loop of four adds as a loop)
+        const auto& digit = kJsonFloatSteps.digit;
+        value += digit[0][places & 0xFF];
+        value += digit[1][(places >> 8) & 0xFF];
         if (n > 2) {
-            for (int k = 2; k < 4; ++k)
-                value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+            value += digit[2][(places >> 16) & 0xFF];
+            value += digit[3][(places >> 24) & 0xFF];
             if (n > 4) {
-                for (int k = 4; k < 8; ++k)
-                    value += kJsonFloatSteps.digit[k][(places >> (8 * k)) & 0xFF];
+                value += digit[4][(places >> 32) & 0xFF];
+                value += digit[5][(places >> 40) & 0xFF];
+                value += digit[6][(places >> 48) & 0xFF];
+                value += digit[7][places >> 56];
             }
         }
         q += n;
@@ -296,9 +300,85 @@ char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
     return q;
 }
 
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+char* readFloatTail(char* p, uint32_t digits, bool negative, float* out) {
+    return readFloatTailInline(p, digits, negative, out);
+}
+
 // A comma right after a number, followed by the first byte of another number.
 inline bool continuesNumberRun(const char* p) {
     return p[0] == ',' && (static_cast<unsigned>(p[1] - '0') < 10u || p[1] == '-');
+}
+
+// Where the parser stands in a run of numbers: the next byte, the free space of its node run,
+// the link the next value goes to and the pending member name.
+struct NumberRun {
+    char* it;
+    char* nodes;
+    JsonNode** link;
+    const char* name;
+};
+
+// Reads the numbers of a run ("1,-2.5,3e2") that the parser's shortcut reads, as it reads
+// them, placing their nodes at run.nodes while they fit before nodesEnd. Returns true when the
+// run ended after a number (run.it is past it); false when it stopped at the first byte of a
+// token left to the parser (one the shortcut does not read, or with no room for its node).
+// Kept out of the parser's loop, where its state would go through memory on every number.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool readNumberRun(NumberRun* state, char* const nodesEnd) {
+    char* it = state->it;
+    char* nodes = state->nodes;
+    JsonNode** link = state->link;
+    const char* name = state->name;
+    bool ended = false;
+    for (;;) {
+        if (static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) break;
+        char* p = it;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* const digitsStart = p;
+        uint32_t digits = 0;
+        const unsigned leading = readDigits8(p, &digits);
+        if (leading == 8) break;
+        p += leading;
+        JsonNode* node = reinterpret_cast<JsonNode*>(nodes);
+        if (kNumberEnd[static_cast<unsigned char>(*p)]) {
+            node->text = nullptr;
+            node->intValue = static_cast<int32_t>(negative ? 0u - digits : digits);
+            node->type = JSON_INT;
+            it = p;
+        } else {
+            if (!(*p == '.' || *p == 'e' || *p == 'E') || p - digitsStart > 7) break;
+            float value;
+            char* q = readFloatTailInline(p, digits, negative, &value);
+            if (!q) break;
+            node->text = nullptr;
+            node->floatValue = value;
+            node->type = JSON_FLOAT;
+            it = q;
+        }
+        node->nextSibling = nullptr;
+        node->firstChild = nullptr;
+        node->name = name;
+        name = nullptr;
+        *link = node;
+        link = &node->nextSibling;
+        nodes += sizeof(JsonNode);
+        if (!continuesNumberRun(it)) {
+            ended = true;
+            break;
+        }
+        ++it;
+    }
+    state->it = it;
+    state->nodes = nodes;
+    state->link = link;
+    state->name = name;
+    return ended;
 }
 
 constexpr std::size_t kBlockSize = 1024;
@@ -522,6 +602,15 @@ void JsonDocument::parse(std::size_t length) {
             // A run of numbers ("1,2,3"): a number read by the shortcut and followed by a comma
             // and the first byte of another number goes on to that number here, as the loop
             // would after skipping the comma, without a turn of it.
+            {
+                NumberRun run{it, nodes, link, name};
+                const bool ended = readNumberRun(&run, nodesEnd);
+                it = run.it;
+                nodes = run.nodes;
+                link = run.link;
+                name = run.name;
+                if (ended) break;
+            }
             for (;;) {
                 char* first = it;
                 // Plain tokens are read while their end is found; the text's NUL stops every

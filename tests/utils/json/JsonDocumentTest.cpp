@@ -7,6 +7,8 @@
 
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonError.h"
+#include "utils/json/JsonNode.h"
+#include "utils/json/JsonNumber.h"
 
 namespace {
 
@@ -262,6 +264,67 @@ TEST(JsonDocument, ShortcutsForPlainTokensKeepTheRules) {
             ASSERT_EQ(doc.getErrorDescription(), nullptr);
             EXPECT_EQ(doc.toJson(), c.compact);
         }
+    }
+}
+
+// Long runs of numbers cross the ends of the parser's node runs in the middle; every element
+// must still be the value the number readers give its token, in order, and a bad token at the
+// end must fail where it starts.
+TEST(JsonDocument, LongNumberRunsReadEveryElement) {
+    struct Case {
+        std::vector<const char*> tokens;  // repeated in turn
+        int count;
+        const char* last;                 // appended after the run (null: none)
+        const char* error;                // null: parses
+    } cases[] = {
+        {{"7", "-12", "345678"}, 5000, nullptr, nullptr},
+        {{"1.5", "-0.25", "3e2", "-7.125E-3", "12.345678"}, 5000, nullptr, nullptr},
+        {{"123456789", "-1", "0.1234567891", "2"}, 3000, nullptr, nullptr},
+        {{"42", "-3.5"}, 4000, "1x", JsonError::BadInteger},
+        {{"42", "-3.5"}, 4000, "1.5x", JsonError::BadFloat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tokens.front());
+        std::string text = "{\"a\":[";
+        std::vector<std::string> tokens;
+        for (int i = 0; i < c.count; ++i) tokens.push_back(c.tokens[i % c.tokens.size()]);
+        if (c.last) tokens.push_back(c.last);
+        long lastOffset = 0;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (i) text += ',';
+            lastOffset = static_cast<long>(text.size());
+            text += tokens[i];
+        }
+        text += "]}";
+        JsonDocument doc(text);
+        if (c.error) {
+            EXPECT_STREQ(doc.getErrorDescription(), c.error);
+            EXPECT_EQ(doc.getErrorOffset(), lastOffset);
+            continue;
+        }
+        ASSERT_EQ(doc.getErrorDescription(), nullptr);
+        const JsonNode* node = doc.getRootNode()->firstChild->firstChild;
+        std::size_t i = 0;
+        for (; node && i < tokens.size(); node = node->nextSibling, ++i) {
+            const std::string& token = tokens[i];
+            const char* begin = token.c_str();
+            const char* end = begin + token.size();
+            EXPECT_EQ(node->name, nullptr);
+            EXPECT_EQ(node->firstChild, nullptr);
+            if (token.find_first_of(".eE") == std::string::npos) {
+                int32_t expected = 0;
+                parseJsonInt(begin, end, &expected);
+                ASSERT_EQ(node->type, JSON_INT) << i;
+                EXPECT_EQ(node->intValue, expected) << i;
+            } else {
+                float expected = 0;
+                parseJsonFloat(begin, end, &expected);
+                ASSERT_EQ(node->type, JSON_FLOAT) << i;
+                EXPECT_EQ(std::memcmp(&node->floatValue, &expected, sizeof expected), 0) << i;
+            }
+        }
+        EXPECT_EQ(i, tokens.size());
+        EXPECT_EQ(node, nullptr);
     }
 }
 
