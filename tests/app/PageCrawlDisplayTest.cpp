@@ -125,8 +125,11 @@ int topPageBox(const WidgetTree& t) {
     for (size_t i = 0; i < t.nodes.size(); ++i) {
         const TreeNode& n = t.nodes[i];
         if (n.parent < 0 || t.nodes[static_cast<size_t>(n.parent)].depth != 0 || n.parent == overlayRoot(t)) continue;
+        // the listing names a class with its namespace ("rpg::RPGQuestBoard")
+        const std::string::size_type scope = n.className.rfind("::");
+        const std::string name = scope == std::string::npos ? n.className : n.className.substr(scope + 2);
         for (const char* box : kPageBoxClasses)
-            if (n.className == box && reallySeen(t, static_cast<int>(i))) top = static_cast<int>(i);
+            if (name == box && reallySeen(t, static_cast<int>(i))) top = static_cast<int>(i);
     }
     return top;
 }
