@@ -1,5 +1,7 @@
 #include "game/Game.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -394,8 +396,9 @@ void Game::reset(int mode) {
     std::string text;
     switch (mode) {
         case 0: {
-            const bool read = readUsableSave(text);
-            if (read) load(text);
+            TiXmlDocument document;
+            const bool read = readUsableSave(text, document);
+            if (read) loadDocument(document);
             upgradeEpisode();
             // elements the player used up count as known: a save whose consumable start
             // elements are spent is not a save that lacks its start elements
@@ -436,8 +439,9 @@ void Game::reset(int mode) {
             break;
         }
         case 2: {
-            if (readUsableSave(text)) {
-                load(text);
+            TiXmlDocument document;
+            if (readUsableSave(text, document)) {
+                loadDocument(document);
             } else if (episode_ && (unlocked_ || episode_->unlocked)) {
                 for (const std::string& name : episode_->startElements) {
                     openElement(name, 0, false);

@@ -34,6 +34,7 @@
 
 class Command;
 class Game;
+class TiXmlDocument;
 class TiXmlElement;
 
 // The per-group counters of new elements behind the badges of the group pictures. Memory
@@ -141,6 +142,8 @@ public:
     // Restores the state from a save text; the save file is not read yet, so nothing is
     // restored.
     virtual void load(const std::string& text);
+    // The same from a parsed save document (its root is a "Save" element).
+    void loadDocument(TiXmlDocument& document);
 
     // --- element records and views ------------------------------------------------------
     LogicEpisode* getEpisode() const { return episode_; }
@@ -249,6 +252,8 @@ protected:
     // the next save does not destroy it, and the player is told once that this game's
     // progress starts again (tellProgressReset).
     bool readUsableSave(std::string& text);
+    // The same, with the document parsed from the text, so that it is parsed once.
+    bool readUsableSave(std::string& text, TiXmlDocument& document);
     // A plain box "MSGBOX_SAVE_RESET" with the translated package name, once per game.
     void tellProgressReset();
     void dropViews();

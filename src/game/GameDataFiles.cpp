@@ -57,7 +57,7 @@ bool parseDataXml(const std::string& text, TiXmlDocument& document, const std::s
               kMaxXmlDepth);
         return false;
     }
-    if (!parseXmlText(text, &document)) {
+    if (!parseXmlTextOfCheckedDepth(text, &document)) {
         ofLog(OF_WARNING, "game data: %s is not well-formed XML (%s, row %d)", where.c_str(),
               document.ErrorDesc() ? document.ErrorDesc() : "", document.ErrorRow());
         return false;

@@ -275,13 +275,18 @@ bool Game::readSaveText(std::string& text) {
 }
 
 bool Game::readUsableSave(std::string& text) {
+    TiXmlDocument document;
+    return readUsableSave(text, document);
+}
+
+bool Game::readUsableSave(std::string& text, TiXmlDocument& document) {
+    document.Clear();
     if (!readSaveText(text)) {
         // a file that exists but does not read is treated like one that does not parse
         Device* device = Device::instance();
         const std::string path = getSavePath();
         if (!device || path.empty() || !device->documentFileExists(path)) return false;
     } else if (text.size() <= gamedata::kMaxFileBytes) {
-        TiXmlDocument document;
         if (gamedata::parseDataXml(text, document, getSavePath()) && document.RootElement() &&
             document.RootElement()->ValueStr() == "Save") {
             saveBlocked_ = false;
@@ -296,12 +301,17 @@ bool Game::readUsableSave(std::string& text) {
           aside.c_str());
     tellProgressReset();
     text.clear();
+    document.Clear();
     return false;
 }
 
 void Game::load(const std::string& text) {
     TiXmlDocument document;
     if (!gamedata::parseDataXml(text, document, getPackageName() + " save")) return;
+    loadDocument(document);
+}
+
+void Game::loadDocument(TiXmlDocument& document) {
     TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "Save") return;
 

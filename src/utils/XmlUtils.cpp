@@ -238,10 +238,18 @@ bool parseXmlText(const std::string& text, TiXmlDocument* document) {
         document->SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
+    return parseXmlTextOfCheckedDepth(text, document);
+}
+
+bool parseXmlTextOfCheckedDepth(const std::string& text, TiXmlDocument* document) {
+    if (!document || text.empty()) return false;
+    document->Clear();
     // Carriage returns and CR LF pairs read as one line feed, as when TinyXML loads a file.
+    const std::size_t firstReturn = text.find('\r');
     std::string normalized;
-    normalized.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    normalized.reserve(text.size() + 4);
+    normalized.assign(text, 0, firstReturn == std::string::npos ? text.size() : firstReturn);
+    for (std::size_t i = normalized.size(); i < text.size(); ++i) {
         if (text[i] == '\r') {
             normalized += '\n';
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -269,11 +277,11 @@ bool loadXmlFile(TiXmlDocument* document, const std::string& path) {
 }
 
 std::string printXmlDocument(const TiXmlElement& root) {
-    TiXmlDocument document;
-    document.InsertEndChild(root);
+    // A document adds nothing to the printed text around its one element, so the element is
+    // printed as it is rather than copied into one.
     TiXmlPrinter printer;
     printer.SetIndent("\t");
-    document.Accept(&printer);
+    root.Accept(&printer);
     return printer.Str();
 }
 

@@ -77,12 +77,15 @@ int xmlNestingDepth(const std::string& text, int limit);
 // an error the document is left empty, with the error in its TinyXML error state. A text
 // nested deeper than kMaxXmlDepth is refused with a log line, as a parse error.
 bool parseXmlText(const std::string& text, TiXmlDocument* document);
+// The same for a text whose nesting the caller has already found within kMaxXmlDepth
+// (xmlNestingDepth): the text is not scanned for it again.
+bool parseXmlTextOfCheckedDepth(const std::string& text, TiXmlDocument* document);
 // False for a null document or an empty path; otherwise the file is read through the
 // platform device (a failed read gives false and leaves the document as it was) and parsed.
 bool loadXmlFile(TiXmlDocument* document, const std::string& path);
 
-// The text of a document whose one element is a copy of root: an element a line, indented
-// by tabs (the form the save files are written in).
+// The text of a document whose one element is root: an element a line, indented by tabs
+// (the form the save files are written in).
 std::string printXmlDocument(const TiXmlElement& root);
 
 // --- durations -----------------------------------------------------------------------------
