@@ -94,25 +94,11 @@ TEST_F(LayoutsDictionary, ANotificationsFileThatIsNoRecordIsKeptAsideBeforeTheNe
     const std::string path = app.documentPath(NotificationMng::kFileName);
     const std::string plain = "<Notifications><NewInLogCount>2</NewInLogCount></Notifications>";
     const std::string encoded = base64Encode(plain);
-    enum Kind { kText, kPipe, kHuge };
-    const struct {
-        const char* what;
-        Kind kind;
-        std::string text;
-    } cases[] = {
-        {"plain XML", kText, plain},
-        {"a leading line break", kText, "\n" + encoded},
-        {"a leading \"!\"", kText, "!" + encoded},
-        {"a named pipe", kPipe, ""},
-        {"a huge sparse file", kHuge, ""},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : oddfiles::undecodableRecordCases(plain, encoded)) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path);
         std::filesystem::remove(path + ".bad");
-        if (c.kind == kText) dir.write(NotificationMng::kFileName, c.text);
-        if (c.kind == kPipe) ASSERT_TRUE(oddfiles::makePipe(path));
-        if (c.kind == kHuge) ASSERT_TRUE(oddfiles::makeSparse(path, 256ull << 20));
+        ASSERT_TRUE(oddfiles::placeOddRecord(c, path));
         const std::uint64_t inode = oddfiles::inodeOf(path);
         NotificationMng manager;
         {
@@ -120,9 +106,9 @@ TEST_F(LayoutsDictionary, ANotificationsFileThatIsNoRecordIsKeptAsideBeforeTheNe
             manager.load();
         }
         EXPECT_TRUE(manager.getNotifications().empty());
-        if (c.kind == kText) EXPECT_EQ(dir.read(std::string(NotificationMng::kFileName) + ".bad"), c.text);
-        if (c.kind == kPipe) EXPECT_TRUE(oddfiles::isPipe(path + ".bad"));
-        if (c.kind != kText) EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
+        if (c.kind == oddfiles::OddRecord::kText) EXPECT_EQ(dir.read(std::string(NotificationMng::kFileName) + ".bad"), c.text);
+        if (c.kind == oddfiles::OddRecord::kPipe) EXPECT_TRUE(oddfiles::isPipe(path + ".bad"));
+        if (c.kind != oddfiles::OddRecord::kText) EXPECT_EQ(oddfiles::inodeOf(path + ".bad"), inode) << "moved, not copied";
         manager.add(new NotificationInfo("MSG", "/hint/hint_1_recharged.png", "layout", "Credits"));
         EXPECT_TRUE(oddfiles::isRegular(path));
         std::string saved;

@@ -477,33 +477,19 @@ TEST_F(StatisticsManagerTest, AFileThatIsNoQueueIsKeptAsideAndThenReplaced) {
     Device::setInstance(&steam);
     const std::string plain = "<Queue><Form method=\"1\"><Action>?cmd=stat&amp;event=S</Action></Form></Queue>";
     const std::string encoded = base64Encode(plain);
-    enum Kind { kText, kPipe, kHuge };
-    const struct {
-        const char* what;
-        Kind kind;
-        std::string text;
-    } cases[] = {
-        {"plain XML", kText, plain},
-        {"a leading line break", kText, "\n" + encoded},
-        {"a leading \"!\"", kText, "!" + encoded},
-        {"a named pipe", kPipe, ""},
-        {"a huge sparse file", kHuge, ""},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : oddfiles::undecodableRecordCases(plain, encoded)) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(dir.file("temp"));
         std::filesystem::create_directories(dir.file("temp"));
-        if (c.kind == kText) ASSERT_TRUE(writeFileAtomically(path(), c.text));
-        if (c.kind == kPipe) ASSERT_TRUE(oddfiles::makePipe(path()));
-        if (c.kind == kHuge) ASSERT_TRUE(oddfiles::makeSparse(path(), 256ull << 20));
+        ASSERT_TRUE(oddfiles::placeOddRecord(c, path()));
         const std::uint64_t inode = oddfiles::inodeOf(path());
         {
             oddfiles::PipeUnblocker unblock(path());
             make(false);
         }
         EXPECT_EQ(manager->queueSize(), 0u);
-        if (c.kind == kText) EXPECT_EQ(statisticsFileText(path() + ".bad"), c.text);
-        if (c.kind != kText) EXPECT_EQ(oddfiles::inodeOf(path() + ".bad"), inode) << "moved, not copied";
+        if (c.kind == oddfiles::OddRecord::kText) EXPECT_EQ(statisticsFileText(path() + ".bad"), c.text);
+        if (c.kind != oddfiles::OddRecord::kText) EXPECT_EQ(oddfiles::inodeOf(path() + ".bad"), inode) << "moved, not copied";
         manager->sendStat("STAT_AFTER", "");
         EXPECT_TRUE(manager->saveQueue());
         EXPECT_TRUE(oddfiles::isRegular(path()));

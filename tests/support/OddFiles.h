@@ -15,8 +15,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace oddfiles {
 
@@ -44,6 +46,32 @@ inline bool isRegular(const std::string& path) {
 inline std::uint64_t inodeOf(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_ino) : 0;
+}
+
+// What can stand where a Base64-encoded record belongs and is none: text that does not decode
+// (plain XML, a line break or "!" before the encoded text), a named pipe, a file over any bound.
+enum class OddRecord { kText, kPipe, kHuge };
+struct OddRecordCase {
+    const char* what;
+    OddRecord kind;
+    std::string text;  // the file's text (kText)
+};
+inline std::vector<OddRecordCase> undecodableRecordCases(const std::string& plain, const std::string& encoded) {
+    return {
+        {"plain XML", OddRecord::kText, plain},
+        {"a leading line break", OddRecord::kText, "\n" + encoded},
+        {"a leading \"!\"", OddRecord::kText, "!" + encoded},
+        {"a named pipe", OddRecord::kPipe, ""},
+        {"a huge sparse file", OddRecord::kHuge, ""},
+    };
+}
+// The case's file at path (256 MiB for the huge one); false when it cannot be made.
+inline bool placeOddRecord(const OddRecordCase& c, const std::string& path) {
+    if (c.kind == OddRecord::kPipe) return makePipe(path);
+    if (c.kind == OddRecord::kHuge) return makeSparse(path, 256ull << 20);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << c.text;
+    return static_cast<bool>(out.flush());
 }
 
 class PipeUnblocker {
