@@ -206,8 +206,9 @@ def entry(width):
         '    <Image name="quest_image" x="16" y="22" width="96" height="96" z="1"/>',
         '    <Text name="title" x="128" y="10" width="%d" height="34" font="bold_24" color="%s" align="W" text="" z="1"/>'
         % (text_w, INK),
+        # the goal's line follows the story: a long one draws smaller rather than over the rewards
         '    <Text name="description" x="128" y="44" width="%d" height="60" font="%s" color="%s" align="NW" '
-        'text="" z="1"/>' % (text_w, description_font, INK),
+        'fit_height="1" text="" z="1"/>' % (text_w, description_font, INK),
         '    <Image name="xp_icon" x="128" y="106" width="28" height="28" image="/rpg/hud/icon_exp.png" z="1"/>',
         '    <Text name="xp_amount" x="160" y="104" width="70" height="32" font="bold_18" color="%s" align="W" '
         'text="+0" z="1"/>' % INK,

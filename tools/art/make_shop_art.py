@@ -158,6 +158,14 @@ def shop_item(name, price_key, width):
     if sell:
         extra += f' sell_message="{sell}"'
     bx = width - 132
+    # a narrow list's title may take two lines and its description two more: both boxes share
+    # the row's height and draw smaller where their lines would not fit
+    if width >= 600:
+        title_box = f'x="90" y="8" width="{width - 346}" height="36"'
+        description_box = f'x="90" y="44" width="{width - 346}" height="30"'
+    else:
+        title_box = f'x="90" y="2" width="{width - 346}" height="44" fit_height="1"'
+        description_box = f'x="90" y="46" width="{width - 346}" height="36" fit_height="1"'
     return f"""
             <{tag} name="{name}" commodity="{name}" price="{price_key}" buy_message="SHOP_BUY_ITEM_Q"{extra} width="{width}" height="84">
                 <ImageScale9 name="row" width="{width}" height="84" image="/shop/row.png"/>
@@ -165,8 +173,8 @@ def shop_item(name, price_key, width):
                 <Image name="anim_icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png" z="150"/>
                 <Image name="glow" x="56" y="2" width="28" height="28" image="/shop/bought.png" z="155" visible="0"/>
                 <Text name="qty" x="12" y="4" width="40" height="24" font="small" color="{WHITE}" align="W" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000" z="160"/>
-                <Text name="title" x="90" y="8" width="{width - 346}" height="36" font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
-                <Text name="description" x="90" y="44" width="{width - 346}" height="30" font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
+                <Text name="title" {title_box} font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
+                <Text name="description" {description_box} font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
                 <Image name="price_icon" x="{width - 250}" y="28" width="28" height="28" image="/shop/mana.png"/>
                 <Text name="price" x="{width - 218}" y="20" width="84" height="44" font="bold_24" color="{CREAM}" align="W" no_format="1"/>
                 <Widget name="discount" x="{width - 218}" y="8" width="84" height="70" visible="0">
@@ -354,7 +362,7 @@ def shop_page(shape):
     <SaleInAppWidget name="sale" x="{px}" y="{sale_y}" width="{pw}" height="94" visible="0" starter_kit="0">
         <ImageScale9 name="sale_row" width="{pw}" height="94" image="/shop/card.png"/>
         <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>
-        <Text name="sale_badge_text" x="10" y="8" width="64" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
+        <Text name="sale_badge_text" x="14" y="8" width="56" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
         <Text name="sale_title" x="84" y="6" width="{pw - 94}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
         <InAppWidget name="sale_product" width="{pw}" height="94">{sale_goods(84, 38, 26, "bold_18", "ffffd060")}
             <Text name="price" x="{pw - 130}" y="76" width="120" height="18" font="regular_14" color="{PALE}" align="C"/>
