@@ -2,13 +2,16 @@
 // and the window closed (the world saves); with the end of that use moved an hour back, the
 // next entry into the mini game shows the summary box over a world that stands still;
 // continue lets the hero walk on, and the save written on leaving holds more experience than
-// before the absence.
+// before the absence. With the demo's tutorial and a boss as the road's only encounter, the
+// boss the replay asks for is the first one fought in play: the tip points at the timing bar's
+// zone while its bouts run, and goes when the untouched fight ends.
 #include <gtest/gtest.h>
 
 #include <FreeImage.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -17,6 +20,7 @@
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
+#include "RPGTutorialArrows.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
@@ -251,6 +255,105 @@ TEST(RPGBackgroundEndToEnd, TheSummaryBoxFitsTheNarrowAndThePortraitWindow) {
         pauseMs(500);
         EXPECT_GT(rpgAwaySaved(rpgAwaySave(folder), "experience"), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The folder's data base replaced by the one whose only encounter is a weak boss that comes
+// within seconds of walking (tools/gamedata/make_rpg_data.py --boss-only).
+void rpgAwayBossOnlyData(ReagentFolder& folder) {
+    namespace fs = std::filesystem;
+    const fs::path rpg = folder.dir.file("data/rpg");
+    std::error_code error;
+    // a folder that links the mini game's data whole (its tutorial kept) links it file by file
+    if (fs::is_symlink(rpg)) {
+        const fs::path source = fs::read_symlink(rpg, error);
+        if (error || !fs::remove(rpg, error) || !fs::create_directory(rpg, error)) {
+            folder.ok = false;
+            return;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(source, error))
+            fs::create_symlink(entry.path(), rpg / entry.path().filename(), error);
+        if (error) {
+            folder.ok = false;
+            return;
+        }
+    }
+    // only the data base's link goes, so that the script writes a file of the folder's own
+    if (!fs::remove(rpg / "database.xml", error) || error) {
+        folder.ok = false;
+        return;
+    }
+    const std::string made = runCommand("python3 '" + std::string(QZ_SOURCE_DIR) +
+                                        "/tools/gamedata/make_rpg_data.py' --boss-only '" + folder.dir.path() +
+                                        "' 2>&1 && echo made");
+    if (made.find("made") == std::string::npos) folder.ok = false;
+}
+
+bool rpgAwaySeen(const WidgetTree& t, const std::string& name, const std::string& under) {
+    const int owner = t.find(under);
+    const int i = owner < 0 ? -1 : t.find(name, owner);
+    return i >= 0 && t.nodes[static_cast<std::size_t>(i)].seen();
+}
+
+TEST(RPGBackgroundEndToEnd, TheFirstBossAfterTheTimeAwayShowsTheTipAtTheTimingBar) {
+    ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
+    ASSERT_TRUE(folder.ok);
+    rpgAwayBossOnlyData(folder);
+    ASSERT_TRUE(folder.ok);
+    ASSERT_GE(rpgAwayWalkAndClose(folder), 0);
+
+    ReagentSession run(folder, "boss");
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(rpgAwayEnter(run));
+    // the first entry of the start sums the time away up
+    WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) >= 0; },
+                                std::chrono::seconds(30));
+    ASSERT_GE(rpgAwayBoxText(t), 0) << "no summary box\n" << run.log();
+    const int middle = run.waitSteady(t, "RPGGame", "middle");
+    ASSERT_GE(middle, 0) << run.log();
+    const TreeNode button = t.nodes[static_cast<std::size_t>(middle)];
+    bool gone = false;
+    for (int i = 0; i < 6 && !gone; ++i) {
+        run.click(button);
+        gone = rpgAwayBoxText(run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) < 0; },
+                                           std::chrono::seconds(4))) < 0;
+    }
+    ASSERT_TRUE(gone) << "the box stays\n" << run.log();
+    // a replay without encounters leaves the hero standing: the boost sets him going
+    ASSERT_TRUE(run.clickWhenShown("RPGGame", "btn", "boost")) << run.log();
+
+    // the boss the replay asked for: the bar and the tip at its zone come together
+    t = run.treeWhen(
+        [](const WidgetTree& tree) {
+            return rpgAwaySeen(tree, "zone", "boss_bar") && rpgTutorialArrow(tree, "arrow_zone") >= 0;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(rpgAwaySeen(t, "zone", "boss_bar")) << "no boss fight\n" << run.log();
+    const int arrow = rpgTutorialArrow(t, "arrow_zone");
+    ASSERT_GE(arrow, 0) << "no tip at the timing bar\n" << run.log();
+    const TreeNode& a = t.nodes[static_cast<std::size_t>(arrow)];
+    const TreeNode& zone = t.nodes[static_cast<std::size_t>(t.find("zone", t.find("boss_bar")))];
+    EXPECT_NEAR(a.centreX(), zone.centreX(), zone.w) << "the arrow stands over the zone";
+    EXPECT_LT(a.centreY(), zone.centreY()) << "the arrow points down at the zone";
+    FIBITMAP* shot = grabWindow(run.id(), folder.dir.file("boss_tip.png"));
+    if (shot) FreeImage_Unload(shot);
+
+    // nobody taps: the boss wins bout after bout until the fight ends, and the tip goes with it
+    t = run.treeWhen([](const WidgetTree& tree) { return !rpgAwaySeen(tree, "zone", "boss_bar"); },
+                     std::chrono::seconds(180));
+    ASSERT_FALSE(rpgAwaySeen(t, "zone", "boss_bar")) << "the fight does not end\n" << run.log();
+    t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_zone") < 0; },
+                     std::chrono::seconds(5));
+    EXPECT_LT(rpgTutorialArrow(t, "arrow_zone"), 0) << "the tip stays after the fight";
+    const std::size_t at = run.logSize();
+    run.key("Escape");
+    ASSERT_TRUE(run.waitForPageAfter("PlayMenu", at)) << run.log();
+    pauseMs(500);
+    EXPECT_NE(rpgAwaySave(folder).find("<Condition id=\"rpg_tut_08_boss\" state=\"999\""), std::string::npos)
+        << "the step is kept done\n" << rpgAwaySave(folder);
 }
 
 }  // namespace
