@@ -164,8 +164,8 @@ def shop_item(name, price_key, width):
         title_box = f'x="90" y="8" width="{width - 346}" height="36"'
         description_box = f'x="90" y="44" width="{width - 346}" height="30"'
     else:
-        title_box = f'x="90" y="2" width="{width - 346}" height="44" fit_height="1"'
-        description_box = f'x="90" y="46" width="{width - 346}" height="36" fit_height="1"'
+        title_box = f'x="90" y="2" width="{width - 346}" height="42" fit_height="1"'
+        description_box = f'x="90" y="44" width="{width - 346}" height="36" fit_height="1"'
     return f"""
             <{tag} name="{name}" commodity="{name}" price="{price_key}" buy_message="SHOP_BUY_ITEM_Q"{extra} width="{width}" height="84">
                 <ImageScale9 name="row" width="{width}" height="84" image="/shop/row.png"/>
