@@ -362,7 +362,7 @@ def shop_page(shape):
     <SaleInAppWidget name="sale" x="{px}" y="{sale_y}" width="{pw}" height="94" visible="0" starter_kit="0">
         <ImageScale9 name="sale_row" width="{pw}" height="94" image="/shop/card.png"/>
         <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>
-        <Text name="sale_badge_text" x="14" y="8" width="56" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
+        <Text name="sale_badge_text" x="17" y="8" width="50" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
         <Text name="sale_title" x="84" y="6" width="{pw - 94}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
         <InAppWidget name="sale_product" width="{pw}" height="94">{sale_goods(84, 38, 26, "bold_18", "ffffd060")}
             <Text name="price" x="{pw - 130}" y="76" width="120" height="18" font="regular_14" color="{PALE}" align="C"/>
