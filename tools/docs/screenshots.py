@@ -59,6 +59,12 @@ SHOTS = [
     {"name": "armoury_portrait", "size": "432x768",
      "presses": [("play",), ("to_play_menu",), ("minigames",), ("play_rpg",), ("shop",)], "frames": 210},
     {"name": "options_landscape", "size": "1366x768", "presses": [("play",), ("to_options",)], "frames": 110},
+    # in Russian (the setting "options_language" added to the shot's data)
+    {"name": "shop_4x3_ru", "size": "1024x768", "presses": [("play",), ("to_shop",)], "frames": 110,
+     "language": "RU"},
+    {"name": "quest_board_portrait_ru", "size": "432x768",
+     "presses": [("play",), ("to_play_menu",), ("minigames",), ("play_rpg",), ("quest_button",)], "frames": 210,
+     "language": "RU"},
 ]
 # frames before the first press (the main menu's entrance) and between presses
 FIRST_PRESS = 20
@@ -98,6 +104,12 @@ def make_folder(folder):
                 out.write("<Conditions/>\n")
         else:
             os.symlink(os.path.join(source, name), os.path.join(data, name))
+
+
+def set_language(folder, language):
+    """The shot's data in that language: its config.txt (the shot's own copy) names it."""
+    with open(os.path.join(folder, "data", "config.txt"), "a", encoding="utf-8") as out:
+        out.write("\noptions_language %s\n" % language)
 
 
 def read_text(path):
@@ -279,6 +291,8 @@ def take(program, out, shot):
     folder = tempfile.mkdtemp(prefix="reagent-shot-")
     try:
         make_folder(folder)
+        if shot.get("language"):
+            set_language(folder, shot["language"])
         run = Run(program, folder, shot)
         try:
             run.wait_splash_end()
