@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,15 @@
 #include "utils/XmlUtils.h"
 
 namespace {
+
+// A click time as written: a decimal number of seconds; one beyond the 64-bit range (or a
+// negative one, which the unsigned reading turns into one) lies after any now.
+int64_t featuredClick(const char* text) {
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, nullptr, 10);
+    if (errno == ERANGE || value > static_cast<unsigned long long>(INT64_MAX)) return INT64_MAX;
+    return static_cast<int64_t>(value);
+}
 
 // The path part of an address (before "?" or "#").
 std::string featuredPathPart(const std::string& address) {
@@ -205,7 +216,7 @@ bool FeaturedManager::parse(const std::string& text, bool fromFile) {
         banner.priority = featuredInt(e, "priority", 10000);
         if (fromFile) {
             const char* click = e->Attribute("click");
-            banner.click = static_cast<uint32_t>(std::strtoul(click ? click : "0", nullptr, 10));
+            banner.click = featuredClick(click ? click : "0");
         }
         pairs.emplace_back(banner.priority, id);
     }
@@ -254,9 +265,8 @@ FeaturedBanner FeaturedManager::getNextBanner() {
     for (;;) {
         FeaturedBanner& banner = *orderEntries_[position_];
         // a clock set back before the last press: the rest starts again from now
-        banner.click = static_cast<uint32_t>(wallclock::stampNotAfter(banner.click, current));
-        const uint32_t restEnd = banner.click + kRestSeconds;  // an unsigned 32-bit sum
-        if (current > static_cast<int64_t>(restEnd) && !banner.imageMissing) {
+        banner.click = wallclock::stampNotAfter(banner.click, current);
+        if (wallclock::secondsSince(banner.click, current) > kRestSeconds && !banner.imageMissing) {
             chosen = &banner;
             break;
         }
@@ -297,9 +307,8 @@ void FeaturedManager::onBannerClicked() {
     if (banners_.empty()) return;
     FeaturedBanner* banner = currentBanner();
     if (!banner) return;
-    const uint32_t stamp = static_cast<uint32_t>(now());
     // the time of this press, also when the clock was set back before the last one
-    banner->click = stamp;
+    banner->click = now();
     save();
 }
 

@@ -12,9 +12,11 @@
 // top-level shape through TinyXML (attribute values escaped, any length), without the
 // priority.
 //
-// A tapped banner rests for a day: it may be shown again once now > click + 86400 (the sum
-// taken as an unsigned 32-bit number). A banner whose picture could not be loaded is marked
-// and skipped until its download lands.
+// A tapped banner rests for a day: it may be shown again once now > click + 86400. The click
+// time is whole seconds in 64 bits, so the rest never wraps at 2^32 s; a click written as an
+// unsigned 32-bit number reads the same, and one after now (or past the 64-bit range) is taken
+// as now. A banner whose picture could not be loaded is marked and skipped until its download
+// lands.
 //
 // Remote pictures ("http...://") come over HTTPS only (plain HTTP only from this machine's
 // loopback address), at most kMaxImageBytes long, with a .png, .jpg or .jpeg name; they are
@@ -45,7 +47,7 @@ struct FeaturedBanner {
     std::string image;
     int32_t reward = 0;
     bool imageMissing = false;
-    uint32_t click = 0;
+    int64_t click = 0;  // seconds since 1970; 0: never tapped
 };
 
 // A name that begins with "http" and contains "://".
@@ -67,7 +69,7 @@ public:
     static constexpr const char* kFileName = "feature.xml";
     static constexpr const char* kDefaultList = "featured/feature.xml";
     static constexpr const char* kImageFolder = "remote_images";
-    static constexpr uint32_t kRestSeconds = 86400;
+    static constexpr int64_t kRestSeconds = 86400;
     static constexpr std::size_t kMaxImageBytes = RemoteImageDownloads::kMaxImageBytes;
 
     FeaturedManager();

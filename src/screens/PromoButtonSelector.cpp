@@ -63,11 +63,11 @@ bool PromoButtonSelector::chooseButton() {
         for (Widget* child : children_) present = present || child == candidate;
         if (!present || !candidate->evaluateShowIf()) continue;
         const std::string& name = candidate->getName();
-        int64_t until = config ? config->getUInt("promo_universe_end_time_" + name) : 0;
+        int64_t until = config ? config->getStamp("promo_universe_end_time_" + name) : 0;
         // a clock set back after the press: at most one timeout from now
         if (config && until > now) {
             const int64_t bounded = wallclock::deadlineWithin(until, now, promoTimeout(*config, name));
-            if (bounded != until) config->setUInt("promo_universe_end_time_" + name, static_cast<uint32_t>(bounded));
+            if (bounded != until) config->setStamp("promo_universe_end_time_" + name, bounded);
             until = bounded;
         }
         if (now < until) continue;
@@ -90,7 +90,8 @@ void PromoButtonSelector::buttonClicked(JButton* button) {
     if (!button) return;
     const std::string name = button->getName();
     if (Config* config = promoConfig()) {
-        config->setUInt("promo_universe_end_time_" + name, static_cast<uint32_t>(promoNow() + promoTimeout(*config, name)));
+        // whole seconds: an end past 2^32 s does not wrap to a time long gone
+        config->setStamp("promo_universe_end_time_" + name, promoNow() + promoTimeout(*config, name));
     }
     const Watch self = watch();
     static const char kStatName[] = "STAT_PROMO_UNIVERSE_BUTTON_CLICK";

@@ -4,7 +4,9 @@
 // property "chance" (default 1), needs its show condition, and stays away until the time in
 // "promo_universe_end_time_" + N; a click sets that time to now plus
 // "promo_universe_button_timeout_" + N seconds (or "promo_universe_button_timeout" when that
-// is 0). The button shown last is not drawn twice in a row while another one is eligible.
+// is 0). That time is whole seconds in 64 bits (Config::setStamp): it does not wrap at
+// 2^32 s, and one written as an unsigned 32-bit number reads the same. The button shown last
+// is not drawn twice in a row while another one is eligible.
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "shop/BonusChecker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "app/Application.h"
@@ -51,7 +52,7 @@ int64_t checkerSecondsSince(Config& config, const char* key, int64_t now) {
     if (wallclock::stampNotAfter(stamp, now) != stamp) config.setStamp(key, now);
     return wallclock::secondsSince(stamp, now);
 }
-const uint32_t kCheckerDailyStep = 72000;
+const int64_t kCheckerDailyStep = 72000;
 
 Config* checkerConfig() {
     Application* app = Application::instance();
@@ -246,7 +247,7 @@ void BonusChecker::reloadEntries() {
         Entry entry;
         entry.config.reset(new JsonDocument(config->getString(key)));
         entries_.emplace(key, std::move(entry));
-        gate_ = std::max(gate_, static_cast<uint32_t>(now()));
+        gate_ = std::max(gate_, now());
     }
 }
 
@@ -335,15 +336,15 @@ void BonusChecker::handleEvent(const std::string& name, const std::string* data,
     const std::string classFilter = forced && data ? *data : std::string();
     const Watch self = existenceToken_.watch();
     // a clock set back before the gate: the gate moves back with it, the checks go on
-    gate_ = static_cast<uint32_t>(wallclock::stampNotAfter(gate_, now()));
-    if (forced || now() > static_cast<int64_t>(gate_)) runChecks(classFilter, forced);
+    gate_ = wallclock::stampNotAfter(gate_, now());
+    if (forced || now() > gate_) runChecks(classFilter, forced);
     if (!self) return;
 
     Config* config = checkerConfig();
     if (name == "event_element_reaction" && config) {
-        config->setUInt("db_last_reaction", static_cast<uint32_t>(now()));
+        config->setStamp("db_last_reaction", now());
     } else if (name == "event_element_discovered" && config) {
-        config->setUInt("db_last_element_open", static_cast<uint32_t>(now()));
+        config->setStamp("db_last_element_open", now());
     } else if (name == "event_layout_did_change") {
         offerConnections(pageName);
     } else if (name == "event_daily_bonus_receive") {
@@ -523,15 +524,17 @@ void BonusChecker::connectionSucceeded(const std::string& network) {
 void BonusChecker::dailyBonusReceived() {
     Config* config = checkerConfig();
     if (!config) return;
-    const uint32_t current = static_cast<uint32_t>(now());
-    if (config->getUInt("db_first") == 0) {
-        config->setUInt("db_first", current);
+    // whole seconds: a first day at 2^32 s is no "never", and the next day never wraps
+    const int64_t current = now();
+    if (config->getStamp("db_first") == 0) {
+        config->setStamp("db_first", current);
         config->setUInt("db_current_day", 2);
-        config->setUInt("db_next", current + kCheckerDailyStep);
+        config->setStamp("db_next", current + kCheckerDailyStep);
     } else {
         const uint32_t day = config->getUInt("db_current_day");
         config->setUInt("db_current_day", day >= 5 ? 1 : day + 1);
-        config->setUInt("db_next", config->getUInt("db_next") + kCheckerDailyStep);
+        const int64_t next = config->getStamp("db_next");
+        config->setStamp("db_next", next > INT64_MAX - kCheckerDailyStep ? INT64_MAX : next + kCheckerDailyStep);
     }
     config->save();
 }

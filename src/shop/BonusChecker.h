@@ -13,6 +13,8 @@
 //  - keeps the daily-bonus counters and the times of the last reaction and discovery.
 // Entries are checked only when the current second is later than the gate (raised to the
 // current second whenever a reload adds an entry), except on "event_force_check_bonus".
+// The gate and every stored time are whole seconds in 64 bits (Config::setStamp), so that
+// nothing wraps at 2^32 s: a stamp written as an unsigned 32-bit number reads the same.
 //
 // Threads: the answers of the social requests and of the subscription check come on the HTTP
 // worker; onSocialCheckDone and onHandlerCheckDone hand them to the main thread (the
@@ -109,7 +111,7 @@ public:
     // The watched bonus keys in order, and the state of one (-1: not watched).
     std::vector<std::string> entryKeys() const;
     int entryState(const std::string& key) const;
-    uint32_t gate() const { return gate_; }
+    int64_t gate() const { return gate_; }
     // The last invitation box of "facebook" or "googleplus", or null.
     JMessageBox* connectBox(const std::string& network) const;
     // DialogDelegate of the boxes: forwarded to the delegate recorded for the box; the closed
@@ -163,7 +165,7 @@ private:
     };
     std::vector<Shown> shown_;
 
-    uint32_t gate_ = 0;
+    int64_t gate_ = 0;
     std::map<std::string, Entry> entries_;
     std::vector<std::string> finished_;
     bool walking_ = false;

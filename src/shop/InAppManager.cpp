@@ -331,7 +331,8 @@ bool InAppManager::buy(const std::string& id) {
             // noted before the device is asked, so an answer given inside buyInApp finds it
             pending_->ids.insert(target);
         }
-        if (config) config->setUInt("inapp_pressed", uint32_t(uint64_t(Commodity::now())));
+        // whole seconds, which do not wrap at 2^32 s as their low 32 bits would
+        if (config) config->setStamp("inapp_pressed", Commodity::now());
         // the answer holds the manager only weakly: a late answer after it went is dropped
         std::weak_ptr<Life> weak = life_;
         std::weak_ptr<PendingSet> pendingWeak = pending_;

@@ -169,6 +169,55 @@ TEST_F(FeaturedManagerTest, AClockSetBackAfterATapRestsTheBannerOneDayFromNow) {
     }
 }
 
+// Past 2^32 s (February 2106) a tap still rests its banner a day and its time is saved
+// whole; a click time as written (an unsigned 32-bit number from an older file, one beyond the
+// 64-bit range, a negative one) reads as the seconds it names, or as now.
+TEST_F(FeaturedManagerTest, AcrossTheEndOf32BitSecondsATappedBannerRestsADay) {
+    const int64_t kWrap = int64_t(1) << 32;
+    auto shownAt = [](FeaturedManager& banners, int64_t now) {
+        featuredTestNow = now;
+        return banners.getNextBanner().id == "a";
+    };
+    for (int64_t tapped : {kWrap - 86400, kWrap - 30, kWrap - 1, kWrap, kWrap + 30}) {
+        SCOPED_TRACE("tapped at " + std::to_string(tapped));
+        FeaturedManager banners;
+        banners.setClock([] { return featuredTestNow; });
+        banners.setBaseFactor(1.0f);
+        banners.setPath(dir.file("feature.xml"));
+        ASSERT_TRUE(banners.parse("<banner id=\"a\" image=\"a.png\"/>", true));
+        ASSERT_TRUE(shownAt(banners, tapped));
+        banners.onBannerClicked();
+        for (int64_t later : {int64_t(0), int64_t(40), int64_t(86400)})
+            EXPECT_FALSE(shownAt(banners, tapped + later)) << later << " s after the tap";
+        EXPECT_TRUE(shownAt(banners, tapped + 86401));
+
+        FeaturedManager reread;
+        reread.setPath(dir.file("feature.xml"));
+        ASSERT_TRUE(reread.loadFromFile());
+        EXPECT_EQ(reread.banners().at("a").click, tapped);
+    }
+
+    struct Written {
+        const char* text;
+        int64_t click;
+    };
+    const Written written[] = {
+        {"12", 12},
+        {"4294967295", 4294967295},
+        {"4294967296", 4294967296},
+        {"99999999999999999999", INT64_MAX},
+        {"-1", INT64_MAX},
+    };
+    for (const Written& w : written) {
+        ASSERT_TRUE(manager.parse(std::string("<banner id=\"a\" image=\"a.png\" click=\"") + w.text + "\"/>", true));
+        EXPECT_EQ(manager.banners().at("a").click, w.click) << w.text;
+    }
+    // a click of an older file at the last 32-bit second rests its day across the wrap
+    ASSERT_TRUE(manager.parse("<banner id=\"a\" image=\"a.png\" click=\"4294967295\"/>", true));
+    EXPECT_FALSE(shownAt(manager, kWrap + 86399));
+    EXPECT_TRUE(shownAt(manager, kWrap + 86400));
+}
+
 TEST_F(FeaturedManagerTest, EveryBannerRestingOrMissingGivesNone) {
     ASSERT_TRUE(manager.parse("<banner id=\"a\" image=\"a.png\"/><banner id=\"b\" image=\"b.png\"/>", true));
     manager.getNextBanner();

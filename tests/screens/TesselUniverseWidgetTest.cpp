@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,6 +153,40 @@ TEST_F(UniverseTest, APromotionClickedThenTheClockSetBackStaysAwayOneTimeoutFrom
         }
         EXPECT_TRUE(sawA) << "one timeout after the clock went back";
     }
+}
+
+// Past 2^32 s (February 2106) a clicked promotion still stays away one timeout: its end time
+// is kept in whole seconds, and one written as an unsigned 32-bit number reads the same.
+TEST_F(UniverseTest, AcrossTheEndOf32BitSecondsAClickedPromotionStaysAwayOneTimeout) {
+    config().setUInt("promo_universe_button_timeout_a", 86400);
+    build();
+    JButton* a = find<JButton>("a");
+    auto offersA = [this]() {
+        bool sawA = false;
+        for (int i = 0; i < 20; ++i) {
+            selector->chooseButton();
+            sawA = sawA || selector->getCurrent()->getName() == "a";
+        }
+        return sawA;
+    };
+    const int64_t kWrap = int64_t(1) << 32;
+    for (int64_t clicked : {kWrap - 86400, kWrap - 30, kWrap - 1, kWrap, kWrap + 30}) {
+        SCOPED_TRACE("clicked at " + std::to_string(clicked));
+        g_universeNow = clicked;
+        selector->buttonClicked(a);
+        EXPECT_EQ(config().getStamp("promo_universe_end_time_a"), clicked + 86400);
+        for (int64_t later : {int64_t(0), int64_t(40), int64_t(86399)}) {
+            g_universeNow = clicked + later;
+            EXPECT_FALSE(offersA()) << later << " s after the click";
+        }
+        g_universeNow = clicked + 86400;
+        EXPECT_TRUE(offersA()) << "one timeout after the click";
+    }
+    config().setUInt("promo_universe_end_time_a", UINT32_MAX);
+    g_universeNow = kWrap - 2;
+    EXPECT_FALSE(offersA()) << "a second before an end written in 32 bits";
+    g_universeNow = kWrap - 1;
+    EXPECT_TRUE(offersA());
 }
 
 TEST_F(UniverseTest, APromotionClickedWithItsOwnTimeoutStaysAwayForADay) {

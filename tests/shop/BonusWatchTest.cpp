@@ -337,6 +337,43 @@ TEST_F(BonusWatchTest, TheDailyCountersRunTwoToFiveThenOne) {
     EXPECT_EQ(config().getUInt("db_first"), 1700000000u);
 }
 
+// Past 2^32 s (February 2106) the gate, the daily counters and the times of the last reaction
+// and discovery keep their whole seconds: nothing is checked in the second of the reload, the
+// days go on from the first one (none starts over), and the next day lies 20 hours ahead.
+TEST_F(BonusWatchTest, AcrossTheEndOf32BitSecondsTheCheckerKeepsWholeSeconds) {
+    const int64_t kWrap = int64_t(1) << 32;
+    for (int64_t reload : {kWrap - 2, kWrap - 1, kWrap, kWrap + 30}) {
+        SCOPED_TRACE("reloaded at " + std::to_string(reload));
+        bonusWatchNow() = reload;
+        for (const char* key : {"db_first", "db_next", "db_current_day"}) config().setUInt(key, 0);
+        BonusChecker::destroy();
+        checker_ = BonusChecker::create();
+        bonusWatchScript() = BonusWatchScript();
+        start("shop_bonus_1", kBonusWatchScripted);
+        checker_->refresh();
+        EXPECT_EQ(checker_->gate(), reload);
+        post("event_element_reaction");
+        EXPECT_TRUE(bonusWatchScript().checked.empty()) << "same second as the reload";
+        EXPECT_EQ(config().getStamp("db_last_reaction"), reload);
+
+        later(1);
+        post("event_element_discovered");
+        EXPECT_EQ(bonusWatchScript().checked, (std::vector<std::string>{"shop_bonus_1"})) << "a second later";
+        EXPECT_EQ(config().getStamp("db_last_element_open"), reload + 1);
+
+        const int64_t first = bonusWatchNow();
+        std::vector<uint32_t> days;
+        for (int i = 0; i < 3; ++i) {
+            post("event_daily_bonus_receive");
+            days.push_back(config().getUInt("db_current_day"));
+            EXPECT_EQ(config().getStamp("db_next"), first + (i + 1) * int64_t(72000)) << "day " << i;
+            later(72000);
+        }
+        EXPECT_EQ(days, (std::vector<uint32_t>{2, 3, 4}));
+        EXPECT_EQ(config().getStamp("db_first"), first);
+    }
+}
+
 TEST_F(BonusWatchTest, AnInvitationComesOncePerRunAndNeverOnTheQuietPages) {
     config().setString("social_net_config_hidden", "0");
     bonusWatchOpened() = 7;

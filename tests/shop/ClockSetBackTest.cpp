@@ -238,6 +238,17 @@ TEST_F(ClockSetBackTest, AcrossTheEndOf32BitSecondsNoTimerEndsEarly) {
     }
 }
 
+// The time of a purchase press is stored in whole seconds on either side of 2^32 s.
+TEST_F(ClockSetBackTest, AcrossTheEndOf32BitSecondsAPurchasePressKeepsItsSecond) {
+    const int64_t kWrap = int64_t(1) << 32;
+    for (int64_t pressed : {kWrap - 1, kWrap, kWrap + 30}) {
+        clockSetBackNow = pressed;
+        InAppManager manager;
+        manager.buy("mana200");
+        EXPECT_EQ(config().getStamp("inapp_pressed"), pressed);
+    }
+}
+
 TEST(WallClock, ElapsedAndLeftTimesStayWithinTheTimersRun) {
     struct Case {
         int64_t stamp, now, span;
