@@ -313,17 +313,29 @@ inline bool continuesNumberRun(const char* p) {
 }
 
 // Where the parser stands in a run of numbers: the next byte, the free space of its node run,
-// the link the next value goes to and the pending member name.
+// the innermost open container, the link the next value goes to and the pending member name.
+// rowLink, when set, is the link the parser keeps for the container around top (top then
+// being an array): the run may close top and open the next array of that container there.
 struct NumberRun {
     char* it;
     char* nodes;
+    JsonNode* top;
     JsonNode** link;
     const char* name;
+    JsonNode*** rowLink;
 };
 
+// "],[" followed by the first byte of a number: one row of numbers ends and the next begins.
+inline bool continuesRow(const char* p) {
+    return p[0] == ']' && p[1] == ',' && p[2] == '[' &&
+           (static_cast<unsigned>(p[3] - '0') < 10u || p[3] == '-');
+}
+
 // Reads the numbers of a run ("1,-2.5,3e2") that the parser's shortcut reads, as it reads
-// them, placing their nodes at run.nodes while they fit before nodesEnd. Returns true when the
-// run ended after a number (run.it is past it); false when it stopped at the first byte of a
+// them, placing their nodes at run.nodes while they fit before nodesEnd. With run.rowLink set,
+// rows of numbers ("1,2],[3,4") are read on as well: the array ends as the parser would end it
+// and the next one is appended to the same container and opened. Returns true when the run
+// ended after a number (run.it is past it); false when it stopped at the first byte of a
 // token left to the parser (one the shortcut does not read, or with no room for its node).
 // Kept out of the parser's loop, where its state would go through memory on every number.
 #if defined(__GNUC__)
@@ -332,8 +344,10 @@ __attribute__((noinline))
 bool readNumberRun(NumberRun* state, char* const nodesEnd) {
     char* it = state->it;
     char* nodes = state->nodes;
+    JsonNode* top = state->top;
     JsonNode** link = state->link;
     const char* name = state->name;
+    JsonNode*** const rowLink = state->rowLink;
     bool ended = false;
     for (;;) {
         if (static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) break;
@@ -368,14 +382,34 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
         *link = node;
         link = &node->nextSibling;
         nodes += sizeof(JsonNode);
-        if (!continuesNumberRun(it)) {
+        if (continuesNumberRun(it)) {
+            ++it;
+            continue;
+        }
+        if (!rowLink || !continuesRow(it) ||
+            static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) {
             ended = true;
             break;
         }
-        ++it;
+        // top ends with this node as its last child; the next row follows it in top's container
+        top->lastChild = node;
+        JsonNode* row = reinterpret_cast<JsonNode*>(nodes);
+        nodes += sizeof(JsonNode);
+        row->nextSibling = nullptr;
+        row->firstChild = nullptr;
+        row->name = name;
+        row->lastChild = nullptr;
+        row->type = JSON_ARRAY;
+        name = nullptr;
+        **rowLink = row;
+        *rowLink = &row->nextSibling;
+        top = row;
+        link = &row->firstChild;
+        it += 3;
     }
     state->it = it;
     state->nodes = nodes;
+    state->top = top;
     state->link = link;
     state->name = name;
     return ended;
@@ -603,10 +637,12 @@ void JsonDocument::parse(std::size_t length) {
             // and the first byte of another number goes on to that number here, as the loop
             // would after skipping the comma, without a turn of it.
             {
-                NumberRun run{it, nodes, link, name};
+                NumberRun run{it, nodes, top, link, name, nullptr};
+                if (top->type == JSON_ARRAY && !outer.empty()) run.rowLink = &outer.back().link;
                 const bool ended = readNumberRun(&run, nodesEnd);
                 it = run.it;
                 nodes = run.nodes;
+                top = run.top;
                 link = run.link;
                 name = run.name;
                 if (ended) break;
