@@ -176,9 +176,12 @@ inline int32_t readHex4(const char* p) {
     return static_cast<int32_t>((a << 12) | (b << 8) | (c << 4) | d);
 }
 
-// Reads the decimal digits at p, at most eight: returns their count and stores their value.
-// The text is padded, so eight bytes may always be read.
-inline unsigned readDigits8(const char* p, uint32_t* value) {
+// Reads the decimal digits at p, at most kMax (7 or 8): returns their count and stores their
+// value. The text is padded, so eight bytes may always be read. With kMax 7 the eighth byte
+// counts as no digit, which spares the test for a chunk of eight digits.
+template <unsigned kMax>
+inline unsigned readDigits(const char* p, uint32_t* value) {
+    static_assert(kMax == 7 || kMax == 8, "a chunk holds eight bytes");
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     uint64_t chunk;
     std::memcpy(&chunk, p, 8);
@@ -187,7 +190,9 @@ inline unsigned readDigits8(const char* p, uint32_t* value) {
     // the first non-digit is found exactly.
     const uint64_t c = chunk - 0x3030303030303030ull;
     const uint64_t nonDigit = (c | (c + 0x7676767676767676ull)) & 0x8080808080808080ull;
-    const unsigned n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
+    unsigned n;
+    if (kMax == 8) n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
+    else n = static_cast<unsigned>(__builtin_ctzll(nonDigit | (0x80ull << 56))) >> 3;
     if (n == 0) {
         *value = 0;
         return 0;
@@ -203,7 +208,7 @@ inline unsigned readDigits8(const char* p, uint32_t* value) {
 #else
     uint32_t v = 0;
     unsigned n = 0;
-    while (n < 8 && static_cast<unsigned>(p[n] - '0') < 10u) {
+    while (n < kMax && static_cast<unsigned>(p[n] - '0') < 10u) {
         v = v * 10u + static_cast<uint32_t>(p[n] - '0');
         ++n;
     }
@@ -212,22 +217,22 @@ inline unsigned readDigits8(const char* p, uint32_t* value) {
 #endif
 }
 
-// The decimal digits at p, at most eight: returns their count and stores their values, one
+// The decimal digits at p, at most seven: returns their count and stores their values, one
 // per byte from the lowest, with zero bytes after the last digit. The text is padded, so
-// eight bytes may always be read.
-inline unsigned fractionDigits8(const char* p, uint64_t* places) {
+// eight bytes may always be read; the eighth counts as no digit, as in readDigits<7>.
+inline unsigned fractionDigits7(const char* p, uint64_t* places) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     uint64_t chunk;
     std::memcpy(&chunk, p, 8);
-    const uint64_t c = chunk - 0x3030303030303030ull;  // as in readDigits8
+    const uint64_t c = chunk - 0x3030303030303030ull;  // as in readDigits
     const uint64_t nonDigit = (c | (c + 0x7676767676767676ull)) & 0x8080808080808080ull;
-    const unsigned n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
-    *places = n == 8 ? c : c & ((1ull << (8 * n)) - 1);
+    const unsigned n = static_cast<unsigned>(__builtin_ctzll(nonDigit | (0x80ull << 56))) >> 3;
+    *places = c & ((1ull << (8 * n)) - 1);
     return n;
 #else
     uint64_t v = 0;
     unsigned n = 0;
-    while (n < 8 && static_cast<unsigned>(p[n] - '0') < 10u) {
+    while (n < 7 && static_cast<unsigned>(p[n] - '0') < 10u) {
         v |= static_cast<uint64_t>(p[n] - '0') << (8 * n);
         ++n;
     }
@@ -250,11 +255,11 @@ inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float*
     char* q = p;
     if (*q == '.') {
         ++q;
-        // The first eight fraction digits are added without a branch per digit, four at a
-        // time: the places past the last digit add digit[k][0], which is +0 and leaves the
-        // (non-negative) value as it is, so the sum is the digit-by-digit one bit for bit.
+        // The first seven fraction digits are added without a branch per digit: the places
+        // past the last digit add digit[k][0], which is +0 and leaves the (non-negative) value
+        // as it is, so the sum is the digit-by-digit one bit for bit.
         uint64_t places;
-        const unsigned n = fractionDigits8(q, &places);
+        const unsigned n = fractionDigits7(q, &places);
         // the adds of places past the last digit are left out by twos and fours (written
         // out: the compiler keeps a loop of four adds as a loop)
         const auto& digit = kJsonFloatSteps.digit;
@@ -266,13 +271,12 @@ inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float*
             if (n > 4) {
                 value += digit[4][(places >> 32) & 0xFF];
                 value += digit[5][(places >> 40) & 0xFF];
-                value += digit[6][(places >> 48) & 0xFF];
-                value += digit[7][places >> 56];
+                value += digit[6][places >> 48];
             }
         }
         q += n;
-        if (n == 8) {
-            for (int k = 8; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
+        if (n == 7) {
+            for (int k = 7; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
                 if (k == JsonFloatSteps::kFractionDigits) return nullptr;
                 value += kJsonFloatSteps.digit[k][*q - '0'];
             }
@@ -286,10 +290,19 @@ inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float*
             negativeExponent = *q == '-';
             ++q;
         }
+        // one or two digits read straight on; the float reader's cap applies from the third
         int exponent = 0;
-        while (static_cast<unsigned>(*q - '0') < 10u) {
-            if (exponent < JsonFloatSteps::kMaxExponent) exponent = exponent * 10 + (*q - '0');
-            ++q;
+        unsigned d = static_cast<unsigned>(*q - '0');
+        if (d < 10u) {
+            exponent = static_cast<int>(d);
+            d = static_cast<unsigned>(*++q - '0');
+            if (d < 10u) {
+                exponent = exponent * 10 + static_cast<int>(d);
+                while ((d = static_cast<unsigned>(*++q - '0')) < 10u) {
+                    if (exponent < JsonFloatSteps::kMaxExponent)
+                        exponent = exponent * 10 + static_cast<int>(d);
+                }
+            }
         }
         if (exponent > JsonFloatSteps::kMaxExponent) exponent = JsonFloatSteps::kMaxExponent;
         if (exponent != 0 && value != 0.0f)
@@ -354,11 +367,9 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
         char* p = it;
         const bool negative = *p == '-';
         if (negative) ++p;
-        const char* const digitsStart = p;
         uint32_t digits = 0;
-        const unsigned leading = readDigits8(p, &digits);
-        if (leading == 8) break;
-        p += leading;
+        // eight digits or more end up at a byte that ends no number here
+        p += readDigits<7>(p, &digits);
         JsonNode* node = reinterpret_cast<JsonNode*>(nodes);
         if (kNumberEnd[static_cast<unsigned char>(*p)]) {
             node->text = nullptr;
@@ -366,7 +377,7 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
             node->type = JSON_INT;
             it = p;
         } else {
-            if (!(*p == '.' || *p == 'e' || *p == 'E') || p - digitsStart > 7) break;
+            if (!(*p == '.' || *p == 'e' || *p == 'E')) break;
             float value;
             char* q = readFloatTailInline(p, digits, negative, &value);
             if (!q) break;
@@ -657,7 +668,7 @@ void JsonDocument::parse(std::size_t length) {
                     if (negative) ++p;
                     const char* const digitsStart = p;
                     uint32_t digits = 0;
-                    const unsigned leading = readDigits8(p, &digits);
+                    const unsigned leading = readDigits<8>(p, &digits);
                     p += leading;
                     if (leading == 8) {
                         while (static_cast<unsigned>(*p - '0') < 10u) {
