@@ -193,9 +193,9 @@ inline unsigned readDigits(const char* p, uint32_t* value) {
     unsigned n;
     if (kMax == 8) n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
     else n = static_cast<unsigned>(__builtin_ctzll(nonDigit | (0x80ull << 56))) >> 3;
-    if (n == 0) {
-        *value = 0;
-        return 0;
+    if (n < 2) {  // no digit or one: the common one-digit integer part needs no combining
+        *value = n ? static_cast<uint32_t>(c & 0xFF) : 0u;
+        return n;
     }
     // The digits moved to the top bytes, zeros (leading zeros) below, then combined in pairs,
     // fours and eights.
@@ -261,17 +261,20 @@ inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float*
         uint64_t places;
         const unsigned n = fractionDigits7(q, &places);
         // the adds of places past the last digit are left out by twos and fours (written
-        // out: the compiler keeps a loop of four adds as a loop)
+        // out: the compiler keeps a loop of four adds as a loop); each pair of places is
+        // shifted down to the low two bytes
         const auto& digit = kJsonFloatSteps.digit;
         value += digit[0][places & 0xFF];
         value += digit[1][(places >> 8) & 0xFF];
         if (n > 2) {
-            value += digit[2][(places >> 16) & 0xFF];
-            value += digit[3][(places >> 24) & 0xFF];
+            places >>= 16;
+            value += digit[2][places & 0xFF];
+            value += digit[3][(places >> 8) & 0xFF];
             if (n > 4) {
-                value += digit[4][(places >> 32) & 0xFF];
-                value += digit[5][(places >> 40) & 0xFF];
-                value += digit[6][places >> 48];
+                places >>= 16;
+                value += digit[4][places & 0xFF];
+                value += digit[5][(places >> 8) & 0xFF];
+                value += digit[6][places >> 16];
             }
         }
         q += n;
@@ -361,9 +364,13 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
     JsonNode** link = state->link;
     const char* name = state->name;
     JsonNode*** const rowLink = state->rowLink;
+    if (static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) return false;
+    // nodes are placed up to lastNode; the pending name goes to the first one, once it is placed
+    char* const lastNode = nodesEnd - sizeof(JsonNode);
+    JsonNode* const first = reinterpret_cast<JsonNode*>(nodes);
     bool ended = false;
     for (;;) {
-        if (static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) break;
+        if (nodes > lastNode) break;
         char* p = it;
         const bool negative = *p == '-';
         if (negative) ++p;
@@ -388,8 +395,7 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
         }
         node->nextSibling = nullptr;
         node->firstChild = nullptr;
-        node->name = name;
-        name = nullptr;
+        node->name = nullptr;
         *link = node;
         link = &node->nextSibling;
         nodes += sizeof(JsonNode);
@@ -397,8 +403,7 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
             ++it;
             continue;
         }
-        if (!rowLink || !continuesRow(it) ||
-            static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) {
+        if (!rowLink || !continuesRow(it) || nodes > lastNode) {
             ended = true;
             break;
         }
@@ -408,15 +413,18 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
         nodes += sizeof(JsonNode);
         row->nextSibling = nullptr;
         row->firstChild = nullptr;
-        row->name = name;
+        row->name = nullptr;
         row->lastChild = nullptr;
         row->type = JSON_ARRAY;
-        name = nullptr;
         **rowLink = row;
         *rowLink = &row->nextSibling;
         top = row;
         link = &row->firstChild;
         it += 3;
+    }
+    if (nodes != reinterpret_cast<char*>(first)) {
+        first->name = name;
+        name = nullptr;
     }
     state->it = it;
     state->nodes = nodes;
