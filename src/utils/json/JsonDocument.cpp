@@ -176,12 +176,9 @@ inline int32_t readHex4(const char* p) {
     return static_cast<int32_t>((a << 12) | (b << 8) | (c << 4) | d);
 }
 
-// Reads the decimal digits at p, at most kMax (7 or 8): returns their count and stores their
-// value. The text is padded, so eight bytes may always be read. With kMax 7 the eighth byte
-// counts as no digit, which spares the test for a chunk of eight digits.
-template <unsigned kMax>
-inline unsigned readDigits(const char* p, uint32_t* value) {
-    static_assert(kMax == 7 || kMax == 8, "a chunk holds eight bytes");
+// Reads the decimal digits at p, at most eight: returns their count and stores their value.
+// The text is padded, so eight bytes may always be read.
+inline unsigned readDigits8(const char* p, uint32_t* value) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     uint64_t chunk;
     std::memcpy(&chunk, p, 8);
@@ -190,12 +187,10 @@ inline unsigned readDigits(const char* p, uint32_t* value) {
     // the first non-digit is found exactly.
     const uint64_t c = chunk - 0x3030303030303030ull;
     const uint64_t nonDigit = (c | (c + 0x7676767676767676ull)) & 0x8080808080808080ull;
-    unsigned n;
-    if (kMax == 8) n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
-    else n = static_cast<unsigned>(__builtin_ctzll(nonDigit | (0x80ull << 56))) >> 3;
-    if (n < 2) {  // no digit or one: the common one-digit integer part needs no combining
-        *value = n ? static_cast<uint32_t>(c & 0xFF) : 0u;
-        return n;
+    const unsigned n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
+    if (n == 0) {
+        *value = 0;
+        return 0;
     }
     // The digits moved to the top bytes, zeros (leading zeros) below, then combined in pairs,
     // fours and eights.
@@ -208,7 +203,7 @@ inline unsigned readDigits(const char* p, uint32_t* value) {
 #else
     uint32_t v = 0;
     unsigned n = 0;
-    while (n < kMax && static_cast<unsigned>(p[n] - '0') < 10u) {
+    while (n < 8 && static_cast<unsigned>(p[n] - '0') < 10u) {
         v = v * 10u + static_cast<uint32_t>(p[n] - '0');
         ++n;
     }
@@ -217,14 +212,69 @@ inline unsigned readDigits(const char* p, uint32_t* value) {
 #endif
 }
 
+// Eight bytes of the text as the number runs read them: byte i of values is the byte at p + i
+// less '0' for a digit, bit 7 of byte i of nonDigit is set where that byte is no
+// digit, and the eighth byte always counts as none: a run of seven digits (the most a float's
+// exact integer part has) is followed by a stop within the chunk. The text is padded, so eight
+// bytes may always be read.
+struct DigitChunk {
+    uint64_t values;
+    uint64_t nonDigit;
+
+    explicit DigitChunk(const char* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        // Per byte b ^ '0', without borrows, so that the digits after a point keep their
+        // values: a digit gives 0 to 9, every other byte 10 or more, which adding 0x76 (or
+        // the byte itself, from 0x80) marks in the high bit. Only a byte of 0x8A or more
+        // carries into the next one, and a carry can only mark a digit as none, never the
+        // reverse: every scan here stops at such a byte anyway.
+        values = chunk ^ 0x3030303030303030ull;
+        nonDigit = ((values | (values + 0x7676767676767676ull)) & 0x8080808080808080ull) |
+                   (0x80ull << 56);
+#else
+        values = 0;
+        nonDigit = 0x80ull << 56;
+        for (unsigned i = 0; i < 8; ++i) {
+            const unsigned d = static_cast<unsigned char>(p[i] ^ '0');
+            values |= static_cast<uint64_t>(d) << (8 * i);
+            if (d >= 10u) nonDigit |= 0x80ull << (8 * i);
+        }
+#endif
+    }
+
+    // The count of digits from byte `from` (at most 7) on, up to the eighth byte.
+    unsigned digitsFrom(unsigned from) const {
+        return static_cast<unsigned>(__builtin_ctzll(nonDigit >> (8 * from))) >> 3;
+    }
+
+    // The value of the first n digits, n at most seven.
+    uint32_t value(unsigned n) const {
+        if (n < 2) return n ? static_cast<uint32_t>(values & 0xFF) : 0u;
+        // The digits moved to the top bytes, zeros (leading zeros) below, then combined in
+        // pairs, fours and eights.
+        uint64_t v = values << (8 * (8 - n));
+        v = (v * 10) + (v >> 8);
+        v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+        return static_cast<uint32_t>(v);
+    }
+
+    // The digits of bytes from .. from + n - 1 as fraction places (see addFractionPlaces).
+    uint64_t places(unsigned from, unsigned n) const {
+        return (values >> (8 * from)) & ((1ull << (8 * n)) - 1);
+    }
+};
+
 // The decimal digits at p, at most seven: returns their count and stores their values, one
 // per byte from the lowest, with zero bytes after the last digit. The text is padded, so
-// eight bytes may always be read; the eighth counts as no digit, as in readDigits<7>.
+// eight bytes may always be read; the eighth counts as no digit, as in DigitChunk.
 inline unsigned fractionDigits7(const char* p, uint64_t* places) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     uint64_t chunk;
     std::memcpy(&chunk, p, 8);
-    const uint64_t c = chunk - 0x3030303030303030ull;  // as in readDigits
+    const uint64_t c = chunk - 0x3030303030303030ull;  // as in readDigits8
     const uint64_t nonDigit = (c | (c + 0x7676767676767676ull)) & 0x8080808080808080ull;
     const unsigned n = static_cast<unsigned>(__builtin_ctzll(nonDigit | (0x80ull << 56))) >> 3;
     *places = c & ((1ull << (8 * n)) - 1);
@@ -241,48 +291,40 @@ inline unsigned fractionDigits7(const char* p, uint64_t* places) {
 #endif
 }
 
-// The rest of a float token whose integer digits (at most seven, value digits) end at p:
-// the fraction, each digit adding its rounded weight, then the sign, then the exponent, as
-// the float reader does. Returns the token's end, or null when the token needs the general
-// path (a fraction longer than the weight table, or no number end after it).
-// Kept out of the parser's loop: there the running value, short of registers, would go
-// through memory on every digit.
+// Adds the fraction digits of places (one per byte from the lowest, at most seven, zero bytes
+// after the last of the count n) to value, each its rounded weight, as the float reader adds
+// them. The places past the last digit add digit[k][0], which is +0 and leaves the
+// (non-negative) value as it is, so the sum is the digit-by-digit one bit for bit; their adds
+// are left out by twos and fours (written out: the compiler keeps a loop of four adds as a loop).
+inline float addFractionPlaces(float value, uint64_t places, unsigned n) {
+    const auto& digit = kJsonFloatSteps.digit;
+    value += digit[0][places & 0xFF];
+    value += digit[1][(places >> 8) & 0xFF];
+    if (n > 2) {
+        value += digit[2][(places >> 16) & 0xFF];
+        value += digit[3][(places >> 24) & 0xFF];
+        if (n > 4) {
+            value += digit[4][(places >> 32) & 0xFF];
+            value += digit[5][(places >> 40) & 0xFF];
+            value += digit[6][places >> 48];
+        }
+    }
+    return value;
+}
+
+// The rest of a float token from q on, where value holds the integer digits and the first k
+// fraction digits read: the fraction digits left when moreDigits is set, then the sign, then
+// the exponent, as the float reader reads them. Returns the token's end, or null when the
+// token needs the general path (a fraction longer than the weight table, or no number end
+// after it).
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float* out) {
-    float value = static_cast<float>(digits);  // exact below 10^7
-    char* q = p;
-    if (*q == '.') {
-        ++q;
-        // The first seven fraction digits are added without a branch per digit: the places
-        // past the last digit add digit[k][0], which is +0 and leaves the (non-negative) value
-        // as it is, so the sum is the digit-by-digit one bit for bit.
-        uint64_t places;
-        const unsigned n = fractionDigits7(q, &places);
-        // the adds of places past the last digit are left out by twos and fours (written
-        // out: the compiler keeps a loop of four adds as a loop); each pair of places is
-        // shifted down to the low two bytes
-        const auto& digit = kJsonFloatSteps.digit;
-        value += digit[0][places & 0xFF];
-        value += digit[1][(places >> 8) & 0xFF];
-        if (n > 2) {
-            places >>= 16;
-            value += digit[2][places & 0xFF];
-            value += digit[3][(places >> 8) & 0xFF];
-            if (n > 4) {
-                places >>= 16;
-                value += digit[4][places & 0xFF];
-                value += digit[5][(places >> 8) & 0xFF];
-                value += digit[6][places >> 16];
-            }
-        }
-        q += n;
-        if (n == 7) {
-            for (int k = 7; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
-                if (k == JsonFloatSteps::kFractionDigits) return nullptr;
-                value += kJsonFloatSteps.digit[k][*q - '0'];
-            }
+inline char* finishFloat(char* q, float value, int k, bool moreDigits, bool negative, float* out) {
+    if (moreDigits) {
+        for (; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
+            if (k == JsonFloatSteps::kFractionDigits) return nullptr;
+            value += kJsonFloatSteps.digit[k][*q - '0'];
         }
     }
     if (negative) value = -value;
@@ -314,6 +356,23 @@ inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float*
     if (!kNumberEnd[static_cast<unsigned char>(*q)]) return nullptr;
     *out = value;
     return q;
+}
+
+// The rest of a float token whose integer digits (at most seven, value digits) end at p:
+// the fraction, each digit adding its rounded weight, then the sign, then the exponent, as
+// the float reader does; null when the token needs the general path (see finishFloat).
+// Kept out of the parser's loop: there the running value, short of registers, would go
+// through memory on every digit.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float* out) {
+    const float value = static_cast<float>(digits);  // exact below 10^7
+    if (*p != '.') return finishFloat(p, value, 0, false, negative, out);
+    uint64_t places;
+    const unsigned n = fractionDigits7(p + 1, &places);
+    return finishFloat(p + 1 + n, addFractionPlaces(value, places, n), static_cast<int>(n),
+                       n == 7, negative, out);
 }
 
 #if defined(__GNUC__)
@@ -374,9 +433,11 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
         char* p = it;
         const bool negative = *p == '-';
         if (negative) ++p;
-        uint32_t digits = 0;
         // eight digits or more end up at a byte that ends no number here
-        p += readDigits<7>(p, &digits);
+        const DigitChunk chunk(p);
+        const unsigned n = chunk.digitsFrom(0);
+        const uint32_t digits = chunk.value(n);
+        p += n;
         JsonNode* node = reinterpret_cast<JsonNode*>(nodes);
         if (kNumberEnd[static_cast<unsigned char>(*p)]) {
             node->text = nullptr;
@@ -384,9 +445,21 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
             node->type = JSON_INT;
             it = p;
         } else {
-            if (!(*p == '.' || *p == 'e' || *p == 'E')) break;
             float value;
-            char* q = readFloatTailInline(p, digits, negative, &value);
+            char* q;
+            if (*p == '.' && n < 7) {
+                // the fraction's first digits are in the same chunk, after the point
+                const unsigned fraction = chunk.digitsFrom(n + 1);
+                q = finishFloat(p + 1 + fraction,
+                                addFractionPlaces(static_cast<float>(digits),
+                                                  chunk.places(n + 1, fraction), fraction),
+                                static_cast<int>(fraction), n + 1 + fraction == 7, negative,
+                                &value);
+            } else {
+                // an exponent, or a point after seven integer digits
+                if (!(*p == '.' || *p == 'e' || *p == 'E')) break;
+                q = readFloatTailInline(p, digits, negative, &value);
+            }
             if (!q) break;
             node->text = nullptr;
             node->floatValue = value;
@@ -676,7 +749,7 @@ void JsonDocument::parse(std::size_t length) {
                     if (negative) ++p;
                     const char* const digitsStart = p;
                     uint32_t digits = 0;
-                    const unsigned leading = readDigits<8>(p, &digits);
+                    const unsigned leading = readDigits8(p, &digits);
                     p += leading;
                     if (leading == 8) {
                         while (static_cast<unsigned>(*p - '0') < 10u) {

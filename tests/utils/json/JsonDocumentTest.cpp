@@ -246,6 +246,13 @@ TEST(JsonDocument, ShortcutsForPlainTokensKeepTheRules) {
         {"[-.5,1.,1.5e,1.5e+;1.e5,-0.0]", nullptr, 0,
          "[ -0.500000, 1.000000, 1.500000, 1.500000, 100000.000000, -0.000000 ]"},
         {"[1.5x]", JsonError::BadFloat, 1, nullptr},
+        // bytes above 0x7F right after digits and points
+        {"[1.5\xC3\xA9]", JsonError::BadFloat, 1, nullptr},
+        {"[7\xBA" "9]", JsonError::BadInteger, 1, nullptr},
+        {"[2.\xFF" "5]", JsonError::BadFloat, 1, nullptr},
+        // fractions that fill the first eight bytes of the token and go on past them
+        {"[1.234567,-1.2345678,12.34567,0.1234567891]", nullptr, 0,
+         "[ 1.234567, -1.234568, 12.345670, 0.123457 ]"},
         {"[2.5e-1e]", JsonError::BadFloat, 1, nullptr},
         {"{\"a\":\"plain then \\n escape\"}", nullptr, 0, "{ \"a\" : \"plain then \\n escape\" }"},
         {"{\"a\":\"tab\there\"}", JsonError::ControlCharacter, 6, nullptr},
