@@ -252,13 +252,15 @@ struct DigitChunk {
     // The value of the first n digits, n at most seven.
     uint32_t value(unsigned n) const {
         if (n < 2) return n ? static_cast<uint32_t>(values & 0xFF) : 0u;
-        // The digits moved to the top bytes, zeros (leading zeros) below, then combined in
-        // pairs, fours and eights.
+        // The digits moved to the top bytes, zeros (leading zeros) below, combined in pairs
+        // (bytes 0, 2, 4 and 6), then each half's pairs in 32 bits, where every factor fits an
+        // instruction's immediate.
         uint64_t v = values << (8 * (8 - n));
         v = (v * 10) + (v >> 8);
-        v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-             (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-        return static_cast<uint32_t>(v);
+        const uint32_t high = ((static_cast<uint32_t>(v) & 0x00FF00FFu) * (1u + (100u << 16))) >> 16;
+        const uint32_t low =
+            ((static_cast<uint32_t>(v >> 32) & 0x00FF00FFu) * (1u + (100u << 16))) >> 16;
+        return high * 10000u + low;
     }
 
     // The digits of bytes from .. from + n - 1 as fraction places (see addFractionPlaces).
