@@ -257,7 +257,8 @@ struct DigitChunk {
         // instruction's immediate.
         uint64_t v = values << (8 * (8 - n));
         v = (v * 10) + (v >> 8);
-        const uint32_t high = ((static_cast<uint32_t>(v) & 0x00FF00FFu) * (1u + (100u << 16))) >> 16;
+        const uint32_t high =
+            ((static_cast<uint32_t>(v) & 0x00FF00FFu) * (1u + (100u << 16))) >> 16;
         const uint32_t low =
             ((static_cast<uint32_t>(v >> 32) & 0x00FF00FFu) * (1u + (100u << 16))) >> 16;
         return high * 10000u + low;
