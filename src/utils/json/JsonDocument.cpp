@@ -212,22 +212,80 @@ inline unsigned readDigits8(const char* p, uint32_t* value) {
 #endif
 }
 
-// The decimal digits at p, at most eight: returns their count and stores their values, one
+// Eight bytes of the text as the number runs read them: byte i of values is the byte at p + i
+// less '0' for a digit, bit 7 of byte i of nonDigit is set where that byte is no
+// digit, and the eighth byte always counts as none: a run of seven digits (the most a float's
+// exact integer part has) is followed by a stop within the chunk. The text is padded, so eight
+// bytes may always be read.
+struct DigitChunk {
+    uint64_t values;
+    uint64_t nonDigit;
+
+    explicit DigitChunk(const char* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        // Per byte b ^ '0', without borrows, so that the digits after a point keep their
+        // values: a digit gives 0 to 9, every other byte 10 or more, which adding 0x76 (or
+        // the byte itself, from 0x80) marks in the high bit. Only a byte of 0x8A or more
+        // carries into the next one, and a carry can only mark a digit as none, never the
+        // reverse: every scan here stops at such a byte anyway.
+        values = chunk ^ 0x3030303030303030ull;
+        nonDigit = ((values | (values + 0x7676767676767676ull)) & 0x8080808080808080ull) |
+                   (0x80ull << 56);
+#else
+        values = 0;
+        nonDigit = 0x80ull << 56;
+        for (unsigned i = 0; i < 8; ++i) {
+            const unsigned d = static_cast<unsigned char>(p[i] ^ '0');
+            values |= static_cast<uint64_t>(d) << (8 * i);
+            if (d >= 10u) nonDigit |= 0x80ull << (8 * i);
+        }
+#endif
+    }
+
+    // The count of digits from byte `from` (at most 7) on, up to the eighth byte.
+    unsigned digitsFrom(unsigned from) const {
+        return static_cast<unsigned>(__builtin_ctzll(nonDigit >> (8 * from))) >> 3;
+    }
+
+    // The value of the first n digits, n at most seven.
+    uint32_t value(unsigned n) const {
+        if (n < 2) return n ? static_cast<uint32_t>(values & 0xFF) : 0u;
+        // The digits moved to the top bytes, zeros (leading zeros) below, combined in pairs
+        // (bytes 0, 2, 4 and 6), then each half's pairs in 32 bits, where every factor fits an
+        // instruction's immediate.
+        uint64_t v = values << (8 * (8 - n));
+        v = (v * 10) + (v >> 8);
+        const uint32_t high =
+            ((static_cast<uint32_t>(v) & 0x00FF00FFu) * (1u + (100u << 16))) >> 16;
+        const uint32_t low =
+            ((static_cast<uint32_t>(v >> 32) & 0x00FF00FFu) * (1u + (100u << 16))) >> 16;
+        return high * 10000u + low;
+    }
+
+    // The digits of bytes from .. from + n - 1 as fraction places (see addFractionPlaces).
+    uint64_t places(unsigned from, unsigned n) const {
+        return (values >> (8 * from)) & ((1ull << (8 * n)) - 1);
+    }
+};
+
+// The decimal digits at p, at most seven: returns their count and stores their values, one
 // per byte from the lowest, with zero bytes after the last digit. The text is padded, so
-// eight bytes may always be read.
-inline unsigned fractionDigits8(const char* p, uint64_t* places) {
+// eight bytes may always be read; the eighth counts as no digit, as in DigitChunk.
+inline unsigned fractionDigits7(const char* p, uint64_t* places) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     uint64_t chunk;
     std::memcpy(&chunk, p, 8);
     const uint64_t c = chunk - 0x3030303030303030ull;  // as in readDigits8
     const uint64_t nonDigit = (c | (c + 0x7676767676767676ull)) & 0x8080808080808080ull;
-    const unsigned n = nonDigit ? static_cast<unsigned>(__builtin_ctzll(nonDigit)) >> 3 : 8u;
-    *places = n == 8 ? c : c & ((1ull << (8 * n)) - 1);
+    const unsigned n = static_cast<unsigned>(__builtin_ctzll(nonDigit | (0x80ull << 56))) >> 3;
+    *places = c & ((1ull << (8 * n)) - 1);
     return n;
 #else
     uint64_t v = 0;
     unsigned n = 0;
-    while (n < 8 && static_cast<unsigned>(p[n] - '0') < 10u) {
+    while (n < 7 && static_cast<unsigned>(p[n] - '0') < 10u) {
         v |= static_cast<uint64_t>(p[n] - '0') << (8 * n);
         ++n;
     }
@@ -236,46 +294,40 @@ inline unsigned fractionDigits8(const char* p, uint64_t* places) {
 #endif
 }
 
-// The rest of a float token whose integer digits (at most seven, value digits) end at p:
-// the fraction, each digit adding its rounded weight, then the sign, then the exponent, as
-// the float reader does. Returns the token's end, or null when the token needs the general
-// path (a fraction longer than the weight table, or no number end after it).
-// Kept out of the parser's loop: there the running value, short of registers, would go
-// through memory on every digit.
+// Adds the fraction digits of places (one per byte from the lowest, at most seven, zero bytes
+// after the last of the count n) to value, each its rounded weight, as the float reader adds
+// them. The places past the last digit add digit[k][0], which is +0 and leaves the
+// (non-negative) value as it is, so the sum is the digit-by-digit one bit for bit; their adds
+// are left out by twos and fours (written out: the compiler keeps a loop of four adds as a loop).
+inline float addFractionPlaces(float value, uint64_t places, unsigned n) {
+    const auto& digit = kJsonFloatSteps.digit;
+    value += digit[0][places & 0xFF];
+    value += digit[1][(places >> 8) & 0xFF];
+    if (n > 2) {
+        value += digit[2][(places >> 16) & 0xFF];
+        value += digit[3][(places >> 24) & 0xFF];
+        if (n > 4) {
+            value += digit[4][(places >> 32) & 0xFF];
+            value += digit[5][(places >> 40) & 0xFF];
+            value += digit[6][places >> 48];
+        }
+    }
+    return value;
+}
+
+// The rest of a float token from q on, where value holds the integer digits and the first k
+// fraction digits read: the fraction digits left when moreDigits is set, then the sign, then
+// the exponent, as the float reader reads them. Returns the token's end, or null when the
+// token needs the general path (a fraction longer than the weight table, or no number end
+// after it).
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float* out) {
-    float value = static_cast<float>(digits);  // exact below 10^7
-    char* q = p;
-    if (*q == '.') {
-        ++q;
-        // The first eight fraction digits are added without a branch per digit, four at a
-        // time: the places past the last digit add digit[k][0], which is +0 and leaves the
-        // (non-negative) value as it is, so the sum is the digit-by-digit one bit for bit.
-        uint64_t places;
-        const unsigned n = fractionDigits8(q, &places);
-        // the adds of places past the last digit are left out by twos and fours (written
-        // out: the compiler keeps a loop of four adds as a loop)
-        const auto& digit = kJsonFloatSteps.digit;
-        value += digit[0][places & 0xFF];
-        value += digit[1][(places >> 8) & 0xFF];
-        if (n > 2) {
-            value += digit[2][(places >> 16) & 0xFF];
-            value += digit[3][(places >> 24) & 0xFF];
-            if (n > 4) {
-                value += digit[4][(places >> 32) & 0xFF];
-                value += digit[5][(places >> 40) & 0xFF];
-                value += digit[6][(places >> 48) & 0xFF];
-                value += digit[7][places >> 56];
-            }
-        }
-        q += n;
-        if (n == 8) {
-            for (int k = 8; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
-                if (k == JsonFloatSteps::kFractionDigits) return nullptr;
-                value += kJsonFloatSteps.digit[k][*q - '0'];
-            }
+inline char* finishFloat(char* q, float value, int k, bool moreDigits, bool negative, float* out) {
+    if (moreDigits) {
+        for (; static_cast<unsigned>(*q - '0') < 10u; ++k, ++q) {
+            if (k == JsonFloatSteps::kFractionDigits) return nullptr;
+            value += kJsonFloatSteps.digit[k][*q - '0'];
         }
     }
     if (negative) value = -value;
@@ -286,10 +338,19 @@ inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float*
             negativeExponent = *q == '-';
             ++q;
         }
+        // one or two digits read straight on; the float reader's cap applies from the third
         int exponent = 0;
-        while (static_cast<unsigned>(*q - '0') < 10u) {
-            if (exponent < JsonFloatSteps::kMaxExponent) exponent = exponent * 10 + (*q - '0');
-            ++q;
+        unsigned d = static_cast<unsigned>(*q - '0');
+        if (d < 10u) {
+            exponent = static_cast<int>(d);
+            d = static_cast<unsigned>(*++q - '0');
+            if (d < 10u) {
+                exponent = exponent * 10 + static_cast<int>(d);
+                while ((d = static_cast<unsigned>(*++q - '0')) < 10u) {
+                    if (exponent < JsonFloatSteps::kMaxExponent)
+                        exponent = exponent * 10 + static_cast<int>(d);
+                }
+            }
         }
         if (exponent > JsonFloatSteps::kMaxExponent) exponent = JsonFloatSteps::kMaxExponent;
         if (exponent != 0 && value != 0.0f)
@@ -298,6 +359,23 @@ inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float*
     if (!kNumberEnd[static_cast<unsigned char>(*q)]) return nullptr;
     *out = value;
     return q;
+}
+
+// The rest of a float token whose integer digits (at most seven, value digits) end at p:
+// the fraction, each digit adding its rounded weight, then the sign, then the exponent, as
+// the float reader does; null when the token needs the general path (see finishFloat).
+// Kept out of the parser's loop: there the running value, short of registers, would go
+// through memory on every digit.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline char* readFloatTailInline(char* p, uint32_t digits, bool negative, float* out) {
+    const float value = static_cast<float>(digits);  // exact below 10^7
+    if (*p != '.') return finishFloat(p, value, 0, false, negative, out);
+    uint64_t places;
+    const unsigned n = fractionDigits7(p + 1, &places);
+    return finishFloat(p + 1 + n, addFractionPlaces(value, places, n), static_cast<int>(n),
+                       n == 7, negative, out);
 }
 
 #if defined(__GNUC__)
@@ -313,17 +391,29 @@ inline bool continuesNumberRun(const char* p) {
 }
 
 // Where the parser stands in a run of numbers: the next byte, the free space of its node run,
-// the link the next value goes to and the pending member name.
+// the innermost open container, the link the next value goes to and the pending member name.
+// rowLink, when set, is the link the parser keeps for the container around top (top then
+// being an array): the run may close top and open the next array of that container there.
 struct NumberRun {
     char* it;
     char* nodes;
+    JsonNode* top;
     JsonNode** link;
     const char* name;
+    JsonNode*** rowLink;
 };
 
+// "],[" followed by the first byte of a number: one row of numbers ends and the next begins.
+inline bool continuesRow(const char* p) {
+    return p[0] == ']' && p[1] == ',' && p[2] == '[' &&
+           (static_cast<unsigned>(p[3] - '0') < 10u || p[3] == '-');
+}
+
 // Reads the numbers of a run ("1,-2.5,3e2") that the parser's shortcut reads, as it reads
-// them, placing their nodes at run.nodes while they fit before nodesEnd. Returns true when the
-// run ended after a number (run.it is past it); false when it stopped at the first byte of a
+// them, placing their nodes at run.nodes while they fit before nodesEnd. With run.rowLink set,
+// rows of numbers ("1,2],[3,4") are read on as well: the array ends as the parser would end it
+// and the next one is appended to the same container and opened. Returns true when the run
+// ended after a number (run.it is past it); false when it stopped at the first byte of a
 // token left to the parser (one the shortcut does not read, or with no room for its node).
 // Kept out of the parser's loop, where its state would go through memory on every number.
 #if defined(__GNUC__)
@@ -332,19 +422,25 @@ __attribute__((noinline))
 bool readNumberRun(NumberRun* state, char* const nodesEnd) {
     char* it = state->it;
     char* nodes = state->nodes;
+    JsonNode* top = state->top;
     JsonNode** link = state->link;
     const char* name = state->name;
+    JsonNode*** const rowLink = state->rowLink;
+    if (static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) return false;
+    // nodes are placed up to lastNode; the pending name goes to the first one, once it is placed
+    char* const lastNode = nodesEnd - sizeof(JsonNode);
+    JsonNode* const first = reinterpret_cast<JsonNode*>(nodes);
     bool ended = false;
     for (;;) {
-        if (static_cast<std::size_t>(nodesEnd - nodes) < sizeof(JsonNode)) break;
+        if (nodes > lastNode) break;
         char* p = it;
         const bool negative = *p == '-';
         if (negative) ++p;
-        const char* const digitsStart = p;
-        uint32_t digits = 0;
-        const unsigned leading = readDigits8(p, &digits);
-        if (leading == 8) break;
-        p += leading;
+        // eight digits or more end up at a byte that ends no number here
+        const DigitChunk chunk(p);
+        const unsigned n = chunk.digitsFrom(0);
+        const uint32_t digits = chunk.value(n);
+        p += n;
         JsonNode* node = reinterpret_cast<JsonNode*>(nodes);
         if (kNumberEnd[static_cast<unsigned char>(*p)]) {
             node->text = nullptr;
@@ -352,9 +448,21 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
             node->type = JSON_INT;
             it = p;
         } else {
-            if (!(*p == '.' || *p == 'e' || *p == 'E') || p - digitsStart > 7) break;
             float value;
-            char* q = readFloatTailInline(p, digits, negative, &value);
+            char* q;
+            if (*p == '.' && n < 7) {
+                // the fraction's first digits are in the same chunk, after the point
+                const unsigned fraction = chunk.digitsFrom(n + 1);
+                q = finishFloat(p + 1 + fraction,
+                                addFractionPlaces(static_cast<float>(digits),
+                                                  chunk.places(n + 1, fraction), fraction),
+                                static_cast<int>(fraction), n + 1 + fraction == 7, negative,
+                                &value);
+            } else {
+                // an exponent, or a point after seven integer digits
+                if (!(*p == '.' || *p == 'e' || *p == 'E')) break;
+                q = readFloatTailInline(p, digits, negative, &value);
+            }
             if (!q) break;
             node->text = nullptr;
             node->floatValue = value;
@@ -363,19 +471,40 @@ bool readNumberRun(NumberRun* state, char* const nodesEnd) {
         }
         node->nextSibling = nullptr;
         node->firstChild = nullptr;
-        node->name = name;
-        name = nullptr;
+        node->name = nullptr;
         *link = node;
         link = &node->nextSibling;
         nodes += sizeof(JsonNode);
-        if (!continuesNumberRun(it)) {
+        if (continuesNumberRun(it)) {
+            ++it;
+            continue;
+        }
+        if (!rowLink || !continuesRow(it) || nodes > lastNode) {
             ended = true;
             break;
         }
-        ++it;
+        // top ends with this node as its last child; the next row follows it in top's container
+        top->lastChild = node;
+        JsonNode* row = reinterpret_cast<JsonNode*>(nodes);
+        nodes += sizeof(JsonNode);
+        row->nextSibling = nullptr;
+        row->firstChild = nullptr;
+        row->name = nullptr;
+        row->lastChild = nullptr;
+        row->type = JSON_ARRAY;
+        **rowLink = row;
+        *rowLink = &row->nextSibling;
+        top = row;
+        link = &row->firstChild;
+        it += 3;
+    }
+    if (nodes != reinterpret_cast<char*>(first)) {
+        first->name = name;
+        name = nullptr;
     }
     state->it = it;
     state->nodes = nodes;
+    state->top = top;
     state->link = link;
     state->name = name;
     return ended;
@@ -603,10 +732,12 @@ void JsonDocument::parse(std::size_t length) {
             // and the first byte of another number goes on to that number here, as the loop
             // would after skipping the comma, without a turn of it.
             {
-                NumberRun run{it, nodes, link, name};
+                NumberRun run{it, nodes, top, link, name, nullptr};
+                if (top->type == JSON_ARRAY && !outer.empty()) run.rowLink = &outer.back().link;
                 const bool ended = readNumberRun(&run, nodesEnd);
                 it = run.it;
                 nodes = run.nodes;
+                top = run.top;
                 link = run.link;
                 name = run.name;
                 if (ended) break;

@@ -10,7 +10,7 @@
 #include "utils/json/JsonWriter.h"
 
 JsonValue::JsonValue(JsonNode* node, JsonDocument* json) : m_node_(node), json_(json) {
-    assert(_json != 0);
+    assert(json != nullptr);
 }
 
 JsonValue JsonValue::getMember(const char* name) const {

@@ -246,6 +246,13 @@ TEST(JsonDocument, ShortcutsForPlainTokensKeepTheRules) {
         {"[-.5,1.,1.5e,1.5e+;1.e5,-0.0]", nullptr, 0,
          "[ -0.500000, 1.000000, 1.500000, 1.500000, 100000.000000, -0.000000 ]"},
         {"[1.5x]", JsonError::BadFloat, 1, nullptr},
+        // bytes above 0x7F right after digits and points
+        {"[1.5\xC3\xA9]", JsonError::BadFloat, 1, nullptr},
+        {"[7\xBA" "9]", JsonError::BadInteger, 1, nullptr},
+        {"[2.\xFF" "5]", JsonError::BadFloat, 1, nullptr},
+        // fractions that fill the first eight bytes of the token and go on past them
+        {"[1.234567,-1.2345678,12.34567,0.1234567891]", nullptr, 0,
+         "[ 1.234567, -1.234568, 12.345670, 0.123457 ]"},
         {"[2.5e-1e]", JsonError::BadFloat, 1, nullptr},
         {"{\"a\":\"plain then \\n escape\"}", nullptr, 0, "{ \"a\" : \"plain then \\n escape\" }"},
         {"{\"a\":\"tab\there\"}", JsonError::ControlCharacter, 6, nullptr},
@@ -326,6 +333,92 @@ TEST(JsonDocument, LongNumberRunsReadEveryElement) {
         EXPECT_EQ(i, tokens.size());
         EXPECT_EQ(node, nullptr);
     }
+}
+
+// Rows of numbers ("[[1,2],[3,4]]") are read on from one row to the next without the parser's
+// loop; brackets, errors and positions must stay as the loop gives them.
+TEST(JsonDocument, RowsOfNumbersKeepTheRules) {
+    struct Case {
+        const char* text;
+        const char* error;  // null: parses
+        long offset;        // error offset
+        int line;           // error line
+        const char* compact;
+    } cases[] = {
+        {"[[1,2],[3,4]]", nullptr, 0, 0, "[ [ 1, 2 ], [ 3, 4 ] ]"},
+        {"[[1],[-2.5],[3e1,-0]]", nullptr, 0, 0, "[ [ 1 ], [ -2.500000 ], [ 30.000000, 0 ] ]"},
+        {"[[1],[],[2]]", nullptr, 0, 0, "[ [ 1 ], [  ], [ 2 ] ]"},
+        {"[[1],[[2]],[3]]", nullptr, 0, 0, "[ [ 1 ], [ [ 2 ] ], [ 3 ] ]"},
+        {"[[1],[\"a\"],[2]]", nullptr, 0, 0, "[ [ 1 ], [ \"a\" ], [ 2 ] ]"},
+        {"{\"a\":[[1],[2]],\"b\":[3],[4]}", nullptr, 0, 0,
+         "{ \"a\" : [ [ 1 ], [ 2 ] ], \"b\" : [ 3 ], [ 4 ] }"},
+        {"[1],[2]", JsonError::UnexpectedCharacter, 3, 1, nullptr},
+        {"[[1],[2}", JsonError::MismatchClosing, 7, 1, nullptr},
+        {"{\"a\":[1],[2]]", JsonError::MismatchClosing, 12, 1, nullptr},
+        {"[[1],[2],[3x]]", JsonError::BadInteger, 10, 1, nullptr},
+        {"[[1],[2],[3.5.]]", JsonError::BadFloat, 10, 1, nullptr},
+        {"[[1],\n[2],[3],[4x]]", JsonError::BadInteger, 15, 2, nullptr},
+        {"[[1],[2]", JsonError::NotClosed, 8, 1, nullptr},
+        {"[[1],[2", JsonError::NotClosed, 7, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonDocument doc(c.text);
+        if (c.error) {
+            ASSERT_NE(doc.getErrorDescription(), nullptr);
+            EXPECT_STREQ(doc.getErrorDescription(), c.error);
+            EXPECT_EQ(doc.getErrorOffset(), c.offset);
+            EXPECT_EQ(doc.getErrorLine(), c.line);
+        } else {
+            ASSERT_EQ(doc.getErrorDescription(), nullptr);
+            EXPECT_EQ(doc.toJson(), c.compact);
+        }
+    }
+
+    // Many rows cross the ends of the parser's node runs; every row holds its own numbers and
+    // takes an appended element after its last one.
+    const std::vector<std::string> row = {"-1234567", "42", "3.25", "-0.0625", "7.5e-2", "0"};
+    const int rows = 20000;
+    std::string text = "{\"rows\":[";
+    for (int r = 0; r < rows; ++r) {
+        if (r) text += ',';
+        text += '[';
+        for (std::size_t i = 0; i <= r % row.size(); ++i) {
+            if (i) text += ',';
+            text += row[(r + i) % row.size()];
+        }
+        text += ']';
+    }
+    text += "]}";
+    JsonDocument doc(text);
+    ASSERT_EQ(doc.getErrorDescription(), nullptr);
+    JsonValue all = doc.getMember("rows");
+    ASSERT_EQ(all.childCount(), rows);
+    int r = 0;
+    for (JsonValue v = all.firstChild(); !v.isAbsent(); v = v.nextSibling(), ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(v.getType(), JSON_ARRAY);
+        EXPECT_EQ(v.getNode()->name, nullptr);
+        const std::size_t count = r % row.size() + 1;
+        ASSERT_EQ(v.childCount(), static_cast<int>(count));
+        const JsonNode* node = v.getNode()->firstChild;
+        for (std::size_t i = 0; i < count; ++i, node = node->nextSibling) {
+            const std::string& token = row[(r + i) % row.size()];
+            if (token.find_first_of(".eE") == std::string::npos) {
+                ASSERT_EQ(node->type, JSON_INT);
+                EXPECT_EQ(node->intValue, std::stoi(token));
+            } else {
+                float expected = 0;
+                parseJsonFloat(token.c_str(), token.c_str() + token.size(), &expected);
+                ASSERT_EQ(node->type, JSON_FLOAT);
+                EXPECT_EQ(std::memcmp(&node->floatValue, &expected, sizeof expected), 0);
+            }
+        }
+        v.getOrAddMember("", JSON_NULL);
+        ASSERT_EQ(v.childCount(), static_cast<int>(count + 1));
+        EXPECT_EQ(v.getElement(static_cast<int>(count)).getType(), JSON_NULL);
+    }
+    EXPECT_EQ(r, rows);
 }
 
 namespace {

@@ -170,7 +170,10 @@ TEST(JsonNumber, DocumentReadsNumberTokensAsTheRangeReadersDo) {
     std::vector<std::string> tokens = {"-",         "-.",          "-e5",       "0e0",
                                        "1.",        "1.e5",        "1.5e",      "1.5e+",
                                        "1.5e+-3",   "1234567.5",   "12345678.5", "1e39",
-                                       "3.4e38",    "1e-46",       "-0.0",      "9999999.99e38"};
+                                       "3.4e38",    "1e-46",       "-0.0",      "9999999.99e38",
+                                       "1e064",     "1.5e-100",    "2E+0007",   "7.1234567",
+                                       "7.12345678", "0.1234567e1", "12345678", "1234567e2",
+                                       "12345678e2", "-9999999",    "-0"};
     for (int i = 0; i < 30000; ++i) {
         std::string t = next(3) == 0 ? "-" : "";
         digits(t, static_cast<int>(next(11)));  // around the seven exact integer digits
@@ -184,7 +187,7 @@ TEST(JsonNumber, DocumentReadsNumberTokensAsTheRangeReadersDo) {
                 t += next(2) ? 'e' : 'E';
                 const uint32_t sign = next(3);
                 if (sign) t += sign == 1 ? '-' : '+';
-                digits(t, static_cast<int>(next(3)));
+                digits(t, static_cast<int>(next(4)));  // up to three exponent digits
             }
         }
         if (next(25) == 0) t.insert(next(static_cast<uint32_t>(t.size()) + 1), 1, "-.eE+x9"[next(7)]);
@@ -193,23 +196,29 @@ TEST(JsonNumber, DocumentReadsNumberTokensAsTheRangeReadersDo) {
             t.insert(0, 1, '-');
         tokens.push_back(t);
     }
-    const char* separators[] = {",", " ", "\n", ";", "\t", "\r"};
+    // the tokens stand in rows of an array: "],[" ends one row and starts the next
+    const std::string separators[] = {",", " ", "\n", ";", "\t", "\r", "],["};
     for (std::size_t start = 0; start < tokens.size(); start += 50) {
         const std::size_t stop = std::min(tokens.size(), start + 50);
-        std::string text = "[";
+        std::string text = "[[";
+        std::vector<std::size_t> separatorSizes;
         for (std::size_t i = start; i < stop; ++i) {
-            if (i > start) text += separators[next(6)];
+            if (i > start) {
+                const std::string& separator = separators[next(7)];
+                text += separator;
+                separatorSizes.push_back(separator.size());
+            }
             text += tokens[i];
         }
-        text += ']';
+        text += "]]";
         JsonDocument doc(text);
 
         // The first token the general rule refuses decides the error; the ones before it
         // are the elements.
         const char* expectedError = nullptr;
-        std::size_t offset = 1;
+        std::size_t offset = 2;
         for (std::size_t i = start; i < stop; ++i) {
-            if (i > start) offset += 1;
+            if (i > start) offset += separatorSizes[i - start - 1];
             const std::string& t = tokens[i];
             const bool isFloat = t.find_first_of(".eE") != std::string::npos;
             const char* b = t.data();
@@ -229,11 +238,17 @@ TEST(JsonNumber, DocumentReadsNumberTokensAsTheRangeReadersDo) {
             continue;
         }
         ASSERT_EQ(doc.getErrorDescription(), nullptr);
-        JsonValue element = doc.getRoot().firstChild();
-        for (std::size_t i = start; i < stop; ++i, element = element.nextSibling()) {
+        std::vector<JsonValue> elements;
+        for (JsonValue row = doc.getRoot().firstChild(); !row.isAbsent(); row = row.nextSibling()) {
+            ASSERT_EQ(row.getType(), JSON_ARRAY);
+            for (JsonValue v = row.firstChild(); !v.isAbsent(); v = v.nextSibling())
+                elements.push_back(v);
+        }
+        ASSERT_EQ(elements.size(), stop - start);
+        for (std::size_t i = start; i < stop; ++i) {
+            const JsonValue& element = elements[i - start];
             const std::string& t = tokens[i];
             SCOPED_TRACE(t);
-            ASSERT_FALSE(element.isAbsent());
             if (t.find_first_of(".eE") != std::string::npos) {
                 ASSERT_EQ(element.getType(), JSON_FLOAT);
                 ASSERT_EQ(bitsOf(element.getNode()->floatValue), bitsOf(referenceFloat(t)));
@@ -244,6 +259,5 @@ TEST(JsonNumber, DocumentReadsNumberTokensAsTheRangeReadersDo) {
                 ASSERT_EQ(element.getNode()->intValue, n);
             }
         }
-        EXPECT_TRUE(element.isAbsent());
     }
 }
