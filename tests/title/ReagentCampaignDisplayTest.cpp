@@ -1161,11 +1161,12 @@ void playCampaign(const Shape& shape) {
                 {"mini game's hero", &playHeroLevels, true}};
     for (const auto& arc : arcs) {
         if (arc.fromTheStartOnly && !shape.fromTheStart) continue;
-        const double arcBefore = cpuSeconds();
+        // the test's, its ended children's and the running program's
+        const double arcBefore = cpuSeconds() + campaign.player().cpuSeconds();
         arc.play(campaign.player(), report);
         ASSERT_TRUE(campaign.atMainMenu(arc.name));
         char cost[64];
-        std::snprintf(cost, sizeof cost, " %.1f", cpuSeconds() - arcBefore);
+        std::snprintf(cost, sizeof cost, " %.1f", cpuSeconds() + campaign.player().cpuSeconds() - arcBefore);
         report.arcCosts.push_back(arc.name + std::string(cost));
     }
     checkEnds(campaign.player(), locked, &report);
