@@ -95,10 +95,11 @@ const struct {
                    {21, "801332", false}};
 const char* const kItemsAchievement = "801302";
 // A new hero holds four items (the data base's "dressed"); the one more the shop sells him at
-// level 0, under its filter, for gold.
+// level 0, under its filter, for gold. The player's gold pays for it and for the sure hits
+// against a boss who may come on the way.
 const char* const kFifthItemFilter = "filter_helmet";
 const char* const kFifthItem = "helmet_iron";
-const int kGold = 200;
+const int kGold = 4000;
 
 // The quest's price in data/config.txt ("price_unlock_quest"), and the mana of the player.
 const int kQuestPrice = 60;
@@ -1019,16 +1020,6 @@ int savedHeroLevel(ReagentFolder& folder) {
     return at == std::string::npos ? -1 : firstNumberIn(save.substr(at + mark.size(), 12));
 }
 
-// Whether the achievements' save holds the achievement earned, polled in the game's time.
-bool waitForAchievement(ReagentFolder& folder, const std::string& id, seconds limit) {
-    GameDeadline end(limit);
-    while (!savedAchievements(folder).count(id)) {
-        if (end.passed()) return false;
-        pause(1000);
-    }
-    return true;
-}
-
 // The mini game's hero through every level an achievement names: before each, the game's tool
 // sets his experience in the mini game's save one point below the level (qz_gamedump
 // --rpg-experience) while the player is on the main menu; the player enters the mini game,
@@ -1078,12 +1069,25 @@ void playHeroLevels(Player& p, Report& report) {
                 << "the shop does not lead back; pages " << joined(pagesFrom(p.log(), mark));
             ASSERT_GE(p.waitSteady(t, "RPGGame", "btn", "boost"), 0);
         }
-        // the hero runs to his next fight; a boost spent before it is given again
-        bool earned = false;
+        // the hero runs to his next fight; a boost spent before it is given again. A boss may
+        // come (one encounter in twenty from level 1 on): the player buys sure hits on his
+        // timing bar until he falls.
+        bool earned = false, boss = false;
         for (int boost = 0; boost < 4 && !earned; ++boost) {
             ASSERT_TRUE(p.clickWhenShown("RPGGame", "btn", "boost")) << "the boost cannot be pressed";
-            earned = waitForAchievement(p.folder(), step.achievement, seconds(30));
+            GameDeadline end(seconds(30));
+            while (!(earned = savedAchievements(p.folder()).count(step.achievement) != 0) && !end.passed()) {
+                pause(1500);
+                t = p.tree();
+                const int bar = t.find("boss_bar");
+                if (!seen(t, bar)) continue;
+                const int sure = t.find("hit_accurate", bar);
+                ASSERT_TRUE(seen(t, sure)) << "the boss's timing bar offers no sure hit";
+                p.click(t.nodes[static_cast<size_t>(sure)]);
+                boss = true;
+            }
         }
+        if (boss) report.ends.push_back("a boss beaten with sure hits");
         EXPECT_TRUE(earned) << "level " << step.level << " does not earn " << step.achievement;
         if (step.shopFirst)
             EXPECT_TRUE(savedAchievements(p.folder()).count(kItemsAchievement))
