@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "GameWorld.h"
 #include "game/GameClasses.h"
 #include "ScopedScreen.h"
@@ -441,6 +442,61 @@ TEST_F(RPGGameFixture, TheDemoDataGivesTheHeroHisValues) {
     EXPECT_FLOAT_EQ(logic.getSpeedFactor(), 1.0f);
     logic.getExperience().setValue(300);
     EXPECT_EQ(logic.getSkillPoints().getValue(), 4);  // two points per level
+}
+
+// qz_gamedump --rpg-experience writes the hero's experience and the level it gives into the
+// save as the game reads it back, with or without a save before, and keeps the rest of one.
+TEST_F(RPGGameFixture, TheSaveToolSetsTheHerosExperienceAndLevelAndKeepsTheRest) {
+    const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
+    const struct {
+        int experience, level;
+    } cases[] = {{0, 0}, {99, 0}, {100, 1}, {1099, 3}, {1100, 4}, {2865499, 19}, {4636599, 20}, {4636600, 21}};
+    const std::string earlier =
+        "<root version='1.0' lvl='/rpg/lvl_cave_01.xml' time='1767225600'><seed>12</seed>"
+        "<game><purse paid='40'/><heroLogic state='2'><level val='7'/><skillPoint val='3'/>"
+        "<experience val='10000'/><parameter id='1' val='20' max='50'/></heroLogic></game>"
+        "<layers><layer id='enemies' delay='4.5'/></layers><hero/></root>";
+    for (const bool before : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.experience) + (before ? " over a save" : " without a save"));
+            std::error_code gone;
+            std::filesystem::remove(RPGSaveInfo::path(), gone);
+            if (before) writeSave(earlier);
+            const std::string out = runCommand("'" + tool + "' --rpg-experience " + std::to_string(c.experience) +
+                                               " --saves '" + dir.path() + "' 2>/dev/null");
+            EXPECT_EQ(out, "{\"experience\": " + std::to_string(c.experience) + ", \"level\": " +
+                               std::to_string(c.level) + ", \"written\": true}\n");
+            RPGGame::resetForTests();
+            RPGGame& game = RPGGame::instance();
+            ASSERT_TRUE(game.loadFromFile());
+            EXPECT_EQ(game.getHeroLogic().getExperience().getValue(), c.experience);
+            EXPECT_EQ(game.getHeroLogic().getLevel().getValue(), c.level);
+            TiXmlDocument document;
+            ASSERT_TRUE(document.Parse(readSave().c_str()) && document.RootElement());
+            const TiXmlElement* root = document.RootElement();
+            if (!before) {
+                EXPECT_STREQ(root->Attribute("lvl"), "/rpg/lvl_forest_01.xml");
+                continue;
+            }
+            EXPECT_STREQ(root->Attribute("lvl"), "/rpg/lvl_cave_01.xml");
+            EXPECT_STREQ(root->Attribute("time"), "1767225600");
+            for (const char* kept : {"seed", "layers", "hero"}) EXPECT_NE(root->FirstChildElement(kept), nullptr) << kept;
+            const TiXmlElement* saved = root->FirstChildElement("game");
+            ASSERT_NE(saved, nullptr);
+            const TiXmlElement* hero = saved->FirstChildElement("heroLogic");
+            ASSERT_NE(hero, nullptr);
+            EXPECT_STREQ(saved->FirstChildElement("purse")->Attribute("paid"), "40");
+            EXPECT_STREQ(hero->Attribute("state"), "2");
+            EXPECT_STREQ(hero->FirstChildElement("skillPoint")->Attribute("val"), "3");
+            EXPECT_STREQ(hero->FirstChildElement("parameter")->Attribute("val"), "20");
+        }
+    }
+    // no writable folder given, or no whole number of 0 or more: a bad command line
+    for (const char* arguments : {"--rpg-experience 5", "--rpg-experience -1 --saves .", "--rpg-experience x --saves .",
+                                  "--rpg-experience 99999999999 --saves ."}) {
+        const std::string rc = runCommand("cd '" + dir.path() + "' && '" + tool + "' " + arguments + " >/dev/null 2>&1; echo $?");
+        EXPECT_EQ(rc, "2\n") << arguments;
+    }
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ using rpgactors::ActorEventLog;
 
 std::vector<std::type_index> logicsBehaviourTypes(const RPGEntityLogic& logic) {
     std::vector<std::type_index> types;
-    for (const auto& behaviour : logic.getBehaviours()) types.emplace_back(typeid(*behaviour));
+    for (const auto& behaviour : logic.getBehaviours()) {
+        const auto& held = *behaviour;
+        types.emplace_back(typeid(held));
+    }
     return types;
 }
 

@@ -1,8 +1,11 @@
 #include "ReagentSession.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "GameClock.h"
@@ -43,6 +46,24 @@ int ReagentSession::signalAndWait(int signal, std::chrono::milliseconds timeout)
 bool ReagentSession::running() { return child_ && child_->running(); }
 
 int ReagentSession::exitCode(std::chrono::milliseconds wait) { return child_ ? child_->waitForExit(wait) : -1; }
+
+double ReagentSession::cpuSeconds() const {
+    if (!child_ || !child_->started()) return 0;
+    // the program's own line of /proc: after its name in brackets, the 14th and 15th fields
+    // are its user and system time in clock ticks
+    const std::string stat = readWholeFile("/proc/" + std::to_string(child_->pid()) + "/stat");
+    const std::string::size_type name = stat.rfind(')');
+    if (name == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? static_cast<double>(user + system) / static_cast<double>(ticks) : 0;
+}
 
 WidgetTree ReagentSession::tree() {
     const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";

@@ -35,6 +35,9 @@ public:
     bool running();
     // Its exit code (128 + signal for a crash) once it has ended within the wait, else -1.
     int exitCode(std::chrono::milliseconds wait);
+    // The CPU seconds (user and system) the running program has used so far; 0 when it has
+    // ended or they cannot be read.
+    double cpuSeconds() const;
 
     // The listing of this frame: F12, then the file once the log says it was written; an empty
     // listing (and a test failure) when it does not come within 25 of the program's frames (or

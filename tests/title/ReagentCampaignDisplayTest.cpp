@@ -2,8 +2,10 @@
 // pages differ (16:9, 4:3 and portrait): the main game's episodes in order, through the first
 // one's teaser to the second and on to the game's end (the page "GameOver"); the quest, opened
 // for mana, to completed; the puzzle to solved, then played again and started over; the mini
-// games the mini-games menu offers; the achievements the demo can reach, each seen earned on
-// the achievements page.
+// games the mini-games menu offers; the mini game's hero through every level an achievement
+// names, each from a save of the game's tool one point of experience below it, with his fifth
+// item bought in the shop on the way; the achievements the demo can reach, each seen earned
+// on the achievements page against its locked picture of the campaign's start.
 //
 // After each end: Escape leads back to the main menu within five presses; the menus' counts
 // (the episodes' element counts and their "completed" marks, the achievements' progress) match
@@ -11,11 +13,11 @@
 //
 // The reactions are chosen from the demo's recipes (the paths below); the groups the elements
 // sit in come from the game's own data (qz_gamedump --play). The landscape shape plays every
-// arc from the start; the other shapes start each arc from a save one step before its end,
-// since the arcs go through the same pages there.
+// arc from the start and alone takes the hero through his levels; the other shapes start each
+// arc from a save one step before its end, since the arcs go through the same pages there.
 //
 // It prints a short report per shape: the arcs played, the ends reached, the achievements
-// earned and the CPU seconds the shape cost (the test and the program).
+// earned and the CPU seconds the shape cost (the test and the program), in all and per arc.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -40,6 +42,7 @@
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
+#include "rpg/Experience.h"
 #include "utils/Base64.h"
 #include "utils/json/JsonDocument.h"
 
@@ -69,13 +72,34 @@ const Path kQuest = {{"air", "earth"},  {"earth", "path"},    {"earth", "fire"},
                      {"fire", "glass"}, {"earth", "lantern"}, {"door", "key"}};  // ... the treasure
 const Path kPuzzle = {{"air", "water"}, {"cloud", "water"}, {"air", "rain"}};    // ... snow
 
-// The achievements the campaign earns: five discoveries in a row and the first episode
-// completed (the others need the mini game's hero at high levels, or its shop).
-const std::vector<std::pair<std::string, std::string>> kReachable = {{"701332", "Lucky streak"},
-                                                                     {"801322", "First book closed"}};
-// Achievements the campaign does not earn (the mini game's levels 10 and 16): their pictures
-// are the lock's.
-const char* const kNeverEarned[] = {"801412", "801392"};
+// The achievements the campaign earns: the first episode completed in every shape; where the
+// campaign plays from the start (it alone makes five discoveries in a row, and it alone takes
+// the mini game's hero through his levels), also the streak, the hero's levels and his items.
+struct Reachable {
+    const char* id;
+    const char* name;
+    bool fromTheStartOnly;
+};
+const Reachable kReachable[] = {{"701332", "Lucky streak", true}, {"801322", "First book closed", false},
+                                {"801342", "Apprentice", true},   {"801352", "Journeyman", true},
+                                {"801412", "Veteran", true},      {"801392", "Champion", true},
+                                {"801332", "Legend", true},       {"801302", "Collector", true}};
+
+// The hero's levels that earn an achievement, each reached from a save one point of experience
+// below it; before the first the player buys the item that makes the hero's fifth.
+const struct {
+    int level;
+    const char* achievement;
+    bool shopFirst;
+} kHeroLevels[] = {{1, "801342", true}, {4, "801352", false}, {10, "801412", false}, {16, "801392", false},
+                   {21, "801332", false}};
+const char* const kItemsAchievement = "801302";
+// A new hero holds four items (the data base's "dressed"); the one more the shop sells him at
+// level 0, under its filter, for gold. The player's gold pays for it and for the sure hits
+// against a boss who may come on the way.
+const char* const kFifthItemFilter = "filter_helmet";
+const char* const kFifthItem = "helmet_iron";
+const int kGold = 4000;
 
 // The quest's price in data/config.txt ("price_unlock_quest"), and the mana of the player.
 const int kQuestPrice = 60;
@@ -247,9 +271,11 @@ std::set<std::string> savedAchievements(ReagentFolder& folder) {
     return done;
 }
 
-// Mana for the quest's offer, in the player's settings (stored as the program keeps them).
-void writeMana(ReagentFolder& folder, int mana) {
-    folder.dir.write("temp/default/config.txt", base64Encode("initgame_params_mana " + std::to_string(mana) + "\n"));
+// Mana for the quest's offer and gold for the mini game's shop, in the player's settings
+// (stored as the program keeps them).
+void writeSettings(ReagentFolder& folder, int mana, int gold) {
+    folder.dir.write("temp/default/config.txt", base64Encode("initgame_params_mana " + std::to_string(mana) +
+                                                             "\ninitgame_params_gold " + std::to_string(gold) + "\n"));
 }
 
 // The mana the player's settings hold; -1 when they do not say.
@@ -292,6 +318,8 @@ bool writeSavesBeforeTheEnds(ReagentFolder& folder, const std::vector<std::pair<
 
 struct Report {
     std::vector<std::string> arcs, ends, achievements;
+    // each arc played with the CPU seconds it cost (the test and the program)
+    std::vector<std::string> arcCosts;
 };
 
 double cpuSeconds() {
@@ -683,82 +711,114 @@ void checkMenu(Player& p, ReagentFolder& folder, const std::string& menu,
     EXPECT_GE(p.escapeToMainMenu(), 0) << "Escape does not lead from the " << menu << " back to the main menu";
 }
 
-// How far two pictures of a screenshot differ: the mean colours of a 4 x 4 grid of blocks of
-// each, compared block by block (mean difference per colour channel). The blocks' means let a
-// picture drawn a pixel aside still match itself; a locked achievement's picture against an
-// earned one's differs by more than 20 in the demo's pictures.
-double pictureDifference(FIBITMAP* image, const TreeNode& a, const TreeNode& b) {
-    const auto blockMeans = [image](const TreeNode& n) {
-        std::vector<double> means;
-        for (int by = 0; by < 4; ++by)
-            for (int bx = 0; bx < 4; ++bx) {
-                double sum[3] = {0, 0, 0};
-                long count = 0;
-                for (int y = n.y + n.h * by / 4; y < n.y + n.h * (by + 1) / 4; ++y)
-                    for (int x = n.x + n.w * bx / 4; x < n.x + n.w * (bx + 1) / 4; ++x) {
-                        const Rgb p = pixelAt(image, x, y);
-                        sum[0] += p.r;
-                        sum[1] += p.g;
-                        sum[2] += p.b;
-                        ++count;
-                    }
-                for (double channel : sum) means.push_back(count ? channel / static_cast<double>(count) : 0);
-            }
-        return means;
-    };
-    const std::vector<double> p = blockMeans(a), q = blockMeans(b);
+// A picture of a screenshot as the mean colours of a 4 x 4 grid of blocks of it. The blocks'
+// means let a picture drawn a pixel aside still match itself.
+using Picture = std::vector<double>;
+
+Picture pictureOf(FIBITMAP* image, const TreeNode& n) {
+    Picture means;
+    for (int by = 0; by < 4; ++by)
+        for (int bx = 0; bx < 4; ++bx) {
+            double sum[3] = {0, 0, 0};
+            long count = 0;
+            for (int y = n.y + n.h * by / 4; y < n.y + n.h * (by + 1) / 4; ++y)
+                for (int x = n.x + n.w * bx / 4; x < n.x + n.w * (bx + 1) / 4; ++x) {
+                    const Rgb p = pixelAt(image, x, y);
+                    sum[0] += p.r;
+                    sum[1] += p.g;
+                    sum[2] += p.b;
+                    ++count;
+                }
+            for (double channel : sum) means.push_back(count ? channel / static_cast<double>(count) : 0);
+        }
+    return means;
+}
+
+// How far two pictures differ: block by block, the mean difference per colour channel. A
+// locked achievement's picture against an earned one's differs by more than 20 in the demo's
+// pictures.
+double pictureDifference(const Picture& p, const Picture& q) {
+    if (p.size() != q.size() || p.empty()) return 255.0;
     double sum = 0;
     for (size_t i = 0; i < p.size(); ++i) sum += std::abs(p[i] - q[i]);
     return sum / static_cast<double>(p.size());
 }
 
-// The achievements page: its progress counts the save's earned achievements, and each
-// achievement the demo can reach shows its own picture, not the lock.
-void checkAchievements(Player& p, ReagentFolder& folder, Report* report) {
-    // a campaign from saves near the ends makes too few discoveries in a row for the streak
-    std::vector<std::pair<std::string, std::string>> expected;
-    for (const auto& achievement : kReachable)
-        if (p.shape().fromTheStart || achievement.first != "701332") expected.push_back(achievement);
-    SCOPED_TRACE("achievements");
-    ASSERT_TRUE(p.fromMainMenu("to_achievements", "Achievements"));
-    const std::set<std::string> saved = savedAchievements(folder);
-    WidgetTree t;
+// The achievements page as it shows: its progress count and the pictures of the demo's
+// achievements it shows, by id.
+struct AchievementsPage {
     int done = -1;
+    std::map<std::string, Picture> icons;
+};
+
+// The achievements page from the main menu, and back.
+AchievementsPage readAchievementsPage(Player& p, const std::string& shotName) {
+    AchievementsPage page;
+    if (!p.fromMainMenu("to_achievements", "Achievements")) {
+        ADD_FAILURE() << "the main menu does not lead to the achievements";
+        return page;
+    }
+    WidgetTree t;
     GameDeadline end(seconds(10));
     while (!end.passed()) {
         pause(500);
         t = p.tree();
         const int label = t.page == "Achievements" ? t.find("achi_percent") : -1;
-        if (seen(t, label)) done = firstNumberIn(t.nodes[static_cast<size_t>(label)].text);
-        if (done >= 0) break;
+        if (seen(t, label)) page.done = firstNumberIn(t.nodes[static_cast<size_t>(label)].text);
+        if (page.done >= 0) break;
     }
-    EXPECT_EQ(done, static_cast<int>(saved.size())) << "the page's progress against the save";
     pause(800);
     t = p.tree();
-    FIBITMAP* shot = grabWindow(p.id(), p.folder().dir.file("achievements.png"));
-    ASSERT_NE(shot, nullptr);
-    const auto iconOf = [&](const std::string& id) {
-        const int icon = t.find("icon", t.find("a" + id));
-        return seen(t, icon) ? icon : -1;
-    };
-    const int lock = iconOf(kNeverEarned[0]), otherLock = iconOf(kNeverEarned[1]);
-    ASSERT_TRUE(lock >= 0 && otherLock >= 0) << "no locked achievement's icon";
-    const TreeNode& lockNode = t.nodes[static_cast<size_t>(lock)];
-    EXPECT_LT(pictureDifference(shot, lockNode, t.nodes[static_cast<size_t>(otherLock)]), 6.0)
-        << "two locked achievements show different pictures";
-    for (const auto& achievement : expected) {
-        const int icon = iconOf(achievement.first);
-        if (icon < 0) {
-            ADD_FAILURE() << "no icon of " << achievement.second;
+    if (FIBITMAP* shot = grabWindow(p.id(), p.folder().dir.file(shotName))) {
+        for (const Reachable& achievement : kReachable) {
+            const int icon = t.find("icon", t.find(std::string("a") + achievement.id));
+            if (seen(t, icon)) page.icons[achievement.id] = pictureOf(shot, t.nodes[static_cast<size_t>(icon)]);
+        }
+        FreeImage_Unload(shot);
+    } else {
+        ADD_FAILURE() << "no screenshot of the achievements page";
+    }
+    EXPECT_GE(p.escapeToMainMenu(), 0) << "Escape does not lead from the achievements back to the main menu";
+    return page;
+}
+
+// The achievements page before anything is earned: nothing counted, every achievement under
+// the one lock picture.
+::testing::AssertionResult readLockedPage(Player& p, AchievementsPage& locked) {
+    locked = readAchievementsPage(p, "achievements_locked.png");
+    if (locked.done != 0) return ::testing::AssertionFailure() << "a new player's page counts " << locked.done;
+    if (locked.icons.empty()) return ::testing::AssertionFailure() << "the page shows no achievement's picture";
+    const Picture& first = locked.icons.begin()->second;
+    for (const auto& icon : locked.icons)
+        if (pictureDifference(first, icon.second) >= 6.0)
+            return ::testing::AssertionFailure() << "the locked " << icon.first << " shows another picture than "
+                                                 << locked.icons.begin()->first;
+    return ::testing::AssertionSuccess();
+}
+
+// The achievements page against the save: its progress counts the save's earned
+// achievements; each shows the lock's picture exactly when the save does not hold it earned;
+// and each one the campaign reaches in this shape is earned.
+void checkAchievements(Player& p, ReagentFolder& folder, const AchievementsPage& locked, Report* report) {
+    SCOPED_TRACE("achievements");
+    const AchievementsPage page = readAchievementsPage(p, "achievements.png");
+    const std::set<std::string> saved = savedAchievements(folder);
+    EXPECT_EQ(page.done, static_cast<int>(saved.size())) << "the page's progress against the save";
+    for (const Reachable& achievement : kReachable) {
+        const bool expected = p.shape().fromTheStart || !achievement.fromTheStartOnly;
+        const auto now = page.icons.find(achievement.id), before = locked.icons.find(achievement.id);
+        if (now == page.icons.end() || before == locked.icons.end()) {
+            if (expected) ADD_FAILURE() << "no picture of " << achievement.name;
             continue;
         }
-        const bool earned = pictureDifference(shot, lockNode, t.nodes[static_cast<size_t>(icon)]) > 12.0;
-        EXPECT_TRUE(earned) << achievement.second << " (" << achievement.first << ") is not seen earned";
-        EXPECT_TRUE(saved.count(achievement.first)) << achievement.second << " is not earned in the save";
-        if (earned && report) report->achievements.push_back(achievement.second);
+        const bool earned = pictureDifference(now->second, before->second) > 12.0;
+        const bool inSave = saved.count(achievement.id) != 0;
+        EXPECT_EQ(earned, inSave) << achievement.name << " (" << achievement.id << ") is "
+                                  << (earned ? "seen earned but not earned in the save"
+                                             : "earned in the save but shows the lock");
+        if (expected) EXPECT_TRUE(inSave) << achievement.name << " (" << achievement.id << ") is not earned";
+        if (earned && inSave && report) report->achievements.push_back(achievement.name);
     }
-    FreeImage_Unload(shot);
-    EXPECT_GE(p.escapeToMainMenu(), 0) << "Escape does not lead from the achievements back to the main menu";
 }
 
 // --- the arcs ----------------------------------------------------------------------------------------------
@@ -951,12 +1011,99 @@ void playMiniGames(Player& p, Report& report) {
     }
 }
 
+// The mini game's hero in the folder's save: his level, -1 without one.
+int savedHeroLevel(ReagentFolder& folder) {
+    const std::string save = decodedSave(folder, "rpg_save.xml");
+    const std::string::size_type hero = save.find("<heroLogic");
+    const std::string mark = "<level val=\"";
+    const std::string::size_type at = hero == std::string::npos ? hero : save.find(mark, hero);
+    return at == std::string::npos ? -1 : firstNumberIn(save.substr(at + mark.size(), 12));
+}
+
+// The mini game's hero through every level an achievement names: before each, the game's tool
+// sets his experience in the mini game's save one point below the level (qz_gamedump
+// --rpg-experience) while the player is on the main menu; the player enters the mini game,
+// which reads its save at every entry, and lets the hero run (the boost) until the experience
+// of the next fight lifts him to the level, which earns its achievement. Before the first
+// level the player buys the hero's fifth item in the shop: the items' achievement comes with
+// the next check of the achievements, the level's.
+void playHeroLevels(Player& p, Report& report) {
+    SCOPED_TRACE("mini game's hero");
+    report.arcs.push_back("mini game's hero");
+    for (const auto& step : kHeroLevels) {
+        SCOPED_TRACE("level " + std::to_string(step.level));
+        const int below = rpg::Experience().getThreshold(step.level - 1) - 1;
+        const std::string written = runCommand("'" + std::string(QZ_BINARY_DIR) +
+                                               "/tools/gamedump/qz_gamedump' --rpg-experience " +
+                                               std::to_string(below) + " --saves '" +
+                                               p.folder().dir.file("temp/default") + "' 2>/dev/null");
+        ASSERT_NE(written.find("\"level\": " + std::to_string(step.level - 1) + ","), std::string::npos)
+            << "qz_gamedump does not write the hero's save: " << written;
+        ASSERT_TRUE(p.openPlayMenu("MiniGamesMenu"));
+        std::size_t mark = p.logSize();
+        ASSERT_TRUE(p.clickUntilPage(p.menuPage("MiniGamesMenu"), "play_rpg", "", "RPGGame"))
+            << "the mini game does not open; pages " << joined(pagesFrom(p.log(), mark));
+        WidgetTree t;
+        ASSERT_GE(p.waitSteady(t, "RPGGame", "btn", "boost"), 0) << "the mini game shows no boost";
+        // the save read at the entry announces the level below: nothing is earned yet
+        EXPECT_FALSE(savedAchievements(p.folder()).count(step.achievement))
+            << step.achievement << " is earned before the hero reaches level " << step.level;
+        if (step.shopFirst) {
+            mark = p.logSize();
+            ASSERT_TRUE(p.clickUntilPage("RPGGame", "shop", "", "RPGShop"))
+                << "the shop does not open; pages " << joined(pagesFrom(p.log(), mark));
+            ASSERT_TRUE(p.clickWhenShown("RPGShop", kFifthItemFilter)) << "no filter " << kFifthItemFilter;
+            ASSERT_GE(p.waitSteady(t, "RPGShop", kFifthItem), 0) << kFifthItem << " is not sold";
+            ASSERT_TRUE(p.clickUntilShown("RPGShop", "button", kFifthItem, "left"))
+                << "buying " << kFifthItem << " asks nothing";
+            ASSERT_TRUE(p.clickWhenShown("RPGShop", "left"));
+            t = p.treeWhen([](const WidgetTree& now) { return !seen(now, now.find("button", now.find(kFifthItem))); },
+                           seconds(20));
+            ASSERT_FALSE(seen(t, t.find("button", t.find(kFifthItem)))) << kFifthItem << " is not worn once bought";
+            // a purchase runs no check of the achievements: the items' one waits for the next
+            EXPECT_FALSE(savedAchievements(p.folder()).count(kItemsAchievement))
+                << kItemsAchievement << " is earned by the purchase itself";
+            report.ends.push_back("fifth item bought");
+            mark = p.logSize();
+            ASSERT_TRUE(p.clickUntilPage("RPGShop", "back", "", "RPGGame"))
+                << "the shop does not lead back; pages " << joined(pagesFrom(p.log(), mark));
+            ASSERT_GE(p.waitSteady(t, "RPGGame", "btn", "boost"), 0);
+        }
+        // the hero runs to his next fight; a boost spent before it is given again. A boss may
+        // come (one encounter in twenty from level 1 on): the player buys sure hits on his
+        // timing bar until he falls.
+        bool earned = false, boss = false;
+        for (int boost = 0; boost < 4 && !earned; ++boost) {
+            ASSERT_TRUE(p.clickWhenShown("RPGGame", "btn", "boost")) << "the boost cannot be pressed";
+            GameDeadline end(seconds(30));
+            while (!(earned = savedAchievements(p.folder()).count(step.achievement) != 0) && !end.passed()) {
+                pause(1500);
+                t = p.tree();
+                const int bar = t.find("boss_bar");
+                if (!seen(t, bar)) continue;
+                const int sure = t.find("hit_accurate", bar);
+                ASSERT_TRUE(seen(t, sure)) << "the boss's timing bar offers no sure hit";
+                p.click(t.nodes[static_cast<size_t>(sure)]);
+                boss = true;
+            }
+        }
+        if (boss) report.ends.push_back("a boss beaten with sure hits");
+        EXPECT_TRUE(earned) << "level " << step.level << " does not earn " << step.achievement;
+        if (step.shopFirst)
+            EXPECT_TRUE(savedAchievements(p.folder()).count(kItemsAchievement))
+                << "five items held do not earn " << kItemsAchievement << " at the level's check";
+        ASSERT_GE(p.escapeToMainMenu(), 0) << "Escape does not lead from the mini game back to the main menu";
+        EXPECT_EQ(savedHeroLevel(p.folder()), step.level) << "the hero's level in his save";
+        if (earned) report.ends.push_back("hero at level " + std::to_string(step.level));
+    }
+}
+
 // Every end reached so far, as the menus show them.
-void checkEnds(Player& p, Report* report) {
+void checkEnds(Player& p, const AchievementsPage& locked, Report* report) {
     checkMenu(p, p.folder(), "MainGameMenu",
               {{"main_game_1", "episode1_save.xml"}, {"main_game_2", "episode2_save.xml"}});
     checkMenu(p, p.folder(), "QuestsMenu", {{"quest_lost", "quest_lost_save.xml"}});
-    checkAchievements(p, p.folder(), report);
+    checkAchievements(p, p.folder(), locked, report);
 }
 
 
@@ -996,7 +1143,7 @@ void playCampaign(const Shape& shape) {
     const double cpuBefore = cpuSeconds();
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
-    writeMana(folder, kMana);
+    writeSettings(folder, kMana, kGold);
     if (!shape.fromTheStart) {
         ASSERT_TRUE(writeSavesBeforeTheEnds(
             folder, {{"main_game_1", kFirstEpisode}, {"main_game_2", completingPath("main_game_2")}, {"quest_lost", kQuest}}))
@@ -1005,16 +1152,28 @@ void playCampaign(const Shape& shape) {
     Report report;
     Campaign campaign(folder, shape);
     ASSERT_TRUE(campaign.start());
+    AchievementsPage locked;
+    ASSERT_TRUE(readLockedPage(campaign.player(), locked));
     const struct {
         const char* name;
         void (*play)(Player&, Report&);
-    } arcs[] = {{"main game", &playMainGame}, {"quest", &playQuest}, {"puzzle", &playPuzzle},
-                {"mini games", &playMiniGames}};
+        bool fromTheStartOnly;
+    } arcs[] = {{"main game", &playMainGame, false},
+                {"quest", &playQuest, false},
+                {"puzzle", &playPuzzle, false},
+                {"mini games", &playMiniGames, false},
+                {"mini game's hero", &playHeroLevels, true}};
     for (const auto& arc : arcs) {
+        if (arc.fromTheStartOnly && !shape.fromTheStart) continue;
+        // the test's, its ended children's and the running program's
+        const double arcBefore = cpuSeconds() + campaign.player().cpuSeconds();
         arc.play(campaign.player(), report);
         ASSERT_TRUE(campaign.atMainMenu(arc.name));
+        char cost[64];
+        std::snprintf(cost, sizeof cost, " %.1f", cpuSeconds() + campaign.player().cpuSeconds() - arcBefore);
+        report.arcCosts.push_back(arc.name + std::string(cost));
     }
-    checkEnds(campaign.player(), &report);
+    checkEnds(campaign.player(), locked, &report);
     const int trapped = campaign.restartsAfterTraps();
     {
         // a restart keeps every end
@@ -1022,14 +1181,14 @@ void playCampaign(const Shape& shape) {
         ASSERT_TRUE(campaign.start());
         EXPECT_TRUE(readSave(folder, "episode2_save.xml").completed);
         EXPECT_TRUE(readSave(folder, "quest_lost_save.xml").completed);
-        checkEnds(campaign.player(), nullptr);
+        checkEnds(campaign.player(), locked, nullptr);
         campaign.player().close();
     }
     std::printf("[campaign %s] arcs: %s\n[campaign %s] ends: %s\n[campaign %s] achievements: %s\n"
-                "[campaign %s] %d program starts (%d after a trap), %.1f CPU seconds\n",
+                "[campaign %s] %d program starts (%d after a trap), %.1f CPU seconds (arcs: %s)\n",
                 shape.name, joined(report.arcs).c_str(), shape.name, joined(report.ends).c_str(), shape.name,
                 joined(report.achievements).c_str(), shape.name, campaign.starts(), trapped,
-                cpuSeconds() - cpuBefore);
+                cpuSeconds() - cpuBefore, joined(report.arcCosts).c_str());
 }
 
 // one suite per shape: each is a test of its own with a display of its own, so the shapes run

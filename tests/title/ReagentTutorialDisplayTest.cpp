@@ -4,7 +4,8 @@
 // settings; a second start shows no arrow. Then the round hint button of the toolbar shows the
 // hint panel in the right pane with the element the hint chose. The program's widget listing
 // (--widget-tree, written on F12) says where arrows and targets are; a screenshot probes the
-// hint panel.
+// hint panel. A program killed in the first reaction goes on with the tutorial at its next
+// start: the arrow points at the group of the new element.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -223,4 +225,43 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
         expectColourNear(pixelAt(image, 1300, 650), Rgb{26, 34, 56}, 12, 1300, 650, "hint panel");
         FreeImage_Unload(image);
     }
+}
+
+// The program killed in the first reaction, once its save holds the new element: the next
+// start goes on with the tutorial, whose arrow points at the group of the new element.
+TEST(ReagentTutorialKilledInTheFirstReaction, TheNextStartPointsAtTheNewElementsGroup) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    {
+        ProgramRun run(folder, "killed");
+        ASSERT_TRUE(run.open());
+        size_t mark = run.logSize();
+        ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+        ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+        WidgetTree t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
+        ASSERT_GE(group(t, "basics", "left"), 0);
+        run.click(t.nodes[static_cast<size_t>(group(t, "basics", "left"))]);
+        t = run.treeWhen([](const WidgetTree& w) { return group(w, "basics", "right") >= 0 && picture(w, "fire", "left") >= 0; });
+        ASSERT_GE(group(t, "basics", "right"), 0);
+        run.click(t.nodes[static_cast<size_t>(group(t, "basics", "right"))]);
+        t = run.treeWhen([](const WidgetTree& w) { return picture(w, "fire", "left") >= 0 && picture(w, "earth", "right") >= 0; });
+        ASSERT_TRUE(picture(t, "fire", "left") >= 0 && picture(t, "earth", "right") >= 0) << "fire and earth are not shown";
+        mark = run.logSize();
+        run.drag(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))],
+                 t.nodes[static_cast<size_t>(picture(t, "earth", "right"))]);
+        ASSERT_TRUE(run.waitForPageAfter("Reaction", mark)) << run.log();
+        // killed as soon as the reaction is in the save, before its result page is passed
+        GameDeadline saved(seconds(10));
+        while (decodedMainSave(folder.dir).find("name=\"lava\"") == std::string::npos && !saved.passed()) pause(200);
+        ASSERT_NE(decodedMainSave(folder.dir).find("name=\"lava\""), std::string::npos) << "the reaction is not saved";
+        ASSERT_EQ(run.signalAndWait(SIGKILL), 128 + SIGKILL);
+    }
+    ProgramRun run(folder, "after_kill");
+    ASSERT_TRUE(run.open());
+    const size_t mark = run.logSize();
+    ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+    ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+    const WidgetTree t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
+    EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
+        << "no arrow at the group of lava after the restart";
 }

@@ -6,6 +6,7 @@
 //               [--saves FOLDER] [--repeat N] [data folder] [package list name]
 //   qz_gamedump --flow --script FILE|- [--time SECONDS] [--saves FOLDER] [data folder]
 //               [package list name]
+//   qz_gamedump --rpg-experience N --saves FOLDER
 //
 // The folder defaults to "data", the list to the game's fixed package-list name in it.
 // --play builds the games of the list, takes the named one and applies each --react, then
@@ -20,8 +21,14 @@
 // --flow drives the game flow over all games of the list with the script's commands (see
 // FlowScript.h: make a game current, apply reactions, run frames, confirm the pending layout)
 // and prints, line by line, the current game, the pending layout and the events posted.
+//
+// --rpg-experience sets the mini game's hero's experience to N (a whole number, 0 or more) in
+// the mini game's save of the writable folder, and his level to the one N gives (see
+// HeroSave.h); its exit status is 1 when the save could not be written.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +40,7 @@
 
 #include "GameDump.h"
 #include "FlowScript.h"
+#include "HeroSave.h"
 #include "GamePlay.h"
 #include "app/Application.h"
 #include "app/Config.h"
@@ -59,8 +67,9 @@ int usage(const char* program) {
                  "       %s --play PACKAGE [--react A,B]... [--script FILE|-] [--time SECONDS] [--saves FOLDER] "
                  "[data folder] [package list name]\n"
                  "       %s --flow --script FILE|- [--time SECONDS] [--saves FOLDER] [data folder] "
-                 "[package list name]\n",
-                 program, program, program);
+                 "[package list name]\n"
+                 "       %s --rpg-experience N --saves FOLDER\n",
+                 program, program, program, program);
     return 2;
 }
 
@@ -92,6 +101,7 @@ int main(int argc, char** argv) {
     bool play = false;
     bool flowMode = false;
     long repeat = 1;
+    long heroExperience = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -104,8 +114,9 @@ int main(int argc, char** argv) {
                         "       %s --play PACKAGE [--react A,B]... [--script FILE|-] [--time SECONDS] "
                         "[--saves FOLDER] [data folder] [package list name]\n"
                         "       %s --flow --script FILE|- [--time SECONDS] [--saves FOLDER] [data folder] "
-                        "[package list name]\n",
-                        argv[0], argv[0], argv[0]);
+                        "[package list name]\n"
+                        "       %s --rpg-experience N --saves FOLDER\n",
+                        argv[0], argv[0], argv[0], argv[0]);
             return 0;
         } else if (arg == "--play") {
             if (!value(package)) return usage(argv[0]);
@@ -122,6 +133,14 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             repeat = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end || repeat < 1) return usage(argv[0]);
+        } else if (arg == "--rpg-experience") {
+            std::string text;
+            if (!value(text)) return usage(argv[0]);
+            char* end = nullptr;
+            errno = 0;
+            heroExperience = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end || errno == ERANGE || heroExperience < 0 || heroExperience > INT32_MAX)
+                return usage(argv[0]);
         } else if (arg == "--saves") {
             if (!value(saves)) return usage(argv[0]);
         } else if (arg == "--script") {
@@ -138,6 +157,24 @@ int main(int argc, char** argv) {
         } else {
             positional.push_back(arg);
         }
+    }
+    if (heroExperience >= 0) {
+        if (play || flowMode || saves.empty() || !positional.empty() || !reactions.empty() || !script.empty())
+            return usage(argv[0]);
+        std::string json;
+        {
+            StdoutToStderr quiet;
+            Application application;
+            application.setDocumentRoot(saves);
+            Application::setInstance(&application);
+            SteamDevice device;
+            Device::setInstance(&device);
+            json = writeHeroExperience(static_cast<int>(heroExperience));
+            Device::setInstance(nullptr);
+            Application::setInstance(nullptr);
+        }
+        std::fputs(json.c_str(), stdout);
+        return json.find("\"written\": true") != std::string::npos ? 0 : 1;
     }
     if (positional.size() > 2 || (play && flowMode) || (flowMode && (script.empty() || !reactions.empty())) ||
         (!play && !flowMode && (!reactions.empty() || !script.empty() || !saves.empty())))
