@@ -1,5 +1,6 @@
 // The demo's world page "RPGGame" in each window shape, read as data: the head-up display's
-// controls and values lie apart, the gains panel comes and rests clear of them, and the bar
+// controls and values lie apart, the gains panel comes and rests clear of them and of the
+// tutorial's tips at the page's buttons, and the bar
 // of the hero's health stands over his head (he keeps his place on the screen). And the quest
 // board's entry: its skip (a price in gold) shows the gold coin beside its text; the summary of
 // the time away says what it is in both languages.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/Localization.h"
+#include "screens/TutorialPopup.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -55,6 +57,14 @@ std::vector<LayoutBox> hudValues(TiXmlElement* group) {
     return out;
 }
 
+// The text of the element's property of that key ("" without one).
+std::string propertyOf(TiXmlElement* e, const std::string& key) {
+    TiXmlElement* list = e->FirstChildElement("Properties");
+    for (TiXmlElement* p = list ? list->FirstChildElement("Property") : nullptr; p; p = p->NextSiblingElement("Property"))
+        if (getXmlAttribute(p, "key", std::string()) == key && p->GetText()) return p->GetText();
+    return "";
+}
+
 class RPGGameLayouts : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -74,6 +84,16 @@ protected:
         }
         return boxes;
     }
+    // Everything the gains panel passes on its straight way in and rests on.
+    LayoutBox gainsPanelWay() {
+        TiXmlElement* message = pageChild(root_, "message_box");
+        EXPECT_NE(message, nullptr);
+        if (!message) return {"message_box", 0, 0, 0, 0};
+        const float w = attr(message, "width"), h = attr(message, "height");
+        const float fx = attr(message, "from_x"), fy = attr(message, "from_y");
+        const float tx = attr(message, "to_x"), ty = attr(message, "to_y");
+        return {"message_box", std::min(fx, tx), std::min(fy, ty), std::max(fx, tx) + w, std::max(fy, ty) + h};
+    }
     TiXmlDocument page_, forest_;
     TiXmlElement* root_ = nullptr;
     TiXmlElement* group_ = nullptr;
@@ -87,14 +107,41 @@ TEST_P(RPGGameLayouts, TheHeadUpDisplaysControlsAndValuesLieApart) {
 }
 
 TEST_P(RPGGameLayouts, TheGainsPanelComesAndRestsClearOfTheHeadUpDisplay) {
-    TiXmlElement* message = pageChild(root_, "message_box");
-    ASSERT_NE(message, nullptr);
-    const float w = attr(message, "width"), h = attr(message, "height");
-    const float fx = attr(message, "from_x"), fy = attr(message, "from_y");
-    const float tx = attr(message, "to_x"), ty = attr(message, "to_y");
-    // a straight move: everything it passes lies in the box spanning both ends
-    const LayoutBox way{"message_box", std::min(fx, tx), std::min(fy, ty), std::max(fx, tx) + w, std::max(fy, ty) + h};
+    const LayoutBox way = gainsPanelWay();
     for (const LayoutBox& b : hud()) EXPECT_FALSE(way.overlaps(b)) << describe(way) << " crosses " << describe(b);
+}
+
+// The tutorial's tip at each of the page's buttons that names a direction, placed as the
+// tutorial places it (the arrow's file of that direction or the button's own, at the button's
+// middle shifted by the direction and twice the button's "tut_offset", swinging by the
+// arrow's amplitude): gains come in while a tip shows, and the panel must not slide over it.
+TEST_P(RPGGameLayouts, TheGainsPanelPassesClearOfTheTutorialsTips) {
+    const LayoutBox way = gainsPanelWay();
+    const TutorialPopup popup;
+    int tips = 0;
+    for (TiXmlElement* button = root_->FirstChildElement(); button; button = button->NextSiblingElement()) {
+        const std::string direction = propertyOf(button, "tutorial_direction");
+        if (direction.empty()) continue;
+        const std::string name = getXmlAttribute(button, "name", std::string());
+        std::string file = propertyOf(button, "tutorial_file");
+        if (file.empty()) file = popup.arrowFileFor(tutorialDirectionFromName(direction));
+        TiXmlDocument arrow;
+        ASSERT_TRUE(loadXmlFile(&arrow, kLayoutData + GetParam() + "/" + file)) << name << ": " << file;
+        const LayoutBox target = frameOf(button, name);
+        const ofRectangle rect(target.x0, target.y0, target.x1 - target.x0, target.y1 - target.y0);
+        const ofPoint offset = parsePointOr(propertyOf(button, "tut_offset"), ofPoint(0, 0, 0));
+        const ofPoint shift = TutorialPopup::shiftFor(tutorialDirectionFromName(direction), rect);
+        const float amp = attr(arrow.RootElement(), "amp");
+        const float ox = rect.x + rect.width / 2 + 2 * offset.x + shift.x;
+        const float oy = rect.y + rect.height / 2 + 2 * offset.y + shift.y;
+        for (TiXmlElement* part = arrow.RootElement()->FirstChildElement(); part; part = part->NextSiblingElement()) {
+            LayoutBox b = frameOf(part, "the tip of " + name + " (" + getXmlAttribute(part, "name", std::string()) + ")");
+            b.x0 += ox - amp, b.x1 += ox + amp, b.y0 += oy - amp, b.y1 += oy + amp;
+            EXPECT_FALSE(way.overlaps(b)) << describe(way) << " crosses " << describe(b);
+        }
+        ++tips;
+    }
+    EXPECT_GT(tips, 0) << "no button of the page names a tip's direction";
 }
 
 TEST_P(RPGGameLayouts, TheHerosHealthBarStandsOverHisHead) {
