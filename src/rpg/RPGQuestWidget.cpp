@@ -81,10 +81,22 @@ void RPGQuestWidget::refresh() {
             button->setState(std::string());
             if (buttonText) buttonText->setText(true, acceptText_);
         }
+        placeButtonText(button, buttonText);
     }
     updateImages();
     showTexts();
     showRewards();
+}
+
+void RPGQuestWidget::placeButtonText(JButton* button, Label* text) {
+    if (!button || !text) return;
+    // the layout's frame leaves the skip's gold coin its place at the button's left; the
+    // accept has no icon there, so its text is centred across the whole button
+    const ofRectangle layout = text->getXmlRect();
+    if (button->getState() == "skip")
+        text->setFrame(layout);
+    else
+        text->setFrame(ofRectangle(0, layout.y, button->getXmlRect().width, layout.height));
 }
 
 void RPGQuestWidget::showImage(const char* child, const std::string& property) {
@@ -130,7 +142,10 @@ void RPGQuestWidget::onButtonClicked(JButton* button) {
         const Watch pressed = button->watch();
         sinceAcceptMs_ = 0.0;
         quest_->accept();
-        if (self && pressed) button->setState("skip");
+        if (self && pressed) {
+            button->setState("skip");
+            placeButtonText(button, findLabel(this, "button_text", true));
+        }
         return;
     }
     // the second click of a double click on "Accept" asks nothing

@@ -3,7 +3,8 @@
 // "rpg/quest/quest.xml" and named by its quest's id. Children (all optional, found by name):
 //   "button" (JButton with a state "skip", and a further "button" inside it): accepts the
 //   quest; while the quest runs it shows "skip" and finishes the quest at once for gold;
-//   "button_text" (Label): the skip text, "RPG_QUEST_SKIP" and the price;
+//   "button_text" (Label): the skip text, "RPG_QUEST_SKIP" and the price, in the layout's
+//   frame (beside the skip's gold coin); the accept's text is centred across the button;
 //   "frame", "quest_image" (JImage, direct children): the frame of a running
 //   ("frame_active") or offered ("frame_normal") quest and the quest's picture
 //   ("quest_image_" + quest id), image files named by the layout's properties;
@@ -23,6 +24,8 @@
 #include "gui/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Widget.h"
+
+class Label;
 
 namespace rpg {
 
@@ -60,6 +63,9 @@ public:
     RPGQuest* getQuest() const { return quest_; }
 
 private:
+    // The button's text in the frame of the button's state: the layout's for the skip, the
+    // button's whole width otherwise.
+    void placeButtonText(JButton* button, Label* text);
     // Shows the image file a property names in the direct child (none: no picture).
     void showImage(const char* child, const std::string& property);
 

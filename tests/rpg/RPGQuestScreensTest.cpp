@@ -63,7 +63,7 @@ const char* const kQuestScreenEntry =
     "<Widget name='money_reward' x='260' y='100' width='80' height='30'><Text name='money_amount' width='60' height='30'/>"
     "</Widget>"
     "<Button name='button' x='420' y='40' width='160' height='56'><State name='skip'/>"
-    "<Text name='button_text' width='160' height='56' text='ACCEPT'/></Button></Widget>";
+    "<Text name='button_text' x='40' width='116' height='56' text='ACCEPT'/></Button></Widget>";
 
 const char* const kQuestScreenComplete =
     "<Dialog x='383' y='184' width='600' height='400'><Text name='title' width='600' height='40'/>"
@@ -300,6 +300,39 @@ TEST_F(RPGQuestScreens, APaidSkipPaysInFullAndStopsTheGoals) {
         EXPECT_EQ(buttonOf(entry)->getState(), "") << entry->getName();
         EXPECT_EQ(textOf(entry, "button_text"), "ACCEPT") << entry->getName();
     }
+}
+
+// The layout gives the button's text the place beside the skip's gold coin; the accept shows
+// no coin, so its text is centred in the button, whenever the entry offers its quest.
+TEST_F(RPGQuestScreens, TheAcceptsTextIsCentredAndTheSkipsBesideItsCoin) {
+    RPGQuestBoard* board = openBoard();
+    auto frameOfText = [&]() {
+        Label* label = Widget::findLabel(entries(board)[0], "button_text", true);
+        return label ? label->getFrame() : ofRectangle(-1, -1, -1, -1);
+    };
+    auto expectCentred = [&](const char* when) {
+        const ofRectangle text = frameOfText();
+        const float button = buttonOf(entries(board)[0])->getBounds().width;
+        EXPECT_FLOAT_EQ(text.x + text.width / 2, button / 2) << when;
+        EXPECT_FLOAT_EQ(text.height, 56.0f) << when;
+    };
+    expectCentred("offered");
+
+    accept(entries(board)[0]);
+    ASSERT_EQ(buttonOf(entries(board)[0])->getState(), "skip");
+    const ofRectangle skip = frameOfText();
+    EXPECT_FLOAT_EQ(skip.x, 40.0f) << "the skip's text beside the coin";
+    EXPECT_FLOAT_EQ(skip.width, 116.0f);
+
+    // finished while listed: offered again, the text centred again
+    const uint32_t price = quest("a_hunt").skipPrice();
+    purse().setValue(static_cast<int>(price));
+    tap(buttonOf(entries(board)[0]));
+    ASSERT_NE(appBox(), nullptr);
+    answer(true);
+    ASSERT_TRUE(quest("a_hunt").completed);
+    ASSERT_EQ(buttonOf(entries(board)[0])->getState(), "");
+    expectCentred("offered again");
 }
 
 // A double click on "Accept": the first click accepts, the second lands on the skip the

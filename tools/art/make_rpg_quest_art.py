@@ -127,7 +127,8 @@ def info_button():
 
 def skip_button():
     """The skip state: the price is in gold, so the gold coin stands at the left, beside the
-    text "Finish: N" (the button's label leaves it room in both states)."""
+    text "Finish: N" (the label's frame in the layout leaves it room; the entry centres the
+    accept's text, which has no coin, across the whole button)."""
     w, h, base = rounded(180, 56, 16, (220, 160, 30, 255), (140, 90, 10, 255), 4)
     cw, ch, coin = motifs.icon_picture("gold", 30, pad=0.0)
     ox, oy = 10, (h - ch) // 2
