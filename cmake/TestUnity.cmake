@@ -38,7 +38,7 @@ set(QZ_UNITY_TEST_SKIP
 # qz_test_unity_sources(<out var> <program name> <files...>): the sources to compile for the
 # program: a generated batch file for every QZ_UNITY_TEST_BATCH_SIZE files, and the files that
 # are compiled alone. QZ_UNITY_BATCH_OPTIONS, set by the caller, adds options to the batch
-# writer.
+# writer (--fuzz-entries).
 function(qz_test_unity_sources out name)
   set(alone)
   set(grouped)
