@@ -85,6 +85,18 @@ int rpgAwayBoxText(const WidgetTree& t) {
     return t.nodes[static_cast<std::size_t>(text)].text.find("Metres walked:") == std::string::npos ? -1 : text;
 }
 
+// Clicks the box's button until the box goes (a click lost in the box's entrance is repeated);
+// whether it went.
+bool rpgAwayCloseBox(ReagentSession& run, const TreeNode& button) {
+    for (int i = 0; i < 6; ++i) {
+        run.click(button);
+        if (rpgAwayBoxText(run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) < 0; },
+                                        std::chrono::seconds(4))) < 0)
+            return true;
+    }
+    return false;
+}
+
 // A new folder whose hero was set walking when the window was closed, an hour ago (the end of
 // the use and the time the save is current to both moved back; the replay cut to 300 s: a new
 // hero of the demo meets only goblins in its first minutes, and the cut asks for a boss, which a
@@ -186,12 +198,7 @@ TEST(RPGBackgroundEndToEnd, TheTimeAwayIsSummedUpWhileTheWorldWaitsAndTheHeroWal
 
         // continue: the box goes and the hero walks on (a click lost in the box's entrance
         // is repeated)
-        bool gone = false;
-        for (int i = 0; i < 6 && !gone; ++i) {
-            run.click(button);
-            gone = rpgAwayBoxText(run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) < 0; },
-                                               std::chrono::seconds(4))) < 0;
-        }
+        const bool gone = rpgAwayCloseBox(run, button);
         ASSERT_TRUE(gone) << "the box stays\n" << run.log();
         pauseMs(800);
         double share = 1;
@@ -242,12 +249,7 @@ TEST(RPGBackgroundEndToEnd, TheSummaryBoxFitsTheNarrowAndThePortraitWindow) {
         EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.w <= w && box.y + box.h <= h)
             << "the box inside the window: " << box.x << "," << box.y << " " << box.w << "x" << box.h;
         EXPECT_TRUE(text.x >= box.x && text.x + text.w <= box.x + box.w) << "the text inside the box";
-        bool gone = false;
-        for (int i = 0; i < 6 && !gone; ++i) {
-            run.click(button);
-            gone = rpgAwayBoxText(run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) < 0; },
-                                               std::chrono::seconds(4))) < 0;
-        }
+        const bool gone = rpgAwayCloseBox(run, button);
         EXPECT_TRUE(gone) << "the box stays\n" << run.log();
         const std::size_t at = run.logSize();
         run.key("Escape");
@@ -263,34 +265,7 @@ namespace {
 
 // The folder's data base replaced by the one whose only encounter is a weak boss that comes
 // within seconds of walking (tools/gamedata/make_rpg_data.py --boss-only).
-void rpgAwayBossOnlyData(ReagentFolder& folder) {
-    namespace fs = std::filesystem;
-    const fs::path rpg = folder.dir.file("data/rpg");
-    std::error_code error;
-    // a folder that links the mini game's data whole (its tutorial kept) links it file by file
-    if (fs::is_symlink(rpg)) {
-        const fs::path source = fs::read_symlink(rpg, error);
-        if (error || !fs::remove(rpg, error) || !fs::create_directory(rpg, error)) {
-            folder.ok = false;
-            return;
-        }
-        for (const fs::directory_entry& entry : fs::directory_iterator(source, error))
-            fs::create_symlink(entry.path(), rpg / entry.path().filename(), error);
-        if (error) {
-            folder.ok = false;
-            return;
-        }
-    }
-    // only the data base's link goes, so that the script writes a file of the folder's own
-    if (!fs::remove(rpg / "database.xml", error) || error) {
-        folder.ok = false;
-        return;
-    }
-    const std::string made = runCommand("python3 '" + std::string(QZ_SOURCE_DIR) +
-                                        "/tools/gamedata/make_rpg_data.py' --boss-only '" + folder.dir.path() +
-                                        "' 2>&1 && echo made");
-    if (made.find("made") == std::string::npos) folder.ok = false;
-}
+void rpgAwayBossOnlyData(ReagentFolder& folder) { folder.writeMiniGameDataBase("--boss-only"); }
 
 bool rpgAwaySeen(const WidgetTree& t, const std::string& name, const std::string& under) {
     const int owner = t.find(under);
@@ -315,12 +290,7 @@ TEST(RPGBackgroundEndToEnd, TheFirstBossAfterTheTimeAwayShowsTheTipAtTheTimingBa
     const int middle = run.waitSteady(t, "RPGGame", "middle");
     ASSERT_GE(middle, 0) << run.log();
     const TreeNode button = t.nodes[static_cast<std::size_t>(middle)];
-    bool gone = false;
-    for (int i = 0; i < 6 && !gone; ++i) {
-        run.click(button);
-        gone = rpgAwayBoxText(run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) < 0; },
-                                           std::chrono::seconds(4))) < 0;
-    }
+    const bool gone = rpgAwayCloseBox(run, button);
     ASSERT_TRUE(gone) << "the box stays\n" << run.log();
     // a replay without encounters leaves the hero standing: the boost sets him going
     ASSERT_TRUE(run.clickWhenShown("RPGGame", "btn", "boost")) << run.log();

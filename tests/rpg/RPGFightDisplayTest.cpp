@@ -141,19 +141,7 @@ TEST(RPGFightEndToEnd, TheDustCoversTheFirstFightAndTheHeroWalksOnRicher) {
 
 // A folder whose data base has the boss as its only encounter, and gold for sure hits.
 void rpgFightBossOnlyData(ReagentFolder& folder) {
-    namespace fs = std::filesystem;
-    const fs::path rpg = folder.dir.file("data/rpg");
-    std::error_code error;
-    // the folder links the mini game's files one by one: only the data base's link goes, so
-    // that the script below writes a file of the folder's own, never the linked one
-    if (fs::is_symlink(rpg) || !fs::remove(rpg / "database.xml", error) || error) {
-        folder.ok = false;
-        return;
-    }
-    const std::string made = runCommand("python3 '" + std::string(QZ_SOURCE_DIR) +
-                                        "/tools/gamedata/make_rpg_data.py' --boss-only '" + folder.dir.path() +
-                                        "' 2>&1 && echo made");
-    if (made.find("made") == std::string::npos) folder.ok = false;
+    if (!folder.writeMiniGameDataBase("--boss-only")) return;
     std::ofstream config(folder.dir.file("data/config.txt"), std::ios::app);
     config << "\ninitgame_params_gold 5000\n";
 }

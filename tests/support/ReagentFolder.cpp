@@ -109,6 +109,25 @@ std::vector<std::string> ReagentFolder::command(const std::string& options) cons
                 options};
 }
 
+bool ReagentFolder::writeMiniGameDataBase(const std::string& option) {
+    namespace fs = std::filesystem;
+    const fs::path rpg = dir.file("data/rpg");
+    std::error_code error;
+    ok = false;
+    if (fs::is_symlink(rpg)) {
+        const fs::path source = fs::read_symlink(rpg, error);
+        if (error || !fs::remove(rpg, error) || !fs::create_directory(rpg, error)) return false;
+        for (const fs::directory_entry& entry : fs::directory_iterator(source, error))
+            fs::create_symlink(entry.path(), rpg / entry.path().filename(), error);
+        if (error) return false;
+    }
+    if (!fs::remove(rpg / "database.xml", error) || error) return false;
+    const std::string made = runCommand("python3 '" + std::string(QZ_SOURCE_DIR) + "/tools/gamedata/make_rpg_data.py' " +
+                                        option + " '" + dir.path() + "' 2>&1 && echo made");
+    ok = made.find("made") != std::string::npos;
+    return ok;
+}
+
 std::string findReagentWindow() {
     return xdriver::findWindow("TesselHalvern", std::chrono::seconds(120));
 }

@@ -34,6 +34,12 @@ public:
     // The command that starts the program in this folder with the options.
     std::vector<std::string> command(const std::string& options) const;
 
+    // The mini game's data base replaced by one that tools/gamedata/make_rpg_data.py writes with
+    // the option (say "--boss-only"). A "rpg" folder linked whole is first linked file by file,
+    // and only the data base's link goes, so the script writes a file of this folder's own,
+    // never the linked one. False (and ok false) when any step fails.
+    bool writeMiniGameDataBase(const std::string& option);
+
     TempDir dir;
     // false when the data could not be linked in
     bool ok = true;
