@@ -1,7 +1,8 @@
 #pragma once
-// The package list the save-converter tests and the old-save fuzz target convert into:
-// main_1 -> main_2 -> side (a puzzle) -> main_3 -> main_4; three quests and two mini games,
-// each with the elements a to e and the start elements a and b.
+// The package list the save-converter tests convert into: main_1 -> main_2 -> side (a puzzle)
+// -> main_3 -> main_4; three quests and two mini games, each with the elements a to e and the
+// start elements a and b. The old-save fuzz target makes a smaller list of its own from the
+// same episodes.
 #include <fstream>
 #include <string>
 
