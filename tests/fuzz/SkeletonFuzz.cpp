@@ -30,9 +30,8 @@ struct Setup {
     Setup() {
         ofSetLogLevel(OF_SILENT);
         Device::setInstance(&device);
-        std::string pattern = fuzzfiles::scratchPattern("skeletonfuzz");
-        const char* made = mkdtemp(&pattern[0]);
-        folder = made ? made : "/tmp";
+        folder = fuzzfiles::makeScratchFolder("skeletonfuzz");
+        if (folder.empty()) std::abort();
     }
     Device device;
     std::string folder;

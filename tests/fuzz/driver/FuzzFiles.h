@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace fuzzfiles {
 
@@ -25,10 +27,31 @@ inline std::string scratchPattern(const std::string& prefix) {
     return base + "/" + prefix + ".XXXXXX";
 }
 
-// A new private folder made from scratchPattern; empty when none can be made.
+namespace detail {
+// The folders makeScratchFolder made in this process. Kept in a list that is never destroyed,
+// so that the removal at exit finds it whatever the order of the other objects' ends.
+inline std::vector<std::string>& madeFolders() {
+    static auto* folders = new std::vector<std::string>();
+    return *folders;
+}
+inline void removeMadeFolders() {
+    for (const std::string& path : madeFolders()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+}
+}  // namespace detail
+
+// A new private folder made from scratchPattern; empty when none can be made. It is removed
+// with its files when the process exits (a target may keep its world, and with it the folder,
+// to the end of the process without destroying it), after the objects made before the folder
+// have ended.
 inline std::string makeScratchFolder(const std::string& prefix) {
     std::string pattern = scratchPattern(prefix);
     if (!::mkdtemp(&pattern[0])) return std::string();
+    static const bool removedAtExit = std::atexit(detail::removeMadeFolders) == 0;
+    (void)removedAtExit;
+    detail::madeFolders().push_back(pattern);
     return pattern;
 }
 
