@@ -151,8 +151,8 @@ struct Setup {
         device.listFolder(root + "/temp", entries);
         for (const FolderEntry& entry : entries) std::remove((root + "/temp/" + entry.name).c_str());
     }
-    // One start as far as the conversion; answers whether the sibling converter ran.
-    bool start(Commodities& goods, std::unique_ptr<GameFlow>& flow) {
+    // One start as far as the conversion.
+    void start(Commodities& goods, std::unique_ptr<GameFlow>& flow) {
         std::unique_ptr<Config> store(new Config());
         store->setDefaults("3.1.60", device.getGameID());
         store->setWritablePath(app.documentPath("config.txt"));
@@ -165,9 +165,8 @@ struct Setup {
         flow.reset(new GameFlow());
         GameFlow::setInstance(flow.get());
         flow->init(root + "/data/tessel_zorvan.xml");
-        const bool converted = runSiblingSaveConverter(device.getGameID(), app.getConfig());
+        runSiblingSaveConverter(device.getGameID(), app.getConfig());
         upgradeGameSaves(device.getGameID());
-        return converted;
     }
 
     std::string root;

@@ -57,19 +57,9 @@ inline std::string makeScratchFolder(const std::string& prefix) {
 
 // The folder, removed with its files when the process ends.
 inline const std::string& folder() {
-    struct Folder {
-        Folder() {
-            path = makeScratchFolder("qzfuzz");
-            if (path.empty()) std::abort();
-        }
-        ~Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::string path;
-    };
-    static const Folder made;
-    return made.path;
+    static const std::string made = makeScratchFolder("qzfuzz");
+    if (made.empty()) std::abort();
+    return made;
 }
 
 // Writes the bytes to folder()/name and gives the file's path.
