@@ -76,6 +76,7 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     const std::string missing = missingPicture(widget, button);
     std::string flags;
     if (disabled) flags = "disabled";
+    if (button && button->getState() == "active") flags += (flags.empty() ? "" : " ") + std::string("active");
     if (!missing.empty()) flags += (flags.empty() ? "" : " ") + std::string("no_picture:") + field(missing, true);
     if (label || !flags.empty()) out += '\t';
     if (label) out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);

@@ -12,7 +12,8 @@
 // is drawn with (its own times its ancestors', three decimals). SHOWN is 1 when the widget
 // and its ancestors are visible; a widget that is not shown gets its line, its children none.
 // A text widget adds the text it shows. FLAGS, blank-separated (with an empty TEXT before it
-// when the widget shows none): "disabled" for a button that ignores presses,
+// when the widget shows none): "disabled" for a button that ignores presses, "active" for a
+// button shown in its "active" state (the chosen tab of a row of tabs),
 // "no_picture:PATH" for an image or button that should show the picture of that file and has
 // none (missing or unreadable). A text widget that has
 // drawn its text adds INK, the box its drawn lines cover ("X,Y,W,H" in window pixels, each

@@ -312,10 +312,14 @@ public:
                 continue;
             }
             pressed_[here].insert(next);
+            const uint64_t pressStart = gameMs();
             const std::string after = press(here, next);
+            slowStep(pressStart, "press " + next + " in " + here);
+            pressTimes_.push_back(gameMs());
             if (!after.empty() && !paths_.count(after)) {
                 paths_[after] = trail_;
                 order_.push_back(after);
+                foundAt_[after] = gameMs();
             }
         }
         // every state's way back, for those the crawl left other than by going back
@@ -338,7 +342,10 @@ public:
         for (const std::string& state : order_) {
             if (done_.count(state)) continue;
             if (!withinBound()) return false;
-            if (reach(state)) return true;
+            const uint64_t reachStart = gameMs();
+            const bool reached = reach(state);
+            slowStep(reachStart, "reach " + state + (reached ? "" : " (failed: " + replayFailure_ + ")"));
+            if (reached) return true;
             note("could not reach " + state + " again (" + replayFailure_ + ")");
             done_.insert(state);
         }
@@ -352,6 +359,14 @@ public:
             << settles_ << " (" << listings_ << " listings, " << settleFrames_ << " frames)\n";
         for (const auto& r : restless_) out << "  not settled within the limit " << r.second << "x: " << r.first << "\n";
         for (const std::string& w : restlessWidgets_) out << "  restless widget " << w << "\n";
+        for (const std::string& w : slow_) out << "  slow step " << w << "\n";
+        for (uint64_t mark = 150; mark * 1000 < kMaxGameMs + 150 * 1000; mark += 150) {
+            std::size_t n = 0;
+            for (uint64_t t : pressTimes_) n += t <= mark * 1000 ? 1 : 0;
+            out << "  presses by " << mark << " s: " << n << "\n";
+        }
+        for (const std::string& st : order_)
+            if (foundAt_.count(st)) out << "  found at " << foundAt_.at(st) / 1000 << " s: " << st << "\n";
         out << "\n";
         for (const auto& entry : controls_) {
             out << "state " << entry.first << "\n";
@@ -380,10 +395,11 @@ public:
 
 private:
     // The crawl's own bound: presses, and the game's time summed over every start of the
-    // program (at ten frames a second about as much of the machine's time).
-    // (a few CPU minutes a shape in the test command; the states left are named in the report)
+    // program (at 30 frames a second about five times the machine's time).
+    // (a few CPU minutes a shape in the test command; the states left are named in the report,
+    // and the report's "found at" lines say when each state was first reached)
     static const int kMaxPresses = 600;
-    static constexpr uint64_t kMaxGameMs = 20 * 60 * 1000;
+    static constexpr uint64_t kMaxGameMs = 17 * 60 * 1000 + 30 * 1000;
 
     // How long a replay waits for a control that is not shown, in seconds of the game's time.
     static constexpr int kControlPatienceS = 45;
@@ -428,6 +444,10 @@ private:
         open_.push_back(open);
     }
     void note(const std::string& text) { notes_.push_back(text); }
+    void slowStep(uint64_t startMs, const std::string& what) {
+        const uint64_t took = gameMs() - startMs;
+        if (took >= 10000) slow_.push_back(std::to_string(took / 1000) + " s: " + what);
+    }
 
     bool restart() {
         gameclock::Reading r;
@@ -703,11 +723,12 @@ private:
     // An index letter of an alphabet list ("index/N" beside the list) whose section heading
     // was in the list's view when it was pressed: it scrolls to what is shown already, and no
     // change is its answer.
-    // An entry of a choice (the language list's) that shows its "ON" mark: choosing it again
-    // keeps the choice as it is.
+    // An entry of a choice (the language list's) that shows its "ON" mark, or a tab listed as
+    // the active one (the mini game shop's filters): choosing it again keeps the choice as it is.
     bool chosenAlready(const WidgetTree& t, const std::string& control) const {
         const int node = findControl(t, control, width_, height_);
         if (node < 0) return false;
+        if (t.nodes[static_cast<size_t>(node)].active) return true;
         for (size_t i = static_cast<size_t>(node) + 1; i < t.nodes.size(); ++i)
             if (t.nodes[i].parent == node && t.nodes[i].name == "ON" && t.nodes[i].seen()) return true;
         return false;
@@ -892,11 +913,20 @@ private:
                 }
             }
             // a control that shows only at times (the universe corner's promotion comes and
-            // goes, one of several) is waited for, a few of its turns at most
-            if (step.control.compare(0, 4, "key:") != 0 && findControl(last_, step.control, width_, height_) < 0) {
+            // goes, one of several) is waited for, a few of its turns at most; one waited for in
+            // vain once is not waited for again from the same state: it is one a page shows only
+            // in some runs (the chest's button at the first visit of the main menu), and the reach
+            // tries a new start instead
+            const std::string awaited = from + " | " + step.control;
+            if (step.control.compare(0, 4, "key:") != 0 && findControl(last_, step.control, width_, height_) < 0 &&
+                !waitedInVain_.count(awaited)) {
                 GameDeadline patience{std::chrono::seconds(kControlPatienceS)};
+                const uint64_t waitStart = gameMs();
                 while (session_->running() && findControl(last_, step.control, width_, height_) < 0 && !patience.passed())
                     last_ = settle();
+                const bool shown = findControl(last_, step.control, width_, height_) >= 0;
+                if (!shown) waitedInVain_.insert(awaited);
+                slowStep(waitStart, "  waited for " + step.control + " in " + from + (shown ? "" : " (not shown)"));
             }
             // a press lost while the page takes its place is repeated; once, the sub-page
             // press left out before it is made after all (a control shown but not live yet)
@@ -949,6 +979,7 @@ private:
     std::vector<std::string> order_;  // the states in the order found
     std::map<std::string, std::set<std::string>> pressed_;
     std::set<std::string> done_, wayBackChecked_;
+    std::set<std::string> waitedInVain_;  // "state | control" waited for in a replay and not shown
     std::map<std::string, int> restless_;  // settles cut short by the time limit, by state
     std::set<std::string> restlessWidgets_;  // left out of the comparison of listings
     int settles_ = 0, listings_ = 0;
@@ -959,7 +990,9 @@ private:
     std::map<std::string, std::map<std::string, std::string>> shownBy_;
     std::set<std::string> checked_;
     std::vector<Transition> transitions_;
-    std::vector<std::string> findings_, notes_;
+    std::vector<std::string> findings_, notes_, slow_;
+    std::map<std::string, uint64_t> foundAt_;  // the game's time a state was first reached
+    std::vector<uint64_t> pressTimes_;  // the game's time after each press
     std::vector<bool> open_;
     int presses_ = 0, starts_ = 0;
     uint64_t endedRunsMs_ = 0;

@@ -136,8 +136,9 @@ TEST(WidgetTreeDump, ClassNamesAreTheDemangledOnes) {
     EXPECT_EQ(widgetClassName(widget), "Widget");
 }
 
-// A button that ignores presses says so after an empty text field; an enabled one adds nothing.
-TEST(WidgetTreeDump, ADisabledButtonIsMarked) {
+// A button that ignores presses says so after an empty text field, and so does one shown in
+// its "active" state (the chosen tab); an enabled one in its plain state adds nothing.
+TEST(WidgetTreeDump, ADisabledOrActiveButtonIsMarked) {
     const ScreenScale screen = doubledScreen();
     Widget page("page");
     framed(&page, 0, 0, 100, 50);
@@ -148,12 +149,17 @@ TEST(WidgetTreeDump, ADisabledButtonIsMarked) {
     framed(off, 10, 0, 10, 10);
     off->setEnabled(false);
     adopt(&page, off, 2);
+    JButton* tab = new JButton("tab");
+    framed(tab, 20, 0, 10, 10);
+    tab->setState("active");
+    adopt(&page, tab, 3);
     Widget* roots[] = {&page};
     EXPECT_EQ(dumpWidgetTree("P", roots, 1, screen),
               "page\tP\n"
               "page\tWidget\t10\t4\t200\t100\t1.000\t1\n"
               "  on\tJButton\t10\t4\t20\t20\t1.000\t1\n"
-              "  off\tJButton\t30\t4\t20\t20\t1.000\t1\t\tdisabled\n");
+              "  off\tJButton\t30\t4\t20\t20\t1.000\t1\t\tdisabled\n"
+              "  tab\tJButton\t50\t4\t20\t20\t1.000\t1\t\tactive\n");
 }
 
 }  // namespace

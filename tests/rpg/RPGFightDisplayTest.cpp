@@ -23,6 +23,7 @@
 #include "PixelColour.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "WidgetTree.h"
 
 namespace {
@@ -155,6 +156,9 @@ int rpgFightSavedGold(ReagentFolder& folder) {
 }
 
 TEST(RPGFightEndToEnd, SureHitsOnTheTimingBarWinTheBossFight) {
+    // a bout is 7 or 8 frames at 200 ms a frame, 5 at 300: the listing that shows the sure hit
+    // taking taps again and the click after it take up to four
+    ScopedEnvironment step("QZ_TEST_CLOCK", "200");
     ReagentFolder folder("1");
     rpgFightBossOnlyData(folder);
     ASSERT_TRUE(folder.ok);
@@ -163,20 +167,38 @@ TEST(RPGFightEndToEnd, SureHitsOnTheTimingBarWinTheBossFight) {
     ASSERT_TRUE(rpgFightEnter(run));
     ASSERT_TRUE(run.clickWhenShown("RPGGame", "btn", "boost")) << run.log();
     ASSERT_TRUE(rpgFightWaitSeen(run, "boss_bar", true, std::chrono::seconds(60))) << "no bar at the boss\n" << run.log();
-    // one sure hit per turn: a tap while the previous blow is still being dealt is not taken
+    // one sure hit per bout: the bar's sure-hit button takes a tap only between the start of a
+    // bout and the blow that ends it, and a bout lasts a second and a half of the game's time,
+    // so each tap waits for the button to take taps again and then comes at once
     bool won = false;
     int taps = 0;
-    for (; taps < 40 && !won; ++taps) {
-        WidgetTree t = run.tree();
+    const auto barGone = [](const WidgetTree& t) {
         const int bar = t.find("boss_bar");
-        if (t.page != "RPGGame" || bar < 0 || !t.nodes[static_cast<std::size_t>(bar)].seen()) {
+        return t.page != "RPGGame" || bar < 0 || !t.nodes[static_cast<std::size_t>(bar)].seen();
+    };
+    const auto sureHit = [](const WidgetTree& t) { return t.find("hit_accurate", t.find("boss_bar")); };
+    for (; taps < 40 && !won; ++taps) {
+        WidgetTree t = run.treeWhen(
+            [&](const WidgetTree& now) {
+                const int sure = sureHit(now);
+                return barGone(now) || (sure >= 0 && now.nodes[static_cast<std::size_t>(sure)].enabled);
+            },
+            std::chrono::seconds(20));
+        if (barGone(t)) {
             won = true;
             break;
         }
-        const int sure = t.find("hit_accurate", bar);
+        const int sure = sureHit(t);
         ASSERT_GE(sure, 0);
+        ASSERT_TRUE(t.nodes[static_cast<std::size_t>(sure)].enabled) << "the sure hit takes no tap\n" << run.log();
         run.click(t.nodes[static_cast<std::size_t>(sure)]);
-        pauseMs(1200);
+        // the blow: the button takes no tap until the next bout
+        run.treeWhen(
+            [&](const WidgetTree& now) {
+                const int at = sureHit(now);
+                return barGone(now) || at < 0 || !now.nodes[static_cast<std::size_t>(at)].enabled;
+            },
+            std::chrono::seconds(5));
     }
     if (!won) won = rpgFightWaitSeen(run, "boss_bar", false, std::chrono::seconds(10));
     ASSERT_TRUE(won) << "the boss still stands after " << taps << " taps\n" << run.log();

@@ -27,6 +27,7 @@
 #include "ReagentFolder.h"
 #include "RPGTutorialArrows.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "WidgetTree.h"
 
 namespace {
@@ -165,6 +166,10 @@ bool wholeGameStepDone(const std::string& save, const std::string& step) {
 }
 
 TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextStart) {
+    // The road's encounters and chests follow the seed's draws, which a frame's step moves: with
+    // this seed the hunt at 200 ms a frame ends in a quarter fewer frames than at 300 (42 against
+    // 55 CPU seconds for the test).
+    ScopedEnvironment step("QZ_TEST_CLOCK", "200");
     ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
     ASSERT_TRUE(folder.ok);
     {

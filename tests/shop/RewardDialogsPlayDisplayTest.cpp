@@ -21,6 +21,7 @@
 #include "PixelColour.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "WidgetTree.h"
 #include "utils/Base64.h"
 
@@ -112,6 +113,10 @@ int rewardBoxButton(ReagentSession& session, WidgetTree& tree, const std::string
 }
 
 TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAfterANewStart) {
+    // The wheel turns by frames, whatever the step of the test clock, and where it stops follows
+    // the seed's draws: at 200 ms a frame its spins with this seed take a quarter fewer frames
+    // than at 300 (22 against 30 CPU seconds for the test).
+    ScopedEnvironment step("QZ_TEST_CLOCK", "200");
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     const std::string settings = folder.dir.file("temp/default/config.txt");

@@ -11,10 +11,12 @@
 
 namespace gameclock {
 
-// The step of the test runs, in milliseconds a frame: a fifth of a second, so a wait for an
-// animation draws half the frames it would at a tenth (a drawn frame is most of an end-to-end
-// test's CPU time).
-constexpr int kStepMs = 200;
+// The step of the test runs, in milliseconds a frame: three tenths of a second, so a wait for an
+// animation draws a third of the frames it would at a tenth (a drawn frame is most of an
+// end-to-end test's CPU time). A test that acts within a window of the game's time (a bout of
+// the boss's timing bar lasts a second and a half) waits for the window to open, not for a
+// number of milliseconds.
+constexpr int kStepMs = 300;
 // The program's date at its start under the test clock, unless given (seconds since 1970).
 constexpr int64_t kStartDate = 1798761600;
 

@@ -51,6 +51,7 @@ WidgetTree WidgetTree::parse(const std::string& text) {
             std::istringstream flags(f[9]);
             for (std::string flag; flags >> flag;) {
                 if (flag == "disabled") node.enabled = false;
+                if (flag == "active") node.active = true;
                 if (flag.compare(0, 11, "no_picture:") == 0) node.missingPicture = flag.substr(11);
             }
         }

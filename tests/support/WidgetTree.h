@@ -13,6 +13,7 @@ struct TreeNode {
     float alpha = 0;
     bool shown = false;
     bool enabled = true;  // false for a button listed as "disabled"
+    bool active = false;  // a button listed as "active" (the chosen tab)
     std::string missingPicture;  // the picture file an image widget should show and has not
     // a text widget that has drawn its text: the box the drawn lines cover, and the lines
     bool hasInk = false;
