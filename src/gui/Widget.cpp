@@ -13,7 +13,7 @@ Widget::Widget(const std::string& name) : name_(name) {}
 Widget::~Widget() {
     lifetime_.end();
     existence_.end();
-    if (retired_ && retiring_) {
+    if (queued_ && retiring_) {
         // deleted before its turn in the queue came
         for (Retiring& entry : *retiring_) {
             if (entry.widget == this) entry.widget = nullptr;
@@ -33,6 +33,7 @@ Widget::~Widget() {
 void Widget::addChild(Widget* child, int z, bool sortNow) {
     if (child && !child->parent_ && !child->retired_) {
         children_.push_back(child);
+        ++childEdits_;
         child->z_ = z;
         child->parent_ = this;
         layoutDirty_ = true;
@@ -46,7 +47,10 @@ void Widget::addChild(Widget* child, int z, bool sortNow) {
 void Widget::removeChild(Widget* child) {
     if (!child || child->parent_ != this) return;
     ChildList::iterator it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    if (it != children_.end()) {
+        children_.erase(it);
+        ++childEdits_;
+    }
     child->parent_ = nullptr;
     if (captured_ == child) captured_ = nullptr;
     layoutDirty_ = true;
@@ -65,6 +69,7 @@ void Widget::retire(Widget* widget, bool tearDown) {
     widget->hidden_ = true;
     if (!retiring_) retiring_ = new std::vector<Retiring>;
     retiring_->push_back(Retiring{widget, tearDown});
+    widget->queued_ = true;
     if (callDepth_ == 0) flushRetired();
 }
 
@@ -87,6 +92,7 @@ void Widget::flushRetired() {
             if (!alive) continue;
         }
         queue[i].widget = nullptr;
+        widget->queued_ = false;
         delete widget;
     }
     delete retiring_;
@@ -96,11 +102,16 @@ void Widget::flushRetired() {
 void Widget::removeMarkedChildren() {
     // deleting a child runs its deactivate and unload, which may remove further children
     const Watch self = watch();
-    ChildList copy = children_;
+    const ChildList copy = children_;
+    // the removals made here are expected edits; any other edit means a search
+    std::uint64_t edits = childEdits_;
     for (Widget* child : copy) {
-        if (std::find(children_.begin(), children_.end(), child) == children_.end()) continue;
-        if (child->removeLater_) removeChild(child);
-        if (!self) return;
+        if (!stillChild(child, edits)) continue;
+        if (child->removeLater_) {
+            removeChild(child);
+            if (!self) return;
+            ++edits;
+        }
     }
 }
 
@@ -116,10 +127,14 @@ void Widget::removeAllChildren() {
     // also runs in the destructor, when the token is already dead
     const Watch self = watch();
     const bool wasAlive = self.alive();
-    ChildList copy = children_;
+    const ChildList copy = children_;
+    // each removal made here is one expected edit; any other edit means a search
+    std::uint64_t edits = childEdits_;
     for (Widget* child : copy) {
-        if (std::find(children_.begin(), children_.end(), child) != children_.end()) removeChild(child);
+        if (!stillChild(child, edits)) continue;
+        removeChild(child);
         if (wasAlive && !self) return;
+        ++edits;
     }
 }
 
@@ -145,10 +160,10 @@ void Widget::update(double& elapsed) {
     const CallScope scope;
     // a child may remove itself, a sibling or this widget (with its page) during its update
     const Watch self = watch();
-    ChildList copy = children_;
+    const ChildList copy = children_;
+    const std::uint64_t edits = childEdits_;
     for (Widget* child : copy) {
-        if (std::find(children_.begin(), children_.end(), child) != children_.end())
-            child->update(elapsed);
+        if (stillChild(child, edits)) child->update(elapsed);
         if (!self) return;
     }
     removeMarkedChildren();

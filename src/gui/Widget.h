@@ -23,6 +23,7 @@
 // the widget's tree when the watch answers false (docs/lifetimes.md).
 //
 // Logic needs no GL context; only draw() touches the drawing state. Main thread only.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -288,18 +289,19 @@ protected:
         const Watch self = watch();
         const bool wasAlive = self.alive();  // false while the destructor runs
         const ChildList copy = children_;
+        const std::uint64_t edits = childEdits_;
         for (Widget* child : copy) {
             if (wasAlive && !self) return false;
-            bool present = false;
-            for (Widget* c : children_) {
-                if (c == child) {
-                    present = true;
-                    break;
-                }
-            }
-            if (present) fn(child);
+            if (stillChild(child, edits)) fn(child);
         }
         return !wasAlive || self.alive();
+    }
+
+    // Whether a child of a snapshot of the list, taken when childEdits_ was `edits`, is still
+    // in the list. While no child has come or gone since, every one is, and the list is not
+    // searched: a walk over a snapshot stays linear in the number of children.
+    bool stillChild(const Widget* child, std::uint64_t edits) const {
+        return childEdits_ == edits || std::find(children_.begin(), children_.end(), child) != children_.end();
     }
 
     // Converts a point of the parent's space into local space (inverse transform).
@@ -318,6 +320,8 @@ protected:
     ofPoint xmlScale_{0, 0, 0};
     ofRectangle bounds_;
     ChildList children_;
+    // children added and removed over the widget's life (stillChild)
+    std::uint64_t childEdits_ = 0;
     std::vector<std::string> preload_;
     bool hidden_ = false;
     bool hiddenByCondition_ = false;
@@ -359,6 +363,8 @@ private:
     Lifetime lifetime_;
     Lifetime existence_;
     bool retired_ = false;
+    // an entry of the deletion queue still names this widget
+    bool queued_ = false;
 };
 
 // createWidget(name): a new widget of the class registered under name through the class

@@ -110,9 +110,10 @@ void Widget::touchCancelled(const ofPoint& point) {
 void Widget::cancelTouches() {
     const CallScope scope;
     const Watch self = watch();
-    ChildList copy = children_;
+    const ChildList copy = children_;
+    const std::uint64_t edits = childEdits_;
     for (Widget* child : copy) {
-        if (std::find(children_.begin(), children_.end(), child) != children_.end()) child->cancelTouches();
+        if (stillChild(child, edits)) child->cancelTouches();
         if (!self) return;
     }
 }
@@ -177,9 +178,10 @@ void Widget::touchesCancelled(const TouchMap& touches) {
 void Widget::keyPressed(int key) {
     const CallScope scope;
     const Watch self = watch();
-    ChildList copy = children_;
+    const ChildList copy = children_;
+    const std::uint64_t edits = childEdits_;
     for (Widget* child : copy) {
-        if (std::find(children_.begin(), children_.end(), child) != children_.end()) child->keyPressed(key);
+        if (stillChild(child, edits)) child->keyPressed(key);
         if (!self) return;
     }
 }
@@ -187,9 +189,10 @@ void Widget::keyPressed(int key) {
 void Widget::keyReleased(int key) {
     const CallScope scope;
     const Watch self = watch();
-    ChildList copy = children_;
+    const ChildList copy = children_;
+    const std::uint64_t edits = childEdits_;
     for (Widget* child : copy) {
-        if (std::find(children_.begin(), children_.end(), child) != children_.end()) child->keyReleased(key);
+        if (stillChild(child, edits)) child->keyReleased(key);
         if (!self) return;
     }
 }

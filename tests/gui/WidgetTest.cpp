@@ -217,6 +217,68 @@ TEST(Widget, DeletionsInsideACallbackWaitUntilTheOutermostCallbackReturned) {
     }
 }
 
+// A walk over the children visits each child that is still in the list when its turn comes, in
+// the order of the list when the walk began: one taken out by an earlier sibling is skipped,
+// one put back is visited, one added meanwhile waits for the next walk. Taking every child down (the parent's destructor) removes each once,
+// also when a child's teardown removes a later sibling.
+TEST(Widget, WalksFollowTheListAsEarlierSiblingsChangeIt) {
+    std::vector<std::string> log;
+    Widget parent("parent");
+    Runner* first = new Runner("first", &log);
+    Probe* gone = new Probe("gone", &log);
+    Probe* back = new Probe("back", &log);
+    Probe* last = new Probe("last", &log);
+    Probe* added = new Probe("added", &log);
+    for (Widget* child : std::vector<Widget*>{first, gone, back, last}) parent.addChild(child, 0, false);
+    first->action = [&] {
+        parent.removeChild(gone);
+        parent.removeChild(back);
+        parent.addChild(back, 0, false);
+        parent.addChild(added, 0, false);
+    };
+    double elapsed = 16;
+    parent.update(elapsed);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:update", "first:after 0", "back:update", "last:update"}));
+    delete gone;
+
+    log.clear();
+    first->action = nullptr;
+    parent.update(elapsed);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:update", "first:after 0", "last:update", "back:update",
+                                             "added:update"}));
+    for (Widget* child : std::vector<Widget*>{first, back, last, added}) delete child;  // not owned
+
+    // owned children go with their parent; the first one's teardown takes a later one along
+    class Remover : public Probe {
+    public:
+        using Probe::Probe;
+        void deactivate() override {
+            Probe::deactivate();
+            // (taken out of the list already: the parent is named)
+            if (sibling) owner->removeChild(sibling);
+            sibling = nullptr;
+        }
+        Widget* owner = nullptr;
+        Widget* sibling = nullptr;
+    };
+    log.clear();
+    Widget* owner = new Widget("owner");
+    Remover* remover = new Remover("remover", &log);
+    Probe* taken = new Probe("taken", &log);
+    Probe* stays = new Probe("stays", &log);
+    remover->owner = owner;
+    remover->sibling = taken;
+    for (Widget* child : std::vector<Widget*>{remover, taken, stays}) {
+        child->setOwned(true);
+        owner->addChild(child, 0, false);
+    }
+    delete owner;
+    // (the removal inside the teardown waits in the queue behind the running one)
+    EXPECT_EQ(log, (std::vector<std::string>{"remover:deactivate", "remover:unload", "remover:deleted",
+                                             "taken:deactivate", "taken:unload", "taken:deleted",
+                                             "stays:deactivate", "stays:unload", "stays:deleted"}));
+}
+
 TEST(Widget, DestroyOutsideCallbacksDeletesAtOnceAndARetiredWidgetIsNotAddedAgain) {
     std::vector<std::string> log;
     Widget page("page");
