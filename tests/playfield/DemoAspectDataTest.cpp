@@ -349,6 +349,21 @@ std::string rootName(const std::string& path) {
     return document.RootElement()->Value();
 }
 
+// Every "message_box/<name>.xml" and "msg_box/<name>.xml" in a text, the name of ASCII letters,
+// digits and underscores (a scan by hand: std::regex took seconds over the sources and data).
+void boxNames(const std::string& text, std::set<std::string>& out) {
+    auto nameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    for (const std::string prefix : {"message_box/", "msg_box/"}) {
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+            std::size_t end = at + prefix.size();
+            while (end < text.size() && nameChar(text[end])) ++end;
+            if (end > at + prefix.size() && text.compare(end, 4, ".xml") == 0) out.insert(text.substr(at, end + 4 - at));
+        }
+    }
+}
+
 }  // namespace
 
 // A box whose layout is missing in a shape opens as an empty box that the dialog queue passes
@@ -364,14 +379,10 @@ TEST(DemoAspectData, EveryBoxTheCodeOrTheDataOpensExistsInEveryShape) {
         for (const std::string& file : files)
             if (rootName(root + file) == "Dialog") boxes.insert(file);
     }
-    const std::regex named("(message_box|msg_box)/[A-Za-z0-9_]+\\.xml");
     auto collect = [&](const std::string& root, const std::vector<std::string>& endings, std::set<std::string>& out) {
         std::vector<std::string> files;
         listFiles(root, "", endings, files);
-        for (const std::string& file : files) {
-            const std::string text = fileText(root + file);
-            for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) out.insert(it->str());
-        }
+        for (const std::string& file : files) boxNames(fileText(root + file), out);
     };
     std::set<std::string> byCode, byData;
     collect(std::string(QZ_SOURCE_DIR) + "/src/", {".cpp", ".h"}, byCode);
