@@ -117,18 +117,29 @@ void exchangeRowsSwappingRedBlue(unsigned char* a, unsigned char* b, int width, 
         if (a != b) std::swap_ranges(a, a + row, b);
         return;
     }
+    // plain byte moves, no calls: the loops run over every pixel of every picture loaded, and
+    // the sanitizer build compiles them unoptimised
     if (a == b) {
-        for (size_t i = 0; i < row; i += bytesPerPixel) std::swap(a[i], a[i + 2]);
+        for (size_t i = 0; i < row; i += bytesPerPixel) {
+            const unsigned char a0 = a[i];
+            a[i] = a[i + 2];
+            a[i + 2] = a0;
+        }
         return;
     }
     for (size_t i = 0; i < row; i += bytesPerPixel) {
-        const unsigned char a0 = a[i], a2 = a[i + 2];
+        const unsigned char a0 = a[i], a1 = a[i + 1], a2 = a[i + 2];
         a[i] = b[i + 2];
+        a[i + 1] = b[i + 1];
         a[i + 2] = b[i];
         b[i] = a2;
+        b[i + 1] = a1;
         b[i + 2] = a0;
-        std::swap(a[i + 1], b[i + 1]);
-        if (bytesPerPixel == 4) std::swap(a[i + 3], b[i + 3]);
+        if (bytesPerPixel == 4) {
+            const unsigned char a3 = a[i + 3];
+            a[i + 3] = b[i + 3];
+            b[i + 3] = a3;
+        }
     }
 }
 
