@@ -42,45 +42,18 @@ if(QZ_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Sources that do not share a unity batch: files whose file-scope names clash with another
-# file's of the same target (paths from the source folder), and, found by looking, every
-# file that includes GLEW's header itself (it must come before GL's own header, which the
-# other files of a batch bring in first).
+# Sources that do not share a unity batch: files that must come first in their compile (their
+# own macros before GL's header, X11's macros kept out of the files after them), the developer
+# code panel's box (an object of its own, which the static link of a release program leaves
+# out: tests/developer/NoDebugCheats.cmake), and, found by looking, every file that includes
+# GLEW's header itself (it must come before GL's own header, which the other files of a batch
+# bring in first). The other files give their file-scope helpers names of their own, so that
+# they share batches (a file on its own parses the shared headers once more: about a second
+# each, in each build and again in clang-tidy).
 set(QZ_UNITY_SKIP
-  framework/ofxHttpUtils.cpp
-  framework/graphics/ScalingImage.cpp
   framework/graphics/ofTexture.cpp
-  src/app/ApplicationServices.cpp
   src/desktop/AppGlutWindow.cpp
-  src/app/Localization.cpp
-  src/app/Networking.cpp
-  src/effects/EffectorWidgetMoveSin.cpp
-  src/effects/EffectorWidgetRotateSin.cpp
-  src/effects/EffectorWidgetScale.cpp
-  src/effects/SkeletonWidget.cpp
-  src/game/AdHintListener.cpp
-  src/game/Commodities.cpp
-  src/game/Game.cpp
-  src/game/GameFlow.cpp
-  src/game/Notifications.cpp
-  src/game/NotificationWidget.cpp
-  src/game/OpenedElementsManager.cpp
-  src/game/TesselGame.cpp
-  src/gui/EffectorWidgetAlpha.cpp
-  src/gui/EventDispatcher.cpp
-  src/gui/Label.cpp
-  src/gui/LayoutSwitchAnimation.cpp
-  src/gui/MessageBoxDebugCheat.cpp
-  src/gui/PriceTag.cpp
-  src/playfield/ElementImagesManager2.cpp
-  src/playfield/LayoutGroupsTouch.cpp
-  src/playfield/LayoutReactionResult.cpp
-  src/playfield/PlayfieldReaction.cpp
-  src/playfield/PortraitArrangement.cpp
-  src/playfield/StatusBarWidgets.cpp
-  src/Spine/SkeletonData.cpp
-  src/utils/PlistReader.cpp
-  src/utils/StringUtils.cpp)
+  src/gui/MessageBoxDebugCheat.cpp)
 
 # Marks the sources of every target of the folder (and the folders below it) that are to be
 # left out of the unity batches.

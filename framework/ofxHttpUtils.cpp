@@ -25,7 +25,7 @@
 
 namespace {
 
-bool hasLineBreak(const std::string& text) {
+bool httpHasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
@@ -616,10 +616,10 @@ int ofxHttpUtils::sendEventRequest(int method, std::string host, std::string pat
     // one of libevent's request types (a single bit up to PATCH)
     if (method <= 0 || method > EVHTTP_REQ_PATCH || (method & (method - 1)) != 0)
         return -1;
-    if (hasLineBreak(host) || hasLineBreak(path))
+    if (httpHasLineBreak(host) || httpHasLineBreak(path))
         return -1;
     for (const auto& header : headers) {
-        if (header.first.empty() || hasLineBreak(header.first) || hasLineBreak(header.second))
+        if (header.first.empty() || httpHasLineBreak(header.first) || httpHasLineBreak(header.second))
             return -1;
     }
     static const std::string kTls = "https://";

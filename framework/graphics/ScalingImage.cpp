@@ -4,14 +4,14 @@
 
 namespace {
 
-float baseFactor() { return ScreenScale::instance().baseFactor; }
+float scalingBaseFactor() { return ScreenScale::instance().baseFactor; }
 
 }  // namespace
 
 ScalingImage::~ScalingImage() = default;
 
 void ScalingImage::draw(float x, float y, float w, float h) {
-    const float b = baseFactor();
+    const float b = scalingBaseFactor();
     ofImage::draw(x * b, y * b, w * b, h * b);
 }
 
@@ -19,24 +19,24 @@ void ScalingImage::draw(float x, float y) { draw(x, y, getWidth(), getHeight());
 
 void ScalingImage::drawSubsection(float x, float y, float w, float h, float sx, float sy,
                                   float sw, float sh) {
-    const float b = baseFactor();
+    const float b = scalingBaseFactor();
     const float p = b / scale;
     ofImage::drawSubsection(x * b, y * b, w * b, h * b, sx * p, sy * p, sw * p, sh * p);
 }
 
 void ScalingImage::drawSubsection(float x, float y, float z, float w, float h, float sx,
                                   float sy, float sw, float sh) {
-    const float b = baseFactor();
+    const float b = scalingBaseFactor();
     const float p = b / scale;
     ofImage::drawSubsection(x * b, y * b, z, w * b, h * b, sx * p, sy * p, sw * p, sh * p);
 }
 
 float ScalingImage::getWidth() {
-    return static_cast<float>(getPixelsRecord().width) * scale / baseFactor();
+    return static_cast<float>(getPixelsRecord().width) * scale / scalingBaseFactor();
 }
 
 float ScalingImage::getHeight() {
-    return static_cast<float>(getPixelsRecord().height) * scale / baseFactor();
+    return static_cast<float>(getPixelsRecord().height) * scale / scalingBaseFactor();
 }
 
 int ScalingImage::loadImage(std::string fileName, bool freeAfterUpload) {

@@ -9,7 +9,7 @@
 namespace spine {
 namespace {
 
-constexpr float kDegRad = 3.14159265358979323846f / 180.0f;
+constexpr float kSkeletonDegRad = 3.14159265358979323846f / 180.0f;
 
 // Index of the last key at or before `time` (-1 when time is before the first key).
 int keyAt(const std::vector<float>& times, float time) {
@@ -47,7 +47,7 @@ void collectEvents(const Timeline& t, float lastTime, float time, std::vector<Ev
 
 void RegionAttachment::updateOffset() {
     const float hw = width / 2 * scaleX, hh = height / 2 * scaleY;
-    const float cosr = std::cos(rotation * kDegRad), sinr = std::sin(rotation * kDegRad);
+    const float cosr = std::cos(rotation * kSkeletonDegRad), sinr = std::sin(rotation * kSkeletonDegRad);
     const float lx[4] = {-hw, -hw, hw, hw};
     const float ly[4] = {-hh, hh, hh, -hh};
     for (int i = 0; i < 4; ++i) {

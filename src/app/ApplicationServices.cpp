@@ -40,7 +40,7 @@
 namespace {
 
 
-bool endsWith(const std::string& text, const std::string& tail) {
+bool servicesEndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -52,11 +52,11 @@ bool endsWith(const std::string& text, const std::string& tail) {
 bool isSaveFileName(const std::string& name, bool textFiles) {
     if (name.size() < 5) return false;
     std::string stem;
-    if (endsWith(name, ".xml")) {
+    if (servicesEndsWith(name, ".xml")) {
         stem = name.substr(0, name.size() - 4);
-    } else if (endsWith(name, ".json")) {
+    } else if (servicesEndsWith(name, ".json")) {
         stem = name.substr(0, name.size() - 5);
-    } else if (textFiles && endsWith(name, ".txt")) {
+    } else if (textFiles && servicesEndsWith(name, ".txt")) {
         stem = name.substr(0, name.size() - 4);
     } else {
         return false;
@@ -73,11 +73,11 @@ bool isSaveFileName(const std::string& name, bool textFiles) {
 // with a root element, a JSON save parses (the text ends at a NUL byte, as for its reader);
 // text files are taken as they are.
 bool isUsableSaveText(const std::string& name, const std::string& text) {
-    if (endsWith(name, ".xml")) {
+    if (servicesEndsWith(name, ".xml")) {
         TiXmlDocument document;
         return parseXmlText(text, &document) && document.RootElement() != nullptr;
     }
-    if (endsWith(name, ".json")) {
+    if (servicesEndsWith(name, ".json")) {
         JsonDocument document(text);
         return document.getErrorDescription() == nullptr && document.getRootNode() != nullptr;
     }

@@ -48,7 +48,7 @@ std::string folderPath(const std::string& folder, const std::string& name) {
 }
 
 // Entry names in byte order; an empty path names no folder.
-std::vector<std::string> listFolder(const std::string& path) {
+std::vector<std::string> listLanguageFolder(const std::string& path) {
     if (path.empty()) return {};
     ofxDirList listing;
     listing.listDir(path);
@@ -89,7 +89,7 @@ void Localization::buildTables() {
     }
     if (languages_.empty()) {
         currentLanguage_.clear();
-        for (const std::string& name : listFolder(basePath_)) {
+        for (const std::string& name : listLanguageFolder(basePath_)) {
             if (name.find('.') != std::string::npos) continue;
             std::string marker;
             if (!readResourceFile(folderPath(folderPath(basePath_, name), markerFileName_), marker) ||
@@ -171,7 +171,7 @@ void Localization::setLanguage(const std::string& code, utf8::CharacterSet& char
 void Localization::loadFolder(const std::string& path, StringTable& strings) {
     alphabet_.clear();
     alphabetOrder_.setLexicalOrder(true);
-    for (const std::string& name : listFolder(path)) {
+    for (const std::string& name : listLanguageFolder(path)) {
         if (name.find(".xml") == std::string::npos) continue;
         std::string file = folderPath(path, name);
         if (name == kAlphabetFile) {

@@ -31,7 +31,7 @@ const char* const kRewardTotal = "social_net_reward_mana_total";
 const char* const kRewardPending = "social_net_reward_mana_temp";
 const char* const kRewardEvent = "event_mana_reward_received";
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool networkingContains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 std::string settingOr(Application* app, const char* key, const char* fallback) {
     Config* config = app ? app->getConfig() : nullptr;
@@ -151,15 +151,15 @@ void Networking::onResponse(ofxHttpResponse& response) {
     }
     const std::string& address = response.url;
     NetworkingDelegate* target = delegate_.load();
-    if (contains(address, "?cmd=get_config")) {
+    if (networkingContains(address, "?cmd=get_config")) {
         if (target) target->onNetworkResponse(response.responseBody, startsWith(address, "https://"));
         return;
     }
-    if (contains(address, "?cmd=start_game")) {
+    if (networkingContains(address, "?cmd=start_game")) {
         if (target) target->onBannersReceived(response.responseBody);
         return;
     }
-    if (contains(address, "?cmd=reward")) {
+    if (networkingContains(address, "?cmd=reward")) {
         uint32_t total = 0;
         if (!parseDigits32(response.responseBody, total) || !app_) return;
         {
@@ -172,7 +172,7 @@ void Networking::onResponse(ofxHttpResponse& response) {
 
 void Networking::onError(ofxHttpResponse& response) {
     NetworkingDelegate* target = delegate_.load();
-    if (target && contains(response.url, "?cmd=get_config")) target->onNetworkResponse(std::string(), false);
+    if (target && networkingContains(response.url, "?cmd=get_config")) target->onNetworkResponse(std::string(), false);
 }
 
 // --- the reward (main thread) --------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "utils/XmlUtils.h"
 
 namespace {
-const double kPi = 3.141592653589793;
+const double kMoveSinPi = 3.141592653589793;
 }
 
 EffectorWidgetMoveSin::EffectorWidgetMoveSin(Widget* widget, const ofPoint& speedXY,
@@ -26,8 +26,8 @@ void EffectorWidgetMoveSin::update(double& delta) {
     }
     const double s = timeSinceStart() / 1000.0;
     const double ax = s * speed.x, ay = s * speed.y;
-    target->setPosition(ofPoint(centre.x + amp.x * static_cast<float>(std::sin(ax * kPi)),
-                                centre.y + amp.y * static_cast<float>(std::sin(ay * kPi)), 0));
+    target->setPosition(ofPoint(centre.x + amp.x * static_cast<float>(std::sin(ax * kMoveSinPi)),
+                                centre.y + amp.y * static_cast<float>(std::sin(ay * kMoveSinPi)), 0));
     if ((limit.x > 0 && ax > limit.x) || (limit.y > 0 && ay > limit.y)) {
         target->setPosition(ofPoint(centre.x, centre.y, 0));
         finished = true;

@@ -7,14 +7,14 @@
 #include "utils/XmlUtils.h"
 
 namespace {
-const double kPi = 3.141592653589793;
+const double kRotateSinPi = 3.141592653589793;
 }
 
 void EffectorWidgetRotateSin::update(double& delta) {
     Effector::update(delta);
     if (!target) return;
     const double s = timeSinceStart() / 1000.0;
-    const float angle = normalizeAngle(baseAngle + amp * std::sin(kPi * speed * s + phase));
+    const float angle = normalizeAngle(baseAngle + amp * std::sin(kRotateSinPi * speed * s + phase));
     if (target->transform().getRotation() != angle) target->setRotation(angle);
 }
 

@@ -7,7 +7,7 @@
 #include "utils/XmlUtils.h"
 
 namespace {
-const double kPi = 3.141592653589793;
+const double kScalePi = 3.141592653589793;
 }
 
 void EffectorWidgetScale::apply(float eased) {
@@ -32,7 +32,7 @@ bool EffectorWidgetScale::load(TiXmlElement* element) {
 
 void EffectorWidgetScaleAmp::apply(float eased) {
     if (target) {
-        float v = from - static_cast<float>(std::sin(eased * kPi)) * amp;
+        float v = from - static_cast<float>(std::sin(eased * kScalePi)) * amp;
         if (!(v >= 0)) v = 0;
         if (v > 1) v = 1;
         target->setScale(v);

@@ -27,7 +27,7 @@ namespace {
 // Skeleton and atlas files larger than this are refused before they are parsed.
 constexpr size_t kMaxFileSize = 16u << 20;
 
-bool readWholeFile(const std::string& path, std::string& out) {
+bool readSkeletonFile(const std::string& path, std::string& out) {
     DeviceServices* device = DeviceServices::installed();
     if (!device || !device->readResourceFile(path, out)) return false;
     if (out.size() > kMaxFileSize) {
@@ -152,14 +152,14 @@ void SkeletonWidget::load(const std::string& atlasFile, const std::string& dataF
     if (atlasFile.empty() || dataFile.empty()) return;
     dispose();
     pageLoader_.reset(new PagePictures());
-    atlas_ = spine::Atlas::fromFile(atlasFile, readWholeFile, pageLoader_.get());
+    atlas_ = spine::Atlas::fromFile(atlasFile, readSkeletonFile, pageLoader_.get());
     if (!atlas_) {
         ofLogString(OF_ERROR, "SkeletonWidget: " + getName() + ": no atlas from \"" + atlasFile + "\"; no skeleton");
         dispose();
         return;
     }
     spine::SkeletonJson json(atlas_.get(), 1.0f);
-    skeletonData_ = json.readFile(dataFile, readWholeFile);
+    skeletonData_ = json.readFile(dataFile, readSkeletonFile);
     if (!skeletonData_) {
         ofLogString(OF_ERROR, "SkeletonWidget: " + getName() + ": no skeleton data from \"" + dataFile + "\"");
         dispose();

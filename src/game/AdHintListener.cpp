@@ -14,7 +14,7 @@
 #include "utils/json/JsonValue.h"
 
 namespace {
-Config* appConfig() {
+Config* adHintConfig() {
     Application* application = Application::instance();
     return application ? application->getConfig() : nullptr;
 }
@@ -36,7 +36,7 @@ AdHintListener::AdHintListener() {
 AdHintListener::~AdHintListener() { stopListening(); }
 
 void AdHintListener::loadSettings() {
-    Config* config = appConfig();
+    Config* config = adHintConfig();
     if (!config) return;
     const std::string text = config->getString("ad_hints_config");
     if (text.empty() || text == "{}") return;
@@ -75,7 +75,7 @@ bool AdHintListener::isAdHintAvailable(const std::string& name) {
         const int64_t refill = static_cast<int64_t>(record.quantity) + passed / record.resp_rate;
         record.quantity = static_cast<uint32_t>(std::min<int64_t>(refill, record.max_quantity));
     }
-    Config* config = appConfig();
+    Config* config = adHintConfig();
     int64_t lastPurchase = config ? config->getStamp("last_inapp_time") : 0;
     if (config && wallclock::stampNotAfter(lastPurchase, now) != lastPurchase) {
         lastPurchase = now;
@@ -96,7 +96,7 @@ void AdHintListener::useAdHint(const std::string& name) {
 
 bool AdHintListener::onEvent(Event* event) {
     if (event->name() == "event_inapp_buy") {
-        if (Config* config = appConfig()) config->setStamp("last_inapp_time", nowSeconds());
+        if (Config* config = adHintConfig()) config->setStamp("last_inapp_time", nowSeconds());
         return false;
     }
     if (event->name() != "event_ad_hint_return") return false;

@@ -18,7 +18,7 @@
 #include "utils/json/JsonWriter.h"
 
 namespace {
-std::atomic<Commodities*> published{nullptr};
+std::atomic<Commodities*> publishedCommodities{nullptr};
 
 void appendString(std::string& out, const std::string& text) {
     out += '"';
@@ -96,7 +96,7 @@ Commodities::Commodities() = default;
 
 Commodities::~Commodities() {
     Commodities* self = this;
-    published.compare_exchange_strong(self, nullptr);
+    publishedCommodities.compare_exchange_strong(self, nullptr);
     {
         ScopedLock guard(lock_);
         pendingPacks_.clear();
@@ -105,9 +105,9 @@ Commodities::~Commodities() {
     commodities_.clear();
 }
 
-Commodities* Commodities::instance() { return published.load(); }
+Commodities* Commodities::instance() { return publishedCommodities.load(); }
 
-void Commodities::setInstance(Commodities* registry) { published.store(registry); }
+void Commodities::setInstance(Commodities* registry) { publishedCommodities.store(registry); }
 
 void Commodities::loadFolder(const std::string& shopFolder) {
     const std::string main = "commodities.xml";

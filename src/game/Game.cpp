@@ -27,10 +27,10 @@ int64_t wallClock() { return ofGetUnixTime(); }
 
 Game::Clock gameClock = &wallClock;
 
-void post(const char* name, void* sender) { EventDispatcher::instance().post(name, sender); }
+void gamePost(const char* name, void* sender) { EventDispatcher::instance().post(name, sender); }
 
 template <class T>
-void post(const char* name, void* sender, T* record) {
+void gamePost(const char* name, void* sender, T* record) {
     EventDispatcher::instance().post(name, sender, eventRecord(record));
 }
 
@@ -429,7 +429,7 @@ void Game::reset(int mode) {
             if (episode_) resetConditions(episode_->actions, false);
             hintMemory_.clear();
             save();
-            post("event_game_reset", this, this);
+            gamePost("event_game_reset", this, this);
             Application* application = Application::instance();
             Config* config = application ? application->getConfig() : nullptr;
             if (config && episode_) {
@@ -487,9 +487,9 @@ void Game::unlock() {
     unlocked_ = true;
     // a copy: a listener may open or close elements
     const ElementIndex shown = getOpenedElements();
-    for (const auto& entry : shown) post("event_element_opened", this, entry.second);
+    for (const auto& entry : shown) gamePost("event_element_opened", this, entry.second);
     if (!has("new")) set("new", "1");
-    post("e_game_unlocked", this);
+    gamePost("e_game_unlocked", this);
     save();
 }
 
@@ -503,8 +503,8 @@ void Game::setComplete(bool complete) {
         const std::string type = getType();
         if (openGraphId != properties().end() && !openGraphId->second.empty() && !type.empty())
             GameSocial::postCompletion(type, openGraphId->second);
-        post("event_check_achievement", this);
-        post("event_game_complete", this, this);
+        gamePost("event_check_achievement", this);
+        gamePost("event_game_complete", this, this);
     }
     save();
 }
@@ -586,9 +586,9 @@ void Game::applyReaction(const ReactionSource& given) {
         openElement(name, 0, true);
     }
     for (const std::string& name : sources.names) useUpSource(name);
-    post("event_element_reaction", this, &record);
+    gamePost("event_element_reaction", this, &record);
     // a reaction that made an element never made before counts towards a chain of discoveries
-    if (discovered) post("event_element_discovered", this);
+    if (discovered) gamePost("event_element_discovered", this);
     save();
     updateElementFlags();
 }
@@ -606,7 +606,7 @@ void Game::openElement(const std::string& name, uint32_t ghost, bool increment) 
         if (ghost != 0) ghosts_.insert(std::make_pair(element->ghostTime, name));
         if (isVisible(*element)) {
             if (openedBuilt_) openedVisible_[name] = element;
-            post("event_element_opened", this, element);
+            gamePost("event_element_opened", this, element);
         }
     } else if (increment) {
         // a count at its top (a saved 4294967295) stays there instead of wrapping to 0
@@ -624,7 +624,7 @@ void Game::openElement(const std::string& name, uint32_t ghost, bool increment) 
                 if (isVisible(*element) && byGroupBuilt_ && opened_.count(name)) {
                     openedByGroup_[group->first][name] = element;
                 }
-                if (isNew) post("e_group_opened", this, &group->second);
+                if (isNew) gamePost("e_group_opened", this, &group->second);
             }
         }
         const LogicElementInfo* definition = episode_->elements.find(name);
@@ -731,7 +731,7 @@ void Game::update(double& /*elapsed*/) {
         if (it == opened_.end() || it->second->ghostTime == 0) continue;
         it->second->ghostTime = 0;
         released = true;
-        post("event_element_opened", this, it->second);
+        gamePost("event_element_opened", this, it->second);
     }
     if (released) save();
 }

@@ -32,16 +32,16 @@
 #include "utils/json/JsonWriter.h"
 
 namespace {
-std::atomic<GameFlow*> published{nullptr};
+std::atomic<GameFlow*> publishedGameFlow{nullptr};
 GameFlow::PromotionShower promotionShower;
 
-Config* appConfig() {
+Config* gameFlowConfig() {
     Application* application = Application::instance();
     return application ? application->getConfig() : nullptr;
 }
 
 uint32_t configUInt(const std::string& key, uint32_t fallback) {
-    Config* config = appConfig();
+    Config* config = gameFlowConfig();
     if (!config || !config->hasKey(key)) return fallback;
     return config->getUInt(key);
 }
@@ -55,7 +55,7 @@ std::string translate(const std::string& key) {
 long propertyNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 
 bool kidsSafeOn() {
-    Config* config = appConfig();
+    Config* config = gameFlowConfig();
     return config && config->getBool("options_kids_safe");
 }
 
@@ -90,16 +90,16 @@ GameFlow::~GameFlow() {
     stopListening();
     IReload::unregisterInstance(this);
     GameFlow* self = this;
-    published.compare_exchange_strong(self, nullptr);
+    publishedGameFlow.compare_exchange_strong(self, nullptr);
     pendingCommand_ = nullptr;
     openedElements_.save();
     games_.clear();
     unlockWidget_.reset();
 }
 
-GameFlow* GameFlow::instance() { return published.load(); }
+GameFlow* GameFlow::instance() { return publishedGameFlow.load(); }
 
-void GameFlow::setInstance(GameFlow* flow) { published.store(flow); }
+void GameFlow::setInstance(GameFlow* flow) { publishedGameFlow.store(flow); }
 
 void GameFlow::init(const std::string& packageListPath) {
     if (!unlockWidget_) {
@@ -195,7 +195,7 @@ std::string GameFlow::getGameToContinue() {
     std::string name;
     if (Game* main = getGame(packages_.getFirstGameName())) name = main->getOr("initgame_params_episode_name", "");
     if (name.empty()) {
-        if (Config* config = appConfig()) name = config->getString("initgame_params_episode_name");
+        if (Config* config = gameFlowConfig()) name = config->getString("initgame_params_episode_name");
     }
     if (!name.empty()) return name;
     const std::vector<std::string> chain = packages_.getChainOf(packages_.getFirstGameName(), true);
@@ -345,7 +345,7 @@ bool GameFlow::unlockGhostElement(const std::string& elementName, uint32_t price
         if (application) application->showMessageBox(nullptr, 0, "ELEMENT_NOT_AVAILABLE", "MESSAGEBOX_CONTINUE", "");
         return false;
     }
-    Config* config = appConfig();
+    Config* config = gameFlowConfig();
     const bool unlimited = config && config->getBool("mana_unlimited_purchased");
     if (mana->getAmount() >= price || unlimited) {
         mana->consume(price);
@@ -528,7 +528,7 @@ bool GameFlow::handleCommand(Command* command) {
     const std::string param = hasParam ? command->params[0] : std::string();
     Game* current = getCurrentGame();
     Application* application = Application::instance();
-    Config* config = appConfig();
+    Config* config = gameFlowConfig();
 
     if (name == "finish") {
         setPendingLayout("MainMenu", "", command);
@@ -647,7 +647,7 @@ int GameFlow::getLightPercent() const {
 }
 
 int64_t GameFlow::getLightRechargeStep() {
-    Config* config = appConfig();
+    Config* config = gameFlowConfig();
     JsonDocument glow(config ? config->getString("divine_glow_config") : std::string());
     const uint32_t increment = getLightIncrement();
     const uint32_t power = getLightPower();

@@ -15,7 +15,7 @@
 #include "utils/ResourcePath.h"
 
 namespace {
-const char* const kEvents[] = {"event_achievement_animation_end", "e_notification_can_show", "e_dialog_show",
+const char* const kNotificationWidgetEvents[] = {"event_achievement_animation_end", "e_notification_can_show", "e_dialog_show",
                                "e_dialog_hide"};
 }  // namespace
 
@@ -27,7 +27,7 @@ NotificationWidget::~NotificationWidget() {
 void NotificationWidget::prepare() {
     Widget::prepare();
     EventDispatcher& bus = EventDispatcher::instance();
-    for (const char* name : kEvents) bus.addListener(name, this);
+    for (const char* name : kNotificationWidgetEvents) bus.addListener(name, this);
     timer_ = 0;
     markPending_ = false;
     canShow_ = false;

@@ -15,9 +15,9 @@
 #include "utils/XmlUtils.h"
 
 namespace {
-std::atomic<NotificationMng*> published{nullptr};
+std::atomic<NotificationMng*> publishedNotifications{nullptr};
 
-std::string translate(const std::string& key) {
+std::string translateNotification(const std::string& key) {
     Localization* localization = Localization::instance();
     return localization ? localization->getString(key) : key;
 }
@@ -81,10 +81,10 @@ NotificationInfo3::NotificationInfo3(const std::string& msg, const std::string& 
 }
 
 std::string NotificationInfo::toString() const {
-    if (values.empty()) return translate(msg);
+    if (values.empty()) return translateNotification(msg);
     std::vector<FormatArg> args;
-    for (const std::string& value : values) args.emplace_back(translate(value));
-    return safeFormat(translate(msg), args);
+    for (const std::string& value : values) args.emplace_back(translateNotification(value));
+    return safeFormat(translateNotification(msg), args);
 }
 
 void NotificationInfo::save(TiXmlElement& element) const {
@@ -155,12 +155,12 @@ NotificationMng::NotificationMng() = default;
 
 NotificationMng::~NotificationMng() {
     NotificationMng* self = this;
-    published.compare_exchange_strong(self, nullptr);
+    publishedNotifications.compare_exchange_strong(self, nullptr);
 }
 
-NotificationMng* NotificationMng::instance() { return published.load(); }
+NotificationMng* NotificationMng::instance() { return publishedNotifications.load(); }
 
-void NotificationMng::setInstance(NotificationMng* manager) { published.store(manager); }
+void NotificationMng::setInstance(NotificationMng* manager) { publishedNotifications.store(manager); }
 
 void NotificationMng::add(NotificationInfo* info) {
     if (!info) return;

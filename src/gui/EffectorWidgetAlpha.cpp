@@ -9,7 +9,7 @@
 namespace {
 const double kPi = 3.141592653589793;
 
-float clampUnit(float v) {
+float alphaClampUnit(float v) {
     if (!(v >= 0)) return 0;
     return v > 1 ? 1 : v;
 }
@@ -25,12 +25,12 @@ EffectorWidgetAlpha::EffectorWidgetAlpha(Widget* widget, float delaySeconds, flo
 
 void EffectorWidgetAlpha::finishOnTime() {
     if (timeSinceStart() < duration) return;
-    if (target) target->setAlpha(clampUnit(to));
+    if (target) target->setAlpha(alphaClampUnit(to));
     finished = true;
 }
 
 void EffectorWidgetAlpha::apply(float eased) {
-    if (target) target->setAlpha(clampUnit(from + (to - from) * eased));
+    if (target) target->setAlpha(alphaClampUnit(from + (to - from) * eased));
     finishOnTime();
 }
 
@@ -45,7 +45,7 @@ bool EffectorWidgetAlpha::load(TiXmlElement* element) {
 
 void EffectorWidgetAlphaAmp::apply(float eased) {
     if (target)
-        target->setAlpha(clampUnit(from - static_cast<float>(std::sin(eased * kPi)) * amp));
+        target->setAlpha(alphaClampUnit(from - static_cast<float>(std::sin(eased * kPi)) * amp));
     finishOnTime();
 }
 

@@ -10,19 +10,19 @@
 namespace {
 std::atomic<bool> g_busCreated(false);
 // Dispatches running on this thread.
-thread_local int t_depth = 0;
+thread_local int t_dispatchDepth = 0;
 // Set when a dispatch of this thread was refused for its depth: every further nested
 // dispatch is refused too until the outermost one returns, so a loop that posts several
 // events per step ends after kMaxDepth steps instead of multiplying.
-thread_local bool t_loopCut = false;
+thread_local bool t_dispatchLoopCut = false;
 }  // namespace
 
 // Keeps a dispatch's snapshot registered while the dispatch runs, also when a listener throws.
 class EventDispatcher::RunningGuard {
 public:
-    RunningGuard(EventDispatcher& bus, RunningDispatch& running) : bus_(bus), running_(running) { ++t_depth; }
+    RunningGuard(EventDispatcher& bus, RunningDispatch& running) : bus_(bus), running_(running) { ++t_dispatchDepth; }
     ~RunningGuard() {
-        if (--t_depth == 0) t_loopCut = false;
+        if (--t_dispatchDepth == 0) t_dispatchLoopCut = false;
         ScopedLock guard(bus_.lock_);
         auto& list = bus_.running_;
         list.erase(std::find(list.begin(), list.end(), &running_));
@@ -119,11 +119,11 @@ std::size_t EventDispatcher::listenerCount(const std::string& name) {
 
 bool EventDispatcher::dispatch(Event* event) {
     if (!event) return false;
-    if (t_loopCut && t_depth > 0) return false;
-    if (t_depth >= kMaxDepth) {
+    if (t_dispatchLoopCut && t_dispatchDepth > 0) return false;
+    if (t_dispatchDepth >= kMaxDepth) {
         ofLog(OF_ERROR, "event bus: \"%s\" not dispatched: %d dispatches are already nested (an event loop?)",
-              event->name().c_str(), t_depth);
-        t_loopCut = true;
+              event->name().c_str(), t_dispatchDepth);
+        t_dispatchLoopCut = true;
         return false;
     }
 

@@ -18,7 +18,7 @@
 namespace {
 
 // A colour attribute: only a text that is wholly hexadecimal is taken.
-bool readColor(const TiXmlElement* element, const char* name, uint32_t& color) {
+bool labelReadColor(const TiXmlElement* element, const char* name, uint32_t& color) {
     const char* value = element->Attribute(name);
     if (!value || !*value) return false;
     bool whole = false;
@@ -227,7 +227,7 @@ void Label::loadXml(const std::string& basePath, TiXmlElement* element) {
     const char* font = element->Attribute("font");
     setFont(font ? font : "");
     uint32_t color = 0;
-    if (readColor(element, "color", color)) setColor(color);
+    if (labelReadColor(element, "color", color)) setColor(color);
     if (const char* value = element->Attribute("lineHeight")) {
         const int32_t height = ofToInt(value);
         if (height != lineHeight_) {
@@ -244,7 +244,7 @@ void Label::loadXml(const std::string& basePath, TiXmlElement* element) {
         shadowEnabled_ = true;
     }
     if (const char* value = element->Attribute("dyShadow")) shadowOffset_.y = ofToFloat(value);
-    readColor(element, "colorShadow", shadowColor_);
+    labelReadColor(element, "colorShadow", shadowColor_);
 }
 
 std::vector<std::string> Label::drawnLines() const {

@@ -9,7 +9,7 @@ namespace {
 const double kCrossFadeMs = 500;
 const double kRevaviMs = 100;
 
-float clampUnit(float p) { return p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p); }
+float switchClampUnit(float p) { return p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ LayoutSwitchAnimationInstant::LayoutSwitchAnimationInstant() : LayoutSwitchAnima
 LayoutSwitchAnimationCrossFade::LayoutSwitchAnimationCrossFade() : LayoutSwitchAnimation(kCrossFadeMs) {}
 
 void LayoutSwitchAnimationCrossFade::apply(float progress) {
-    float p = clampUnit(progress);
+    float p = switchClampUnit(progress);
     if (incomingWidget) incomingWidget->setAlpha(p);
     finishWhenDone();
 }
@@ -44,7 +44,7 @@ void LayoutSwitchAnimationCrossFade::onFinished() { restoreAlphas(); }
 LayoutSwitchAnimationCrossFade2::LayoutSwitchAnimationCrossFade2() : LayoutSwitchAnimationCrossFade(kCrossFadeMs) {}
 
 void LayoutSwitchAnimationCrossFade2::apply(float progress) {
-    float p = clampUnit(progress);
+    float p = switchClampUnit(progress);
     if (outgoingWidget) outgoingWidget->setAlpha(1.0f - p);
     if (incomingWidget) incomingWidget->setAlpha(p);
     finishWhenDone();
@@ -53,7 +53,7 @@ void LayoutSwitchAnimationCrossFade2::apply(float progress) {
 LayoutSwitchAnimationCrossFadeRevavi::LayoutSwitchAnimationCrossFadeRevavi() : LayoutSwitchAnimation(kRevaviMs) {}
 
 void LayoutSwitchAnimationCrossFadeRevavi::apply(float progress) {
-    float p = clampUnit(progress);
+    float p = switchClampUnit(progress);
     if (!sceneStarted) {
         sceneStarted = true;
         Layout* page = dynamic_cast<Layout*>(incomingWidget.get());

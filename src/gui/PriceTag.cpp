@@ -23,7 +23,7 @@ const float kMeasureWidth = 100000.0f;
 
 namespace {
 
-ImageManager* imageManager() {
+ImageManager* priceTagImages() {
     return GuiServices::get().imageManager();
 }
 
@@ -62,7 +62,7 @@ void PriceTag::loadXml(const std::string& basePath, TiXmlElement* element) {
 
 void PriceTag::acquireIcon() {
     if (iconName_.empty()) return;
-    ImageManager* images = imageManager();
+    ImageManager* images = priceTagImages();
     ScalingImage* picture = images ? images->getImage(iconName_) : nullptr;
     if (picture) acquiredIcon_ = iconName_;
     tag_.setImage(picture);
@@ -70,7 +70,7 @@ void PriceTag::acquireIcon() {
 
 void PriceTag::releaseIcon() {
     if (!acquiredIcon_.empty()) {
-        if (ImageManager* images = imageManager()) images->releaseImage(acquiredIcon_);
+        if (ImageManager* images = priceTagImages()) images->releaseImage(acquiredIcon_);
         acquiredIcon_.clear();
     }
     tag_.clearImage();

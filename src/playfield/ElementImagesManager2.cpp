@@ -33,7 +33,7 @@ float baseFactor() {
     return (std::isfinite(f) && f > 0) ? f : 1.0f;
 }
 
-std::string translated(const std::string& key) {
+std::string translatedCaption(const std::string& key) {
     const Localization* strings = Localization::instance();
     return strings ? strings->getString(key) : key;
 }
@@ -217,8 +217,8 @@ std::string ElementImagesManager2::getCaption(const std::string& element, int ki
         case kFrameFinal:
         case kFrameDublicate:
         case kFrameTransparency:
-        case kFrameSubstrate: return translated(element);
-        case kFrameGhost: return translated("LOCKED");
+        case kFrameSubstrate: return translatedCaption(element);
+        case kFrameGhost: return translatedCaption("LOCKED");
         default: return std::string();
     }
 }

@@ -44,10 +44,10 @@
 
 namespace {
 
-Application* app() { return Application::instance(); }
+Application* resultApp() { return Application::instance(); }
 
 int configInt(const std::string& key, int fallback) {
-    Application* a = app();
+    Application* a = resultApp();
     Config* config = a ? a->getConfig() : nullptr;
     if (!config || config->getString(key).empty()) return fallback;
     return config->getInt(key);
@@ -58,15 +58,15 @@ std::string translate(const std::string& key) {
     return strings ? strings->getString(key) : key;
 }
 
-void playSound(const std::string& name, SoundTable::Table table) {
-    Application* a = app();
+void resultPlaySound(const std::string& name, SoundTable::Table table) {
+    Application* a = resultApp();
     SoundTable* sounds = a ? a->getSoundTable() : nullptr;
     if (!sounds) return;
     if (table == SoundTable::SOUNDS ? sounds->soundsEnabled : sounds->voicesEnabled) sounds->play(name, table);
 }
 
 uint32_t openedElements() {
-    Application* a = app();
+    Application* a = resultApp();
     return a ? GameModule::of(*a).getGameFlow().countElementsOverGames("", true).first : 0;
 }
 
@@ -95,7 +95,7 @@ std::string promoTag(const std::string& tags) {
 }
 
 bool configTrue(const std::string& key) {
-    Application* a = app();
+    Application* a = resultApp();
     Config* config = a ? a->getConfig() : nullptr;
     return config && !config->getString(key).empty() && config->getBool(key);
 }
@@ -138,7 +138,7 @@ void LayoutReactionResult::prepare() {
         if (configInt("initgame_params_light_type", 0) == 3) {
             power->setVisible(false);
         } else {
-            Application* a = app();
+            Application* a = resultApp();
             const uint32_t increment = a ? GameModule::of(*a).getGameFlow().getLightIncrement() % 256 : 1;
             const uint32_t d = increment > 1 ? increment : 1;
             const uint32_t maxPower = static_cast<uint32_t>(configInt("lightpower_max_power", 0)) % 256;
@@ -151,7 +151,7 @@ void LayoutReactionResult::prepare() {
     Widget* elements = findChild("elements", true);
     if (!groups || !elements) return;
 
-    Application* a = app();
+    Application* a = resultApp();
     const std::string text = a ? a->getMessageLists().pop("REACTION_RESULT") : std::string();
     JsonDocument document(text);
     const JsonValue description = document.getRoot();
@@ -182,13 +182,13 @@ void LayoutReactionResult::prepare() {
     showWidget("new_elements", newCount_ > 1);
 
     if (newCount_ > 0) {
-        playSound("new_element", SoundTable::SOUNDS);
-        playSound("new_element", SoundTable::VOICES);
+        resultPlaySound("new_element", SoundTable::SOUNDS);
+        resultPlaySound("new_element", SoundTable::VOICES);
         grantProgressUnlocks();
     } else {
-        playSound("old_element", SoundTable::SOUNDS);
+        resultPlaySound("old_element", SoundTable::SOUNDS);
         if (static_cast<float>(qzRand()) / (QZ_RAND_MAX + 1.0f) < 0.2f)
-            playSound("zorvan_thanks", SoundTable::VOICES);
+            resultPlaySound("zorvan_thanks", SoundTable::VOICES);
     }
     EventDispatcher::instance().post("event_in_reaction_result", this);
 }
@@ -239,7 +239,7 @@ void LayoutReactionResult::showProperties(const JsonValue& description) {
 }
 
 void LayoutReactionResult::grantProgressUnlocks() {
-    Application* a = app();
+    Application* a = resultApp();
     if (!a) return;
     const uint32_t opened = openedElements();
     for (const Grant& grant : kGrants) {
@@ -260,7 +260,7 @@ void LayoutReactionResult::setupShareButtons(const JsonValue& description) {
     showWidget("twitter_button", device && device->hasTwitterSupport());
     showWidget("winshare_button", device && device->hasSystemShareSupport());
     showWidget("promo_button", false);
-    Application* a = app();
+    Application* a = resultApp();
     const std::string kidsSafe = a && a->getConfig() ? a->getConfig()->getString("options_kids_safe") : "";
     showWidget("wiki", !isWholeNonZero(kidsSafe));
     const JsonValue undo = description.getMember("isUndo");
@@ -280,7 +280,7 @@ bool LayoutReactionResult::sharingAllowed() const {
 bool LayoutReactionResult::share(const std::vector<std::string>& params) {
     if (!game_) return false;
     if (!sharingAllowed()) return true;
-    Application* a = app();
+    Application* a = resultApp();
     if (!shareBox_) shareBox_ = new MessageBoxShareReaction();
     // a box already on screen or waiting is not queued twice
     if (shareBox_->isOffered()) return true;
@@ -298,7 +298,7 @@ bool LayoutReactionResult::share(const std::vector<std::string>& params) {
 }
 
 bool LayoutReactionResult::leave(const std::vector<std::string>& params) {
-    Application* a = app();
+    Application* a = resultApp();
     return a ? a->handleCommand("game_layout", params) : false;
 }
 
@@ -309,7 +309,7 @@ bool LayoutReactionResult::handleCommand(const std::string& name, const std::vec
         return leave(params);
     }
     if (name == "wiki") {
-        if (Application* a = app()) a->openWikipediaLink(title_);
+        if (Application* a = resultApp()) a->openWikipediaLink(title_);
         return true;
     }
     if (name == "share") return share(params);
@@ -362,7 +362,7 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
         effects_.add(new EffectorWidgetAlpha(light, 0.0f, 1.0f, 0.0f, 1.0f), true);
         effects_.add(new EffectorImageRotateSpeed(light, 5), true);
     }
-    Application* a = app();
+    Application* a = resultApp();
     const PlayfieldModule* pictures = a ? &PlayfieldModule::of(*a) : nullptr;
     const ofPoint groupSize =
         pictures && pictures->getGroupImagesManager() ? pictures->getGroupImagesManager()->maxGroupSize : ofPoint();
@@ -424,7 +424,7 @@ void LayoutReactionResultLandscape::deactivate() {
     const Watch self = watch();
     Layout::deactivate();
     if (!self) return;
-    playSound("element_click", SoundTable::SOUNDS);
+    resultPlaySound("element_click", SoundTable::SOUNDS);
 }
 
 void LayoutReactionResultLandscape::unload() {
@@ -453,7 +453,7 @@ void LayoutReactionResultPortrait::deleteRecords() {
 
 void LayoutReactionResultPortrait::releaseRay() {
     if (!rayName_.empty()) {
-        if (Application* a = app())
+        if (Application* a = resultApp())
             if (a->getImageManager()) a->getImageManager()->releaseImage(rayName_);
     }
     rayName_.clear();
@@ -475,7 +475,7 @@ void LayoutReactionResultPortrait::showNewElements(Game* game, Widget* groups, W
     if (!game) return;
     if (auto* bar = dynamic_cast<PaneControllerWidget*>(findChild("status_bar", true)))
         bar->switchTo(game->getType(), "");
-    Application* a = app();
+    Application* a = resultApp();
     const std::string ray = getOr("rayName", std::string("interface/new_element.png"));
     if (!ray.empty() && a && a->getImageManager()) {
         rayPicture_ = a->getImageManager()->getImage(ray);
@@ -580,7 +580,7 @@ bool LayoutReactionResultPortrait::leave(const std::vector<std::string>& params)
     leaving_ = true;
     if (!groupsSent_) {
         groupsSent_ = true;
-        if (Application* a = app()) a->getMessageLists().add("GROUPS_INITIAL", groupsInitial());
+        if (Application* a = resultApp()) a->getMessageLists().add("GROUPS_INITIAL", groupsInitial());
     }
     return LayoutReactionResult::leave(params);
 }
@@ -614,7 +614,7 @@ void LayoutReactionResultPortrait::unload() {
     const bool had = !records_.empty();
     deleteRecords();
     if (had)
-        if (Application* a = app()) a->getMessageLists().add("END_REACTION", firstGroup);
+        if (Application* a = resultApp()) a->getMessageLists().add("END_REACTION", firstGroup);
     effects_.clear();
     EventDispatcher::instance().post("event_return_to_game_from_reaction", this);
 }

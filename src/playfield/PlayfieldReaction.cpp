@@ -26,7 +26,7 @@
 
 namespace {
 
-Config* appConfig() {
+Config* reactionConfig() {
     Application* app = Application::instance();
     return app ? app->getConfig() : nullptr;
 }
@@ -130,7 +130,7 @@ std::string achievementNotice(const std::string& element1, const std::string& el
 }
 
 void countDownFailureVoice() {
-    Config* config = appConfig();
+    Config* config = reactionConfig();
     if (!config) return;
     const uint32_t count = config->getUInt("voice_no_count");
     if (count > 0) {
@@ -155,7 +155,7 @@ uint32_t ghostElementPrice(uint32_t base, uint32_t unlocks) {
 }
 
 uint32_t ghostElementPrice() {
-    Config* config = appConfig();
+    Config* config = reactionConfig();
     if (!config) return 0;
     return ghostElementPrice(config->getUInt("price_ghost_elem"), config->getUInt("ghost_element_unlocks_count"));
 }

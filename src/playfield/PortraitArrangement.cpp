@@ -6,7 +6,7 @@
 namespace {
 
 // Truncation toward zero into the int range; NaN gives 0.
-int wholeUnits(double value) {
+int arrangementWholeUnits(double value) {
     if (!(value == value)) return 0;
     if (value >= 2147483647.0) return 2147483647;
     if (value <= -2147483648.0) return -2147483647 - 1;
@@ -15,13 +15,13 @@ int wholeUnits(double value) {
 
 // A size: whole units in [0, 2^20] (bad data cannot push later sums out of the int range).
 int sizeUnits(double value) {
-    const int v = wholeUnits(value);
+    const int v = arrangementWholeUnits(value);
     return v < 0 ? 0 : (v > (1 << 20) ? (1 << 20) : v);
 }
 
 // A position: whole units in [-2^28, 2^28].
 int placeUnits(double value) {
-    const int v = wholeUnits(value);
+    const int v = arrangementWholeUnits(value);
     const int limit = 1 << 28;
     return v < -limit ? -limit : (v > limit ? limit : v);
 }

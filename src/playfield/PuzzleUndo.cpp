@@ -29,7 +29,7 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
+const double kUndoPi = 3.14159265358979323846;
 
 // The first stage's effects on its pictures and particles: removed with them.
 const char* const kFirstStageEffects = "first_stage";
@@ -45,7 +45,7 @@ void playUndoSound(const char* name) {
 }
 
 // sin(pi t): the scale goes to its end and comes back within each repetition
-float undoPulseEasing(float t) { return static_cast<float>(std::sin(kPi * t)); }
+float undoPulseEasing(float t) { return static_cast<float>(std::sin(kUndoPi * t)); }
 
 void showCount(Widget* button, int count) {
     if (!button) return;
@@ -136,7 +136,7 @@ std::vector<ofPoint> UndoLayout::spiralPoints(const ofPoint& centre, float start
     std::vector<ofPoint> points;
     for (int k = 0; k < kSpiralPoints; ++k) {
         const double radius = (1.0 - double(k + 1) / kSpiralPoints) * kSpiralRadius;
-        const double angle = (startDegrees + k * 380.0 / kSpiralPoints) * kPi / 180.0;
+        const double angle = (startDegrees + k * 380.0 / kSpiralPoints) * kUndoPi / 180.0;
         points.emplace_back(centre.x + static_cast<float>(std::cos(angle) * radius),
                             centre.y + static_cast<float>(std::sin(angle) * radius));
     }

@@ -31,18 +31,18 @@
 
 namespace {
 
-Config* appConfig() {
+Config* statusBarConfig() {
     Application* application = Application::instance();
     return application ? application->getConfig() : nullptr;
 }
 
 uint32_t configUInt(const std::string& key) {
-    Config* config = appConfig();
+    Config* config = statusBarConfig();
     return config ? config->getUInt(key) : 0;
 }
 
 std::string configString(const std::string& key) {
-    Config* config = appConfig();
+    Config* config = statusBarConfig();
     return config ? config->getString(key) : std::string();
 }
 
@@ -63,7 +63,7 @@ void leaveBus(EventListener* listener) {
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(listener);
 }
 
-Game* currentGame() {
+Game* statusBarGame() {
     GameFlow* flow = GameFlow::instance();
     return flow ? flow->getCurrentGame() : nullptr;
 }
@@ -179,7 +179,7 @@ void StatusBarProgress::prepare() {
 
 void StatusBarProgress::refresh() {
     if (!value_) return;
-    Game* game = currentGame();
+    Game* game = statusBarGame();
     uint32_t percent = 0;
     if (game) {
         const std::pair<int32_t, int32_t> progress = game->getProgress(false, false, includeClosedButDiscovered_);
@@ -192,7 +192,7 @@ void StatusBarProgress::refresh() {
 }
 
 bool StatusBarProgress::onEvent(Event* event) {
-    if (event->name() == "event_element_opened" && currentGame()) refresh();
+    if (event->name() == "event_element_opened" && statusBarGame()) refresh();
     return false;
 }
 
@@ -428,7 +428,7 @@ void StatusBarGoal::prepare() {
 }
 
 void StatusBarGoal::refresh() {
-    Game* game = currentGame();
+    Game* game = statusBarGame();
     LogicEpisode* episode = game ? game->getEpisode() : nullptr;
     if (!episode || !episode->has("targetElement")) return;
     const std::string target = episode->getOr("targetElement", std::string());
@@ -459,7 +459,7 @@ void StatusBarQuestEndMsg::prepare() {
 }
 
 void StatusBarQuestEndMsg::refresh() {
-    Game* game = currentGame();
+    Game* game = statusBarGame();
     if (!game) return;
     const std::string status = game->getOr("game_status", std::string());
     if (text_) {

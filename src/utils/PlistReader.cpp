@@ -28,7 +28,7 @@ std::vector<std::string> splitKeyPath(const std::string& path) {
 }
 
 // The element after the "key" child whose text is name, or null.
-const TiXmlElement* valueOf(const TiXmlElement* dict, const std::string& name) {
+const TiXmlElement* plistValueOf(const TiXmlElement* dict, const std::string& name) {
     for (const TiXmlElement* key = dict->FirstChildElement("key"); key;
          key = key->NextSiblingElement("key"))
         if (getXmlText(key, std::string()) == name) return key->NextSiblingElement();
@@ -46,7 +46,7 @@ std::string PlistReader::getValue(const std::string& fileName, const std::string
 
     const std::vector<std::string> parts = splitKeyPath(keyPath);
     for (size_t i = 0; i < parts.size(); ++i) {
-        const TiXmlElement* value = valueOf(current, parts[i]);
+        const TiXmlElement* value = plistValueOf(current, parts[i]);
         if (!value) return std::string();
         const bool last = i + 1 == parts.size();
         if (last) return value->ValueStr() == "string" ? getXmlText(value, std::string()) : std::string();

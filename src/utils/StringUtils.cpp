@@ -11,7 +11,7 @@ namespace {
 
 const uint64_t kULong32Max = 0xFFFFFFFFull;
 
-bool isWhite(char c) {
+bool isWhiteByte(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
@@ -39,7 +39,7 @@ CInteger scanCInteger(const char* text, int base) {
     CInteger r;
     r.end = text;
     const char* p = text;
-    while (isWhite(*p)) ++p;
+    while (isWhiteByte(*p)) ++p;
     if (*p == '+' || *p == '-') {
         r.negative = (*p == '-');
         ++p;
@@ -153,7 +153,7 @@ std::pair<int32_t, int32_t> parseLongPair(const std::string& text, bool& ok) {
     if (end == p) return result;
     result.first = first;
     p = end;
-    while (isWhite(*p)) ++p;   // the blank of the format matches any run of white space
+    while (isWhiteByte(*p)) ++p;   // the blank of the format matches any run of white space
     int32_t second = strtol32(p, &end, 10);
     if (end == p) return result;
     result.second = second;
@@ -211,8 +211,8 @@ std::string rectToString(const ofRectangle& rect) {
 
 std::string trimString(const std::string& text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && isWhite(text[b])) ++b;
-    while (e > b && isWhite(text[e - 1])) --e;
+    while (b < e && isWhiteByte(text[b])) ++b;
+    while (e > b && isWhiteByte(text[e - 1])) --e;
     return text.substr(b, e - b);
 }
 
