@@ -110,8 +110,9 @@ void PaneControllerWidget::update(double& elapsed) {
     // the panes are updated by the controller alone; the rest as any widget does
     const Watch self = watch();
     const ChildList copy = children_;
+    const std::uint64_t edits = childEdits_;
     for (Widget* child : copy) {
-        if (std::find(children_.begin(), children_.end(), child) == children_.end()) continue;
+        if (!stillChild(child, edits)) continue;
         bool pane = false;
         for (const auto& entry : panes_) pane = pane || entry.second.get() == child;
         if (!pane) child->update(elapsed);

@@ -269,14 +269,17 @@ void RPGWorld::removeMarkedChildren() {
     const Watch self = watch();
     const bool wasAlive = self.alive();  // false while the destructor runs
     const ChildList copy = children_;
+    // one expected edit per child taken out here; any other edit means a search (stillChild)
+    std::uint64_t edits = childEdits_;
     for (Widget* child : copy) {
-        if (std::find(children_.begin(), children_.end(), child) == children_.end()) continue;
+        if (!stillChild(child, edits)) continue;
         if (!child->isRemoveLater()) continue;
         if (auto* object = dynamic_cast<RPGObject*>(child)) {
             if (IGenerator* owner = object->getOwner()) owner->releaseObject(object);
         }
         removeChild(child);
         if (wasAlive && !self) return;
+        ++edits;
     }
 }
 
