@@ -22,13 +22,14 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/GameModule.h"
+#include "game/GameRegistry.h"
 #include "game/LogicEpisode.h"
 #include "game/Notifications.h"
 #include "graphics/ImageManager.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
 #include "playfield/AlphabetWidget.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "playfield/PlayfieldModule.h"
 #include "playfield/ReactionLogWidget.h"
 
@@ -47,7 +48,7 @@ struct AlphabetBenchWorld {
     explicit AlphabetBenchWorld(int set) {
         ofSetLogLevel(OF_SILENT);
         clearXmlDocumentCache();
-        registerWidgetClasses();
+        registerAllClasses();
         registerConditionClasses();
         app.setResourceRoot(kSource + "/data");
         app.setAspectFolder("1366x768");

@@ -42,11 +42,11 @@
 #include "BenchCompare.h"
 #include "BenchFixtures.h"
 #include "app/Application.h"
+#include "core/CommandHandler.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
-#include "gui/CommandHandler.h"
 #include "gui/Layout.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "game/LogicEpisode.h"
+#include "game/GameRegistry.h"
 #include "game/PackageList.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "ofLog.h"
 
 namespace {

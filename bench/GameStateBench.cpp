@@ -14,8 +14,9 @@
 #include <string>
 
 #include "game/Game.h"
+#include "game/GameRegistry.h"
 #include "game/LogicEpisode.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "ofLog.h"
 
 namespace {

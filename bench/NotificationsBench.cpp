@@ -19,7 +19,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofLog.h"
 #include "online/RemoteNotificationManager.h"
 #include "online/VideoAdManager.h"

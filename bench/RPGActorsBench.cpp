@@ -14,6 +14,7 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEnemy.h"
 #include "rpg/RPGGame.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

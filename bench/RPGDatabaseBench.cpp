@@ -14,6 +14,7 @@
 #include "ofLog.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
+#include "rpg/RpgRegistry.h"
 #include "base/Random.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGShopItem.h"
 #include "rpg/RPGShopLayout.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

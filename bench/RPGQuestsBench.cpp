@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "ofLog.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
@@ -24,6 +24,7 @@
 #include "rpg/RPGQuest.h"
 #include "rpg/RPGQuestBoard.h"
 #include "rpg/RPGQuestManager.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

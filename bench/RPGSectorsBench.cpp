@@ -21,6 +21,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGSector.h"
 #include "rpg/RPGWorld.h"
+#include "rpg/RpgRegistry.h"
 #include "base/Random.h"
 
 namespace {

@@ -17,13 +17,13 @@
 #include "app/Config.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/FactoryObject.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/FactoryObject.h"
 #include "gui/Widget.h"
 #include "ofLog.h"
 #include "desktop/SteamDevice.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "tinyxml.h"
 
 namespace {

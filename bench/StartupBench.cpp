@@ -30,7 +30,7 @@
 
 #include "BenchFixtures.h"
 #include "app/Application.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "graphics/ScreenScale.h"

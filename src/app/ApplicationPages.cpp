@@ -14,7 +14,7 @@
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
 #include "gui/Dialog.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"

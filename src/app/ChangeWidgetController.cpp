@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/LayoutSwitchAnimation.h"
 #include "gui/Widget.h"
 #include "ofUtils.h"

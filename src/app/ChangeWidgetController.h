@@ -34,8 +34,8 @@
 #include <vector>
 
 #include "gui/EffectorGroup.h"
-#include "gui/IUpdatable.h"
-#include "gui/Lifetime.h"
+#include "core/IUpdatable.h"
+#include "core/Lifetime.h"
 #include "base/Mutex.h"
 
 class ChangeWidgetController;

@@ -1,6 +1,6 @@
 #include "app/MessageLists.h"
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 
 namespace {
 const char* const kReactionResult = "REACTION_RESULT";

@@ -11,7 +11,7 @@
 #include "app/Localization.h"
 #include "app/SharedSecret.h"
 #include "app/GameServices.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofLog.h"
 #include "ofxHttpUtils.h"
 #include "utils/Md5.h"

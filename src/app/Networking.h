@@ -44,7 +44,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/TimerListener.h"
+#include "core/TimerListener.h"
 #include "ofxHttpTypes.h"
 #include "base/Mutex.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "app/ProfileStore.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Label.h"

@@ -24,11 +24,11 @@
 // leaves nothing dangling.
 #include <string>
 
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
 #include "gui/EditWidget.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 class Application;

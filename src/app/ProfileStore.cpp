@@ -10,7 +10,7 @@
 #include "app/IReload.h"
 #include "app/MusicManager.h"
 #include "app/SoundTable.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofLog.h"
 #include "platform/linux/FileOps.h"
 #include "utils/AtomicFile.h"

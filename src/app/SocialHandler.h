@@ -11,7 +11,7 @@
 // a finished handler deletes itself.
 #include <string>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "utils/json/JsonDocument.h"
 
 // Seven texts, in this order: the handler's network ("facebook", "twitter", "googleplus",

@@ -5,7 +5,7 @@
 // active. Refreshed when prepared and on every "e_change_active_user".
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class UserName : public Widget, public EventListener {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/ExternalConfig.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "desktop/Win32ExternalCfg.h"
 
 namespace {

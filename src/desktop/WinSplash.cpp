@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "app/Application.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/FactoryObject.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/FactoryObject.h"
 #include "gui/JImage.h"
 #include "ofLog.h"
 #include "ofUtils.h"

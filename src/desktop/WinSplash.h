@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Layout.h"
 #include "ofxThread.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/MessageBoxDebugCheat.h"
 #include "online/FullscreenPromoOperator.h"
 #include "online/PromoManager.h"

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "utils/XmlUtils.h"
 
 void ActionSendCmd::apply(float) {

@@ -4,8 +4,8 @@
 // is not registered is dropped by the command registry. XML: "handler", "cmd", "tag"
 // (empty); the parameters are "param" (always the first, empty when absent), then the
 // "value" of every "Param" child that has one, in order.
+#include "core/Command.h"
 #include "effects/Action.h"
-#include "gui/Command.h"
 
 class ActionSendCmd : public Action {
 public:

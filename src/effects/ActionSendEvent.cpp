@@ -1,8 +1,8 @@
 #include "effects/ActionSendEvent.h"
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"
 

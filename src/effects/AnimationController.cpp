@@ -2,11 +2,11 @@
 
 #include <tinyxml.h>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "effects/ActionGroup.h"
 #include "gui/EffectorWidget.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
 #include "gui/WidgetXmlSymbolResolver.h"
 #include "utils/ConditionExpression.h"
 #include "utils/StringUtils.h"

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandHandler.h"
+#include "core/EventListener.h"
 #include "gui/AnimationWidget.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventListener.h"
 #include "gui/Widget.h"
 
 class EffectorWidget;

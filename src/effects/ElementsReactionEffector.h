@@ -12,7 +12,7 @@
 // null or was deleted is neither moved nor drawn. Made in code only. Main thread only.
 #include "gui/Effector.h"
 #include "effects/Spline2D.h"
-#include "gui/Lifetime.h"
+#include "core/Lifetime.h"
 #include "ofTypes.h"
 
 class Widget;

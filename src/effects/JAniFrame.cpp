@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "effects/SkeletonWidget.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
 #include "gui/Widget.h"
 #include "ofUtils.h"
 #include "utils/StringUtils.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "ofTypes.h"
 
 class TiXmlElement;

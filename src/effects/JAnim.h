@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/FactoryObject.h"
-#include "gui/Lifetime.h"
+#include "core/FactoryObject.h"
+#include "core/Lifetime.h"
 
 class JTarget;
 class TiXmlElement;

@@ -28,7 +28,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class JAnim;

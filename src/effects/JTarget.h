@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 
 class JAniFrame;
 class TiXmlElement;

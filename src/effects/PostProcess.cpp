@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "effects/PostProcessTask.h"
 #include "effects/Shader.h"
 #include "effects/ShaderManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 
 namespace {
 // never destroyed at exit: actions deleted late still take their tasks off

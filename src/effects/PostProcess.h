@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class PostProcessTask;
 

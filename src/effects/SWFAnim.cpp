@@ -8,8 +8,8 @@
 
 #include "gui/GuiServices.h"
 #include "graphics/ImageManager.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "gui/JImage.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"

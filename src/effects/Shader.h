@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 
 class Shader : public im::FactoryObject {
 public:

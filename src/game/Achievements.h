@@ -22,9 +22,9 @@
 #include <string>
 
 #include "app/IReload.h"
-#include "gui/EventListener.h"
-#include "gui/FactoryObject.h"
-#include "gui/TimerListener.h"
+#include "core/EventListener.h"
+#include "core/FactoryObject.h"
+#include "core/TimerListener.h"
 
 class SchedulerTime;
 

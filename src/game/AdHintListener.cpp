@@ -4,11 +4,11 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "utils/WallClock.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class HintDialogDelegate;
 

@@ -7,7 +7,7 @@
 #include "app/Device.h"
 #include "game/Commodity.h"
 #include "game/GameDataFiles.h"
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "ofLog.h"
 #include "tinyxml.h"
 #include "base/Random.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 
 class BonusPack;
 class Config;

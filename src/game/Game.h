@@ -26,11 +26,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/FactoryObject.h"
+#include "core/IUpdatable.h"
+#include "core/StringStringProperty.h"
 #include "game/LogicEpisode.h"
 #include "game/LogicReactionInfo.h"
-#include "gui/FactoryObject.h"
-#include "gui/IUpdatable.h"
-#include "gui/StringStringProperty.h"
 
 class Command;
 class Game;

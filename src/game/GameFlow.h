@@ -17,10 +17,10 @@
 #include <utility>
 
 #include "app/IReload.h"
+#include "core/EventListener.h"
 #include "game/OpenedElementsManager.h"
 #include "game/PackageList.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 
 class Command;
 class Game;

@@ -17,7 +17,7 @@
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "game/TesselGame.h"
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "app/MessageLists.h"
 #include "game/LogicEpisode.h"
 #include "ofLog.h"

@@ -5,11 +5,11 @@
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/AdHintListener.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
 #include "utils/XmlUtils.h"

@@ -15,8 +15,8 @@
 // Main thread only.
 #include <string>
 
+#include "core/EventListener.h"
 #include "gui/Dialog.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Widget.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/Command.h"
-#include "gui/FactoryObject.h"
+#include "core/Command.h"
+#include "core/FactoryObject.h"
 
 class TiXmlElement;
 

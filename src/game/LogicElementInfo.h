@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "gui/ISerializable.h"
+#include "core/ISerializable.h"
 
 class TiXmlElement;
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "core/StringStringProperty.h"
 #include "game/LogicCondition.h"
 #include "game/LogicElementInfo.h"
 #include "game/LogicReactionInfo.h"
-#include "gui/StringStringProperty.h"
 
 class TiXmlElement;
 

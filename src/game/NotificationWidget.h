@@ -13,7 +13,7 @@
 // is offered again later. The widget never consumes an event. Main thread only.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class NotificationInfo;

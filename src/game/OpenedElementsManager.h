@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "core/EventListener.h"
 #include "game/Game.h"
-#include "gui/EventListener.h"
 
 class TiXmlDocument;
 class TiXmlElement;

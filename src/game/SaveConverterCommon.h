@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 
 class Game;
 class GameFlow;

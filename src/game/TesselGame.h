@@ -14,7 +14,7 @@
 //                             "event_check_achievement" posted, before the "Reaction" page
 //   answersQuestPairs         a failed pair of a quest: true when the title answers it with
 //                             the pair's quote (the play pages then show it in a box)
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 
 class Config;
 

@@ -37,9 +37,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/EventListener.h"
+#include "core/StringStringProperty.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
-#include "gui/StringStringProperty.h"
 
 class JsonDocument;
 

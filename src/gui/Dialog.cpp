@@ -2,9 +2,9 @@
 
 #include <tinyxml.h>
 
+#include "core/EventDispatcher.h"
 #include "gui/DialogManager.h"
 #include "gui/EffectorWidget.h"
-#include "gui/EventDispatcher.h"
 #include "gui/GuiServices.h"
 #include "gui/JButton.h"
 

@@ -32,8 +32,8 @@
 #include <functional>
 #include <list>
 
-#include "gui/IUpdatable.h"
-#include "gui/Lifetime.h"
+#include "core/IUpdatable.h"
+#include "core/Lifetime.h"
 #include "base/Mutex.h"
 
 class Dialog;

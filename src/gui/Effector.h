@@ -9,10 +9,10 @@
 // factory and loaded from XML (times there are seconds). Main thread only.
 #include <string>
 
+#include "core/FactoryObject.h"
+#include "core/ISerializable.h"
+#include "core/IUpdatable.h"
 #include "gui/Easing.h"
-#include "gui/FactoryObject.h"
-#include "gui/ISerializable.h"
-#include "gui/IUpdatable.h"
 
 class Effector;
 class TiXmlElement;

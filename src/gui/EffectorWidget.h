@@ -10,8 +10,8 @@
 // or an event of the same tree) reads as no target.
 #include <string>
 
+#include "core/Lifetime.h"
 #include "gui/Effector.h"
-#include "gui/Lifetime.h"
 
 class Widget;
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonNode.h"
 #include "utils/json/JsonValue.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of text markup ("{{img=name}}") from the application's image manager:
 // acquired by name at variant 0 without keeping pixels, and given back at once.
-// registerWidgetClasses installs one as the text layout's picture source.
+// registerLabelClasses (gui/GuiRegistry.h) installs one as the text layout's picture source.
 #include "utils/TextImageSource.h"
 
 class ImageManagerTextSource : public TextImageSource {

@@ -4,15 +4,15 @@
 
 #include <cstdlib>
 
+#include "core/CommandHandler.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ofGraphics.h"
 #include "gui/AnimationWidget.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventDispatcher.h"
 #include "gui/GuiServices.h"
-#include "gui/JEvent.h"
 
 namespace {
 

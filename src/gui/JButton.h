@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "gui/IPressScale.h"
-#include "gui/Command.h"
+#include "core/Command.h"
 #include "gui/JImage.h"
 
 class AnimationWidget;

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "gui/GuiServices.h"
-#include "gui/JEvent.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 #include "utils/json/JsonWriter.h"

@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
 
 class JCheckButton;
 

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "gui/DialogManager.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "gui/DialogLayoutDelegate.h"
 #include "gui/Widget.h"
 

@@ -21,7 +21,7 @@
 #include <map>
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class Layout;
 

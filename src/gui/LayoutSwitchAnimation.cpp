@@ -1,7 +1,7 @@
 #include "gui/LayoutSwitchAnimation.h"
 
+#include "core/FactoryObject.h"
 #include "gui/AnimationWidget.h"
-#include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 
 namespace {

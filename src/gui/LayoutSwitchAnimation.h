@@ -19,8 +19,8 @@
 // The pages are held through their liveness tokens: a page deleted while the transition runs
 // (a purge of the page cache) is no longer touched. finishNow ends a transition cut short
 // (an immediate switch, a reset) as if it had run to its end.
+#include "core/Lifetime.h"
 #include "gui/Effector.h"
-#include "gui/Lifetime.h"
 
 class Widget;
 

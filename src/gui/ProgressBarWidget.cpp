@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "gui/JImage.h"
 #include "ofUtils.h"
 #include "utils/json/JsonDocument.h"

@@ -13,7 +13,7 @@
 // The widget draws nothing itself; its image children draw as ordinary widgets.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/ProgressBar.h"
 #include "gui/Widget.h"
 

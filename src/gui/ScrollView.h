@@ -31,7 +31,7 @@
 // Time is given to update() in milliseconds; main thread only.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class ScalingImage;

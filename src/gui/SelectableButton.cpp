@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/AnimationWidget.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 
 namespace {
 const char* const kButtonHovered = "button_hovered";

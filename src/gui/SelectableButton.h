@@ -6,7 +6,7 @@
 // plays its down effect while hovered and its up effect when the pointer moves off.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/JButton.h"
 
 class SelectableButton : public JButton, public EventListener {

@@ -1,7 +1,7 @@
 #include "gui/SplashProgressBarWidget.h"
 
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 

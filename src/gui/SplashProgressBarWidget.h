@@ -8,7 +8,7 @@
 // moves while the main thread draws it.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/ProgressBar.h"
 #include "gui/Widget.h"
 #include "base/Mutex.h"

@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
+#include "core/IUpdatable.h"
+#include "core/Lifetime.h"
+#include "core/StringStringProperty.h"
 #include "gui/IColor.h"
-#include "gui/IUpdatable.h"
-#include "gui/Lifetime.h"
 #include "gui/Selector.h"
-#include "gui/StringStringProperty.h"
 #include "gui/WidgetTransform.h"
 #include "ofTypes.h"
 

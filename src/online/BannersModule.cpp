@@ -1,7 +1,7 @@
 #include "online/BannersModule.h"
 
 #include "app/Application.h"
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "online/FeaturedImage.h"
 #include "online/FeaturedManager.h"
 #include "online/UniverseManager.h"

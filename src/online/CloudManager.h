@@ -41,9 +41,9 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
+#include "core/TimerListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
-#include "gui/TimerListener.h"
 #include "ofxDirList.h"
 #include "ofxHttpTypes.h"
 #include "online/CloudSaveDialog.h"

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "core/FactoryObject.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScreenScale.h"
 #include "gui/EffectorWidgetAlpha.h"
-#include "gui/FactoryObject.h"
 #include "gui/GuiServices.h"
 #include "gui/JImage.h"
 #include "gui/Layout.h"

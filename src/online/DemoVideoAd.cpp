@@ -4,8 +4,8 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/Label.h"
 
 const char* const MessageBoxDemoAd::kLayout = "message_box/message_box_demo_ad.xml";

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "app/AppModule.h"
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
 #include "gui/DialogManager.h"
-#include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
 
 class Application;

@@ -7,7 +7,7 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "app/SocialAccount.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofLog.h"
 #include "ofxHttpUtils.h"
 #include "utils/StringUtils.h"

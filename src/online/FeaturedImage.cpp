@@ -5,14 +5,14 @@
 #include <system_error>
 
 #include "app/Device.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "effects/ActionScale.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/EffectorWidgetSetVisible.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ScreenScale.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/WidgetTransform.h"
 #include "ofLog.h"

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "online/PromoManager.h"
 
 class Config;

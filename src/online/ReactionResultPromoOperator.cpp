@@ -4,8 +4,8 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "online/PromoManager.h"
 
 class Config;

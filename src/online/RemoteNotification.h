@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FactoryObject.h"
 #include "gui/DialogDelegate.h"
-#include "gui/FactoryObject.h"
 
 class RemoteNotification : public im::FactoryObject {
 public:

@@ -28,8 +28,8 @@
 #include <string>
 
 #include "app/RemoteNotificationReceiver.h"
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 
 class RemoteNotification;
 

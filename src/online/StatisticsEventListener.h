@@ -4,7 +4,7 @@
 // handler builds the statistics name ("STAT_..."), the amount and, for a purchase, the form
 // field "ticket", and hands them to the StatisticsManager. It never consumes an event.
 //
-// Payloads are read by their kind (gui/Event.h): a handler reads the kind it expects, and any
+// Payloads are read by their kind (core/Event.h): a handler reads the kind it expects, and any
 // other kind counts as no data (the row then sends the empty amount, or nothing, as its
 // comment in the table says). Rows that read the sender (a statistics name as C text, the
 // game unlocked for mana, the artifact's name) take no event posted from layout data (a
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class Event;
 class StatisticsManager;

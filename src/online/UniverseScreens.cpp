@@ -14,7 +14,7 @@
 #include "graphics/ScreenScale.h"
 #include "gui/EffectorChain.h"
 #include "gui/Easing.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"

@@ -29,9 +29,9 @@
 #include <map>
 #include <string>
 
+#include "core/Lifetime.h"
 #include "gui/EffectorGroup.h"
 #include "gui/Layout.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 #include "online/UniverseManager.h"
 

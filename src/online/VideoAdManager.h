@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "base/Mutex.h"
 
 class Application;

@@ -1,9 +1,9 @@
 #include "playfield/BaseElementImage.h"
 
 #include "app/Application.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "gui/FontManager.h"
-#include "gui/JEvent.h"
 #include "playfield/PlayfieldModule.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/EventDispatcher.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ScreenScale.h"
-#include "gui/EventDispatcher.h"
 
 namespace {
 const char* const kScreenResized = "event_screen_resized";

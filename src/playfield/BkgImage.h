@@ -4,7 +4,7 @@
 // a size it keeps the picture's own size at position 0. It fits itself when prepared, when
 // its picture is set and on every "event_screen_resized" from preparation until unloading.
 // Message boxes keep one as their darkening backdrop.
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "online/DynamicImage.h"
 
 class BkgImage : public DynamicImage, public EventListener {

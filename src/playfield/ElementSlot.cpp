@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/Label.h"
 #include "playfield/ElementWidget.h"
 #include "utils/json/JsonDocument.h"

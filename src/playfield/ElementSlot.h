@@ -20,9 +20,9 @@
 //   </ElementSlot>
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 class ElementWidget;

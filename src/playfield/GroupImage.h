@@ -20,7 +20,7 @@
 #include <string>
 
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
+#include "core/Lifetime.h"
 #include "gui/JImage.h"
 
 class ScalingFont;

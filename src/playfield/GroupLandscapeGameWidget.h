@@ -39,7 +39,7 @@
 
 #include "gui/EffectorGroup.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Widget.h"
 #include "playfield/BaseElementImage.h"

@@ -6,7 +6,7 @@
 #include "gui/EffectorChain.h"
 #include "game/GameFlow.h"
 #include "graphics/ImageManager.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "playfield/ElementImage.h"
 #include "playfield/GroupImage.h"

@@ -22,7 +22,7 @@
 #include "gui/EffectorGroup.h"
 #include "game/Game.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
+#include "core/Lifetime.h"
 #include "gui/Widget.h"
 
 class BaseElementImage;

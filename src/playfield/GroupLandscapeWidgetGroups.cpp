@@ -8,7 +8,7 @@
 #include "gui/EffectorChain.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "playfield/GroupImage.h"
 #include "playfield/GroupImagesManager.h"
 #include "playfield/GroupLandscapeGameWidget.h"

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/EffectorGroup.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 class BaseGroupLandscapeGameWidget;

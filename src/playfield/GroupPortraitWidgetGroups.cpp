@@ -7,7 +7,7 @@
 #include "app/Application.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/WidgetLookup.h"
 #include "ofLog.h"
 #include "playfield/GroupImage.h"

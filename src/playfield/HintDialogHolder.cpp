@@ -6,10 +6,10 @@
 #include "app/Application.h"
 #include "app/ChangeWidgetController.h"
 #include "app/SoundTable.h"
+#include "core/Lifetime.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicReactionInfo.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 HintDialogHolder::~HintDialogHolder() {

@@ -23,9 +23,9 @@
 
 #include <memory>
 
+#include "core/EventListener.h"
 #include "game/HintDialog.h"
 #include "game/LogicReactionInfo.h"
-#include "gui/EventListener.h"
 #include "gui/Layout.h"
 #include "playfield/HintDialogHolder.h"
 #include "playfield/PlayfieldReaction.h"

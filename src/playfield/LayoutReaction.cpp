@@ -19,7 +19,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "graphics/ImageManager.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "playfield/ElementImage.h"

@@ -23,7 +23,7 @@
 #include "game/Commodity.h"
 #include "game/GameFlow.h"
 #include "online/SocialManager.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "gui/JImage.h"

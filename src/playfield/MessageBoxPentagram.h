@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
 
 // Where the box reads and writes the light; by default the game flow (no flow: all 0, writes

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
 #include "gui/JMessageBox.h"
-#include "gui/Lifetime.h"
 #include "playfield/ReactionLogItem.h"
 
 class MessageBoxShareReaction : public JMessageBox, public DialogDelegate {

@@ -4,8 +4,8 @@
 
 #include <tinyxml.h>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "ofUtils.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"

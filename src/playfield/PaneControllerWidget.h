@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/ChangeWidgetController.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventListener.h"
-#include "gui/Lifetime.h"
+#include "core/CommandHandler.h"
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/Widget.h"
 
 class PaneControllerWidget;

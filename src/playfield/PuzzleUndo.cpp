@@ -18,7 +18,7 @@
 #include "game/PuzzleGame.h"
 #include "gui/EffectorWidgetAlpha.h"
 #include "gui/Easing.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/Label.h"
 #include "playfield/ElementWidget.h"
 #include "playfield/PaneControllerWidget.h"

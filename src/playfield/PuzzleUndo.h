@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
+#include "core/Lifetime.h"
 #include "gui/EffectorGroup.h"
 #include "gui/Layout.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 #include "ofTypes.h"
 

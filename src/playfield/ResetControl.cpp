@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "core/Command.h"
+#include "core/EventDispatcher.h"
 #include "game/GameFlow.h"
-#include "gui/Command.h"
-#include "gui/EventDispatcher.h"
 
 ResetControl::ResetControl() = default;
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/EventDispatcher.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "gui/EventDispatcher.h"
 #include "gui/PriceTag.h"
 
 ShopToolbarButton::~ShopToolbarButton() { stopListening(); }

@@ -4,7 +4,7 @@
 // "commodity_cgf_changed" from its preparation until it is unloaded or destroyed. Main thread.
 //
 // Built on the play field's toolbar button, so it belongs to the play-field layer.
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "playfield/ToolbarButton.h"
 
 class ShopToolbarButton : public ToolbarButton, public EventListener {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/CommandHandler.h"
-#include "gui/EventListener.h"
+#include "core/CommandHandler.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 #include "shop/FlashColor.h"
 

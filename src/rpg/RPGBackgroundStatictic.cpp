@@ -5,8 +5,8 @@
 
 #include "app/Application.h"
 #include "app/Localization.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGJson.h"
 #include "rpg/RPGSoundManager.h"

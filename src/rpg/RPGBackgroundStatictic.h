@@ -25,8 +25,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 
 namespace rpg {
 

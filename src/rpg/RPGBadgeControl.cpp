@@ -1,6 +1,6 @@
 #include "rpg/RPGBadgeControl.h"
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGInventory.h"
 #include "rpg/RPGPlayerLogic.h"

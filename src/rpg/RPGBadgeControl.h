@@ -11,7 +11,7 @@
 // Main thread only.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 namespace rpg {

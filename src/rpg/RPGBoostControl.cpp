@@ -2,10 +2,10 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/SchedulerTime.h"
 #include "gui/ProgressBarWidget.h"
-#include "gui/SchedulerTime.h"
 #include "rpg/AParameter.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGame.h"

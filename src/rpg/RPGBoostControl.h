@@ -17,9 +17,9 @@
 // The timer is taken off the scheduler when the control is unloaded or destroyed. Main thread.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
+#include "core/TimerListener.h"
 #include "gui/JButton.h"
-#include "gui/TimerListener.h"
 #include "gui/Widget.h"
 
 class ProgressBarWidget;

@@ -36,10 +36,10 @@
 #include <memory>
 #include <string>
 
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JImage.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 #include "utils/json/JsonDocument.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/Label.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGItemBottle.h"

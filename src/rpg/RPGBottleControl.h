@@ -12,7 +12,7 @@
 // bought. Every click for which the game has the bottle posts "e_bottle_clicked". Main thread.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Widget.h"
 

@@ -1,8 +1,8 @@
 #include "rpg/RPGCloudDust.h"
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "effects/SkeletonWidget.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "utils/json/JsonDocument.h"
 
 namespace rpg {

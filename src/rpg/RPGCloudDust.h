@@ -16,9 +16,9 @@
 //
 // Preparing puts it in phase 3 and subscribes; unloading and destruction leave the bus.
 // Main thread.
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "effects/SkeletonWidget.h"
-#include "gui/EventListener.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 namespace rpg {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/EventDispatcher.h"
 #include "effects/SkeletonWidget.h"
-#include "gui/EventDispatcher.h"
 #include "rpg/RPGEvents.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGGraphObject.h"

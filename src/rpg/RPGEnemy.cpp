@@ -1,6 +1,6 @@
 #include "rpg/RPGEnemy.h"
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGPlayer.h"
 
 namespace rpg {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/Rectangles.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"

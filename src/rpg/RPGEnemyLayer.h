@@ -24,7 +24,7 @@
 // Main thread.
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "rpg/RPGLayer.h"
 
 namespace rpg {

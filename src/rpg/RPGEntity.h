@@ -8,7 +8,7 @@
 //
 // getKind here is the entity kind (1 enemy, 2 hero, 3 boss, 4 item); the world object kind
 // stays RPGObject::getKind.
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "rpg/RPGGraphObject.h"
 
 namespace rpg {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntity.h"
 #include "rpg/RPGEntityAI.h"

@@ -1,7 +1,7 @@
 #include "rpg/RPGEvents.h"
 
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "utils/json/JsonWriter.h"
 
 namespace rpg {

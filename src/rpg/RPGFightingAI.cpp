@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "effects/SkeletonWidget.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "rpg/RPGEvents.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGGraphObject.h"

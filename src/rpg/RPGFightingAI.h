@@ -46,9 +46,9 @@
 // Both boss-fight behaviours leave the bus when they stop and when they are destroyed.
 //
 // Main thread.
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "effects/SkeletonWidget.h"
-#include "gui/Lifetime.h"
+#include "core/Lifetime.h"
 #include "rpg/RPGEntityAI.h"
 #include "rpg/RPGEntityLogic.h"
 

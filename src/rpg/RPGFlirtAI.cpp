@@ -1,6 +1,6 @@
 #include "rpg/RPGFlirtAI.h"
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGGraphObject.h"
 #include "rpg/RPGJson.h"
 #include "rpg/RPGPeacefulAI.h"

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandHandler.h"
+#include "core/EventListener.h"
 #include "game/LogicCondition.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventListener.h"
 #include "rpg/Experience.h"
 #include "rpg/IRPGSerialize.h"
 #include "rpg/RPGInventory.h"
@@ -133,7 +133,3 @@ private:
 
 }  // namespace rpg
 
-// Registers the mini game's widget, layer and object classes with the class factory.
-void registerRpgClasses();
-// Registers the mini game's tutorial steps with the class factory (RPGTutorialCondition.cpp).
-void registerRpgTutorialClasses();

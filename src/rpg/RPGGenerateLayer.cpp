@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/Rectangles.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "app/Localization.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGEvents.h"

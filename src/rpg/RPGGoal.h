@@ -31,7 +31,7 @@
 // Main thread only.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class TiXmlElement;
 

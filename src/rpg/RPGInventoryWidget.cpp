@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/GameFlow.h"
 #include "game/LogicCondition.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "rpg/AParameter.h"

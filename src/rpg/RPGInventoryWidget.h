@@ -13,7 +13,7 @@
 #include <array>
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class JButton;

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGActorTouch.h"
 #include "rpg/RPGBottleDropAI.h"
 #include "rpg/RPGObjectInfo.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "core/EventDispatcher.h"
 #include "effects/ParticleWidget.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "gui/EventDispatcher.h"
 #include "rpg/RPGBottleDropAI.h"
 #include "rpg/RPGData.h"
 #include "rpg/RPGDrinkAI.h"

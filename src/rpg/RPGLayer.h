@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "ofTypes.h"
 #include "rpg/IGenerator.h"
 #include "rpg/IRPGSerialize.h"

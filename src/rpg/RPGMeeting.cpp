@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/AParameter.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"

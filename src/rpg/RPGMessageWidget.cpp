@@ -5,9 +5,9 @@
 #include <tinyxml.h>
 
 #include "app/Localization.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "effects/EffectorWidgetMove.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "rpg/RPGGame.h"

@@ -28,8 +28,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/EventListener.h"
-#include "gui/Lifetime.h"
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/Widget.h"
 
 class EffectorWidgetMove;

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "ofTypes.h"
 #include "utils/json/JsonDocument.h"
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGInventory.h"

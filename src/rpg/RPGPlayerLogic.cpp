@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGDeadAI.h"
 #include "rpg/RPGDrinkAI.h"
 #include "rpg/RPGEvents.h"

@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Localization.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEvents.h"
 #include "rpg/RPGGame.h"

@@ -1,6 +1,6 @@
 #include "rpg/RPGQuestBoard.h"
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/ScrollView.h"
 #include "rpg/RPGDatabase.h"

@@ -8,10 +8,10 @@
 // While shown the mini game is paused and its sounds are stopped; closing the board resumes
 // both. The main object makes the board on first use and presents it for "quest_dialog".
 // Main thread only.
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
-#include "gui/Lifetime.h"
 
 class ScrollView;
 

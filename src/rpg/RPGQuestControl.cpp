@@ -1,8 +1,8 @@
 #include "rpg/RPGQuestControl.h"
 
 #include "app/Localization.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/JImageFile.h"
 #include "gui/Label.h"

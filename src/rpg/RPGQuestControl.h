@@ -16,9 +16,9 @@
 // the values of the preparation). Main thread only.
 #include <utility>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 class Label;

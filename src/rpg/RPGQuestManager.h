@@ -24,7 +24,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "rpg/IRPGSerialize.h"
 #include "rpg/RPGQuest.h"
 

@@ -20,8 +20,8 @@
 // made by the class factory without a quest touches no quest. Main thread only.
 #include <string>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Widget.h"
 

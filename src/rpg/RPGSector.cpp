@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/Rectangles.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGenerateLayer.h"

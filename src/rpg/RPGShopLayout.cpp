@@ -4,8 +4,8 @@
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/ScrollView.h"
 #include "rpg/RPGEvents.h"

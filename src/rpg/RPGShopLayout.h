@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Layout.h"
 
 namespace rpg {

@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "app/MusicManager.h"
 #include "app/SoundTable.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGGame.h"
 
 namespace rpg {

@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "ofSoundPlayer.h"
 
 class SoundTable;

@@ -3,8 +3,8 @@
 #include <tinyxml.h>
 
 #include "app/Localization.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/Label.h"
 #include "rpg/RPGGame.h"
 #include "utils/XmlUtils.h"

@@ -1,14 +1,16 @@
 #include "rpg/RPGTutorialCondition.h"
 
+#include "rpg/RpgRegistry.h"
+
 #include <tinyxml.h>
 
 #include <map>
 #include <set>
 
 #include "app/Application.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/FactoryObject.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/FactoryObject.h"
 #include "gui/JButton.h"
 #include "gui/Layout.h"
 #include "rpg/RPGGame.h"

@@ -6,8 +6,8 @@
 
 #include <tinyxml.h>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
 #include "rpg/Experience.h"

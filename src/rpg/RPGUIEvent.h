@@ -32,8 +32,8 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/EventListener.h"
-#include "gui/Lifetime.h"
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/Widget.h"
 
 class Label;

@@ -47,7 +47,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 #include "rpg/RPGSaveInfo.h"
 #include "rpg/RPGShaker.h"

@@ -1,6 +1,6 @@
 #include "rpg/TutorialBossFight.h"
 
-#include "gui/Event.h"
+#include "core/Event.h"
 #include "gui/Layout.h"
 #include "rpg/RPGGame.h"
 #include "screens/TutorialPopup.h"

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "app/Application.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/SchedulerTime.h"
 #include "gui/Layout.h"
-#include "gui/SchedulerTime.h"
 #include "rpg/RPGBottleControl.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGSoundManager.h"

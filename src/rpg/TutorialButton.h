@@ -29,8 +29,8 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/Lifetime.h"
-#include "gui/TimerListener.h"
+#include "core/Lifetime.h"
+#include "core/TimerListener.h"
 #include "rpg/RPGTutorialCondition.h"
 
 class SchedulerTime;

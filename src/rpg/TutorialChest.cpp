@@ -1,8 +1,8 @@
 #include "rpg/TutorialChest.h"
 
+#include "core/Event.h"
+#include "core/FactoryObject.h"
 #include "graphics/ScreenScale.h"
-#include "gui/Event.h"
-#include "gui/FactoryObject.h"
 #include "gui/WidgetTransform.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGObject.h"

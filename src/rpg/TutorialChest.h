@@ -8,7 +8,7 @@
 // is destroyed ("e_chest_destroyed" tells that some chest went) it is let go and the step
 // waits for the next one (state 0). It uses no group: its arrow takes the page from any other
 // step's, which shows again once the chest step is done. Main thread only.
-#include "gui/Lifetime.h"
+#include "core/Lifetime.h"
 #include "rpg/RPGTutorialCondition.h"
 
 namespace rpg {

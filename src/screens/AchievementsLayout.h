@@ -22,11 +22,11 @@
 #include <string>
 #include <utility>
 
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Layout.h"
-#include "gui/Lifetime.h"
 
 class Achievement;
 class JMessageBox;

@@ -7,9 +7,9 @@
 
 #include "graphics/ImageLoaderThread.h"
 #include "graphics/ImageManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "base/Random.h"
 #include "utils/StringUtils.h"
 #include "utils/XmlUtils.h"

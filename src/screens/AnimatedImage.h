@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/EventListener.h"
 #include "effects/IFrameSelector.h"
-#include "gui/EventListener.h"
 #include "gui/JImage.h"
 
 class AnimatedImage : public JImage, public EventListener, public IFrameSelector {

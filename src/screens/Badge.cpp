@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/FactoryObject.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "graphics/ImageManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/FactoryObject.h"
 #include "utils/XmlUtils.h"
 
 namespace {

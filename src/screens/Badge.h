@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/JImage.h"
 
 class Game;

@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "core/FactoryObject.h"
 #include "game/LogicCondition.h"
-#include "gui/FactoryObject.h"
 #include "utils/XmlUtils.h"
 
 ConditionCheckerWidget::ConditionCheckerWidget() = default;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Lifetime.h"
 #include "gui/EffectorChain.h"
 #include "gui/EffectorGroup.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 class ElementImage;

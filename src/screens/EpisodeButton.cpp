@@ -11,7 +11,7 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "utils/SafeFormat.h"

@@ -23,7 +23,7 @@
 // is no game's shows the locked state and leaves "statsElements" as it is.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class Game;

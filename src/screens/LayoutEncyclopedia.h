@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Lifetime.h"
 #include "game/Game.h"
 #include "gui/DialogDelegate.h"
 #include "gui/JButton.h"
 #include "gui/Layout.h"
-#include "gui/Lifetime.h"
 #include "playfield/BaseElementImage.h"
 
 class AlphabetWidget;

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Lifetime.h"
 #include "gui/Layout.h"
-#include "gui/Lifetime.h"
 
 class ElementImage;
 

@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "app/ChangeWidgetController.h"
 #include "app/Config.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "gui/LayoutManager.h"
 

@@ -16,8 +16,8 @@
 #if defined(QZ_DEVELOPER)
 #include "developer/DebugCheats.h"
 #endif
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "online/NotificationServicesModule.h"
 #include "online/RemoteNotificationManager.h"

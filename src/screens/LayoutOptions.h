@@ -39,11 +39,11 @@
 #include <vector>
 
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/JCheckButton.h"
 #include "gui/Layout.h"
-#include "gui/Lifetime.h"
+#include "core/Lifetime.h"
 #include "base/Mutex.h"
 
 class WaitScreen;

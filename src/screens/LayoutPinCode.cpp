@@ -7,9 +7,9 @@
 #if defined(QZ_DEVELOPER)
 #include "developer/DebugCheats.h"
 #endif
+#include "core/EventDispatcher.h"
 #include "game/GameFlow.h"
 #include "game/GameModule.h"
-#include "gui/EventDispatcher.h"
 #include "playfield/ElementImage.h"
 #include "playfield/ElementSlot.h"
 #include "playfield/ElementWidget.h"

@@ -4,6 +4,8 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "effects/ActionSendEvent.h"
 #include "effects/EffectorWidgetMove.h"
 #include "effects/EffectorWidgetScale.h"
@@ -13,8 +15,6 @@
 #include "game/GameFlow.h"
 #include "gui/EffectorGroup.h"
 #include "gui/EffectorWidgetAlpha.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "gui/PriceTag.h"

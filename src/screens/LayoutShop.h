@@ -35,10 +35,10 @@
 // Main thread only.
 #include <string>
 
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/EffectorChain.h"
-#include "gui/EventListener.h"
 #include "gui/Layout.h"
-#include "gui/Lifetime.h"
 
 class Label;
 class PriceTag;

@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Lifetime.h"
 #include "gui/EffectorGroup.h"
 #include "gui/Layout.h"
-#include "gui/Lifetime.h"
 #include "ofSoundPlayer.h"
 
 class AnimationController;

@@ -1,12 +1,12 @@
 #include "screens/MenuSupport.h"
 
 #include "app/Application.h"
+#include "core/Command.h"
+#include "core/CommandHandler.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/GameModule.h"
 #include "game/LogicEpisode.h"
-#include "gui/Command.h"
-#include "gui/CommandHandler.h"
 
 namespace menus {
 

@@ -1,10 +1,10 @@
 #include "screens/MessageBoxFacebookGreeting.h"
 
 #include "app/Application.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "gui/DialogManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
 #include "online/SocialManager.h"
 

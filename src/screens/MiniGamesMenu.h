@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
 #include "gui/EffectorGroup.h"
-#include "gui/EventListener.h"
 #include "gui/Layout.h"
 
 class MiniGamesMenu : public Layout, public DialogDelegate, public EventListener {

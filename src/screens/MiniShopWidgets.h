@@ -30,8 +30,8 @@
 #include <map>
 #include <string>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/Widget.h"
 
 class Commodity;

@@ -1,11 +1,11 @@
 #include "screens/NextEpisodeWidget.h"
 
+#include "core/Command.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/PackageList.h"
-#include "gui/Command.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "screens/MenuSupport.h"
 
 const char* const NextEpisodeWidget::kHandlerName = "next_episode";

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/CommandHandler.h"
-#include "gui/EventListener.h"
+#include "core/CommandHandler.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class NextEpisodeWidget : public Widget, public CommandHandler, public EventListener {

@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "utils/XmlUtils.h"
 
 PageController::PageController() = default;

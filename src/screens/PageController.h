@@ -9,7 +9,7 @@
 // page is not shown before an event selects one. Subscribed from prepare to deactivation.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class PageController : public Widget, public EventListener {

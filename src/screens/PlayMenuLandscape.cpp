@@ -2,9 +2,9 @@
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
-#include "gui/CommandHandler.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/CommandHandler.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/LayoutManager.h"
 

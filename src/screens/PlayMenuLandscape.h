@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/ChangeWidgetController.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Layout.h"
 
 class JButton;

@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "base/Random.h"
 #include "utils/WallClock.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gui/EffectorGroup.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "gui/Widget.h"
 
 class ResetBtnAnimator : public Widget, public CommandHandler {

@@ -4,10 +4,10 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "effects/AnimationController.h"
 #include "game/Commodity.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
 #include "gui/Label.h"

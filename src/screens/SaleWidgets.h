@@ -30,10 +30,10 @@
 #include <map>
 #include <string>
 
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 class Dialog;

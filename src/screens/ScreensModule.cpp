@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "gui/Event.h"
+#include "core/Event.h"
 #include "screens/SaleWidgets.h"
 #include "utils/json/JsonDocument.h"
 

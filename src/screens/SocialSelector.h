@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Lifetime.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
 
 class SocialCheck : public JButton {
 public:

@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "graphics/ScreenScale.h"
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "graphics/ofGraphics.h"
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/PlayfieldModule.h"

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/CommandHandler.h"
+#include "core/Lifetime.h"
 #include "effects/Spline2D.h"
-#include "gui/CommandHandler.h"
 #include "gui/Label.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 #include "playfield/ElementImage.h"
 

@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/GameServices.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofUtils.h"
 #include "screens/PromoButtonSelector.h"
 

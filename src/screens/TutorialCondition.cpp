@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/Application.h"
+#include "core/EventDispatcher.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/EventDispatcher.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"

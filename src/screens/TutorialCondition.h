@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/EventListener.h"
 #include "game/LogicCondition.h"
-#include "gui/EventListener.h"
 #include "screens/TutorialPopup.h"
 
 class Game;

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/Application.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/FactoryObject.h"
+#include "core/JEvent.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "graphics/ScreenScale.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/FactoryObject.h"
-#include "gui/JEvent.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "screens/TutorialCreateLava.h"

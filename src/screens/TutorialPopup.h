@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/Lifetime.h"
+#include "core/Lifetime.h"
 #include "ofTypes.h"
 
 class TutorialArrow;

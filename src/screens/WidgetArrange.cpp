@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/Application.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/GameFlow.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/ProgressBarWidget.h"
 #include "shop/InAppManager.h"
 #include "shop/ShopModule.h"

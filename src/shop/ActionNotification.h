@@ -23,8 +23,8 @@
 #include <string>
 
 #include "app/Device.h"
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/Widget.h"
 
 struct BonusPackItem;

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
+#include "core/TimerListener.h"
 #include "game/GameDataFiles.h"
-#include "gui/EventListener.h"
-#include "gui/TimerListener.h"
 
 class Commodity;
 class InAppManager;

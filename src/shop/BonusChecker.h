@@ -35,9 +35,9 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
-#include "gui/Lifetime.h"
 
 class BonusHandler;
 class BonusPack;

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "ofxHttpTypes.h"
 #include "base/Mutex.h"
 

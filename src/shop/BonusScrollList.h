@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Widget.h"
 

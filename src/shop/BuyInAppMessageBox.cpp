@@ -1,10 +1,10 @@
 #include "shop/BuyInAppMessageBox.h"
 
 #include "app/Application.h"
+#include "core/Command.h"
+#include "core/CommandHandler.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "gui/Command.h"
-#include "gui/CommandHandler.h"
 #include "gui/JImage.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"

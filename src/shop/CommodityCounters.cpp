@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "app/Config.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "graphics/ScalingFont.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "utils/XmlUtils.h"

@@ -19,7 +19,7 @@
 // All three subscribe when prepared and leave the bus when unloaded or destroyed. Main thread.
 #include <string>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class Commodity;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 struct Present {

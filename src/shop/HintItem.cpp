@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/AdHintListener.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
 #include "utils/XmlUtils.h"

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Widget.h"
 

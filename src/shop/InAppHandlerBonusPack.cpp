@@ -2,8 +2,8 @@
 
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
 #include "app/Config.h"

@@ -28,7 +28,7 @@
 
 #include "app/Device.h"
 #include "game/GameDataFiles.h"
-#include "gui/TimerListener.h"
+#include "core/TimerListener.h"
 #include "base/Mutex.h"
 
 class Application;

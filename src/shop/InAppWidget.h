@@ -26,9 +26,9 @@
 // Main thread only.
 #include <string>
 
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/Widget.h"
 
 class InAppWidget : public Widget, public CommandHandler, public DialogDelegate, public EventListener {

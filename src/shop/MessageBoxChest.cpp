@@ -6,10 +6,10 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JImage.h"
 #include "gui/JImageFile.h"
 #include "gui/Label.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
 
 class Commodity;

@@ -11,9 +11,9 @@
 // unloaded.
 #include <string>
 
+#include "core/Lifetime.h"
+#include "core/TimerListener.h"
 #include "gui/JMessageBox.h"
-#include "gui/Lifetime.h"
-#include "gui/TimerListener.h"
 
 class Label;
 

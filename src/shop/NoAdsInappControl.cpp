@@ -1,8 +1,8 @@
 #include "shop/NoAdsInappControl.h"
 
 #include "app/NoAdsOffer.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 
 NoAdsInappControl::~NoAdsInappControl() { stopListening(); }
 

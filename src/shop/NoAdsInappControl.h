@@ -3,7 +3,7 @@
 // and itself by isNoAdsInappVisible, when prepared and after every purchase and every
 // delivery of the no-ads goods; then asks the scroll view around it to lay its content again.
 // Without that descendant it leaves the visibility alone and posts nothing.
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "gui/Widget.h"
 
 class NoAdsInappControl : public Widget, public EventListener {

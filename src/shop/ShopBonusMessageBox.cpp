@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/Localization.h"
+#include "core/EventDispatcher.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"

@@ -31,10 +31,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
 #include "gui/EffectorGroup.h"
 #include "gui/JButton.h"
-#include "gui/Lifetime.h"
 #include "gui/Widget.h"
 
 class Commodity;

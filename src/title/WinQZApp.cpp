@@ -14,7 +14,7 @@
 #include "app/SoundFactory.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "app/ProfileStore.h"
@@ -39,7 +39,7 @@
 #include "game/Game.h"
 #include "desktop/TestClockControl.h"
 #include "desktop/WinSoundFactory.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "utils/AtomicFile.h"
 
 namespace {
@@ -133,8 +133,7 @@ void WinQZApp::setup() {
     // the metrics get the size the entry stored (its first call posted nothing)
     setScreenSize(windowWidth_, windowHeight_);
 
-    // the start-up singles, then every layer's classes, in order, before anything reads a layout
-    registerStartupClasses();
+    // every layer's classes, the splash page's among them, before anything reads a layout
     registerAllClasses();
     application_.reset(new Application());
     application_->setResourceRoot(ofToDataPath("", true));
@@ -170,7 +169,6 @@ void WinQZApp::setup() {
         });
     }
 
-    WinSplash::registerClass();
     LayoutManager* layouts = application_->getLayoutManager();
     if (layouts && layouts->getLayoutInfos().count(kSplashLayout)) {
         splash_ = layouts->getLayout(kSplashLayout);

@@ -12,12 +12,12 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
-#include "gui/FactoryObject.h"
+#include "core/CommandHandler.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
+#include "core/FactoryObject.h"
 #include "gui/Layout.h"
-#include "gui/TimerListener.h"
+#include "core/TimerListener.h"
 #include "gui/Widget.h"
 
 namespace {

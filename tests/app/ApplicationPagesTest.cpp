@@ -7,12 +7,12 @@
 
 #include "TempDir.h"
 #include "app/Application.h"
+#include "core/CommandHandler.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/FactoryObject.h"
 #include "graphics/ScreenScale.h"
-#include "gui/CommandHandler.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/FactoryObject.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 

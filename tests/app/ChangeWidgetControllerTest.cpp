@@ -12,9 +12,9 @@
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/Widget.h"

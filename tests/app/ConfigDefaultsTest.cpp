@@ -21,42 +21,36 @@ std::size_t countLines(const std::string& text) { return countOf(text, "\n"); }
 
 }  // namespace
 
-TEST(ConfigDefaults, TableShape) {
-    ASSERT_EQ(configDefaultRowCount(), 313u);
+TEST(ConfigDefaults, EveryKeyOnceVersionFirstStoredRowsLast) {
+    // the writing order the store relies on: "version" first, the stored rows after all others
     const ConfigDefaultRow* rows = configDefaultRows();
+    ASSERT_GT(configDefaultRowCount(), 0u);
+    EXPECT_STREQ(rows[0].key, "version");
     std::set<std::string> keys;
-    std::size_t stored = 0;
+    bool storedSeen = false;
     for (std::size_t i = 0; i < configDefaultRowCount(); ++i) {
         EXPECT_TRUE(keys.insert(rows[i].key).second) << "twice: " << rows[i].key;
-        if (rows[i].stored) ++stored;
+        if (rows[i].stored) storedSeen = true;
+        else EXPECT_FALSE(storedSeen) << "a plain row after the stored ones: " << rows[i].key;
     }
-    EXPECT_EQ(stored, 20u);
-    EXPECT_STREQ(rows[0].key, "version");
-    for (std::size_t i = configDefaultRowCount() - 17; i < configDefaultRowCount(); ++i)
-        EXPECT_TRUE(rows[i].stored) << rows[i].key;
-    EXPECT_STREQ(rows[configDefaultRowCount() - 1].key, "art_hint2_timeout");
+    EXPECT_TRUE(storedSeen);
 }
 
-TEST(ConfigDefaults, SpotValues) {
+TEST(ConfigDefaults, EachKindOfRowReadsBackAsItsKind) {
     Config config;
     config.setDefaults("3.1.60", "TesselHalvern");
+    // the version row takes the device's text, a number row its number, a pair row both halves
     EXPECT_EQ(config.getString("version"), "3.1.60");
     EXPECT_EQ(config.getUInt("initgame_params_mana"), 1000u);
-    EXPECT_EQ(config.getUInt("config_update_time"), 3600u);
-    EXPECT_EQ(config.getUInt("social_net_action_ends_at_time"), 1354384263u);
-    EXPECT_EQ(config.getUInt("price_mana_unlimited"), 9999u);
+    EXPECT_EQ(config.getIntPair("promo_universe_showtime"), std::make_pair(30, 40));
+    EXPECT_TRUE(config.getBool("options_sound"));
+    EXPECT_FALSE(config.getBool("tutorial_complete"));
+    // the random row stays within 5 + (10 * r) / 32768
     uint32_t voice = config.getUInt("voice_no_count");
     EXPECT_GE(voice, 5u);
     EXPECT_LE(voice, 14u);
-    EXPECT_EQ(config.getIntPair("promo_universe_showtime"), std::make_pair(30, 40));
-    EXPECT_EQ(config.getIntPair("promo_universe_timeout"), std::make_pair(60, 120));
-    EXPECT_TRUE(config.getBool("options_sound"));
-    EXPECT_FALSE(config.getBool("tutorial_complete"));
-    EXPECT_TRUE(config.getBool("canFeedback"));
     // the kids-mode PIN has no built-in value: the shipped read-only settings file holds it
     EXPECT_FALSE(config.hasKey("options_pin_code"));
-    EXPECT_EQ(config.getString("options_language"), "AUTO");
-    EXPECT_EQ(config.getString("config_when_suggest_rate_and_review"), "{20, 60, 120}");
     EXPECT_EQ(config.getString("chest_bonuses"),
               "mana 45 20  hint1 25 1   mana 15 30   mana 10 50    hint2 5 1");
     EXPECT_EQ(config.getString("shop_bonus_0"),

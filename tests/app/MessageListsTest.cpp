@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/MessageLists.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 
 namespace {
 class StatRecorder : public EventListener {

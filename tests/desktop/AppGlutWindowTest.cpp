@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/ExternalConfig.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "desktop/AppGlutWindow.h"
 
 namespace {

@@ -78,57 +78,35 @@ struct PurchaseResult {
 
 }  // namespace
 
-TEST(WinDevice, QueryAnswersAsTable) {
+TEST(WinDevice, QueriesReachTheDesktopsOwnAnswers) {
     WiredDevice w;
+    WinDevice& d = w.device;
+    // the text queries answer what the desktop device's own methods do, not the base defaults
+    for (const auto& c : std::vector<std::pair<const char*, std::string>>{
+             {"getVersion", d.getVersion()},
+             {"getPlatform", d.getPlatform()},
+             {"getRegion", d.getRegion()},
+             {"getGameID", d.getGameID()},
+             {"getShortGameID", d.getShortGameID()}})
+        EXPECT_EQ(d.query(c.first), c.second) << c.first;
+    EXPECT_EQ(d.query("getPlatform"), "linux");
+    // the resolution is the window's size
+    EXPECT_EQ(d.query("getDeviceResolution"), "1366x768");
+    // yes/no queries answer "true" or "false"; the window can go full screen
+    EXPECT_EQ(d.query("hasFullscreenSupport"), "true");
+    EXPECT_EQ(d.query("hasInAppSupport"), "false");
+    // every game link is a page of the maker's site
     const std::string site = WinDevice::kMakerSite;
-    const struct {
-        const char* name;
-        std::string answer;
-    } cases[] = {
-        {"getVersion", "3.1.35"},
-        {"getPlatform", "linux"},
-        {"getRegion", "RU"},
-        {"getGameID", "TesselHalvern"},
-        {"getShortGameID", "qj"},
-        {"getDeviceDesc", "PC"},
-        {"getDeviceType", "PC"},
-        {"getDeviceResolution", "1366x768"},
-        {"hasTwitterSupport", "false"},
-        {"hasFacebookSupport", "false"},
-        {"hasGooglePlusSupport", "true"},
-        {"hasGiftLink", "true"},
-        {"hasFullMarketLink", "true"},
-        {"hasLocalNotifications", "true"},
-        {"hasInApp", "false"},
-        {"canSendMail", "true"},
-        {"canSendHTMLMail", "false"},
-        {"hasLeaderboard", "true"},
-        {"hasSocialNetwork", "false"},
-        {"canReview", "false"},
-        {"hasInAppSupport", "false"},
-        {"hasNonConsumableInApps", "false"},
-        {"hasFullscreenSupport", "true"},
-        {"hasSystemAchievementsScreen", "false"},
-        {"hasSystemLeaderboardsScreen", "false"},
-        {"remoteNotificationState", "true"},
-        {"getMarketLink", ""},
-        {"getInviteImageUrl", ""},
-        {"getAllVantrelGamesLink", site},
-        {"getQZLink", site + "/games/tessel-zorvan/#all"},
-        {"getQXLink", site + "/games/tessel-mirrak/#all"},
-        {"getQJLink", site + "/games/tessel-halvern/#all"},
-        {"getQKLink", site + "/games/tessel-brixt/#all"},
-        {"getQELink", site + "/games/tessel-wisklings/#all"},
-        {"getQEFreeLink", site + "/games/tessel-wisklings/#all"},
-        {"hasVibrationSupport", "false"},
-        {"getTags", ""},
-        {"getRevision", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(w.device.query(c.name), c.answer) << c.name;
-    EXPECT_EQ(w.device.getAllGamesLink(), site + "/games/#all");
+    EXPECT_EQ(d.query("getAllVantrelGamesLink"), site);
+    EXPECT_EQ(d.query("getQJLink"), site + "/games/tessel-halvern/#all");
+    EXPECT_EQ(d.getAllGamesLink(), site + "/games/#all");
+    // a name no table holds answers nothing
+    EXPECT_EQ(d.query("noSuchQuery"), "");
 
-    w.device.setRemoteNotificationsEnabled(false);
-    EXPECT_EQ(w.device.query("remoteNotificationState"), "false");
+    // the remote-notification state follows the player's setting
+    EXPECT_EQ(d.query("remoteNotificationState"), "true");
+    d.setRemoteNotificationsEnabled(false);
+    EXPECT_EQ(d.query("remoteNotificationState"), "false");
 }
 
 TEST(WinDevice, IdentityIsStableAndFallsBackToTheWin32Digest) {

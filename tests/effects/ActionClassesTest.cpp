@@ -1,4 +1,4 @@
-#include "effects/ActionClasses.h"
+#include "effects/EffectsRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(ActionClasses, EveryActionNameCreatesItsClass) {
 // functions register.
 TEST(ActionClasses, TheFrameworkRegistrationsIncludeThem) {
     registerEffectorClasses();
-    registerWidgetClasses();
+    registerAllClasses();
     for (const char* name : {"ActionRepeat", "ActionChain", "EfxWait", "EfxButtonScaleXY", "EfxMarkedForDelete"}) {
         std::unique_ptr<EffectorWidget> action(createEffectorWidget(name));
         EXPECT_TRUE(action) << name;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 
 namespace {
 

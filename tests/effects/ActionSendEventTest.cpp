@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/JEvent.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/JEvent.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "effects/Action.h"
-#include "effects/ActionClasses.h"
+#include "effects/EffectsRegistry.h"
 #include "effects/ActionGroup.h"
 #include "effects/IFrameSelector.h"
 #include "gui/IPressScale.h"
-#include "title/TitleClasses.h"
-#include "gui/FactoryObject.h"
+#include "title/TitleRegistry.h"
+#include "core/FactoryObject.h"
 #include "gui/Widget.h"
 
 // Every effector, action and widget name is registered (once per process).

@@ -12,10 +12,10 @@
 #include "TempDir.h"
 #include "effects/ActionColor.h"
 #include "effects/ActionGroup.h"
-#include "gui/CommandHandler.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/CommandHandler.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "gui/Layout.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "effects/EffectorWidgetRotateSin.h"
 #include "effects/EffectorWidgetScale.h"
 #include "effects/EffectorWidgetSetVisible.h"
-#include "title/TitleClasses.h"
-#include "gui/FactoryObject.h"
+#include "title/TitleRegistry.h"
+#include "core/FactoryObject.h"
 
 TEST(EffectorClasses, NamesCreateTheirClasses) {
     registerEffectorClasses();

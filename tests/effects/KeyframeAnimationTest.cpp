@@ -23,11 +23,11 @@
 #include "effects/JAnimPlayer.h"
 #include "effects/JTarget.h"
 #include "effects/SkeletonWidget.h"
-#include "title/TitleClasses.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/JEvent.h"
+#include "title/TitleRegistry.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/JEvent.h"
 #include "gui/Layout.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
@@ -58,7 +58,7 @@ private:
 class KeyframeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         page.setName("page");
         box = new Widget("box");
         box->setOwned(true);
@@ -97,7 +97,7 @@ std::string anim(const std::string& target, const std::string& frames, const std
 }  // namespace
 
 TEST(JAniFrame, ReadsEachKindWithItsDefaults) {
-    registerWidgetClasses();
+    registerAllClasses();
     struct Case {
         std::string xml;
         std::function<void(JAniFrame*)> check;
@@ -421,7 +421,7 @@ TEST_F(KeyframeTest, AListenerMayDeleteThePlayerFromAnEventFrame) {
 }
 
 TEST(JAnimPlayerBinding, TargetsBindToThePageTheApplicationShows) {
-    registerWidgetClasses();
+    registerAllClasses();
     TempDir dir;
     dir.write("aspect/t/layouts.xml", "<Layouts><Layout name=\"Stage\" xml=\"stage.xml\"/></Layouts>");
     dir.write("aspect/t/stage.xml", "<Layout><Widget name=\"set\"><Widget name=\"actor\"/></Widget></Layout>");

@@ -14,7 +14,7 @@
 #include "effects/SWFAnim.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/XmlDocumentCache.h"
 #include "utils/XmlUtils.h"
 
@@ -27,7 +27,7 @@ protected:
     static void SetUpTestSuite() { gltest::openWindow("KeyframeDisplayTest", kW, kH); }
 
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         clearXmlDocumentCache();
         app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
         app.setAspectFolder("1366x768");

@@ -10,7 +10,7 @@
 #include "ParticleTestSupport.h"
 #include "effects/ParticleSystem.h"
 #include "effects/ParticleWidget.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "base/Random.h"
 #include "utils/XmlUtils.h"
 
@@ -27,7 +27,7 @@ class ParticleWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qzSrand(3);
-        registerWidgetClasses();
+        registerAllClasses();
         res.write("fx/one.ps", kEffect);
         page.setFrame(ofRectangle(0, 0, 800, 600));
     }

@@ -11,12 +11,12 @@
 
 #include "ActionTestSupport.h"
 #include "app/Application.h"
+#include "core/EventDispatcher.h"
 #include "effects/PostProcess.h"
 #include "effects/PostProcessAction.h"
 #include "effects/PostProcessTask.h"
 #include "effects/Shader.h"
 #include "effects/ShaderManager.h"
-#include "gui/EventDispatcher.h"
 
 namespace {
 

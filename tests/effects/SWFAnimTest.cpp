@@ -13,11 +13,11 @@
 
 #include "ParticleTestSupport.h"
 #include "effects/SWFAnim.h"
-#include "title/TitleClasses.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/JEvent.h"
+#include "title/TitleRegistry.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/JEvent.h"
 #include "gui/JImage.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
@@ -55,7 +55,7 @@ std::string scene(int n, const std::string& fps = "10", const std::string& textu
 class SWFAnimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         res.writePicture("red.png", 2, 2, std::vector<uint8_t>(16, 200));
         res.writePicture("blue.png", 3, 1, std::vector<uint8_t>(12, 90));
     }

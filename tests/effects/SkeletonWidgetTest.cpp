@@ -17,11 +17,11 @@
 #include "gui/VertexBuffer.h"
 #include "effects/SpineTexture.h"
 #include "graphics/ImageManager.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/FactoryObject.h"
-#include "gui/JEvent.h"
-#include "title/TitleClasses.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/FactoryObject.h"
+#include "core/JEvent.h"
+#include "title/TitleRegistry.h"
 
 namespace {
 
@@ -342,7 +342,7 @@ TEST(SpineTexture, PageNameRule) {
 }
 
 TEST(SkeletonWidgetClass, RegisteredByItsTagName) {
-    registerWidgetClasses();
+    registerAllClasses();
     std::unique_ptr<SkeletonWidget> object(im::FactoryObject::create<SkeletonWidget>("SkeletonWidget"));
     EXPECT_NE(object, nullptr);
 }

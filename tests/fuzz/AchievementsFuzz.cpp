@@ -22,11 +22,12 @@
 #include "game/AdHintListener.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
+#include "game/GameRegistry.h"
 #include "game/Notifications.h"
 #include "title/TitleModules.h"
-#include "title/TitleClasses.h"
-#include "gui/EventDispatcher.h"
-#include "gui/SchedulerTime.h"
+#include "title/TitleRegistry.h"
+#include "core/EventDispatcher.h"
+#include "core/SchedulerTime.h"
 #include "ofLog.h"
 #include "desktop/SteamDevice.h"
 
@@ -46,7 +47,7 @@ struct Setup {
     Setup() {
         ofSetLogLevel(OF_SILENT);
         registerCommodityClasses();
-        registerTitleClasses();
+        registerAllClasses();
         Commodity::setClock(&fixedClock);
         folder = fuzzfiles::makeScratchFolder("qz_achievements_fuzz");
         ::mkdir((folder + "/res").c_str(), 0755);

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "effects/ActionClasses.h"
+#include "effects/EffectsRegistry.h"
 #include "effects/ActionGroup.h"
 #include "effects/AnimationController.h"
 #include "effects/ShaderManagerOGL.h"
-#include "title/TitleClasses.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "title/TitleRegistry.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "utils/XmlUtils.h"
 #include "ofLog.h"
 

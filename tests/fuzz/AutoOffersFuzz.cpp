@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "driver/FuzzQuarantine.h"
 #include "driver/TitleWorld.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
 #include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"
 

@@ -12,9 +12,10 @@
 #include "app/Config.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
+#include "game/GameRegistry.h"
 #include "game/Notifications.h"
 #include "title/TitleModules.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "ofLog.h"
 #include "base/Random.h"
 
@@ -26,7 +27,7 @@ struct Setup {
     Setup() {
         ofSetLogLevel(OF_SILENT);
         registerCommodityClasses();
-        registerTitleClasses();
+        registerAllClasses();
         Commodity::setClock(&fixedClock);
         app.setConfig(std::unique_ptr<Config>(new Config()));
         Application::setInstance(&app);

@@ -20,7 +20,7 @@
 #include "effects/SWFAnim.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
 #include "utils/XmlUtils.h"
@@ -58,7 +58,7 @@ struct Setup {
         images = manager.get();
         app->setImageManager(std::move(manager));
         Application::setInstance(app);
-        registerWidgetClasses();
+        registerAllClasses();
         ofSetLogLevel(OF_SILENT);
     }
     ~Setup() {

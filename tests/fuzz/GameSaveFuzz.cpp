@@ -21,8 +21,9 @@
 #include "driver/FuzzQuarantine.h"
 #include "app/Config.h"
 #include "game/Game.h"
+#include "game/GameRegistry.h"
 #include "game/OpenedElementsManager.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "ofLog.h"
 #include "desktop/SteamDevice.h"
 

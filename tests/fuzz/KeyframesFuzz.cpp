@@ -22,9 +22,9 @@
 #include "effects/JAnimPlayer.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
-#include "title/TitleClasses.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "title/TitleRegistry.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "gui/Widget.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
@@ -55,7 +55,7 @@ struct Setup {
         images->setFileLoader(new PixelsOnly());
         app->setImageManager(std::move(images));
         Application::setInstance(app);
-        registerWidgetClasses();
+        registerAllClasses();
         ofSetLogLevel(OF_SILENT);
     }
     ~Setup() {

@@ -16,7 +16,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofLog.h"
 #include "online/LocalNotificationManager.h"
 #include "online/NotificationServicesModule.h"

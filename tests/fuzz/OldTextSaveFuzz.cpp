@@ -35,7 +35,7 @@
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
 #include "title/TitleModules.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "ofLog.h"
 #include "desktop/SteamDevice.h"
 
@@ -120,7 +120,7 @@ struct Setup {
         registerGameClasses();
         registerConditionClasses();
         registerCommodityClasses();
-        registerTitleClasses();
+        registerAllClasses();
         convtest::registerFixtureTutorial();
         root = fuzzfiles::makeScratchFolder("qz_old_save_fuzz");
         ::mkdir((root + "/data").c_str(), 0700);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/EventDispatcher.h"
 #include "driver/FuzzQuarantine.h"
 #include "driver/TitleWorld.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
-#include "gui/EventDispatcher.h"
 #include "shop/CommodityPresenter.h"
 
 namespace {

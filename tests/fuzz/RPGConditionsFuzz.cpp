@@ -16,17 +16,18 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "driver/FuzzFiles.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "graphics/ScreenScale.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventDispatcher.h"
-#include "gui/FactoryObject.h"
+#include "core/CommandHandler.h"
+#include "core/EventDispatcher.h"
+#include "core/FactoryObject.h"
 #include "gui/Layout.h"
 #include "ofLog.h"
 #include "desktop/SteamDevice.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGObject.h"
 #include "rpg/RPGTutorialCondition.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

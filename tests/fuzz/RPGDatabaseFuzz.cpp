@@ -20,6 +20,7 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGStaticObj.h"
+#include "rpg/RpgRegistry.h"
 #include "base/Random.h"
 #include "driver/FuzzFiles.h"
 

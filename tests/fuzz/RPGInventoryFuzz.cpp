@@ -21,6 +21,7 @@
 #include "rpg/RPGInventory.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGShopItem.h"
+#include "rpg/RpgRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "driver/FuzzFiles.h"
-#include "game/GameClasses.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "game/GameRegistry.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
 #include "desktop/SteamDevice.h"
@@ -30,6 +30,7 @@
 #include "rpg/RPGSaveInfo.h"
 #include "rpg/RPGSoundManager.h"
 #include "rpg/RPGWorld.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "game/Commodities.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "ofLog.h"
 #include "rpg/RPGBackgroundRun.h"
 #include "rpg/RPGBackgroundStatictic.h"

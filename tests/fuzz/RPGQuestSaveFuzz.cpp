@@ -16,7 +16,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "driver/FuzzFiles.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofLog.h"
 #include "desktop/SteamDevice.h"
 #include "rpg/RPGDatabase.h"
@@ -27,6 +27,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuest.h"
 #include "rpg/RPGQuestManager.h"
+#include "rpg/RpgRegistry.h"
 #include "utils/XmlUtils.h"
 #include "base/Random.h"
 

@@ -17,7 +17,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "driver/FuzzFiles.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofLog.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
@@ -27,6 +27,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuest.h"
 #include "rpg/RPGQuestManager.h"
+#include "rpg/RpgRegistry.h"
 #include "base/Random.h"
 
 namespace {

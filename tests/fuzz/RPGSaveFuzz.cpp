@@ -14,7 +14,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "driver/FuzzFiles.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "ofLog.h"
 #include "desktop/SteamDevice.h"
 #include "rpg/RPGDatabase.h"
@@ -24,6 +24,7 @@
 #include "rpg/RPGObject.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGSaveInfo.h"
+#include "rpg/RpgRegistry.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {

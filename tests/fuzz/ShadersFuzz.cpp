@@ -27,7 +27,7 @@
 #include "app/Application.h"
 #include "driver/FuzzFiles.h"
 #include "effects/ActionGroup.h"
-#include "effects/ActionClasses.h"
+#include "effects/EffectsRegistry.h"
 #include "effects/PostProcess.h"
 #include "effects/PostProcessOGL.h"
 #include "effects/Shader.h"

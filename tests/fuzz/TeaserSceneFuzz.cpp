@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandHandler.h"
 #include "driver/FuzzQuarantine.h"
 #include "driver/TitleWorld.h"
-#include "gui/CommandHandler.h"
 #include "gui/XmlDocumentCache.h"
 #include "screens/LayoutTeaser.h"
 

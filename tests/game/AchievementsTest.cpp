@@ -20,11 +20,11 @@
 #include "rpg/RPGGame.h"
 #include "game/Notifications.h"
 #include "title/TitleModules.h"
-#include "title/TitleClasses.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/SchedulerTime.h"
+#include "title/TitleRegistry.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/SchedulerTime.h"
 #include "desktop/SteamDevice.h"
 
 namespace {
@@ -47,7 +47,7 @@ public:
 class Achievements : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerTitleClasses();
+        registerAllClasses();
         std::string xml = "<Achievements>";
         for (const char* id : kIds)
             xml += std::string("<Achievement openfeintid='") + id + "' points='5' name='N" + id + "' image='/a/" + id +

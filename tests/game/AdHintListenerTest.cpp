@@ -13,10 +13,10 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
-#include "title/TitleClasses.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "title/TitleRegistry.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 
 namespace {
 

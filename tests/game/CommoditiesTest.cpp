@@ -17,10 +17,10 @@
 #include "game/Commodity.h"
 #include "game/Notifications.h"
 #include "title/TitleModules.h"
-#include "title/TitleClasses.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "title/TitleRegistry.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "desktop/SteamDevice.h"
 #include "base/Random.h"
 
@@ -44,7 +44,7 @@ class CommodityTest : public gametest::GameWorldTest {
 protected:
     void SetUp() override {
         registerCommodityClasses();
-        registerTitleClasses();
+        registerAllClasses();
         clockNow = 1700000000;
         setUpWorld(&testClock);
     }
@@ -255,7 +255,7 @@ TEST_F(CommodityTest, AClockSetBackNeverLengthensAFrame) {
 
 TEST_F(CommodityTest, BlockerConvertsOlderStampsAtConstruction) {
     registerCommodityClasses();
-    registerTitleClasses();
+    registerAllClasses();
     config().setUInt("initgame_params_disable_repetitions_buy", uint32_t(clockNow + 100));
     std::unique_ptr<Commodity> running(im::FactoryObject::create<Commodity>("disable_repetitions"));
     ASSERT_NE(running, nullptr);

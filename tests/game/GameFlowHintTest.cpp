@@ -16,10 +16,10 @@
 #include "game/GameFlow.h"
 #include "game/LogicReactionInfo.h"
 #include "game/Notifications.h"
-#include "title/TitleClasses.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "title/TitleRegistry.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "desktop/SteamDevice.h"
 
 namespace {

@@ -35,7 +35,7 @@ TEST(GameSaveCrash, KilledWritersLeaveAWholeSave) {
             ChildProcess writer({tool, "--play", "main_game_1", "--react", "fire,water", "--react", "air,water",
                                  "--repeat", "1000000", "--saves", saves.path(), data},
                                 saves.file("writer.log"));
-            ASSERT_TRUE(writer.started());
+            ASSERT_TRUE(writer.started()) << "round " << round << ": " << writer.startError();
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (inode() == before && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

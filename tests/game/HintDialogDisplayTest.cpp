@@ -15,6 +15,8 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Config.h"
+#include "effects/EffectsRegistry.h"
+#include "game/GameRegistry.h"
 #include "gui/DialogManager.h"
 #include "app/Localization.h"
 #include "game/Commodities.h"
@@ -25,7 +27,7 @@
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/DialogDelegate.h"
 #include "gui/FontManager.h"
 #include "gui/XmlDocumentCache.h"
@@ -61,7 +63,7 @@ protected:
     static void SetUpTestSuite() { gltest::openWindow("HintDialogDisplayTest", kW, kH); }
 
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         registerEffectorClasses();
         registerCommodityClasses();
         std::unique_ptr<Config> config(new Config());

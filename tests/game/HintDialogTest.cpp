@@ -14,15 +14,16 @@
 #include "app/Config.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
+#include "effects/EffectsRegistry.h"
 #include "gui/Effector.h"
 #include "game/AdHintListener.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "title/TitleModules.h"
-#include "title/TitleClasses.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "title/TitleRegistry.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/ProgressBar.h"
@@ -73,10 +74,10 @@ public:
 class HintDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         registerEffectorClasses();
         registerCommodityClasses();
-        registerTitleClasses();
+        registerAllClasses();
         clockNow = 1700000000;
         Commodity::setClock(&testClock);
         std::unique_ptr<Config> config(new Config());

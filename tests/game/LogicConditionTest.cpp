@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/LogicCondition.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "TempDir.h"
 #include "game/LogicEpisode.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "ScopedScreen.h"
 #include "TempDir.h"
 #include "app/Application.h"
+#include "effects/EffectsRegistry.h"
 #include "gui/DialogManager.h"
 #include "app/Localization.h"
 #include "game/NotificationWidget.h"
@@ -23,11 +24,11 @@
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/Dialog.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "gui/FontManager.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
@@ -59,7 +60,7 @@ protected:
     static void SetUpTestSuite() { gltest::openWindow("NotificationWidgetDisplayTest", kW, kH); }
 
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         registerEffectorClasses();
         setUpDemo(nullptr);
         NotificationMng::setInstance(&notifications);

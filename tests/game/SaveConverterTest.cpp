@@ -28,9 +28,9 @@
 #include "game/OldTextSaves.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
-#include "title/TitleClasses.h"
-#include "gui/CommandHandler.h"
-#include "gui/FactoryObject.h"
+#include "title/TitleRegistry.h"
+#include "core/CommandHandler.h"
+#include "core/FactoryObject.h"
 #include "desktop/SteamDevice.h"
 #include "screens/TutorialCondition.h"
 

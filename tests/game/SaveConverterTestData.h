@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "screens/TutorialCondition.h"
 
 namespace convtest {

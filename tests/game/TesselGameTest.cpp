@@ -14,8 +14,8 @@
 #include "game/Commodity.h"
 #include "game/HintDialog.h"
 #include "title/TitleModules.h"
-#include "title/TitleClasses.h"
-#include "gui/FactoryObject.h"
+#include "title/TitleRegistry.h"
+#include "core/FactoryObject.h"
 #include "online/CloudSyncProgressLabel.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "rpg/RPGGame.h"
@@ -28,20 +28,20 @@ std::unique_ptr<T> make(const char* name) {
 }
 
 TEST(TitleClasses, EveryNameCreatesItsClass) {
-    registerTitleClasses();
-    registerTitleClasses();  // a second call changes nothing
+    registerAllClasses();
+    registerAllClasses();  // a second call changes nothing
     EXPECT_NE(make<TesselHalvern>("current_game"), nullptr);
     EXPECT_NE(make<AchievementsCheckerTesselHalvern>("achievements_checker"), nullptr);
     EXPECT_NE(make<QJCloudSyncProgressLabel>("CloudSyncProgressLabel"), nullptr);
     EXPECT_NE(make<GroupLandscapeGameWidget>("GroupLandscapeGameWidget"), nullptr);
     // the hint dialog and its items are widget names
-    registerWidgetClasses();
+    registerAllClasses();
     EXPECT_NE(make<HintDialog>("HintDialog"), nullptr);
     EXPECT_NE(make<StaticHintItem>("StaticHintItem"), nullptr);
 }
 
 TEST(TitleClasses, TheHooksKeepTheSharedBehaviourAndInitMakesTheMiniGame) {
-    registerTitleClasses();
+    registerAllClasses();
     std::unique_ptr<ITesselGame> title = make<ITesselGame>("current_game");
     ASSERT_NE(title, nullptr);
     EXPECT_FALSE(title->handlesResultBack());
@@ -55,7 +55,7 @@ TEST(TitleClasses, TheHooksKeepTheSharedBehaviourAndInitMakesTheMiniGame) {
 }
 
 TEST(TitleClasses, AllGoldNamesReadAndWriteTheSameKeys) {
-    registerTitleClasses();
+    registerAllClasses();
     Application app;
     app.setConfig(std::unique_ptr<Config>(new Config()));
     Application::setInstance(&app);

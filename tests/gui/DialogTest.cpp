@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "DialogRecorders.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "gui/DialogManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
 
 namespace {
 

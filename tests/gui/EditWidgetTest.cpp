@@ -13,7 +13,7 @@
 #include "app/Device.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ScreenScale.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/FontManager.h"
 #include "utils/XmlUtils.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/JEvent.h"
 #include "gui/EventSwitchWidget.h"
-#include "gui/JEvent.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "title/TitleClasses.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/JEvent.h"
+#include "title/TitleRegistry.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/JEvent.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"

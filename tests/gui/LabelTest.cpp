@@ -11,7 +11,7 @@
 #include "app/Device.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ScreenScale.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/FontManager.h"
 #include "gui/PropertyLabel.h"
 #include "game/ReactionPropertyLabel.h"
@@ -349,7 +349,7 @@ TEST_F(LabelFixture, VersionWidgetShowsTheDeviceVersion) {
 }
 
 TEST_F(LabelFixture, RegisteredUnderTheirTags) {
-    registerWidgetClasses();
+    registerAllClasses();
     const std::vector<std::string> labels = {"Text", "text", "PropertyText", "ReactionPropertyText",
                                              "VersionWidget"};
     for (const std::string& name : labels) {

@@ -4,7 +4,7 @@
 
 #include "TempDir.h"
 #include "app/Application.h"
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "gui/Layout.h"
 
 namespace {

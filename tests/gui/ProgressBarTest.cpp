@@ -13,9 +13,9 @@
 #include "app/Device.h"
 #include "gui/VertexBuffer.h"
 #include "graphics/ScalingImage.h"
-#include "title/TitleClasses.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "title/TitleRegistry.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "gui/JImage.h"
 #include "gui/ProgressBar.h"
 #include "gui/ProgressBarWidget.h"
@@ -83,7 +83,7 @@ TEST(ProgressBar, RangeChangesKeepMinBelowMaxAndTheValueInside) {
 // A bar of 200 x 20 whose two children show the picture rectangle (10, 0, 200, 20).
 struct Bar {
     explicit Bar(const std::string& properties, const std::string& attributes = "") {
-        registerWidgetClasses();
+        registerAllClasses();
         const std::string xml =
             "<ProgressBarWidget width=\"200\" height=\"20\" " + attributes + ">" +
             "<Properties>" + properties + "</Properties>"
@@ -182,7 +182,7 @@ TEST(ProgressBarWidget, ItsEventSetsTheRangeAndTheValue) {
 }
 
 TEST(ProgressBarWidget, MissingChildrenLeaveEmptyParts) {
-    registerWidgetClasses();
+    registerAllClasses();
     ProgressBarWidget widget;
     widget.prepare();
     widget.setValue(0.3);
@@ -288,7 +288,7 @@ TEST(RadialProgressBarWidget, WithoutADeviceBufferNothingIsDrawn) {
 }
 
 TEST(SplashProgressBarWidget, SlidesItsChildInWithTheLoadingProgressFromAnotherThread) {
-    registerWidgetClasses();
+    registerAllClasses();
     SplashProgressBarWidget splash;
     TiXmlDocument doc;
     doc.Parse("<SplashProgressBarWidget width=\"300\" height=\"20\">"

@@ -8,7 +8,7 @@
 #include "GlTestWindow.h"
 #include "graphics/ScreenScale.h"
 #include "graphics/ofGraphics.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/RectWidget.h"
 #include "gui/ScrollView.h"
 
@@ -21,7 +21,7 @@ protected:
     static void SetUpTestSuite() { gltest::openWindow("ScrollViewDisplayTest", kW, kH); }
 
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         gltest::resetFrame(kW, kH);
         gltest::clearToBlack();
         ofEnableAlphaBlending();

@@ -10,8 +10,8 @@
 
 #include "app/Application.h"
 #include "app/MessageLists.h"
-#include "title/TitleClasses.h"
-#include "gui/EventDispatcher.h"
+#include "title/TitleRegistry.h"
+#include "core/EventDispatcher.h"
 #include "gui/ScrollView.h"
 #include "gui/Widget.h"
 
@@ -144,7 +144,7 @@ TEST(ScrollView, ReadsItsAttributes) {
 }
 
 TEST(ScrollView, XmlChildrenBecomeItemsOfTheContent) {
-    registerWidgetClasses();
+    registerAllClasses();
     ScrollView view;
     load(view,
          "<ScrollView width=\"100\" height=\"100\" y_offset=\"20\">"

@@ -12,7 +12,7 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "gui/RectWidget.h"
 #include "gui/Widget.h"
 #include "gui/WidgetXmlSymbolResolver.h"

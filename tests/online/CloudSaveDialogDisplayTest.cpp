@@ -18,7 +18,7 @@
 #include "gui/XmlDocumentCache.h"
 #include "online/CloudSaveDialog.h"
 #include "desktop/SteamDevice.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace {
 

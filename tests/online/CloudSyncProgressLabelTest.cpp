@@ -10,7 +10,7 @@
 
 #include "app/Localization.h"
 #include "title/TitleModules.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/Label.h"
 #include "utils/Utf8.h"
 
@@ -29,8 +29,7 @@ std::unique_ptr<Widget> loadWidget(const std::string& xml) {
 class CloudSyncProgressLabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
-        registerTitleClasses();
+        registerAllClasses();
     }
     void TearDown() override { Localization::setInstance(nullptr); }
     void useLanguage(const std::string& code) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "core/EventDispatcher.h"
 #include "gui/DialogManager.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "online/DemoVideoAd.h"

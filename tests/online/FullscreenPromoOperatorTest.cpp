@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "core/Command.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/Command.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "game/GameRegistry.h"
 #include "gui/JMessageBox.h"
 #include "online/PromoManager.h"
 #include "platform/linux/FileOps.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "ScreenWorld.h"
 #include "app/Config.h"
+#include "core/FactoryObject.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameModule.h"
-#include "gui/FactoryObject.h"
 #include "gui/JMessageBox.h"
 #include "online/NotificationServicesModule.h"
 #include "online/RemoteNotification.h"

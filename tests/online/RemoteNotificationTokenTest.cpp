@@ -18,7 +18,7 @@
 #include "app/Device.h"
 #include "app/Networking.h"
 #include "app/SharedSecret.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofxHttpUtils.h"
 #include "online/NotificationServicesModule.h"
 #include "online/RemoteNotificationManager.h"

@@ -24,7 +24,7 @@
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "online/UniverseScreens.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace {
 

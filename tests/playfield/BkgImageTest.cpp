@@ -5,8 +5,8 @@
 
 #include "DemoImages.h"
 #include "ScopedScreen.h"
+#include "core/EventDispatcher.h"
 #include "graphics/ScreenScale.h"
-#include "gui/EventDispatcher.h"
 
 namespace {
 

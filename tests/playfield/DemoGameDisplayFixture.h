@@ -20,10 +20,11 @@
 #include "game/ConditionClasses.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameRegistry.h"
 #include "game/Notifications.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ofGraphics.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/Widget.h"
 #include "gui/XmlDocumentCache.h"
 #include "desktop/SteamDevice.h"
@@ -36,7 +37,7 @@ const int kW = 1366, kH = 768;
 class DemoGameDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         registerGameClasses();
         registerConditionClasses();
         registerCommodityClasses();

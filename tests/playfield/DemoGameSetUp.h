@@ -8,13 +8,14 @@
 #include "app/Config.h"
 #include "game/GameFlow.h"
 #include "game/GameModule.h"
-#include "title/TitleClasses.h"
+#include "game/GameRegistry.h"
+#include "title/TitleRegistry.h"
 #include "playfield/PlayfieldModule.h"
 
 // Registers the classes and loads the pictures of the demo game on the demo application,
 // whose saves go to the folder.
 inline void loadDemoGame(DemoImages& demo, const std::string& saves) {
-    registerWidgetClasses();
+    registerAllClasses();
     registerGameClasses();
     registerConditionClasses();
     registerCommodityClasses();

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/JEvent.h"
 #include "gui/JButton.h"
-#include "gui/JEvent.h"
 #include "gui/Label.h"
 #include "playfield/ElementWidget.h"
 #include "playfield/GridWidget.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void load(Widget& widget, const std::string& xml) {
 class ElementSlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         load(slot,
              "<ElementSlot name='slot' event='fill_slot' x='100' y='100' width='120' height='140'>"
              "<Widget name='frame'/><Widget name='element' width='100' height='110'/>"
@@ -123,7 +123,7 @@ TEST_F(ElementSlotTest, OnlyAPressInsideTheSlotDragsAndOnlyOncePastFourUnits) {
 }
 
 TEST(ElementSlot, APictureForASlotWithoutAHolderIsDeleted) {
-    registerWidgetClasses();
+    registerAllClasses();
     ElementSlot slot;
     load(slot, "<ElementSlot width='100' height='100'><Widget name='frame'/></ElementSlot>");
     ElementWidget* picture = new ElementWidget();
@@ -135,7 +135,7 @@ TEST(ElementSlot, APictureForASlotWithoutAHolderIsDeleted) {
 }
 
 TEST(GridWidget, VisibleChildrenFillCellsRowByRowOrColumnByColumn) {
-    registerWidgetClasses();
+    registerAllClasses();
     const struct {
         const char* attrs;
         int children;

@@ -18,7 +18,7 @@
 #include "online/EpisodePromoOperator.h"
 #include "online/PromoManager.h"
 #include "platform/linux/Launcher.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -14,8 +14,9 @@
 #include "app/Device.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameRegistry.h"
 #include "graphics/GlyphIndexMap.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/FontManager.h"
 #include "gui/LayoutManager.h"
 #include "desktop/SteamDevice.h"
@@ -30,7 +31,7 @@ const std::string kData = std::string(QZ_SOURCE_DIR) + "/data";
 class GroupImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
         PlayfieldModule::of(demo.app).loadGroupImages();
         PlayfieldModule::of(demo.app).loadElementImages();

@@ -6,9 +6,9 @@
 
 #include "ImageManagersFixture.h"
 #include "app/Device.h"
+#include "core/CommandHandler.h"
 #include "game/GameFlow.h"
 #include "graphics/ScreenScale.h"
-#include "gui/CommandHandler.h"
 #include "playfield/ElementImagesManager2.h"
 #include "playfield/PlayfieldModule.h"
 

@@ -10,7 +10,7 @@
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "app/Config.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "playfield/GroupWobble.h"
 #include "playfield/GroupsDrawer.h"
 #include "playfield/PlayfieldModule.h"
@@ -20,7 +20,7 @@ namespace {
 class GroupPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         demo.app.setConfig(std::unique_ptr<Config>(new Config()));
         PlayfieldModule::of(demo.app).loadGroupImages();
         PlayfieldModule::of(demo.app).loadElementImages();

@@ -10,7 +10,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/Notifications.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "desktop/SteamDevice.h"
 #include "playfield/LayoutGroups.h"
 #include "playfield/LayoutGroupsLandscape.h"

@@ -19,17 +19,18 @@
 #include "game/ConditionClasses.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameRegistry.h"
 #include "game/Notifications.h"
-#include "title/TitleClasses.h"
-#include "gui/CommandHandler.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "title/TitleRegistry.h"
+#include "core/CommandHandler.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "desktop/SteamDevice.h"
 #include "playfield/GroupLandscapeGameWidget.h"
 #include "playfield/GroupLandscapeWidgetElements.h"
 #include "playfield/GroupLandscapeWidgetGroups.h"
-#include "gui/JEvent.h"
+#include "core/JEvent.h"
 #include "utils/json/JsonDocument.h"
 #include "playfield/PlayfieldModule.h"
 
@@ -96,7 +97,7 @@ inline bool EventLog::onEvent(Event* event) {
 }
 
 inline void LandscapeFixture::SetUp() {
-    registerWidgetClasses();
+    registerAllClasses();
     registerGameClasses();
     registerConditionClasses();
     registerCommodityClasses();

@@ -16,7 +16,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameFlow.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/Label.h"
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutReaction.h"
@@ -28,7 +28,7 @@ namespace {
 class LayoutReactionResultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         std::unique_ptr<Config> config(new Config());
         config->setDefaults("1.0", "test");
         config->setWritablePath(dir.path() + "/config.txt");
@@ -147,7 +147,7 @@ namespace {
 class LayoutReactionResultPortraitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         demo.app.setDocumentRoot(dir.path());
         GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
         const std::string xml =
@@ -274,7 +274,7 @@ TEST(ReactionDemoLayouts, BothPagesLoadFromTheDemoData) {
     TempDir dir;
     ScopedScreen screen{1366, 768};
     DemoImages demo;
-    registerWidgetClasses();
+    registerAllClasses();
     demo.app.setDocumentRoot(dir.path());
     GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
     const std::string description =

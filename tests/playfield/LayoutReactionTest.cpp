@@ -11,7 +11,7 @@
 #include "TempDir.h"
 #include "app/MessageLists.h"
 #include "game/GameFlow.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "playfield/ElementImage.h"
 #include "utils/json/JsonDocument.h"
 #include "game/GameModule.h"
@@ -21,7 +21,7 @@ namespace {
 class LayoutReactionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         demo.app.setDocumentRoot(dir.path());
         GameModule::of(demo.app).getGameFlow().init(demo.app.resourcePath("tessel_zorvan.xml"));
     }

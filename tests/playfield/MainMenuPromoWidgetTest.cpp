@@ -21,7 +21,7 @@
 #include "online/MainMenuPromoOperator.h"
 #include "online/PromoManager.h"
 #include "platform/linux/Launcher.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "gui/DialogManager.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "playfield/MessageBoxPentagram.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/SocialHandler.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "playfield/ElementImage.h"
 #include "playfield/LayoutReactionResult.h"
 #include "playfield/ReactionLogItem.h"
@@ -92,7 +92,7 @@ LogicReactionInfo fireAndWater() {
 class ShareTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         std::unique_ptr<Config> config(new Config());
         config->setDefaults("1.0", "test");
         config->setWritablePath(dir.path() + "/config.txt");

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "title/TitleClasses.h"
-#include "gui/Command.h"
-#include "gui/CommandHandler.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/JEvent.h"
+#include "gui/GuiRegistry.h"
+#include "title/TitleRegistry.h"
+#include "core/Command.h"
+#include "core/CommandHandler.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/JEvent.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ public:
 class PaneControllerWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         registerLayoutSwitchAnimations();
         for (const char* name : {"game", "hints", "log", "hint1"}) {
             CountingPane* pane = new CountingPane(name);

@@ -16,7 +16,8 @@
 #include "app/MessageLists.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "title/TitleClasses.h"
+#include "game/GameRegistry.h"
+#include "title/TitleRegistry.h"
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
 #include "gui/Layout.h"
@@ -36,8 +37,7 @@ namespace {
 class PortraitDemoPages : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
-        registerLayoutClasses();
+        registerAllClasses();
         registerGameClasses();
         registerConditionClasses();
         registerCommodityClasses();

@@ -12,7 +12,7 @@
 
 #include "DemoImages.h"
 #include "ScopedScreen.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "gui/FontManager.h"
 #include "gui/Label.h"
 #include "graphics/GlyphIndexMap.h"
@@ -33,7 +33,7 @@ protected:
 class QuoteWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         GlyphIndexMap* glyphs = new GlyphIndexMap(GlyphIndexMap::defaultCharacters());
         std::unique_ptr<FontManager> fonts(new FontManager());
         const std::string sans = demo.app.resourcePath("fonts/DejaVuSans.ttf");

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "GameWorld.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "online/PromoManager.h"
 #include "online/ReactionResultPromoOperator.h"
 #include "platform/linux/Launcher.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "GameWorld.h"
 #include "gui/PriceTag.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {

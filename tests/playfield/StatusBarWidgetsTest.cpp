@@ -23,13 +23,14 @@
 #include "game/ConditionClasses.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameRegistry.h"
 #include "game/Notifications.h"
 #include "graphics/ImageManager.h"
-#include "title/TitleClasses.h"
-#include "gui/Command.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "title/TitleRegistry.h"
+#include "core/Command.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
@@ -61,7 +62,7 @@ public:
 class StatusBarTest : public gametest::GameWorldTest {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         registerGameClasses();
         registerCommodityClasses();
         setUpWorld(&testClock);

@@ -12,7 +12,7 @@
 #include "app/Config.h"
 #include "app/Localization.h"
 #include "gui/DialogManager.h"
-#include "gui/JEvent.h"
+#include "core/JEvent.h"
 #include "gui/JMessageBox.h"
 #include "rpg/AParameter.h"
 #include "rpg/RPGBackgroundRun.h"

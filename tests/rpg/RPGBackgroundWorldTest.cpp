@@ -7,9 +7,9 @@
 
 #include "GameWorld.h"
 #include "app/Config.h"
-#include "game/GameClasses.h"
+#include "core/EventDispatcher.h"
+#include "game/GameRegistry.h"
 #include "gui/DialogManager.h"
-#include "gui/EventDispatcher.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
@@ -19,6 +19,7 @@
 #include "rpg/RPGSaveInfo.h"
 #include "rpg/RPGSoundManager.h"
 #include "rpg/RPGWorld.h"
+#include "rpg/RpgRegistry.h"
 #include "utils/Base64.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "rpg/RPGEnemy.h"
 #include "rpg/RPGFightingAI.h"
 #include "rpg/RPGPlayer.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

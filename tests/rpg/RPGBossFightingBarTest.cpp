@@ -12,7 +12,7 @@
 #include "app/Localization.h"
 #include "gui/DialogManager.h"
 #include "gui/JButton.h"
-#include "gui/JEvent.h"
+#include "core/JEvent.h"
 #include "gui/JImage.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"

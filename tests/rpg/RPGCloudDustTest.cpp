@@ -10,8 +10,8 @@
 #include "Spine/AnimationState.h"
 #include "TempDir.h"
 #include "effects/SkeletonWidget.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "GameWorld.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "rpg/RPGGame.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "RPGActorWorld.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGraphObject.h"
 #include "rpg/RPGWorld.h"

@@ -18,6 +18,7 @@
 #include "rpg/RPGEntityAI.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGSoundManager.h"
+#include "rpg/RpgRegistry.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "rpg/RPGEnemyLogic.h"
 #include "rpg/RPGFightingAI.h"
 #include "rpg/RPGPlayer.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "ChildProcess.h"
 #include "GameWorld.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "ScopedScreen.h"
 #include "SourcePaths.h"
 #include "gui/Layout.h"
@@ -33,6 +33,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestBoard.h"
 #include "rpg/RPGSaveInfo.h"
+#include "rpg/RpgRegistry.h"
 #include "rpg/TesselHalvern.h"
 #include "utils/Base64.h"
 

@@ -18,6 +18,7 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGStaticObj.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

@@ -14,16 +14,17 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Device.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "effects/SkeletonWidget.h"
 #include "graphics/ImageManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
 #include "gui/JImage.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGStaticObj.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "RPGActorWorld.h"
+#include "core/SchedulerTime.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
-#include "gui/SchedulerTime.h"
 #include "rpg/AParameter.h"
 #include "rpg/RPGBoostControl.h"
 #include "rpg/RPGBottleControl.h"

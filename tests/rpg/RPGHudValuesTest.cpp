@@ -12,8 +12,9 @@
 #include "RPGActorWorld.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "rpg/RPGUIEvent.h"
+#include "rpg/RpgRegistry.h"
 #include "shop/FlashColor.h"
 #include "utils/StringUtils.h"
 
@@ -25,7 +26,7 @@ class RPGHudValuesFixture : public rpgactors::ActorWorldTest {
 protected:
     void SetUp() override {
         rpgactors::ActorWorldTest::SetUp();
-        registerWidgetClasses();
+        registerAllClasses();
         registerRpgClasses();
         initHero();
         RPGPurse::resetFlash();

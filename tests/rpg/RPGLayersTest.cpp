@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "GameWorld.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGScrollLayer.h"
 #include "rpg/RPGSector.h"
+#include "rpg/RpgRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {

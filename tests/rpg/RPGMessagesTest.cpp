@@ -13,12 +13,13 @@
 #include "RPGActorWorld.h"
 #include "app/Localization.h"
 #include "effects/EffectorWidgetMove.h"
-#include "gui/JEvent.h"
+#include "core/JEvent.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "rpg/RPGMessageWidget.h"
 #include "rpg/RPGSpeechCloud.h"
+#include "rpg/RpgRegistry.h"
 #include "utils/Utf8.h"
 
 namespace {
@@ -44,7 +45,7 @@ class RPGMessagesFixture : public rpgactors::ActorWorldTest {
 protected:
     void SetUp() override {
         rpgactors::ActorWorldTest::SetUp();
-        registerWidgetClasses();
+        registerAllClasses();
         registerRpgClasses();
         dir.write("bubble.atlas", "bubble.png\nsize: 64, 64\nbubble\n  xy: 0, 0\n  size: 60, 40\n");
         dir.write("bubble.json", kMessagesCloudSkeleton);

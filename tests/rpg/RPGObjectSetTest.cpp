@@ -13,6 +13,7 @@
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGObjectInfo.h"
+#include "rpg/RpgRegistry.h"
 #include "base/Random.h"
 
 namespace {
@@ -150,9 +151,16 @@ TEST(RPGObjectSet, RandomEnemiesAndSetsComeFromTheDataBase) {
 TEST(RPGObjectSet, ChancesBeyondTheFloatRangeNeverCrashTheChoice) {
     auto db = objectSetDb(R"(<Set id="s"><Object id="a" chance="3e38"/><Object id="b" chance="3e38"/></Set>)");
     RPGObjectSet::FilterList none;
+    const RPGObjectSet* set = db->getObjectSet("s");
+    ASSERT_NE(set, nullptr);
     for (unsigned seed = 1; seed < 20; ++seed) {
         qzSrand(seed);
-        db->getObjectSet("s")->getRandom(none);  // an infinite total may choose none, never out of range
+        // an infinite total may choose none, never a pointer outside the set
+        const RPGObjectInfo* chosen = set->getRandom(none);
+        if (!chosen) continue;
+        bool inSet = false;
+        for (const RPGObjectSet::Entry& entry : set->entries) inSet = inSet || entry.prototype == chosen;
+        EXPECT_TRUE(inSet) << "seed " << seed;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "rpg/RPGGraphObject.h"
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGStaticObj.h"
+#include "rpg/RpgRegistry.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ScreenWorld.h"
 #include "app/Localization.h"
 #include "game/Commodities.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
@@ -28,6 +28,7 @@
 #include "rpg/RPGQuestControl.h"
 #include "rpg/RPGQuestManager.h"
 #include "rpg/RPGQuestWidget.h"
+#include "rpg/RpgRegistry.h"
 #include "base/Random.h"
 #include "utils/Utf8.h"
 

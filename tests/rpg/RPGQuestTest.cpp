@@ -10,10 +10,10 @@
 
 #include "GameWorld.h"
 #include "app/Config.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "gui/DialogManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGame.h"
@@ -22,6 +22,7 @@
 #include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGQuestCompleteDialog.h"
 #include "rpg/RPGQuestManager.h"
+#include "rpg/RpgRegistry.h"
 #include "base/Random.h"
 #include "utils/json/JsonDocument.h"
 

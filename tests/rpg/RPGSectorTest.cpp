@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "GameWorld.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGGenerateLayer.h"
@@ -21,6 +21,7 @@
 #include "rpg/RPGObjectInfo.h"
 #include "rpg/RPGObjectSet.h"
 #include "rpg/RPGWorld.h"
+#include "rpg/RpgRegistry.h"
 #include "base/Random.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "ofBaseApp.h"

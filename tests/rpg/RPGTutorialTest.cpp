@@ -13,8 +13,8 @@
 
 #include "RPGActorWorld.h"
 #include "ScopedScreen.h"
+#include "core/CommandHandler.h"
 #include "game/GameFlow.h"
-#include "gui/CommandHandler.h"
 #include "gui/JButton.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
@@ -22,6 +22,7 @@
 #include "rpg/RPGItem.h"
 #include "rpg/RPGTutorialCondition.h"
 #include "rpg/RPGWorld.h"
+#include "rpg/RpgRegistry.h"
 #include "rpg/TutorialBossFight.h"
 #include "rpg/TutorialButton.h"
 #include "rpg/TutorialChest.h"

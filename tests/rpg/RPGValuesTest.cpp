@@ -10,9 +10,9 @@
 
 #include "GameWorld.h"
 #include "app/Config.h"
+#include "core/JEvent.h"
 #include "game/Commodity.h"
-#include "game/GameClasses.h"
-#include "gui/JEvent.h"
+#include "game/GameRegistry.h"
 #include "rpg/AParameter.h"
 #include "rpg/Experience.h"
 #include "rpg/RPGGame.h"

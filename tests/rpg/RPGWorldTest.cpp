@@ -16,9 +16,9 @@
 
 #include "GameWorld.h"
 #include "app/Config.h"
-#include "game/GameClasses.h"
+#include "core/JEvent.h"
+#include "game/GameRegistry.h"
 #include "game/GameFlow.h"
-#include "gui/JEvent.h"
 #include "gui/ProgressBarWidget.h"
 #include "gui/RectWidget.h"
 #include "rpg/RPGBackgroundStatictic.h"
@@ -33,6 +33,7 @@
 #include "rpg/RPGSaveInfo.h"
 #include "rpg/RPGSector.h"
 #include "rpg/RPGSoundManager.h"
+#include "rpg/RpgRegistry.h"
 #include "utils/Base64.h"
 
 namespace {

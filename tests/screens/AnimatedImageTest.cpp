@@ -10,8 +10,8 @@
 
 #include "ScreensTestSupport.h"
 #include "effects/ActionAniImage.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "base/Random.h"
 
 namespace {

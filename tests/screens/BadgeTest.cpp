@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "MenuWorld.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "game/Game.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "MenuWorld.h"
+#include "core/Event.h"
 #include "game/Game.h"
 #include "gui/DialogManager.h"
-#include "gui/Event.h"
 #include "gui/JMessageBox.h"
 #include "screens/ResetBtnAnimator.h"
 #include "tinyxml.h"

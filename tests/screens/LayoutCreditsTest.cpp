@@ -13,7 +13,7 @@
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "playfield/ElementImage.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "playfield/PlayfieldModule.h"
 #include "title/TitleModules.h"
 
@@ -45,8 +45,7 @@ protected:
     void SetUp() override {
         previous = Device::instance();
         Device::setInstance(&device);
-        registerStartupClasses();
-        registerWidgetClasses();
+        registerAllClasses();
         fx.copyArt("elements/elements.xml");
         fx.app.setConfig(std::unique_ptr<Config>(new Config()));
         fx.dir.write("aspect/1366x768/credits_page.xml", kPage);

@@ -19,14 +19,14 @@
 #include "app/SocialHandler.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "gui/DialogManager.h"
 #include "gui/JMessageBox.h"
 #include "gui/ScrollView.h"
 #include "online/SocialManager.h"
 #include "desktop/WinDevice.h"
 #include "playfield/AlphabetWidget.h"
-#include "screens/ScreensClasses.h"
+#include "screens/ScreensRegistry.h"
 #include "utils/Utf8.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "ScreenWorld.h"
 #include "app/Config.h"
 #include "app/WaitScreen.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "gui/LayoutManager.h"
 #include "screens/LayoutOptions.h"
 

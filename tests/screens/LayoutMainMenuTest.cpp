@@ -9,9 +9,9 @@
 
 #include "ScreensTestSupport.h"
 #include "gui/DialogManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "gui/XmlDocumentCache.h"
 #include "platform/linux/Launcher.h"
 #include "desktop/WinDevice.h"

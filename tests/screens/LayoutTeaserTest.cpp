@@ -12,14 +12,15 @@
 #include "app/Config.h"
 #include "app/MusicManager.h"
 #include "app/SoundTable.h"
-#include "gui/CommandHandler.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/CommandHandler.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "effects/EffectsRegistry.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "playfield/ElementImagesManager2.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "playfield/PlayfieldModule.h"
 #include "title/TitleModules.h"
 #include "screens/TeaserWidgets.h"
@@ -80,8 +81,7 @@ public:
 class LayoutTeaserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerStartupClasses();
-        registerWidgetClasses();
+        registerAllClasses();
         registerEffectorClasses();
         fx.copyArt("elements/elements.xml");
         fx.copyArt("teaser/sun.png");

@@ -19,10 +19,10 @@
 #include "game/ConditionClasses.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "game/GameClasses.h"
-#include "gui/CommandHandler.h"
+#include "game/GameRegistry.h"
+#include "core/CommandHandler.h"
 #include "gui/XmlDocumentCache.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace menutest {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "MenuWorld.h"
+#include "core/CommandHandler.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/CommandHandler.h"
 #include "gui/DialogManager.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "MenuWorld.h"
+#include "core/CommandHandler.h"
+#include "core/EventDispatcher.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventDispatcher.h"
 #include "playfield/LayoutGroupsLandscape.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ScreensTestSupport.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "screens/GalleryWidget.h"
 #include "screens/ParallaxController.h"
 

@@ -10,7 +10,7 @@
 
 #include "MenuWorld.h"
 #include "app/MessageLists.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "gui/JButton.h"
 #include "gui/LayoutManager.h"
 

@@ -14,7 +14,7 @@
 #include "app/Application.h"
 #include "app/MessageLists.h"
 #include "effects/EffectorWidgetMove.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "gui/JButton.h"
 #include "gui/XmlDocumentCache.h"
 #include "MenuWorld.h"

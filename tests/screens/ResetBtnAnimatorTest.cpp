@@ -9,8 +9,8 @@
 #include "ScopedScreen.h"
 #include "TempDir.h"
 #include "game/GameFlow.h"
-#include "gui/Command.h"
-#include "gui/CommandHandler.h"
+#include "core/Command.h"
+#include "core/CommandHandler.h"
 #include "game/GameModule.h"
 
 namespace {

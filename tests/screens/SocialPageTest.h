@@ -17,9 +17,9 @@
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "app/SocialHandler.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
 #include "gui/DialogManager.h"
-#include "screens/ScreensClasses.h"
+#include "screens/ScreensRegistry.h"
 #include "utils/Utf8.h"
 #include "online/SocialManager.h"
 

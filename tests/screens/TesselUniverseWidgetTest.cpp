@@ -9,9 +9,9 @@
 
 #include "ScreensTestSupport.h"
 #include "app/GameServices.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "screens/PromoButtonSelector.h"
 #include "base/Random.h"
 

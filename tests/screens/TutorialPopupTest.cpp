@@ -14,7 +14,7 @@
 #include "gui/Label.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "screens/TutorialArrow.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 class TutorialPopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerWidgetClasses();
+        registerAllClasses();
         demo.app.loadLayouts("layouts.xml");
         demo.app.getLayoutManager()->addLayoutInfo("Layout", "Plain", "demo_empty.xml");
         demo.app.getChangeWidgetController().switchImmediately("Plain");

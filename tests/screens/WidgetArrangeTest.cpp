@@ -8,10 +8,10 @@
 
 #include "GameWorld.h"
 #include "ScreensTestSupport.h"
-#include "gui/JEvent.h"
+#include "core/JEvent.h"
 #include "gui/ProgressBarWidget.h"
 #include "shop/ShopModule.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "screens/WidgetArrange.h"
 #include "shop/InAppManager.h"
 

@@ -19,7 +19,7 @@
 #include "game/Commodity.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "shop/ActionNotification.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <iterator>
 
 #include "OffersWorld.h"
+#include "core/EventDispatcher.h"
 #include "game/Commodities.h"
-#include "gui/EventDispatcher.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "gui/JImage.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "shop/BonusChecker.h"
 #include "shop/InAppManager.h"
 #include "shop/ShopBonusMessageBox.h"

@@ -18,7 +18,7 @@
 #include "online/InstallGamePromo.h"
 #include "online/PromoManager.h"
 #include "platform/linux/Launcher.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusHandler.h"
 #include "utils/json/JsonDocument.h"

@@ -14,7 +14,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/Layout.h"
 #include "online/SocialManager.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "shop/BonusChecker.h"
 #include "shop/BonusHandler.h"
 

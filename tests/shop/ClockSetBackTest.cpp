@@ -12,7 +12,7 @@
 #include "SourcePaths.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "gui/Label.h"
 #include "shop/BonusChecker.h"
 #include "shop/ChestButton.h"

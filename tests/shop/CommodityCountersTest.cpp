@@ -15,7 +15,7 @@
 #include "gui/FontManager.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {

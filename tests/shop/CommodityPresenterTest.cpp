@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "core/EventDispatcher.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "game/GameFlow.h"
 #include "game/Notifications.h"
-#include "gui/EventDispatcher.h"
 #include "shop/BonusChecker.h"
 #include "shop/CommodityPresenter.h"
 #include "shop/FirstVisitBonus.h"

@@ -12,7 +12,7 @@
 #include "GameWorld.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {

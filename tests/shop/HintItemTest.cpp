@@ -16,7 +16,7 @@
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/ProgressBarWidget.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
 

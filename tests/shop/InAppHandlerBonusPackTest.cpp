@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GameWorld.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "shop/InAppHandlerBonusPack.h"
 #include "shop/InAppManager.h"
 

@@ -8,10 +8,10 @@
 
 #include "GameWorld.h"
 #include "app/Device.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/JEvent.h"
 #include "game/Commodities.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
-#include "gui/JEvent.h"
 #include "shop/InAppManager.h"
 #include "utils/json/JsonDocument.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "OffersWorld.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventDispatcher.h"
+#include "core/CommandHandler.h"
+#include "core/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "app/Localization.h"

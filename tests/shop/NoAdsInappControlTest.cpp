@@ -7,8 +7,8 @@
 
 #include "GameWorld.h"
 #include "app/NoAdsOffer.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "shop/NoAdsInappControl.h"
 
 namespace {

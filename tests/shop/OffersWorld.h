@@ -18,7 +18,7 @@
 #include "gui/XmlDocumentCache.h"
 #include "desktop/SteamDevice.h"
 #include "shop/ShopModule.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "shop/AutoAction.h"
 #include "shop/AutoOffers.h"
 #include "shop/InAppManager.h"

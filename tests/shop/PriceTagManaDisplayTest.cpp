@@ -13,7 +13,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "gui/PriceTag.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "shop/CommodityCounters.h"
 #include "utils/XmlUtils.h"
 

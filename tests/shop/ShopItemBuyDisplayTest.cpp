@@ -14,7 +14,7 @@
 #include "effects/ParticleWidget.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "shop/ShopItem.h"
 #include "utils/XmlUtils.h"
 

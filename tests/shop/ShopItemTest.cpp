@@ -8,8 +8,8 @@
 
 #include "OffersWorld.h"
 #include "app/MessageLists.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventDispatcher.h"
+#include "core/CommandHandler.h"
+#include "core/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"

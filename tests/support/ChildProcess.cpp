@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "GameClock.h"
@@ -22,9 +24,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::stri
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (argv[0] == nullptr || posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
+    // a loaded machine may refuse a new process for a moment (no memory or process slot free
+    // yet, the program's file still held open by a process that is going): tried again a few
+    // times before the start counts as failed
+    spawnError_ = argv[0] == nullptr ? ENOENT : 0;
+    for (int attempt = 0; argv[0] != nullptr && attempt < 20; ++attempt) {
+        spawnError_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        if (spawnError_ != EAGAIN && spawnError_ != ENOMEM && spawnError_ != ETXTBSY) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    if (spawnError_ != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     // the game's program started on the followed clock file (ReagentFolder::command, which execs
     // it, so the pid is the program's): the waits in its time know whether it still runs
@@ -46,6 +55,10 @@ ChildProcess::~ChildProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+std::string ChildProcess::startError() const {
+    return spawnError_ == 0 ? std::string() : std::string(std::strerror(spawnError_));
 }
 
 bool ChildProcess::running() {

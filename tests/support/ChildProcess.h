@@ -18,6 +18,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Why the start failed (the system's text for the error); empty when it started.
+    std::string startError() const;
     pid_t pid() const { return pid_; }
     // The exit code (128 + signal when killed), or -1 when it has not ended in time. (The
     // default is a ceiling far above what a program that ends after its frames needs on a
@@ -29,6 +31,7 @@ private:
     pid_t pid_ = -1;
     bool exited_ = false;
     int status_ = 0;
+    int spawnError_ = 0;
 };
 
 std::string readWholeFile(const std::string& path);

@@ -22,9 +22,9 @@
 #include "game/Commodity.h"
 #include "game/Game.h"
 #include "game/Notifications.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "desktop/SteamDevice.h"
 
 namespace gametest {

@@ -19,11 +19,11 @@
 #include "game/TesselGame.h"
 #include "title/TitleModules.h"
 #include "game/LogicCondition.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 #include "online/RemoteNotification.h"
 #include "shop/BonusHandler.h"
 #include "gui/Dialog.h"
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 #include "gui/Layout.h"
 #include "gui/LayoutSwitchAnimation.h"
 #include "gui/Widget.h"
@@ -254,18 +254,11 @@ std::vector<const std::vector<Name>*> allGroups() {
 }
 
 void registerEverything() {
-    // the order of the program's start-up
-    registerStartupClasses();
-    registerWidgetClasses();
-    registerGameClasses();
-    registerLayoutClasses();
-    registerEffectorClasses();
-    registerCommodityClasses();
-    registerLayoutSwitchAnimations();
-    registerTitleClasses();
+    // the program's start-up (the splash page's among them), then the shaders, which the
+    // post-processing registers when it starts
+    registerAllClasses();
     ShaderManagerOGL shaders;
     shaders.registerShaderClasses();
-    WinSplash::registerClass();
 }
 
 }  // namespace classnames

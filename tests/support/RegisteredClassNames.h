@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/FactoryObject.h"
+#include "core/FactoryObject.h"
 
 namespace classnames {
 

@@ -16,14 +16,14 @@
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Device.h"
-#include "gui/CommandHandler.h"
+#include "core/CommandHandler.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "gui/DialogManager.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
 #include "gui/JMessageBox.h"
 #include "gui/Layout.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace screentest {
 

@@ -12,12 +12,12 @@
 #include "game/Achievements.h"
 #include "game/ConditionClasses.h"
 #include "game/Game.h"
-#include "game/GameClasses.h"
+#include "game/GameRegistry.h"
 #include "game/GameFlow.h"
 #include "rpg/AchievementsCheckerTesselHalvern.h"
 #include "rpg/Experience.h"
 #include "rpg/RPGDatabase.h"
-#include "title/TitleClasses.h"
+#include "title/TitleRegistry.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class DemoAchievements : public gametest::GameWorldTest {
 protected:
     static int64_t clock() { return 1798761600; }
     void SetUp() override {
-        registerTitleClasses();
+        registerAllClasses();
         registerConditionClasses();
         registerGameClasses();
         setUpWorld(&clock);

@@ -6,14 +6,14 @@
 
 #include "GameDump.h"
 #include "GamePlay.h"
+#include "core/Command.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicReactionInfo.h"
 #include "game/Notifications.h"
-#include "gui/Command.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/EventListener.h"
 #include "utils/StringUtils.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/Command.h"
-#include "gui/CommandHandler.h"
-#include "gui/EventDispatcher.h"
+#include "core/Command.h"
+#include "core/CommandHandler.h"
+#include "core/EventDispatcher.h"
 
 AnimationsPage::AnimationsPage() : LayoutFilePage("animations", "harness_animations.xml") {}
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "LayoutFilePage.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class AnimationsPage : public LayoutFilePage, public EventListener {
 public:

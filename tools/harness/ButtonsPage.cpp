@@ -1,9 +1,9 @@
 #include "ButtonsPage.h"
 
 #include "HarnessScreen.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "graphics/ofGraphics.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/JButton.h"
 #include "gui/TabWidget.h"
 #include "gui/Widget.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "LayoutFilePage.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class ButtonsPage : public LayoutFilePage, public EventListener {
 public:

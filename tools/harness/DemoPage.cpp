@@ -6,7 +6,7 @@
 #include "utils/Utf8.h"
 #include "graphics/GlyphIndexMap.h"
 #include "graphics/ofGraphics.h"
-#include "gui/EventDispatcher.h"
+#include "core/EventDispatcher.h"
 #include "gui/FontManager.h"
 #include "gui/JMessageBox.h"
 #include "ofAppRunner.h"

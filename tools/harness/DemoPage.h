@@ -11,8 +11,8 @@
 #include <string>
 
 #include "LayoutsAppPage.h"
+#include "core/EventListener.h"
 #include "gui/DialogDelegate.h"
-#include "gui/EventListener.h"
 
 class Application;
 class Localization;

@@ -10,12 +10,13 @@
 #include "app/Config.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameRegistry.h"
 #include "graphics/ofGraphics.h"
-#include "title/TitleClasses.h"
-#include "gui/Command.h"
-#include "gui/CommandHandler.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
+#include "title/TitleRegistry.h"
+#include "core/Command.h"
+#include "core/CommandHandler.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "playfield/GroupImage.h"
 #include "playfield/PaneControllerWidget.h"
 #include "game/GameModule.h"
@@ -48,7 +49,7 @@ void GroupsPage::setup() {
         Application::setInstance(app_.get());
     }
     Application* app = Application::instance();
-    registerWidgetClasses();
+    registerAllClasses();
     registerGameClasses();
     registerCommodityClasses();
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "LayoutFilePage.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class PaneControllerWidget;
 

@@ -1,9 +1,9 @@
 #include "KeyframesPage.h"
 
 #include "HarnessScreen.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {

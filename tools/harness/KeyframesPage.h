@@ -7,7 +7,7 @@
 // step"); a click sends "e_keyframes_play" with
 // {"name":"spin","loop":true}, which sets the star spinning for ever.
 #include "LayoutFilePage.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class KeyframesPage : public LayoutFilePage, public EventListener {
 public:

@@ -2,8 +2,8 @@
 
 #include "HarnessScreen.h"
 #include "app/Application.h"
+#include "core/CommandHandler.h"
 #include "graphics/ofGraphics.h"
-#include "gui/CommandHandler.h"
 #include "ofUtils.h"
 
 namespace {

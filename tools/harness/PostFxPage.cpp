@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "effects/PostProcessOGL.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "gui/Widget.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // when the device has not. Each start and end is logged ("harness: postfx invert started",
 // "harness: postfx invert done").
 #include "LayoutFilePage.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class PostFxPage : public LayoutFilePage, public EventListener {
 public:

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "LayoutFilePage.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 #include "ofTypes.h"
 
 class Device;

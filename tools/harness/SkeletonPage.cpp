@@ -3,10 +3,10 @@
 #include <string>
 
 #include "HarnessScreen.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
+#include "core/JEvent.h"
 #include "graphics/ofGraphics.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
-#include "gui/JEvent.h"
 
 SkeletonPage::SkeletonPage() : LayoutFilePage("skeleton", "harness_skeleton.xml", true) {}
 

@@ -4,7 +4,7 @@
 // skeleton's "footstep" event ("harness: footstep step"); a click sends the walker a command list that switches it between walking and
 // idling ("harness: hero walks" / "harness: hero idles").
 #include "LayoutFilePage.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class SkeletonPage : public LayoutFilePage, public EventListener {
 public:

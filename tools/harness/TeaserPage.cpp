@@ -2,9 +2,9 @@
 
 #include "HarnessScreen.h"
 #include "app/Application.h"
+#include "core/Event.h"
+#include "core/EventDispatcher.h"
 #include "graphics/ofGraphics.h"
-#include "gui/Event.h"
-#include "gui/EventDispatcher.h"
 #include "playfield/PlayfieldModule.h"
 
 TeaserPage::~TeaserPage() {

@@ -4,7 +4,7 @@
 // of the stage to come ("harness: teaser skip TEASER_SUN_2"), and the scene's end (its last
 // stage asks the game to go on, which the harness has none of) leaves the last stage shown.
 #include "LayoutsAppPage.h"
-#include "gui/EventListener.h"
+#include "core/EventListener.h"
 
 class TeaserPage : public LayoutsAppPage, public EventListener {
 public:

@@ -1,0 +1,5 @@
+#include "desktop/DesktopRegistry.h"
+
+#include "desktop/WinSplash.h"
+
+void registerDesktopLayerClasses() { WinSplash::registerClass(); }

@@ -1,9 +1,0 @@
-#include "gui/EventListener.h"
-
-#include "gui/EventDispatcher.h"
-
-EventListener::~EventListener() { stopListening(); }
-
-void EventListener::stopListening() {
-    if (EventDispatcher::exists()) EventDispatcher::instance().listenerDestroyed(this);
-}
