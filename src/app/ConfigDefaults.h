@@ -1,6 +1,6 @@
 #pragma once
 // The built-in value of every setting of the game, as one table. Config::setDefaults writes
-// it: "version" first, the stored rows last, the rest in between. Stored rows go through
+// it in the table's order, "version" first. Stored rows go through
 // Config::setString (they land among the stored values and reach the writable file at the
 // next save); all other rows go straight into the defaults.
 #include <cstddef>

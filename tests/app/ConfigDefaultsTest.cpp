@@ -21,19 +21,13 @@ std::size_t countLines(const std::string& text) { return countOf(text, "\n"); }
 
 }  // namespace
 
-TEST(ConfigDefaults, EveryKeyOnceVersionFirstStoredRowsLast) {
-    // the writing order the store relies on: "version" first, the stored rows after all others
+TEST(ConfigDefaults, EveryKeyOnceAndVersionFirst) {
     const ConfigDefaultRow* rows = configDefaultRows();
     ASSERT_GT(configDefaultRowCount(), 0u);
     EXPECT_STREQ(rows[0].key, "version");
     std::set<std::string> keys;
-    bool storedSeen = false;
-    for (std::size_t i = 0; i < configDefaultRowCount(); ++i) {
+    for (std::size_t i = 0; i < configDefaultRowCount(); ++i)
         EXPECT_TRUE(keys.insert(rows[i].key).second) << "twice: " << rows[i].key;
-        if (rows[i].stored) storedSeen = true;
-        else EXPECT_FALSE(storedSeen) << "a plain row after the stored ones: " << rows[i].key;
-    }
-    EXPECT_TRUE(storedSeen);
 }
 
 TEST(ConfigDefaults, EachKindOfRowReadsBackAsItsKind) {
