@@ -157,4 +157,7 @@ void installAllLayerHooks() {
 void installAllLayerModules(Application& app) {
 @table_modules@}
 ")
+# compiled on its own: a unity batch holding a file of the build folder is one clang-tidy skips,
+# and the title's own sources must stay in its reach
+set_source_files_properties(${QZ_LAYER_TABLE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_sources(qz_title PRIVATE ${QZ_LAYER_TABLE})
