@@ -14,6 +14,7 @@
 #include "effects/EffectorWidgetSetVisible.h"
 #include "title/TitleRegistry.h"
 #include "core/FactoryObject.h"
+#include "effects/EffectsRegistry.h"
 
 TEST(EffectorClasses, NamesCreateTheirClasses) {
     registerEffectorClasses();

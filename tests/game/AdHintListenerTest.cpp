@@ -17,6 +17,7 @@
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

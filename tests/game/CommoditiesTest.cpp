@@ -23,6 +23,7 @@
 #include "core/EventListener.h"
 #include "desktop/SteamDevice.h"
 #include "base/Random.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

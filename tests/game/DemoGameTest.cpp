@@ -26,6 +26,7 @@
 #include "utils/Quotes.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
 #include "desktop/SteamDevice.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "gui/JMessageBox.h"
 #include "utils/Utf8.h"
 #include "desktop/SteamDevice.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "core/EventListener.h"
 #include "base/Random.h"
 #include "GameTestData.h"
+#include "game/GameRegistry.h"
 
 using namespace gametest;
 

@@ -28,6 +28,7 @@
 #include "gui/Label.h"
 #include "gui/ProgressBar.h"
 #include "utils/Utf8.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

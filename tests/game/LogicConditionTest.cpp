@@ -5,6 +5,7 @@
 
 #include "game/LogicCondition.h"
 #include "title/TitleRegistry.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "game/LogicEpisode.h"
 #include "title/TitleRegistry.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "core/EventListener.h"
 #include "desktop/SteamDevice.h"
 #include "utils/Base64.h"
+#include "game/GameRegistry.h"
 
 using namespace gametest;
 

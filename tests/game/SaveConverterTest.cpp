@@ -33,6 +33,7 @@
 #include "core/FactoryObject.h"
 #include "desktop/SteamDevice.h"
 #include "screens/TutorialCondition.h"
+#include "game/GameRegistry.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "graphics/ScreenScale.h"
 #include "gui/JImage.h"
 #include "online/FeaturedImage.h"
+#include "core/Event.h"
 
 namespace {
 

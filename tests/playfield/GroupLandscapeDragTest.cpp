@@ -4,6 +4,7 @@
 // and the ghost purchase question.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 

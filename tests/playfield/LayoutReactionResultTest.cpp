@@ -22,6 +22,7 @@
 #include "playfield/LayoutReaction.h"
 #include "playfield/QuoteWidget.h"
 #include "game/GameModule.h"
+#include "playfield/ElementImage.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "shop/BonusScrollList.h"
 #include "tinyxml.h"
 #include "utils/XmlUtils.h"
+#include "gui/DialogManager.h"
 
 namespace {
 
