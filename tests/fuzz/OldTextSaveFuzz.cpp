@@ -31,7 +31,6 @@
 #include "game/Commodities.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "game/GameRegistry.h"
 #include "game/Notifications.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
