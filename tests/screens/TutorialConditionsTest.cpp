@@ -364,7 +364,8 @@ TEST_F(TutorialConditionsTest, TheLandscapeFormWaitsOneFrameAfterAResetBeforeThe
 
 TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsTheNewElementsGroup) {
     // the first reaction was made and saved (the tutorial in its note stage), but the program
-    // ended before the result page counted the new element: new-element counts start empty
+    // ended before the result page counted the new element: new-element counts start empty,
+    // and the state read back from the save gives the group of lava its badge again
     ReactionSource fireEarth;
     fireEarth.add("fire");
     fireEarth.add("earth");
@@ -383,7 +384,9 @@ TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsT
     data.SetAttribute("second_group", "basics");
     TutorialCreateLava lava;
     lava.load(&data);
-    lava.setState(1);
+    TiXmlElement saved("Condition");
+    saved.SetAttribute("state", "1");
+    lava.loadState(&saved);
     for (int i = 0; i < 60 && lava.popup().arrows().empty(); ++i) {
         double e = 16;
         groupsPage->update(e);
@@ -400,4 +403,7 @@ TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsT
     EXPECT_NEAR(arrow->getBasePosition().x, r.x + r.width / 2 + shift.x, 0.01) << "at the group of lava";
     EXPECT_NEAR(arrow->getBasePosition().y, r.y + r.height / 2 + shift.y, 0.01);
     EXPECT_TRUE(demo.app.getConfig()->getBool("tutorial_complete"));
+    EXPECT_EQ(current()->getNewCount(group), 1) << "the group of lava wears its badge again";
+    for (const auto& other : current()->getOpenedElementsByGroup())
+        if (other.first != group) EXPECT_EQ(current()->getNewCount(other.first), 0) << other.first;
 }
