@@ -213,6 +213,45 @@ TEST_F(TutorialConditionsTest, TheHintDialogBoxComesOnceAndForgetsADestroyedTuto
     EXPECT_EQ(orphan->delegate, nullptr);
 }
 
+TEST_F(TutorialConditionsTest, TheHintDialogBoxComesOnlyInTheGameWhereTheHintDialogOpened) {
+    // the tutorial belongs to the main game, whose step runs only while it is current; every
+    // loaded game's tutorial hears the bus
+    struct Case {
+        const char* openedIn;
+        bool box;
+    };
+    const Case cases[] = {{"main_game_1", true}, {"quest_lost", false}, {"main_game_2", false}};
+    registry.loadText("<Commodities><Commodity name='hint3'/></Commodities>", "test");
+    DialogManager& dialogs = demo.app.getDialogManager();
+    // the boxes queued for this tutorial (the main game's own, when loaded, queues its own)
+    const auto boxesOf = [&dialogs](const TutorialHintDialog& box) {
+        int n = 0;
+        while (DialogEntry* entry = dialogs.takeNext()) {
+            if (entry->delegate == &box) ++n;
+            delete entry;
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.openedIn);
+        TutorialHintDialog box;
+        ASSERT_NE(flow->unlockGame(c.openedIn, true), nullptr);
+        flow->setCurrentGame(c.openedIn);
+        ASSERT_EQ(flow->getCurrentGameName(), c.openedIn);
+        boxesOf(box);
+        send("event_open_hint_dialog");
+        flow->setCurrentGame("main_game_1");
+        box.check();
+        EXPECT_EQ(boxesOf(box), c.box ? 1 : 0);
+        if (c.box) continue;
+        // forgotten, not spent: the next opening in the main game brings the box
+        EXPECT_FALSE(box.isCompleted());
+        send("event_open_hint_dialog");
+        box.check();
+        EXPECT_EQ(boxesOf(box), 1);
+    }
+}
+
 TEST_F(TutorialConditionsTest, ArrowsOfAPageDeletedByALanguageChangeAreNotTouched) {
     addTo(page, "search_button_left");
     TutorialShowSearch search;
