@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 #include <string>
 
 #include "ofAppRunner.h"
@@ -130,7 +131,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 }  // namespace
 
-// SIGTERM and SIGHUP only raise this flag; the frame loop closes the program (WinQZApp).
+// SIGTERM, SIGHUP and SIGINT (Ctrl-C in a terminal) only raise this flag; the frame loop
+// closes the program (WinQZApp), and one arriving after the loop has ended leaves the way out
+// as it is.
 static volatile sig_atomic_t g_stopSignal = 0;
 static void onStopSignal(int) { g_stopSignal = 1; }
 
@@ -165,8 +168,7 @@ int main(int argc, char** argv) {
     // a write past a file-size limit fails as a write (and is cleaned up like any other)
     // instead of ending the program half-way
     ::signal(SIGXFSZ, SIG_IGN);
-    ::signal(SIGTERM, onStopSignal);
-    ::signal(SIGHUP, onStopSignal);
+    for (int stop : {SIGTERM, SIGHUP, SIGINT}) ::signal(stop, onStopSignal);
     // one copy per writable folder; a second one ends before it writes anything
     static InstanceLock instance;
     if (!WinQZApp::claimWritableFolder("temp", instance)) return 3;

@@ -11,6 +11,7 @@
 #include "core/JEvent.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
+#include "game/GameFlow.h"
 #include "graphics/ScreenScale.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
@@ -18,6 +19,11 @@
 #include "utils/StringUtils.h"
 
 namespace {
+
+std::string currentGameName() {
+    GameFlow* flow = GameFlow::instance();
+    return flow ? flow->getCurrentGameName() : std::string();
+}
 
 bool isPortraitAspect() {
     Application* app = Application::instance();
@@ -148,6 +154,7 @@ bool TutorialHintDialog::onEvent(Event* event) {
         for (const char* name : {"hint1", "hint2", "hint3"}) {
             if (isHintUsedUp(name)) {
                 dialogStage_ = kBoxDue;
+                openedIn_ = currentGameName();
                 break;
             }
         }
@@ -157,6 +164,12 @@ bool TutorialHintDialog::onEvent(Event* event) {
 
 void TutorialHintDialog::step() {
     if (dialogStage_ != kBoxDue) return;
+    // the step runs only while this tutorial's own game is current, but every loaded game's
+    // tutorial hears the bus: an opening of the hint dialog in another game is not this one's
+    if (openedIn_ != currentGameName()) {
+        dialogStage_ = 0;
+        return;
+    }
     dialogStage_ = kFinished;
     if (Application* app = Application::instance())
         app->showPlainMessageBox("MESSAGEBOX_TUTORIAL_HINT_DIALOG_PAID", this, 0, "MESSAGEBOX_CONTINUE", std::string());

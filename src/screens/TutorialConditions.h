@@ -14,6 +14,7 @@
 // Each subscribes to its events when constructed. Main thread only.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "gui/DialogDelegate.h"
 #include "screens/TutorialCondition.h"
@@ -82,7 +83,9 @@ public:
         upToDate_ = true;
     }
     // "event_open_hint_dialog" while not finished: the box is due when a hint ("hint1",
-    // "hint2", "hint3") is used up.
+    // "hint2", "hint3") is used up. The game current at that moment is kept: the box comes
+    // only when the step runs in that same game (the step runs only while the tutorial's own
+    // game is current), and an opening in another game is forgotten there.
     bool onEvent(Event* event) override;
     // The box closed, whatever the answer: finished, the game saved.
     void dialogClosed(Dialog* dialog, int value) override;
@@ -94,6 +97,7 @@ protected:
 
 private:
     uint32_t dialogStage_ = 0;
+    std::string openedIn_;  // the current game when the box became due
 };
 
 // Registers the four tutorial kinds with the class factory (each name once per process).

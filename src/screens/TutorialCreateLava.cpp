@@ -2,7 +2,12 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
+#include <map>
+#include <string>
+
 #include "app/Application.h"
+#include "app/ChangeWidgetController.h"
 #include "app/Config.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
@@ -35,6 +40,11 @@ bool isLandscapeAspect() {
     Application* app = Application::instance();
     LayoutManager* layouts = app ? app->getLayoutManager() : nullptr;
     return !layouts || layouts->isLandscape();
+}
+
+bool isPageSwitching() {
+    Application* app = Application::instance();
+    return app && app->getChangeWidgetController().getState() != ChangeWidgetController::Idle;
 }
 
 bool hasSidedTexts() {
@@ -71,6 +81,7 @@ void TutorialCreateLava::load(const TiXmlElement* element) {
 void TutorialCreateLava::resetCommands() {
     TutorialCondition::resetCommands();
     firstPass_ = true;
+    countsToRestore_ = false;
 }
 
 bool TutorialCreateLava::onEvent(Event* event) {
@@ -91,9 +102,30 @@ void TutorialCreateLava::complete() {
     EventDispatcher::instance().dispatch(&done);
 }
 
+void TutorialCreateLava::loadState(const TiXmlElement* element) {
+    TutorialCondition::loadState(element);
+    countsToRestore_ = state_ == 1;
+}
+
+void TutorialCreateLava::restoreNewCounts(Game& game) {
+    std::map<std::string, int32_t> made;
+    for (const auto& group : game.getOpenedElementsByGroup()) {
+        if (game.getNewCount(group.first) != 0) continue;
+        for (const auto& element : group.second)
+            if (game.isElementNew(element.first)) ++made[group.first];
+    }
+    for (const auto& group : made)
+        for (int32_t i = 0; i < group.second; ++i) game.addNew(group.first);
+}
+
 void TutorialCreateLava::step() {
     Game* game = currentGame();
     if (game && state_ == 0 && game->isElementNew(finalElement_)) state_ = 2;
+    if (state_ != 1) countsToRestore_ = false;
+    if (game && countsToRestore_) {
+        countsToRestore_ = false;
+        restoreNewCounts(*game);
+    }
     const bool sided = hasSidedTexts();
     if (state_ == 2) {
         complete();
@@ -235,22 +267,6 @@ void TutorialCreateLava::stepLandscape(Layout* screen, bool sided) {
                 break;
             }
         }
-        // the counts live in memory only: after a restart in the middle of the first reaction
-        // the new element's group is the one holding an element made and not used yet
-        if (target.empty() && game) {
-            const auto& byGroup = game->getOpenedElementsByGroup();
-            for (const std::string& name : leftGroups->getNames()) {
-                auto group = byGroup.find(name);
-                if (group == byGroup.end()) continue;
-                for (const auto& element : group->second) {
-                    if (game->isElementNew(element.first)) {
-                        target = name;
-                        break;
-                    }
-                }
-                if (!target.empty()) break;
-            }
-        }
         if (target.empty()) {
             upToDate_ = true;
             return;
@@ -262,8 +278,10 @@ void TutorialCreateLava::stepLandscape(Layout* screen, bool sided) {
             play->closeGroup(leftElements, leftElements->getGroup(), false);
             return;
         }
+        // not while the page is still coming in: the end of its entrance is an event, which
+        // would take the note off as soon as it is shown
         if (!leftPane->isBusy() && leftGroups->isVisible() && !leftGroups->isAnimating() &&
-            !leftGroups->isLayoutDirty()) {
+            !leftGroups->isLayoutDirty() && !isPageSwitching()) {
             popup_.showAtWidget("arrow_group_expand", "TUTORIAL_NOTE_NEW_ELEMENT", TutorialPopup::kLeft,
                                 leftGroups->findChild(target, true), kNoOffset);
             upToDate_ = true;

@@ -10,7 +10,13 @@
 // States: 0 guiding, 1 after the first successful reaction (the new element is pointed out;
 // in landscape a group left open on the left closes first, so that the arrow comes at once),
 // 2 about to finish (portrait: once a group panel is open; landscape: as soon as the note is
-// shown), kFinished. With the final element already new at state 0 it finishes in one step.
+// shown, which waits for the end of a page switch), kFinished. With the final element already
+// new at state 0 it finishes in one step.
+//
+// The game's save is written right after the reaction, with state 1, but the badges of new
+// elements live in memory only: a state 1 read back from a save (the program ended before the
+// note) gives each group holding elements made and not used yet its badge again, as the
+// result page does, so that the note and the badge come as they would have.
 //
 // The step has a portrait form (the page "Groups" of class LayoutGroups) and a landscape form
 // (the play widget with its two panes), chosen by the aspect of the page list. Events while
@@ -52,6 +58,8 @@ public:
     void load(const TiXmlElement* element) override;
     // Also the first pass of the landscape form comes again.
     void resetCommands() override;
+    // Also: a state 1 read back has the badges of the new elements restored at the next step.
+    void loadState(const TiXmlElement* element) override;
     // Skipped: finished, without saving or posting anything.
     void finish() override { state_ = kFinished; }
     bool onEvent(Event* event) override;
@@ -73,6 +81,8 @@ private:
     void stepPortrait(Layout* screen, bool sidedTexts);
     void stepLandscape(Layout* screen, bool sidedTexts);
     void complete();
+    // Counts each element made and not used yet in its group, for the groups counting none.
+    static void restoreNewCounts(Game& game);
 
     std::string finalElement_ = "Lava";
     std::string firstElement_ = "Fire";
@@ -80,4 +90,5 @@ private:
     std::string firstGroup_ = "Fire";
     std::string secondGroup_ = "Earth";
     bool firstPass_ = true;
+    bool countsToRestore_ = false;
 };

@@ -84,9 +84,10 @@ public:
     // when a name is given.
     void setSmokeRun(int frames, const std::string& screenshot);
 
-    // A stop asked for from outside (SIGTERM, SIGHUP): the program's entry points this at a
-    // flag that its signal handler only sets; the frame that sees it set closes the program as
-    // the window's close does, so the saves are written and the program ends with its status.
+    // A stop asked for from outside (SIGTERM, SIGHUP, SIGINT): the program's entry points this
+    // at a flag that its signal handler only sets; the frame that sees it set closes the
+    // program as the window's close does, so the saves are written and the program ends with
+    // its status.
     void setStopFlag(const volatile std::sig_atomic_t* flag) { stopFlag_ = flag; }
 
     // The program's exit status: 0, or 1 once a smoke run's screenshot could not be saved.

@@ -1,11 +1,12 @@
 // Stopped from outside in each kind of state the player can be in: the program started in a
 // fresh folder, brought by the shortest path to the state (main pages, boxes, a reaction while
 // it plays, the mini game's world with its tutorial and without, the window in the background
-// behind another program's), then sent SIGTERM once
-// (SIGHUP in a few of them). It ends with status 0 within 5 seconds of machine time, no
+// behind another program's), then sent SIGTERM once (SIGHUP and SIGINT, Ctrl-C in a
+// terminal, in a few of them). It ends with status 0 within 5 seconds of machine time, no
 // temporary file of an interrupted write is left, and every file it keeps in its writable
 // folder reads back whole (the saves' XML after their Base64, the JSON files, the settings).
-// The times go to signal_states.txt in the build folder.
+// The times go to signal_states.txt in the build folder. Each stop signal also arrives as a
+// run of a given number of frames ends, and leaves its way out whole.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -175,6 +177,17 @@ std::unique_ptr<ChildProcess>& signalStatesFront() {
     return ::testing::AssertionSuccess();
 }
 
+// The stop signals the program answers with its orderly close: the service manager's stop, a
+// closed terminal, Ctrl-C in a terminal.
+const std::pair<int, const char*> kSignalStatesSignals[] = {
+    {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+
+std::string signalStatesName(int signal) {
+    for (const auto& known : kSignalStatesSignals)
+        if (known.first == signal) return known.second;
+    return "signal " + std::to_string(signal);
+}
+
 struct SignalState {
     const char* name;
     ReagentFolder::MiniGameTutorial tutorial;
@@ -189,7 +202,7 @@ const std::vector<SignalState>& signalStates() {
              waitGameMs(1000);
              return ::testing::AssertionSuccess();
          },
-         {SIGTERM, SIGHUP}},
+         {SIGTERM, SIGHUP, SIGINT}},
         {"exit question", ReagentFolder::kWithoutMiniGameTutorial,
          [](ReagentSession& run) {
              // the exit button (main_menu.xml) asks whether to quit
@@ -216,15 +229,17 @@ const std::vector<SignalState>& signalStates() {
         {"achievements", ReagentFolder::kWithoutMiniGameTutorial,
          [](ReagentSession& run) { return signalStatesPage(run, "to_achievements", "Achievements"); }, {SIGTERM}},
         {"play page", ReagentFolder::kWithoutMiniGameTutorial,
-         [](ReagentSession& run) { return signalStatesPage(run, "continue", "Groups"); }, {SIGTERM, SIGHUP}},
+         [](ReagentSession& run) { return signalStatesPage(run, "continue", "Groups"); },
+         {SIGTERM, SIGHUP, SIGINT}},
         {"reaction playing", ReagentFolder::kWithoutMiniGameTutorial,
          [](ReagentSession& run) { return signalStatesReaction(run, "Reaction"); }, {SIGTERM}},
         {"reaction result", ReagentFolder::kWithoutMiniGameTutorial,
-         [](ReagentSession& run) { return signalStatesReaction(run, "ReactionResult"); }, {SIGTERM}},
-        {"mini game with its tutorial", ReagentFolder::kWithMiniGameTutorial, signalStatesWorld, {SIGTERM, SIGHUP}},
+         [](ReagentSession& run) { return signalStatesReaction(run, "ReactionResult"); }, {SIGTERM, SIGINT}},
+        {"mini game with its tutorial", ReagentFolder::kWithMiniGameTutorial, signalStatesWorld,
+         {SIGTERM, SIGHUP, SIGINT}},
         {"mini game without tutorial", ReagentFolder::kWithoutMiniGameTutorial, signalStatesWorld, {SIGTERM}},
         {"window in the background", ReagentFolder::kWithoutMiniGameTutorial, signalStatesInBackground,
-         {SIGTERM, SIGHUP}},
+         {SIGTERM, SIGHUP, SIGINT}},
     };
     return states;
 }
@@ -236,7 +251,7 @@ TEST(SignalStates, EachStateEndsAtOnceWithItsSavesWhole) {
     double worst = 0;
     for (const SignalState& state : signalStates()) {
         for (const int signal : state.signals) {
-            const std::string what = std::string(state.name) + (signal == SIGHUP ? " (SIGHUP)" : " (SIGTERM)");
+            const std::string what = std::string(state.name) + " (" + signalStatesName(signal) + ")";
             SCOPED_TRACE(what);
             ReagentFolder folder("1", ReagentFolder::kWithoutOffers, state.tutorial);
             ASSERT_TRUE(folder.ok);
@@ -263,4 +278,22 @@ TEST(SignalStates, EachStateEndsAtOnceWithItsSavesWhole) {
     report << "worst: " << worst << " s\n";
     std::ofstream("signal_states.txt") << report.str();
     std::printf("%s", report.str().c_str());
+}
+
+// A stop signal that arrives as a run of a given number of frames ends (its frames drawn, the
+// program on its way out, writing its saves): the way out goes on, with status 0 and the saves
+// whole.
+TEST(SignalStates, ASignalAsAFramesRunEndsLeavesItsWayOutWhole) {
+    for (const auto& signal : kSignalStatesSignals) {
+        SCOPED_TRACE(signal.second);
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        const std::string log = folder.dir.file("frames.log");
+        ChildProcess run(folder.command("--windowed 1366x768 --frames 30"), log);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(waitForText(log, "frames drawn", seconds(120))) << readWholeFile(log);
+        ::kill(run.pid(), signal.first);
+        EXPECT_EQ(run.waitForExit(), 0) << readWholeFile(log);
+        EXPECT_EQ(signalStatesSavesProblems(folder.dir.file("temp")), "");
+    }
 }

@@ -213,6 +213,45 @@ TEST_F(TutorialConditionsTest, TheHintDialogBoxComesOnceAndForgetsADestroyedTuto
     EXPECT_EQ(orphan->delegate, nullptr);
 }
 
+TEST_F(TutorialConditionsTest, TheHintDialogBoxComesOnlyInTheGameWhereTheHintDialogOpened) {
+    // the tutorial belongs to the main game, whose step runs only while it is current; every
+    // loaded game's tutorial hears the bus
+    struct Case {
+        const char* openedIn;
+        bool box;
+    };
+    const Case cases[] = {{"main_game_1", true}, {"quest_lost", false}, {"main_game_2", false}};
+    registry.loadText("<Commodities><Commodity name='hint3'/></Commodities>", "test");
+    DialogManager& dialogs = demo.app.getDialogManager();
+    // the boxes queued for this tutorial (the main game's own, when loaded, queues its own)
+    const auto boxesOf = [&dialogs](const TutorialHintDialog& box) {
+        int n = 0;
+        while (DialogEntry* entry = dialogs.takeNext()) {
+            if (entry->delegate == &box) ++n;
+            delete entry;
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.openedIn);
+        TutorialHintDialog box;
+        ASSERT_NE(flow->unlockGame(c.openedIn, true), nullptr);
+        flow->setCurrentGame(c.openedIn);
+        ASSERT_EQ(flow->getCurrentGameName(), c.openedIn);
+        boxesOf(box);
+        send("event_open_hint_dialog");
+        flow->setCurrentGame("main_game_1");
+        box.check();
+        EXPECT_EQ(boxesOf(box), c.box ? 1 : 0);
+        if (c.box) continue;
+        // forgotten, not spent: the next opening in the main game brings the box
+        EXPECT_FALSE(box.isCompleted());
+        send("event_open_hint_dialog");
+        box.check();
+        EXPECT_EQ(boxesOf(box), 1);
+    }
+}
+
 TEST_F(TutorialConditionsTest, ArrowsOfAPageDeletedByALanguageChangeAreNotTouched) {
     addTo(page, "search_button_left");
     TutorialShowSearch search;
@@ -364,7 +403,8 @@ TEST_F(TutorialConditionsTest, TheLandscapeFormWaitsOneFrameAfterAResetBeforeThe
 
 TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsTheNewElementsGroup) {
     // the first reaction was made and saved (the tutorial in its note stage), but the program
-    // ended before the result page counted the new element: new-element counts start empty
+    // ended before the result page counted the new element: new-element counts start empty,
+    // and the state read back from the save gives the group of lava its badge again
     ReactionSource fireEarth;
     fireEarth.add("fire");
     fireEarth.add("earth");
@@ -383,7 +423,9 @@ TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsT
     data.SetAttribute("second_group", "basics");
     TutorialCreateLava lava;
     lava.load(&data);
-    lava.setState(1);
+    TiXmlElement saved("Condition");
+    saved.SetAttribute("state", "1");
+    lava.loadState(&saved);
     for (int i = 0; i < 60 && lava.popup().arrows().empty(); ++i) {
         double e = 16;
         groupsPage->update(e);
@@ -400,4 +442,7 @@ TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsT
     EXPECT_NEAR(arrow->getBasePosition().x, r.x + r.width / 2 + shift.x, 0.01) << "at the group of lava";
     EXPECT_NEAR(arrow->getBasePosition().y, r.y + r.height / 2 + shift.y, 0.01);
     EXPECT_TRUE(demo.app.getConfig()->getBool("tutorial_complete"));
+    EXPECT_EQ(current()->getNewCount(group), 1) << "the group of lava wears its badge again";
+    for (const auto& other : current()->getOpenedElementsByGroup())
+        if (other.first != group) EXPECT_EQ(current()->getNewCount(other.first), 0) << other.first;
 }

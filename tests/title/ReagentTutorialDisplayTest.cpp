@@ -4,8 +4,9 @@
 // settings; a second start shows no arrow. Then the round hint button of the toolbar shows the
 // hint panel in the right pane with the element the hint chose. The program's widget listing
 // (--widget-tree, written on F12) says where arrows and targets are; a screenshot probes the
-// hint panel. A program killed in the first reaction goes on with the tutorial at its next
-// start: the arrow points at the group of the new element.
+// hint panel. A program killed in the first reaction (while it plays, or on its result page)
+// goes on with the tutorial at its next start: the arrow points at the group of the new
+// element, which wears its "new" badge, and both stay once the page has come in.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -227,41 +228,72 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
     }
 }
 
+// Where in the first reaction the program is killed: as soon as the save holds the new element
+// (the reaction still playing), or on the result page.
+struct KillMoment {
+    const char* name;
+    const char* page;  // the page waited for before the save is looked at
+};
+
+// The "new" badge of a group picture is shown: its picture, a child image with a size.
+bool showsBadge(const WidgetTree& t, int groupPicture) {
+    if (groupPicture < 0) return false;
+    for (int i : t.ofClass("JImage", groupPicture))
+        if (t.nodes[static_cast<size_t>(i)].parent == groupPicture && t.nodes[static_cast<size_t>(i)].seen()) return true;
+    return false;
+}
+
 // The program killed in the first reaction, once its save holds the new element: the next
-// start goes on with the tutorial, whose arrow points at the group of the new element.
+// start goes on with the tutorial, whose arrow points at the group of the new element, and that
+// group wears its "new" badge.
 TEST(ReagentTutorialKilledInTheFirstReaction, TheNextStartPointsAtTheNewElementsGroup) {
-    ReagentFolder folder("1");
-    ASSERT_TRUE(folder.ok);
-    {
-        ProgramRun run(folder, "killed");
+    const KillMoment moments[] = {
+        {"as the reaction plays", "Reaction"},
+        {"on the result page", "ReactionResult"},
+    };
+    for (const KillMoment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        {
+            ProgramRun run(folder, "killed");
+            ASSERT_TRUE(run.open());
+            size_t mark = run.logSize();
+            ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+            ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+            WidgetTree t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
+            ASSERT_GE(group(t, "basics", "left"), 0);
+            run.click(t.nodes[static_cast<size_t>(group(t, "basics", "left"))]);
+            t = run.treeWhen([](const WidgetTree& w) { return group(w, "basics", "right") >= 0 && picture(w, "fire", "left") >= 0; });
+            ASSERT_GE(group(t, "basics", "right"), 0);
+            run.click(t.nodes[static_cast<size_t>(group(t, "basics", "right"))]);
+            t = run.treeWhen([](const WidgetTree& w) { return picture(w, "fire", "left") >= 0 && picture(w, "earth", "right") >= 0; });
+            ASSERT_TRUE(picture(t, "fire", "left") >= 0 && picture(t, "earth", "right") >= 0) << "fire and earth are not shown";
+            mark = run.logSize();
+            run.drag(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))],
+                     t.nodes[static_cast<size_t>(picture(t, "earth", "right"))]);
+            ASSERT_TRUE(run.waitForPageAfter(moment.page, mark)) << run.log();
+            GameDeadline saved(seconds(10));
+            while (decodedMainSave(folder.dir).find("name=\"lava\"") == std::string::npos && !saved.passed()) pause(200);
+            ASSERT_NE(decodedMainSave(folder.dir).find("name=\"lava\""), std::string::npos) << "the reaction is not saved";
+            ASSERT_EQ(run.signalAndWait(SIGKILL), 128 + SIGKILL);
+        }
+        ProgramRun run(folder, "after_kill");
         ASSERT_TRUE(run.open());
-        size_t mark = run.logSize();
+        const size_t mark = run.logSize();
         ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
         ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
-        WidgetTree t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
-        ASSERT_GE(group(t, "basics", "left"), 0);
-        run.click(t.nodes[static_cast<size_t>(group(t, "basics", "left"))]);
-        t = run.treeWhen([](const WidgetTree& w) { return group(w, "basics", "right") >= 0 && picture(w, "fire", "left") >= 0; });
-        ASSERT_GE(group(t, "basics", "right"), 0);
-        run.click(t.nodes[static_cast<size_t>(group(t, "basics", "right"))]);
-        t = run.treeWhen([](const WidgetTree& w) { return picture(w, "fire", "left") >= 0 && picture(w, "earth", "right") >= 0; });
-        ASSERT_TRUE(picture(t, "fire", "left") >= 0 && picture(t, "earth", "right") >= 0) << "fire and earth are not shown";
-        mark = run.logSize();
-        run.drag(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))],
-                 t.nodes[static_cast<size_t>(picture(t, "earth", "right"))]);
-        ASSERT_TRUE(run.waitForPageAfter("Reaction", mark)) << run.log();
-        // killed as soon as the reaction is in the save, before its result page is passed
-        GameDeadline saved(seconds(10));
-        while (decodedMainSave(folder.dir).find("name=\"lava\"") == std::string::npos && !saved.passed()) pause(200);
-        ASSERT_NE(decodedMainSave(folder.dir).find("name=\"lava\""), std::string::npos) << "the reaction is not saved";
-        ASSERT_EQ(run.signalAndWait(SIGKILL), 128 + SIGKILL);
+        WidgetTree t = run.treeWhen([](const WidgetTree& w) {
+            return arrow(w, "arrow_group_expand") >= 0 && showsBadge(w, group(w, "land", "left"));
+        });
+        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
+            << "no arrow at the group of lava after the restart";
+        EXPECT_TRUE(showsBadge(t, group(t, "land", "left"))) << "no new badge on the group of lava";
+        // the page has come in: the note stays until the player acts
+        pause(1500);
+        t = run.tree();
+        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
+            << "the arrow went by itself";
+        EXPECT_TRUE(showsBadge(t, group(t, "land", "left"))) << "the badge went by itself";
     }
-    ProgramRun run(folder, "after_kill");
-    ASSERT_TRUE(run.open());
-    const size_t mark = run.logSize();
-    ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
-    ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
-    const WidgetTree t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
-    EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
-        << "no arrow at the group of lava after the restart";
 }
