@@ -52,10 +52,8 @@ void writeWhole(int fd, const std::string& line) {
     }
 }
 
-void writeErrorLine(const std::string& line) {
-    ErrorSink& sink = errorSink();
-    std::lock_guard<std::mutex> guard(sink.lock);
-    writeWhole(STDERR_FILENO, line);
+// Called with the sink's lock held.
+void writeLogFileLine(ErrorSink& sink, const std::string& line) {
     if (sink.path.empty()) return;
     openLogFile(sink);
     if (sink.fd < 0) return;
@@ -68,6 +66,13 @@ void writeErrorLine(const std::string& line) {
         if (sink.fd < 0) return;
     }
     writeWhole(sink.fd, line);
+}
+
+void writeErrorLine(const std::string& line) {
+    ErrorSink& sink = errorSink();
+    std::lock_guard<std::mutex> guard(sink.lock);
+    writeWhole(STDERR_FILENO, line);
+    writeLogFileLine(sink, line);
 }
 
 std::string formatLine(const char* format, va_list args) {
@@ -162,6 +167,13 @@ void ofSetLogFile(const std::string& path, std::size_t maxBytes) {
     sink.fd = -1;
     sink.path = path;
     sink.maxBytes = maxBytes;
+}
+
+void ofLogToFile(int level, const std::string& message) {
+    const std::string line = ofLogTimestamp() + ": " + ofLogLevelName(level) + ": " + message + "\n";
+    ErrorSink& sink = errorSink();
+    std::lock_guard<std::mutex> guard(sink.lock);
+    writeLogFileLine(sink, line);
 }
 
 std::string ofGetLogFile() {

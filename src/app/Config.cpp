@@ -1,10 +1,12 @@
 #include "app/Config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -12,6 +14,7 @@
 #include "app/Device.h"
 #include "ofLog.h"
 #include "utils/AtomicFile.h"
+#include "utils/Base64.h"
 #include "utils/ResourceAccess.h"
 #include "utils/StringUtils.h"
 
@@ -50,6 +53,148 @@ bool readWholeFile(const std::string& path, std::string& out, bool* unreadable =
         if (tooLarge) *tooLarge = bound.outcome() == resource_access::FileRead::TooLarge;
     }
     return ok;
+}
+
+// Follows a text byte by byte and tells whether it is settings text as parse reads it: every
+// line that is not blank a key with white space after it (the value, which may be empty,
+// follows), and no NUL byte; with textBytesOnly no other control byte but white space either.
+// Carriage returns are dropped, as parse drops them.
+class SettingsTextCheck {
+public:
+    explicit SettingsTextCheck(bool textBytesOnly = true) : textBytesOnly_(textBytesOnly) {}
+    void add(char c) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == 0 || (textBytesOnly_ && ((byte < 0x20 && !isSpace(c)) || byte == 0x7f))) ok_ = false;
+        lineEnded_ = c == '\n';
+        if (!ok_ || c == '\r') return;
+        if (c == '\n') {
+            if (phase_ == Phase::Key) ok_ = false;  // a key without a value
+            phase_ = Phase::Start;
+        } else if (isSpace(c)) {
+            if (phase_ == Phase::Key) phase_ = Phase::Value;
+        } else if (phase_ == Phase::Start) {
+            phase_ = Phase::Key;
+        }
+    }
+    bool ok() const { return ok_; }
+    // Settings text whose last byte is a line break.
+    bool endsALine() const { return ok_ && lineEnded_; }
+    // Settings text, its last line (with or without a line break) included.
+    bool whole() const { return ok_ && phase_ != Phase::Key; }
+
+private:
+    enum class Phase { Start, Key, Value };
+    bool textBytesOnly_;
+    Phase phase_ = Phase::Start;
+    bool ok_ = true;
+    bool lineEnded_ = false;
+};
+
+bool isSettingsText(const std::string& text, bool textBytesOnly = true) {
+    SettingsTextCheck check(textBytesOnly);
+    for (char c : text) {
+        check.add(c);
+        if (!check.ok()) return false;
+    }
+    return check.whole();
+}
+
+// The lines of a text, carriage returns dropped (as parse reads them).
+std::vector<std::string> settingsFileLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else if (c != '\r')
+            lines.back().push_back(c);
+    }
+    return lines;
+}
+
+// A key with white space after it (the value, which may be empty, follows).
+bool isSettingLine(const std::string& line) {
+    std::size_t start = 0;
+    while (start < line.size() && isSpace(line[start])) ++start;
+    std::size_t keyEnd = start;
+    while (keyEnd < line.size() && !isSpace(line[keyEnd])) ++keyEnd;
+    return keyEnd > start && keyEnd < line.size();
+}
+
+// The length of the longest start of text, at least minimum and shorter than the text, that
+// is whole Base64 of settings text ending in a line break (what save writes, encoded); npos
+// when there is none. A line added right after the encoded text, without a line break between
+// them, begins with it.
+std::size_t encodedSettingsLength(const std::string& text, std::size_t minimum) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::size_t run = std::min(text.find_first_not_of(kAlphabet), text.size());
+    // the bytes of text up to the first character outside the alphabet
+    const std::string decoded = base64Decode(text);
+    std::size_t best = std::string::npos;
+    auto consider = [&](std::size_t length) {
+        if (length >= minimum && length < text.size()) best = length;
+    };
+    SettingsTextCheck check;
+    for (std::size_t n = 0; n < decoded.size(); ++n) {
+        check.add(decoded[n]);
+        if (!check.ok()) return best;
+        // whole groups of four characters give three bytes each
+        if ((n + 1) % 3 == 0 && check.endsALine()) consider((n + 1) / 3 * 4);
+    }
+    // a last group of two or three characters closed by its padding
+    const std::size_t padding = decoded.size() % 3 == 1 ? 2 : decoded.size() % 3 == 2 ? 1 : 0;
+    if (padding > 0 && check.endsALine() && text.compare(run, padding, std::string(padding, '=')) == 0)
+        consider(run + padding);
+    return best;
+}
+
+// A writable file that a player edited with a text editor: lines of settings typed in (a
+// plain file), and lines of Base64 holding settings text (the encoded file with lines added
+// before or after it, also right after its last character). The settings text in out, in the
+// order of the lines; false for anything else, so that a file that is neither is kept aside
+// as unreadable instead of being read as no settings.
+bool readEditedSettings(const std::string& raw, std::string& out) {
+    out.clear();
+    std::string pending;  // the lines of Base64 since the last setting or blank line
+    auto takeEncoded = [&]() {
+        if (pending.empty()) return true;
+        std::string decoded;
+        if (!decodeWholeBase64(pending, decoded) || !isSettingsText(decoded)) return false;
+        out += decoded;
+        if (!decoded.empty() && decoded.back() != '\n') out += '\n';
+        pending.clear();
+        return true;
+    };
+    bool any = false;
+    for (const std::string& line : settingsFileLines(raw)) {
+        const std::string word = trimString(line);
+        if (word.empty()) {
+            if (!takeEncoded()) return false;
+            continue;
+        }
+        any = true;
+        if (!isSettingLine(word)) {
+            // one word: a line of Base64, or a key with white space after it and no value
+            if (pending.empty() && !isWholeBase64(word) && isSettingLine(line)) {
+                out += line + "\n";
+            } else {
+                pending += word;
+            }
+            continue;
+        }
+        const std::size_t keyEnd = word.find_first_of(" \t\v\f");
+        const std::string key = pending + word.substr(0, keyEnd);
+        const std::size_t encoded = encodedSettingsLength(key, std::max<std::size_t>(pending.size(), 1));
+        if (encoded == std::string::npos) {
+            if (!pending.empty()) return false;
+            out += line + "\n";
+        } else {
+            out += base64Decode(key.substr(0, encoded));
+            out += key.substr(encoded) + word.substr(keyEnd) + "\n";
+            pending.clear();
+        }
+    }
+    if (!takeEncoded()) return false;
+    return any && isSettingsText(out);
 }
 
 }  // namespace
@@ -254,7 +399,27 @@ void Config::load() {
     unsavablePath_.clear();
     bool unreadable = false;
     bool tooLarge = false;
-    if (!readWholeFile(path, buffer, &unreadable, &tooLarge)) {
+    bool read = readWholeFile(path, buffer, &unreadable, &tooLarge);
+    // The device may keep the file encoded and then refuses (or decodes into no settings) a
+    // file that a player wrote or added lines to with a text editor: such a file is read as
+    // the text it is. The next save writes it as the device keeps it.
+    if (Device::instance() && (read ? !isSettingsText(buffer) : unreadable && !tooLarge)) {
+        std::string raw, edited;
+        if (resource_access::readRegularFile(path, raw, kMaxWritableBytes) == resource_access::FileRead::Read) {
+            if (readEditedSettings(raw, edited)) {
+                ofLog(OF_NOTICE, "Config: %s holds settings as plain text; read as such", path.c_str());
+                buffer.swap(edited);
+                read = true;
+            } else if (read && buffer != raw && !isSettingsText(buffer, false)) {
+                // the device decoded it into something that is no settings at all
+                ofLog(OF_ERROR, "Config: %s does not decode into settings", path.c_str());
+                buffer.clear();
+                read = false;
+                unreadable = true;
+            }
+        }
+    }
+    if (!read) {
         buffer.clear();
         // The player's values must not be replaced by the next save: keep a copy first (one
         // too large to read is moved aside, not copied).

@@ -13,6 +13,12 @@
 // the published device (which may encode the file and writes it atomically), else straight
 // to disk through the atomic-replace helper.
 //
+// The writable file as a player may edit it: when the device keeps it encoded and does not
+// read it as settings (lines typed into a new file, or added before or after the encoded
+// text), it is read as plain text, provided every line that is not blank is a setting (a
+// key, white space, the value) or a line of Base64 holding settings. Any other file that
+// exists and cannot be read is kept aside ("config.txt.bad") and never overwritten unkept.
+//
 // What the format cannot hold is refused by setString with a log line, so a reload always
 // gives back what was set: an empty key or one with white space, a value with a line break
 // or with white space at either end.

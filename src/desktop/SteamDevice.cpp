@@ -86,14 +86,17 @@ bool SteamDevice::readFile(const std::string& path, std::string& out) {
     out.clear();
     if (!WinDevice::readFile(path, out)) return false;
     if (!isEncodedFile(path)) return true;
-    // a file of these names that is not wholly Base64 is unreadable, never an empty one: its
-    // reader keeps it aside instead of writing over it
-    if (!isWholeBase64(out)) {
-        ofLog(OF_ERROR, "SteamDevice: %s is not Base64; not read", path.c_str());
+    // white space is skipped (a text editor ends the file with a line break); a file of these
+    // names that is not wholly Base64 is unreadable, never an empty one: its reader keeps it
+    // aside instead of writing over it, and says so (the settings store may still read it as
+    // the plain text a player wrote), so this is a warning
+    std::string decoded;
+    if (!decodeWholeBase64(out, decoded)) {
+        ofLog(OF_WARNING, "SteamDevice: %s is not Base64; not read", path.c_str());
         out.clear();
         return false;
     }
-    out = base64Decode(out);
+    out.swap(decoded);
     return true;
 }
 

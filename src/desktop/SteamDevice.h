@@ -26,7 +26,8 @@ public:
     std::string getVersion() override;
     bool canSendMail() override;
     // Clears `out`, reads the file and, for an encoded file, replaces the content by its
-    // decoding (exactly the decoded bytes). An encoded file whose text is not wholly Base64
+    // decoding (exactly the decoded bytes; white space in the Base64 text, such as the line
+    // break an editor adds, is skipped). An encoded file whose text is not wholly Base64
     // (isWholeBase64) cannot be read: false, `out` empty.
     bool readFile(const std::string& path, std::string& out) override;
     // An empty text gives an empty file; an encoded file gets the Base64 text.

@@ -335,8 +335,10 @@ bool StatisticsManager::readQueue(const std::string& fileText, std::vector<ofxHt
     const std::size_t first = fileText.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return false;
     TiXmlDocument document;
-    const bool parsed =
-        fileText[first] == '<' ? parseXmlText(fileText, &document) : parseXmlText(base64Decode(fileText.substr(first)), &document);
+    // the Base64 form (read without the device) may be wrapped or end with a line break
+    std::string decoded;
+    const bool parsed = fileText[first] == '<' ? parseXmlText(fileText, &document)
+                                               : decodeWholeBase64(fileText, decoded) && parseXmlText(decoded, &document);
     const TiXmlElement* root = parsed ? document.RootElement() : nullptr;
     if (!root) return false;
     for (const TiXmlElement* element = root->FirstChildElement("Form"); element;

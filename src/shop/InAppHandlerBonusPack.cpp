@@ -31,7 +31,8 @@ bool InAppHandlerBonusPack::handle(const std::string& productId, const std::stri
         return false;
     }
     if (pack->stat.empty()) pack->stat = "in_app_handler_bonus_base";
-    ofLog(OF_ERROR, "InAppHandler: InAppHandlerBonusPack::handle: Asking for info for name %s", productId.c_str());
+    // a trace of every delivery, not a fault
+    ofLog(OF_NOTICE, "InAppHandler: InAppHandlerBonusPack::handle: Asking for info for name %s", productId.c_str());
 
     BonusPack* bonus = nullptr;
     const InAppManager::Product* product = productId.empty() ? nullptr : manager_.getProductById(productId);

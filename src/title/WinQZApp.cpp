@@ -1,10 +1,13 @@
 #include "title/WinQZApp.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "app/Application.h"
@@ -55,6 +58,13 @@ void logLine(const std::string& text) {
     std::fflush(stdout);
 }
 
+// The folder's log: every error line goes there, after the line that says this run started,
+// so the file is there from the start of every run.
+void openRunLog(const std::string& path) {
+    ofSetLogFile(path);
+    ofLogToFile(OF_NOTICE, "reagent: started (process " + std::to_string(::getpid()) + ")");
+}
+
 ofPoint logical(int x, int y) {
     return ScreenScale::instance().toLogicalPoint(ofPoint(static_cast<float>(x), static_cast<float>(y)));
 }
@@ -77,7 +87,7 @@ bool WinQZApp::claimWritableFolder(const std::string& folder, InstanceLock& lock
     // on standard error only, and the log is opened once the lock is taken
     switch (lock.acquire(folder)) {
         case InstanceLock::Result::Acquired:
-            ofSetLogFile(folder + "/" + kLogFileName);
+            openRunLog(folder + "/" + kLogFileName);
             return true;
         case InstanceLock::Result::HeldElsewhere:
             std::fprintf(stderr, "reagent: another copy of the game is running on %s; this one ends without "
@@ -86,7 +96,7 @@ bool WinQZApp::claimWritableFolder(const std::string& folder, InstanceLock& lock
         case InstanceLock::Result::Failed:
             break;
     }
-    ofSetLogFile(folder + "/" + kLogFileName);
+    openRunLog(folder + "/" + kLogFileName);
     ofLog(OF_ERROR, "reagent: cannot take the lock %s (%s); going on without it", lock.path().c_str(),
           std::strerror(errno));
     return true;

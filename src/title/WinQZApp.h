@@ -93,10 +93,11 @@ public:
     // The program's exit status: 0, or 1 once a smoke run's screenshot could not be saved.
     static int exitStatus();
 
-    // Before anything is written into the writable folder: creates it, sends every error
-    // line to its log file ("reagent.log", bounded) and takes its single-copy lock. False
-    // when another copy runs on that folder: that is said on standard error and in the log
-    // file, and the caller must end without writing anything else. A lock that cannot be
+    // Before anything is written into the writable folder: creates it, takes its single-copy
+    // lock and opens its log file ("reagent.log", bounded) with a line saying that the
+    // program started; every error line goes there from then on. False when another copy
+    // runs on that folder: that is said on standard error only (the log is the running
+    // copy's), and the caller must end without writing anything else. A lock that cannot be
     // taken for another reason is logged and the start goes on.
     static bool claimWritableFolder(const std::string& folder, InstanceLock& lock);
     static constexpr const char* kLogFileName = "reagent.log";

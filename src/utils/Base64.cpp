@@ -77,12 +77,37 @@ std::string base64Decode(const std::string& text) {
     return std::string(reinterpret_cast<const char*>(buffer.data()), n);
 }
 
-bool isWholeBase64(const std::string& text) {
+namespace {
+
+bool isBase64Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The text without its white space.
+std::string withoutBase64Space(const std::string& text) {
+    std::string packed;
+    packed.reserve(text.size());
+    for (char c : text)
+        if (!isBase64Space(c)) packed.push_back(c);
+    return packed;
+}
+
+bool isPackedWholeBase64(const std::string& text) {
     if (text.size() % 4 != 0) return false;
     std::size_t data = text.size();
     // up to two "=" close the last group of four
     for (int i = 0; i < 2 && data > 0 && text[data - 1] == '='; ++i) --data;
     for (std::size_t i = 0; i < data; ++i)
         if (valueOf(static_cast<unsigned char>(text[i])) < 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool isWholeBase64(const std::string& text) { return isPackedWholeBase64(withoutBase64Space(text)); }
+
+bool decodeWholeBase64(const std::string& text, std::string& out) {
+    out.clear();
+    const std::string packed = withoutBase64Space(text);
+    if (!isPackedWholeBase64(packed)) return false;
+    out = base64Decode(packed);
     return true;
 }

@@ -18,7 +18,13 @@ std::size_t base64DecodeBuffer(const std::string& text, unsigned char* output);
 // The decoded bytes, exactly as many as were decoded (they may contain NUL bytes).
 std::string base64Decode(const std::string& text);
 
-// Whether the whole text is Base64 as base64Encode writes it: characters of the alphabet only,
-// their count a multiple of 4 with up to two "=" in place of the last ones. An empty text is.
-// Text that decodes only in part (plain XML, a leading line break or "!") is not.
+// Whether the text, white space aside, is whole Base64 as base64Encode writes it: characters
+// of the alphabet only, their count a multiple of 4 with up to two "=" in place of the last
+// ones. White space (blanks, tabs, line breaks, anywhere: what a text editor adds or a reader
+// that wraps lines writes) is skipped. An empty or blank text is. Text that decodes only in
+// part (plain XML, a "!", a broken group or padding) is not.
 bool isWholeBase64(const std::string& text);
+
+// The bytes of a text that is whole Base64 (isWholeBase64), white space skipped, in out;
+// false, out empty, when it is not.
+bool decodeWholeBase64(const std::string& text, std::string& out);

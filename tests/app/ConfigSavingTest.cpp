@@ -152,6 +152,79 @@ TEST(Config, WhatTheFileCannotHoldIsRefusedSoAReloadGivesBackWhatWasSet) {
     EXPECT_EQ(reloaded.storedValues(), config.storedValues());
 }
 
+// The settings file as a player may leave it after a text editor: the line break the editor
+// adds, CR LF, the encoded text wrapped, lines added before or after it (also right after its
+// last character, with and without its padding), settings typed in as text. Each keeps the
+// player's settings, and the next save writes the file as the device keeps it. A file that is
+// none of these is kept aside and never read as no settings.
+TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    const std::string added = "social_graph_url http://127.0.0.1:8000/graph/\n";
+    const std::string base = "hint_count 3\nmana 240\noptions_language RU\nplayer_name Ann Lee\nstamp \n";
+    // the encoded text of the first ends with a whole group, that of the second with "=="
+    for (const std::string& text : {base, base + "z 1\n"}) {
+        SCOPED_TRACE(text.size() % 3 == 0 ? "no padding" : "padding");
+        Config scratch;
+        Config::parse(text, scratch, true);
+        const std::map<std::string, std::string> saved = scratch.storedValues();
+        std::map<std::string, std::string> withAdded = saved;
+        withAdded["social_graph_url"] = "http://127.0.0.1:8000/graph/";
+        const std::string encoded = base64Encode(text);
+        std::string wrapped, crlf;
+        for (std::size_t at = 0; at < encoded.size(); at += 76) wrapped += encoded.substr(at, 76) + "\r\n";
+        for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const struct {
+            const char* what;
+            std::string file;
+            std::map<std::string, std::string> values;
+        } kept[] = {
+            {"a line break after it", encoded + "\n", saved},
+            {"CR LF after it", encoded + "\r\n", saved},
+            {"wrapped in lines", wrapped, saved},
+            {"lines added after it", encoded + "\n" + added, withAdded},
+            {"lines added right after its last character", encoded + added, withAdded},
+            {"lines added before it", added + encoded + "\n", withAdded},
+            {"lines added after it wrapped", wrapped + added, withAdded},
+            {"typed in as text", text, saved},
+            {"typed in with CR LF", crlf, saved},
+        };
+        for (const auto& c : kept) {
+            SCOPED_TRACE(c.what);
+            TempDir dir;
+            dir.write("config.txt", c.file);
+            Config config;
+            config.setWritablePath(dir.file("config.txt"));
+            config.load();
+            EXPECT_EQ(config.storedValues(), c.values);
+            config.setString("mana", "241");
+            ASSERT_TRUE(config.save());
+            EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+            EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
+        }
+        const struct {
+            const char* what;
+            std::string file;
+        } unreadable[] = {
+            {"cut short by a character", encoded.substr(0, encoded.size() - 1) + "\n"},
+            {"cut short, with lines added", encoded.substr(0, encoded.size() - 1) + "\n" + added},
+            {"bytes that are no text", std::string("\x01\x02\0garbage 1\n", 13)},
+            {"a word alone", "mana\n"},
+            {"settings written as key=value", "mana=240\noptions_language=RU\n"},
+        };
+        for (const auto& c : unreadable) {
+            SCOPED_TRACE(c.what);
+            TempDir dir;
+            dir.write("config.txt", c.file);
+            Config config;
+            config.setWritablePath(dir.file("config.txt"));
+            config.load();
+            EXPECT_TRUE(config.storedValues().empty());
+            EXPECT_EQ(dir.read("config.txt.bad"), c.file);
+        }
+    }
+}
+
 TEST(Config, AnUnreadableFileWithoutAKeptCopyIsNeverOverwritten) {
     TempDir dir;
     // a folder in the file's place, inside a folder where no copy can be made

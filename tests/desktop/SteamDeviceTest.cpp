@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "OddFiles.h"
 #include "TempDir.h"
 #include "app/Config.h"
 #include "platform/linux/Launcher.h"
@@ -81,8 +82,8 @@ TEST(SteamDevice, AnEncodedFileThatIsNotBase64DoesNotRead) {
     TempDir dir;
     SteamDevice device;
     const std::string encoded = base64Encode(std::string("<Queue/>"));
-    const std::string texts[] = {"<Queue/>", "\n" + encoded, "!" + encoded, encoded + "\n", encoded + "!",
-                                 encoded.substr(1)};
+    const std::string texts[] = {"<Queue/>", "!" + encoded, encoded + "!", encoded.substr(1),
+                                 encoded + "\n<Queue/>", encoded.substr(0, encoded.size() - 1) + "\n"};
     for (const std::string& text : texts) {
         dir.write("statistics.xml", text);
         std::string back = "stale";
@@ -97,6 +98,25 @@ TEST(SteamDevice, AnEncodedFileThatIsNotBase64DoesNotRead) {
     dir.write("purchases.xml", "\n<Purchases/>");
     ASSERT_TRUE(device.readFile(dir.file("purchases.xml"), back));
     EXPECT_EQ(back, "\n<Purchases/>");
+}
+
+// Every record the device keeps encoded reads back whole after a text editor saved it: the
+// line break it adds, CR LF line ends, wrapped lines (white space in Base64 is skipped).
+TEST(SteamDevice, AnEncodedFileSavedByATextEditorReadsWhole) {
+    TempDir dir;
+    SteamDevice device;
+    const std::string text = "<Notifications>\n\t<NewInLogCount>2</NewInLogCount>\n\t<Log>a long enough line to wrap"
+                             "</Log>\n</Notifications>\n";
+    for (const char* name : {"config.txt", "main_save.xml", "notifications_save.xml", "statistics.xml",
+                             "promo_manager_settings.json"}) {
+        ASSERT_TRUE(device.isEncodedFile(name));
+        for (const auto& form : oddfiles::editedRecordForms(base64Encode(text))) {
+            dir.write(name, form.text);
+            std::string back = "stale";
+            EXPECT_TRUE(device.readFile(dir.file(name), back)) << name << ": " << form.what;
+            EXPECT_EQ(back, text) << name << ": " << form.what;
+        }
+    }
 }
 
 TEST(SteamDevice, PricesComeFromTheConfiguration) {

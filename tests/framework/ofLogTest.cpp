@@ -121,3 +121,25 @@ TEST(ofLog, TimeStampsNeverGoBackAcrossASecondBoundary) {
         previous = stamp;
     }
 }
+
+// A run notes its start in the log file alone: there whatever the threshold, on neither
+// standard output nor standard error, and nowhere while no file is set.
+TEST(ofLog, ALineForTheFileAloneGoesOnlyThere) {
+    TempDir dir;
+    const std::string file = dir.file("game.log");
+    {
+        LogSettings settings(OF_SILENT, file, 1 << 20);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        ofLogToFile(OF_NOTICE, "started 100%s");
+        EXPECT_FALSE(has(testing::internal::GetCapturedStderr(), "started"));
+        EXPECT_FALSE(has(testing::internal::GetCapturedStdout(), "started"));
+        EXPECT_TRUE(has(dir.read("game.log"), ": OF_NOTICE: started 100%s\n")) << dir.read("game.log");
+    }
+    ::remove(file.c_str());
+    LogSettings off(OF_VERBOSE, "", 1 << 20);
+    testing::internal::CaptureStdout();
+    ofLogToFile(OF_NOTICE, "no file");
+    EXPECT_FALSE(has(testing::internal::GetCapturedStdout(), "no file"));
+    EXPECT_EQ(sizeOf(file), 0u);
+}

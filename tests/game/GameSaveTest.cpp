@@ -306,6 +306,22 @@ TEST_F(GameSave, AnUnusableSaveIsKeptAsideAndTheGameStartsAfresh) {
     }
 }
 
+// A save that a text editor saved (the line break it adds, CR LF, wrapped lines) is still the
+// player's game, not a save to keep aside and start afresh from.
+TEST_F(GameSave, ASaveSavedByATextEditorIsStillThePlayersGame) {
+    auto saved = playedGame();
+    const std::string stored = readText(savePath());
+    for (const auto& form : oddfiles::editedRecordForms(stored)) {
+        SCOPED_TRACE(form.what);
+        std::ofstream(savePath(), std::ios::binary | std::ios::trunc) << form.text;
+        auto loaded = newGame();
+        EXPECT_EQ(names(loaded->getAllOpenedElements()), names(saved->getAllOpenedElements()));
+        EXPECT_EQ(loaded->getRememberedElement(), "r");
+        EXPECT_EQ(loaded->get("userData"), "score=12");
+        EXPECT_FALSE(std::filesystem::exists(savePath() + ".bad"));
+    }
+}
+
 // A named pipe in the save's place is never waited on, and a save over the bound is never read
 // nor copied: both are moved aside whole and the game starts afresh with a new save.
 TEST_F(GameSave, APipeOrAHugeSaveIsMovedAsideAndTheGameStartsAfresh) {

@@ -116,3 +116,23 @@ TEST_F(LayoutsDictionary, ANotificationsFileThatIsNoRecordIsKeptAsideBeforeTheNe
         EXPECT_NE(saved.find("credits"), std::string::npos) << saved;
     }
 }
+
+// A notifications file that a text editor saved (the line break it adds, CR LF, wrapped lines)
+// still holds its notifications.
+TEST_F(LayoutsDictionary, ANotificationsFileSavedByATextEditorStillHoldsItsNotifications) {
+    const std::string path = app.documentPath(NotificationMng::kFileName);
+    {
+        NotificationMng manager;
+        manager.add(new NotificationInfo("MSG", "/hint/hint_1_recharged.png", "layout", "Credits"));
+    }
+    const std::string stored = dir.read(NotificationMng::kFileName);
+    for (const auto& form : oddfiles::editedRecordForms(stored)) {
+        SCOPED_TRACE(form.what);
+        dir.write(NotificationMng::kFileName, form.text);
+        NotificationMng reread;
+        reread.load();
+        ASSERT_EQ(reread.getNotifications().size(), 1u);
+        EXPECT_EQ(reread.getNotifications()[0]->clickParam, "Credits");
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+    }
+}

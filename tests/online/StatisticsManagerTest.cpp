@@ -499,6 +499,28 @@ TEST_F(StatisticsManagerTest, AFileThatIsNoQueueIsKeptAsideAndThenReplaced) {
     Device::setInstance(&device);
 }
 
+// A queue file that a text editor saved (the line break it adds, CR LF, wrapped lines) is still
+// the queue, read through the game's device (which keeps it encoded) and through a device that
+// hands the file over as it is.
+TEST_F(StatisticsManagerTest, AQueueFileSavedByATextEditorIsStillTheQueue) {
+    SteamDevice steam;
+    const std::string plain = "<Queue><Form method=\"1\"><Action>?cmd=stat&amp;event=STAT_EDITED</Action></Form></Queue>";
+    for (Device* reader : {static_cast<Device*>(&steam), static_cast<Device*>(&device)}) {
+        Device::setInstance(reader);
+        for (const auto& form : oddfiles::editedRecordForms(base64Encode(plain))) {
+            SCOPED_TRACE(form.what);
+            std::filesystem::remove_all(dir.file("temp"));
+            std::filesystem::create_directories(dir.file("temp"));
+            ASSERT_TRUE(writeFileAtomically(path(), form.text));
+            make(false);
+            EXPECT_EQ(manager->queueSize(), 1u);
+            EXPECT_FALSE(std::filesystem::exists(path() + ".bad"));
+            manager.reset();
+        }
+    }
+    Device::setInstance(&device);
+}
+
 TEST_F(StatisticsManagerTest, ChangesAreWrittenAtMostOnceASecondAndAtShutdown) {
     make(false);
     manager->sendStat("STAT_A", "");

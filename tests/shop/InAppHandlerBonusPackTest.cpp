@@ -117,3 +117,23 @@ TEST_F(InAppHandlerBonusPackTest, EveryConfiguredIdGetsAHandlerAndTheLaterKeyWin
     EXPECT_NE(manager_.getHandler("mana200"), nullptr) << "the built-in products too";
     EXPECT_EQ(manager_.getHandler(""), nullptr);
 }
+
+// A delivery is no fault, so it writes no error line (error lines reach standard error and the
+// log file whatever the log level); a product that cannot be delivered does write one.
+TEST_F(InAppHandlerBonusPackTest, OnlyADeliveryThatFailsLogsAnError) {
+    define("inapp_test", R"({"id":"gold_id","what":"gold_pack","bonus":"gold_bonus","bonusEndTime":0})");
+    define("inapp_nopack", R"({"id":"nopack","what":"no_such_pack"})");
+    const struct {
+        const char* key;
+        const char* id;
+        bool delivered;
+    } cases[] = {{"inapp_test", "gold_id", true}, {"inapp1", "mana200", true}, {"inapp_nopack", "nopack", false}};
+    for (const auto& c : cases) {
+        InAppHandlerBonusPack handler(manager_, c.key);
+        testing::internal::CaptureStderr();
+        const bool handled = handler.handle(c.id, "r");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(handled, c.delivered) << c.key;
+        EXPECT_EQ(said.find("OF_ERROR") != std::string::npos, !c.delivered) << c.key << ": " << said;
+    }
+}

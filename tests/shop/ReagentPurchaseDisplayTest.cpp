@@ -87,12 +87,15 @@ std::string purchaseShot(const char* name) {
 TEST(ReagentPurchase, BoughtManaIsShownInTheRewardBoxAndStaysAfterANewStart) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
+    int after = -1;
     {
         ReagentSession session(folder, "first", 1366, 768);
         ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
-        int before = -1, after = -1;
+        int before = -1;
         purchaseBuy200(session, purchaseShot("reward_1366x768.png"), before, after);
         EXPECT_EQ(after, before + 200) << session.log();
+        // a delivery is no fault: no error line
+        EXPECT_EQ(session.log().find("Asking for info"), std::string::npos) << session.log();
     }
     const std::string records = readWholeFile(folder.dir.file("temp/default/purchases.xml"));
     EXPECT_NE(records.find("name=\"mana200\""), std::string::npos) << records;
@@ -105,9 +108,9 @@ TEST(ReagentPurchase, BoughtManaIsShownInTheRewardBoxAndStaysAfterANewStart) {
         ASSERT_TRUE(session.waitForPage("Shop", 1)) << session.log();
         ASSERT_TRUE(session.clickUntilPage("Shop", "to_bank", "", "ShopMoney")) << session.log();
         kept = purchaseManaShown(session, "ShopMoney");
-        EXPECT_EQ(session.log().find("Asking for info"), std::string::npos) << "delivered again";
     }
     EXPECT_GE(kept, 0);
+    EXPECT_LT(kept, after + 200) << "delivered again";
     EXPECT_EQ(readWholeFile(folder.dir.file("temp/default/purchases.xml")), records);
 }
 

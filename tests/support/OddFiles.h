@@ -49,7 +49,8 @@ inline std::uint64_t inodeOf(const std::string& path) {
 }
 
 // What can stand where a Base64-encoded record belongs and is none: text that does not decode
-// (plain XML, a line break or "!" before the encoded text), a named pipe, a file over any bound.
+// (plain XML, a "!" before the encoded text, the encoded text cut short), a named pipe, a file
+// over any bound.
 enum class OddRecord { kText, kPipe, kHuge };
 struct OddRecordCase {
     const char* what;
@@ -59,12 +60,30 @@ struct OddRecordCase {
 inline std::vector<OddRecordCase> undecodableRecordCases(const std::string& plain, const std::string& encoded) {
     return {
         {"plain XML", OddRecord::kText, plain},
-        {"a leading line break", OddRecord::kText, "\n" + encoded},
         {"a leading \"!\"", OddRecord::kText, "!" + encoded},
+        {"cut short by a character", OddRecord::kText, encoded.substr(0, encoded.size() - 1)},
         {"a named pipe", OddRecord::kPipe, ""},
         {"a huge sparse file", OddRecord::kHuge, ""},
     };
 }
+// What a text editor may make of a Base64-encoded record that is still that record: the line
+// break it adds at the end, CR LF line ends, a line break before it, the text wrapped.
+struct EditedRecordForm {
+    const char* what;
+    std::string text;
+};
+inline std::vector<EditedRecordForm> editedRecordForms(const std::string& encoded) {
+    std::string wrapped;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) wrapped += encoded.substr(at, 76) + "\r\n";
+    return {
+        {"a line break after it", encoded + "\n"},
+        {"CR LF after it", encoded + "\r\n"},
+        {"a line break before it", "\n" + encoded},
+        {"wrapped in lines ending in CR LF", wrapped},
+        {"blanks, a tab and blank lines around it", " \t" + encoded + " \n\n"},
+    };
+}
+
 // The case's file at path (256 MiB for the huge one); false when it cannot be made.
 inline bool placeOddRecord(const OddRecordCase& c, const std::string& path) {
     if (c.kind == OddRecord::kPipe) return makePipe(path);

@@ -1,6 +1,7 @@
 // One running copy per writable folder: two copies started together, again and again; one
 // always refuses (saying so on standard error only) and writes nothing into the folder, not
-// even into its log; the other adds its player, and no player is ever lost from the list.
+// even into its log; the other notes its start in the log, adds its player, and no player is
+// ever lost from the list.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -59,6 +60,11 @@ TEST(WinQZAppSingleCopy, OfTwoCopiesStartedTogetherOneAlwaysRefusesAndNoPlayerIs
         EXPECT_EQ(winner.waitForExit(), 0) << readWholeFile(aEnded ? logB : logA);
         expected += (aEnded ? nameB : nameA) + ",";
         EXPECT_EQ(listedUsers(root + "/profile.json"), expected);
+        // the folder's log starts each run that took the folder with a line of its own
+        const std::string log = readWholeFile(root + "/reagent.log");
+        EXPECT_NE(log.find("OF_NOTICE: reagent: started (process " + std::to_string(winner.pid()) + ")\n"),
+                  std::string::npos) << log;
+        EXPECT_EQ(log.find("reagent: started (process " + std::to_string(loser.pid()) + ")"), std::string::npos) << log;
     }
     // the refusals went to the refused copies' standard error, none into the folder's log
     const std::string log = readWholeFile(root + "/reagent.log");

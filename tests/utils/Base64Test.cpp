@@ -56,20 +56,40 @@ TEST(Base64, BufferDecodingWritesOnlyTheDecodedBytes) {
     for (size_t i = n; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 0x5A) << i;
 }
 
-// What base64Encode writes is whole Base64; text that decodes only in part (plain XML, a
-// leading line break or "!", a broken group or padding) is not.
-TEST(Base64, WholeBase64IsOnlyWhatTheEncoderWrites) {
+// What base64Encode writes is whole Base64, also with white space anywhere in it (the line
+// break a text editor adds, lines wrapped with CR LF, blanks and tabs); text that decodes only
+// in part (plain XML, a "!", a broken group or padding) is not. A whole text decodes to every
+// byte that was encoded.
+TEST(Base64, WholeBase64IsWhatTheEncoderWritesWhiteSpaceAside) {
     const struct {
-        const char* text;
-        bool whole;
+        std::string text;
+        const char* decoded;  // null: not whole Base64
     } cases[] = {
-        {"", true},           {"Zm9v", true},        {"Zm9vYg==", true},    {"Zm9vYmE=", true},
-        {"+/+/", true},       {"<Queue/>", false},   {"\nZm9v", false},     {"!Zm9v", false},
-        {"Zm9v\n", false},    {"Zm9", false},        {"Zm9vY", false},      {"Z===", false},
-        {"Zm=v", false},      {"Zm9v Zm9v", false},
+        {"", ""},                {"Zm9v", "foo"},           {"Zm9vYg==", "foob"},      {"Zm9vYmE=", "fooba"},
+        {"Zm9v\n", "foo"},       {"Zm9vYg==\r\n", "foob"},  {"\nZm9v", "foo"},         {"Zm9v\r\nYmFy\r\n", "foobar"},
+        {"Zm9v YmFy", "foobar"}, {" \tZm\n9v\t ", "foo"},    {"Zm9vYg=\n=", "foob"},     {" \r\n\t", ""},
+        {"<Queue/>", nullptr},   {"!Zm9v", nullptr},        {"Zm9v!", nullptr},        {"Zm9", nullptr},
+        {"Zm9vY", nullptr},      {"Z===", nullptr},         {"Zm=v", nullptr},         {std::string("Zm9v\0", 5), nullptr},
+        {"Zm9vYg==Zm9v", nullptr},
     };
-    for (const auto& c : cases) EXPECT_EQ(isWholeBase64(c.text), c.whole) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(isWholeBase64(c.text), c.decoded != nullptr) << c.text;
+        std::string out = "stale";
+        EXPECT_EQ(decodeWholeBase64(c.text, out), c.decoded != nullptr) << c.text;
+        EXPECT_EQ(out, c.decoded ? c.decoded : "") << c.text;
+    }
     std::string bytes;
     for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
-    for (std::size_t n = 0; n < 5; ++n) EXPECT_TRUE(isWholeBase64(base64Encode(bytes.substr(0, n) + bytes)));
+    for (std::size_t n = 0; n < 5; ++n) {
+        const std::string data = bytes.substr(0, n) + bytes;
+        std::string encoded = base64Encode(data), wrapped;
+        // wrapped at 76 characters with CR LF, as mail and some editors write it
+        for (std::size_t at = 0; at < encoded.size(); at += 76) wrapped += encoded.substr(at, 76) + "\r\n";
+        for (const std::string& text : {encoded, wrapped}) {
+            EXPECT_TRUE(isWholeBase64(text));
+            std::string out;
+            EXPECT_TRUE(decodeWholeBase64(text, out));
+            EXPECT_EQ(out, data);
+        }
+    }
 }
