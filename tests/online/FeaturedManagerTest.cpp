@@ -223,7 +223,7 @@ TEST_F(FeaturedManagerTest, AcrossTheEndOf32BitSecondsATappedBannerRestsADay) {
 // started twice a day shows it again once the day is over.
 TEST_F(FeaturedManagerTest, APressStoredAfterNowRestsOneDayAcrossStarts) {
     const int64_t first = featuredTestNow;
-    for (const std::string click : {std::to_string(first + 30 * 86400), std::string("-1"),
+    for (const std::string& click : {std::to_string(first + 30 * 86400), std::string("-1"),
                                     std::string("99999999999999999999")}) {
         SCOPED_TRACE("click " + click);
         dir.write("feature.xml", "<banner id=\"a\" image=\"a.png\" click=\"" + click + "\"/>");
