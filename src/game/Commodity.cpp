@@ -281,7 +281,7 @@ int64_t CommodityFrame::expiry() {
     // stored before its span was kept takes what it has left now as its span.
     int64_t span = readStamp(spanKey());
     if (span <= 0) {
-        span = stamp - clock;
+        span = wallclock::secondsSince(clock, stamp);
         writeStamp(spanKey(), span);
     }
     const int64_t bounded = wallclock::deadlineWithin(stamp, clock, span);
@@ -299,7 +299,7 @@ void CommodityFrame::add(uint32_t hours, bool bought) {
     int64_t base = expiry();
     if (base < clock) base = clock;
     const int64_t until = addSeconds(base, int64_t(hours) * 3600);
-    writeStamp(spanKey(), until - clock);
+    writeStamp(spanKey(), wallclock::secondsSince(clock, until));
     setExpiry(until, bought);
 }
 
