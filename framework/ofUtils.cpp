@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "base/Random.h"
@@ -24,6 +25,43 @@ std::atomic<uint64_t> g_testMillis{0};
 std::atomic<uint64_t> g_testFrames{0};
 std::atomic<int64_t> g_testDate{0};      // the date at the start of the test clock
 std::atomic<int64_t> g_testDateSteps{0};  // whole seconds added by ofAdvanceTestDate
+
+// The date off the test clock: the date of the last reading and the steady timer then. The
+// next reading is that date plus the steady time since, or the wall clock when that is later.
+int64_t machineWallMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+int64_t machineSteadyMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+std::mutex g_dateLock;
+ofMachineMillis g_wallClock = &machineWallMillis;      // under g_dateLock
+ofMachineMillis g_steadyTimer = &machineSteadyMillis;  // under g_dateLock
+bool g_dateRead = false;                                // under g_dateLock
+int64_t g_lastDateMs = 0;                               // under g_dateLock
+int64_t g_lastSteadyMs = 0;                             // under g_dateLock
+
+// Seconds of a millisecond count, rounded down (also before 1970).
+int64_t wholeSeconds(int64_t ms) { return ms / 1000 - (ms % 1000 < 0 ? 1 : 0); }
+
+int64_t runDateMillis() {
+    std::lock_guard<std::mutex> hold(g_dateLock);
+    const int64_t wall = g_wallClock();
+    const int64_t steady = g_steadyTimer();
+    int64_t date = wall;
+    if (g_dateRead) {
+        // a timer that went back (it must not) counts as standing still
+        const int64_t passed = steady > g_lastSteadyMs ? steady - g_lastSteadyMs : 0;
+        const int64_t moved = g_lastDateMs > INT64_MAX - passed ? INT64_MAX : g_lastDateMs + passed;
+        if (moved > date) date = moved;
+    }
+    g_dateRead = true;
+    g_lastDateMs = date;
+    g_lastSteadyMs = steady;
+    return date;
+}
 
 std::atomic<bool> g_hasRunSeed{false};
 std::atomic<unsigned> g_runSeed{0};
@@ -62,8 +100,15 @@ int ofGetElapsedTimeMillis() { return static_cast<int>(systemMillis() - g_elapse
 float ofGetElapsedTimef() { return static_cast<float>(systemMillis() - g_elapsedStart) / 1000.0f; }
 
 int64_t ofGetUnixTime() {
-    if (!g_testClock.load()) return static_cast<int64_t>(std::time(nullptr));
+    if (!g_testClock.load()) return wholeSeconds(runDateMillis());
     return g_testDate.load() + static_cast<int64_t>(g_testMillis.load() / 1000) + g_testDateSteps.load();
+}
+
+void ofSetMachineClocks(ofMachineMillis wallClock, ofMachineMillis steadyTimer) {
+    std::lock_guard<std::mutex> hold(g_dateLock);
+    g_wallClock = wallClock ? wallClock : &machineWallMillis;
+    g_steadyTimer = steadyTimer ? steadyTimer : &machineSteadyMillis;
+    g_dateRead = false;
 }
 
 void ofEnableTestClock(unsigned stepMs, int64_t startDate) {

@@ -20,7 +20,18 @@ int ofGetMinutes();
 int ofGetSeconds();
 // The date: seconds since 1970 (UTC). Every place of the program that reads the date reads it
 // here, so the test clock below sets it for all of them.
+// Within a run the date never goes back: it is the machine's wall clock at the first reading,
+// then moves on with the machine's steady timer, and goes forward to the wall clock whenever
+// that lies further ahead (a clock put right, time spent asleep). A wall clock set back leaves
+// the date where it was, and set forward again to where it was gives nothing more: every
+// second the date moves on is a second that passed, or a second the wall clock went past
+// anything the date had reached. Thread-safe.
 int64_t ofGetUnixTime();
+// The machine's clocks behind the date, in milliseconds: the wall clock (since 1970) and a
+// steady timer that never goes back. Null restores the machine's own; either call starts the
+// date again from the wall clock at its next reading (tests only).
+using ofMachineMillis = int64_t (*)();
+void ofSetMachineClocks(ofMachineMillis wallClock, ofMachineMillis steadyTimer);
 
 // The test clock. Once switched on, the millisecond timer above no longer follows the machine's
 // clock: it stands still within a frame and advances by exactly `stepMs` at each

@@ -33,10 +33,12 @@ bool parseInteger(const char* text, int64_t low, int64_t high, int64_t& out) {
 
 // the valid ranges of the options
 constexpr int64_t kMaxStepMs = 1000;
-constexpr int64_t kMaxDate = int64_t(4102444800);  // 2100-01-01
+// The latest date, at the start and after the steps: the last second of the year 9999, the
+// last that every date text of the game writes with four digits (the stamps themselves are
+// whole 64-bit seconds, so a date past 2^32 s is one like any other).
+constexpr int64_t kMaxDate = int64_t(253402300799);
 constexpr int64_t kMaxDateStep = int64_t(366) * 24 * 3600;
-// The steps stop at the last second that every stamp of the game holds (some are 32-bit).
-constexpr int64_t kLastSteppedDate = int64_t(UINT32_MAX);
+constexpr int64_t kLastSteppedDate = kMaxDate;
 
 bool setStep(const char* text, TestClockControl::Settings& s) {
     int64_t v = 0;

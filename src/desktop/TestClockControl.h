@@ -4,13 +4,14 @@
 //   --test-clock MS  (or QZ_TEST_CLOCK)  every frame advances the game's time by exactly MS
 //                    milliseconds (1 to 1000), whatever the machine's clock does;
 //   --date SECONDS   (or QZ_TEST_DATE)   the date at the start under the test clock, in seconds
-//                    since 1970 (default 1798761600, 1 January 2027 00:00 UTC);
+//                    since 1970, up to 253402300799, the last second of the year 9999
+//                    (default 1798761600, 1 January 2027 00:00 UTC);
 //   --seed N         (or QZ_SEED)        the seed of every random series of the run (default
 //                    under the test clock: 1; otherwise one taken from the clock).
 // Under the test clock, the signal SIGUSR1 moves the date on by QZ_TEST_DATE_STEP seconds
-// (default 3600) at the next frame, which logs "reagent: test date +N s" (a step stops at
-// 4294967295, 2106-02-07, the last second that every stamp of the game holds), and when
-// QZ_TEST_CLOCK_FILE names a file, each frame writes there one line "<frames> <milliseconds>
+// (default 3600) at the next frame, which logs "reagent: test date +N s" (a step goes on past
+// 2^32 s, 2106-02-07, as every stamp of the game does, and stops at the last second of the
+// year 9999), and when QZ_TEST_CLOCK_FILE names a file, each frame writes there one line "<frames> <milliseconds>
 // <date>" (fixed width, over the old one), so a test can wait for the game's time.
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 #include "desktop/WinBuyInApp.h"
 
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "ofLog.h"
-#include "utils/StringUtils.h"
 #include "ofUtils.h"
 
 const char* const WinBuyInApp::kQuestionKey = "BUY_THIS_INAPP_EMULATED";
@@ -19,7 +19,7 @@ void WinBuyInApp::dialogAnswered(int result) {
     if (callback_) {
         if (result == 1) {
             std::string transaction =
-                uintToString(static_cast<unsigned>(ofGetUnixTime())) + "_" + product_;
+                std::to_string(ofGetUnixTime()) + "_" + product_;
             callback_(product_, transaction, 1, std::string());
         } else {
             callback_(product_, std::string(), 0, kCanceledText);

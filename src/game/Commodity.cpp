@@ -42,11 +42,9 @@ void writeStamp(const std::string& key, int64_t value) {
     if (Config* config = Commodity::config()) config->setStamp(key, value);
 }
 
-// A 32-bit unsigned value (a frame's expiry and span); clocks beyond it are clamped, not wrapped.
-uint32_t toStamp(int64_t seconds) {
-    if (seconds <= 0) return 0;
-    if (seconds > int64_t(UINT32_MAX)) return UINT32_MAX;
-    return uint32_t(seconds);
+// A sum of seconds that stops at the top of the range instead of wrapping.
+int64_t addSeconds(int64_t stamp, int64_t seconds) {
+    return seconds > 0 && stamp > INT64_MAX - seconds ? INT64_MAX : stamp + seconds;
 }
 
 // "1" style switches: true only when the whole text is a number other than 0.
@@ -267,22 +265,29 @@ CommodityFrame::CommodityFrame(const std::string& freeKey, const std::string& bo
 
 std::string CommodityFrame::spanKey() const { return freeKey_ + "_span"; }
 
+void CommodityFrame::setExpiry(int64_t stamp, bool bought) {
+    writeStamp(bought ? boughtKey_ : freeKey_, stamp);
+    postChanged();
+}
+
 int64_t CommodityFrame::expiry() {
-    const int64_t stamp = int64_t(std::max(getFreeAmount(), getBoughtAmount()));
+    const int64_t free = readStamp(freeKey_);
+    const int64_t bought = readStamp(boughtKey_);
+    const int64_t stamp = std::max(free, bought);
     const int64_t clock = currentClock();
     if (stamp <= clock) return stamp;
     // The frame never runs longer from now than it had left when it was last extended: a
     // clock set back after that counts as no time passed, never as extra time. A frame
     // stored before its span was kept takes what it has left now as its span.
-    int64_t span = int64_t(readUInt(spanKey()));
-    if (span == 0) {
-        span = stamp - clock;
-        writeUInt(spanKey(), toStamp(span));
+    int64_t span = readStamp(spanKey());
+    if (span <= 0) {
+        span = wallclock::secondsSince(clock, stamp);
+        writeStamp(spanKey(), span);
     }
     const int64_t bounded = wallclock::deadlineWithin(stamp, clock, span);
     if (bounded != stamp) {
-        if (int64_t(getFreeAmount()) > bounded) setValue(toStamp(bounded), false);
-        if (int64_t(getBoughtAmount()) > bounded) setValue(toStamp(bounded), true);
+        if (free > bounded) setExpiry(bounded, false);
+        if (bought > bounded) setExpiry(bounded, true);
     }
     return bounded;
 }
@@ -293,9 +298,9 @@ void CommodityFrame::add(uint32_t hours, bool bought) {
     const int64_t clock = currentClock();
     int64_t base = expiry();
     if (base < clock) base = clock;
-    const uint32_t until = toStamp(base + int64_t(hours) * 3600);
-    writeUInt(spanKey(), toStamp(int64_t(until) - clock));
-    setValue(until, bought);
+    const int64_t until = addSeconds(base, int64_t(hours) * 3600);
+    writeStamp(spanKey(), wallclock::secondsSince(clock, until));
+    setExpiry(until, bought);
 }
 
 void CommodityFrame::consume(uint32_t amount) {
@@ -343,11 +348,12 @@ int CommodityLuck::getShopState(float& priceFactor, int& quantity) {
 
 CommodityDisableRepetitions::CommodityDisableRepetitions()
     : CommodityInConfig("initgame_params_disable_repetitions", "initgame_params_disable_repetitions_buy") {
-    // older releases kept a timed blocker here; a running one (or the switch value itself,
-    // which is later than any clock) becomes the permanent switch
+    // older releases kept a timed blocker here; a running one becomes the permanent switch, and
+    // so does the switch itself (a clock past 2038 is later than its value)
     const int64_t clock = currentClock();
-    const bool running = int64_t(getFreeAmount()) > clock || int64_t(getBoughtAmount()) > clock;
-    setValue(running ? kOn : 0u, true);
+    const bool on = uint64_t(getFreeAmount()) + uint64_t(getBoughtAmount()) == kOn;
+    const bool running = readStamp(freeKey_) > clock || readStamp(boughtKey_) > clock;
+    setValue(on || running ? kOn : 0u, true);
     setValue(0, false);
 }
 

@@ -155,9 +155,10 @@ private:
     bool reloaded_ = false;
 };
 
-// Frames keep expiry time stamps under their two keys; running while the later of the two is
-// at or after the current clock. The key "<free key>_span" keeps how long the frame had left
-// when it was last extended, the longest it may have left at any later reading.
+// Frames keep expiry time stamps under their two keys (whole seconds in 64 bits; one written
+// as an unsigned 32-bit number reads the same); running while the later of the two is at or
+// after the current clock. The key "<free key>_span" keeps how long the frame had left when it
+// was last extended, the longest it may have left at any later reading.
 class CommodityFrame : public CommodityInConfig {
 public:
     CommodityFrame(const std::string& freeKey, const std::string& boughtKey);
@@ -169,6 +170,7 @@ public:
 
 private:
     std::string spanKey() const;
+    void setExpiry(int64_t stamp, bool bought);
 };
 
 class CommodityFrameDotted : public CommodityFrame {

@@ -46,6 +46,12 @@ uint32_t configUInt(const std::string& key, uint32_t fallback) {
     return config->getUInt(key);
 }
 
+// A time stamp in whole seconds (Config::getStamp); 0 without a store.
+int64_t configStamp(const std::string& key) {
+    Config* config = gameFlowConfig();
+    return config ? config->getStamp(key) : 0;
+}
+
 std::string translate(const std::string& key) {
     Localization* localization = Localization::instance();
     return localization ? localization->getString(key) : key;
@@ -451,14 +457,12 @@ int32_t GameFlow::sumReactionPropertyOverGames(const std::string& property) cons
 
 bool GameFlow::isFinalHighlightActive() const {
     const int64_t now = Commodity::now();
-    return int64_t(configUInt("initgame_params_final", 0)) >= now ||
-           int64_t(configUInt("initgame_params_final_buy", 0)) >= now;
+    return configStamp("initgame_params_final") >= now || configStamp("initgame_params_final_buy") >= now;
 }
 
 bool GameFlow::isNonPairedHighlightActive() const {
     const int64_t now = Commodity::now();
-    return int64_t(configUInt("initgame_params_nonpaired", 0)) >= now ||
-           int64_t(configUInt("initgame_params_nonpaired_buy", 0)) >= now;
+    return configStamp("initgame_params_nonpaired") >= now || configStamp("initgame_params_nonpaired_buy") >= now;
 }
 
 // --- per reaction and per frame ---------------------------------------------------------------
@@ -636,7 +640,7 @@ uint32_t GameFlow::getMaxLightPower() const { return configUInt("lightpower_max_
 
 uint32_t GameFlow::getLightIncrement() const { return configUInt("lightpower_inc_by_advanced_new", 5); }
 
-uint32_t GameFlow::getLightTimer() const { return configUInt("light_timer", 0); }
+int64_t GameFlow::getLightTimer() const { return configStamp("light_timer"); }
 
 int GameFlow::getLightPercent() const {
     const uint32_t maximum = getMaxLightPower() & 0xffu;
@@ -679,9 +683,12 @@ int64_t GameFlow::getLightRechargeTimeLeft() {
     const int64_t power = getLightPower();
     const int64_t now = Commodity::now();
     const int64_t span = increment * lightStepCache_;
-    const int64_t left = int64_t(getLightTimer()) + (increment - power % increment) * lightStepCache_ - now;
+    // in 128 bits: a stored timer near the top of the 64-bit range does not overflow
+    const __int128 left = __int128(getLightTimer()) + __int128(increment - power % increment) * lightStepCache_ - now;
     // a clock set back after the timer was stored: never more than one whole recharge
-    return left >= 0 ? std::min(left, span) : left + span;
+    if (left >= 0) return left < span ? int64_t(left) : span;
+    const __int128 behind = left + span;
+    return behind < INT64_MIN ? INT64_MIN : int64_t(behind);
 }
 
 void GameFlow::resetLightView() {

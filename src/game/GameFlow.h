@@ -151,7 +151,7 @@ public:
     int getLightType() const { return 3; }
     // Accepted and ignored: the power stays at the maximum.
     void setLightPower(uint32_t power) { (void)power; }
-    uint32_t getLightTimer() const;
+    int64_t getLightTimer() const;
     // The power as a percentage of the maximum, from the low bytes of both; 0 for a maximum
     // whose low byte is 0.
     int getLightPercent() const;

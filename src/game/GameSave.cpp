@@ -87,6 +87,17 @@ bool wholeUnsigned(const char* text, uint32_t& out) {
     return true;
 }
 
+// Optional sign then digits, within 64 bits.
+bool wholeStamp(const char* text, int64_t& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || *end || errno == ERANGE) return false;
+    out = static_cast<int64_t>(value);
+    return true;
+}
+
 // Optional sign then digits, within 32 bits.
 bool wholeSigned(const char* text, int32_t& out) {
     if (!text || !*text) return false;
@@ -119,8 +130,8 @@ void saveReaction(TiXmlElement* parent, const LogicReactionInfo& reaction, bool 
         entry->SetAttribute("Action", property.action.c_str());
         entry->SetAttribute("Value", property.value.c_str());
     }
-    if (withTime) addXmlText(std::to_string(static_cast<int32_t>(static_cast<uint32_t>(reaction.getTime()))),
-                             addXmlChild("Time", element));
+    // whole seconds (older saves wrote the low 32 bits, signed: the same text before 2038)
+    if (withTime) addXmlText(std::to_string(reaction.getTime()), addXmlChild("Time", element));
 }
 
 // A "Reaction" child into the record; false for any other element. count: 0 when missing, 1
@@ -148,8 +159,8 @@ bool loadReaction(const TiXmlElement* element, LogicReactionInfo& reaction, int3
                 reaction.properties.push_back(property);
             }
         } else if (tag == "Time") {
-            int32_t time = 0;
-            if (wholeSigned(child->GetText(), time)) reaction.setTime(time);
+            int64_t time = 0;
+            if (wholeStamp(child->GetText(), time)) reaction.setTime(time);
         }
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <tinyxml.h>
 
@@ -98,7 +99,8 @@ void NotificationInfo::save(TiXmlElement& element) const {
         if (!clickParam.empty()) addChild(element, "ClickParam", paramKey.empty() ? clickParam : paramKey);
         if (!clickHandler.empty()) addChild(element, "ClickHandler", clickHandler);
     }
-    addChild(element, "Time", std::to_string(int32_t(uint32_t(uint64_t(time) & 0xffffffffu))));
+    // whole seconds (older files hold the low 32 bits, signed: the same text before 2038)
+    addChild(element, "Time", std::to_string(time));
 }
 
 void NotificationInfo::load(const TiXmlElement& element) {
@@ -120,14 +122,11 @@ void NotificationInfo::load(const TiXmlElement& element) {
         }
     }
     const TiXmlElement* stamp = element.FirstChildElement("Time");
-    int value = 0;
     if (stamp && stamp->GetText()) {
+        errno = 0;
         char* end = nullptr;
         const long long parsed = std::strtoll(stamp->GetText(), &end, 10);
-        if (end != stamp->GetText()) {
-            value = int(int32_t(uint32_t(uint64_t(parsed) & 0xffffffffu)));
-            time = int64_t(value);
-        }
+        if (end != stamp->GetText() && errno != ERANGE) time = int64_t(parsed);
     }
 }
 

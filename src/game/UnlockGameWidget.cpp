@@ -189,15 +189,16 @@ void UnlockGameWidget::onPromoteGame(const std::string& name) {
         ofLog(OF_ERROR, "unlock: the promotion box of %s is refused: its layout leaves the resources", name.c_str());
         return;
     }
-    const uint32_t begin = config->getUInt("social_net_session_begin");
+    // whole seconds: past 2^32 s neither time reads as 0
+    const int64_t begin = config->getStamp("social_net_session_begin");
     const std::string lastKey = "quest_promo_last_show_" + name;
-    const uint32_t last = config->getUInt(lastKey);
+    const int64_t last = config->getStamp(lastKey);
     std::string content;
     if (!device->readFile(application->aspectPath(relative), content) || promotionBoxOpen_ || begin < last) return;
     promotionBoxOpen_ = true;
     unlockPostStatistic("STAT_GAME_PROMO_SHOWN", name);
     application->showNamedMessageBox(relative, " ", this, TagPromotion, " ", " ");
-    config->setUInt(lastKey, static_cast<uint32_t>(Game::programStartTime()));
+    config->setStamp(lastKey, Game::programStartTime());
 }
 
 // --- payment ----------------------------------------------------------------------------------------

@@ -184,7 +184,7 @@ void FaceBookHandler::logout(SocialCallback callback) {
     SocialAccount::setUserId(std::string());
     Application* app = Application::instance();
     if (app && app->getConfig())
-        app->getConfig()->setUInt(SocialAccount::kLastLogoutKey, static_cast<uint32_t>(app->currentSeconds()));
+        app->getConfig()->setStamp(SocialAccount::kLastLogoutKey, app->currentSeconds());
     notify(0, "disconnected");
 }
 

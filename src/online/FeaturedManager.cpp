@@ -262,17 +262,25 @@ FeaturedBanner FeaturedManager::getNextBanner() {
     const int64_t current = now();
     const std::size_t start = position_;
     FeaturedBanner* chosen = nullptr;
+    bool restarted = false;
     for (;;) {
         FeaturedBanner& banner = *orderEntries_[position_];
-        // a clock set back before the last press: the rest starts again from now
-        banner.click = wallclock::stampNotAfter(banner.click, current);
+        // a press after now (a clock set back before it, or a time no clock reaches): the rest
+        // starts again from now, and is kept, or every start would rest the banner anew
+        const int64_t click = wallclock::stampNotAfter(banner.click, current);
+        if (click != banner.click) {
+            banner.click = click;
+            restarted = true;
+        }
         if (wallclock::secondsSince(banner.click, current) > kRestSeconds && !banner.imageMissing) {
             chosen = &banner;
             break;
         }
         position_ = (position_ + 1) % order_.size();
-        if (position_ == start) return FeaturedBanner();
+        if (position_ == start) break;
     }
+    if (restarted) save();
+    if (!chosen) return FeaturedBanner();
     currentId_ = chosen->id;
     hasCurrent_ = true;
     FeaturedBanner copy = *chosen;

@@ -14,9 +14,9 @@
 //
 // A tapped banner rests for a day: it may be shown again once now > click + 86400. The click
 // time is whole seconds in 64 bits, so the rest never wraps at 2^32 s; a click written as an
-// unsigned 32-bit number reads the same, and one after now (or past the 64-bit range) is taken
-// as now. A banner whose picture could not be loaded is marked and skipped until its download
-// lands.
+// unsigned 32-bit number reads the same, and one after now (or past the 64-bit range, or
+// negative) is taken as now and saved so, and the banner rests a day from then. A banner whose
+// picture could not be loaded is marked and skipped until its download lands.
 //
 // Remote pictures ("http...://") come over HTTPS only (plain HTTP only from this machine's
 // loopback address), at most kMaxImageBytes long, with a .png, .jpg or .jpeg name; they are
@@ -94,7 +94,8 @@ public:
     // Writes the list to the path (replacing the file atomically).
     bool save();
     // The next banner that may be shown, its image replaced by the file to load; an empty
-    // banner (empty id) when there is none. Remembers it as the current banner.
+    // banner (empty id) when there is none. Remembers it as the current banner. Saves the list
+    // when it took a press after now as now.
     FeaturedBanner getNextBanner();
     // Stamps the current banner (the one the widget shows) with now and saves.
     void onBannerClicked();

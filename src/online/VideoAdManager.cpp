@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "app/Application.h"
 #include "app/Config.h"
@@ -132,8 +133,10 @@ void VideoAdManager::updateElementAds() {
 bool VideoAdManager::canShow() const {
     Config* config = app_.getConfig();
     if (!config || !config->getBool(kAdsEnabled)) return false;
-    const uint32_t end = config->getUInt(kAdsLastShow) + config->getUInt(kAdsInterval);
-    return app_.getNowSeconds() <= int64_t(end);
+    // whole seconds: a window that reaches past 2^32 s does not wrap to one long gone
+    const int64_t last = config->getStamp(kAdsLastShow);
+    const int64_t interval = config->getUInt(kAdsInterval);
+    return app_.getNowSeconds() <= (last > INT64_MAX - interval ? INT64_MAX : last + interval);
 }
 
 std::vector<std::pair<std::string, std::string>> VideoAdManager::elementAds() const {

@@ -51,8 +51,8 @@ public:
     void loadText(const std::string& text, const std::string& path);
     void updateElementAds();
     bool onEvent(Event* event) override;
-    // Advertising on and the frame's time within the window (an unsigned 32-bit sum of the
-    // last show and the interval).
+    // Advertising on and the frame's time within the window: up to the last show (whole
+    // seconds, past 2^32 s too) plus the interval, a sum that does not wrap.
     bool canShow() const;
 
     const AdMap& getAds() const { return ads_; }

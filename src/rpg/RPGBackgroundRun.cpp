@@ -44,16 +44,17 @@ double computeAbsentTime(int64_t savedAt) {
     if (!RPGWorld::worldNotLeft) return outside;
     Config* config = backgroundConfig();
     if (!config) return outside;
-    double end = static_cast<double>(config->getUInt("social_net_session_end")) * 1000.0;
+    // whole seconds: past 2^32 s the session's times do not read as 0
+    double end = static_cast<double>(config->getStamp("social_net_session_end")) * 1000.0;
     // the saved world is current up to savedAt: what lies before it was played or replayed
     if (static_cast<double>(savedAt) * 1000.0 > end) end = static_cast<double>(savedAt) * 1000.0;
     if (end == 0.0) return outside;
-    return static_cast<double>(config->getUInt("social_net_session_begin")) * 1000.0 - end + outside;
+    return static_cast<double>(config->getStamp("social_net_session_begin")) * 1000.0 - end + outside;
 }
 
 void recordGenerationRun() {
     if (Config* config = backgroundConfig())
-        config->setUInt("last_generation_session", config->getUInt("social_net_session_begin"));
+        config->setStamp("last_generation_session", config->getStamp("social_net_session_begin"));
 }
 
 }  // namespace rpg

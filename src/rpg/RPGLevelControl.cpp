@@ -25,25 +25,25 @@ RPGLevelControl::RPGLevelControl(Clock clock, Random random)
     if (!store) return;
     delay_ = store->getUInt("time_level_change_delay");
     ramp_ = store->getUInt("time_level_change_duration");
-    if (store->getUInt(kLastChange) == 0) store->setUInt(kLastChange, now());
+    if (store->getStamp(kLastChange) == 0) store->setStamp(kLastChange, now());
 }
 
-uint32_t RPGLevelControl::now() const {
-    if (clock_) return static_cast<uint32_t>(clock_());
+int64_t RPGLevelControl::now() const {
+    if (clock_) return clock_();
     Application* application = Application::instance();
-    return application ? static_cast<uint32_t>(application->getNowSeconds()) : 0;
+    return application ? application->getNowSeconds() : 0;
 }
 
 int RPGLevelControl::draw() const { return random_ ? random_() : qzRand(); }
 
 void RPGLevelControl::checkLevelChange() {
     Config* store = config();
-    uint32_t last = store ? store->getUInt(kLastChange) : 0;
-    const uint32_t stamp = now();
+    int64_t last = store ? store->getStamp(kLastChange) : 0;
+    const int64_t stamp = now();
     // a clock set back before the last change: no time has passed, the wait goes on from now
     if (store && wallclock::stampNotAfter(last, stamp) != last) {
         last = stamp;
-        store->setUInt(kLastChange, stamp);
+        store->setStamp(kLastChange, stamp);
     }
     const int64_t elapsed = wallclock::secondsSince(last, stamp) - int64_t(delay_);
     const uint32_t into = elapsed < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(elapsed, ramp_));
@@ -55,7 +55,7 @@ void RPGLevelControl::checkLevelChange() {
         change = r >= 100.0f - p;
     }
     if (!change) return;
-    if (store) store->setUInt(kLastChange, stamp);
+    if (store) store->setStamp(kLastChange, stamp);
     nextLevel();
 }
 

@@ -3,7 +3,8 @@
 // for "time_level_change_delay" seconds; then, over "time_level_change_duration" seconds,
 // the chance that an entry into the world switches grows from 0 to certainty (a duration of
 // 0 switches at every entry). The time of the last switch is kept in the configuration
-// ("time_change_level", seconds since 1970, low 32 bits), so it outlives the program; the
+// ("time_change_level", whole seconds since 1970; one written as an unsigned 32-bit number
+// reads the same), so it outlives the program; the
 // level itself does not: every start begins in the forest.
 //
 // The clock is the application's wall-clock stamp of the frame and the draws come from the
@@ -39,7 +40,7 @@ public:
     uint32_t getRamp() const { return ramp_; }
 
 private:
-    uint32_t now() const;
+    int64_t now() const;
     int draw() const;
 
     std::vector<std::string> levels_;

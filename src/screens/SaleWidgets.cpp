@@ -1,5 +1,6 @@
 #include "screens/SaleWidgets.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "app/Application.h"
@@ -246,7 +247,7 @@ void StarterKitTimer::prepare() {
 void StarterKitTimer::checkRunning() {
     Config* config = Commodity::config();
     const int64_t timeout = config ? int64_t(config->getUInt("social_net_starter_kit_timeout")) : 0;
-    const int64_t first = config ? int64_t(config->getUInt("notify_first_run_time")) : 0;
+    const int64_t first = config ? config->getStamp("notify_first_run_time") : 0;
     const int64_t t = Commodity::currentClock() - first;
     // a first run after now (the clock was set back) counts as running
     running_ = config && t <= timeout;
@@ -269,7 +270,8 @@ void StarterKitTimer::refresh() {
     if (!label) return;
     Config* config = Commodity::config();
     const int64_t timeout = config ? config->getUInt("social_net_starter_kit_timeout") : 0;
-    const int64_t first = config ? config->getUInt("notify_first_run_time") : 0;
-    const int64_t left = wallclock::secondsUntil(first + timeout, Commodity::now(), timeout);
+    const int64_t first = config ? config->getStamp("notify_first_run_time") : 0;
+    const int64_t left = wallclock::secondsUntil(first > INT64_MAX - timeout ? INT64_MAX : first + timeout,
+                                                 Commodity::now(), timeout);
     label->setText(false, formatDuration(kTimeLeftFormat, left, label->getTextColor()));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/Application.h"
@@ -214,7 +215,7 @@ InAppManager::ProductBonus InAppManager::getProductBonus(const Product& product)
     bonus.pack = (!packName.empty() && registry) ? registry->getBonusPack(packName) : nullptr;
     if (product.id == kStarterKit) {
         bonus.endTime = starterKitOfferEnd();
-        bonus.startTime = int64_t(config->getUInt("notify_first_run_time"));
+        bonus.startTime = config->getStamp("notify_first_run_time");
     } else {
         const JsonValue end = root.getMember("bonusEndTime");
         if (end.getType() == JSON_INT) {
@@ -794,7 +795,10 @@ void InAppManager::onRestored(bool success) {
 int64_t starterKitOfferEnd() {
     Config* config = Commodity::config();
     if (!config) return 0;
-    return int64_t(config->getUInt("notify_first_run_time")) + int64_t(config->getUInt("social_net_starter_kit_timeout"));
+    // whole seconds: a first run past 2^32 s is no first run in 1970
+    const int64_t first = config->getStamp("notify_first_run_time");
+    const int64_t timeout = config->getUInt("social_net_starter_kit_timeout");
+    return first > INT64_MAX - timeout ? INT64_MAX : first + timeout;
 }
 
 bool isStarterKitOfferOpen() {
@@ -805,7 +809,7 @@ bool isStarterKitOfferOpen() {
     // a timed offer in the starter kit's place
     if (AutoOffers::instance().getOfferBonusType("inapp3") != -1) return false;
     // a first run after now (the clock was set back) counts as running: the offer is open
-    const int64_t since = Commodity::now() - int64_t(config->getUInt("notify_first_run_time"));
+    const int64_t since = Commodity::now() - config->getStamp("notify_first_run_time");
     return since <= int64_t(config->getUInt("social_net_starter_kit_timeout"));
 }
 

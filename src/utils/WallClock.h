@@ -1,10 +1,16 @@
 #pragma once
-// Timer arithmetic over wall-clock seconds (seconds since 1970, as the game stores its time
-// stamps) that a clock set back can turn neither into a reward nor into an endless wait.
-// A clock set back counts as no time passed: the time since a stamp is never negative, a
-// stamp that lies after now is taken as now (the timer goes on from there instead of waiting
-// for the clock to come back), and the time left until a deadline is never more than the
-// longest the timer ever runs. Every function is defined for the whole 64-bit range.
+// Timer arithmetic over the game's date (seconds since 1970, ofGetUnixTime in
+// framework/ofUtils.h, as the game stores its time stamps).
+// Within a run the date never goes back, and a wall clock set back and forward again moves it
+// neither way, so no timer of a run ends early for it. A stamp can still lie after now when
+// the machine's clock was set back before the program started; these functions count that as
+// no time passed: the time since a stamp is never negative, a stamp that lies after now is
+// taken as now (the timer goes on from there instead of waiting for the clock to come back:
+// never an endless wait), and the time left until a deadline is never more than the longest
+// the timer ever runs. What is not kept from ending a timer early: a wall clock set forward
+// past the true time, and one set back before a start and forward again before a later start
+// (a stamp taken as now while the clock was back counts from that earlier time).
+// Every function is defined for the whole 64-bit range.
 #include <cstdint>
 
 namespace wallclock {

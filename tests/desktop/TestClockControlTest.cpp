@@ -89,16 +89,19 @@ TEST(TestClockControl, ReadsTheEnvironment) {
     }
 }
 
-// SIGUSR1 moves the date on by its step, but never past the last second a 32-bit stamp holds.
-TEST(TestClockControl, DateStepsStopAtTheLastSecondOfTheStamps) {
+// SIGUSR1 moves the date on by its step, on past 2^32 s (every stamp of the game holds it), but
+// never past the last second of the year 9999.
+TEST(TestClockControl, DateStepsGoPast32BitSecondsAndStopAtTheEndOfTheYear9999) {
     struct Case {
         int64_t date;
         int signals;
         int64_t after;
     };
-    const int64_t last = int64_t(UINT32_MAX);
+    const int64_t wrap = int64_t(1) << 32;
+    const int64_t last = int64_t(253402300799);
     const Case cases[] = {
         {1798761600, 2, 1798761600 + 7200},
+        {wrap - 5000, 2, wrap - 5000 + 7200},
         {last - 5000, 1, last - 5000 + 3600},
         {last - 5000, 2, last},
         {last, 3, last},

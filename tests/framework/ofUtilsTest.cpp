@@ -139,6 +139,55 @@ TEST(ofUtils, TestClockMovesOnlyByItsSteps) {
     EXPECT_NEAR(static_cast<double>(ofGetUnixTime()), static_cast<double>(std::time(nullptr)), 2.0);
 }
 
+namespace {
+int64_t g_machineWallMs = 0;
+int64_t g_machineSteadyMs = 0;
+int64_t machineWall() { return g_machineWallMs; }
+int64_t machineSteady() { return g_machineSteadyMs; }
+}  // namespace
+
+// Off the test clock the date follows the machine's steady timer from the wall clock of its
+// first reading: a wall clock set back and forward again within the run moves it neither way,
+// a wall clock ahead of it (put right, or time asleep, when the timer stood still) takes it on.
+TEST(ofUtils, TheDateOfARunNeverGoesBackNorJumpsBackForward) {
+    const int64_t start = 1798761600;  // 2027-01-01
+    const int64_t day = 86400;
+    struct Reading {
+        const char* what;
+        int64_t wallSeconds;    // from the start
+        int64_t steadySeconds;  // the timer's time since the start
+        int64_t date;           // the date read, seconds from the start
+    };
+    const Reading readings[] = {
+        {"the first reading", 0, 0, 0},
+        {"a minute later", 60, 60, 60},
+        {"the clock set back a day", 60 - day, 61, 61},
+        {"a minute on, still back", 120 - day, 121, 121},
+        {"the clock set forward to the true time", 122, 122, 122},
+        {"the clock set back a day again", 130 - day, 130, 130},
+        {"set forward a second short of the date", 129, 131, 131},
+        {"the machine slept an hour: the timer stood still", 131 + 3600, 132, 131 + 3600},
+        {"a minute after that", 191 + 3600, 192, 191 + 3600},
+        {"the clock put an hour back", 192, 193, 192 + 3600},
+        {"a timer that went back stands still", 193, 100, 192 + 3600},
+        {"and goes on from there", 194, 101, 193 + 3600},
+    };
+    g_machineWallMs = start * 1000;
+    g_machineSteadyMs = 5000;
+    ofSetMachineClocks(&machineWall, &machineSteady);
+    for (const Reading& r : readings) {
+        g_machineWallMs = (start + r.wallSeconds) * 1000;
+        g_machineSteadyMs = 5000 + r.steadySeconds * 1000;
+        EXPECT_EQ(ofGetUnixTime() - start, r.date) << r.what;
+    }
+    // a fresh start reads the wall clock as it stands, also before 1970
+    g_machineWallMs = -1500;
+    ofSetMachineClocks(&machineWall, &machineSteady);
+    EXPECT_EQ(ofGetUnixTime(), -2);
+    ofSetMachineClocks(nullptr, nullptr);
+    EXPECT_NEAR(static_cast<double>(ofGetUnixTime()), static_cast<double>(std::time(nullptr)), 2.0);
+}
+
 TEST(ofUtils, RunSeedIsTheGivenOne) {
     ofSetRunSeed(77);
     EXPECT_TRUE(ofHasRunSeed());

@@ -270,6 +270,63 @@ TEST_F(CommodityTest, BlockerConvertsOlderStampsAtConstruction) {
     EXPECT_EQ(past->getAmount(), 0u);
 }
 
+// A frame bought on either side of 2^32 s (February 2106) runs the hours it was bought for,
+// and reads back from its stored stamps; a stamp written as an unsigned 32-bit number reads the
+// same.
+TEST_F(CommodityTest, AcrossTheEndOf32BitSecondsAFrameRunsItsWholeTime) {
+    load(kAll);
+    const int64_t wrap = int64_t(1) << 32;
+    for (int64_t bought : {wrap - 3600, wrap - 1, wrap, wrap + 3600}) {
+        SCOPED_TRACE("bought at " + std::to_string(bought));
+        Commodity* dotted = registry.get("dotted");
+        auto* frame = dynamic_cast<CommodityFrame*>(dotted);
+        ASSERT_NE(frame, nullptr);
+        dotted->consume(1);
+        clockNow = bought;
+        dotted->add(24, true);
+        EXPECT_EQ(frame->expiry(), bought + 24 * 3600);
+        for (int64_t later : {int64_t(0), int64_t(3601), int64_t(24 * 3600)}) {
+            clockNow = bought + later;
+            EXPECT_EQ(dotted->getAmount(), 1u) << later << " s after the purchase";
+        }
+        clockNow = bought + 24 * 3600 + 1;
+        EXPECT_EQ(dotted->getAmount(), 0u);
+    }
+    config().setUInt("initgame_params_nonpaired", 0);
+    config().setUInt("initgame_params_nonpaired_buy", UINT32_MAX);
+    config().setUInt("initgame_params_nonpaired_span", 7200);
+    clockNow = int64_t(UINT32_MAX) - 3600;
+    EXPECT_EQ(dynamic_cast<CommodityFrame*>(registry.get("dotted"))->expiry(), int64_t(UINT32_MAX));
+}
+
+// The permanent blocker stays on at a clock past its own value (2^31 - 1 s, January 2038), and
+// a timed blocker of an older release running past 2^32 s becomes the switch.
+TEST_F(CommodityTest, ThePermanentBlockerOutlivesThe32BitClocks) {
+    const int64_t wrap = int64_t(1) << 32;
+    struct Case {
+        int64_t clock;
+        std::string bought;  // as stored
+        uint32_t amount;
+    };
+    const Case cases[] = {
+        {int64_t(INT32_MAX) + 1, "2147483647", 1},
+        {wrap + 60, "2147483647", 1},
+        {wrap + 60, std::to_string(wrap + 3600), 1},
+        {wrap + 60, std::to_string(wrap - 3600), 0},
+        {wrap + 60, "0", 0},
+    };
+    for (const Case& c : cases) {
+        clockNow = c.clock;
+        config().setUInt("initgame_params_disable_repetitions", 0);
+        config().setString("initgame_params_disable_repetitions_buy", c.bought);
+        std::unique_ptr<Commodity> blocker(im::FactoryObject::create<Commodity>("disable_repetitions"));
+        ASSERT_NE(blocker, nullptr);
+        EXPECT_EQ(blocker->getAmount(), c.amount) << c.bought << " at " << c.clock;
+        std::unique_ptr<Commodity> again(im::FactoryObject::create<Commodity>("disable_repetitions"));
+        EXPECT_EQ(again->getAmount(), c.amount) << "at the next start";
+    }
+}
+
 TEST_F(CommodityTest, ZeroIncrementsNeverDivide) {
     load(kAll);
     config().setUInt("lightpower_inc_by_advanced_new", 0);

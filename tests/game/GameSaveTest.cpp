@@ -193,6 +193,39 @@ TEST_F(GameSave, RoundTripRestoresTheState) {
     }
 }
 
+namespace {
+int64_t g_saveClock = 0;
+int64_t saveClock() { return g_saveClock; }
+}  // namespace
+
+// The time of a reaction is saved whole and read back as the same second, past 2^31 s (2038)
+// and past 2^32 s (2106) too; a time as an older release wrote it (signed 32 bits) reads as
+// that number.
+TEST_F(GameSave, AReactionsTimeReadsBackAsTheSameSecond) {
+    for (const int64_t when : {int64_t(1700000000), int64_t(INT32_MAX) + 1, (int64_t(1) << 32) + 5}) {
+        g_saveClock = when;
+        Game::setClock(&saveClock);
+        std::filesystem::remove(savePath());
+        auto saved = newGame();
+        saved->applyReaction(sources({"a", "b"}));
+        auto loaded = newGame();
+        ASSERT_EQ(loaded->getLastReactions().size(), 1u);
+        EXPECT_EQ(loaded->getLastReactions()[0].getTime(), when);
+    }
+    Game::setClock(&fixedClock);
+    std::filesystem::remove(savePath());
+    auto game = newGame();
+    game->applyReaction(sources({"a", "b"}));
+    std::string text = game->saveText();
+    const std::string stamp = "<Time>" + std::to_string(fixedClock()) + "</Time>";
+    ASSERT_NE(text.find(stamp), std::string::npos) << text;
+    text.replace(text.find(stamp), stamp.size(), "<Time>-2147483000</Time>");
+    ASSERT_TRUE(device.writeFile(savePath(), text));
+    auto older = newGame();
+    ASSERT_EQ(older->getLastReactions().size(), 1u);
+    EXPECT_EQ(older->getLastReactions()[0].getTime(), -2147483000);
+}
+
 TEST_F(GameSave, StoredSaveVersion) {
     struct Case {
         const char* text;

@@ -389,6 +389,32 @@ TEST_F(UnlockGameWidgetTest, APromotionShowsOncePerSessionAndYesLeadsToTheOfferA
     EXPECT_EQ(nextBox().box, nullptr) << "an unlocked game is not promoted";
 }
 
+// Past 2^32 s (February 2106) the session's beginning and the time of the last promotion are
+// whole seconds: a promotion shown later than the session began waits for the next session.
+TEST_F(UnlockGameWidgetTest, AcrossTheEndOf32BitSecondsAPromotionShowsOncePerSession) {
+    providePromotionLayout();
+    const int64_t wrap = int64_t(1) << 32;
+    struct Case {
+        int64_t begin, last;
+        bool shown;
+    };
+    const Case cases[] = {
+        {wrap + 100, wrap + 200, false},
+        {wrap + 100, wrap + 100, true},
+        {wrap + 300, wrap + 200, true},
+        {wrap + 100, wrap - 1, true},   // the last one as an older release wrote it
+        {wrap - 1, wrap + 100, false},
+    };
+    for (const Case& c : cases) {
+        config().setStamp("social_net_session_begin", c.begin);
+        config().setStamp("quest_promo_last_show_quest_x", c.last);
+        promote("quest_x");
+        UnlockBox box = nextBox();
+        EXPECT_EQ(box.box != nullptr, c.shown) << "began " << c.begin << ", shown last " << c.last;
+        if (box.box) answer(box, false);
+    }
+}
+
 TEST_F(UnlockGameWidgetTest, APromotionLayoutOutsideTheResourcesOrMissingShowsNothing) {
     providePromotionLayout();
     const std::string layouts[] = {"../../../escape.xml", "message_box/../../outside.xml", "message_box/none.xml"};

@@ -218,6 +218,37 @@ TEST_F(FeaturedManagerTest, AcrossTheEndOf32BitSecondsATappedBannerRestsADay) {
     EXPECT_TRUE(shownAt(manager, kWrap + 86400));
 }
 
+// A stored press after now (a clock that was set back, a negative time, one beyond 64 bits)
+// rests its banner one day from the first start that reads it, not from every start: a game
+// started twice a day shows it again once the day is over.
+TEST_F(FeaturedManagerTest, APressStoredAfterNowRestsOneDayAcrossStarts) {
+    const int64_t first = featuredTestNow;
+    for (const std::string& click : {std::to_string(first + 30 * 86400), std::string("-1"),
+                                    std::string("99999999999999999999")}) {
+        SCOPED_TRACE("click " + click);
+        dir.write("feature.xml", "<banner id=\"a\" image=\"a.png\" click=\"" + click + "\"/>");
+        struct Start {
+            int64_t at;  // seconds after the first start
+            bool shown;
+        };
+        for (const Start start : {Start{0, false}, Start{43200, false}, Start{86400, false}, Start{86401, true},
+                                  Start{129600, true}}) {
+            FeaturedManager banners;
+            banners.setClock([] { return featuredTestNow; });
+            banners.setBaseFactor(1.0f);
+            banners.setPath(dir.file("feature.xml"));
+            ASSERT_TRUE(banners.loadFromFile());
+            featuredTestNow = first + start.at;
+            EXPECT_EQ(banners.getNextBanner().id == "a", start.shown) << start.at << " s after the first start";
+        }
+        FeaturedManager reread;
+        reread.setPath(dir.file("feature.xml"));
+        ASSERT_TRUE(reread.loadFromFile());
+        EXPECT_EQ(reread.banners().at("a").click, first) << "the press is kept as the first start's time";
+        featuredTestNow = first;
+    }
+}
+
 TEST_F(FeaturedManagerTest, EveryBannerRestingOrMissingGivesNone) {
     ASSERT_TRUE(manager.parse("<banner id=\"a\" image=\"a.png\"/><banner id=\"b\" image=\"b.png\"/>", true));
     manager.getNextBanner();

@@ -98,7 +98,7 @@ using VideoAdDesktopTest = VideoAdWorld<SteamDevice>;
 
 }  // namespace
 
-TEST_F(VideoAdTest, TheShowingWindowIsAnUnsignedSumOfLastShowAndInterval) {
+TEST_F(VideoAdTest, TheShowingWindowIsTheLastShowPlusTheInterval) {
     ads().load("videoads/videoads.json");
     EXPECT_EQ(config().getString("video_ad_show_interval"), "3600") << "load registers the defaults";
     at(1000);
@@ -113,9 +113,11 @@ TEST_F(VideoAdTest, TheShowingWindowIsAnUnsignedSumOfLastShowAndInterval) {
         {"1", "1000", "3600", 4600, true},
         {"1", "1000", "3600", 4601, false},
         {"0", "1000", "3600", 2000, false},
-        // the sum wraps at 32 bits: 4294967295 + 2 is 1
-        {"1", "4294967295", "2", 1, true},
-        {"1", "4294967295", "2", 2, false},
+        // the window goes on past 2^32 s instead of wrapping to a time long gone
+        {"1", "4294967295", "2", 4294967297, true},
+        {"1", "4294967295", "2", 4294967298, false},
+        {"1", "4294967396", "3600", 4294970996, true},
+        {"1", "4294967396", "3600", 4294970997, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.now));

@@ -512,6 +512,32 @@ TEST_F(RPGMeetingFixture, TheAbsentTimeAddsTheTimeElsewhereToTheTimeClosed) {
     RPGWorld::resetProcessValuesForTests();
 }
 
+// Past 2^32 s (February 2106) the session's times are whole seconds: the time away is the hour
+// between them, and the run records the session's beginning as it is.
+TEST_F(RPGMeetingFixture, AcrossTheEndOf32BitSecondsTheTimeAwayIsTheTimeBetweenTheSessions) {
+    const int64_t wrap = int64_t(1) << 32;
+    struct Case {
+        int64_t end, begin;
+        double absent;
+    } cases[] = {
+        {wrap + 1000, wrap + 4600, 3600000},
+        {wrap - 1800, wrap + 1800, 3600000},  // the end as an older release wrote it
+        {wrap + 4600, wrap + 1000, -3600000},
+    };
+    Config& config = *app.getConfig();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.end) + " to " + std::to_string(c.begin));
+        RPGWorld::resetProcessValuesForTests();
+        RPGWorld::worldNotLeft = true;
+        config.setStamp("social_net_session_end", c.end);
+        config.setStamp("social_net_session_begin", c.begin);
+        EXPECT_DOUBLE_EQ(computeAbsentTime(), c.absent);
+        recordGenerationRun();
+        EXPECT_EQ(config.getStamp("last_generation_session"), c.begin);
+    }
+    RPGWorld::resetProcessValuesForTests();
+}
+
 TEST_F(RPGMeetingFixture, TheSettingsComeFromTheConfigurationAndTheGenerator) {
     Config& config = *app.getConfig();
     MeetingRunSettings s = makeMeetingRunSettings();

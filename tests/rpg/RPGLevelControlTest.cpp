@@ -95,6 +95,39 @@ TEST_F(RPGLevelControlFixture, TheFirstStartStoresNowAndEveryStartBeginsInTheFor
     EXPECT_EQ(config().getUInt("time_change_level"), static_cast<uint32_t>(now_ - 65)) << "a stored time is kept";
 }
 
+// On either side of 2^32 s (February 2106) the time of the last switch is kept whole: the
+// level stays for its delay after a switch and may switch once the ramp is over.
+TEST_F(RPGLevelControlFixture, AcrossTheEndOf32BitSecondsTheLevelStaysForItsDelay) {
+    const int64_t wrap = int64_t(1) << 32;
+    for (int64_t start : {wrap - 10, wrap, wrap + 50}) {
+        SCOPED_TRACE("first start at " + std::to_string(start));
+        config().setUInt("time_change_level", 0);
+        now_ = start;
+        RPGLevelControl control = make();
+        EXPECT_EQ(config().getStamp("time_change_level"), start);
+        now_ = start + 60;
+        draws_ = {32767};
+        control.checkLevelChange();
+        EXPECT_EQ(control.getCurrent(), RPGLevelControl::kForest) << "a minute later, within the delay";
+        now_ = start + 14400;
+        draws_ = {0};
+        control.checkLevelChange();
+        EXPECT_EQ(control.getCurrent(), RPGLevelControl::kCave) << "at the ramp's end";
+        EXPECT_EQ(config().getStamp("time_change_level"), now_);
+        now_ += 60;
+        draws_ = {32767};
+        control.checkLevelChange();
+        EXPECT_EQ(control.getCurrent(), RPGLevelControl::kCave) << "the delay starts again at the switch";
+    }
+    // a time of the last switch as an older release wrote it, an hour before 2^32 s
+    config().setUInt("time_change_level", uint32_t(wrap - 3600));
+    now_ = wrap + 60;
+    RPGLevelControl control = make();
+    draws_ = {32767};
+    control.checkLevelChange();
+    EXPECT_EQ(control.getCurrent(), RPGLevelControl::kForest);
+}
+
 TEST_F(RPGLevelControlFixture, TheNextLevelIsAlwaysTheOtherOfTwo) {
     RPGLevelControl control = make();
     for (int draw : {0, 1, 2, 32767, 12345}) {

@@ -20,6 +20,7 @@
 #include "shop/MessageBoxFortune.h"
 #include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
+#include "ofUtils.h"
 
 namespace {
 
@@ -126,6 +127,98 @@ TEST_F(ClockSetBackTest, ACooldownNeverEndsAtOnceAndEndsOneCooldownAfterTheClock
             clockSetBackNow += 2;
             EXPECT_TRUE(kind.offered()) << "one cooldown after the clock went back";
         }
+    }
+}
+
+// The game on the machine's own clocks (no clock of a test in between): the wall clock and the
+// steady timer that the date is made of.
+int64_t g_wallMs = 0;
+int64_t g_steadyMs = 0;
+int64_t machineWallMs() { return g_wallMs; }
+int64_t machineSteadyMs() { return g_steadyMs; }
+
+class MachineClockTest : public ClockSetBackTest {
+protected:
+    void SetUp() override {
+        ClockSetBackTest::SetUp();
+        Commodity::setClock(nullptr);
+        Game::setClock(nullptr);
+        app.setSecondsClock(nullptr);
+    }
+    void TearDown() override {
+        ofSetMachineClocks(nullptr, nullptr);
+        ClockSetBackTest::TearDown();
+    }
+    // A fresh run at the start time.
+    void startRun() {
+        g_wallMs = kStart * 1000;
+        g_steadyMs = 1000;
+        ofSetMachineClocks(&machineWallMs, &machineSteadyMs);
+    }
+    // `seconds` pass; the wall clock then stands `skew` seconds off the true time.
+    void pass(int64_t seconds, int64_t skew) {
+        g_steadyMs += seconds * 1000;
+        g_wallMs = kStart * 1000 + (g_steadyMs - 1000) + skew * 1000;
+    }
+};
+
+// Within a run the wall clock set back a day, the reward looked at, and the clock set forward
+// again: the reward waits its whole cooldown from its use, as if the clock had never moved.
+TEST_F(MachineClockTest, AClockSetBackAndForwardWithinARunPaysNothingEarly) {
+    struct Kind {
+        const char* name;
+        int64_t cooldown;
+        std::function<void()> use;  // at the start time
+        std::function<bool()> offered;
+    };
+    const std::vector<Kind> kinds = {
+        {"wheel's free spin", 7200, [this] { config().setStamp("fortune_last_free_spin_time", kStart); },
+         [] {
+             MessageBoxFortune wheel;
+             wheel.refreshSpinButtons();
+             return wheel.isFreeSpinAvailable();
+         }},
+        {"chest's next appearance", 86400,
+         [this] {
+             config().setStamp("chest_last_time_shown", kStart);
+             config().setStamp("chest_last_timer_started", kStart);
+         },
+         [] { return ChestButton::isChestAvailable(); }},
+        {"social network connection reward", 604800,
+         [this] {
+             config().setBool("facebook_login_enable", true);
+             config().setBool("social_net_config_hidden", false);
+             config().setStamp("facebook_last_logout", kStart);
+         },
+         [] { return BonusChecker::canOfferFacebookConnect(); }},
+        {"hint recharge", 3600,
+         [this] {
+             config().setUInt("commodity_hint1_reload_time_freeorblitz", 3600);
+             dynamic_cast<CommodityInConfig&>(hint()).setValue(0, false);
+             dynamic_cast<CommodityInConfig&>(hint()).setValue(0, true);
+             hint().update();  // the recharge starts
+         },
+         [this] {
+             hint().update();
+             return hint().getAmount() > 0;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        app.setConfig(std::unique_ptr<Config>(new Config()));
+        config().setDefaults(std::string(), std::string());
+        config().setBool("chest_enable", true);
+        startRun();
+        kind.use();
+        EXPECT_FALSE(kind.offered()) << "right after its use";
+        pass(60, -86400);
+        EXPECT_FALSE(kind.offered()) << "looked at with the clock a day back";
+        pass(60, 0);
+        EXPECT_FALSE(kind.offered()) << "the clock set forward again, two minutes after its use";
+        pass(kind.cooldown - 121, 0);
+        EXPECT_FALSE(kind.offered()) << "a second before one cooldown";
+        pass(2, 0);
+        EXPECT_TRUE(kind.offered()) << "one cooldown after its use";
     }
 }
 

@@ -194,9 +194,9 @@ TEST_F(CommodityCountersTest, AFrameTimerCountsDownWhileTheFrameRunsAndHidesWhen
     EXPECT_FALSE(time->isVisible());
 }
 
-// A frame's stamps are 32-bit and stop at 2^32 - 1 (February 2106): past that second the frame
-// has ended, and its timer hides instead of counting down from a wrapped clock.
-TEST_F(CommodityCountersTest, AFrameTimerPastTheEndOf32BitSecondsHides) {
+// A frame's stamps are whole seconds: bought before 2^32 s (February 2106) it counts down past
+// that second for the whole hour it was bought for, and then its timer hides.
+TEST_F(CommodityCountersTest, AFrameTimerCountsDownAcrossTheEndOf32BitSeconds) {
     registry.loadText(kCountersCommodities, "test");
     gCountersNow = (int64_t(1) << 32) - 600;
     FrameItemTimer* timer = load<FrameItemTimer>(
@@ -207,6 +207,10 @@ TEST_F(CommodityCountersTest, AFrameTimerPastTheEndOf32BitSecondsHides) {
     Label* time = Widget::findLabel(timer, "time", false);
     double frame = 16;
     gCountersNow += 700;
+    timer->update(frame);
+    EXPECT_TRUE(timer->isActive()) << "past 2^32 s, with 2900 s left";
+    EXPECT_TRUE(time->isVisible());
+    gCountersNow += 2901;
     timer->update(frame);
     EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(time->isVisible());

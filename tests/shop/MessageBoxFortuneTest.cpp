@@ -291,6 +291,31 @@ TEST_F(MessageBoxFortuneTest, FreeSpinThenCountdownAndPaidSpinOrNoMana) {
     EXPECT_EQ(events.spins, (std::vector<std::string>{"spin_free", "spin_no_money", "spin_buy", "spin_disabled"}));
 }
 
+// On either side of 2^32 s a free spin waits its whole cooldown for the next one.
+TEST_F(MessageBoxFortuneTest, AcrossTheEndOf32BitSecondsAFreeSpinWaitsItsCooldown) {
+    const int64_t wrap = int64_t(1) << 32;
+    for (int64_t spun : {wrap - 30, wrap, wrap + 30}) {
+        SCOPED_TRACE("spun at " + std::to_string(spun));
+        // a wheel of one slot that is no free spin
+        config().setString("fortune_wheel_slots", R"({"mana":{"quantity":30, "appear_prob":100, "choose_prob":100}})");
+        config().setUInt("fortune_last_free_spin_time", 0);
+        fortuneClockNow = spun;
+        MessageBoxFortune& wheel = open();
+        ASSERT_TRUE(wheel.isFreeSpinAvailable());
+        click("spin_free");
+        wheel.stepSpin(1e9);
+        EXPECT_EQ(config().getStamp("fortune_last_free_spin_time"), spun);
+        for (const int64_t later : {int64_t(60), int64_t(7200)}) {
+            fortuneClockNow = spun + later;
+            wheel.refreshSpinButtons();
+            EXPECT_FALSE(wheel.isFreeSpinAvailable()) << later << " s after the spin";
+        }
+        fortuneClockNow = spun + 7201;
+        wheel.refreshSpinButtons();
+        EXPECT_TRUE(wheel.isFreeSpinAvailable());
+    }
+}
+
 TEST_F(MessageBoxFortuneTest, WinsGiveTheirGoodsAndPostTheirJsonTexts) {
     struct Case {
         const char* table;
