@@ -31,7 +31,10 @@ TEST(ReagentOptions, ValuesOutOfRangeAreRefusedNeverWrapped) {
         {"--frames 4294967297", false},
         {"--frames 99999999999999999999", false},
         {"--frames 3", true},
-        {"--date 4294967396", false},
+        {"--date 4294967396", true},  // a date past 32-bit seconds is a date
+        {"--date 253402300799", true},  // the last second of the year 9999
+        {"--date 253402300800", false},
+        {"--date 18446744073709551716", false},  // 100 when wrapped to 64 bits
         {"--seed 4294967297", false},
         {"--test-clock 4294967297", false},
     };
