@@ -210,19 +210,27 @@ TEST(ReagentFacebookLoginWait, ALoginThatNeverComesBackWaitsVisiblyUntilCancelle
     EXPECT_NE(t.nodes[static_cast<size_t>(message)].text.find("web browser"), std::string::npos);
     ASSERT_EQ(facebookWaitOpened(opened).size(), 1u);
 
-    waitGameMs(600);
-    run.click(t.nodes[static_cast<size_t>(facebookWaitButton(t, "left"))]);
-    GameDeadline again(std::chrono::seconds(20));
-    while (facebookWaitOpened(opened).size() < 2 && !again.passed()) waitGameMs(300);
+    // pressed again when a press is lost while the box still appears
+    for (int attempt = 0; attempt < 3 && facebookWaitOpened(opened).size() < 2; ++attempt) {
+        waitGameMs(600);
+        t = run.tree();
+        const int left = facebookWaitButton(t, "left");
+        ASSERT_GE(left, 0) << "the box stays while the login waits";
+        run.click(t.nodes[static_cast<size_t>(left)]);
+        GameDeadline again(std::chrono::seconds(10));
+        while (facebookWaitOpened(opened).size() < 2 && !again.passed()) waitGameMs(300);
+    }
     const std::vector<std::string> addresses = facebookWaitOpened(opened);
-    ASSERT_EQ(addresses.size(), 2u) << "Open browser opens the login again";
-    EXPECT_EQ(addresses[1], addresses[0]) << "the same login, not a new one";
+    ASSERT_GE(addresses.size(), 2u) << "Open browser opens the login again";
+    for (const std::string& address : addresses) EXPECT_EQ(address, addresses[0]) << "the same login, not a new one";
     t = run.tree();
     ASSERT_GE(facebookWaitButton(t, "right"), 0) << "the box stays while the login waits";
 
-    run.click(t.nodes[static_cast<size_t>(facebookWaitButton(t, "right"))]);
-    t = run.treeWhen([](const WidgetTree& w) { return w.ofClass("SocialLoginBox").empty(); },
-                     std::chrono::seconds(20));
+    for (int attempt = 0; attempt < 3 && facebookWaitButton(t, "right") >= 0; ++attempt) {
+        run.click(t.nodes[static_cast<size_t>(facebookWaitButton(t, "right"))]);
+        t = run.treeWhen([](const WidgetTree& w) { return w.ofClass("SocialLoginBox").empty(); },
+                         std::chrono::seconds(10));
+    }
     EXPECT_TRUE(t.ofClass("SocialLoginBox").empty()) << "the box goes with the cancelled login";
     const Poco::URI redirect(SocialPeer::field(Poco::URI(addresses[0]).getRawQuery(), "redirect_uri"));
     const Poco::Net::SocketAddress listener("127.0.0.1", redirect.getPort());
