@@ -314,6 +314,7 @@ void Device::loginSocial(SocialHandler* handler) {
     // no login on this device: the login ends at once without success (the request finishes)
     if (handler) handler->disconnect();
 }
+bool Device::bringSocialLoginForward(const std::string&) { return false; }
 bool Device::hasSocialNetwork() { return false; }
 bool Device::hasSystemAchievementsScreen() { return false; }
 bool Device::hasSystemLeaderboardsScreen() { return false; }

@@ -192,6 +192,9 @@ public:
     virtual bool hasSystemShareSupport();
     // Opens the login for the handler; here, with no login, it ends at once (disconnect).
     virtual void loginSocial(SocialHandler* handler);
+    // A login of the network that waits for the player comes forward again (what shows it,
+    // and the network's page) and the answer is true; false when none waits, as here.
+    virtual bool bringSocialLoginForward(const std::string& network);
     virtual bool hasSocialNetwork();
     virtual bool hasSystemAchievementsScreen();
     virtual bool hasSystemLeaderboardsScreen();

@@ -12,7 +12,14 @@
 #include <Poco/SHA2Engine.h>
 #include <Poco/URI.h>
 
+#include <Poco/ThreadPool.h>
+#include <Poco/Timespan.h>
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "app/SocialAccount.h"
 #include "app/SocialHandler.h"
@@ -58,34 +65,43 @@ private:
     Deliver deliver_;
 };
 
-std::vector<std::unique_ptr<TesselHTMLWindow>>& openLogins() {
-    static std::vector<std::unique_ptr<TesselHTMLWindow>> logins;
-    return logins;
-}
-
 }  // namespace
 
 // The loopback listener: every request's target goes into the inbox; the browser gets a short
-// page either way.
+// page either way. Its connections run on a pool of its own, so a stop waits for nobody
+// else's; a connection that sends nothing is dropped after kIdleConnectionTimeout.
 class TesselHTMLWindow::Listener {
 public:
-    explicit Listener(std::weak_ptr<Inbox> inbox) : inbox_(std::move(inbox)) {}
-    ~Listener() { stop(); }
+    explicit Listener(std::weak_ptr<Inbox> inbox) : inbox_(std::move(inbox)), pool_(1, kListenerThreads) {}
+    ~Listener() {
+        try {
+            stop();
+        } catch (const std::exception& e) {
+            ofLog(OF_ERROR, "social login: the listener stopped with an error (%s)", e.what());
+        }
+    }
 
     unsigned short start() {
         socket_ = Poco::Net::ServerSocket(Poco::Net::SocketAddress("127.0.0.1", 0));
         Poco::Net::HTTPServerParams::Ptr params = new Poco::Net::HTTPServerParams();
-        params->setMaxThreads(1);
+        params->setMaxThreads(kListenerThreads);
+        params->setMaxQueued(16);
         params->setKeepAlive(false);
-        server_ = std::make_unique<Poco::Net::HTTPServer>(new Factory(inbox_), socket_, params);
+        params->setTimeout(Poco::Timespan(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              kIdleConnectionTimeout).count()));
+        server_ = std::make_unique<Poco::Net::HTTPServer>(new Factory(inbox_), pool_, socket_, params);
         server_->start();
         return socket_.address().port();
     }
 
+    // Waits for the accepting thread (up to a quarter of a second) and the connections, which
+    // are cut short.
     void stop() {
         if (!server_) return;
         server_->stopAll(true);
         server_.reset();
+        pool_.joinAll();
+        socket_.close();
     }
 
 private:
@@ -119,9 +135,79 @@ private:
     };
 
     std::weak_ptr<Inbox> inbox_;
+    Poco::ThreadPool pool_;  // declared before the server, which uses it until it goes
     Poco::Net::ServerSocket socket_;
     std::unique_ptr<Poco::Net::HTTPServer> server_;
 };
+
+namespace {
+
+// Listeners being stopped, each on a thread of its own: a login that ends does not hold the
+// frame for the stop. A thread that has finished is joined when the next stop starts; wait
+// joins them all (the program's end, and the end of the process at the latest).
+class TesselListenerStops {
+public:
+    static TesselListenerStops& instance() {
+        static TesselListenerStops stops;
+        return stops;
+    }
+    ~TesselListenerStops() { wait(); }
+
+    void add(std::unique_ptr<TesselHTMLWindow::Listener> listener) {
+        std::lock_guard<std::mutex> guard(lock_);
+        joinFinished();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            std::thread thread([listener = std::move(listener), done]() mutable {
+                listener.reset();  // its destructor stops it
+                done->store(true);
+            });
+            stops_.push_back(Stop{std::move(thread), done});
+        } catch (const std::system_error& e) {
+            // no thread to spare: the listener was moved into the failed thread's lambda,
+            // which destroyed (and so stopped) it here
+            ofLog(OF_WARNING, "social login: the listener stopped on this thread (%s)", e.what());
+        }
+    }
+
+    void wait() {
+        std::vector<Stop> stops;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            stops.swap(stops_);
+        }
+        for (Stop& stop : stops)
+            if (stop.thread.joinable()) stop.thread.join();
+    }
+
+private:
+    struct Stop {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void joinFinished() {
+        for (auto it = stops_.begin(); it != stops_.end();) {
+            if (it->done->load()) {
+                it->thread.join();
+                it = stops_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::mutex lock_;
+    std::vector<Stop> stops_;
+};
+
+std::vector<std::unique_ptr<TesselHTMLWindow>>& openLogins() {
+    // the stops are made first, so they outlive the logins at the end of the process
+    TesselListenerStops::instance();
+    static std::vector<std::unique_ptr<TesselHTMLWindow>> logins;
+    return logins;
+}
+
+}  // namespace
 
 TesselHTMLWindow::TesselHTMLWindow(const std::string& dialogAddress, SocialHandler* handler, const std::string& title,
                                    Options options)
@@ -131,15 +217,25 @@ TesselHTMLWindow::TesselHTMLWindow(const std::string& dialogAddress, SocialHandl
       dialogUrl_(dialogAddress),
       state_(randomText(24)),
       verifier_(randomText(48)),
-      inbox_(std::make_shared<Inbox>()) {}
+      inbox_(std::make_shared<Inbox>()) {
+    if (handler_) network_ = handler_->getName();
+    boxAnswers_ = std::make_shared<SocialLoginBox::Answers>([this](SocialLoginBox::Answer answer) {
+        if (answer == SocialLoginBox::OpenAgain)
+            openAgain();
+        else
+            cancel();
+    });
+}
 
 TesselHTMLWindow::~TesselHTMLWindow() {
+    boxAnswers_.reset();  // a box still up answers nobody
+    if (SocialLoginBox* box = box_.get()) box->withdraw();
     stopListener();
     exchange_.reset();  // cancels a running exchange
 }
 
 std::string TesselHTMLWindow::redirectUri() const {
-    return listener_ ? "http://127.0.0.1:" + std::to_string(port_) + kRedirectPath : std::string();
+    return port_ ? "http://127.0.0.1:" + std::to_string(port_) + kRedirectPath : std::string();
 }
 
 bool TesselHTMLWindow::open() {
@@ -170,11 +266,36 @@ bool TesselHTMLWindow::open() {
         return false;
     }
     ofLog(OF_NOTICE, "social login: %s opened in the browser", title_.c_str());
+    showWaitingBox();
     return true;
 }
 
+bool TesselHTMLWindow::openAgain() {
+    if (closed_ || !listener_) return false;
+    if (!options_.launcher || !options_.launcher->open(dialogUrl_)) {
+        ofLog(OF_ERROR, "social login: the browser could not be opened again");
+        return false;
+    }
+    ofLog(OF_NOTICE, "social login: %s opened in the browser again", title_.c_str());
+    return true;
+}
+
+void TesselHTMLWindow::cancel() {
+    if (closed_) return;
+    ofLog(OF_NOTICE, "social login: cancelled by the player");
+    onClose();
+}
+
+void TesselHTMLWindow::showWaitingBox() {
+    if (closed_) return;
+    SocialLoginBox* box = box_.get();
+    if (box && !box->isWithdrawn() && !box->isDismissing()) return;
+    box_ = SocialLoginBox::show(boxAnswers_);
+}
+
 void TesselHTMLWindow::stopListener() {
-    if (listener_) listener_->stop();
+    // the stop waits for the listener's threads: off this thread
+    if (listener_) TesselListenerStops::instance().add(std::move(listener_));
 }
 
 void TesselHTMLWindow::update() {
@@ -272,6 +393,8 @@ void TesselHTMLWindow::documentComplete(int status, const std::string& body) {
 void TesselHTMLWindow::onClose() {
     if (closed_) return;
     closed_ = true;
+    if (SocialLoginBox* box = box_.get()) box->withdraw();
+    box_ = Ref<SocialLoginBox>();
     stopListener();
     if (!loginDone_ && handler_) {
         SocialHandler* handler = handler_;
@@ -350,7 +473,27 @@ std::size_t TesselHTMLWindow::openCount() {
     return open;
 }
 
+bool TesselHTMLWindow::bringForward(const std::string& network) {
+    for (const auto& login : openLogins()) {
+        if (login->isClosed() || login->network() != network) continue;
+        if (!login->exchanging_) login->openAgain();
+        login->showWaitingBox();
+        return true;
+    }
+    return false;
+}
+
 void TesselHTMLWindow::closeAll() {
-    for (const auto& login : openLogins()) login->onClose();
-    openLogins().clear();
+    // moved out first: a closing login's handler may start another one, which is closed in
+    // the next round
+    while (!openLogins().empty()) {
+        std::vector<std::unique_ptr<TesselHTMLWindow>> logins;
+        logins.swap(openLogins());
+        for (const auto& login : logins) {
+            // the program ends: its window, gone already, is not brought back
+            login->options_.restoreGameWindow = nullptr;
+            login->onClose();
+        }
+    }
+    TesselListenerStops::instance().wait();
 }

@@ -16,6 +16,18 @@
 //    its request); the game window comes back.
 // A login that neither ends nor is closed within the time-out closes.
 //
+// While a login waits, the game shows it (desktop/SocialLoginBox.h, when an application
+// runs): the box opens the same dialog in the browser again (openAgain: the same listener,
+// state and challenge) or cancels the login (cancel, which ends it as a closed window does).
+// A login asked for again while one of the same network waits brings that one forward
+// (bringForward): its box comes back and the browser opens its dialog again.
+//
+// The listener serves several connections at once (kListenerThreads), and drops one that
+// sends nothing for kIdleConnectionTimeout: a browser's speculative connection never holds
+// the redirect back. Stopping the listener waits for its accepting thread, so it is stopped
+// on a thread of its own; its requests reach the inbox only while the login lives (a weak
+// link), and closeAll waits for every listener still stopping.
+//
 // Everything that reaches the handler runs on the main thread, in update(): the listener and
 // the HTTP worker only leave their news in an inbox. The token never appears in a log line.
 #include <chrono>
@@ -26,6 +38,8 @@
 
 #include "ofxHttpTypes.h"
 #include "base/Mutex.h"
+#include "core/Lifetime.h"
+#include "desktop/SocialLoginBox.h"
 
 class Launcher;
 class SocialHandler;
@@ -34,6 +48,8 @@ class ofxHttpUtils;
 class TesselHTMLWindow {
 public:
     static constexpr const char* kRedirectPath = "/tesselzorvan/";
+    static constexpr int kListenerThreads = 4;
+    static constexpr std::chrono::seconds kIdleConnectionTimeout{5};
 
     struct Options {
         std::string tokenAddress;   // the code exchange (POST)
@@ -59,6 +75,16 @@ public:
     void update();
     bool isClosed() const { return closed_; }
     bool isLoginDone() const { return loginDone_; }
+    // The handler's network ("facebook").
+    const std::string& network() const { return network_; }
+
+    // The player's answers to the waiting box (main thread). openAgain opens the same dialog
+    // in the browser again (false when the login is closed or the browser did not open);
+    // cancel ends the login without a token.
+    bool openAgain();
+    void cancel();
+    // The waiting box, unless one is up or queued; nothing without an application.
+    void showWaitingBox();
 
     // The steps (main thread).
     void navigateComplete(const std::string& target);
@@ -84,7 +110,11 @@ public:
     // Runs update() of every open login and deletes the closed ones (the main loop calls it).
     static void updateAll();
     static std::size_t openCount();
-    // Closes every open login (the program ends).
+    // An open login of the network: its box again, and its dialog in the browser again while
+    // no code has come back yet; false when none is open.
+    static bool bringForward(const std::string& network);
+    // Closes every open login and waits for every listener still stopping (the program ends:
+    // the game window is not brought back).
     static void closeAll();
 
     class Listener;
@@ -103,6 +133,7 @@ private:
     void exchange(const std::string& code);
 
     SocialHandler* handler_;
+    std::string network_;
     std::string title_;
     Options options_;
     std::string dialogUrl_;
@@ -116,4 +147,7 @@ private:
     std::unique_ptr<Listener> listener_;
     unsigned short port_ = 0;
     std::unique_ptr<ofxHttpEventListener> exchange_;
+    // the box's answers reach this login through a weak link to this
+    std::shared_ptr<SocialLoginBox::Answers> boxAnswers_;
+    Ref<SocialLoginBox> box_;
 };

@@ -218,6 +218,12 @@ void WinDevice::loginSocial(SocialHandler* handler) {
     startLogin(handler);
 }
 
+bool WinDevice::bringSocialLoginForward(const std::string& network) {
+    // the open logins belong to the main thread
+    if (std::this_thread::get_id() != mainThreadId_) return false;
+    return TesselHTMLWindow::bringForward(network);
+}
+
 void WinDevice::runPendingLogins() {
     std::vector<SocialHandler*> logins;
     {

@@ -134,6 +134,9 @@ public:
     bool hasGooglePlusSupport() override;
     bool hasSystemShareSupport() override;
     void loginSocial(SocialHandler* handler) override;
+    // The open login of the network (TesselHTMLWindow::bringForward); on the main thread
+    // only (false on another).
+    bool bringSocialLoginForward(const std::string& network) override;
     bool hasSocialNetwork() override;
     bool hasSystemAchievementsScreen() override;
     bool hasSystemLeaderboardsScreen() override;

@@ -126,18 +126,39 @@ void SocialManager::enqueue(SocialHandler* handler) {
 
 void SocialManager::finish(SocialHandler* handler) {
     SocialHandler* next = nullptr;
+    std::vector<Joined> answered;
     {
         ScopedLock guard(lock_);
-        if (current_ == handler) current_ = nullptr;
+        if (handler && current_ == handler) {
+            current_ = nullptr;
+            // the connections that joined this request's login hear how it ended
+            const std::string network = handler->getName();
+            for (auto it = joined_.begin(); it != joined_.end();) {
+                if (it->network == network) {
+                    answered.push_back(*it);
+                    it = joined_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
         if (!current_ && !pending_.empty()) {
             next = pending_.front();
             pending_.pop_front();
             current_ = next;
         }
     }
+    const bool connected = !answered.empty() && handler->isConnected();
     // deleted without the lock: a handler's destructor may wait for an answer being delivered
     // on another thread, which may itself be about to finish
     delete handler;
+    // as the login's own connection reports: "connect" on success, else the logout's record
+    for (const Joined& joined : answered) {
+        if (!joined.callback) continue;
+        SocialAction action(joined.network);
+        if (connected) action.action = "connect";
+        joined.callback(action, 0, connected ? std::string() : std::string("disconnected"));
+    }
     if (next) next->execute();
 }
 
@@ -166,6 +187,15 @@ void SocialManager::perform(const SocialAction& action, SocialCallback callback)
 }
 
 void SocialManager::connect(const std::string& network, SocialCallback callback) {
+    // a second login of a network that waits for the player would only queue behind it
+    Device* device = Device::instance();
+    if (device && device->bringSocialLoginForward(network)) {
+        ScopedLock guard(lock_);
+        if (current_ && current_->getName() == network) {
+            joined_.push_back(Joined{network, callback});
+            return;
+        }
+    }
     SocialAction action;
     action.network = network;
     action.action = "connect";

@@ -7,8 +7,15 @@
 // which lands in finish here): the manager deletes it and runs the next one. A handler that
 // waits for an answer or for the login stays current, so later requests wait behind it.
 //
-// The lock guards the pending list and the current pointer only; execute is always called
-// after it was left, on the thread that enqueued or finished. A network without a handler
+// A connection asked for while the network's login waits for the player joins that login
+// instead of queueing a second one behind it: the device brings the login forward (its box
+// and the network's page again), and the callback hears the login's outcome when the waiting
+// request finishes, as the login's own connection reports it: action "connect" and success
+// while a login is kept, else the logout's record (action "disconnect") and "disconnected".
+//
+// The lock guards the pending list, the current pointer and the joined connections only;
+// execute and the callbacks are always called after it was left, on the thread that
+// enqueued or finished. A network without a handler
 // ("twitter", "googleplus", "ms_share" in this program) drops its requests without a callback.
 //
 // Tests of screens may publish a manager of their own (setInstance) that records requests.
@@ -46,7 +53,7 @@ public:
     // --- requests -------------------------------------------------------------------------
     // A handler of the record's network with the record and callback, enqueued.
     virtual void perform(const SocialAction& action, SocialCallback callback);
-    // Action "connect" on the network.
+    // Action "connect" on the network; joins the network's waiting login when there is one.
     virtual void connect(const std::string& network, SocialCallback callback);
     // A temporary handler's answer; false / empty without a handler.
     virtual bool isConnected(const std::string& network);
@@ -63,9 +70,15 @@ public:
 private:
     static void finishOnInstance(SocialHandler* handler);
 
+    struct Joined {
+        std::string network;
+        SocialCallback callback;
+    };
+
     Mutex lock_;
     std::deque<SocialHandler*> pending_;
     SocialHandler* current_ = nullptr;
+    std::vector<Joined> joined_;
 };
 
 // --- texts ------------------------------------------------------------------------------------

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/StreamSocket.h>
+#include <Poco/URI.h>
+
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -16,6 +21,7 @@
 #include "app/SocialHandler.h"
 #include "ofxHttpUtils.h"
 #include "platform/linux/Launcher.h"
+#include "utils/StringUtils.h"
 
 namespace {
 
@@ -58,6 +64,41 @@ protected:
     LoginFlowProbe handler;
     int restored = 0;
 };
+
+// The listener's address of an open login.
+Poco::Net::SocketAddress loginListener(const TesselHTMLWindow& window) {
+    return Poco::Net::SocketAddress("127.0.0.1", Poco::URI(window.redirectUri()).getPort());
+}
+
+// Sends a GET of the target as a browser would and reads the whole answer; the receive waits
+// at most the bound. A wait that ran out, or a connection refused or cut, gives "".
+std::string loginBrowse(const Poco::Net::SocketAddress& address, const std::string& target,
+                        std::chrono::seconds bound) {
+    try {
+        Poco::Net::StreamSocket socket(address);
+        socket.setReceiveTimeout(Poco::Timespan(static_cast<long>(bound.count()), 0));
+        const std::string request =
+            "GET " + target + " HTTP/1.1\r\nHost: " + address.toString() + "\r\nConnection: close\r\n\r\n";
+        socket.sendBytes(request.data(), static_cast<int>(request.size()));
+        std::string answer;
+        char buffer[1024];
+        int n = 0;
+        while ((n = socket.receiveBytes(buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<std::size_t>(n));
+        return answer;
+    } catch (const Poco::Exception&) {
+        return std::string();
+    }
+}
+
+// Whether a connection to the address is refused (the listener is gone).
+bool loginListenerRefuses(const Poco::Net::SocketAddress& address) {
+    try {
+        Poco::Net::StreamSocket socket(address);
+        return false;
+    } catch (const Poco::Net::ConnectionRefusedException&) {
+        return true;
+    }
+}
 
 }  // namespace
 
@@ -165,4 +206,82 @@ TEST_F(TesselHTMLWindowTest, ALoginEndsWithoutTokenOnARefusalABadAnswerOrTheTime
         window.onClose();
         EXPECT_EQ(handler.calls.size(), 1u) << c.what << ": closing twice disconnects once";
     }
+}
+
+// A browser opens connections ahead of need and may never send anything on them; the redirect
+// that comes on another connection meanwhile is served at once, not after the idle one.
+TEST_F(TesselHTMLWindowTest, TheRedirectIsServedWhileAnotherConnectionSendsNothing) {
+    peer.on("/oauth/access_token", testpeer::Answer::text(200, "access_token=xyz"));
+    TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication",
+                            options());
+    ASSERT_TRUE(window.open());
+    const Poco::Net::SocketAddress address = loginListener(window);
+    std::vector<Poco::Net::StreamSocket> idle;
+    for (int i = 0; i < 2; ++i) idle.emplace_back(address);
+
+    // far more than serving takes, far less than an idle connection is kept at most
+    const std::string answer =
+        loginBrowse(address, "/tesselzorvan/?code=abc&state=" + urlEncode(window.state()), std::chrono::seconds(30));
+    ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "no answer while other connections idle: " << answer;
+    ASSERT_NE(answer.find("return to the game"), std::string::npos);
+
+    for (int i = 0; i < 2000 && !window.isClosed(); ++i) {
+        window.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(window.isLoginDone());
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"completeLogin xyz"}));
+}
+
+// The waiting box's two answers: the same login once more in the browser (the same listener,
+// state and challenge), or its end, which stops the listener.
+TEST_F(TesselHTMLWindowTest, ALoginOpensAgainUnchangedOrIsCancelledAndItsListenerStops) {
+    TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication",
+                            options());
+    ASSERT_TRUE(window.open());
+    const Poco::Net::SocketAddress address = loginListener(window);
+    ASSERT_TRUE(window.openAgain());
+    ASSERT_EQ(launcher.opened.size(), 2u);
+    EXPECT_EQ(launcher.opened[1], launcher.opened[0]);
+    EXPECT_EQ(TesselHTMLWindow::queryValue(launcher.opened[1], "state"), window.state());
+    EXPECT_FALSE(window.isClosed());
+    EXPECT_TRUE(handler.calls.empty());
+
+    window.cancel();
+    EXPECT_TRUE(window.isClosed());
+    EXPECT_FALSE(window.isLoginDone());
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"disconnect"}));
+    EXPECT_EQ(restored, 1);
+    EXPECT_FALSE(window.openAgain()) << "a cancelled login does not open again";
+    EXPECT_EQ(launcher.opened.size(), 2u);
+    window.cancel();
+    EXPECT_EQ(handler.calls.size(), 1u) << "cancelling twice disconnects once";
+
+    // the program's end waits for the listeners still stopping
+    TesselHTMLWindow::closeAll();
+    EXPECT_TRUE(loginListenerRefuses(address));
+}
+
+// A login ends and its object goes at once while its listener is still stopping, with
+// connections open and a request arriving late: nothing reaches the object that is gone.
+TEST_F(TesselHTMLWindowTest, ALoginThatGoesWhileItsListenerStopsLeavesNothingBehind) {
+    Poco::Net::SocketAddress address;
+    std::vector<Poco::Net::StreamSocket> open;
+    {
+        auto window = std::make_unique<TesselHTMLWindow>("https://dialog.example/oauth?client_id=42", &handler,
+                                                         "Facebook authentication", options());
+        ASSERT_TRUE(window->open());
+        address = loginListener(*window);
+        open.emplace_back(address);
+        const std::string state = window->state();
+        std::thread late([address, state] {
+            loginBrowse(address, "/tesselzorvan/?code=late&state=" + state, std::chrono::seconds(30));
+        });
+        window->cancel();
+        window.reset();
+        late.join();
+    }
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"disconnect"}));
+    TesselHTMLWindow::closeAll();
+    EXPECT_TRUE(loginListenerRefuses(address));
 }

@@ -463,6 +463,45 @@ TEST_P(FaceBookHandlerTest, ARefusedOrForgottenLoginDisconnectsAndTheNextRequest
     }
 }
 
+// Connect pressed again while the login waits in the browser joins that login: the browser
+// shows the same login again, no second login queues behind it (to open once the first
+// ended), and every caller hears how the one login ended.
+TEST_P(FaceBookHandlerTest, ConnectingAgainWhileTheLoginWaitsJoinsIt) {
+    struct Case {
+        const char* what;
+        bool completes;
+    };
+    for (const Case& c : {Case{"the login closes", false}, Case{"the browser comes back", true}}) {
+        SCOPED_TRACE(c.what);
+        { std::lock_guard<std::mutex> guard(gFbOutcomesLock); gFbOutcomes.clear(); }
+        browser.mode = FbScriptedBrowser::Mode::Never;
+        const std::size_t before = browser.opened.size();
+        SocialManager::instance().connect("facebook", &fbRecordOutcome);
+        ASSERT_TRUE(pumpUntil([&] { return browser.opened.size() == before + 1; }));
+        SocialManager::instance().connect("facebook", &fbRecordOutcome);
+        ASSERT_EQ(browser.opened.size(), before + 2) << "Connect again shows the waiting login";
+        EXPECT_EQ(browser.opened[before + 1], browser.opened[before]) << "the same login, not a new one";
+        EXPECT_EQ(SocialManager::instance().pendingCount(), 0u) << "no second login waits behind it";
+        if (c.completes) {
+            browser.mode = FbScriptedBrowser::Mode::Follow;
+            SocialManager::instance().connect("facebook", &fbRecordOutcome);
+        } else {
+            TesselHTMLWindow::closeAll();
+        }
+        ASSERT_TRUE(idle());
+        const std::vector<FbOutcome> outcomes = fbOutcomes();
+        ASSERT_EQ(outcomes.size(), c.completes ? 3u : 2u);
+        for (const FbOutcome& outcome : outcomes) {
+            // as the login's own connection reports it
+            EXPECT_EQ(outcome.action, c.completes ? "connect" : "disconnect");
+            EXPECT_EQ(outcome.failed, 0);
+            EXPECT_EQ(outcome.text, c.completes ? "" : "disconnected");
+        }
+        EXPECT_EQ(browser.opened.size(), before + (c.completes ? 3 : 2)) << "no login of its own afterwards";
+        EXPECT_EQ(SocialManager::instance().isConnected("facebook"), c.completes);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Peers, FaceBookHandlerTest, ::testing::Values(TestPeer::Mode::Http, TestPeer::Mode::Https),
                          [](const ::testing::TestParamInfo<TestPeer::Mode>& info) {
                              return info.param == TestPeer::Mode::Https ? std::string("Https") : std::string("Http");

@@ -4,23 +4,34 @@
 // window, a failed code exchange in the portrait one, the player's refusal in the landscape
 // one); the game window steps aside for the browser and comes back. Afterwards it keeps
 // drawing: once Escape has led back to the main menu, the screen shows the main menu, not the
-// frame it held at the login (read from screenshots, not from the widget listing).
+// frame it held at the login (read from screenshots, not from the widget listing). A login the
+// browser never brings back shows that it waits, opens the same login again on request and
+// ends when the player cancels it.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
 #include <FreeImage.h>
 
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/StreamSocket.h>
+#include <Poco/URI.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameClock.h"
 #include "HarnessProbe.h"
+#include "ChildProcess.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "ScopedEnvironment.h"
 #include "SocialPeer.h"
+#include "TempDir.h"
 #include "TestPeer.h"
 #include "WidgetTree.h"
 #include "utils/Base64.h"
@@ -112,6 +123,23 @@ bool facebookConnectBackToMenu(ReagentSession& run) {
     return false;
 }
 
+// The addresses the recording browser was given, one a line.
+std::vector<std::string> facebookWaitOpened(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(readWholeFile(log));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The node of the waiting box's button, seen; -1 when there is none.
+int facebookWaitButton(const WidgetTree& t, const std::string& name) {
+    const std::vector<int> boxes = t.ofClass("SocialLoginBox");
+    if (boxes.empty()) return -1;
+    const int node = t.find(name, boxes[0]);
+    return node >= 0 && t.nodes[static_cast<size_t>(node)].seen() ? node : -1;
+}
+
 }  // namespace
 
 class ReagentFacebookConnect : public ::testing::TestWithParam<FacebookConnectCase> {};
@@ -155,3 +183,66 @@ INSTANTIATE_TEST_SUITE_P(Logins, ReagentFacebookConnect,
                                            FacebookConnectCase{"failed", "/graph/oauth/access_token", 432},
                                            FacebookConnectCase{"refused", "/dialog/oauth", 1366}),
                          [](const ::testing::TestParamInfo<FacebookConnectCase>& info) { return info.param.name; });
+
+// The browser never comes back (it only notes the address it was given): the game shows that
+// the login waits, "Open browser" opens the same login again, and "Cancel" ends it: the box
+// goes and the login's listener with it.
+TEST(ReagentFacebookLoginWait, ALoginThatNeverComesBackWaitsVisiblyUntilCancelled) {
+    TestPeer peer;
+    SocialPeer social(peer);
+    TempDir browserDir;
+    const std::string opened = browserDir.file("opened.txt");
+    std::ofstream(browserDir.file("browser.sh")) << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+    std::filesystem::permissions(browserDir.file("browser.sh"), std::filesystem::perms::owner_all);
+    ScopedEnvironment browser("QZ_BROWSER", browserDir.file("browser.sh"));
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    facebookConnectSettings(folder, social);
+    ReagentSession run(folder, "facebook_wait", 1024, 768);
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(facebookConnectStart(run)) << run.log();
+
+    WidgetTree t = run.treeWhen([](const WidgetTree& w) { return facebookWaitButton(w, "left") >= 0; },
+                                std::chrono::seconds(30));
+    ASSERT_GE(facebookWaitButton(t, "left"), 0) << "no sign that the login waits";
+    const int message = t.find("message", t.ofClass("SocialLoginBox")[0]);
+    ASSERT_GE(message, 0);
+    EXPECT_NE(t.nodes[static_cast<size_t>(message)].text.find("web browser"), std::string::npos);
+    ASSERT_EQ(facebookWaitOpened(opened).size(), 1u);
+
+    // pressed again when a press is lost while the box still appears
+    for (int attempt = 0; attempt < 3 && facebookWaitOpened(opened).size() < 2; ++attempt) {
+        waitGameMs(600);
+        t = run.tree();
+        const int left = facebookWaitButton(t, "left");
+        ASSERT_GE(left, 0) << "the box stays while the login waits";
+        run.click(t.nodes[static_cast<size_t>(left)]);
+        GameDeadline again(std::chrono::seconds(10));
+        while (facebookWaitOpened(opened).size() < 2 && !again.passed()) waitGameMs(300);
+    }
+    const std::vector<std::string> addresses = facebookWaitOpened(opened);
+    ASSERT_GE(addresses.size(), 2u) << "Open browser opens the login again";
+    for (const std::string& address : addresses) EXPECT_EQ(address, addresses[0]) << "the same login, not a new one";
+    t = run.tree();
+    ASSERT_GE(facebookWaitButton(t, "right"), 0) << "the box stays while the login waits";
+
+    for (int attempt = 0; attempt < 3 && facebookWaitButton(t, "right") >= 0; ++attempt) {
+        run.click(t.nodes[static_cast<size_t>(facebookWaitButton(t, "right"))]);
+        t = run.treeWhen([](const WidgetTree& w) { return w.ofClass("SocialLoginBox").empty(); },
+                         std::chrono::seconds(10));
+    }
+    EXPECT_TRUE(t.ofClass("SocialLoginBox").empty()) << "the box goes with the cancelled login";
+    const Poco::URI redirect(SocialPeer::field(Poco::URI(addresses[0]).getRawQuery(), "redirect_uri"));
+    const Poco::Net::SocketAddress listener("127.0.0.1", redirect.getPort());
+    bool refused = false;
+    GameDeadline stopped(std::chrono::seconds(20));
+    while (!refused && !stopped.passed()) {
+        try {
+            Poco::Net::StreamSocket probe(listener);
+            waitGameMs(300);
+        } catch (const Poco::Net::ConnectionRefusedException&) {
+            refused = true;
+        }
+    }
+    EXPECT_TRUE(refused) << "the cancelled login's listener still listens";
+}
