@@ -34,8 +34,9 @@ void BuyInAppMessageBox::onDialogShow(Dialog* box) {
         price->setText(false, priced ? displayPrice(entry.price) : std::string("1.99$"));
         price->setVisible(true);
     }
-    // what the purchase brings: named in the question, its first commodity (with the whole
-    // amount that arrives of it) in the panel
+    // what the purchase brings: named in the question and, when it is one commodity, pictured
+    // in the panel with the whole amount that arrives (a longer list takes the question two
+    // lines, where the panel would lie)
     const std::vector<BonusPackItem> goods = manager ? purchaseGoods(*manager, productId_) : std::vector<BonusPackItem>();
     JMessageBox* question = dynamic_cast<JMessageBox*>(box);
     Localization* strings = Localization::instance();
@@ -44,7 +45,7 @@ void BuyInAppMessageBox::onDialogShow(Dialog* box) {
         if (!asked.empty()) question->setText(JMessageBox::TextMessage, asked);
     }
     Widget* panel = box->findChild("inapp", true);
-    if (!panel || goods.empty()) return;
+    if (!panel || goods.size() != 1) return;
     const BonusPackItem& item = goods.front();
     if (Label* remain = Widget::findLabel(panel, "remain", true)) remain->setText(false, safeFormat("%i", {item.amount}));
     if (!item.commodity) return;

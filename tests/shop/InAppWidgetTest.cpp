@@ -318,7 +318,8 @@ TEST_F(InAppWidgetTest, ThePlainBuyBoxShowsThePriceOrItsStandInAndBuysOnYes) {
 // in it, and the next question asked in the same box shows neither.
 TEST_F(InAppWidgetTest, ThePooledBuyBoxShowsTheGoodsAndLeavesNothingToTheNextQuestion) {
     makeManager();
-    app.handleCommand("buy_energy2", {"inappStarterKit"});
+    // a product whose goods are one commodity: the panel pictures them
+    app.handleCommand("buy_energy2", {"mana1000"});
     std::vector<Dialog*> queued = takeQueued();
     ASSERT_EQ(queued.size(), 1u);
     auto* box = dynamic_cast<JMessageBox*>(queued[0]);
@@ -334,13 +335,13 @@ TEST_F(InAppWidgetTest, ThePooledBuyBoxShowsTheGoodsAndLeavesNothingToTheNextQue
     ASSERT_NE(desc, nullptr);
     EXPECT_FALSE(price->isVisible());
     EXPECT_FALSE(panel->isVisible());
-    const BonusPack* kit = registry.getBonusPack("starterKit");
-    ASSERT_TRUE(kit && !kit->items.empty());
-    BuyInAppMessageBox question("inappStarterKit");
+    const BonusPack* goods = registry.getBonusPack("mana1000");
+    ASSERT_TRUE(goods && !goods->items.empty());
+    BuyInAppMessageBox question("mana1000");
     question.onDialogShow(box);
-    EXPECT_EQ(price->getText(), "$1.99");
+    EXPECT_EQ(price->getText(), "$6.99");
     EXPECT_TRUE(price->isVisible());
-    EXPECT_EQ(remain->getText(), std::to_string(kit->items.front().amount));
+    EXPECT_EQ(remain->getText(), std::to_string(goods->items.front().amount));
     question.dialogClosed(box, 0);
     EXPECT_FALSE(price->isVisible()) << "the next question would show the price";
     EXPECT_FALSE(panel->isVisible()) << "the next question would show the goods";
@@ -449,8 +450,12 @@ TEST_F(InAppWidgetTest, WhatTheEntryAndTheQuestionsNameIsWhatThePurchaseBrings) 
         plainQuestion.onDialogShow(plainBox);
         EXPECT_EQ(plainBox->getTexts().at(JMessageBox::TextMessage), c.plainQuestion);
         Label* remain = Widget::findLabel(plainBox, "remain", true);
-        ASSERT_NE(remain, nullptr);
-        EXPECT_EQ(remain->getText(), std::to_string(c.goods.front().second)) << "the plain box's first goods";
+        Widget* panel = plainBox->findChild("inapp", true);
+        ASSERT_TRUE(remain && panel);
+        if (c.goods.size() == 1)
+            EXPECT_EQ(remain->getText(), std::to_string(c.goods.front().second)) << "the plain box pictures the goods";
+        else
+            EXPECT_FALSE(panel->isVisible()) << "the question names several commodities where the panel would lie";
         plainQuestion.dialogClosed(plainBox, 0);
 
         const std::string buy = std::string("'param_buy':'") + c.key + "'";
