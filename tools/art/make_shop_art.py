@@ -11,8 +11,9 @@ sale badge, the buy and "+" buttons.
 
 Pages go to data/aspect/<shape>/: "shop.xml" (the page "Shop": status bar, mana counter, the
 list "scroll_field" of items bought for mana with the additional entry, the light meter, the
-sale, the starter kit and the arranged products), "shop_money.xml" (the page "ShopMoney": the
-products for real money; its back button posts "event_bank_finished") and
+sale, the starter kit with its goods and the arranged products), "shop_money.xml" (the page
+"ShopMoney": the products for real money and the starter kit with its goods; its back button
+posts "event_bank_finished") and
 "message_box/message_box_confirm_inapp.xml" (the sale's confirmation). The colours are chosen
 so that tests can tell the pictures apart by a pixel probe (ICON_COLOURS below).
 """
@@ -107,7 +108,7 @@ SHAPES = {
     # folder: (width, height, list rectangle, panel rectangle)
     "1366x768": (1366, 768, (20, 104, 760, 650), (800, 104, 546, 650)),
     "1024x768": (1024, 768, (20, 104, 560, 650), (600, 104, 404, 650)),
-    "768x1366": (768, 1366, (20, 128, 728, 506), (20, 650, 728, 710)),
+    "768x1366": (768, 1366, (20, 128, 728, 592), (20, 736, 728, 624)),
 }
 # A portrait page is drawn at little more than half its size in a small window (768x1366 in
 # 432x768): its prices, bonuses and countdowns take larger fonts and rows, so that no text a
@@ -252,6 +253,7 @@ def product_card(key, w, title="", big=False):
     last. Every part keeps to its own place inside the card's frame."""
     if big:
         h = CARD_HEIGHT_BIG
+        bw = 62 if w < 300 else 110  # the buy button, as wide as the price leaves it
         return f"""
                 <InAppWidget name="{key}" width="{w}" height="{h}">
                     <ImageScale9 name="card" width="{w}" height="{h}" image="/shop/card.png"/>
@@ -266,12 +268,12 @@ def product_card(key, w, title="", big=False):
                         <Widget name="small" width="80" height="24"><Text name="mana" width="80" height="24" font="bold_18" color="ffffd060" align="E" no_format="1"/></Widget>
                         <Widget name="x2box" width="80" height="24" visible="0"><Text name="x2mana" width="80" height="24" font="bold_18" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
-                    <Text name="price" x="8" y="96" width="{w - 80}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+                    <Text name="price" x="8" y="96" width="{w - bw - 18}" height="30" font="bold_24" color="{CREAM}" align="W"/>
                     <Widget name="stars" x="{w - 74}" y="-12" width="72" height="30" z="150">
                         <Image name="badge" width="72" height="30" image="/shop/badge.png"/>
                         <Text name="text_star" width="72" height="30" font="bold_18" color="{WHITE}" align="C" no_format="1"/>
                     </Widget>
-                    {button("buy_btn", w - 70, 94, 62, 32, "SHOP_BUY", inner=buy_question(key))}
+                    {button("buy_btn", w - bw - 8, 94, bw, 32, "SHOP_BUY", inner=buy_question(key))}
                     <Image name="bought_btn" x="{w - 68}" y="72" width="56" height="56" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
     h = CARD_HEIGHT
@@ -378,8 +380,15 @@ def shop_page(shape):
     big = shape == PORTRAIT
     meter_y = py
     sale_y = meter_y + (128 if big else 140)
-    kit_y = sale_y + OFFER_HEIGHT[big] + 8
-    mana_y = kit_y + OFFER_HEIGHT[big] + 6
+    if big:
+        # the sale and the starter kit side by side
+        half = (pw - 10) // 2
+        offers = sale_entry_portrait(px, sale_y, half) + kit_entry_portrait(px + half + 10, sale_y, half)
+        mana_y = sale_y + OFFER_HEIGHT[True] + 6
+    else:
+        kit_y = sale_y + OFFER_HEIGHT[False] + 8
+        offers = sale_entry(px, sale_y, pw) + kit_entry(px, kit_y, pw)
+        mana_y = kit_y + OFFER_HEIGHT[False] + 6
     products_y = mana_y + 46  # below the mana counter
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The shop ("Shop", class LayoutShop), written by tools/art/make_shop_art.py: the status bar
@@ -410,7 +419,7 @@ def shop_page(shape):
             <Property key="pack_id">daily_small</Property>
             <Property key="desc">SHOP_FIRST_VISIT</Property>
         </Properties>
-    </FirstVisitBonus>{sale_entry(px, sale_y, pw, big)}{kit_entry(px, kit_y, pw, big)}
+    </FirstVisitBonus>{offers}
     <Text name="your_mana" x="{px}" y="{mana_y}" width="{pw - 200}" height="40" font="bold_18" color="{PALE}" align="W" text="SHOP_YOUR_MANA"/>
     <ManaWidget name="mana_counter" x="{px + pw - 200}" y="{mana_y}" width="200" height="40">
         <Image name="glow" x="0" y="-12" width="64" height="64" image="/shop/mana_glow.png" z="50"/>
@@ -421,28 +430,13 @@ def shop_page(shape):
 """
 
 
-OFFER_HEIGHT = {False: 112, True: 124}  # the sale's and the starter kit's boxes on the shop page
+OFFER_HEIGHT = {False: 112, True: 152}  # the sale's and the starter kit's boxes on the shop page
 
 
-def sale_entry(px, y, pw, big):
+def sale_entry(px, y, pw):
     """The running sale: its badge and title, the mana it holds with the bonus, its countdown, and
     "Buy" with the price under it, inside the box."""
-    h = OFFER_HEIGHT[big]
-    if big:
-        return f"""
-    <SaleInAppWidget name="sale" x="{px}" y="{y}" width="{pw}" height="{h}" visible="0" starter_kit="0">
-        <ImageScale9 name="sale_row" width="{pw}" height="{h}" image="/shop/card.png"/>
-        <Image name="sale_badge" x="10" y="10" width="88" height="34" image="/shop/badge.png"/>
-        <Text name="sale_badge_text" x="14" y="10" width="80" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
-        <Text name="sale_title" x="108" y="6" width="{pw - 118}" height="36" font="bold_24" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
-        <InAppWidget name="sale_product" width="{pw}" height="{h}">{sale_goods(108, 46, 32, "bold_24", "ffffd060", unit=110, bonus=90)}
-            <Text name="price" x="{pw - 178}" y="86" width="168" height="32" font="bold_24" color="{CREAM}" align="C"/>
-        </InAppWidget>
-        <InappTimer name="timer" x="108" y="86" width="{pw - 296}" height="28">
-            <Text name="time" width="{pw - 296}" height="28" font="regular_18" color="{PALE}" align="W"/>
-        </InappTimer>
-        {button("buy", pw - 178, 34, 168, 48, "SHOP_BUY", font="bold_24")}
-    </SaleInAppWidget>"""
+    h = OFFER_HEIGHT[False]
     # a narrow panel (4:3): the goods and the countdown start under the badge
     left = 84 if pw >= 500 else 12
     return f"""
@@ -461,27 +455,22 @@ def sale_entry(px, y, pw, big):
     </SaleInAppWidget>"""
 
 
-def kit_entry(px, y, pw, big):
+def kit_entry(px, y, pw):
     """The starter kit while its offer lasts: its name, what it brings (the bonus that comes
     with it included), its countdown, and "Buy" with the price under it, inside the box; more
     mana below once the offer is over."""
-    h = OFFER_HEIGHT[big]
-    if big:
-        left, icon, right = 96, 72, 188
-        title_font, amount_font, row, slot_icon, price_h, buy = "bold_24", "bold_24", 36, 32, 32, (168, 48, "bold_24")
-        rows = (6, 44, 86)
-    else:
-        # a narrow panel (4:3) leaves the chest out: the goods take its room
-        left, icon = (84, 64) if pw >= 500 else (12, 0)
-        right = 140
-        title_font, amount_font, row, slot_icon, price_h, buy = "bold_18", "bold_18", 30, 28, 26, (120, 36, "bold_18")
-        rows = (6, 38, 74)
+    h = OFFER_HEIGHT[False]
+    # a narrow panel (4:3) leaves the chest out: the goods take its room
+    left, icon = (84, 64) if pw >= 500 else (12, 0)
+    right = 140
+    title_font, amount_font, row, slot_icon, price_h, buy = "bold_18", "bold_18", 30, 28, 26, (120, 36, "bold_18")
+    rows = (6, 38, 74)
     room = pw - left - right
     bw, bh, bfont = buy
     chest = (f"""
             <Image name="kit_icon" x="10" y="{(h - icon) // 2}" width="{icon}" height="{icon}" image="/shop/chest.png"/>"""
              if icon else "")
-    timer_h = 28 if big else 24
+    timer_h = 24
     return f"""
     <ShowStarterKit name="kit_control" x="{px}" y="{y}" width="{pw}" height="{h}">
         <InAppWidget name="inappStarterKit" width="{pw}" height="{h}">
@@ -490,11 +479,53 @@ def kit_entry(px, y, pw, big):
             <StarterKitTimer name="kit_timer" x="{left}" y="{rows[2]}" width="{room}" height="{timer_h}">
                 <Text name="time" width="{room}" height="{timer_h}" font="regular_18" color="{PALE}" align="W"/>
             </StarterKitTimer>
-            <Text name="price" x="{pw - bw - 10}" y="{h - price_h - 6}" width="{bw}" height="{price_h}" font="{"bold_24" if big else "bold_18"}" color="{CREAM}" align="C"/>
+            <Text name="price" x="{pw - bw - 10}" y="{h - price_h - 6}" width="{bw}" height="{price_h}" font="bold_18" color="{CREAM}" align="C"/>
             {button("buy_btn", pw - bw - 10, h - price_h - 8 - bh, bw, bh, "SHOP_BUY", inner=buy_question("inappStarterKit"), font=bfont)}
         </InAppWidget>
         <Widget name="kit_gone" width="{pw}" height="{h}">
-            <Text name="kit_gone_text" x="10" y="0" width="{pw - 20}" height="{h}" font="{"bold_24" if big else "regular_18"}" color="{PALE}" align="W" text="SHOP_MORE_MANA"/>
+            <Text name="kit_gone_text" x="10" y="0" width="{pw - 20}" height="{h}" font="regular_18" color="{PALE}" align="W" text="SHOP_MORE_MANA"/>
+        </Widget>
+    </ShowStarterKit>"""
+
+
+def sale_entry_portrait(px, y, w):
+    """The sale in a portrait page, half the panel wide: badge and title, the mana with the
+    bonus, the countdown, and the price beside "Buy" at the bottom."""
+    h = OFFER_HEIGHT[True]
+    return f"""
+    <SaleInAppWidget name="sale" x="{px}" y="{y}" width="{w}" height="{h}" visible="0" starter_kit="0">
+        <ImageScale9 name="sale_row" width="{w}" height="{h}" image="/shop/card.png"/>
+        <Image name="sale_badge" x="10" y="10" width="88" height="34" image="/shop/badge.png"/>
+        <Text name="sale_badge_text" x="14" y="10" width="80" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
+        <Text name="sale_title" x="106" y="4" width="{w - 116}" height="48" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
+        <InAppWidget name="sale_product" width="{w}" height="{h}">{sale_goods(10, 52, 32, "bold_24", "ffffd060", unit=110, bonus=90)}
+            <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+        </InAppWidget>
+        <InappTimer name="timer" x="10" y="86" width="{w - 20}" height="26">
+            <Text name="time" width="{w - 20}" height="26" font="regular_18" color="{PALE}" align="W"/>
+        </InappTimer>
+        {button("buy", w - 178, h - 38, 168, 32, "SHOP_BUY", font="bold_24")}
+    </SaleInAppWidget>"""
+
+
+def kit_entry_portrait(px, y, w):
+    """The starter kit in a portrait page, half the panel wide: its name, what it brings, the
+    countdown, and the price beside "Buy" at the bottom; more mana below once it is over."""
+    h = OFFER_HEIGHT[True]
+    return f"""
+    <ShowStarterKit name="kit_control" x="{px}" y="{y}" width="{w}" height="{h}">
+        <InAppWidget name="inappStarterKit" width="{w}" height="{h}">
+            <ImageScale9 name="kit_row" width="{w}" height="{h}" image="/shop/row.png"/>
+            <Image name="kit_icon" x="10" y="6" width="48" height="48" image="/shop/chest.png"/>
+            <Text name="kit_title" x="66" y="8" width="{w - 76}" height="40" font="bold_24" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>{goods_slots(10, 52, w - 20, 32, "bold_24", 32)}
+            <StarterKitTimer name="kit_timer" x="10" y="86" width="{w - 20}" height="26">
+                <Text name="time" width="{w - 20}" height="26" font="regular_18" color="{PALE}" align="W"/>
+            </StarterKitTimer>
+            <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+            {button("buy_btn", w - 178, h - 38, 168, 32, "SHOP_BUY", inner=buy_question("inappStarterKit"), font="bold_24")}
+        </InAppWidget>
+        <Widget name="kit_gone" width="{w}" height="{h}">
+            <Text name="kit_gone_text" x="10" y="0" width="{w - 20}" height="{h}" font="bold_24" color="{PALE}" align="W" text="SHOP_MORE_MANA" fit_height="1"/>
         </Widget>
     </ShowStarterKit>"""
 
