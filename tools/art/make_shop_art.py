@@ -233,7 +233,7 @@ def amount_or_title(w, title, big=False):
     """The card's headline: the product's mana, or a title for goods that are not mana."""
     if big:
         if title:
-            return f'<Text name="title" x="50" y="6" width="{w - 124}" height="40" font="bold_18" color="{CREAM}" align="W" text="{title}" fit_height="1"/>'
+            return f'<Text name="title" x="50" y="6" width="{w - 58}" height="40" font="bold_18" color="{CREAM}" align="W" text="{title}" fit_height="1"/>'
         return f'<Text name="manna" x="50" y="10" width="{w - 124}" height="32" font="bold_24" color="{CREAM}" align="W" no_format="1"/>'
     if title:
         return f'<Text name="title" x="52" y="4" width="{w - 60}" height="48" font="bold_18" color="{CREAM}" align="W" text="{title}"/>'
