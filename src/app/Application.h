@@ -179,6 +179,11 @@ public:
     // Logical position of the last touch-down, move, touch-up or pointer move.
     const ofPoint& getLastTouch() const { return lastTouch_; }
     void setLastTouch(const ofPoint& point) { lastTouch_ = point; }
+    // The player's pointer as it arrives (whoever takes it): a running count of presses,
+    // releases, moves and wheel turns, and whether a press is still held (from a touch-down to
+    // its touch-up). What opens by itself waits for a moment in which the pointer rests.
+    uint64_t getInputCount() const { return inputCount_; }
+    bool isPointerHeld() const { return pointerHeld_; }
 
     // --- start-up (ApplicationLoad.cpp) ---------------------------------------------------
     // First phase, main thread: settings, screen aspect and image resolution, the shrink list,
@@ -487,6 +492,8 @@ private:
     std::string resourceRoot_;
     std::string aspectFolder_;
     ofPoint lastTouch_;
+    uint64_t inputCount_ = 0;
+    bool pointerHeld_ = false;
     SchedulerTime scheduler_;
     bool exitQuestionShown_ = false;
     std::unique_ptr<DialogManager> dialogManager_;

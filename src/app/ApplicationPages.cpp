@@ -264,6 +264,8 @@ bool Application::pageTakesInput() {
 
 bool Application::touchDown(const ofPoint& point) {
     const Widget::CallScope scope;
+    ++inputCount_;
+    pointerHeld_ = true;
     lastTouch_ = point;
     // the overlay is offered every event first and keeps it while it shows something
     bool taken = overlay_->touchDown(point);
@@ -275,6 +277,7 @@ bool Application::touchDown(const ofPoint& point) {
 
 void Application::touchMoved(const ofPoint& point) {
     const Widget::CallScope scope;
+    ++inputCount_;
     lastTouch_ = point;
     overlay_->touchMoved(point);
     if (!overlay_->children().empty()) return;
@@ -284,6 +287,8 @@ void Application::touchMoved(const ofPoint& point) {
 
 void Application::touchUp(const ofPoint& point) {
     const Widget::CallScope scope;
+    ++inputCount_;
+    pointerHeld_ = false;
     lastTouch_ = point;
     overlay_->touchUp(point);
     if (!overlay_->children().empty()) return;
@@ -293,6 +298,7 @@ void Application::touchUp(const ofPoint& point) {
 
 bool Application::mouseMoved(const ofPoint& point) {
     const Widget::CallScope scope;
+    ++inputCount_;
     lastTouch_ = point;
     bool taken = overlay_->mouseMoved(point);
     if (!overlay_->children().empty()) return taken;
@@ -303,6 +309,7 @@ bool Application::mouseMoved(const ofPoint& point) {
 
 bool Application::touchesDown(const std::map<int32_t, ofPoint>& touches) {
     const Widget::CallScope scope;
+    ++inputCount_;
     bool taken = overlay_->touchesBegan(touches);
     if (!overlay_->children().empty()) return taken;
     if (!pageTakesInput()) return false;
@@ -332,6 +339,7 @@ void Application::keyReleased(int key) {
 
 bool Application::mouseScrolled(const ofPoint& amounts) {
     const Widget::CallScope scope;
+    ++inputCount_;
     if (overlay_->mouseScrolled(amounts)) return true;
     if (!pageTakesInput()) return false;
     Layout* layout = getCurrentLayout();

@@ -14,6 +14,9 @@
 #include "game/LogicEpisode.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
+#include "app/ChangeWidgetController.h"
+#include "base/Mutex.h"
+#include "gui/DialogManager.h"
 #include "gui/Layout.h"
 #include "gui/Widget.h"
 #include "ofLog.h"
@@ -35,9 +38,6 @@ const char* const kOffersLowManaCompanions[] = {"auto_offer_lt_100_mp3", "auto_o
 const char* const kOffersMoneyShop = "ShopMoney";
 const char* const kOffersEvents[] = {"event_artifact_creation", "event_step_next_episode", "event_game_complete",
                                "event_inapp_buy"};
-// Heard only while a box waits for the main menu.
-const char* const kOffersPageEvent = "event_layout_did_change";
-
 // The page on which the boxes of timed offers open; elsewhere they wait for it.
 const char* const kOffersBoxPage = "MainMenu";
 
@@ -151,7 +151,7 @@ void AutoOffers::refreshModes() {
 void AutoOffers::init() {
     sweepDone_ = false;
     waitingBoxes_.clear();
-    EventDispatcher::instance().removeListenerFrom(kOffersPageEvent, this);
+    quietMs_ = 0;
     refreshModes();
     loadPresets();
     loadState();
@@ -300,35 +300,73 @@ bool AutoOffers::startLowManaOffer() {
 }
 
 void AutoOffers::showOfferBoxOnMainMenu(const std::string& id) {
-    Application* app = Application::instance();
-    if (app && app->getCurrentLayoutName() == kOffersBoxPage) {
+    if (std::find(waitingBoxes_.begin(), waitingBoxes_.end(), id) == waitingBoxes_.end()) waitingBoxes_.push_back(id);
+}
+
+bool AutoOffers::isQuietPage(Application& app) {
+    if (app.getCurrentLayoutName() != kOffersBoxPage) return false;
+    {
+        ChangeWidgetController& pages = app.getChangeWidgetController();
+        ScopedLock guard(pages.getLock());
+        if (pages.hasPendingChanges() || pages.isTransitionRunning()) return false;
+    }
+    // a box over the page, on its way, going or waiting: the offer's box would come right
+    // after it, under a press meant for the page
+    if (!app.getOverlay().children().empty()) return false;
+    DialogManager& dialogs = app.getDialogManager();
+    if (dialogs.getCurrent() || dialogs.getPrevious() || dialogs.waitingCount() != 0) return false;
+    Layout* page = app.getCurrentLayout();
+    if (!page) return false;
+    DialogManager& own = page->getDialogManager();
+    return !own.getCurrent() && !own.getPrevious() && own.waitingCount() == 0;
+}
+
+void AutoOffers::frame(Application& app, double elapsedMs) {
+    const uint64_t input = app.getInputCount();
+    const bool moved = input != seenInput_;
+    seenInput_ = input;
+    if (moved || app.isPointerHeld() || !isQuietPage(app)) {
+        quietMs_ = 0;
+        return;
+    }
+    quietMs_ += elapsedMs;
+    if (waitingBoxes_.empty() || quietMs_ < kQuietMs) return;
+    quietMs_ = 0;
+    showNextWaitingBox();
+}
+
+std::string AutoOffers::boxOf(const std::string& id) const {
+    if (enabled_) {
+        if (id == kOffersLowMana) return "x2:inapp4";
+        const OfferPreset& preset = presetOf(id);
+        return preset.bonusType == BonusInAppManaX2 ? "x2:" + preset.inapp_info_id : std::string();
+    }
+    if (superSaleEnabled_ && !id.empty() && presetOf(id).period != 0) return "minp:" + id;
+    return std::string();
+}
+
+void AutoOffers::showNextWaitingBox() {
+    const int64_t now = offersNow();
+    while (!waitingBoxes_.empty()) {
+        const std::string id = waitingBoxes_.front();
+        waitingBoxes_.erase(waitingBoxes_.begin());
+        // an offer that ended meanwhile is not offered any more
+        const std::string box = isActive(id, now) ? boxOf(id) : std::string();
+        if (box.empty()) continue;
+        // the offers waiting with the same box are told by this one
+        waitingBoxes_.erase(std::remove_if(waitingBoxes_.begin(), waitingBoxes_.end(),
+                                           [this, &box](const std::string& other) { return boxOf(other) == box; }),
+                            waitingBoxes_.end());
         showOfferBox(id);
         return;
     }
-    // a page the player works in is never covered: the box waits for the main menu, once
-    if (std::find(waitingBoxes_.begin(), waitingBoxes_.end(), id) == waitingBoxes_.end()) waitingBoxes_.push_back(id);
-    EventDispatcher::instance().addListener(kOffersPageEvent, this);
-}
-
-void AutoOffers::showWaitingBoxes() {
-    Application* app = Application::instance();
-    if (waitingBoxes_.empty() || !app || app->getCurrentLayoutName() != kOffersBoxPage) return;
-    const std::vector<std::string> waiting = std::move(waitingBoxes_);
-    waitingBoxes_.clear();
-    EventDispatcher::instance().removeListenerFrom(kOffersPageEvent, this);
-    const int64_t now = offersNow();
-    // an offer that ended meanwhile is not offered any more
-    for (const std::string& id : waiting)
-        if (isActive(id, now)) showOfferBox(id);
 }
 
 void AutoOffers::showOfferBox(const std::string& id) {
     Application* app = Application::instance();
     if (!app) return;
-    // shown now (the main menu shows a running low-mana offer itself): it waits no longer
+    // shown now: it waits no longer
     waitingBoxes_.erase(std::remove(waitingBoxes_.begin(), waitingBoxes_.end(), id), waitingBoxes_.end());
-    if (waitingBoxes_.empty() && EventDispatcher::exists())
-        EventDispatcher::instance().removeListenerFrom(kOffersPageEvent, this);
     JMessageBox* box = nullptr;
     if (enabled_) {
         const OfferPreset preset = getPreset(id);
@@ -346,7 +384,8 @@ void AutoOffers::showOfferBox(const std::string& id) {
 
 bool AutoOffers::showLowManaOfferIfRunning() {
     if (!isActive(kOffersLowMana, offersNow()) || !(enabled_ || superSaleEnabled_)) return false;
-    showOfferBox(kOffersLowMana);
+    // asked while the main menu is being made: the box waits for the menu to stand quiet
+    showOfferBoxOnMainMenu(kOffersLowMana);
     return true;
 }
 
@@ -398,10 +437,6 @@ bool AutoOffers::onEvent(Event* event) {
     const std::string& name = event->name();
     // the purchase manager hands the store's answers to the main thread before it posts
     if (name == "event_inapp_buy") offersAssertMainThread();
-    if (name == kOffersPageEvent) {
-        showWaitingBoxes();
-        return false;
-    }
     refreshModes();
     if (superSaleEnabled_) {
         if (name == "event_inapp_buy") superSaleBought(event);
@@ -426,7 +461,6 @@ bool AutoOffers::onEvent(Event* event) {
 // --- the 5-second check ------------------------------------------------------------------------
 
 void AutoOffers::onTimer(double&) {
-    showWaitingBoxes();
     refreshModes();
     if (enabled_) {
         const uint32_t opened = openedElements();

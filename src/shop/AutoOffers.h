@@ -19,6 +19,8 @@
 // the state file "auto_offers.xml" of the alternative writable folder: <AutoOffers><Offer
 // id=".." timeStart="s" timeEnd="s"/></AutoOffers>; a non-repeating preset never opens again.
 // A repeating one reopens on its next trigger once its window has ended (not while it runs).
+// An offer opened by a rule or a game event shows its box on the main menu at a quiet moment,
+// one box at a time (showOfferBoxOnMainMenu, frame).
 // Windows are kept in 64 bits; an offer is active while start <= now <= end. A state file that
 // is there but cannot be read is kept aside ("auto_offers.xml.bad") before anything replaces it.
 //
@@ -34,6 +36,7 @@
 #include "core/TimerListener.h"
 #include "game/GameDataFiles.h"
 
+class Application;
 class Commodity;
 class InAppManager;
 class Widget;
@@ -77,12 +80,22 @@ public:
     // Queues the offer's box: a double-bonus box in auto-offer mode (for the low-mana offer with
     // "inapp4", else for a mana-x2 preset's product), a super-sale box in super-sale mode.
     void showOfferBox(const std::string& id);
-    // The boxes of offers opened by the rules and the game's events: shown at once on the main
-    // menu; on any other page the box waits (once per offer) and is shown when the main menu
-    // comes ("event_layout_did_change", heard only while a box waits), while its offer still
-    // runs. Boxes asked for by a press show at once.
+    // The boxes of offers opened by the rules and the game's events (and the main menu's
+    // low-mana box) wait, once per offer, for a quiet moment on the main menu (see frame):
+    // never over a page the player works in, never while a press or a page switch is under way,
+    // one box at a time. Offers whose boxes would say the same (the same product doubled) are
+    // told by one box; an offer that ended while its box waited is not told. A box asked for by
+    // a press (the super sale) answers that press and shows at once.
     void showOfferBoxOnMainMenu(const std::string& id);
     const std::vector<std::string>& getWaitingBoxes() const { return waitingBoxes_; }
+    // Each frame (the shop module's): the time the main menu has stood quiet grows by the
+    // frame's milliseconds; any pointer input (a press, a release, a move, the wheel), a press
+    // held, a page switch queued or running, another page than the main menu, or a dialog of the
+    // application or of the page on screen, on its way or waiting, starts it again. After
+    // kQuietMs of it the first waiting box that still has a running offer is queued, and the
+    // quiet time starts again.
+    void frame(Application& app, double elapsedMs);
+    static constexpr double kQuietMs = 2000;
     // Asked by the purchase manager before a purchase of the product defined under `key`;
     // true when a super-sale offer took the press over (nothing may be bought).
     bool interceptPurchase(const std::string& key);
@@ -146,7 +159,14 @@ private:
     void sweepShop();
     void superSaleBought(Event* event);
     bool isActive(const std::string& id, int64_t now) const;
-    void showWaitingBoxes();
+    // Whether the main menu stands still with nothing over it (see frame).
+    static bool isQuietPage(Application& app);
+    // Queues the box of the first waiting offer that still runs; the others waiting with the
+    // same box go with it.
+    void showNextWaitingBox();
+    // What the offer's box would show ("x2:" and the product key, "minp:" and the offer id);
+    // empty when it has none.
+    std::string boxOf(const std::string& id) const;
     const OfferPreset& presetOf(const std::string& id) const;
 
     bool enabled_ = false;
@@ -156,4 +176,6 @@ private:
     mutable gamedata::BadFileGuard stateGuard_;
     std::map<std::string, OfferPreset> presets_;
     std::vector<std::string> waitingBoxes_;  // offer ids whose boxes wait for the main menu
+    double quietMs_ = 0;                     // how long the main menu has stood quiet
+    uint64_t seenInput_ = 0;                 // the application's pointer input count last seen
 };

@@ -9,7 +9,9 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "shop/InAppManager.h"
+#include "app/Localization.h"
 #include "shop/Prices.h"
+#include "shop/PurchaseGoods.h"
 #include "shop/ShopModule.h"
 #include "utils/SafeFormat.h"
 
@@ -32,12 +34,19 @@ void BuyInAppMessageBox::onDialogShow(Dialog* box) {
         price->setText(false, priced ? displayPrice(entry.price) : std::string("1.99$"));
         price->setVisible(true);
     }
+    // what the purchase brings: named in the question and, when it is one commodity, pictured
+    // in the panel with the whole amount that arrives (a longer list takes the question two
+    // lines, where the panel would lie)
+    const std::vector<BonusPackItem> goods = manager ? purchaseGoods(*manager, productId_) : std::vector<BonusPackItem>();
+    JMessageBox* question = dynamic_cast<JMessageBox*>(box);
+    Localization* strings = Localization::instance();
+    if (question && strings && !goods.empty()) {
+        const std::string asked = safeFormat(strings->getString("SHOP_BUY_GOODS_Q"), {purchaseGoodsText(goods)});
+        if (!asked.empty()) question->setText(JMessageBox::TextMessage, asked);
+    }
     Widget* panel = box->findChild("inapp", true);
-    const InAppManager::Product* product = (panel && manager) ? manager->getProductByKey(productId_) : nullptr;
-    Commodities* registry = Commodities::instance();
-    const BonusPack* goods = (product && registry) ? registry->getBonusPack(product->what) : nullptr;
-    if (!goods || goods->items.empty()) return;
-    const BonusPackItem& item = goods->items.front();
+    if (!panel || goods.size() != 1) return;
+    const BonusPackItem& item = goods.front();
     if (Label* remain = Widget::findLabel(panel, "remain", true)) remain->setText(false, safeFormat("%i", {item.amount}));
     if (!item.commodity) return;
     const CommodityDefinition& definition = item.commodity->getDefinition();

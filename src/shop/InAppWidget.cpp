@@ -1,5 +1,7 @@
 #include "shop/InAppWidget.h"
 
+#include <vector>
+
 #include "app/Application.h"
 #include "app/Config.h"
 #include "app/Localization.h"
@@ -15,6 +17,7 @@
 #include "shop/CommodityWidgets.h"
 #include "shop/InAppManager.h"
 #include "shop/Prices.h"
+#include "shop/PurchaseGoods.h"
 #include "shop/ShopModule.h"
 #include "utils/SafeFormat.h"
 #include "utils/json/JsonDocument.h"
@@ -56,6 +59,13 @@ bool inAppWidgetHasMembers(JsonDocument& json) {
 BonusPack* inAppWidgetPack(const std::string& name) {
     Commodities* registry = Commodities::instance();
     return (registry && !name.empty()) ? registry->getBonusPack(name) : nullptr;
+}
+
+// How many "%s" a question's format holds.
+std::size_t inAppWidgetSlots(const std::string& format) {
+    std::size_t count = 0;
+    for (std::size_t at = format.find("%s"); at != std::string::npos; at = format.find("%s", at + 2)) ++count;
+    return count;
 }
 
 // Cuts a UTF-8 text to at most `room` bytes without splitting a character.
@@ -192,6 +202,22 @@ void InAppWidget::refresh() {
             manna->setText(false, safeFormat("%lu", {static_cast<unsigned long>(goods->getAmountOf("mana"))}));
     if (Label* sms = findLabel(this, "pay_by_sms", true)) sms->setText(true, "SHOP_PAY_BY_SMS");
 
+    // what a purchase brings, one commodity a slot
+    if (findCommodityWidget(this, "goods1")) {
+        const std::vector<BonusPackItem> goods = manager ? purchaseGoods(*manager, key) : std::vector<BonusPackItem>();
+        for (std::size_t i = 0;; ++i) {
+            CommodityWidget* slot = findCommodityWidget(this, "goods" + std::to_string(i + 1));
+            if (!slot) break;
+            const bool used = i < goods.size();
+            if (used) {
+                slot->setCommodity(goods[i].commodity);
+                slot->setAmount(goods[i].amount);
+                slot->refresh();
+            }
+            slot->setVisible(used);
+        }
+    }
+
     if (Widget* abox = findChild("abox", true)) {
         if (x2Mode) {
             const BonusPack* doubled = inAppWidgetPack(x2Product.getMember("what").asString());
@@ -251,15 +277,26 @@ bool InAppWidget::handleCommand(const std::string& name, const std::vector<std::
     }
     json += "}";
     buyCommand_ = json;
-    // the question names the price of the product it buys ("%s"; the entry that registered
-    // the command may be another one); the right answer cancels
+    // the question names what the purchase brings and its price ("%s" and "%s"; one "%s":
+    // the price alone) of the product it buys (the entry that registered the command may be
+    // another one); the right answer cancels
     std::string question = params.empty() ? std::string() : params[0];
     Localization* strings = Localization::instance();
     JsonDocument command(json);
-    const std::string price = inAppWidgetShownPrice(command.getMember("param_buy").asString());
-    if (strings && !question.empty() && !price.empty()) {
+    const std::string key = command.getMember("param_buy").asString();
+    const std::string price = inAppWidgetShownPrice(key);
+    if (strings && !question.empty()) {
         const std::string text = strings->getString(question);
-        if (text.find("%s") != std::string::npos) question = safeFormat(text, {price});
+        const std::size_t slots = inAppWidgetSlots(text);
+        if (slots >= 2) {
+            InAppManager* manager = inAppWidgetManager();
+            std::string goods = manager ? purchaseGoodsText(purchaseGoods(*manager, key)) : std::string();
+            if (goods.empty()) goods = strings->getString("SHOP_GOODS_THIS");
+            const std::string asked = safeFormat(text, {goods, price.empty() ? std::string("---") : price});
+            if (!asked.empty()) question = asked;
+        } else if (slots == 1 && !price.empty()) {
+            question = safeFormat(text, {price});
+        }
     }
     if (Application* app = Application::instance()) app->showMessageBox(this, 0, question, "SHOP_SCR_BUY", "BUTTON_CANCEL");
     return true;

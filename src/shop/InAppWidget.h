@@ -15,13 +15,18 @@
 //   "stars" with "text_star"  the sale percentage ("SHOP_BONUS_SALE_PERCENTS", the percentage
 //                          as its one "%s"); removed when there is no sale
 //   "buy_btn", "buy_btn_invisible", "bought_btn"  switched by "mana_unlimited_purchased"
+//   "goods1", "goods2", ... (CommodityWidgets)  what a purchase brings (shop/PurchaseGoods.h:
+//                          the goods pack with the running bonus added), one commodity a slot
+//                          in order; slots left over are hidden
 // An entry whose timed offer has ended hides itself.
 //
 // While prepared it is the command handler "msg_box_buy_inapp" (the last prepared entry; the
 // registration goes when the entry is unloaded or destroyed): the command's first parameter
 // is the question, the others are JSON members written with single quotes
 // ("'cmd_buy':'buy_energy'", "'param_buy':'inapp3'"); a left answer sends the command named by
-// "cmd_buy" with "param_buy" and "param_type" to the default command handler.
+// "cmd_buy" with "param_buy" and "param_type" to the default command handler. A question whose
+// text holds two "%s" gets the goods of "param_buy" in words and its price ("SHOP_GOODS_THIS"
+// for a product without goods, "---" before the store has prices); one "%s", the price alone.
 //
 // Main thread only.
 #include <string>

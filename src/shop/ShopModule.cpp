@@ -98,6 +98,8 @@ void ShopModule::updateAfterTimers(Application&) {
     if (autoActions_) autoActions_->update();
 }
 
+void ShopModule::update(Application& app, double& delta) { AutoOffers::instance().frame(app, delta); }
+
 void ShopModule::onEvent(Application&, Event* event) {
     if (!event || event->name() != "event_inapp_buy") return;
     JEvent* bought = dynamic_cast<JEvent*>(event);

@@ -10,7 +10,8 @@
 //             recorded earlier (processed from the next frame on) and the device's completions
 //   handlers  the timed offers, set up on the main thread
 // Each frame, right after the timers, the purchase manager's answers are processed, then the
-// automatic actions look at them. A bought product ("event_inapp_buy") is tracked with the
+// automatic actions look at them; at the frame's end a waiting box of the timed offers may be
+// shown (AutoOffers::frame). A bought product ("event_inapp_buy") is tracked with the
 // device. Its commands (asked after the game module's, names compared exactly):
 //   buy_energy <key or product>  the product of the key's settings ("id"), else the parameter,
 //                                posted as "event_inapp_click" and bought
@@ -53,6 +54,8 @@ public:
     // AppModule
     void load(Application& app, LoadStage stage) override;
     void updateAfterTimers(Application& app) override;
+    // The frame: the timed offers look for a quiet moment for a waiting box.
+    void update(Application& app, double& delta) override;
     bool handleCommand(Application& app, const std::string& name, const std::vector<std::string>& params,
                        bool& result) override;
     void onEvent(Application& app, Event* event) override;

@@ -8,6 +8,7 @@
 #include "OddFiles.h"
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "OffersWorld.h"
@@ -16,6 +17,7 @@
 #include "app/WaitScreen.h"
 #include "core/EventDispatcher.h"
 #include "core/JEvent.h"
+#include "gui/JMessageBox.h"
 #include "gui/Layout.h"
 #include "shop/MessageBoxMinP.h"
 #include "shop/MessageBoxX2.h"
@@ -24,6 +26,9 @@
 namespace {
 
 using offerstest::offersWorldNow;
+
+// Seconds of the game's time in which the main menu, standing quiet, shows a waiting box.
+const double kQuietMoment = 2.5;
 
 const char* const kAutoOffersTestPresets = R"(<Presets>
     <Offer id="auto_offer_gt_32_elements" period="3600" inapp_info_id="inapp4" bonus_type="inapp_mana_x2"/>
@@ -76,7 +81,7 @@ protected:
         app.getConfig()->setString("inapp_mulx2_bonuses_enabled", "1");
         app.getConfig()->setString("inapp4_x2", "{\"id\":\"mana3000_x2\",\"what\":\"x2_mana3000\"}");
     }
-    // The offers on the main menu, where their boxes open at once.
+    // The offers on the main menu, where their boxes open at a quiet moment.
     AutoOffers& start() {
         if (app.getCurrentLayoutName() != "MainMenu") app.getChangeWidgetController().switchImmediately("MainMenu");
         AutoOffers& offers = AutoOffers::instance();
@@ -100,13 +105,26 @@ protected:
         for (const auto& entry : AutoOffers::instance().getRunningOffers()) ids.insert(entry.first);
         return ids;
     }
-    // The product keys of the double-bonus boxes queued, in order.
+    // Frames of the shop module, each 100 ms of the game's time long, for `seconds` in all.
+    void frames(double seconds) {
+        for (double t = 0; t < seconds * 1000; t += 100) frame();
+    }
+    void frame() {
+        double ms = 100;
+        ShopModule::of(app).update(app, ms);
+    }
+    // The product keys of the double-bonus boxes the player meets, in order: each box is
+    // queued at a quiet moment of the main menu and closed before the next moment comes.
     std::vector<std::string> x2Boxes() {
         std::vector<std::string> keys;
-        for (Dialog* dialog : takeQueued())
-            keys.push_back(dynamic_cast<MessageBoxX2*>(dialog) ? dynamic_cast<MessageBoxX2*>(dialog)->getProductKey()
-                                                              : "(other)");
-        return keys;
+        for (;;) {
+            frames(kQuietMoment);
+            const std::vector<Dialog*> queued = takeQueued();
+            if (queued.empty()) return keys;
+            for (Dialog* dialog : queued)
+                keys.push_back(dynamic_cast<MessageBoxX2*>(dialog) ? dynamic_cast<MessageBoxX2*>(dialog)->getProductKey()
+                                                                  : "(other)");
+        }
     }
     void writeState(const std::string& offers) {
         std::ofstream(AutoOffers::stateFilePath()) << "<AutoOffers>" << offers << "</AutoOffers>";
@@ -151,7 +169,8 @@ TEST_F(AutoOffersTest, TheRulesOfTheFiveSecondCheck) {
         {2499, 31, {}, {}},
         {2500, 0, {"auto_offer_gt_2500_mp"}, {"inapp4"}},
         {1000, 32, {"auto_offer_gt_32_elements"}, {"inapp4"}},
-        {1000, 50, {"auto_offer_gt_32_elements", "auto_offer_gt_50_elements"}, {"inapp4", "inapp4"}},
+        // two offers of the same doubled pack: one box tells both
+        {1000, 50, {"auto_offer_gt_32_elements", "auto_offer_gt_50_elements"}, {"inapp4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mana " + std::to_string(c.mana) + ", opened " + std::to_string(c.opened));
@@ -173,7 +192,7 @@ TEST_F(AutoOffersTest, ARepeatingOfferReopensOnlyAfterItsWindowAndANonRepeatingO
     ASSERT_EQ(x2Boxes().size(), 1u);
     const int64_t firstEnd = offers.getRunningOffers().at("auto_offer_lt_100_mp").timeEnd;
     for (int i = 0; i < 10; ++i) tick();
-    EXPECT_TRUE(takeQueued().empty()) << "no new box while the offer runs";
+    EXPECT_TRUE(x2Boxes().empty()) << "no new box while the offer runs";
     EXPECT_EQ(offers.getRunningOffers().at("auto_offer_lt_100_mp").timeEnd, firstEnd);
     offersWorldNow() = firstEnd + 1;
     tick();
@@ -185,7 +204,7 @@ TEST_F(AutoOffersTest, ARepeatingOfferReopensOnlyAfterItsWindowAndANonRepeatingO
     EXPECT_EQ(x2Boxes().size(), 1u);
     offersWorldNow() += 100000;
     tick();
-    EXPECT_TRUE(takeQueued().empty()) << "the 2500 offer does not repeat";
+    EXPECT_TRUE(x2Boxes().empty()) << "the 2500 offer does not repeat";
 }
 
 TEST_F(AutoOffersTest, TheGamesEventsOpenTheirOffersAndReachEveryLaterListener) {
@@ -199,7 +218,7 @@ TEST_F(AutoOffersTest, TheGamesEventsOpenTheirOffersAndReachEveryLaterListener) 
     offersWorldNow() += 700;
     bus.post("event_artifact_creation", this);
     EXPECT_EQ(running().count("auto_offer_create_gt_i_artifact"), 1u);
-    EXPECT_EQ(x2Boxes().size(), 2u);
+    EXPECT_EQ(x2Boxes().size(), 1u) << "the first artifact's offer ended before the menu stood quiet";
 
     LogicEpisode mainEpisode("main_episode");
     LogicEpisode questEpisode("quest_episode");
@@ -233,13 +252,14 @@ TEST_F(AutoOffersTest, TimedOfferBoxesWaitForTheMainMenu) {
     EventDispatcher::instance().post("event_artifact_creation", this);
     EXPECT_EQ(running().count("auto_offer_gt_2500_mp"), 1u) << "the offer itself runs";
     EXPECT_EQ(running().count("auto_offer_create_i_artifact"), 1u);
+    frames(30);
     EXPECT_TRUE(takeQueued().empty()) << "no box over the players page";
     EXPECT_EQ(offers.getWaitingBoxes().size(), 2u);
     goTo("MainMenu");
-    EXPECT_EQ(x2Boxes(), (std::vector<std::string>{"inapp4", "inapp4"}));
+    EXPECT_EQ(x2Boxes(), (std::vector<std::string>{"inapp4"})) << "both offers double the same pack: one box";
     EXPECT_TRUE(offers.getWaitingBoxes().empty());
     tick();
-    EXPECT_TRUE(takeQueued().empty()) << "each waiting box is shown once";
+    EXPECT_TRUE(x2Boxes().empty()) << "each waiting box is shown once";
 
     // an offer that ends while its box waits is not offered
     goTo("Players");
@@ -249,8 +269,90 @@ TEST_F(AutoOffersTest, TimedOfferBoxesWaitForTheMainMenu) {
     offersWorldNow() += 100000;
     setMana(1000);
     goTo("MainMenu");
-    EXPECT_TRUE(takeQueued().empty());
+    EXPECT_TRUE(x2Boxes().empty());
     EXPECT_TRUE(offers.getWaitingBoxes().empty());
+}
+
+// The box comes only when the main menu has stood quiet for a while: never under a press, a
+// moving pointer or a page switch, and never beside another box, whichever queue holds it.
+TEST_F(AutoOffersTest, AnOfferBoxWaitsForTheMainMenuToStandQuiet) {
+    autoMode();
+    struct Case {
+        const char* what;
+        std::function<void()> begin;  // what keeps the menu busy
+        std::function<void()> step;   // done at every frame while it lasts
+        std::function<void()> end;
+    };
+    // (the pointer works outside every control of the page)
+    const ofPoint away(-100, -100);
+    int moves = 0;
+    JMessageBox* pageBox = nullptr;
+    const Case cases[] = {
+        {"a press held", [this, away] { app.touchDown(away); }, [] {}, [this, away] { app.touchUp(away); }},
+        {"a moving pointer", [] {}, [this, &moves] { app.mouseMoved(ofPoint(-100, float(-100 - ++moves % 50))); },
+         [] {}},
+        {"a turning wheel", [] {}, [this] { app.mouseScrolled(ofPoint(0, 1)); }, [] {}},
+        {"a page switch on its way", [this] { app.changeLayout("Players", ""); }, [] {},
+         [this] {
+             goTo("Players");
+             goTo("MainMenu");
+         }},
+        {"a box of the application", [this] { app.showPlainMessageBox("SHOP_INAPP_ERROR", nullptr, 0, "DISMISS", ""); },
+         [] {}, [this] { takeQueued(); }},
+        {"a box of the page",
+         [this, &pageBox] {
+             pageBox = new JMessageBox();
+             app.getCurrentLayout()->getDialogManager().enqueue(pageBox, nullptr, nullptr, 0);
+         },
+         [] {},
+         [this, &pageBox] {
+             delete app.getCurrentLayout()->getDialogManager().takeNext();
+             delete pageBox;
+             pageBox = nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(AutoOffers::stateFilePath().c_str());
+        AutoOffers& offers = start();
+        setMana(3000);
+        c.begin();
+        tick();
+        ASSERT_EQ(offers.getWaitingBoxes().size(), 1u);
+        for (int i = 0; i < 100; ++i) {
+            c.step();
+            frame();
+        }
+        std::size_t early = 0;
+        for (Dialog* dialog : takeQueued()) early += dynamic_cast<MessageBoxX2*>(dialog) ? 1 : 0;
+        EXPECT_EQ(early, 0u) << "the box came while the menu was busy";
+        c.end();
+        frames(kQuietMoment - 1);
+        EXPECT_TRUE(takeQueued().empty()) << "the box came before the menu had stood quiet long enough";
+        EXPECT_EQ(x2Boxes(), std::vector<std::string>{"inapp4"});
+    }
+}
+
+// Offers whose boxes differ each get their box, one after the other: the next comes only once
+// the one before has gone and the menu has stood quiet again.
+TEST_F(AutoOffersTest, OfferBoxesComeOneAtATime) {
+    autoMode();
+    app.getConfig()->setString("inapp3_x2", "{\"id\":\"mana1000_x2\",\"what\":\"x2_mana3000\"}");
+    AutoOffers& offers = start();
+    setMana(3000);
+    tick();
+    ASSERT_TRUE(offers.tryStartOffer("x2_for_inapp3", true));
+    frames(kQuietMoment);
+    EXPECT_EQ(app.getDialogManager().waitingCount(), 1u) << "one box at a time";
+    frames(30);
+    EXPECT_EQ(app.getDialogManager().waitingCount(), 1u) << "a second box came while the first was up";
+    const std::vector<Dialog*> first = takeQueued();
+    ASSERT_EQ(first.size(), 1u);
+    auto* firstBox = dynamic_cast<MessageBoxX2*>(first[0]);
+    ASSERT_NE(firstBox, nullptr);
+    const std::vector<std::string> next = x2Boxes();
+    ASSERT_EQ(next.size(), 1u) << "the other offer's box, once the first has gone";
+    EXPECT_EQ((std::set<std::string>{firstBox->getProductKey(), next[0]}), (std::set<std::string>{"inapp3", "inapp4"}));
 }
 
 TEST_F(AutoOffersTest, TheStateFileKeepsEveryOfferAcrossRestarts) {
@@ -270,12 +372,12 @@ TEST_F(AutoOffersTest, TheStateFileKeepsEveryOfferAcrossRestarts) {
 
     setMana(3000);
     tick();
-    EXPECT_TRUE(takeQueued().empty()) << "the 2500 offer ended yesterday and does not repeat";
+    EXPECT_TRUE(x2Boxes().empty()) << "the 2500 offer ended yesterday and does not repeat";
     EXPECT_EQ(offers.getRunningOffers().at("auto_offer_gt_2500_mp").timeEnd, yesterday);
 
     setMana(50);
     tick();
-    EXPECT_TRUE(takeQueued().empty()) << "the repeating offer runs until " << now + 60;
+    EXPECT_TRUE(x2Boxes().empty()) << "the repeating offer runs until " << now + 60;
     offersWorldNow() = now + 61;
     tick();
     EXPECT_EQ(x2Boxes(), std::vector<std::string>{"inapp4"});

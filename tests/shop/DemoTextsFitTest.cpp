@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +156,127 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
             for (const char* story : stories)
                 for (const std::string& goal : goals)
                     expectFits(description, text(story) + " " + goal, std::string(language) + " " + shape + " " + story);
+        }
+    }
+}
+
+// The shop's offers and the cards of products for money, on the shop and in the bank: every
+// price, bonus, countdown and amount of goods is drawn at least 10 pixels high in the smallest
+// window of its shape (a portrait page in 432x768), inside its entry's frame and off its buttons,
+// with the longest text it may show, in both languages.
+TEST_F(DemoTextsFit, TheShopsPricesBonusesAndCountdownsAreReadableInsideTheirEntries) {
+    // the fonts of the pages' resolution (the same in every shape), with their sizes
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    const std::string fontFile = kFitData + "/resolution/1366x768/fontconfig.xml";
+    fonts->loadConfig(fontFile);
+    app_->setFontManager(std::move(fonts));
+    TiXmlDocument fontConfig;
+    ASSERT_TRUE(loadXmlFile(&fontConfig, fontFile));
+    std::map<std::string, float> sizes;
+    for (const TiXmlElement* f = fontConfig.RootElement()->FirstChildElement("Font"); f; f = f->NextSiblingElement("Font"))
+        sizes[getXmlAttribute(f, "name", std::string())] = getXmlAttributeFloat(f, "size", 0);
+    const struct {
+        const char* shape;
+        float scale;  // window pixels per layout unit in the shape's smallest window
+    } shapes[] = {{"1366x768", 1.0f}, {"1024x768", 1.0f}, {"768x1366", 432.0f / 768.0f}};
+    const float kSmallest = 10;
+    const float kFrame = 3;  // the entries' frames ("row.png", "card.png") take up to 3 units
+
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        // the longest texts: the demo's dearest price and old price, the countdown's widest
+        // forms, the largest bonus, the starter kit's largest amount
+        std::map<std::string, std::vector<std::string>> samples = {
+            {"price", {"49.99 USD"}},
+            {"old_price", {"148.50 USD"}},
+            {"mana", {"+6000"}},
+            {"x2mana", {"+3000"}},
+            {"amount", {"600"}},
+        };
+        for (const auto& form : {std::make_pair("FORMAT_TIME_DAYS_HOURS_LEFT", std::vector<const char*>{"6", "23", "", ""}),
+                                 std::make_pair("FORMAT_TIME_HOURS_MINUTES_LEFT", std::vector<const char*>{"", "23", "59", ""}),
+                                 std::make_pair("FORMAT_TIME_MINUTES_SECONDS_LEFT", std::vector<const char*>{"", "", "59", "59"})}) {
+            std::string shown = text(form.first);
+            for (int i = 0; i < 4; ++i) {
+                const std::string mark = "{" + std::to_string(i + 1) + "}";
+                for (std::size_t at = shown.find(mark); at != std::string::npos; at = shown.find(mark))
+                    shown.replace(at, mark.size(), form.second[static_cast<std::size_t>(i)]);
+            }
+            samples["time"].push_back(shown);
+        }
+        for (const auto& shape : shapes) {
+            for (const char* file : {"shop.xml", "shop_money.xml"}) {
+                TiXmlDocument page;
+                ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape.shape + "/" + file)) << shape.shape << file;
+                // the entries: a product's card or entry, the sale (whose product lies in it at its origin)
+                std::vector<const TiXmlElement*> entries;
+                std::vector<const TiXmlElement*> stack{page.RootElement()};
+                while (!stack.empty()) {
+                    const TiXmlElement* e = stack.back();
+                    stack.pop_back();
+                    const std::string tag = e->ValueStr();
+                    const bool insideSale = e->Parent() && e->Parent()->ToElement() &&
+                                            e->Parent()->ToElement()->ValueStr() == "SaleInAppWidget";
+                    if (tag == "SaleInAppWidget" || (tag == "InAppWidget" && !insideSale)) entries.push_back(e);
+                    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+                }
+                ASSERT_GE(entries.size(), 4u) << shape.shape << " " << file;
+                for (const TiXmlElement* entry : entries) {
+                    const std::string where = std::string(language) + " " + shape.shape + " " + file + " " +
+                                              getXmlAttribute(entry, "name", std::string());
+                    const float width = getXmlAttributeFloat(entry, "width", 0);
+                    const float height = getXmlAttributeFloat(entry, "height", 0);
+                    // every element below the entry, with its box in the entry's units
+                    struct Placed {
+                        const TiXmlElement* element;
+                        float x, y, w, h;
+                    };
+                    std::vector<Placed> placed;
+                    std::vector<Placed> walk{{entry, 0, 0, width, height}};
+                    while (!walk.empty()) {
+                        const Placed at = walk.back();
+                        walk.pop_back();
+                        for (const TiXmlElement* c = at.element->FirstChildElement(); c; c = c->NextSiblingElement()) {
+                            const Placed child{c, at.x + getXmlAttributeFloat(c, "x", 0), at.y + getXmlAttributeFloat(c, "y", 0),
+                                               getXmlAttributeFloat(c, "width", 0), getXmlAttributeFloat(c, "height", 0)};
+                            placed.push_back(child);
+                            walk.push_back(child);
+                        }
+                    }
+                    for (const Placed& label : placed) {
+                        const std::string name = getXmlAttribute(label.element, "name", std::string());
+                        if (label.element->ValueStr() != "Text" || !samples.count(name)) continue;
+                        const std::string what = where + " " + name;
+                        EXPECT_GE(label.x, kFrame) << what << ": under the frame's left edge";
+                        EXPECT_GE(label.y, kFrame) << what << ": under the frame's top edge";
+                        EXPECT_LE(label.x + label.w, width - kFrame) << what << ": under the frame's right edge";
+                        EXPECT_LE(label.y + label.h, height - kFrame) << what << ": under the frame's bottom edge";
+                        for (const Placed& button : placed) {
+                            if (button.element->ValueStr() != "Button") continue;
+                            const bool meets = label.x < button.x + button.w && button.x < label.x + label.w &&
+                                               label.y < button.y + button.h && button.y < label.y + label.h;
+                            EXPECT_FALSE(meets) << what << " lies under " << getXmlAttribute(button.element, "name", std::string());
+                        }
+                        const std::string font = getXmlAttribute(label.element, "font", std::string());
+                        ASSERT_GT(sizes[font], 0) << what << ": " << font;
+                        // measured as a plain text (a text left unformatted is not measured)
+                        TiXmlElement copy(*label.element);
+                        copy.RemoveAttribute("no_format");
+                        std::unique_ptr<Label> shown(new Label());
+                        shown->loadXml("layout.xml", &copy);
+                        for (const std::string& sample : samples[name]) {
+                            shown->setText(false, sample);
+                            shown->relayout(0, true);
+                            const ofRectangle ink = shown->getMeasuredRect();
+                            EXPECT_GE(sizes[font] * shown->getFitScale() * shape.scale, kSmallest)
+                                << what << ": \"" << sample << "\" is drawn " << sizes[font] * shown->getFitScale() * shape.scale
+                                << " pixels high";
+                            EXPECT_LE(ink.height, label.h + 1) << what << ": \"" << sample << "\" takes " << ink.height << " of " << label.h;
+                            EXPECT_LE(ink.width, label.w + 1) << what << ": \"" << sample << "\" takes " << ink.width << " of " << label.w;
+                        }
+                    }
+                }
+            }
         }
     }
 }

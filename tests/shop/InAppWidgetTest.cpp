@@ -3,6 +3,8 @@
 // purchase it leads to.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "gui/Label.h"
 #include "app/Localization.h"
 #include "shop/ActionNotification.h"
+#include "shop/AutoOffers.h"
 #include "shop/BuyInAppMessageBox.h"
+#include "shop/CommodityWidgets.h"
 #include "shop/InAppWidget.h"
 #include "shop/Prices.h"
 #include "utils/Utf8.h"
@@ -38,6 +42,9 @@ const char* const kEntryXml =
     "  <Widget name='stars' width='40' height='40'><Text name='text_star' width='40' height='40'/></Widget>"
     "  <Button name='buy_btn' width='60' height='30'/><Button name='buy_btn_invisible' width='200' height='80'/>"
     "  <Button name='bought_btn' width='60' height='30'/>"
+    "  <CommodityWidget name='goods1' width='60' height='30'><Text name='amount' width='40' height='30'/></CommodityWidget>"
+    "  <CommodityWidget name='goods2' width='60' height='30'><Text name='amount' width='40' height='30'/></CommodityWidget>"
+    "  <CommodityWidget name='goods3' width='60' height='30'><Text name='amount' width='40' height='30'/></CommodityWidget>"
     "</InAppWidget></Widget>";
 
 // The store of the world, whose price list counts as retrieved once `ready` is set.
@@ -311,7 +318,8 @@ TEST_F(InAppWidgetTest, ThePlainBuyBoxShowsThePriceOrItsStandInAndBuysOnYes) {
 // in it, and the next question asked in the same box shows neither.
 TEST_F(InAppWidgetTest, ThePooledBuyBoxShowsTheGoodsAndLeavesNothingToTheNextQuestion) {
     makeManager();
-    app.handleCommand("buy_energy2", {"inappStarterKit"});
+    // a product whose goods are one commodity: the panel pictures them
+    app.handleCommand("buy_energy2", {"mana1000"});
     std::vector<Dialog*> queued = takeQueued();
     ASSERT_EQ(queued.size(), 1u);
     auto* box = dynamic_cast<JMessageBox*>(queued[0]);
@@ -327,13 +335,13 @@ TEST_F(InAppWidgetTest, ThePooledBuyBoxShowsTheGoodsAndLeavesNothingToTheNextQue
     ASSERT_NE(desc, nullptr);
     EXPECT_FALSE(price->isVisible());
     EXPECT_FALSE(panel->isVisible());
-    const BonusPack* kit = registry.getBonusPack("starterKit");
-    ASSERT_TRUE(kit && !kit->items.empty());
-    BuyInAppMessageBox question("inappStarterKit");
+    const BonusPack* goods = registry.getBonusPack("mana1000");
+    ASSERT_TRUE(goods && !goods->items.empty());
+    BuyInAppMessageBox question("mana1000");
     question.onDialogShow(box);
-    EXPECT_EQ(price->getText(), "$1.99");
+    EXPECT_EQ(price->getText(), "$6.99");
     EXPECT_TRUE(price->isVisible());
-    EXPECT_EQ(remain->getText(), std::to_string(kit->items.front().amount));
+    EXPECT_EQ(remain->getText(), std::to_string(goods->items.front().amount));
     question.dialogClosed(box, 0);
     EXPECT_FALSE(price->isVisible()) << "the next question would show the price";
     EXPECT_FALSE(panel->isVisible()) << "the next question would show the goods";
@@ -342,7 +350,8 @@ TEST_F(InAppWidgetTest, ThePooledBuyBoxShowsTheGoodsAndLeavesNothingToTheNextQue
 
 namespace {
 
-// The demo's question names the price of the product it buys, whichever entry took the command.
+// The demo's question names the goods and the price of the product it buys, whichever entry
+// took the command.
 TEST_F(InAppWidgetTest, TheBuyQuestionNamesTheProductsPrice) {
     Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
     utf8::CharacterSet characters;
@@ -359,8 +368,9 @@ TEST_F(InAppWidgetTest, TheBuyQuestionNamesTheProductsPrice) {
                                                  "msg_box_buy_inapp")));
     std::vector<Dialog*> other = takeQueued();
     ASSERT_EQ(other.size(), 1u);
-    EXPECT_EQ(dynamic_cast<JMessageBox*>(other[0])->getTexts().at(JMessageBox::TextMessage), "Buy this for " + otherPrice + "?")
-        << "the question names the price of the product it buys";
+    EXPECT_EQ(dynamic_cast<JMessageBox*>(other[0])->getTexts().at(JMessageBox::TextMessage),
+              "Buy 200 mana for " + otherPrice + "?")
+        << "the question names the goods and the price of the product it buys";
     ASSERT_TRUE(CommandHandler::dispatch(Command("msg_box_buy_inapp",
                                                  {"SHOP_BUY_PRODUCT_Q", "'cmd_buy':'buy_energy'", "'param_buy':'inapp3'"},
                                                  "msg_box_buy_inapp")));
@@ -369,8 +379,112 @@ TEST_F(InAppWidgetTest, TheBuyQuestionNamesTheProductsPrice) {
     ASSERT_EQ(queued.size(), 1u);
     auto* box = dynamic_cast<JMessageBox*>(queued[0]);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "Buy this for $6.99?");
+    EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "Buy 1000 mana for $6.99?");
     EXPECT_EQ(box->getTexts().at(JMessageBox::TextRight), "BUTTON_CANCEL");
 }
 
 }  // namespace
+
+// What a purchase is shown and asked to bring is what arrives: the goods pack with the bonus that
+// runs with it (the starter kit's while its offer lasts, a pack's own, none) or the doubled pack
+// of a mana-x2 offer. The entry shows it commodity by commodity, the question of the shop's
+// entries and the bank's plain question name it, and the delivery grants exactly that.
+TEST_F(InAppWidgetTest, WhatTheEntryAndTheQuestionsNameIsWhatThePurchaseBrings) {
+    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    utf8::CharacterSet characters;
+    strings.setLanguage("EN", characters);
+    Localization::setInstance(&strings);
+    struct Case {
+        const char* key;
+        std::function<void()> setUp;
+        std::vector<std::pair<std::string, int>> goods;  // the entry's slots, in order
+        const char* question;                           // the shop entry's
+        const char* plainQuestion;                      // the bank's plain box
+    };
+    const Case cases[] = {
+        {"inappStarterKit",
+         [this] {
+             // the kit's offer (and with it its bonus) runs for two days from the first start
+             config().setString("notify_first_run_time", std::to_string(offersWorldNow() - 3600));
+             config().setString("social_net_starter_kit_bought", "0");
+         },
+         {{"mana", 600}, {"hint1", 5}, {"hint2", 2}},
+         "Buy 600 mana, 5 element hints and 2 groups hints for $1.99?",
+         "Buy 600 mana, 5 element hints and 2 groups hints?"},
+        {"inapp1", [] {}, {{"mana", 200}}, "Buy 200 mana for $1.99?", "Buy 200 mana?"},
+        {"inapp3", [this] { config().setString("inapp3", R"({"id":"mana1000","what":"mana1000","bonus":"entry_bonus200"})"); },
+         {{"mana", 1200}}, "Buy 1200 mana for $6.99?", "Buy 1200 mana?"},
+        {"inapp4",
+         [this] {
+             config().setString("auto_offers_enabled", "1");
+             config().setString("inapp_mulx2_bonuses_enabled", "1");
+             config().setString("inapp4_x2", R"({"id":"mana3000_x2","what":"x2_mana3000"})");
+             AutoOffers::instance().init();
+             AutoOffers::setOpenedCount([]() -> uint32_t { return 40; });
+             ASSERT_TRUE(AutoOffers::instance().tryStartOffer("auto_offer_gt_32_elements", false));
+         },
+         {{"mana", 6000}}, "Buy 6000 mana for $9.99?", "Buy 6000 mana?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.setUp();
+        openEntry(c.key);
+        std::vector<std::pair<std::string, int>> slots;
+        for (const char* name : {"goods1", "goods2", "goods3"}) {
+            auto* slot = dynamic_cast<CommodityWidget*>(root_->findChild(name, true));
+            ASSERT_NE(slot, nullptr);
+            Label* amount = Widget::findLabel(slot, "amount", true);
+            ASSERT_NE(amount, nullptr);
+            if (slot->isVisible() && slot->getCommodity())
+                slots.emplace_back(slot->getCommodity()->getDefinition().name, std::atoi(amount->getText().c_str()));
+        }
+        EXPECT_EQ(slots, c.goods) << "the entry's goods";
+
+        app.handleCommand("buy_energy2", {c.key});
+        std::vector<Dialog*> plain = takeQueued();
+        ASSERT_EQ(plain.size(), 1u);
+        auto* plainBox = dynamic_cast<JMessageBox*>(plain[0]);
+        ASSERT_NE(plainBox, nullptr);
+        plainBox->loadPendingXml();
+        BuyInAppMessageBox plainQuestion(c.key);
+        plainQuestion.onDialogShow(plainBox);
+        EXPECT_EQ(plainBox->getTexts().at(JMessageBox::TextMessage), c.plainQuestion);
+        Label* remain = Widget::findLabel(plainBox, "remain", true);
+        Widget* panel = plainBox->findChild("inapp", true);
+        ASSERT_TRUE(remain && panel);
+        if (c.goods.size() == 1)
+            EXPECT_EQ(remain->getText(), std::to_string(c.goods.front().second)) << "the plain box pictures the goods";
+        else
+            EXPECT_FALSE(panel->isVisible()) << "the question names several commodities where the panel would lie";
+        plainQuestion.dialogClosed(plainBox, 0);
+
+        const std::string buy = std::string("'param_buy':'") + c.key + "'";
+        ASSERT_TRUE(CommandHandler::dispatch(
+            Command("msg_box_buy_inapp", {"SHOP_BUY_PRODUCT_Q", "'cmd_buy':'buy_energy'", buy}, "msg_box_buy_inapp")));
+        std::vector<Dialog*> asked = takeQueued();
+        ASSERT_EQ(asked.size(), 1u);
+        auto* box = dynamic_cast<JMessageBox*>(asked[0]);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), c.question);
+
+        std::map<std::string, uint32_t> before;
+        for (const char* name : {"mana", "hint1", "hint2", "hint3"}) before[name] = registry.get(name)->getAmount();
+        box->result = JMessageBox::ResultLeft;
+        entry()->dialogClosed(box, 0);
+        ShopModule::of(app).getInAppManager()->update();
+        std::vector<std::pair<std::string, int>> brought;
+        for (const auto& goods : c.goods)
+            brought.emplace_back(goods.first, int(registry.get(goods.first)->getAmount() - before[goods.first]));
+        EXPECT_EQ(brought, c.goods) << "what arrived";
+        for (const char* name : {"mana", "hint1", "hint2", "hint3"}) {
+            bool named = false;
+            for (const auto& goods : c.goods) named = named || goods.first == name;
+            if (!named) EXPECT_EQ(registry.get(name)->getAmount(), before[name]) << name << " arrived unnamed";
+        }
+        takeQueued();  // the reward box
+        config().setString("auto_offers_enabled", "0");
+        AutoOffers::instance().refreshModes();
+    }
+    Localization::setInstance(nullptr);
+}
+

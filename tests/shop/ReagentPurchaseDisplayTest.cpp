@@ -37,7 +37,7 @@ void purchaseBuy200(ReagentSession& session, const std::string& shot, int& befor
     ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy_btn", "inapp1")) << session.log();
 
     // the entry asks first, then the emulated store: "Yes" ("Buy") is each box's left answer
-    for (const char* question : {"Buy this for 0.99 USD?", "This store is emulated. Buy the product?"}) {
+    for (const char* question : {"Buy 200 mana for 0.99 USD?", "This store is emulated. Buy the product?"}) {
         int yes = -1;
         const WidgetTree asked = session.treeWhen([&yes, question](const WidgetTree& t) {
             const int message = t.find("message");
@@ -131,9 +131,9 @@ TEST(ReagentPurchase, TheRewardBoxShowsInTheOtherWindowShapes) {
     }
 }
 
-// The bank's starter kit asks in the plain purchase question, which shows the kit's first goods
-// and its price; answered "No", the same pooled box asks the next question (200 mana's) without
-// them.
+// The bank's starter kit asks in the plain purchase question, which names the kit's goods (the
+// bonus that comes with it while its offer lasts included) and its price; answered "No", the
+// same pooled box asks the next question (200 mana's) without them.
 TEST(ReagentPurchase, TheBanksStarterKitQuestionShowsGoodsAndPriceAndTheNextQuestionNeither) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
@@ -148,19 +148,20 @@ TEST(ReagentPurchase, TheBanksStarterKitQuestionShowsGoodsAndPriceAndTheNextQues
         return i >= 0 && t.nodes[static_cast<size_t>(i)].seen() ? t.nodes[static_cast<size_t>(i)].text : std::string();
     };
     int no = -1;
+    const char* const kitQuestion = "Buy 600 mana, 5 element hints and 2 groups hints?";
     const WidgetTree kit = session.treeWhen([&](const WidgetTree& t) {
-        const int panel = t.find("inapp");
         no = t.find("right");
-        return shownText(t, "priceStr", -1) == "1.99 USD" && panel >= 0 && shownText(t, "remain", panel) == "500" &&
-               shownText(t, "desc", panel) == "Mana" && no >= 0 && t.nodes[static_cast<size_t>(no)].seen();
+        return shownText(t, "priceStr", -1) == "1.99 USD" && shownText(t, "message", -1) == kitQuestion && no >= 0 &&
+               t.nodes[static_cast<size_t>(no)].seen();
     });
     ASSERT_EQ(shownText(kit, "priceStr", -1), "1.99 USD") << session.log();
+    ASSERT_EQ(shownText(kit, "message", -1), kitQuestion) << session.log();
     session.click(kit.nodes[static_cast<size_t>(no)]);
     ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy_btn", "inapp1")) << session.log();
     const WidgetTree next = session.treeWhen([](const WidgetTree& t) {
         const int message = t.find("message");
         return message >= 0 && t.nodes[static_cast<size_t>(message)].seen() &&
-               t.nodes[static_cast<size_t>(message)].text == "Buy this for 0.99 USD?";
+               t.nodes[static_cast<size_t>(message)].text == "Buy 200 mana for 0.99 USD?";
     });
     const int message = next.find("message");
     ASSERT_GE(message, 0) << session.log();

@@ -11,8 +11,9 @@ sale badge, the buy and "+" buttons.
 
 Pages go to data/aspect/<shape>/: "shop.xml" (the page "Shop": status bar, mana counter, the
 list "scroll_field" of items bought for mana with the additional entry, the light meter, the
-sale, the starter kit and the arranged products), "shop_money.xml" (the page "ShopMoney": the
-products for real money; its back button posts "event_bank_finished") and
+sale, the starter kit with its goods and the arranged products), "shop_money.xml" (the page
+"ShopMoney": the products for real money and the starter kit with its goods; its back button
+posts "event_bank_finished") and
 "message_box/message_box_confirm_inapp.xml" (the sale's confirmation). The colours are chosen
 so that tests can tell the pictures apart by a pixel probe (ICON_COLOURS below).
 """
@@ -107,8 +108,12 @@ SHAPES = {
     # folder: (width, height, list rectangle, panel rectangle)
     "1366x768": (1366, 768, (20, 104, 760, 650), (800, 104, 546, 650)),
     "1024x768": (1024, 768, (20, 104, 560, 650), (600, 104, 404, 650)),
-    "768x1366": (768, 1366, (20, 128, 728, 616), (20, 760, 728, 590)),
+    "768x1366": (768, 1366, (20, 128, 728, 592), (20, 736, 728, 624)),
 }
+# A portrait page is drawn at little more than half its size in a small window (768x1366 in
+# 432x768): its prices, bonuses and countdowns take larger fonts and rows, so that no text a
+# player must read is smaller than 10 pixels there (18 units; 24 for the prices).
+PORTRAIT = "768x1366"
 STATUS_BAR_NARROW_HEIGHT = 108  # the portrait bar: the countdown's row under the mana counter
 WHITE = "ffffffff"
 CREAM = "fff0e6c8"
@@ -217,55 +222,102 @@ def inapp_entry(wrapper, product, width, text):
                     <InAppWidget name="{product}" width="{width}" height="84">
                         <ImageScale9 name="row" width="{width}" height="84" image="/shop/row.png"/>
                         <Image name="chest" x="12" y="10" width="64" height="64" image="/shop/chest.png"/>
-                        <Text name="title" x="90" y="8" width="{width - 340}" height="68" font="bold_24" color="{CREAM}" align="W" text="{text}"/>
-                        <Text name="price" x="{width - 236}" y="20" width="100" height="44" font="bold_18" color="{CREAM}" align="E"/>
+                        <Text name="title" x="90" y="8" width="{width - 360}" height="68" font="bold_24" color="{CREAM}" align="W" text="{text}"/>
+                        <Text name="price" x="{width - 256}" y="20" width="120" height="44" font="bold_18" color="{CREAM}" align="E"/>
                         {button("buy_btn", width - 132, 18, 120, 48, "SHOP_BUY", inner=buy_question(product))}
                     </InAppWidget>
                 </Widget>"""
 
 
-def amount_or_title(w, title):
+def amount_or_title(w, title, big=False):
     """The card's headline: the product's mana, or a title for goods that are not mana."""
+    if big:
+        if title:
+            return f'<Text name="title" x="50" y="6" width="{w - 58}" height="40" font="bold_18" color="{CREAM}" align="W" text="{title}" fit_height="1"/>'
+        return f'<Text name="manna" x="50" y="10" width="{w - 124}" height="32" font="bold_24" color="{CREAM}" align="W" no_format="1"/>'
     if title:
         return f'<Text name="title" x="52" y="4" width="{w - 60}" height="48" font="bold_18" color="{CREAM}" align="W" text="{title}"/>'
     return f'<Text name="manna" x="52" y="4" width="{w - 130}" height="24" font="bold_18" color="{CREAM}" align="W" no_format="1"/>'
 
 
 CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_NOADS"}
+CARD_HEIGHT = 100       # a product card in a landscape window
+CARD_HEIGHT_BIG = 130   # and in a portrait one
 
 
-def product_card(key, w, title=""):
+def product_card(key, w, title="", big=False):
     """A product for real money: its mana, price (an old price crossed out beside it when the
     mana is worth more at the cheapest rate), sale stars, running bonus with its countdown and
     the buy button (or the mark of unlimited mana). The countdown has a row of its own under
-    the mana; the bonus sits under it, above the buy button."""
+    the mana; the old price and the bonus share the next one, the price and the buy button the
+    last. Every part keeps to its own place inside the card's frame."""
+    if big:
+        h = CARD_HEIGHT_BIG
+        bw = 62 if w < 300 else 110  # the buy button, as wide as the price leaves it
+        return f"""
+                <InAppWidget name="{key}" width="{w}" height="{h}">
+                    <ImageScale9 name="card" width="{w}" height="{h}" image="/shop/card.png"/>
+                    <Image name="icon" x="8" y="8" width="36" height="36" image="/shop/mana.png"/>
+                    {amount_or_title(w, title, True)}
+                    <InappTimer name="timer" x="8" y="44" width="{w - 16}" height="24" visible="0">
+                        <Text name="time" width="{w - 16}" height="24" font="regular_18" color="{PALE}" align="W" fit_height="1"/>
+                    </InappTimer>
+                    <Text name="old_price" x="8" y="70" width="{w - 96}" height="24" font="regular_18" color="{PALE}" align="W" visible="0"/>
+                    <Image name="cross_out" x="8" y="80" width="64" height="6" image="/shop/cross_line.png" visible="0"/>
+                    <BonusPackWidget name="abox" x="{w - 88}" y="70" width="80" height="24" visible="0">
+                        <Widget name="small" width="80" height="24"><Text name="mana" width="80" height="24" font="bold_18" color="ffffd060" align="E" no_format="1"/></Widget>
+                        <Widget name="x2box" width="80" height="24" visible="0"><Text name="x2mana" width="80" height="24" font="bold_18" color="ffffd060" align="E" no_format="1"/></Widget>
+                    </BonusPackWidget>
+                    <Text name="price" x="8" y="96" width="{w - bw - 18}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+                    <Widget name="stars" x="{w - 74}" y="-12" width="72" height="30" z="150">
+                        <Image name="badge" width="72" height="30" image="/shop/badge.png"/>
+                        <Text name="text_star" width="72" height="30" font="bold_18" color="{WHITE}" align="C" no_format="1"/>
+                    </Widget>
+                    {button("buy_btn", w - bw - 8, 94, bw, 32, "SHOP_BUY", inner=buy_question(key))}
+                    <Image name="bought_btn" x="{w - 68}" y="72" width="56" height="56" image="/shop/bought.png" visible="0"/>
+                </InAppWidget>"""
+    h = CARD_HEIGHT
     return f"""
-                <InAppWidget name="{key}" width="{w}" height="96">
-                    <ImageScale9 name="card" width="{w}" height="96" image="/shop/card.png"/>
+                <InAppWidget name="{key}" width="{w}" height="{h}">
+                    <ImageScale9 name="card" width="{w}" height="{h}" image="/shop/card.png"/>
                     <Image name="icon" x="8" y="8" width="40" height="40" image="/shop/mana.png"/>
                     {amount_or_title(w, title)}
-                    <Text name="price" x="8" y="64" width="{w - 84}" height="26" font="bold_18" color="{CREAM}" align="W"/>
-                    <Text name="old_price" x="8" y="44" width="{w - 84}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
-                    <Image name="cross_out" x="8" y="52" width="48" height="6" image="/shop/cross_line.png" visible="0"/>
-                    <InappTimer name="timer" x="52" y="28" width="{w - 60}" height="14" visible="0">
-                        <Text name="time" width="{w - 60}" height="14" font="verysmall" color="{PALE}" align="W" fit_height="1"/>
+                    <InappTimer name="timer" x="52" y="28" width="{w - 56}" height="18" visible="0">
+                        <Text name="time" width="{w - 56}" height="18" font="regular_14" color="{PALE}" align="W" fit_height="1"/>
                     </InappTimer>
-                    <BonusPackWidget name="abox" x="{w - 62}" y="42" width="54" height="14" visible="0">
-                        <Widget name="small" width="54" height="14"><Text name="mana" width="54" height="14" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
-                        <Widget name="x2box" width="54" height="14" visible="0"><Text name="x2mana" width="54" height="14" font="verysmall" color="ffffd060" align="E" no_format="1"/></Widget>
+                    <Text name="old_price" x="8" y="48" width="{w - 88}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
+                    <Image name="cross_out" x="8" y="56" width="48" height="6" image="/shop/cross_line.png" visible="0"/>
+                    <BonusPackWidget name="abox" x="{w - 76}" y="46" width="70" height="20" visible="0">
+                        <Widget name="small" width="70" height="20"><Text name="mana" width="70" height="20" font="small" color="ffffd060" align="E" no_format="1"/></Widget>
+                        <Widget name="x2box" width="70" height="20" visible="0"><Text name="x2mana" width="70" height="20" font="small" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
+                    <Text name="price" x="8" y="68" width="{w - 82}" height="26" font="bold_18" color="{CREAM}" align="W"/>
                     <Widget name="stars" x="{w - 70}" y="-10" width="64" height="28" z="150">
                         <Image name="badge" width="64" height="28" image="/shop/badge.png"/>
-                        <Text name="text_star" width="64" height="28" font="verysmall" color="{WHITE}" align="C" no_format="1"/>
+                        <Text name="text_star" width="64" height="28" font="small" color="{WHITE}" align="C" no_format="1"/>
                     </Widget>
-                    {button("buy_btn", w - 76, 56, 70, 34, "SHOP_BUY", inner=buy_question(key), font="regular_14")}
-                    <Image name="bought_btn" x="{w - 74}" y="48" width="48" height="48" image="/shop/bought.png" visible="0"/>
+                    {button("buy_btn", w - 70, 66, 64, 30, "SHOP_BUY", inner=buy_question(key), font="regular_14")}
+                    <Image name="bought_btn" x="{w - 74}" y="50" width="48" height="48" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
 
 
-def arranged_products(x, y, width, names, arrange_name="arrange", container="products"):
-    w = 200 if width >= 420 else (width - 10) // 2
-    cards = "".join(product_card(n, w, CARD_TITLES.get(n, "")) for n in names)
+def goods_slots(x, y, w, h, font, icon):
+    """What a purchase brings, one commodity a slot ("goods1" to "goods3": its icon and the
+    amount that arrives, the running bonus included), side by side."""
+    slot = w // 3
+    return "".join(f"""
+            <CommodityWidget name="goods{i + 1}" x="{x + i * slot}" y="{y}" width="{slot - 4}" height="{h}">
+                <Image name="img" y="{(h - icon) // 2}" width="{icon}" height="{icon}"/>
+                <Text name="amount" x="{icon + 4}" width="{slot - icon - 8}" height="{h}" font="{font}" color="ffffd060" align="W" no_format="1"/>
+            </CommodityWidget>""" for i in range(3))
+
+
+def arranged_products(x, y, width, names, arrange_name="arrange", container="products", big=False, per_row=3):
+    if big:
+        w = (width - 10 * (per_row - 1)) // per_row
+    else:
+        w = 200 if width >= 420 else (width - 10) // 2
+    cards = "".join(product_card(n, w, CARD_TITLES.get(n, ""), big) for n in names)
     return f"""
     <Widget name="{container}" x="{x}" y="{y}" width="{width}" height="10">{cards}
     </Widget>
@@ -325,10 +377,19 @@ def shop_page(shape):
                 <Widget name="add_bonuspack" width="{item_width}" height="84">{shop_item("bonuspack", "price_shop_bonuspack", item_width)}
                 </Widget>
             </AdditionalControll>"""
+    big = shape == PORTRAIT
     meter_y = py
-    sale_y = meter_y + 140
-    kit_y = sale_y + 104
-    products_y = kit_y + 148  # below the mana counter
+    sale_y = meter_y + (128 if big else 140)
+    if big:
+        # the sale and the starter kit side by side
+        half = (pw - 10) // 2
+        offers = sale_entry_portrait(px, sale_y, half) + kit_entry_portrait(px + half + 10, sale_y, half)
+        mana_y = sale_y + OFFER_HEIGHT[True] + 6
+    else:
+        kit_y = sale_y + OFFER_HEIGHT[False] + 8
+        offers = sale_entry(px, sale_y, pw) + kit_entry(px, kit_y, pw)
+        mana_y = kit_y + OFFER_HEIGHT[False] + 6
+    products_y = mana_y + 46  # below the mana counter
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The shop ("Shop", class LayoutShop), written by tools/art/make_shop_art.py: the status bar
      with the pictures bought items fly to and the mana counter, the list "scroll_field" of items
@@ -358,77 +419,175 @@ def shop_page(shape):
             <Property key="pack_id">daily_small</Property>
             <Property key="desc">SHOP_FIRST_VISIT</Property>
         </Properties>
-    </FirstVisitBonus>
-    <SaleInAppWidget name="sale" x="{px}" y="{sale_y}" width="{pw}" height="94" visible="0" starter_kit="0">
-        <ImageScale9 name="sale_row" width="{pw}" height="94" image="/shop/card.png"/>
-        <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>
-        <Text name="sale_badge_text" x="17" y="8" width="50" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
-        <Text name="sale_title" x="84" y="6" width="{pw - 94}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
-        <InAppWidget name="sale_product" width="{pw}" height="94">{sale_goods(84, 38, 26, "bold_18", "ffffd060")}
-            <Text name="price" x="{pw - 130}" y="76" width="120" height="18" font="regular_14" color="{PALE}" align="C"/>
-        </InAppWidget>
-        <InappTimer name="timer" x="84" y="66" width="{pw - 220}" height="24">
-            <Text name="time" width="{pw - 220}" height="24" font="regular_14" color="{PALE}" align="W"/>
-        </InappTimer>
-        {button("buy", pw - 130, 40, 120, 36, "SHOP_BUY")}
-    </SaleInAppWidget>
-    <ShowStarterKit name="kit_control" x="{px}" y="{kit_y}" width="{pw}" height="94">
-        <InAppWidget name="inappStarterKit" width="{pw}" height="94">
-            <ImageScale9 name="kit_row" width="{pw}" height="94" image="/shop/row.png"/>
-            <Image name="kit_icon" x="10" y="14" width="64" height="64" image="/shop/chest.png"/>
-            <Text name="kit_title" x="84" y="6" width="{pw - 94}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>
-            <StarterKitTimer name="kit_timer" x="84" y="44" width="{pw - 220}" height="36">
-                <Text name="time" width="{pw - 220}" height="36" font="regular_18" color="{PALE}" align="W"/>
-            </StarterKitTimer>
-            <Text name="price" x="{pw - 130}" y="76" width="120" height="18" font="regular_14" color="{PALE}" align="C"/>
-            {button("buy_btn", pw - 130, 40, 120, 36, "SHOP_BUY", inner=buy_question("inappStarterKit"))}
-        </InAppWidget>
-        <Widget name="kit_gone" width="{pw}" height="94">
-            <Text name="kit_gone_text" x="10" y="0" width="{pw - 20}" height="94" font="regular_18" color="{PALE}" align="W" text="SHOP_MORE_MANA"/>
-        </Widget>
-    </ShowStarterKit>
-    <Text name="your_mana" x="{px}" y="{kit_y + 100}" width="{pw - 200}" height="40" font="bold_18" color="{PALE}" align="W" text="SHOP_YOUR_MANA"/>
-    <ManaWidget name="mana_counter" x="{px + pw - 200}" y="{kit_y + 100}" width="200" height="40">
+    </FirstVisitBonus>{offers}
+    <Text name="your_mana" x="{px}" y="{mana_y}" width="{pw - 200}" height="40" font="bold_18" color="{PALE}" align="W" text="SHOP_YOUR_MANA"/>
+    <ManaWidget name="mana_counter" x="{px + pw - 200}" y="{mana_y}" width="200" height="40">
         <Image name="glow" x="0" y="-12" width="64" height="64" image="/shop/mana_glow.png" z="50"/>
         <Image name="icon" x="0" y="6" width="28" height="28" image="/shop/mana.png"/>
         <Text name="value" x="40" y="0" width="160" height="40" font="bold_24" color="{CREAM}" align="E" anchor="E"/>
-    </ManaWidget>{arranged_products(px, products_y, pw, PRODUCTS)}{status_bar(width)}
+    </ManaWidget>{arranged_products(px, products_y, pw, PRODUCTS, big=big, per_row=2)}{status_bar(width)}
 </Layout>
 """
 
 
-def bank_kit(x, y, w):
-    """The starter kit in the bank while its offer lasts: its name, countdown and price; "Buy"
-    asks in the plain question box, which shows what the kit gives and what it costs."""
+OFFER_HEIGHT = {False: 112, True: 152}  # the sale's and the starter kit's boxes on the shop page
+
+
+def sale_entry(px, y, pw):
+    """The running sale: its badge and title, the mana it holds with the bonus, its countdown, and
+    "Buy" with the price under it, inside the box."""
+    h = OFFER_HEIGHT[False]
+    # a narrow panel (4:3): the goods and the countdown start under the badge
+    left = 84 if pw >= 500 else 12
     return f"""
-    <ShowStarterKit name="bank_kit" x="{x}" y="{y}" width="{w}" height="96">
-        <InAppWidget name="inappStarterKit" width="{w}" height="96">
-            <ImageScale9 name="kit_card" width="{w}" height="96" image="/shop/card.png"/>
-            <Image name="kit_icon" x="8" y="8" width="48" height="48" image="/shop/chest.png"/>
-            <Text name="kit_title" x="64" y="4" width="{w - 72}" height="28" font="bold_18" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>
-            <StarterKitTimer name="kit_timer" x="64" y="32" width="{w - 72}" height="22">
-                <Text name="time" width="{w - 72}" height="22" font="regular_14" color="{PALE}" align="W" fit_height="1"/>
-            </StarterKitTimer>
-            <Text name="price" x="8" y="64" width="{w - 130}" height="26" font="bold_18" color="{CREAM}" align="W"/>
-            <Button name="buy_btn" x="{w - 116}" y="56" width="110" height="34" image="/shop/buy.png" pressed="/shop/buy_pressed.png"><Click cmd="buy_energy2" param="inappStarterKit"/><Text name="buy_btn_text" width="110" height="34" font="regular_14" color="{WHITE}" align="C" text="SHOP_BUY"/></Button>
+    <SaleInAppWidget name="sale" x="{px}" y="{y}" width="{pw}" height="{h}" visible="0" starter_kit="0">
+        <ImageScale9 name="sale_row" width="{pw}" height="{h}" image="/shop/card.png"/>
+        <Image name="sale_badge" x="10" y="8" width="64" height="28" image="/shop/badge.png"/>
+        <Text name="sale_badge_text" x="17" y="8" width="50" height="28" font="regular_14" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
+        <Text name="sale_title" x="84" y="6" width="{pw - 94}" height="32" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
+        <InAppWidget name="sale_product" width="{pw}" height="{h}">{sale_goods(left, 40, 26, "bold_18", "ffffd060", bonus=70)}
+            <Text name="price" x="{pw - 130}" y="80" width="120" height="26" font="bold_18" color="{CREAM}" align="C"/>
         </InAppWidget>
-        <Widget name="kit_gone" width="{w}" height="96"/>
+        <InappTimer name="timer" x="{left}" y="72" width="{pw - left - 140}" height="24">
+            <Text name="time" width="{pw - left - 140}" height="24" font="regular_18" color="{PALE}" align="W"/>
+        </InappTimer>
+        {button("buy", pw - 130, 40, 120, 36, "SHOP_BUY")}
+    </SaleInAppWidget>"""
+
+
+def kit_entry(px, y, pw):
+    """The starter kit while its offer lasts: its name, what it brings (the bonus that comes
+    with it included), its countdown, and "Buy" with the price under it, inside the box; more
+    mana below once the offer is over."""
+    h = OFFER_HEIGHT[False]
+    # a narrow panel (4:3) leaves the chest out: the goods take its room
+    left, icon = (84, 64) if pw >= 500 else (12, 0)
+    right = 140
+    title_font, amount_font, row, slot_icon, price_h, buy = "bold_18", "bold_18", 30, 28, 26, (120, 36, "bold_18")
+    rows = (6, 38, 74)
+    room = pw - left - right
+    bw, bh, bfont = buy
+    chest = (f"""
+            <Image name="kit_icon" x="10" y="{(h - icon) // 2}" width="{icon}" height="{icon}" image="/shop/chest.png"/>"""
+             if icon else "")
+    timer_h = 24
+    return f"""
+    <ShowStarterKit name="kit_control" x="{px}" y="{y}" width="{pw}" height="{h}">
+        <InAppWidget name="inappStarterKit" width="{pw}" height="{h}">
+            <ImageScale9 name="kit_row" width="{pw}" height="{h}" image="/shop/row.png"/>{chest}
+            <Text name="kit_title" x="{left}" y="{rows[0]}" width="{room}" height="{row}" font="{title_font}" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>{goods_slots(left, rows[1], room, row, amount_font, slot_icon)}
+            <StarterKitTimer name="kit_timer" x="{left}" y="{rows[2]}" width="{room}" height="{timer_h}">
+                <Text name="time" width="{room}" height="{timer_h}" font="regular_18" color="{PALE}" align="W"/>
+            </StarterKitTimer>
+            <Text name="price" x="{pw - bw - 10}" y="{h - price_h - 6}" width="{bw}" height="{price_h}" font="bold_18" color="{CREAM}" align="C"/>
+            {button("buy_btn", pw - bw - 10, h - price_h - 8 - bh, bw, bh, "SHOP_BUY", inner=buy_question("inappStarterKit"), font=bfont)}
+        </InAppWidget>
+        <Widget name="kit_gone" width="{pw}" height="{h}">
+            <Text name="kit_gone_text" x="10" y="0" width="{pw - 20}" height="{h}" font="regular_18" color="{PALE}" align="W" text="SHOP_MORE_MANA"/>
+        </Widget>
+    </ShowStarterKit>"""
+
+
+def sale_entry_portrait(px, y, w):
+    """The sale in a portrait page, half the panel wide: badge and title, the mana with the
+    bonus, the countdown, and the price beside "Buy" at the bottom."""
+    h = OFFER_HEIGHT[True]
+    return f"""
+    <SaleInAppWidget name="sale" x="{px}" y="{y}" width="{w}" height="{h}" visible="0" starter_kit="0">
+        <ImageScale9 name="sale_row" width="{w}" height="{h}" image="/shop/card.png"/>
+        <Image name="sale_badge" x="10" y="10" width="88" height="34" image="/shop/badge.png"/>
+        <Text name="sale_badge_text" x="14" y="10" width="80" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
+        <Text name="sale_title" x="106" y="4" width="{w - 116}" height="48" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
+        <InAppWidget name="sale_product" width="{w}" height="{h}">{sale_goods(10, 52, 32, "bold_24", "ffffd060", unit=110, bonus=90)}
+            <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+        </InAppWidget>
+        <InappTimer name="timer" x="10" y="86" width="{w - 20}" height="26">
+            <Text name="time" width="{w - 20}" height="26" font="regular_18" color="{PALE}" align="W"/>
+        </InappTimer>
+        {button("buy", w - 178, h - 38, 168, 32, "SHOP_BUY", font="bold_24")}
+    </SaleInAppWidget>"""
+
+
+def kit_entry_portrait(px, y, w):
+    """The starter kit in a portrait page, half the panel wide: its name, what it brings, the
+    countdown, and the price beside "Buy" at the bottom; more mana below once it is over."""
+    h = OFFER_HEIGHT[True]
+    return f"""
+    <ShowStarterKit name="kit_control" x="{px}" y="{y}" width="{w}" height="{h}">
+        <InAppWidget name="inappStarterKit" width="{w}" height="{h}">
+            <ImageScale9 name="kit_row" width="{w}" height="{h}" image="/shop/row.png"/>
+            <Image name="kit_icon" x="10" y="6" width="48" height="48" image="/shop/chest.png"/>
+            <Text name="kit_title" x="66" y="8" width="{w - 76}" height="40" font="bold_24" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>{goods_slots(10, 52, w - 20, 32, "bold_24", 32)}
+            <StarterKitTimer name="kit_timer" x="10" y="86" width="{w - 20}" height="26">
+                <Text name="time" width="{w - 20}" height="26" font="regular_18" color="{PALE}" align="W"/>
+            </StarterKitTimer>
+            <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+            {button("buy_btn", w - 178, h - 38, 168, 32, "SHOP_BUY", inner=buy_question("inappStarterKit"), font="bold_24")}
+        </InAppWidget>
+        <Widget name="kit_gone" width="{w}" height="{h}">
+            <Text name="kit_gone_text" x="10" y="0" width="{w - 20}" height="{h}" font="bold_24" color="{PALE}" align="W" text="SHOP_MORE_MANA" fit_height="1"/>
+        </Widget>
+    </ShowStarterKit>"""
+
+
+def bank_kit(x, y, w, big=False):
+    """The starter kit in the bank while its offer lasts: its name, countdown, what it brings
+    (the bonus that comes with it included) and price; "Buy" asks in the plain question box,
+    which names the goods and the price."""
+    if big:
+        h = CARD_HEIGHT_BIG
+        inner = f"""
+            <Image name="kit_icon" x="8" y="10" width="56" height="56" image="/shop/chest.png"/>
+            <Text name="kit_title" x="72" y="6" width="{w - 80}" height="32" font="bold_24" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>
+            <StarterKitTimer name="kit_timer" x="72" y="40" width="{w - 80}" height="24">
+                <Text name="time" width="{w - 80}" height="24" font="regular_18" color="{PALE}" align="W" fit_height="1"/>
+            </StarterKitTimer>{goods_slots(72, 64, w - 80, 30, "bold_24", 28)}
+            <Text name="price" x="8" y="96" width="{w - 112}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+            <Button name="buy_btn" x="{w - 98}" y="94" width="90" height="32" image="/shop/buy.png" pressed="/shop/buy_pressed.png"><Click cmd="buy_energy2" param="inappStarterKit"/><Text name="buy_btn_text" width="90" height="32" font="bold_18" color="{WHITE}" align="C" text="SHOP_BUY"/></Button>"""
+    else:
+        h = CARD_HEIGHT + 4
+        inner = f"""
+            <Image name="kit_icon" x="8" y="8" width="48" height="48" image="/shop/chest.png"/>
+            <Text name="kit_title" x="64" y="4" width="{w - 72}" height="24" font="bold_18" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>
+            <StarterKitTimer name="kit_timer" x="64" y="28" width="{w - 72}" height="20">
+                <Text name="time" width="{w - 72}" height="20" font="regular_14" color="{PALE}" align="W" fit_height="1"/>
+            </StarterKitTimer>{goods_slots(64, 48, w - 72, 22, "bold_18", 22)}
+            <Text name="price" x="8" y="74" width="{w - 130}" height="26" font="bold_18" color="{CREAM}" align="W"/>
+            <Button name="buy_btn" x="{w - 116}" y="70" width="110" height="30" image="/shop/buy.png" pressed="/shop/buy_pressed.png"><Click cmd="buy_energy2" param="inappStarterKit"/><Text name="buy_btn_text" width="110" height="30" font="regular_14" color="{WHITE}" align="C" text="SHOP_BUY"/></Button>"""
+    return f"""
+    <ShowStarterKit name="bank_kit" x="{x}" y="{y}" width="{w}" height="{h}">
+        <InAppWidget name="inappStarterKit" width="{w}" height="{h}">
+            <ImageScale9 name="kit_card" width="{w}" height="{h}" image="/shop/card.png"/>{inner}
+        </InAppWidget>
+        <Widget name="kit_gone" width="{w}" height="{h}"/>
     </ShowStarterKit>"""
 
 
 def money_page(shape):
     width, height, (lx, ly, lw, lh), _ = SHAPES[shape]
-    list_width = min(width - 40, 640)
-    x = (width - list_width) // 2
-    # the free bonuses: beside the products in a landscape window, under them in a portrait one
+    big = shape == PORTRAIT
     if width > height:
+        list_width = min(width - 40, 640)
         x = 20 if width < 1200 else 40
+        cards_y = 230
+        # the free bonuses beside the products; the no-ads card and the starter kit under them
         bonus_x = x + list_width + 20
         bonus_width = min(width - bonus_x - 20, 520)
         bonus_x += (width - bonus_x - 20 - bonus_width) // 2
         bonuses = bonus_list(bonus_x, 170, bonus_width)
+        row_y = height - 210
+        card_h = CARD_HEIGHT
     else:
-        bonuses = bonus_list(x, 580, list_width)
+        # a portrait window: three cards a row over the whole width, the no-ads card and the
+        # starter kit under them, the free bonuses under those
+        list_width = width - 40
+        x = 20
+        cards_y = 220
+        rows = (len(BANK_PRODUCTS) + 2) // 3
+        row_y = cards_y + rows * CARD_HEIGHT_BIG + (rows - 1) * 10 + 10
+        card_h = CARD_HEIGHT_BIG
+        bonuses = bonus_list(x, row_y + card_h + 12, list_width)
+    no_ads = min(list_width, 300)
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The money shop ("ShopMoney", class LayoutShop), written by tools/art/make_shop_art.py: the
      mana counter, the products for real money (the emulated store asks before it sells), the
@@ -441,9 +600,9 @@ def money_page(shape):
     <Image name="mana_icon" x="{width // 2 - 120}" y="110" width="40" height="40" image="/shop/mana.png"/>
     <Text name="mana_amount_label" x="{width // 2 - 76}" y="106" width="90" height="48" font="bold_24" color="{CREAM}" align="C"/>
     <PriceTag name="mana_amount_tag" x="{width // 2 + 20}" y="116" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
-    <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, 230, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products")}
-    <ShowNoAds name="no_ads" x="{x}" y="{height - 210}" width="{min(list_width, 300)}" height="96">{product_card("inappNoAds", min(list_width, 300), CARD_TITLES["inappNoAds"])}
-    </ShowNoAds>{bank_kit(x + 310, height - 210, list_width - 310)}{bonuses}
+    <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, cards_y, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products", big=big, per_row=3)}
+    <ShowNoAds name="no_ads" x="{x}" y="{row_y}" width="{no_ads}" height="{card_h}">{product_card("inappNoAds", no_ads, CARD_TITLES["inappNoAds"], big)}
+    </ShowNoAds>{bank_kit(x + no_ads + 10, row_y, list_width - no_ads - 10, big)}{bonuses}
     <Button name="back" x="{(width - 200) // 2}" y="{height - 100}" width="200" height="64" image="ui/button_normal.png" pressed="ui/button_pressed.png">
         <Event id="event_bank_finished"/>
         <Click cmd="layout" param="back"/>
@@ -453,15 +612,15 @@ def money_page(shape):
 """
 
 
-def sale_goods(x, y, h, font, bonus_colour, colour=None, unit=74):
+def sale_goods(x, y, h, font, bonus_colour, colour=None, unit=74, bonus=60):
     """What a sale holds, on one line: the product's mana ("manna"), the unit and the bonus's
     extra mana ("abox", shown while the bonus runs)."""
     colour = colour or CREAM
     return f"""
             <Text name="manna" x="{x}" y="{y}" width="64" height="{h}" font="{font}" color="{colour}" align="E" no_format="1"/>
             <Text name="manna_unit" x="{x + 70}" y="{y}" width="{unit}" height="{h}" font="{font}" color="{colour}" align="W" text="SHOP_MANA_UNIT"/>
-            <BonusPackWidget name="abox" x="{x + 70 + unit}" y="{y}" width="60" height="{h}" visible="0">
-                <Widget name="small" width="60" height="{h}"><Text name="mana" width="60" height="{h}" font="{font}" color="{bonus_colour}" align="W" no_format="1"/></Widget>
+            <BonusPackWidget name="abox" x="{x + 70 + unit}" y="{y}" width="{bonus}" height="{h}" visible="0">
+                <Widget name="small" width="{bonus}" height="{h}"><Text name="mana" width="{bonus}" height="{h}" font="{font}" color="{bonus_colour}" align="W" no_format="1"/></Widget>
             </BonusPackWidget>"""
 
 
