@@ -618,17 +618,25 @@ bool apart(const ofRectangle& a, const ofRectangle& b) {
 
 // An achievement earned in play (or a hint recharged) is announced where the player is: the
 // play pages and the result page of every shape hold the notification pop-up, inside the
-// window, off the toolbars and, on the result page, off the title, the pictures and the buttons
-// (for its few seconds it may cover the light and the line that says a click goes on).
+// window, off the play field, the toolbars and the status area's button and, on the result
+// page, off the title, the pictures and the buttons (for its few seconds it may cover the
+// light and the line that says a click goes on).
 TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatTheyShow) {
-    const std::map<std::string, std::vector<const char*>> keepClear = {
-        {"Groups", {"toolbar"}},
-        {"Puzzle", {"toolbar"}},
+    const std::map<std::string, std::vector<const char*>> landscape = {
+        {"Groups", {"toolbar", "left", "right"}},
+        {"Puzzle", {"toolbar", "left", "right"}},
+        {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki"}},
+    };
+    const std::map<std::string, std::vector<const char*>> portrait = {
+        {"Groups", {"toolbar", "field", "mana_hints"}},
+        {"Puzzle", {"toolbar", "field"}},
         {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki"}},
     };
     for (const char* aspect : kAspects) {
-        const float pageW = aspect == std::string("768x1366") ? 768 : (aspect == std::string("1024x768") ? 1024 : 1366);
-        const float pageH = aspect == std::string("768x1366") ? 1366 : 768;
+        const bool tall = aspect == std::string("768x1366");
+        const auto& keepClear = tall ? portrait : landscape;
+        const float pageW = tall ? 768 : (aspect == std::string("1024x768") ? 1024 : 1366);
+        const float pageH = tall ? 1366 : 768;
         for (const auto& page : pageList(aspect)) {
             const auto clear = keepClear.find(page.first);
             if (clear == keepClear.end()) continue;
@@ -645,9 +653,14 @@ TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatThe
             TiXmlDocument included;
             ASSERT_TRUE(included.LoadFile((kData + "aspect/" + aspect + "/" + popup->Attribute("xml")).c_str()));
             TiXmlElement* face = included.RootElement();
-            const ofRectangle box(popup->Attribute("x") ? number(popup, "x") : number(face, "x"),
-                                  popup->Attribute("y") ? number(popup, "y") : number(face, "y"), number(face, "width"),
-                                  number(face, "height"));
+            ofRectangle box(popup->Attribute("x") ? number(popup, "x") : number(face, "x"),
+                            popup->Attribute("y") ? number(popup, "y") : number(face, "y"), number(face, "width"),
+                            number(face, "height"));
+            if (popup->Attribute("scale")) {  // scaled about its middle
+                const float scale = number(popup, "scale");
+                box = ofRectangle(box.x + box.width * (1 - scale) / 2, box.y + box.height * (1 - scale) / 2,
+                                  box.width * scale, box.height * scale);
+            }
             EXPECT_GT(box.width, 0.0f);
             EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= pageW && box.y + box.height <= pageH)
                 << box.x << "," << box.y << " " << box.width << "x" << box.height;
