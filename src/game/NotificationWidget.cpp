@@ -31,6 +31,24 @@ void NotificationWidget::prepare() {
     timer_ = 0;
     markPending_ = false;
     canShow_ = false;
+    active_ = false;
+}
+
+void NotificationWidget::activate() {
+    const Watch self = watch();
+    Widget::activate();
+    if (self) active_ = true;
+}
+
+void NotificationWidget::deactivate() {
+    active_ = false;
+    // the page leaves: a pop-up not yet marked shown waits for the next page
+    if (markPending_) {
+        current_ = nullptr;
+        markPending_ = false;
+        timer_ = 0;
+    }
+    Widget::deactivate();
 }
 
 void NotificationWidget::unload() {
@@ -39,6 +57,7 @@ void NotificationWidget::unload() {
     timer_ = 0;
     current_ = nullptr;
     markPending_ = false;
+    active_ = false;
     Widget::unload();
 }
 
@@ -64,7 +83,7 @@ bool NotificationWidget::dialogsBusy() {
 }
 
 void NotificationWidget::tryShow() {
-    if (current_ || dialogShown_ || dialogsBusy()) return;
+    if (!active_ || current_ || dialogShown_ || dialogsBusy()) return;
     NotificationMng* manager = NotificationMng::instance();
     NotificationInfo* next = manager ? manager->firstUnshown() : nullptr;
     if (!next) return;

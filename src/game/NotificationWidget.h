@@ -9,8 +9,11 @@
 // fills its children, posts "show_achi" (a text list holding "play") for the layout's
 // animation and plays "notification_appear". Half a second later the notification is marked
 // shown (and saved); "event_achievement_animation_end" from the layout ends the pop-up and
-// gives its icon back. A pop-up whose widget unloads before the half second stays unshown and
-// is offered again later. The widget never consumes an event. Main thread only.
+// gives its icon back. Only the page on screen starts pop-ups: the widget starts none unless
+// it is active (from its page's activation to its deactivation), so a page still coming in or
+// already leaving takes nothing, and a pop-up whose page leaves (deactivates) or whose widget
+// unloads before the half second stays unshown and is offered again later, on the next page
+// that shows pop-ups. The widget never consumes an event. Main thread only.
 #include <string>
 
 #include "core/EventListener.h"
@@ -27,6 +30,8 @@ public:
     ~NotificationWidget() override;
 
     void prepare() override;
+    void activate() override;
+    void deactivate() override;
     void unload() override;
     // elapsed: milliseconds of the frame.
     void update(double& elapsed) override;
@@ -35,6 +40,7 @@ public:
     NotificationInfo* getCurrent() const { return current_; }
     bool isDialogShown() const { return dialogShown_; }
     bool canShowPopups() const { return canShow_; }
+    bool isActive() const { return active_; }
     bool isMarkPending() const { return markPending_; }
     double getTimer() const { return timer_; }
 
@@ -50,5 +56,6 @@ private:
     bool dialogShown_ = false;
     bool canShow_ = false;
     bool markPending_ = false;
+    bool active_ = false;
     double timer_ = 0;
 };

@@ -143,6 +143,9 @@ void JButton::unload() {
     Widget::unload();
     pressed_ = false;
     clickedOnPress_ = false;
+    // a press that no touch ended (the back key's, or one whose page left under the finger)
+    // ends with the page: the button comes back unpressed when its page is shown again
+    if (pressedImageMode_ && pressedOverlay_) endPress();
 }
 
 void JButton::childSizeChanged() {
@@ -248,20 +251,25 @@ bool JButton::touchDown(const ofPoint& point) {
     }
 
     if (pressedImageMode_ && !pressedOverlay_) {
-        const std::string remembered = currentState_;
-        currentState_ = kPressedState;
-        pressedOverlay_ = new JImage(kPressedState);
-        if (ScalingImage* picture = findStateImage(kPressedState)) {
-            pressedOverlay_->setImage(picture);
-            pressedOverlay_->setFrame(ofRectangle(0, 0, frame_.width, frame_.height));
-            addChild(pressedOverlay_, 0, true);
-        }
-        currentState_ = remembered;
+        showPressedOverlay();
         return true;
     }
     if (downEffect_ && (flags_ & kPressEffects)) downEffect_->play(true);
     showStateWidgets(kPressedState);
     return true;
+}
+
+void JButton::showPressedOverlay() {
+    if (pressedOverlay_) return;
+    const std::string remembered = currentState_;
+    currentState_ = kPressedState;
+    pressedOverlay_ = new JImage(kPressedState);
+    if (ScalingImage* picture = findStateImage(kPressedState)) {
+        pressedOverlay_->setImage(picture);
+        pressedOverlay_->setFrame(ofRectangle(0, 0, frame_.width, frame_.height));
+        addChild(pressedOverlay_, 0, true);
+    }
+    currentState_ = remembered;
 }
 
 void JButton::endPress() {
@@ -318,9 +326,10 @@ void JButton::touchCancelled(const ofPoint& point) {
 
 void JButton::press() {
     pressed_ = true;
+    // the pressed picture lies over the state shown, as under a finger, so that ending the
+    // press gives that state back
     if (pressedImageMode_) {
-        currentState_ = kPressedState;
-        showCurrentStateImage();
+        showPressedOverlay();
     } else if (downEffect_ && (flags_ & kPressEffects)) {
         downEffect_->play(true);
     }

@@ -83,7 +83,8 @@ public:
     // far) and the children named after states.
     void setState(const std::string& state);
     const std::string& getState() const { return currentState_; }
-    // A press and click without a touch (the back key presses a page's back button so).
+    // A press and click without a touch (the back key presses a page's back button so). The
+    // button stays pressed until a touch ends the press or the button is unloaded.
     void press();
     // The click sequence.
     void click();
@@ -137,6 +138,8 @@ public:
 protected:
     // Strictly inside the button, for a point in the parent's space.
     bool containsParentPoint(const ofPoint& point);
+    // The pressed picture over the button (pressed-picture mode), until endPress.
+    void showPressedOverlay();
     void endPress();
     void showCurrentStateImage();
     AnimationWidget* findOrCreateEffect(const std::string& name, const std::string& file);

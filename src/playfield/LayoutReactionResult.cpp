@@ -376,16 +376,36 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
     const float eW = frameSize.y > 0 ? frameSize.x * he / frameSize.y : frameSize.x;
     const float step = std::max(gW, eW);
     const float n = static_cast<float>(results_.size());
-    float xg = (groups->getFrame().width - n * step) / 2;
+    const float xg = (groups->getFrame().width - n * step) / 2;
     float xe = (elements->getFrame().width - n * step) / 2;
+    // each group's picture shows once, centred over the columns of its results
+    std::map<std::string, std::pair<float, int>> groupColumns;  // group: (sum of column middles, columns)
+    for (std::size_t k = 0; k < results_.size(); ++k) {
+        auto& columns = groupColumns[results_[k].first->group];
+        columns.first += xg + (static_cast<float>(k) + 0.5f) * step;
+        ++columns.second;
+    }
     const std::string particles = getOr("particleSystemName", std::string());
     int particleCount = 0;
+    std::set<std::string> groupShown;
     for (const auto& result : results_) {
-        auto* group = new GroupImage(result.first->group, "");
-        group->setShowText(true);  // the group's name in the player's language
-        group->prepare();
-        group->setFrame(ofRectangle(xg + (step - gW) / 2, 0, gW, hg));
-        groups->addChild(group, 0, true);
+        const std::string& groupName = result.first->group;
+        if (groupShown.insert(groupName).second) {
+            const auto& columns = groupColumns[groupName];
+            const float middle = columns.first / static_cast<float>(columns.second);
+            auto* group = new GroupImage(groupName, "");
+            group->setShowText(true);  // the group's name in the player's language
+            group->prepare();
+            group->setFrame(ofRectangle(middle - gW / 2, 0, gW, hg));
+            groups->addChild(group, 0, true);
+            createdWidgets_.push_back(group);
+            auto* drop = new EffectorWidgetMoveTop();
+            drop->delay = 300;
+            drop->duration = 300;
+            drop->easing = Effector::easingByName("sindiminish");
+            drop->setTarget(group);
+            effects_.add(drop, true);
+        }
         ElementImage* picture = makeElementPicture(result.first);
         picture->setFrame(ofRectangle(xe + (step - eW) / 2, 0, eW, he));
         elements->addChild(picture, 0, true);
@@ -398,19 +418,11 @@ void LayoutReactionResultLandscape::showNewElements(Game* game, Widget* groups, 
             const ofPoint pivot = picture->transform().getPivot();
             system->setPosition(pivot.x, pivot.y);
         }
-        createdWidgets_.push_back(group);
         createdWidgets_.push_back(picture);
-        auto* drop = new EffectorWidgetMoveTop();
-        drop->delay = 300;
-        drop->duration = 300;
-        drop->easing = Effector::easingByName("sindiminish");
-        drop->setTarget(group);
-        effects_.add(drop, true);
         auto* sound = new ActionPlaySound();
         sound->sound = "synthesis_complete";
         sound->delay = 300;
         effects_.add(sound, true);
-        xg += step;
         xe += step;
     }
 }

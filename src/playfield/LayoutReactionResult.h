@@ -1,7 +1,7 @@
 #pragma once
 // The page "ReactionResult": what a reaction gave. It reads the description that the
 // reaction page put into "REACTION_RESULT" (see LayoutReaction.h), shows each result with
-// the picture of its group, a title naming each result once (in order, joined by ", "; the
+// the picture of its group (once per group, over its results), a title naming each result once (in order, joined by ", "; the
 // encyclopedia link is the first result's), a note and particles for new
 // elements, the reaction's quote and property points and the light power; discovering new
 // elements raises the groups' new counters and can grant the progress commodities.

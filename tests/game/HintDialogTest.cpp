@@ -187,6 +187,31 @@ TEST_F(HintDialogTest, ItemsShowTheirAmountsAndTheRechargeOfAnEmptyHint) {
     Localization::setInstance(nullptr);
 }
 
+// The button of a used-up hint is never a blank box: in every window shape it says that none is
+// left, also while the hint recharges (the time beside it tells when the next one comes).
+TEST_F(HintDialogTest, AUsedUpHintsButtonSaysSoAlsoWhileItRecharges) {
+    app->getConfig()->setUInt("commodity_hint2_reload_time", 60);
+    app->getConfig()->setUInt("hint2_timeout", static_cast<uint32_t>(clockNow + 15));
+    for (const char* aspect : {"1366x768", "1024x768", "768x1366"}) {
+        app->setAspectFolder(aspect);
+        std::unique_ptr<HintDialog> dialog = openDialog();
+        for (const char* item : {"2", "3"}) {  // the second recharges, the third does not
+            SCOPED_TRACE(std::string(aspect) + " item " + item);
+            Widget* button = child(dialog.get(), std::string(item) + "/use_disable");
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isVisible());
+            std::vector<std::string> said;
+            for (Widget* part : button->children()) {
+                Label* label = dynamic_cast<Label*>(part);
+                if (label && label->isVisible() && !label->getText().empty()) said.push_back(label->getText());
+            }
+            EXPECT_EQ(said, std::vector<std::string>{"HINT_NONE_LEFT"});
+        }
+        EXPECT_TRUE(shown(dialog.get(), "2/time")) << aspect;
+        dialog->unload();
+    }
+}
+
 TEST_F(HintDialogTest, AnAdProvidersAnswerShowsTheAdPanelInsteadOfTheUseButtons) {
     app->getConfig()->setString("ad_hints_config", "{\"hint2\":{\"enabled\":1,\"max_quantity\":1,\"resp_rate\":1}}");
     AdProvider provider;

@@ -198,11 +198,43 @@ TEST_F(NotificationWidgetDisplay, DialogsHoldThePopUpBackAndAnEarlyUnloadKeepsIt
     EXPECT_EQ(widget->getCurrent(), nullptr);
     EXPECT_FALSE(notifications.getNotifications()[0]->shown);
     EXPECT_EQ(notifications.firstUnshown(), notifications.getNotifications()[0].get());
-    // prepared again, the screen must allow pop-ups again before it comes back
+    // prepared (and shown) again, the screen must allow pop-ups again before it comes back
     page.prepare();
+    page.activate();
     EXPECT_FALSE(widget->canShowPopups());
     advance(700);
     EXPECT_EQ(widget->getCurrent(), notifications.getNotifications()[0].get());
     advance(600);
     EXPECT_TRUE(notifications.getNotifications()[0]->shown);
+}
+
+// Only the page on screen starts pop-ups: one that leaves (deactivates) before its pop-up was
+// marked shown lets it go to the next page, and starts nothing until it is shown again.
+TEST_F(NotificationWidgetDisplay, ALeavingPageLetsAnUnmarkedPopUpGoAndStartsNoOther) {
+    notifications.add(new NotificationInfo("HINT_RECHARGED", "", "", ""));
+    NotificationWidget* widget = load();
+    ASSERT_NE(widget, nullptr);
+    ShowRecorder shows;
+    advance(700);
+    ASSERT_EQ(widget->getCurrent(), notifications.getNotifications()[0].get());
+    EXPECT_EQ(shows.plays, 1);
+    // the page leaves a tenth of a second into the pop-up, and stays on screen while it fades
+    page.deactivate();
+    EXPECT_EQ(widget->getCurrent(), nullptr);
+    advance(1500);
+    EXPECT_FALSE(notifications.getNotifications()[0]->shown);
+    EXPECT_EQ(widget->getCurrent(), nullptr);
+    EXPECT_EQ(shows.plays, 1);
+    // a notification arriving meanwhile waits too
+    notifications.add(new NotificationInfo("GAME_UNLOCKED", "", "", ""));
+    advance(200);
+    EXPECT_EQ(shows.plays, 1);
+    // shown again: the older one comes first
+    page.activate();
+    advance(50);
+    ASSERT_EQ(widget->getCurrent(), notifications.getNotifications()[0].get());
+    EXPECT_EQ(shows.plays, 2);
+    advance(600);
+    EXPECT_TRUE(notifications.getNotifications()[0]->shown);
+    EXPECT_FALSE(notifications.getNotifications()[1]->shown);
 }

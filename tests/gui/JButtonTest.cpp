@@ -340,6 +340,42 @@ TEST_F(JButtonTest, PressedPictureModeShowsAnOverlayOnlyDuringThePress) {
     EXPECT_EQ(b.getState(), "disabled");
 }
 
+// A page's back button pressed by the back key (or held while its page goes) keeps its
+// pressed look while the page leaves, and is unpressed, in the state it had, when the page is
+// shown again.
+TEST_F(JButtonTest, APressNoTouchEndedEndsWithThePageAndGivesTheStateBack) {
+    struct Case {
+        const char* how;
+        const char* state;
+    };
+    const Case cases[] = {{"back key", ""}, {"back key", "close"}, {"touch", ""}, {"touch", "close"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " in state '" + c.state + "'");
+        JButton b;
+        load(b,
+             "<Button x=\"10\" y=\"10\" width=\"100\" height=\"40\" image=\"n.png\" pressed=\"p.png\">"
+             "  <State name=\"close\" image=\"c.png\"/>"
+             "</Button>");
+        b.prepare();
+        b.setState(c.state);
+        if (std::string(c.how) == "touch")
+            ASSERT_TRUE(b.touchDown(inside));
+        else
+            b.press();
+        EXPECT_NE(b.getPressedOverlay(), nullptr) << "pressed while the page leaves";
+        b.unload();
+        b.prepare();
+        EXPECT_EQ(b.getPressedOverlay(), nullptr);
+        EXPECT_FALSE(b.isPressed());
+        EXPECT_EQ(b.getState(), c.state);
+        // and it presses again as before
+        ASSERT_TRUE(b.touchDown(inside));
+        EXPECT_NE(b.getPressedOverlay(), nullptr);
+        b.touchUp(inside);
+        EXPECT_EQ(b.getPressedOverlay(), nullptr);
+    }
+}
+
 TEST_F(JButtonTest, StateWidgetsFollowThePress) {
     JButton b;
     load(b,

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -591,5 +592,83 @@ TEST(DemoAspectData, TheReactionBackdropFollowsTheGamePlayed) {
             named.insert(picture);
         }
         EXPECT_EQ(named.size(), 2u) << aspect << ": the two pages share a backdrop";
+    }
+}
+
+namespace {
+
+// The box of the named widget in page units (its ancestors' places added); empty when absent.
+bool placedBox(TiXmlElement* element, const std::string& name, float x, float y, ofRectangle& out) {
+    for (TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
+        const float ex = x + number(e, "x"), ey = y + number(e, "y");
+        if (e->Attribute("name") && name == e->Attribute("name")) {
+            out = ofRectangle(ex, ey, number(e, "width"), number(e, "height"));
+            return true;
+        }
+        if (placedBox(e->FirstChildElement(), name, ex, ey, out)) return true;
+    }
+    return false;
+}
+
+bool apart(const ofRectangle& a, const ofRectangle& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+}  // namespace
+
+// An achievement earned in play (or a hint recharged) is announced where the player is: the
+// play pages and the result page of every shape hold the notification pop-up, inside the
+// window, off the play field, the toolbars and the status area's button and, on the result
+// page, off the title, the pictures and the buttons (for its few seconds it may cover the
+// light and the line that says a click goes on).
+TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatTheyShow) {
+    const std::map<std::string, std::vector<const char*>> landscape = {
+        {"Groups", {"toolbar", "left", "right"}},
+        {"Puzzle", {"toolbar", "left", "right"}},
+        {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki"}},
+    };
+    const std::map<std::string, std::vector<const char*>> portrait = {
+        {"Groups", {"toolbar", "field", "mana_hints"}},
+        {"Puzzle", {"toolbar", "field"}},
+        {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki"}},
+    };
+    for (const char* aspect : kAspects) {
+        const bool tall = aspect == std::string("768x1366");
+        const auto& keepClear = tall ? portrait : landscape;
+        const float pageW = tall ? 768 : (aspect == std::string("1024x768") ? 1024 : 1366);
+        const float pageH = tall ? 1366 : 768;
+        for (const auto& page : pageList(aspect)) {
+            const auto clear = keepClear.find(page.first);
+            if (clear == keepClear.end()) continue;
+            SCOPED_TRACE(std::string(aspect) + " " + page.first);
+            TiXmlDocument document;
+            ASSERT_TRUE(document.LoadFile((kData + "aspect/" + aspect + "/" + page.second).c_str()));
+            TiXmlElement* root = document.RootElement();
+            TiXmlElement* popup = nullptr;
+            walk(root, [&](TiXmlElement* e) {
+                if (!popup && std::string(e->Value()) == "Notification") popup = e;
+            });
+            ASSERT_NE(popup, nullptr) << "no notification pop-up";
+            ASSERT_NE(popup->Attribute("xml"), nullptr);
+            TiXmlDocument included;
+            ASSERT_TRUE(included.LoadFile((kData + "aspect/" + aspect + "/" + popup->Attribute("xml")).c_str()));
+            TiXmlElement* face = included.RootElement();
+            ofRectangle box(popup->Attribute("x") ? number(popup, "x") : number(face, "x"),
+                            popup->Attribute("y") ? number(popup, "y") : number(face, "y"), number(face, "width"),
+                            number(face, "height"));
+            if (popup->Attribute("scale")) {  // scaled about its middle
+                const float scale = number(popup, "scale");
+                box = ofRectangle(box.x + box.width * (1 - scale) / 2, box.y + box.height * (1 - scale) / 2,
+                                  box.width * scale, box.height * scale);
+            }
+            EXPECT_GT(box.width, 0.0f);
+            EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= pageW && box.y + box.height <= pageH)
+                << box.x << "," << box.y << " " << box.width << "x" << box.height;
+            for (const char* name : clear->second) {
+                ofRectangle other;
+                ASSERT_TRUE(placedBox(root->FirstChildElement(), name, 0, 0, other)) << name;
+                EXPECT_TRUE(apart(box, other)) << "covers " << name;
+            }
+        }
     }
 }

@@ -18,6 +18,7 @@
 #include "game/GameFlow.h"
 #include "title/TitleRegistry.h"
 #include "gui/Label.h"
+#include "playfield/ElementImage.h"
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutReaction.h"
 #include "playfield/QuoteWidget.h"
@@ -60,6 +61,19 @@ protected:
         page->prepare();
     }
     bool visible(const char* name) { return page->findChild(name, true)->isVisible(); }
+    // The pictures the page made, in their rows' order.
+    std::vector<GroupImage*> groupPictures() const {
+        std::vector<GroupImage*> out;
+        for (Widget* widget : page->getCreatedWidgets())
+            if (auto* group = dynamic_cast<GroupImage*>(widget)) out.push_back(group);
+        return out;
+    }
+    std::vector<Widget*> elementPictures() const {
+        std::vector<Widget*> out;
+        for (Widget* widget : page->getCreatedWidgets())
+            if (dynamic_cast<ElementImage*>(widget)) out.push_back(widget);
+        return out;
+    }
 
     TempDir dir;
     ScopedScreen screen{1366, 768};
@@ -73,14 +87,15 @@ TEST_F(LayoutReactionResultTest, ResultsMakeRowsAndTheNoticeFollowsTheNewCount) 
     EXPECT_EQ(page->getTitle(), "steam");
     EXPECT_EQ(page->getNewCount(), 1);  // a repeated name counts once; an unknown one not at all
     ASSERT_EQ(page->getResults().size(), 2u);
-    EXPECT_EQ(page->getCreatedWidgets().size(), 4u);
+    EXPECT_EQ(elementPictures().size(), 2u);
     EXPECT_TRUE(visible("new_element"));
     EXPECT_FALSE(visible("new_elements"));
     EXPECT_TRUE(visible("property_hot"));
     EXPECT_EQ(Widget::findLabel(page.get(), "points", true)->getText(), "+7");
     // each element picture of a new result carries its particles
-    EXPECT_NE(page->getCreatedWidgets()[1]->findChild("0", false), nullptr);
-    EXPECT_NE(page->getCreatedWidgets()[3]->findChild("1", false), nullptr);
+    ASSERT_EQ(elementPictures().size(), 2u);
+    EXPECT_NE(elementPictures()[0]->findChild("0", false), nullptr);
+    EXPECT_NE(elementPictures()[1]->findChild("1", false), nullptr);
 
     // the next showing restores the labels and hides what the last one showed
     show(R"({"game":"main_game_1","results":[{"name":"water"},{"name":"fire"}],"isUndo":true})");
@@ -90,7 +105,43 @@ TEST_F(LayoutReactionResultTest, ResultsMakeRowsAndTheNoticeFollowsTheNewCount) 
     EXPECT_FALSE(visible("property_hot"));
     EXPECT_FALSE(visible("share_container"));
     EXPECT_EQ(Widget::findLabel(page.get(), "points", true)->getText(), "+%s");
-    EXPECT_EQ(page->getCreatedWidgets().size(), 4u);
+    EXPECT_EQ(elementPictures().size(), 2u);
+}
+
+TEST_F(LayoutReactionResultTest, EachGroupShowsOncePlacedOverItsResults) {
+    // rain and snow are both of "weather"; the undo of air and water gives back two of "basics"
+    struct Case {
+        const char* results;
+        const char* title;
+        std::vector<std::vector<int>> groups;  // per group picture, left to right: its results
+    };
+    const Case cases[] = {
+        {R"([{"name":"rain","new":true},{"name":"snow","new":true}])", "rain, snow", {{0, 1}}},
+        {R"([{"name":"air"},{"name":"water"}])", "air, water", {{0, 1}}},
+        {R"([{"name":"steam"},{"name":"steam"}])", "steam", {{0, 1}}},
+        {R"([{"name":"steam"},{"name":"water"}])", "steam, water", {{0}, {1}}},
+        {R"([{"name":"steam"}])", "steam", {{0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.results);
+        show(std::string(R"({"game":"main_game_1","results":)") + c.results + "}");
+        EXPECT_EQ(Widget::findLabel(page.get(), "title_element", true)->getText(), c.title);
+        const std::vector<GroupImage*> groups = groupPictures();
+        const std::vector<Widget*> elements = elementPictures();
+        ASSERT_EQ(elements.size(), page->getResults().size());
+        ASSERT_EQ(groups.size(), c.groups.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const ofRectangle box = groups[g]->getFrame();
+            float middle = 0;
+            for (int k : c.groups[g]) {
+                EXPECT_EQ(groups[g]->getGroup(), page->getResults()[static_cast<std::size_t>(k)].first->group);
+                const ofRectangle e = elements[static_cast<std::size_t>(k)]->getFrame();
+                middle += (e.x + e.width / 2) / static_cast<float>(c.groups[g].size());
+            }
+            EXPECT_NEAR(box.x + box.width / 2, middle, 0.5f) << "over its results";
+            if (g > 0) EXPECT_GE(box.x, groups[g - 1]->getFrame().x + groups[g - 1]->getFrame().width) << "side by side";
+        }
+    }
 }
 
 TEST_F(LayoutReactionResultTest, TwoNewResultsShowThePluralNotice) {
