@@ -25,6 +25,7 @@
 #include "rpg/RPGSpeechCloud.h"
 #include "rpg/RPGStaticObj.h"
 #include "rpg/RPGWorld.h"
+#include "rpg/RPGUIEvent.h"
 
 void registerRpgLayerClasses() {
     registerRpgClasses();

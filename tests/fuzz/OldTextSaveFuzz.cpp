@@ -31,6 +31,7 @@
 #include "game/Commodities.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/GameRegistry.h"
 #include "game/Notifications.h"
 #include "game/SaveConverter.h"
 #include "game/SaveConverterCommon.h"
