@@ -3,10 +3,12 @@
 #include "app/Application.h"
 #include "app/ChangeWidgetController.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "gui/LayoutManager.h"
+#include "utils/StringUtils.h"
 
 namespace {
 
@@ -43,8 +45,25 @@ void LayoutLanguage::prepare() {
     Layout::prepare();
     if (!self) return;
     if (Widget* field = findChild("field", false)) field->setButtonDelegate(this, false);
-    storedLanguage_ = storedLanguageSetting();
+    storedLanguage_ = languageInUse(storedLanguageSetting());
     markLanguage(storedLanguage_);
+}
+
+std::string LayoutLanguage::languageInUse(const std::string& setting) {
+    Widget* field = findChild("field", false);
+    const auto hasButton = [field](const std::string& code) {
+        if (!field || code.empty()) return false;
+        for (Widget* child : field->children())
+            if (dynamic_cast<JButton*>(child) && child->getName() == code) return true;
+        return false;
+    };
+    const std::string stored = toUpper(setting);
+    if (hasButton(stored)) return stored;
+    // a setting that names no language of the page ("AUTO", or a code without texts): the
+    // language whose texts are shown
+    Localization* texts = Localization::instance();
+    const std::string shown = texts ? texts->resolveLanguage(texts->currentLanguage()) : std::string();
+    return hasButton(shown) ? shown : setting;
 }
 
 void LayoutLanguage::markLanguage(const std::string& code) {

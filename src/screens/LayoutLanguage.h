@@ -2,9 +2,11 @@
 // The language page (class "LayoutLanguage"): the buttons of its direct child "field" are
 // named with language codes and hold "ON" and "OFF" children that mark the one chosen. The
 // command "language_change" (normally the Click command of a confirm button) asks
-// "MESSAGEBOX_LANG_CONFIRM" when the choice differs from the stored language and, after a
+// "MESSAGEBOX_LANG_CONFIRM" when the choice differs from the language in use and, after a
 // yes, switches the program to the new language; every answer, and a confirm without a
-// change, goes back.
+// change, goes back. The language in use is the stored setting's, or, when the setting names
+// no button (the first start's "AUTO"), the language the texts are shown in: one button is
+// always marked.
 //
 // The change itself (runLanguageChange) is shared with the landscape options page:
 // "event_change_language" with old + "->" + new, "options_language" = new, then the texts,
@@ -36,6 +38,11 @@ public:
 
     // Marks the code's button ("ON" shown) and makes it the chosen language.
     void markLanguage(const std::string& code);
+    // The code of the page's button for the language setting (in any letter case); for a
+    // setting no button has ("AUTO" follows the system, a code without texts falls back to
+    // the default), the code of the language the texts are shown in. The setting itself when
+    // no button has either.
+    std::string languageInUse(const std::string& setting);
     const std::string& getChosenLanguage() const { return chosenLanguage_; }
     const std::string& getStoredLanguage() const { return storedLanguage_; }
 
