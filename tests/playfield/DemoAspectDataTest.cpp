@@ -241,6 +241,30 @@ TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
     }
 }
 
+// The options page's controls keep clear of the window's sides in every shape (the page's
+// left column starts 60 units in): none touches an edge, where a rounded or cut-off corner of
+// the window hides it.
+TEST(DemoAspectData, TheOptionsPagesControlsKeepClearOfTheWindowsSides) {
+    const struct {
+        const char* aspect;
+        float width;
+    } shapes[] = {{"1366x768", 1366}, {"1024x768", 1024}, {"768x1366", 768}};
+    for (const auto& shape : shapes) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "aspect/" + shape.aspect + "/options.xml").c_str())) << shape.aspect;
+        int controls = 0;
+        for (TiXmlElement* e = document.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const std::string tag = e->Value();
+            if (tag != "Button" && tag != "CheckButton" && tag != "CloudSyncControl" && tag != "Widget") continue;
+            ++controls;
+            const std::string name = e->Attribute("name") ? e->Attribute("name") : "";
+            EXPECT_GE(number(e, "x"), 24.0f) << shape.aspect << " " << name;
+            EXPECT_LE(number(e, "x") + number(e, "width"), shape.width - 24.0f) << shape.aspect << " " << name;
+        }
+        EXPECT_GT(controls, 0) << shape.aspect;
+    }
+}
+
 // The portrait play page shows the current game's counts and its status line as the landscape
 // one does, and keeps its buttons off the field and off the band at its sides where an open
 // panel's group picture stands.
