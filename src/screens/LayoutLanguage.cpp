@@ -49,21 +49,24 @@ void LayoutLanguage::prepare() {
     markLanguage(storedLanguage_);
 }
 
-std::string LayoutLanguage::languageInUse(const std::string& setting) {
-    Widget* field = findChild("field", false);
-    const auto hasButton = [field](const std::string& code) {
-        if (!field || code.empty()) return false;
-        for (Widget* child : field->children())
-            if (dynamic_cast<JButton*>(child) && child->getName() == code) return true;
-        return false;
-    };
+std::string languageInUse(const std::string& setting, const std::function<bool(const std::string&)>& offered) {
     const std::string stored = toUpper(setting);
-    if (hasButton(stored)) return stored;
-    // a setting that names no language of the page ("AUTO", or a code without texts): the
+    if (!stored.empty() && offered(stored)) return stored;
+    // a setting that names no language offered ("AUTO", or a code without texts): the
     // language whose texts are shown
     Localization* texts = Localization::instance();
     const std::string shown = texts ? texts->resolveLanguage(texts->currentLanguage()) : std::string();
-    return hasButton(shown) ? shown : setting;
+    return !shown.empty() && offered(shown) ? shown : setting;
+}
+
+std::string LayoutLanguage::languageInUse(const std::string& setting) {
+    Widget* field = findChild("field", false);
+    return ::languageInUse(setting, [field](const std::string& code) {
+        if (!field) return false;
+        for (Widget* child : field->children())
+            if (dynamic_cast<JButton*>(child) && child->getName() == code) return true;
+        return false;
+    });
 }
 
 void LayoutLanguage::markLanguage(const std::string& code) {

@@ -13,6 +13,7 @@
 // quotes and messages and fonts of the new language; the page variant then deletes the
 // cached pages not in use, the options variant deletes every cached page but the options
 // page before loading the texts and goes back at the end.
+#include <functional>
 #include <string>
 
 #include "gui/DialogDelegate.h"
@@ -23,6 +24,12 @@ enum class LanguageChangeFrom { Page, Options };
 
 // Switches the program to `code`; `sender` is the page that asks (kept when from Options).
 void runLanguageChange(Layout* sender, const std::string& code, LanguageChangeFrom from);
+
+// The code, among those a page offers, of the language in use for the language setting: the
+// setting's own in upper case when offered; for a setting none is offered for ("AUTO" follows
+// the system, a code without texts falls back to the default), the language the texts are
+// shown in; the setting itself when neither is offered.
+std::string languageInUse(const std::string& setting, const std::function<bool(const std::string&)>& offered);
 
 class LayoutLanguage : public Layout, public JButtonDelegate, public DialogDelegate {
 public:
@@ -38,10 +45,7 @@ public:
 
     // Marks the code's button ("ON" shown) and makes it the chosen language.
     void markLanguage(const std::string& code);
-    // The code of the page's button for the language setting (in any letter case); for a
-    // setting no button has ("AUTO" follows the system, a code without texts falls back to
-    // the default), the code of the language the texts are shown in. The setting itself when
-    // no button has either.
+    // languageInUse over the codes of the page's buttons.
     std::string languageInUse(const std::string& setting);
     const std::string& getChosenLanguage() const { return chosenLanguage_; }
     const std::string& getStoredLanguage() const { return storedLanguage_; }
