@@ -1,9 +1,10 @@
 // The demo's texts in both languages, measured with the fonts of each window shape in the boxes
 // its layouts give them: the play page's hint captions and its button of hints for mana, the
 // episode slider's hint, the mini game's tutorial tips and the price on the buttons that open
-// a locked game. Each is drawn at its font's own size, or nearly (not squeezed narrower or set
-// much smaller to fit), and its ink stays inside its box; a text inside a button or a framed
-// item keeps clear of the frame's edge.
+// a locked game (which is there to be seen before the button is pressed). Each is drawn at its
+// font's own size, or nearly (not squeezed narrower or set much smaller to fit), and its ink
+// stays inside its box; a text inside a button or a framed item keeps clear of the frame's
+// edge. And every key the code hands a label has a text in every language.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -219,6 +220,43 @@ TEST_F(DemoLanguageTexts, TheMiniGamesTutorialTipsFitTheirArrows) {
                     for (const char* tip : tips)
                         expectFits(plate, text(tip), std::string(code) + " " + shape + " " + folder + "/" + file + " " + tip);
                 }
+            }
+        }
+    }
+}
+
+// The buttons that open a locked game for mana show the price before they are pressed: the
+// price text names the game the button offers, and a three-digit price fits under the word.
+TEST_F(DemoLanguageTexts, TheButtonsThatOpenALockedGameShowItsPrice) {
+    for (const char* code : kLangCodes) {
+        for (const char* shape : kLangShapes) {
+            use(shape, code);
+            for (const char* file : {"quests_menu.xml", "mini_games_menu.xml"}) {
+                TiXmlDocument document;
+                ASSERT_TRUE(loadXmlFile(&document, kLangData + "/aspect/" + shape + "/" + file)) << shape << " " << file;
+                std::vector<const TiXmlElement*> buttons;
+                langTagged(document.RootElement(), "Button", buttons);
+                int offers = 0;
+                for (const TiXmlElement* button : buttons) {
+                    const std::string name = getXmlAttribute(button, "name", std::string());
+                    if (name.compare(0, 6, "unlock") != 0) continue;
+                    ++offers;
+                    const std::string where = std::string(code) + " " + shape + " " + file + " " + name;
+                    std::vector<const TiXmlElement*> prices;
+                    langTagged(button, "UnlockPriceText", prices);
+                    ASSERT_EQ(prices.size(), 1u) << where << ": no price on the button";
+                    const std::string game = getXmlAttribute(prices[0], "game", std::string());
+                    EXPECT_FALSE(game.empty()) << where;
+                    // the game the button asks for, when it asks
+                    if (const TiXmlElement* event = button->FirstChildElement("Event"))
+                        EXPECT_NE(std::string(event->GetText() ? event->GetText() : "").find("\"" + game + "\""),
+                                  std::string::npos)
+                            << where;
+                    expectInside(prices[0], button, 0, where);
+                    expectFits(prices[0], safeFormat(text(getXmlAttribute(prices[0], "text", std::string())), {999}),
+                               where);
+                }
+                EXPECT_GT(offers, 0) << shape << " " << file;
             }
         }
     }
