@@ -617,3 +617,37 @@ TEST(DemoAspectData, TheReactionBackdropFollowsTheGamePlayed) {
         EXPECT_EQ(named.size(), 2u) << aspect << ": the two pages share a backdrop";
     }
 }
+
+// The demo's pictures with words on them (the featured banners, the catalogue's banners, which
+// the credits show, and its logos) have a picture of their own in every language of the texts
+// but the pictures' own English, where the game takes it for that language.
+TEST(DemoAspectData, ThePicturesWithWordsHaveAPictureInEveryLanguage) {
+    std::vector<std::string> pictures;
+    const auto quoted = [](const std::string& text, const std::string& lead, std::vector<std::string>& out) {
+        for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+            const std::size_t start = at + lead.size(), end = text.find('"', start);
+            if (end != std::string::npos) out.push_back(text.substr(start, end - start));
+        }
+    };
+    std::ifstream featured(kData + "featured/feature.xml");
+    quoted(std::string(std::istreambuf_iterator<char>(featured), std::istreambuf_iterator<char>()), "image=\"", pictures);
+    std::ifstream catalogue(kData + "aspect/1366x768/universe/universe.json");
+    const std::string games((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
+    for (const char* key : {"\"banner_uri\":\"", "\"game_img\":\"", "\"game_img2\":\""}) quoted(games, key, pictures);
+    ASSERT_GE(pictures.size(), 5u) << "the scan finds the featured banners and the catalogue's pictures";
+    std::vector<std::string> languages;
+    DIR* dir = opendir((kData + "localization").c_str());
+    ASSERT_NE(dir, nullptr);
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "EN" && name.find('.') == std::string::npos && exists(kData + "localization/" + name + "/interface.xml"))
+            languages.push_back(name);
+    }
+    closedir(dir);
+    ASSERT_FALSE(languages.empty());
+    for (const std::string& language : languages)
+        for (const std::string& picture : pictures) {
+            EXPECT_TRUE(exists(kData + "resolution/1366x768/" + picture)) << picture;
+            EXPECT_TRUE(exists(kData + "resolution/1366x768/lang/" + language + "/" + picture)) << language << " " << picture;
+        }
+}
