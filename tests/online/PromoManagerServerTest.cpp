@@ -182,6 +182,31 @@ TEST_F(PromoManagerServerTest, ThePlayersLanguageIsTheLocaleAskedFor) {
     Localization::setInstance(nullptr);
 }
 
+// The demo's campaigns as a Russian player gets them: the main menu's banner, whose words are
+// its only content, is a picture of its own, not the English one, and it lands in the cache.
+TEST_F(PromoManagerServerTest, TheDemosRussianMainMenuBannerIsAPictureOfItsOwn) {
+    ASSERT_GT(server.loadDemo(std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo"), 0);
+    Localization texts(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    Localization::setInstance(&texts);
+    app.setConfig(std::unique_ptr<Config>(new Config()));
+    std::string banners[2];
+    const char* const languages[2] = {"EN", "RU"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(languages[i]);
+        app.getConfig()->setString("options_language", languages[i]);
+        remakeManager();
+        askAndApply();
+        const std::vector<Promo*> menus = manager->getPromos("main_menu");
+        ASSERT_EQ(menus.size(), 1u);
+        ASSERT_EQ(menus[0]->contents.size(), 1u);
+        banners[i] = menus[0]->contents[0]->getLocalPath();
+        EXPECT_TRUE(PromoContent::isDownloaded(menus[0]->contents[0].get())) << banners[i];
+    }
+    EXPECT_NE(banners[0], banners[1]) << "the Russian banner is the English picture";
+    manager.reset();
+    Localization::setInstance(nullptr);
+}
+
 TEST_F(PromoManagerServerTest, CampaignFilesLandInTheirVersionFoldersAndANewVersionReplacesTheOld) {
     server.setCampaigns(promoServerList({promoServerCampaign(1, "fullscreen", 1), promoServerCampaign(2, "main_menu", 1),
                                          promoServerCampaign(3, "episodes_all", 1)}));
