@@ -138,9 +138,9 @@ protected:
 };
 
 // The hint items along the landscape play page's bottom: the kind's name above, the word
-// "hints" below the recharge bar, inside the item's 3-unit border; the button that offers hints
-// for mana, in every shape.
-TEST_F(DemoLanguageTexts, ThePlayPagesHintCaptionsAndManaHintsButtonFitTheirBoxes) {
+// "hints" below the recharge bar, inside the item's 3-unit border; the buttons that open the
+// hints and that offer hints for mana, in every shape.
+TEST_F(DemoLanguageTexts, ThePlayPagesHintCaptionsAndHintButtonsFitTheirBoxes) {
     struct Page {
         const char* shape;
         const char* file;
@@ -163,6 +163,19 @@ TEST_F(DemoLanguageTexts, ThePlayPagesHintCaptionsAndManaHintsButtonFitTheirBoxe
                 expectInside(name, item, 4, kind + " name");
                 expectFits(name, text(getXmlAttribute(item, "desc", std::string())), kind + " name");
             }
+            // the button that opens the hints
+            std::vector<const TiXmlElement*> buttons;
+            langTagged(document.RootElement(), "Button", buttons);
+            int hintButtons = 0;
+            for (const TiXmlElement* hint : buttons) {
+                const TiXmlElement* click = hint->FirstChildElement("Click");
+                if (!click || getXmlAttribute(click, "cmd", std::string()) != "show_hints") continue;
+                ++hintButtons;
+                const TiXmlElement* words = hint->FirstChildElement("Text");
+                expectInside(words, hint, 4, where + " hint button");
+                expectFits(words, text(getXmlAttribute(words, "text", std::string())), where + " hint button");
+            }
+            EXPECT_EQ(hintButtons, 1) << where;
             const TiXmlElement* button = langNamed(document.RootElement(), "mana_hints");
             ASSERT_NE(button, nullptr) << where;
             const TiXmlElement* words = langNamed(button, "mana_hints_text");
