@@ -121,6 +121,18 @@ protected:
         EXPECT_LE(ink.width, width + 4) << quoted << " takes " << ink.width << " of " << width;
     }
 
+    // The width the text element's ink takes for `shown`, as drawn (smaller where it must be).
+    float inkWidth(const TiXmlElement* element, const std::string& shown) {
+        std::unique_ptr<Label> label(new Label());
+        label->loadXml("layout.xml", const_cast<TiXmlElement*>(element));
+        label->setText(false, shown);
+        label->relayout(0, true);
+        if (!label->isNoFormat()) return label->getMeasuredRect().width;
+        int32_t widest = 0;
+        if (ScalingFont* font = label->getFont()) wrapText(shown, font, INT32_MAX, label->getLineHeight(), &widest, nullptr);
+        return static_cast<float>(widest) * label->getFitScale();
+    }
+
     // The text element's box lies inside its frame, `inset` clear of each edge.
     static void expectInside(const TiXmlElement* element, const TiXmlElement* frame, float inset, const std::string& what) {
         ASSERT_TRUE(element && frame) << what;
@@ -181,6 +193,34 @@ TEST_F(DemoLanguageTexts, ThePlayPagesHintCaptionsAndHintButtonsFitTheirBoxes) {
             const TiXmlElement* words = langNamed(button, "mana_hints_text");
             expectInside(words, button, 4, where + " hints for mana");
             expectFits(words, text("MINI_SHOP_HINTS"), where + " hints for mana");
+        }
+    }
+}
+
+// The main menu's buttons: each word stays clear of its button's edges in both languages.
+TEST_F(DemoLanguageTexts, TheMainMenusButtonsKeepTheirWordsInside) {
+    for (const char* code : kLangCodes) {
+        for (const char* shape : kLangShapes) {
+            use(shape, code);
+            TiXmlDocument document;
+            ASSERT_TRUE(loadXmlFile(&document, kLangData + "/aspect/" + shape + "/main_menu.xml")) << shape;
+            std::vector<const TiXmlElement*> buttons;
+            langTagged(document.RootElement(), "Button", buttons);
+            int worded = 0;
+            for (const TiXmlElement* button : buttons) {
+                const TiXmlElement* words = button->FirstChildElement("Text");
+                if (!words || getXmlAttribute(words, "text", std::string()).empty()) continue;
+                ++worded;
+                const std::string where = std::string(code) + " " + shape + " " + getXmlAttribute(button, "name", std::string());
+                const std::string shown = text(getXmlAttribute(words, "text", std::string()));
+                expectFits(words, shown, where);
+                // a centred word spanning the button's width: its ink keeps 8 units from each side
+                if (getXmlAttribute(words, "align", std::string()) == "C")
+                    EXPECT_LE(inkWidth(words, shown) + 16, langNumber(button, "width"))
+                        << where << ": \"" << shown << "\" takes " << inkWidth(words, shown) << " of "
+                        << langNumber(button, "width");
+            }
+            EXPECT_GT(worded, 0) << shape;
         }
     }
 }
