@@ -225,6 +225,27 @@ TEST_F(DemoLanguageTexts, TheMainMenusButtonsKeepTheirWordsInside) {
     }
 }
 
+// The box that asks for a player's name says what a name may hold, on one line: the rule shown
+// when another character is typed, and why the button waits while the name is empty.
+TEST_F(DemoLanguageTexts, TheNameBoxSaysWhatANameMayHoldOnOneLine) {
+    for (const char* code : kLangCodes) {
+        for (const char* shape : kLangShapes) {
+            use(shape, code);
+            TiXmlDocument document;
+            ASSERT_TRUE(loadXmlFile(&document, kLangData + "/aspect/" + shape + "/profile/entername.xml")) << shape;
+            std::vector<const TiXmlElement*> texts;
+            langTagged(document.RootElement(), "Text", texts);
+            for (const char* name : {"rule", "disable"}) {
+                const TiXmlElement* words = nullptr;
+                for (const TiXmlElement* e : texts)
+                    if (getXmlAttribute(e, "name", std::string()) == name) words = e;
+                ASSERT_NE(words, nullptr) << shape << " " << name;
+                expectFits(words, text(getXmlAttribute(words, "text", std::string())), std::string(code) + " " + shape + " " + name);
+            }
+        }
+    }
+}
+
 // The slider that starts an episode over says so on its track between the handle and the
 // target, on one line in the portrait shape's shorter track.
 TEST_F(DemoLanguageTexts, TheEpisodeSlidersHintFitsItsTrack) {
