@@ -619,7 +619,7 @@ TEST(DemoAspectData, TheReactionBackdropFollowsTheGamePlayed) {
 }
 
 // The demo's pictures with words on them (the featured banners, the catalogue's banners, which
-// the credits show, and its logos) have a picture of their own in every language of the texts
+// the credits show, its logos, and the main menu's news card) have a picture of their own in every language of the texts
 // but the pictures' own English, where the game takes it for that language.
 TEST(DemoAspectData, ThePicturesWithWordsHaveAPictureInEveryLanguage) {
     std::vector<std::string> pictures;
@@ -635,6 +635,8 @@ TEST(DemoAspectData, ThePicturesWithWordsHaveAPictureInEveryLanguage) {
     const std::string games((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
     for (const char* key : {"\"banner_uri\":\"", "\"game_img\":\"", "\"game_img2\":\""}) quoted(games, key, pictures);
     ASSERT_GE(pictures.size(), 5u) << "the scan finds the featured banners and the catalogue's pictures";
+    // the main menu's news card has its headline written on the paper
+    pictures.push_back("main_menu/card_news.png");
     std::vector<std::string> languages;
     DIR* dir = opendir((kData + "localization").c_str());
     ASSERT_NE(dir, nullptr);
