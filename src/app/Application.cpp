@@ -21,6 +21,9 @@
 #include "gui/LayoutManager.h"
 #include "utils/StringUtils.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 Application* g_application = nullptr;
@@ -149,7 +152,21 @@ std::string Application::imagePath(const std::string& name, int variant) const {
     // the resolution folders are chosen by the image manager
     if (!imageManager_) return std::string();
     const ResolutionVariant folder = imageManager_->getVariant(variant);
-    return resourcePath(joinPath(joinPath("resolution", folder.folder), name));
+    const std::string pictures = joinPath("resolution", folder.folder);
+    const std::string own = languagePicture(pictures, name);
+    return own.empty() ? resourcePath(joinPath(pictures, name)) : own;
+}
+
+std::string Application::languagePicture(const std::string& folder, const std::string& name) const {
+    ScopedLock guard(picturesLock_);
+    if (picturesLanguage_.empty() || name.empty()) return std::string();
+    const std::string path = resourcePath(joinPath(joinPath(joinPath(folder, "lang"), picturesLanguage_), name));
+    auto known = languagePictures_.find(path);
+    if (known == languagePictures_.end()) {
+        std::error_code error;
+        known = languagePictures_.emplace(path, std::filesystem::is_regular_file(path, error)).first;
+    }
+    return known->second ? path : std::string();
 }
 
 void Application::setImageManager(std::unique_ptr<ImageManager> manager) {

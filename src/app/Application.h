@@ -7,13 +7,16 @@
 // widgets and effects reach it only through them, with neutral answers while none is
 // published. Higher layers reach it through Application::instance() and add their modules.
 //
-// Paths (none touches the file system):
+// Paths (none but imagePath touches the file system):
 //   resourcePath(name)  resourceRoot + ("/" unless name is empty or starts with "/" or "\")
 //                       + name
 //   documentPath(name)  joinPath(documentRoot, name)
 //   aspectPath(name)    resourcePath("aspect" / aspectFolder / name)
 //   imagePath(name, v)  resourcePath("resolution" / variant folder / name); empty while there
-//                       is no image manager
+//                       is no image manager. A picture with words on it has a picture per
+//                       language: the one below "lang/<code>/" of the variant folder is taken
+//                       for the language of the texts (applyLanguage) when that file exists
+//                       (its existence is looked up once per language and kept).
 //
 // Pages: the application owns the LayoutManager (created when the list of pages is read) and
 // switches its top page through its ChangeWidgetController, whose delegate it is; the page
@@ -551,6 +554,14 @@ private:
     };
     Mutex missingLayoutsLock_;
     std::set<std::string> missingLayouts_;  // guarded by missingLayoutsLock; logged once each
+    // The pictures of the texts' language (imagePath may be asked on the image loader's
+    // thread): the language's folder name below a resolution folder's "lang", and whether each
+    // path looked at there exists. Guarded by picturesLock.
+    mutable Mutex picturesLock_;
+    std::string picturesLanguage_;
+    mutable std::map<std::string, bool> languagePictures_;
+    // The language's own picture of the name in the resolution folder, or empty.
+    std::string languagePicture(const std::string& folder, const std::string& name) const;
     Mutex networkAnswersLock_;
     std::vector<RemoteConfigAnswer> pendingRemoteConfigs_;  // guarded by networkAnswersLock
     std::vector<std::string> pendingBanners_;         // guarded by networkAnswersLock

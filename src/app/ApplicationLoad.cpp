@@ -442,6 +442,10 @@ void Application::applyLanguage() {
             language = *available.begin();
     }
     localization_->setLanguage(language, fontCharacters_);
+    // the pictures with words of that language from now on
+    ScopedLock guard(picturesLock_);
+    picturesLanguage_ = language;
+    languagePictures_.clear();
 }
 
 void Application::loadQuotesAndMessages() {

@@ -133,6 +133,9 @@ std::string Localization::defaultLanguage() {
 }
 
 std::string Localization::resolveLanguage(const std::string& code) {
+    // the language folders are read on first use: a code asked for before any language is set
+    // (a request made while the data loads) resolves against them as well
+    if (languages_.empty()) buildTables();
     std::string upper = toUpper(code);
     if (languages_.count(upper)) return upper;
     return defaultLanguage();

@@ -3,10 +3,12 @@
 #include "app/Application.h"
 #include "app/ChangeWidgetController.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "gui/JMessageBox.h"
 #include "gui/LayoutManager.h"
+#include "utils/StringUtils.h"
 
 namespace {
 
@@ -43,8 +45,28 @@ void LayoutLanguage::prepare() {
     Layout::prepare();
     if (!self) return;
     if (Widget* field = findChild("field", false)) field->setButtonDelegate(this, false);
-    storedLanguage_ = storedLanguageSetting();
+    storedLanguage_ = languageInUse(storedLanguageSetting());
     markLanguage(storedLanguage_);
+}
+
+std::string languageInUse(const std::string& setting, const std::function<bool(const std::string&)>& offered) {
+    const std::string stored = toUpper(setting);
+    if (!stored.empty() && offered(stored)) return stored;
+    // a setting that names no language offered ("AUTO", or a code without texts): the
+    // language whose texts are shown
+    Localization* texts = Localization::instance();
+    const std::string shown = texts ? texts->resolveLanguage(texts->currentLanguage()) : std::string();
+    return !shown.empty() && offered(shown) ? shown : setting;
+}
+
+std::string LayoutLanguage::languageInUse(const std::string& setting) {
+    Widget* field = findChild("field", false);
+    return ::languageInUse(setting, [field](const std::string& code) {
+        if (!field) return false;
+        for (Widget* child : field->children())
+            if (dynamic_cast<JButton*>(child) && child->getName() == code) return true;
+        return false;
+    });
 }
 
 void LayoutLanguage::markLanguage(const std::string& code) {

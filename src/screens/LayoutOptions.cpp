@@ -361,7 +361,17 @@ void LayoutOptionsLandscape::prepare() {
     for (const char* name : kLanguageContainers)
         if (Widget* container = findChild(name, true)) container->setButtonDelegate(this, false);
     Application* app = Application::instance();
-    storedLanguage_ = app && app->getConfig() ? app->getConfig()->getString("options_language") : std::string();
+    const std::string setting = app && app->getConfig() ? app->getConfig()->getString("options_language") : std::string();
+    storedLanguage_ = languageInUse(setting, [this](const std::string& code) {
+        const std::string wanted = "language_" + code;
+        for (const char* name : kLanguageContainers) {
+            Widget* container = findChild(name, true);
+            if (!container) continue;
+            for (Widget* child : container->children())
+                if (dynamic_cast<JButton*>(child) && child->getName() == wanted) return true;
+        }
+        return false;
+    });
     selectLanguage(storedLanguage_);
 }
 

@@ -32,7 +32,9 @@
 // page object holding the pending entry answers its check button (also after the page was
 // left). The landscape page marks the chosen language in its containers "field", "fieldo" and
 // "field_auto" ("language_" + code buttons, each with "ON" and "OFF" children) and asks
-// "MESSAGEBOX_LANG_CONFIRM" before it changes the language.
+// "MESSAGEBOX_LANG_CONFIRM" before it changes the language. It opens with the language in use
+// marked (languageInUse of screens/LayoutLanguage.h: the first start's "AUTO" marks the
+// language of the texts shown).
 #include <cstdint>
 #include <map>
 #include <string>
@@ -117,7 +119,7 @@ public:
     void dialogClosed(Dialog* dialog, int value) override;
 
     // Marks the code in the three containers and asks for a change when it differs from the
-    // stored language.
+    // language in use.
     void selectLanguage(const std::string& code);
 
     const std::string& getChosenLanguage() const { return chosenLanguage_; }

@@ -39,6 +39,7 @@
 #include "screens/TesselUniverseWidget.h"
 #include "screens/TutorialArrow.h"
 #include "screens/TutorialConditions.h"
+#include "screens/UnlockPriceLabel.h"
 #include "screens/WidgetArrange.h"
 #include "shop/AutoOffers.h"
 #include "shop/BonusChecker.h"
@@ -121,6 +122,7 @@ void registerPlayMenuWidgetClasses() {
     IM_REGISTER_CLASS("EpisodeControl", EpisodeButton);
     IM_REGISTER_CLASS("Badge", Badge);
     IM_REGISTER_CLASS("QuestProgressBadge", QuestProgressBadge);
+    IM_REGISTER_CLASS("UnlockPriceText", UnlockPriceLabel);
     EpisodeBadge::registerClass();
 }
 

@@ -44,7 +44,8 @@ void MessageBoxX2::prepare() {
         for (const char* name : {"new_price", "new_price_shadow"})
             if (Label* label = findLabel(this, name, true)) label->setText(false, text);
     }
-    if (Label* sale = findLabel(this, "sale", true)) sale->setText(false, "Bonus 100%");
+    // (in the player's language: "Bonus 100%" in English)
+    if (Label* sale = findLabel(this, "sale", true)) sale->setText(true, "MESSAGEBOX_X2_BONUS");
     // the price: that of the product bought during the offer, else of the usual one
     InAppManager* manager = ShopModule::currentInAppManager();
     Widget* row = findChild("price_row", true);

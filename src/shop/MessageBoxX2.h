@@ -1,8 +1,9 @@
 #pragma once
 // The double-bonus box of a timed offer: how much mana a product gives normally ("old_price")
 // and during its mana-x2 offer ("new_price", "new_price_shadow", from the pack "x2_" + the
-// product's "what"), with "sale" reading "Bonus 100%" and, when the store has priced it, the
-// price of the product bought during the offer ("price" in "price_row", which shows then).
+// product's "what"), with "sale" reading the text "MESSAGEBOX_X2_BONUS" ("Bonus 100%") and,
+// when the store has priced it, the price of the product bought during the offer ("price" in
+// "price_row", which shows then).
 // Outside such an offer the layout's own texts stay. Any button but the close button (result 4) leads to the money shop ("ShopMoney").
 #include <string>
 

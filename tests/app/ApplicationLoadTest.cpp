@@ -215,6 +215,35 @@ TEST_F(ApplicationLoading, ProgressAndLaunchReachTheMainThreadInOrderAndTheStart
     EXPECT_FALSE(app.isLaunched());
 }
 
+// A picture with words has one per language below "lang/<code>/" of its resolution folder: the
+// one of the texts' language is taken where there is one, the common one otherwise, and a
+// change of language changes the pictures with it.
+TEST_F(ApplicationLoading, PicturesWithWordsComeInTheLanguageOfTheTexts) {
+    dir.write("localization/RU/interface.xml", "<Strings><String id=\"hello\">Privet</String></Strings>");
+    dir.write("resolution/1366x768/banner.png", "en");
+    dir.write("resolution/1366x768/lang/RU/banner.png", "ru");
+    dir.write("resolution/1366x768/plain.png", "plain");
+    app.setup();
+    const std::string pictures = dir.path() + "/resolution/1366x768/";
+    EXPECT_EQ(app.imagePath("banner.png", 0), pictures + "banner.png") << "before any language is set";
+    app.getConfig()->setString("options_language", "RU");
+    app.load();
+    struct Case {
+        const char* language;
+        const char* name;
+        const char* path;
+    } const cases[] = {
+        {"RU", "banner.png", "lang/RU/banner.png"}, {"RU", "plain.png", "plain.png"},
+        {"RU", "absent.png", "absent.png"},         {"EN", "banner.png", "banner.png"},
+        {"AUTO", "banner.png", "banner.png"},       {"ru", "banner.png", "lang/RU/banner.png"},
+    };
+    for (const Case& c : cases) {
+        app.getConfig()->setString("options_language", c.language);
+        app.applyLanguage();
+        EXPECT_EQ(app.imagePath(c.name, 0), pictures + c.path) << c.language << " " << c.name;
+    }
+}
+
 TEST_F(ApplicationLoading, OnTheMainThreadProgressIsDispatchedAtOnce) {
     BusRecorder bus({"event_application_progress_loading"});
     app.postLoadingProgress(0.5f);

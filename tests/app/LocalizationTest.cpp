@@ -214,6 +214,24 @@ TEST(Localization, LanguageFoldersAndSwitching) {
     EXPECT_EQ(localization.getString("HELLO"), "changed");
 }
 
+// A code asked for before anything else read the language folders (the promotion request is
+// built while the data loads, before the texts are set) resolves as it does later.
+TEST(Localization, ACodeResolvesBeforeAnyLanguageIsSet) {
+    TempDir dir;
+    dir.write("EN/interface.xml", stringsFile({{"HELLO", "Hello"}}));
+    dir.write("ru/interface.xml", stringsFile({{"HELLO", "Privet"}}));
+    const struct {
+        const char* asked;
+        const char* resolved;
+    } cases[] = {{"RU", "RU"}, {"ru", "RU"}, {"en", "EN"}, {"AUTO", "EN"}, {"", "EN"}, {"de", "EN"}};
+    for (const auto& c : cases) {
+        Localization fresh(dir.path(), "EN");
+        EXPECT_EQ(fresh.resolveLanguage(c.asked), c.resolved) << c.asked;
+        EXPECT_EQ(fresh.languageFolderPath(c.asked), dir.path() + (std::string(c.resolved) == "RU" ? "/ru" : "/EN"))
+            << c.asked;
+    }
+}
+
 TEST(Localization, WithoutLanguageFoldersTheBaseFolderIsRead) {
     TempDir dir;
     dir.write("interface.xml", stringsFile({{"HELLO", "base"}}));

@@ -22,7 +22,9 @@
 #include "TestPeer.h"
 #include "app/Application.h"
 #include "app/CommonDownloadManager.h"
+#include "app/Config.h"
 #include "app/Device.h"
+#include "app/Localization.h"
 #include "app/SharedSecret.h"
 #include "ofxHttpUtils.h"
 #include "online/PromoManager.h"
@@ -63,6 +65,11 @@ protected:
             for (int version : {1, 2})
                 server.addFile(std::to_string(id) + "/" + std::to_string(version) + "/picture.png",
                                "picture " + std::to_string(id) + " v" + std::to_string(version));
+        remakeManager();
+    }
+    // The manager as the program makes it: its request built from the settings as they are now.
+    void remakeManager() {
+        manager.reset();
         manager.reset(new PromoManager(dir.file("temp"), PromoManager::requestUrlFor(server.address())));
         manager->setHttpClient(&client);
         manager->setMainThreadPoster([this](std::function<void()> work) {
@@ -141,6 +148,63 @@ TEST_F(PromoManagerServerTest, TheRequestHoldsItsFieldsInOrderSignedAsTheGameSer
     unsigned_.reload();
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(server.calls().size(), 1u);
+}
+
+// The player's language, as the settings hold it, is the request's locale, so that the
+// server's campaigns of that language come; the texts need not be loaded yet (the request is
+// built while the data loads).
+TEST_F(PromoManagerServerTest, ThePlayersLanguageIsTheLocaleAskedFor) {
+    Localization texts(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    Localization::setInstance(&texts);
+    app.setConfig(std::unique_ptr<Config>(new Config()));
+    server.setCampaigns(promoServerList({promoServerCampaign(1, "fullscreen", 1)}));
+    server.setCampaigns("RU", promoServerList({promoServerCampaign(2, "fullscreen", 1)}));
+    const struct {
+        const char* setting;
+        const char* locale;
+        int campaign;
+    } cases[] = {{"RU", "RU", 2}, {"ru", "RU", 2}, {"EN", "EN", 1}, {"AUTO", "EN", 1}, {"XX", "EN", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        app.getConfig()->setString("options_language", c.setting);
+        remakeManager();
+        const std::size_t before = server.calls().size();
+        askAndApply();
+        const std::vector<PromoServer::Call> calls = server.calls();
+        ASSERT_EQ(calls.size(), before + 1);
+        std::string locale = "(none)";
+        for (const auto& field : calls.back().fields)
+            if (field.first == "locale") locale = field.second;
+        EXPECT_EQ(locale, c.locale);
+        EXPECT_EQ(ids(), (std::vector<int>{c.campaign}));
+    }
+    manager.reset();
+    Localization::setInstance(nullptr);
+}
+
+// The demo's campaigns as a Russian player gets them: the main menu's banner, whose words are
+// its only content, is a picture of its own, not the English one, and it lands in the cache.
+TEST_F(PromoManagerServerTest, TheDemosRussianMainMenuBannerIsAPictureOfItsOwn) {
+    ASSERT_GT(server.loadDemo(std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo"), 0);
+    Localization texts(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    Localization::setInstance(&texts);
+    app.setConfig(std::unique_ptr<Config>(new Config()));
+    std::string banners[2];
+    const char* const languages[2] = {"EN", "RU"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(languages[i]);
+        app.getConfig()->setString("options_language", languages[i]);
+        remakeManager();
+        askAndApply();
+        const std::vector<Promo*> menus = manager->getPromos("main_menu");
+        ASSERT_EQ(menus.size(), 1u);
+        ASSERT_EQ(menus[0]->contents.size(), 1u);
+        banners[i] = menus[0]->contents[0]->getLocalPath();
+        EXPECT_TRUE(PromoContent::isDownloaded(menus[0]->contents[0].get())) << banners[i];
+    }
+    EXPECT_NE(banners[0], banners[1]) << "the Russian banner is the English picture";
+    manager.reset();
+    Localization::setInstance(nullptr);
 }
 
 TEST_F(PromoManagerServerTest, CampaignFilesLandInTheirVersionFoldersAndANewVersionReplacesTheOld) {

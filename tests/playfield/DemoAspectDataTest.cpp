@@ -242,6 +242,30 @@ TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
     }
 }
 
+// The options page's controls keep clear of the window's sides in every shape (the page's
+// left column starts 60 units in): none touches an edge, where a rounded or cut-off corner of
+// the window hides it.
+TEST(DemoAspectData, TheOptionsPagesControlsKeepClearOfTheWindowsSides) {
+    const struct {
+        const char* aspect;
+        float width;
+    } shapes[] = {{"1366x768", 1366}, {"1024x768", 1024}, {"768x1366", 768}};
+    for (const auto& shape : shapes) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kData + "aspect/" + shape.aspect + "/options.xml").c_str())) << shape.aspect;
+        int controls = 0;
+        for (TiXmlElement* e = document.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const std::string tag = e->Value();
+            if (tag != "Button" && tag != "CheckButton" && tag != "CloudSyncControl" && tag != "Widget") continue;
+            ++controls;
+            const std::string name = e->Attribute("name") ? e->Attribute("name") : "";
+            EXPECT_GE(number(e, "x"), 24.0f) << shape.aspect << " " << name;
+            EXPECT_LE(number(e, "x") + number(e, "width"), shape.width - 24.0f) << shape.aspect << " " << name;
+        }
+        EXPECT_GT(controls, 0) << shape.aspect;
+    }
+}
+
 // The portrait play page shows the current game's counts and its status line as the landscape
 // one does, and keeps its buttons off the field and off the band at its sides where an open
 // panel's group picture stands.
@@ -671,4 +695,40 @@ TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatThe
             }
         }
     }
+}
+
+// The demo's pictures with words on them (the featured banners, the catalogue's banners, which
+// the credits show, its logos, and the main menu's news card) have a picture of their own in every language of the texts
+// but the pictures' own English, where the game takes it for that language.
+TEST(DemoAspectData, ThePicturesWithWordsHaveAPictureInEveryLanguage) {
+    std::vector<std::string> pictures;
+    const auto quoted = [](const std::string& text, const std::string& lead, std::vector<std::string>& out) {
+        for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+            const std::size_t start = at + lead.size(), end = text.find('"', start);
+            if (end != std::string::npos) out.push_back(text.substr(start, end - start));
+        }
+    };
+    std::ifstream featured(kData + "featured/feature.xml");
+    quoted(std::string(std::istreambuf_iterator<char>(featured), std::istreambuf_iterator<char>()), "image=\"", pictures);
+    std::ifstream catalogue(kData + "aspect/1366x768/universe/universe.json");
+    const std::string games((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
+    for (const char* key : {"\"banner_uri\":\"", "\"game_img\":\"", "\"game_img2\":\""}) quoted(games, key, pictures);
+    ASSERT_GE(pictures.size(), 5u) << "the scan finds the featured banners and the catalogue's pictures";
+    // the main menu's news card has its headline written on the paper
+    pictures.push_back("main_menu/card_news.png");
+    std::vector<std::string> languages;
+    DIR* dir = opendir((kData + "localization").c_str());
+    ASSERT_NE(dir, nullptr);
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "EN" && name.find('.') == std::string::npos && exists(kData + "localization/" + name + "/interface.xml"))
+            languages.push_back(name);
+    }
+    closedir(dir);
+    ASSERT_FALSE(languages.empty());
+    for (const std::string& language : languages)
+        for (const std::string& picture : pictures) {
+            EXPECT_TRUE(exists(kData + "resolution/1366x768/" + picture)) << picture;
+            EXPECT_TRUE(exists(kData + "resolution/1366x768/lang/" + language + "/" + picture)) << language << " " << picture;
+        }
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ScreenWorld.h"
+#include "TempDir.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "app/WaitScreen.h"
 #include "core/CommandHandler.h"
 #include "gui/LayoutManager.h"
@@ -84,6 +86,39 @@ TEST_F(LayoutLanguageTest, TheStoredLanguageIsMarkedAndConfirmingItGoesBackWitho
     Layout* language = app.getLayoutManager()->getLayout("Language");
     EXPECT_FALSE(language->handleCommand("something_else", {}));
     app.getLayoutManager()->releaseLayout("Language");
+}
+
+// One language is always marked: the stored one in whatever letter case, or, for a setting
+// that names no language of the page (the first start's "AUTO", a code without texts), the
+// one whose texts are shown. Confirming it changes nothing.
+TEST_F(LayoutLanguageTest, TheLanguageInUseIsMarkedWhateverTheSettingSays) {
+    TempDir folders;
+    folders.write("EN/interface.xml", "<Localization><String name='A'>a</String></Localization>");
+    folders.write("RU/interface.xml", "<Localization><String name='A'>b</String></Localization>");
+    const struct {
+        const char* setting;
+        const char* shown;
+        const char* marked;
+    } cases[] = {{"EN", "EN", "EN"}, {"RU", "RU", "RU"}, {"ru", "RU", "RU"},
+                 {"AUTO", "EN", "EN"}, {"AUTO", "RU", "RU"}, {"DE", "EN", "EN"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " showing " + c.shown);
+        Localization texts(folders.path(), "EN");
+        utf8::CharacterSet characters;
+        texts.setLanguage(c.shown, characters);
+        Localization::setInstance(&texts);
+        config().setString("options_language", c.setting);
+        EventLog events({"event_change_language"});
+        show("Language");
+        for (const char* code : {"EN", "RU"}) EXPECT_EQ(marked(code), std::string(code) == c.marked) << code;
+        tap("confirm");
+        settle();
+        EXPECT_EQ(app.getDialogManager().getCurrentDialog(), nullptr);
+        EXPECT_EQ(app.getCurrentLayoutName(), "Menu");
+        EXPECT_TRUE(events.seen.empty());
+        EXPECT_EQ(config().getString("options_language"), c.setting);
+        Localization::setInstance(nullptr);
+    }
 }
 
 TEST_F(LayoutLanguageTest, AYesAnnouncesOldToNewStoresTheCodeAndGoesBack) {

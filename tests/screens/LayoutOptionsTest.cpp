@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "ScreenWorld.h"
+#include "TempDir.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "gui/JCheckButton.h"
 #include "gui/JMessageBox.h"
 #include "online/NotificationServicesModule.h"
@@ -217,6 +219,37 @@ TEST_F(LayoutOptionsTest, TheStoredLanguageOpensNoBoxAndANoPutsTheMarksBack) {
     EXPECT_TRUE(find("language_RU")->findChild("OFF", false)->isVisible());
     EXPECT_EQ(config().getString("options_language"), "EN");
     EXPECT_EQ(options()->getChosenLanguage(), "RU") << "the choice itself stays";
+}
+
+// The language in use is marked whatever letter case the setting has, and for a setting that
+// names no language of the page (the first start's "AUTO") the one whose texts are shown;
+// pressing it opens no box.
+TEST_F(LayoutOptionsTest, TheLanguageInUseIsMarkedAndPressingItAsksNothing) {
+    TempDir folders;
+    folders.write("EN/interface.xml", "<Localization><String name='A'>a</String></Localization>");
+    folders.write("RU/interface.xml", "<Localization><String name='A'>b</String></Localization>");
+    const struct {
+        const char* setting;
+        const char* shown;
+        const char* marked;
+    } cases[] = {{"ru", "RU", "RU"}, {"AUTO", "EN", "EN"}, {"AUTO", "RU", "RU"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " showing " + c.shown);
+        Localization texts(folders.path(), "EN");
+        utf8::CharacterSet characters;
+        texts.setLanguage(c.shown, characters);
+        Localization::setInstance(&texts);
+        config().setString("options_language", c.setting);
+        show("Options");
+        for (const char* code : {"EN", "RU"})
+            EXPECT_EQ(find(std::string("language_") + code)->findChild("ON", false)->isVisible(), std::string(code) == c.marked)
+                << code;
+        tap(std::string("language_") + c.marked);
+        EXPECT_EQ(shownBox(), nullptr);
+        EXPECT_EQ(config().getString("options_language"), c.setting);
+        show("Menu");
+        Localization::setInstance(nullptr);
+    }
 }
 
 TEST_F(LayoutOptionsTest, AConnectionAnsweredOnAnotherThreadIsAppliedByTheNextUpdate) {

@@ -78,7 +78,9 @@ TEST_F(OfferBoxesTest, TheDoubleBonusBoxShowsThePackAndItsDoubleDuringTheOffer) 
     EXPECT_EQ(text("old_price"), "3000");
     EXPECT_EQ(text("new_price"), "6000");
     EXPECT_EQ(text("new_price_shadow"), "6000");
-    EXPECT_EQ(text("sale"), "Bonus 100%");
+    // the bonus in the player's language (its text key; "Bonus 100%" in English)
+    EXPECT_EQ(text("sale"), "MESSAGEBOX_X2_BONUS");
+    EXPECT_TRUE(Widget::findLabel(shown(), "sale", true)->isLocalized());
     EXPECT_FALSE(visible("price_row")) << "no store prices yet";
     click("middle");
     EXPECT_EQ(pageAfterSwitch(), "ShopMoney");

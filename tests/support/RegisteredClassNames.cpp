@@ -97,6 +97,7 @@ const std::vector<Name> kWidgets = {
     {"Animation", F::Widget}, {"PeriodicAnimation", F::Widget}, {"EpisodeButton", F::Widget},
     {"EpisodeControl", F::Widget}, {"TutorialArrow", F::Widget}, {"PageController", F::Widget},
     {"ResetBtnAnim", F::Widget}, {"Badge", F::Widget}, {"QuestProgressBadge", F::Widget},
+    {"UnlockPriceText", F::Widget},
     {"GameProgressWidget", F::Widget}, {"SynergyWidget", F::Widget},
     {"StarterKitTimer", F::Widget}, {"InappTimer", F::Widget}, {"DragResetWidget", F::Widget},
     {"TesselUniverseWidget", F::Widget}, {"TesselUniverseController", F::Widget},

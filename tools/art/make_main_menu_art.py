@@ -8,7 +8,8 @@ promotion buttons are drawn as what they stand for (canvas.py, motifs.py).
     tools/art/make_main_menu_art.py [OUTPUT_FOLDER]
 
 The default output folder is data/resolution/1366x768 below the repository; the stars go to
-play_menu/, everything else to main_menu/. The colours are chosen so that tests can tell the
+play_menu/, everything else to main_menu/ (the news card again with a Russian headline in
+lang/RU/main_menu/). The colours are chosen so that tests can tell the
 pictures apart by a pixel probe (see the constants below and
 tests/title/ReagentMainMenuDisplayTest.cpp).
 """
@@ -28,6 +29,8 @@ CARDS = {                               # card name: face colour, symbol colour
     "card_reactions": ((190, 90, 70, 255), (255, 220, 160, 255)),
     "card_news": ((150, 80, 180, 255), (255, 255, 255, 255)),
 }
+# the word on the news card's paper in the languages other than English
+NEWS_HEADLINES = {"RU": "НОВОСТИ"}
 CARD_EDGE = (235, 225, 200, 255)
 DOT_ON = (250, 210, 60, 255)            # the lit page dot
 DOT_OFF = (90, 100, 130, 255)
@@ -101,7 +104,7 @@ def exit_button(size):
     return pixel
 
 
-def card_picture(name, width, height):
+def card_picture(name, width, height, news="NEWS"):
     """A card of the gallery: its face colour with what it opens drawn above the caption band
     (the layout writes the caption over the card's lower 50 pixels)."""
     face = CARDS[name][0][:3]
@@ -135,7 +138,7 @@ def card_picture(name, width, height):
     else:  # news
         c.polygon([(mid - 80, 40), (mid + 70, 30), (mid + 86, 160), (mid - 66, 170)], (60, 40, 30))
         c.polygon([(mid - 76, 44), (mid + 67, 34), (mid + 82, 156), (mid - 62, 166)], (250, 245, 230))
-        c.text("NEWS", mid + 2, 62, 26, (60, 40, 30), font="serif")
+        c.text(news, mid + 2, 62, 26, (60, 40, 30), font="serif", max_width=130)
         for i in range(5):
             y = 88 + i * 14
             c.line(mid - 58 + i * 0.6, y + 2, mid + 62 + i * 0.6, y - 6, 4, (150, 140, 130))
@@ -220,6 +223,12 @@ def main():
         write(stars, "star_%02d.png" % (i + 1), size, size, star(size, points, WHITE))
     for name in sorted(CARDS):
         write(menu, name + ".png", 280, 240, card_picture(name, 280, 240))
+    # the news card's headline in the other languages of the texts, below "lang/<code>/" where
+    # the game takes it for that language
+    for code, headline in sorted(NEWS_HEADLINES.items()):
+        folder = os.path.join(base, "lang", code, "main_menu")
+        os.makedirs(folder, exist_ok=True)
+        write(folder, "card_news.png", 280, 240, card_picture("card_news", 280, 240, headline))
     write(menu, "rays.png", 340, 120, glow(340, 120, (255, 230, 150)))
     write(menu, "dot_on.png", 22, 22, disc(22, DOT_ON))
     write(menu, "dot_off.png", 22, 22, disc(22, DOT_OFF))

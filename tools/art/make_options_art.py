@@ -49,6 +49,8 @@ BUTTON_W, BUTTON_H = 160, 60
 MARK_X, MARK_Y, MARK_W, MARK_H = 12, 18, 24, 24
 LANGUAGE_W = 130
 CLOUD_W = 160
+# the portrait page's cloud buttons share their row with the three social buttons
+PORTRAIT_CLOUD_W = 140
 
 # design -> (width, height, portrait)
 DESIGNS = {"1366x768": (1366, 768, False), "1024x768": (1024, 768, False), "768x1366": (768, 1366, True)}
@@ -143,23 +145,29 @@ def options_layout(width, height, portrait):
     if portrait:
         bonus_x, bonus_y, bonus_label_w, bonus_button_x = label_x, top + len(ROWS) * step, 310, button_x - label_x
     else:
-        bonus_x, bonus_y, bonus_label_w, bonus_button_x = right_x, y + 2 * step + 16, 240, 250
+        # (narrower on the 4:3 page, where the right column starts 600 units in: the switch
+        # keeps clear of the window's side)
+        bonus_label_w = 240 if width >= 1200 else 200
+        bonus_x, bonus_y, bonus_button_x = right_x, y + 2 * step + 16, bonus_label_w + 10
     lines.append('    <Widget name="bonus" x="%d" y="%d" width="%d" height="%d">'
                  % (bonus_x, bonus_y, bonus_button_x + BUTTON_W, BUTTON_H))
     lines.append("        " + text("bonus_label", 0, 0, bonus_label_w, BUTTON_H, "OPTIONS_BONUS"))
     lines.append("        " + switch("bonus", "on", bonus_button_x, 0).replace("\n", "\n    "))
     lines.append("        " + switch("bonus", "off", bonus_button_x, 0).replace("\n", "\n    "))
     lines.append("    </Widget>")
-    # the cloud saves: beside the social buttons on the portrait page, under the bonus row on
-    # the others; the badge sits on the corner of the first button
-    cloud_x, cloud_y = (right_x + 360, right_top) if portrait else (right_x, bonus_y + step + 10)
+    # the cloud saves: beside the social buttons on the portrait page, as far from the right
+    # side as the page's left column is from the left one (narrower buttons there), under the
+    # bonus row on the others; the badge sits on the corner of the first button
+    cloud_w, cloud_gap = (PORTRAIT_CLOUD_W, 16) if portrait else (CLOUD_W, 20)
+    cloud_x, cloud_y = ((width - label_x - 2 * cloud_w - cloud_gap, right_top) if portrait
+                        else (right_x, bonus_y + step + 10))
     lines.append('    <CloudSyncControl name="cloud_sync" x="%d" y="%d" width="%d" height="%d">'
-                 % (cloud_x, cloud_y, 2 * CLOUD_W + 20, BUTTON_H))
+                 % (cloud_x, cloud_y, 2 * cloud_w + cloud_gap, BUTTON_H))
     for i, (name, key) in enumerate([("cloud", "OPTIONS_CLOUD"), ("cloud_steam", "OPTIONS_CLOUD_STEAM")]):
-        lines.append("        " + plain_button(name, i * (CLOUD_W + 20), 0, CLOUD_W, key, "")
+        lines.append("        " + plain_button(name, i * (cloud_w + cloud_gap), 0, cloud_w, key, "")
                      .replace("\n            \n", "\n").replace('font="bold_24"', 'font="bold_18"').replace("\n", "\n    "))
     lines.append('        <Image name="badge" x="%d" y="-10" width="28" height="28" image="interface/cloud_badge.png"/>'
-                 % (CLOUD_W - 20))
+                 % (cloud_w - 20))
     lines.append("    </CloudSyncControl>")
     lines.append("    " + plain_button("back", 40, height - 120, 240, "MENU_BACK",
                                        '<Click cmd="layout" param="back"><Param value="crossfade2"/></Click>'))

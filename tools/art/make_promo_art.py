@@ -9,7 +9,8 @@ The default output folder is tools/testpeer/promo_demo/files below the repositor
 picture goes to <campaign id>/<version>/<name>, the path the campaign list names
 (tools/gamedata/make_promo_campaigns.py). Two full-screen campaigns (background and logo
 each), a main-menu banner (the promoted game's name and a line about it written on it,
-as the banner is all the main menu shows of its campaign), two episode banners, a reaction-result banner and two shop icons
+as the banner is all the main menu shows of its campaign; a second one with the words in
+Russian for the Russian campaign list), two episode banners, a reaction-result banner and two shop icons
 of install offers. The two full-screen backgrounds differ in colour so that a test can tell
 by a pixel probe which campaign a box shows: orange (101) and blue (102), each left of its
 middle.
@@ -36,6 +37,10 @@ BANNERS = {"201/1/main_menu.png": ((320, 160), (120, 60, 170, 255)),
 MAIN_MENU_BANNER = "201/1/main_menu.png"
 MAIN_MENU_NAME = "Tessel Brixt"
 MAIN_MENU_TEXT = "Towers of bricks - play now"
+# the same banner with its words in Russian, named by the Russian campaign list
+MAIN_MENU_BANNER_RU = "201/1/main_menu_ru.png"
+MAIN_MENU_NAME_RU = "Тессел Брикст"
+MAIN_MENU_TEXT_RU = "Башни из кирпичей - играйте"
 INK = (96, 24, 84, 255)
 ICONS = {"501/1/shop_icon.png": (60, 170, 210, 255),
          "502/1/shop_icon.png": (230, 120, 160, 255)}
@@ -91,13 +96,13 @@ def banner(width, height, colour):
     return pixel
 
 
-def main_menu_banner(width, height, colour):
+def main_menu_banner(width, height, colour, name=MAIN_MENU_NAME, line=MAIN_MENU_TEXT):
     """The rounded panel with the game's name above and its line of text on the white band."""
     c = Canvas(width, height)
     c.rounded(0, 0, width, height, min(width, height) * 0.18, colour)
     c.rounded(width * 0.06, height * 0.56, width * 0.94, height * 0.86, height * 0.08, WHITE)
-    c.text(MAIN_MENU_NAME, width / 2.0, height * 0.3, height * 0.24, WHITE, outline=INK, max_width=width * 0.86)
-    c.text(MAIN_MENU_TEXT, width / 2.0, height * 0.71, height * 0.13, INK, font="regular", max_width=width * 0.8)
+    c.text(name, width / 2.0, height * 0.3, height * 0.24, WHITE, outline=INK, max_width=width * 0.86)
+    c.text(line, width / 2.0, height * 0.71, height * 0.13, INK, font="regular", max_width=width * 0.8)
     return c.png()
 
 
@@ -125,6 +130,8 @@ def main():
     for name, ((width, height), colour) in BANNERS.items():
         if name == MAIN_MENU_BANNER:
             pictures[name] = main_menu_banner(width, height, colour)
+            pictures[MAIN_MENU_BANNER_RU] = main_menu_banner(width, height, colour, MAIN_MENU_NAME_RU,
+                                                             MAIN_MENU_TEXT_RU)
         else:
             pictures[name] = png(width, height, banner(width, height, colour))
     for name, colour in ICONS.items():

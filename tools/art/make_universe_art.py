@@ -2,7 +2,9 @@
 
 Pictures (data/resolution/1366x768/, the other resolutions fall back to it): three featured
 banners "featured/banner_1..3.png" (360 x 90) and, per demo game of the catalogue, its banner,
-two logos, icon, three screenshots and the button pictures under "universe/". Data: the
+two logos, icon, three screenshots and the button pictures under "universe/"; the pictures
+with words again in Russian below "lang/RU/" (the game takes them while its texts are
+Russian). Data: the
 default banner list "data/featured/feature.xml", the catalogue "universe/universe.json" of every
 aspect folder and the link keys of "data/links.plist". The banners, logos, icons and screenshots
 show each game and its name, the buttons their platform and its name (canvas.py, motifs.py)."""
@@ -54,6 +56,16 @@ TAGLINES = {"tesselzorvan": "Light the sleeping city", "tesselbrixt": "Towers of
 # the platform buttons: id suffix -> caption
 PLATFORMS = {"site": "Website", "store": "Get it", "linux": "Linux", "windows": "Windows",
              "mac": "Mac", "web": "Browser", "tablet": "Tablet"}
+# The words on the pictures in the other languages of the texts: each such picture is written
+# again below "lang/<code>/" of the pictures' folder, where the game takes it for that language
+# (the systems' names stay as they are).
+WORDS = {
+    "EN": {"titles": TITLES, "taglines": TAGLINES, "platforms": PLATFORMS},
+    "RU": {"titles": {"tesselzorvan": "Тессел Зорван", "tesselbrixt": "Тессел Брикст", "reagent": "Лаборатория"},
+           "taglines": {"tesselzorvan": "Зажгите спящий город", "tesselbrixt": "Башни из кирпичей",
+                        "reagent": "Смешивайте элементы"},
+           "platforms": dict(PLATFORMS, site="Сайт", store="Скачать", web="Браузер", tablet="Планшет")},
+}
 INK = (30, 24, 36)
 CREAM = (250, 244, 225)
 
@@ -109,26 +121,26 @@ def scene(c, game, x, y, w, h, n=0):
             motifs.draw(c, e, x + 8 + i * (w - 16) / 6.0, y + h * 0.3, min(h * 0.6, (w - 16) / 6.0))
 
 
-def titled_banner(game, width, height):
+def titled_banner(game, width, height, words=WORDS["EN"]):
     """A banner: the game's scene with its name and tagline in a band along the left."""
     c = Canvas(width, height, 2)
     scene(c, game, 0, 0, width, height)
     c.clip_rounded(12)
     # a light plate with dark writing: no part of the banner is near black
     c.rounded(6, height * 0.14, width * 0.62, height * 0.86, 10, (250, 244, 225, 225))
-    c.text(TITLES[game], width * 0.32, height * 0.4, height * 0.26, (70, 45, 90), max_width=width * 0.56)
-    c.text(TAGLINES[game], width * 0.32, height * 0.68, height * 0.15, (160, 70, 40), font="regular",
+    c.text(words["titles"][game], width * 0.32, height * 0.4, height * 0.26, (70, 45, 90), max_width=width * 0.56)
+    c.text(words["taglines"][game], width * 0.32, height * 0.68, height * 0.15, (160, 70, 40), font="regular",
            max_width=width * 0.56)
     return c.pixel()
 
 
-def logo(game, width, height, big):
+def logo(game, width, height, big, words=WORDS["EN"]):
     c = Canvas(width, height, 2)
     if big:
-        c.text(TITLES[game], width / 2.0, height / 2.0, height * 0.55, CREAM, outline=INK,
+        c.text(words["titles"][game], width / 2.0, height / 2.0, height * 0.55, CREAM, outline=INK,
                max_width=width - 8, outline_width=3)
     else:
-        c.text(TAGLINES[game], width / 2.0, height / 2.0, height * 0.5, (255, 220, 120), font="regular",
+        c.text(words["taglines"][game], width / 2.0, height / 2.0, height * 0.5, (255, 220, 120), font="regular",
                outline=INK, max_width=width - 8)
     return c.pixel()
 
@@ -178,7 +190,7 @@ def platform_kind(button_id):
     return button_id.split("_", 1)[1]
 
 
-def platform_button(button_id, width, height, colour):
+def platform_button(button_id, width, height, colour, words=WORDS["EN"]):
     kind = platform_kind(button_id)
     c = Canvas(width, height, 2)
     r = min(width, height) / 2.0 if width == height else 12
@@ -189,7 +201,7 @@ def platform_button(button_id, width, height, colour):
         platform_symbol(c, kind, width * 0.14, height * 0.14, width * 0.72)
     else:
         platform_symbol(c, kind, 8, 6, height - 12)
-        c.text(PLATFORMS[kind], (height + width) / 2.0 - 2, height / 2.0, height * 0.4, CREAM, outline=INK,
+        c.text(words["platforms"][kind], (height + width) / 2.0 - 2, height / 2.0, height * 0.4, CREAM, outline=INK,
                max_width=width - height - 10)
     return c.pixel()
 
@@ -210,6 +222,30 @@ def make_pictures():
             write(os.path.join(folder, button_id + ".png"), png(48, 48, platform_button(button_id, 48, 48, colour)))
             write(os.path.join(folder, button_id + "_wide.png"),
                   png(170, 48, platform_button(button_id, 170, 48, colour)))
+    make_language_pictures()
+
+
+def make_language_pictures():
+    """The pictures with words again in each other language, below "lang/<code>/": the
+    featured banners, the catalogue's banners (the credits show them), logos and the platform
+    buttons whose captions differ."""
+    for code, words in sorted(WORDS.items()):
+        if code == "EN":
+            continue
+        out = os.path.join(PICTURES, "lang", code)
+        for i, game in enumerate(["tesselzorvan", "tesselbrixt", "reagent"], start=1):
+            write(os.path.join(out, "featured", "banner_%d.png" % i), png(360, 90, titled_banner(game, 360, 90, words)))
+        for key, game, first, second, buttons in GAMES:
+            folder = os.path.join(out, "universe", game)
+            write(os.path.join(folder, "banner.png"), png(400, 120, titled_banner(game, 400, 120, words)))
+            write(os.path.join(folder, "logo_up.png"), png(320, 80, logo(game, 320, 80, True, words)))
+            write(os.path.join(folder, "logo_bottom.png"), png(320, 40, logo(game, 320, 40, False, words)))
+            for kind, button_id, _ in buttons:
+                if words["platforms"][platform_kind(button_id)] == PLATFORMS[platform_kind(button_id)]:
+                    continue
+                colour = (60, 150, 80) if kind == 2 else mix(first, second, 0.25)
+                write(os.path.join(folder, button_id + "_wide.png"),
+                      png(170, 48, platform_button(button_id, 170, 48, colour, words)))
 
 
 def make_data():
