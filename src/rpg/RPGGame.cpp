@@ -292,8 +292,18 @@ bool RPGGame::saveToFile() {
 
 void RPGGame::requestSave() {
     if (live != 1 || restoring_) return;
-    if (worldEntered_) {
+    if (enteredWorld_) {
         saveWanted_ = true;
+        return;
+    }
+    saveToFile();
+}
+
+void RPGGame::saveNow() {
+    if (live != 1 || restoring_) return;
+    if (RPGWorld* world = enteredWorld_.get()) {
+        saveWanted_ = false;
+        world->save();
         return;
     }
     saveToFile();
@@ -305,9 +315,9 @@ bool RPGGame::takeSaveRequest() {
     return wanted;
 }
 
-void RPGGame::setWorldEntered(bool entered) {
-    worldEntered_ = entered;
-    if (!entered) saveWanted_ = false;
+void RPGGame::setEnteredWorld(RPGWorld* world) {
+    enteredWorld_ = world;
+    if (!world) saveWanted_ = false;
 }
 
 bool RPGGame::loadFromFile() {

@@ -45,7 +45,7 @@ RPGWorld::RPGWorld() = default;
 
 RPGWorld::~RPGWorld() {
     stopListening();
-    if (saveOnLeave_ && RPGGame::exists()) RPGGame::instance().setWorldEntered(false);
+    if (saveOnLeave_ && RPGGame::exists()) RPGGame::instance().setEnteredWorld(nullptr);
     removeMarkedChildren();
     // no world object may call back into a layer or sector deleted below
     for (Widget* child : children_)
@@ -99,7 +99,7 @@ void RPGWorld::prepare() {
     const Watch self = watch();
     RPGGame& game = RPGGame::instance();
     game.paused = true;
-    game.setWorldEntered(true);
+    game.setEnteredWorld(this);
     RPGSoundManager::instance().stop();
 
     saveReadable_ = saveInfo_.load();
@@ -211,7 +211,7 @@ void RPGWorld::deactivate() {
         saveOnLeave_ = false;
         save();
     }
-    RPGGame::instance().setWorldEntered(false);
+    RPGGame::instance().setEnteredWorld(nullptr);
     hero_ = nullptr;
     for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->stop();
     if (!self) return;

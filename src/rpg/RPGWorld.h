@@ -35,7 +35,8 @@
 //
 // Besides on leaving and on closing, the world writes the file at the end of a frame after a
 // moment that matters (RPGGame::requestSave) and after each kAutoSaveMs of frames, so a crash
-// loses at most a minute of play. A world never holds a world: one met in the XML is dropped.
+// loses at most a minute of play; a purchase on the world's page has it write at once
+// (RPGGame::saveNow). A world never holds a world: one met in the XML is dropped.
 //
 // The save file is written on leaving and on closing only when this visit read it, when
 // there was none, or when an unreadable one was kept aside: a level without a hero reads
