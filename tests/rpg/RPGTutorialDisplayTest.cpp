@@ -5,7 +5,8 @@
 // it (the gold grows) and the world moves on. Left and entered again, the save holds the
 // steps' states and no arrow points at the boost any more. With the inventory's step started
 // in the save, an arrow points at the world's inventory button, and its click leads to the
-// inventory's page with an arrow at the attack's "+".
+// inventory's page, where an arrow points at the attack's "+" only once the hero has a skill
+// point to spend.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -253,19 +254,40 @@ TEST(RPGTutorialEndToEnd, TheInventoryChainLeadsFromTheWorldsButtonToTheAttacksP
         << "the arrow stands by the button";
     rpgTutorialShot(run, folder, "tutorial_inventory_button.png");
     ASSERT_TRUE(run.clickUntilPage("RPGGame", "inventory", "", "RPGInventory")) << run.log();
-    t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inc_attack") >= 0; },
-                     std::chrono::seconds(20));
+    // no skill point yet: the "+" is grey and no tip asks to spend one
+    WidgetTree steady;
+    ASSERT_GE(run.waitSteady(steady, "RPGInventory", "inc_attack"), 0) << run.log();
+    EXPECT_FALSE(steady.nodes[static_cast<std::size_t>(steady.find("inc_attack"))].enabled);
+    pauseMs(3000);
+    t = run.tree();
+    EXPECT_LT(rpgTutorialArrow(t, "arrow_inc_attack"), 0) << "a tip at a grey plus";
+    EXPECT_LT(rpgTutorialArrow(t, "arrow_inventory"), 0) << "the inventory's arrow went with its step";
+    rpgTutorialShot(run, folder, "tutorial_inventory_no_point.png");
+    run.close();
+
+    // a level up's skill point in the save: the tip at the attack's "+" comes
+    save = runCommand("base64 -d '" + path + "' 2>/dev/null");
+    const std::string none = "<skillPoint val=\"0\"";
+    const std::size_t at = save.find(none, save.find("<heroLogic"));
+    ASSERT_NE(at, std::string::npos) << save;
+    save.replace(at, none.size(), "<skillPoint val=\"1\"");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << base64Encode(save);
+    ReagentSession point(folder, "inventory_point");
+    ASSERT_TRUE(point.open());
+    ASSERT_TRUE(rpgTutorialEnter(point, false));
+    ASSERT_TRUE(point.clickUntilPage("RPGGame", "inventory", "", "RPGInventory")) << point.log();
+    t = point.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inc_attack") >= 0; },
+                       std::chrono::seconds(20));
     const int plus = rpgTutorialArrow(t, "arrow_inc_attack");
-    ASSERT_GE(plus, 0) << "no arrow at the attack's plus\n" << run.log();
+    ASSERT_GE(plus, 0) << "no arrow at the attack's plus\n" << point.log();
     const int target = t.find("inc_attack");
     ASSERT_GE(target, 0);
+    EXPECT_TRUE(t.nodes[static_cast<std::size_t>(target)].enabled);
     EXPECT_LT(std::abs(t.nodes[static_cast<std::size_t>(plus)].centreX() - t.nodes[static_cast<std::size_t>(target)].centreX()),
               3 * t.nodes[static_cast<std::size_t>(target)].w)
         << "the arrow stands by the plus";
-    EXPECT_LT(rpgTutorialArrow(t, "arrow_inventory"), 0) << "the inventory's arrow went with its step";
-    WidgetTree steady;
-    run.waitSteady(steady, "RPGInventory", "inc_attack");
-    rpgTutorialShot(run, folder, "tutorial_inventory_plus.png");
+    point.waitSteady(steady, "RPGInventory", "inc_attack");
+    rpgTutorialShot(point, folder, "tutorial_inventory_plus.png");
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ TEST_F(RPGTutorialFixture, OneArrowPerGroupTheFirstInIdOrderFirst) {
     steps(step("tutorial_button_heal", "b_heal", "button_name='heal' text='HEAL'") +
           step("tutorial_button_boost", "a_boost", "button_name='boost' text='BOOST'") +
           step("tutorial_button_inventory_attack", "c_attack", "button_name='heal'"));
+    hero().getSkillPoints().setValue(1);  // the attack's step has a point to ask for
     post("e_player_kill");
     post("e_world_loaded");
     post("e_inventory_attack");
@@ -326,6 +327,8 @@ TEST_F(RPGTutorialFixture, TheInventoryChainStartsEachNextStep) {
     steps(step("tutorial_button_inventory", "inv_1", "button_name='inventory'") +
           step("tutorial_button_inventory_attack", "inv_2", "button_name='attack_plus'") +
           step("tutorial_button_inventory_buy", "inv_3", "button_name='shop_buy'"));
+    // the level up gave a skill point
+    hero().getSkillPoints().setValue(1);
     post("e_level_up");
     frames(2);
     EXPECT_TRUE(shows("inv_1", "arrow_inventory"));
@@ -348,6 +351,42 @@ TEST_F(RPGTutorialFixture, TheInventoryChainStartsEachNextStep) {
         EXPECT_TRUE(get(id)->isCompleted()) << id;
     }
     EXPECT_EQ(TutorialButton::groupHolder(1), 0);
+}
+
+// The arrow at the attack's "+" asks to spend a skill point: it shows only while the hero has
+// one, also for a step restored as active from a save, and goes when the last one is spent
+// elsewhere.
+TEST_F(RPGTutorialFixture, TheAttackArrowShowsOnlyWhileASkillPointCanBeSpent) {
+    show("RPGInventory");
+    struct Case {
+        uint32_t restored;  // the step's state as the save had it (0: started by its event)
+        int points;
+        bool arrow;
+        uint32_t state;
+    } cases[] = {{0, 0, false, TutorialButton::kStarted},
+                 {0, 2, true, TutorialButton::kActive},
+                 {TutorialButton::kActive, 0, false, TutorialButton::kActive},
+                 {TutorialButton::kActive, 1, true, TutorialButton::kActive}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.restored) + " " + std::to_string(c.points));
+        rpg::RPGGame::resetForTests();
+        recorders_.clear();
+        steps(step("tutorial_button_inventory_attack", "attack", "button_name='attack_plus'"));
+        get("attack")->setState(c.restored);
+        hero().getSkillPoints().setValue(c.points);
+        if (c.restored == 0) post("e_inventory_attack");
+        frames(3);
+        EXPECT_EQ(shows("attack", "arrow_attack_plus"), c.arrow);
+        EXPECT_EQ(state("attack"), c.state);
+    }
+    // the last point spent on another row: the arrow goes; a new point brings it back
+    hero().getSkillPoints().setValue(0);
+    frames(2);
+    EXPECT_FALSE(shows("attack", "arrow_attack_plus"));
+    EXPECT_EQ(state("attack"), TutorialButton::kActive);
+    hero().getSkillPoints().setValue(1);
+    frames(2);
+    EXPECT_TRUE(shows("attack", "arrow_attack_plus"));
 }
 
 TEST_F(RPGTutorialFixture, TheBottleStepWaitsForItsPreconditionAndPassesOtherClicksOn) {
