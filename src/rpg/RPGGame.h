@@ -17,7 +17,10 @@
 //   <purse/> <levelXP val="0"/> <inventory/> <quests/>
 //   <items><item val="1" type="1"/><item val="0" type="2"/></items>
 //   <heroLogic state="1">...</heroLogic> <states><Condition id="...">...</Condition></states>
-// Reading takes what is present and leaves the rest as it was.
+//   <away metres="250" .../>   (only while a summary of the time away waits to be closed,
+//                               RPGBackgroundStatictic.h)
+// Reading takes what is present and leaves the rest as it was; a file without "away" has no
+// summary waiting.
 //
 // Made on the first call of instance() (on the main thread) and kept until the process ends.
 // Main thread only.

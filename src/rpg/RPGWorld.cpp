@@ -148,7 +148,12 @@ void RPGWorld::prepare() {
     // a save this visit did not read is never replaced with defaults
     mayWriteSave_ = read || !saveReadable_;
     statisticsShown_ = false;
-    if (isHeroBusy() && firstEntry) runTimeAway();
+    RPGBackgroundStatictic& statistic = game.getBackgroundStatistic();
+    if (isHeroBusy() && firstEntry)
+        runTimeAway();
+    else if (statistic.pending)
+        // the summary of a replay the player has not closed (the program stopped under it)
+        statisticsShown_ = statistic.show();
 }
 
 bool RPGWorld::runTimeAway() {
@@ -168,6 +173,9 @@ bool RPGWorld::runTimeAway() {
     if (!self) return false;
     const MeetingRunSettings settings = makeMeetingRunSettings();
     runEncounters(settings, computeAbsentTime(saveInfo_.time));
+    // the summary waits in the file (written below) until the player closes its box
+    RPGBackgroundStatictic& statistic = game.getBackgroundStatistic();
+    statistic.pending = statistic.metres >= 1;
     recordGenerationRun();
     // the scenery comes back at once: the summary keeps the game paused, so no frame would
     for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->cover();
@@ -177,7 +185,7 @@ bool RPGWorld::runTimeAway() {
     if (!self) return false;
     // the replayed time is in the file at once: a program killed now does not replay it again
     save();
-    statisticsShown_ = game.getBackgroundStatistic().show();
+    statisticsShown_ = statistic.show();
     return static_cast<bool>(self);
 }
 

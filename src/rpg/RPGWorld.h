@@ -31,7 +31,9 @@
 // the game stays paused and silent behind it until it is closed. One replay per program run.
 // The replay starts where the saved world is current (the save's "time", when later than the
 // end of the last use): time replayed or played before is never replayed again, also after
-// the program was killed; the file is written as soon as the replay ends.
+// the program was killed; the file is written as soon as the replay ends, with the summary,
+// which stays in the file until the player closes its box: a program stopped during the
+// replay or under the box shows it at the next entry (added to by that entry's replay).
 //
 // Besides on leaving and on closing, the world writes the file at the end of a frame after a
 // moment that matters (RPGGame::requestSave) and after each kAutoSaveMs of frames, so a crash

@@ -551,7 +551,8 @@ TEST_F(RPGWorldSavingFixture, TimeAlreadyReplayedIsNeverReplayedAgainAfterAKill)
     EXPECT_EQ(world_->getSaveInfo().time, 2003600) << "written when the replay ended";
     hero.changeState(RPGEntityLogic::kMoving);
     frame(RPGWorld::kAutoSaveMs);  // a minute's save, then kill -9
-    const int32_t again = startAt(2003700);
+    // the hour's summary was never closed: it comes again, with what the new replay added
+    const int32_t again = startAt(2003700) - hour;
     EXPECT_GT(again, 0);
     EXPECT_LT(again * 10, hour) << "only the 100 s since";
     leave();
