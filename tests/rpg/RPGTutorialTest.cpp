@@ -532,14 +532,85 @@ TEST_F(RPGTutorialFixture, ADestroyedChestIsLetGoAndTheEntryIntoTheWorldEndsNoth
     frame();
     EXPECT_EQ(state("chest"), 0u);
     EXPECT_EQ(get<TutorialChest>("chest")->getChest(), nullptr);
-    // leaving while a chest is held ends the step
+    // a page change while a chest is still on its way lets it go; the next entry looks again
     chest = RPGObject::createFromInfo(prototype("chest"));
     chest->setOwned(true);
     chest->setPosition(800, 500);
     widget("chests")->addChild(chest, 0, true);
     EventDispatcher::instance().post("e_chest_generated", nullptr, static_cast<im::FactoryObject*>(chest));
+    EXPECT_EQ(state("chest"), 1u);
+    show("RPGInventory");
+    EXPECT_EQ(state("chest"), 0u) << "the tutorial is not over before its arrow showed";
+    show("RPGGame");
+    post("e_world_loaded");
+    frame();
+    Ref<RPGObject> again(get<TutorialChest>("chest")->getChest());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(state("chest"), 1u);
+    // leaving while the world stands under the arrow ends the step
+    again->setPosition(683, 500);
+    frame();
+    ASSERT_TRUE(game().paused);
     show("RPGInventory");
     EXPECT_EQ(state("chest"), TutorialCondition::kFinished);
+}
+
+// The chest the world stops at is the first to come to the middle, whichever way it came into
+// the world: already there when the step started (a level's first stretch, a save), generated
+// after one that lies farther on, or carried over the middle by a long frame; an opened chest
+// is passed by. The road moves by `step` a frame until the world stops.
+TEST_F(RPGTutorialFixture, TheWorldStopsAtTheFirstChestToComeToTheMiddle) {
+    struct Chest {
+        float x;
+        bool generated;  // announced by "e_chest_generated" (else already in the world)
+        bool opened;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Chest> chests;
+        float step;
+        const char* first;
+    } cases[] = {
+        {"in the world before the step", {{600, false, false}, {800, false, false}, {1200, false, false}}, 10, "c1"},
+        {"generated nearer than the one held", {{1200, true, false}, {900, true, false}}, 10, "c1"},
+        {"in the world, nearer than the one generated", {{1000, true, false}, {850, false, false}}, 10, "c1"},
+        {"over the middle in one frame", {{800, true, false}, {1400, true, false}}, 150, "c0"},
+        {"an opened one passed by", {{700, false, true}, {900, false, false}}, 10, "c1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rpg::RPGGame::resetForTests();
+        recorders_.clear();
+        show("RPGInventory");
+        show("RPGGame");
+        game().paused = false;
+        std::vector<Ref<RPGObject>> chests;
+        for (std::size_t i = 0; i < c.chests.size(); ++i) {
+            RPGObject* chest = RPGObject::createFromInfo(prototype("chest"));
+            chest->setName("c" + std::to_string(i));
+            chest->setOwned(true);
+            chest->setPosition(c.chests[i].x, 500);
+            widget("chests")->addChild(chest, 0, true);
+            if (c.chests[i].opened) dynamic_cast<RPGItem*>(chest)->getItemLogic()->itemState = 2;
+            chests.emplace_back(chest);
+            // the step reads its file after the first chests are in the world
+            if (i == 0) steps(step("tutorial_chest", "chest"));
+            if (c.chests[i].generated)
+                EventDispatcher::instance().post("e_chest_generated", nullptr, static_cast<im::FactoryObject*>(chest));
+        }
+        post("e_world_loaded");
+        for (int frameNo = 0; frameNo < 200 && !game().paused; ++frameNo) {
+            frame();
+            if (game().paused) break;
+            for (Ref<RPGObject>& chest : chests) chest->setPosition(chest->getPosition() - ofPoint(c.step, 0, 0));
+        }
+        EXPECT_TRUE(game().paused) << "no chest stopped the world";
+        EXPECT_TRUE(shows("chest", std::string("arrow_") + c.first));
+        RPGObject* held = get<TutorialChest>("chest")->getChest();
+        EXPECT_EQ(held ? held->getName() : std::string("none"), c.first);
+        for (Ref<RPGObject>& chest : chests)
+            if (chest) widget("chests")->removeChild(chest.get());
+    }
 }
 
 TEST_F(RPGTutorialFixture, TheBossStepPointsAtTheZoneDuringABoutAndEndsAtTheHit) {
