@@ -152,8 +152,16 @@ void RPGWorld::prepare() {
     if (isHeroBusy() && firstEntry)
         runTimeAway();
     else if (statistic.pending)
-        // the summary of a replay the player has not closed (the program stopped under it)
-        statisticsShown_ = statistic.show();
+        showPendingSummary();
+}
+
+void RPGWorld::showPendingSummary() {
+    const Watch self = watch();
+    // the summary of a replay the player has not closed (the program stopped under it) keeps
+    // the game paused: the scenery is made now, as no frame would make it
+    for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->cover();
+    if (!self) return;
+    statisticsShown_ = RPGGame::instance().getBackgroundStatistic().show();
 }
 
 bool RPGWorld::runTimeAway() {

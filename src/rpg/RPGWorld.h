@@ -130,6 +130,8 @@ private:
     // The replay of the time away (RPGMeeting.h) with the live flag 0, then the statistics
     // dialog; false when the world was destroyed meanwhile.
     bool runTimeAway();
+    // A summary of the time away still waiting (from the save) over a world filled at once.
+    void showPendingSummary();
     // Hands one condition command to the game flow; whether it completed.
     static bool runCommand(Command* command);
 

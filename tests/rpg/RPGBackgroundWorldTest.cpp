@@ -14,6 +14,7 @@
 #include "gui/DialogManager.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
+#include "rpg/RPGGenerateLayer.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGObject.h"
 #include "rpg/RPGPlayer.h"
@@ -208,6 +209,22 @@ TEST_F(RPGBackgroundWorldFixture, ASummaryNotClosedComesBackAtTheNextStartUntilI
     world_->update(ms);
     restart();
     EXPECT_EQ(boxes(), 0u) << "closed, and shown again";
+    leave();
+}
+
+// A summary waiting in the save comes at the entry also without a replay (the hero stands),
+// over a world whose scenery is there although the box keeps every frame from making it.
+TEST_F(RPGBackgroundWorldFixture, ASummaryWaitingInTheSaveComesOverAFilledWorld) {
+    gametest::writeFile(RPGSaveInfo::path(),
+                        base64Encode("<root version='1.0' lvl='/rpg/lvl_forest_01.xml'><game><heroLogic state='1'/>"
+                                     "<away metres='250' paid='90'/></game><hero id='hero'/></root>"));
+    enter();
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_TRUE(RPGGame::instance().paused);
+    EXPECT_EQ(statistic().buildText(), "PLAYER_RAN_METERS 250\nPLAYER_PAID_GOLD 90\n");
+    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
+    ASSERT_NE(scenery, nullptr);
+    EXPECT_FALSE(scenery->getSectors().empty()) << "an empty world under the box";
     leave();
 }
 
