@@ -311,6 +311,17 @@ TEST(RPGBackgroundEndToEnd, TheFirstBossAfterTheTimeAwayShowsTheTipAtTheTimingBa
     rpgAwayBossOnlyData(folder);
     ASSERT_TRUE(folder.ok);
     ASSERT_GE(rpgAwayWalkAndClose(folder), 0);
+    // the chest's step done: its arrow at the first chest on the road would hold the world
+    // before the boss comes
+    {
+        const std::string path = folder.dir.file("temp/default/rpg_save.xml");
+        const std::string save = rpgAwaySave(folder);
+        const std::regex step("<Condition id=\"rpg_tut_09_chest\" state=\"[0-9]+\"");
+        ASSERT_TRUE(std::regex_search(save, step)) << save;
+        std::ofstream(path + ".plain", std::ios::binary)
+            << std::regex_replace(save, step, "<Condition id=\"rpg_tut_09_chest\" state=\"999\"");
+        runCommand("base64 -w0 '" + path + ".plain' > '" + path + "' && rm '" + path + ".plain'");
+    }
 
     ReagentSession run(folder, "boss");
     ASSERT_TRUE(run.open());
