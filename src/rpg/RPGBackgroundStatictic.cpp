@@ -1,5 +1,8 @@
 #include "rpg/RPGBackgroundStatictic.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -9,6 +12,7 @@
 #include "core/EventDispatcher.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGJson.h"
+#include "rpg/RPGSaveValues.h"
 #include "rpg/RPGSoundManager.h"
 #include "utils/SafeFormat.h"
 #include "utils/json/JsonDocument.h"
@@ -31,7 +35,8 @@ int32_t statisticAdd(int32_t value, double amount) {
 RPGBackgroundStatictic::~RPGBackgroundStatictic() { stopListening(); }
 
 void RPGBackgroundStatictic::start() {
-    metres = kills = experience = gold = beers = bottles = women = 0;
+    // a summary the player has not seen yet is added to, never lost
+    if (!pending) metres = kills = experience = gold = paid = beers = bottles = women = 0;
     EventDispatcher& events = EventDispatcher::instance();
     for (const char* name : {"e_player_kill", "e_rpg_change_exp", "e_rpg_change_money", "e_met_mistress",
                              "e_drank_beer", "e_use_bottle_health", "e_use_bottle_power"})
@@ -52,7 +57,11 @@ bool RPGBackgroundStatictic::onEvent(Event* event) {
         JsonDocument* data = event->json();
         if (data) {
             const JsonValue change = data->getMember("change");
-            if (!change.isAbsent()) gold = statisticAdd(gold, jsonInt(change, 0));
+            if (!change.isAbsent()) {
+                const int amount = jsonInt(change, 0);
+                if (amount > 0) gold = statisticAdd(gold, amount);
+                if (amount < 0) paid = statisticAdd(paid, -static_cast<double>(amount));
+            }
         }
     } else if (name == "e_met_mistress") {
         women = statisticAdd(women, 1);
@@ -70,8 +79,8 @@ std::string RPGBackgroundStatictic::buildText() const {
         const char* key;
     } lines[] = {{metres, "PLAYER_RAN_METERS"},        {kills, "PLAYER_KILL_ENEMY"},
                  {experience, "PLAYER_EARNED_EXPERIENCE"}, {gold, "PLAYER_FOUND_GOLD"},
-                 {beers, "PLAYER_DRANK_BEER"},          {bottles, "PLAYER_USED_BOTTLES"},
-                 {women, "PLAYER_MET_WOMEN"}};
+                 {beers, "PLAYER_DRANK_BEER"},          {paid, "PLAYER_PAID_GOLD"},
+                 {bottles, "PLAYER_USED_BOTTLES"},      {women, "PLAYER_MET_WOMEN"}};
     const Localization* strings = Localization::instance();
     std::string text;
     for (const auto& line : lines) {
@@ -97,8 +106,41 @@ void RPGBackgroundStatictic::dialogShown(Dialog* dialog, int value) {
 }
 
 void RPGBackgroundStatictic::dialogClosed(Dialog* dialog, int value) {
-    RPGGame::instance().paused = false;
+    pending = false;
+    RPGGame& game = RPGGame::instance();
+    game.paused = false;
     RPGSoundManager::instance().start();
+    // the file forgets the summary once it was seen
+    game.requestSave();
+}
+
+namespace {
+
+// The counters of the save form, by attribute.
+struct StatisticField {
+    const char* name;
+    int32_t RPGBackgroundStatictic::*counter;
+};
+const StatisticField kStatisticFields[] = {
+    {"metres", &RPGBackgroundStatictic::metres}, {"kills", &RPGBackgroundStatictic::kills},
+    {"experience", &RPGBackgroundStatictic::experience}, {"gold", &RPGBackgroundStatictic::gold},
+    {"paid", &RPGBackgroundStatictic::paid}, {"beers", &RPGBackgroundStatictic::beers},
+    {"bottles", &RPGBackgroundStatictic::bottles}, {"women", &RPGBackgroundStatictic::women}};
+
+}  // namespace
+
+bool RPGBackgroundStatictic::serialize(TiXmlElement* element) {
+    if (!element) return false;
+    for (const StatisticField& field : kStatisticFields) element->SetAttribute(field.name, this->*field.counter);
+    return true;
+}
+
+bool RPGBackgroundStatictic::deserialize(TiXmlElement* element) {
+    if (!element) return false;
+    for (const StatisticField& field : kStatisticFields)
+        this->*field.counter = std::max(0, savedAttributeInt(element, field.name, 0));
+    pending = metres >= 1;
+    return true;
 }
 
 }  // namespace rpg

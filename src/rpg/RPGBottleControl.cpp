@@ -92,6 +92,10 @@ void RPGBottleControl::buttonClicked(JButton* button) {
         if (!alive) return;
         if (!buyEvent_.empty()) EventDispatcher::instance().post(buyEvent_, this);
         if (!alive) return;
+        // the gold and the bottle are in the file before the next frame: a program killed
+        // right after the click keeps the purchase
+        RPGGame::instance().saveNow();
+        if (!alive) return;
     }
     EventDispatcher::instance().post("e_bottle_clicked", this);
 }

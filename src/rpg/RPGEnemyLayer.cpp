@@ -27,6 +27,9 @@
 namespace rpg {
 
 namespace {
+// The world object kind of a chest.
+constexpr int kEnemyLayerChestKind = 7;
+
 int enemySignOf(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 bool enemyIsNumber(const JsonValue& value) { return value.getType() == JSON_INT || value.getType() == JSON_FLOAT; }
@@ -130,19 +133,24 @@ void RPGEnemyLayer::update(double elapsed) {
     const float walked = static_cast<float>(elapsed / 1000.0) * factor;
     delay_ = direction < 0 ? delay_ - walked : delay_ + walked;
     if (delay_ <= 0 || bossRequested_) {
-        spawnEnemy();
+        RPGObject* brought = spawnEnemy();
+        const Watch broughtAlive = brought ? brought->watch() : Watch();
         delay_ = randomBetween(delayMin_, delayMax_);
+        // last: a listener may end the world, and this layer with it
+        if (broughtAlive && brought->getKind() == kEnemyLayerChestKind)
+            EventDispatcher::instance().post("e_chest_generated", this, static_cast<im::FactoryObject*>(brought));
     }
 }
 
-void RPGEnemyLayer::spawnEnemy() {
+RPGObject* RPGEnemyLayer::spawnEnemy() {
     RPGObjectInfo* prototype = chooseEnemy();
-    if (!prototype) return;
+    if (!prototype) return nullptr;
     RPGObject* object = createObject(prototype);
-    if (!object) return;
+    if (!object) return nullptr;
     object->setOwner(this);
     object->setPosition(spawnPosition(object));
     putIntoWorld(object);
+    return object;
 }
 
 RPGObjectInfo* RPGEnemyLayer::chooseEnemy() {

@@ -7,8 +7,11 @@
 // out, or a boss was asked for ("e_need_generate_boss"), an enemy comes just outside the zone
 // on the side the hero walks towards: a boss of the set "bosses" up to the hero's level when
 // one was asked for, otherwise a regular enemy of a set chosen by set chance, filtered by the
-// layer's group and the hero's level. The bounds of the delay come from the prototype
-// "enemy_gen_cfg" (info {"delay": {"min": 4, "max": 7}}; 10 and 15 without it).
+// layer's group and the hero's level (a group that takes in the items brings chests, taverns
+// and mistresses the same way). The bounds of the delay come from the prototype
+// "enemy_gen_cfg" (info {"delay": {"min": 4, "max": 7}}; 10 and 15 without it). A chest
+// brought so is announced as the sectors announce theirs: "e_chest_generated" (sender the
+// layer, data the chest), the last thing the layer does in that frame.
 //
 // While live, a dying enemy ("e_rpg_enemy_dies") may drop the prototype "health" or "power"
 // where it fell (info "chance" in per cent, scaled down when the two exceed 100, and
@@ -63,7 +66,8 @@ public:
     ofPoint spawnPosition(RPGObject* object) const;
 
 private:
-    void spawnEnemy();
+    // The object brought into the world; null for none.
+    RPGObject* spawnEnemy();
     RPGObjectInfo* chooseEnemy();
     RPGObjectInfo* chooseRegularEnemy() const;
     RPGObject* createObject(RPGObjectInfo* prototype);

@@ -254,6 +254,8 @@ bool RPGGame::serialize(TiXmlElement* element) {
     }
     heroLogic_->serialize(addXmlChild("heroLogic", element));
     ::saveConditions(conditions_, addXmlChild("states", element));
+    // the summary of the time away until the player has closed its box
+    if (backgroundStatistic_->pending) backgroundStatistic_->serialize(addXmlChild("away", element));
     return true;
 }
 
@@ -278,6 +280,11 @@ bool RPGGame::deserialize(TiXmlElement* element) {
     }
     if (TiXmlElement* child = element->FirstChildElement("heroLogic")) heroLogic_->deserialize(child);
     if (TiXmlElement* child = element->FirstChildElement("states")) ::loadConditions(child, conditions_);
+    // a file without a summary has none waiting
+    if (TiXmlElement* child = element->FirstChildElement("away"))
+        backgroundStatistic_->deserialize(child);
+    else
+        backgroundStatistic_->pending = false;
     return true;
 }
 
@@ -292,8 +299,18 @@ bool RPGGame::saveToFile() {
 
 void RPGGame::requestSave() {
     if (live != 1 || restoring_) return;
-    if (worldEntered_) {
+    if (enteredWorld_) {
         saveWanted_ = true;
+        return;
+    }
+    saveToFile();
+}
+
+void RPGGame::saveNow() {
+    if (live != 1 || restoring_) return;
+    if (RPGWorld* world = enteredWorld_.get()) {
+        saveWanted_ = false;
+        world->save();
         return;
     }
     saveToFile();
@@ -305,9 +322,9 @@ bool RPGGame::takeSaveRequest() {
     return wanted;
 }
 
-void RPGGame::setWorldEntered(bool entered) {
-    worldEntered_ = entered;
-    if (!entered) saveWanted_ = false;
+void RPGGame::setEnteredWorld(RPGWorld* world) {
+    enteredWorld_ = world;
+    if (!world) saveWanted_ = false;
 }
 
 bool RPGGame::loadFromFile() {

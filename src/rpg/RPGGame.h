@@ -17,7 +17,10 @@
 //   <purse/> <levelXP val="0"/> <inventory/> <quests/>
 //   <items><item val="1" type="1"/><item val="0" type="2"/></items>
 //   <heroLogic state="1">...</heroLogic> <states><Condition id="...">...</Condition></states>
-// Reading takes what is present and leaves the rest as it was.
+//   <away metres="250" .../>   (only while a summary of the time away waits to be closed,
+//                               RPGBackgroundStatictic.h)
+// Reading takes what is present and leaves the rest as it was; a file without "away" has no
+// summary waiting.
 //
 // Made on the first call of instance() (on the main thread) and kept until the process ends.
 // Main thread only.
@@ -29,6 +32,7 @@
 
 #include "core/CommandHandler.h"
 #include "core/EventListener.h"
+#include "core/Lifetime.h"
 #include "game/LogicCondition.h"
 #include "rpg/Experience.h"
 #include "rpg/IRPGSerialize.h"
@@ -42,6 +46,7 @@ class RPGItemBottle;
 class RPGLevelControl;
 class RPGPlayerLogic;
 class RPGQuestBoard;
+class RPGWorld;
 
 class RPGGame : public IRPGSerialize, public CommandHandler, public EventListener {
 public:
@@ -90,10 +95,14 @@ public:
     // other screens "game" is rewritten at once. Nothing while the time away is replayed
     // (live 0): the world writes once when the replay ends.
     void requestSave();
+    // A moment that cannot wait for the end of the frame (a purchase made with a click, outside
+    // the world's frame): the entered world writes the whole file now, on the other screens
+    // "game" is rewritten. Nothing while the time away is replayed or a save is being read.
+    void saveNow();
     // Whether a save was asked for since the last call (the world's frame).
     bool takeSaveRequest();
-    // Set by the world from its prepare to its deactivate.
-    void setWorldEntered(bool entered);
+    // Set by the world from its prepare to its deactivate (null: no world entered).
+    void setEnteredWorld(RPGWorld* world);
 
     RPGPlayerLogic& getHeroLogic() const { return *heroLogic_; }
     RPGQuestBoard* getQuestBoard() const { return questBoard_; }
@@ -128,7 +137,7 @@ private:
     std::unique_ptr<RPGLevelControl> levelControl_;
     bool saveWanted_ = false;
     bool restoring_ = false;
-    bool worldEntered_ = false;
+    Ref<RPGWorld> enteredWorld_;
 };
 
 }  // namespace rpg

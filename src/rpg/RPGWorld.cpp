@@ -45,7 +45,7 @@ RPGWorld::RPGWorld() = default;
 
 RPGWorld::~RPGWorld() {
     stopListening();
-    if (saveOnLeave_ && RPGGame::exists()) RPGGame::instance().setWorldEntered(false);
+    if (saveOnLeave_ && RPGGame::exists()) RPGGame::instance().setEnteredWorld(nullptr);
     removeMarkedChildren();
     // no world object may call back into a layer or sector deleted below
     for (Widget* child : children_)
@@ -99,7 +99,7 @@ void RPGWorld::prepare() {
     const Watch self = watch();
     RPGGame& game = RPGGame::instance();
     game.paused = true;
-    game.setWorldEntered(true);
+    game.setEnteredWorld(this);
     RPGSoundManager::instance().stop();
 
     saveReadable_ = saveInfo_.load();
@@ -148,7 +148,20 @@ void RPGWorld::prepare() {
     // a save this visit did not read is never replaced with defaults
     mayWriteSave_ = read || !saveReadable_;
     statisticsShown_ = false;
-    if (isHeroBusy() && firstEntry) runTimeAway();
+    RPGBackgroundStatictic& statistic = game.getBackgroundStatistic();
+    if (isHeroBusy() && firstEntry)
+        runTimeAway();
+    else if (statistic.pending)
+        showPendingSummary();
+}
+
+void RPGWorld::showPendingSummary() {
+    const Watch self = watch();
+    // the summary of a replay the player has not closed (the program stopped under it) keeps
+    // the game paused: the scenery is made now, as no frame would make it
+    for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->cover();
+    if (!self) return;
+    statisticsShown_ = RPGGame::instance().getBackgroundStatistic().show();
 }
 
 bool RPGWorld::runTimeAway() {
@@ -168,6 +181,9 @@ bool RPGWorld::runTimeAway() {
     if (!self) return false;
     const MeetingRunSettings settings = makeMeetingRunSettings();
     runEncounters(settings, computeAbsentTime(saveInfo_.time));
+    // the summary waits in the file (written below) until the player closes its box
+    RPGBackgroundStatictic& statistic = game.getBackgroundStatistic();
+    statistic.pending = statistic.metres >= 1;
     recordGenerationRun();
     // the scenery comes back at once: the summary keeps the game paused, so no frame would
     for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->cover();
@@ -177,7 +193,7 @@ bool RPGWorld::runTimeAway() {
     if (!self) return false;
     // the replayed time is in the file at once: a program killed now does not replay it again
     save();
-    statisticsShown_ = game.getBackgroundStatistic().show();
+    statisticsShown_ = statistic.show();
     return static_cast<bool>(self);
 }
 
@@ -211,7 +227,7 @@ void RPGWorld::deactivate() {
         saveOnLeave_ = false;
         save();
     }
-    RPGGame::instance().setWorldEntered(false);
+    RPGGame::instance().setEnteredWorld(nullptr);
     hero_ = nullptr;
     for (RPGLayer* layer : std::vector<RPGLayer*>(layers_)) layer->stop();
     if (!self) return;

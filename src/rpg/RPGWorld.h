@@ -31,11 +31,14 @@
 // the game stays paused and silent behind it until it is closed. One replay per program run.
 // The replay starts where the saved world is current (the save's "time", when later than the
 // end of the last use): time replayed or played before is never replayed again, also after
-// the program was killed; the file is written as soon as the replay ends.
+// the program was killed; the file is written as soon as the replay ends, with the summary,
+// which stays in the file until the player closes its box: a program stopped during the
+// replay or under the box shows it at the next entry (added to by that entry's replay).
 //
 // Besides on leaving and on closing, the world writes the file at the end of a frame after a
 // moment that matters (RPGGame::requestSave) and after each kAutoSaveMs of frames, so a crash
-// loses at most a minute of play. A world never holds a world: one met in the XML is dropped.
+// loses at most a minute of play; a purchase on the world's page has it write at once
+// (RPGGame::saveNow). A world never holds a world: one met in the XML is dropped.
 //
 // The save file is written on leaving and on closing only when this visit read it, when
 // there was none, or when an unreadable one was kept aside: a level without a hero reads
@@ -127,6 +130,8 @@ private:
     // The replay of the time away (RPGMeeting.h) with the live flag 0, then the statistics
     // dialog; false when the world was destroyed meanwhile.
     bool runTimeAway();
+    // A summary of the time away still waiting (from the save) over a world filled at once.
+    void showPendingSummary();
     // Hands one condition command to the game flow; whether it completed.
     static bool runCommand(Command* command);
 

@@ -9,6 +9,7 @@
 #include "gui/Layout.h"
 #include "rpg/RPGBottleControl.h"
 #include "rpg/RPGGame.h"
+#include "rpg/RPGPlayerLogic.h"
 #include "rpg/RPGSoundManager.h"
 #include "screens/TutorialPopup.h"
 
@@ -133,6 +134,27 @@ void TutorialButtonInventory::done() {
 void TutorialButtonInventoryAttack::done() {
     TutorialButton::done();
     EventDispatcher::instance().post("e_inventory_buy", nullptr);
+}
+
+namespace {
+
+bool heroHasSkillPoint() { return RPGGame::instance().getHeroLogic().getSkillPoints().getValue() > 0; }
+
+}  // namespace
+
+void TutorialButtonInventoryAttack::subscribe() {
+    TutorialButton::subscribe();
+    listenTo({"e_rpg_skill_point_change_val"});
+}
+
+void TutorialButtonInventoryAttack::tryActivate() {
+    if (!heroHasSkillPoint()) return;
+    TutorialButton::tryActivate();
+}
+
+void TutorialButtonInventoryAttack::showArrow() {
+    if (!heroHasSkillPoint()) return;
+    TutorialButton::showArrow();
 }
 
 void TutorialButtonBottle::subscribe() {

@@ -25,7 +25,8 @@
 // sounds run again. The inventory steps form a chain: the inventory step's done posts
 // "e_inventory_attack", the attack step's done posts "e_inventory_buy". The bottle step
 // activates only while the page holds a bottle control of that name that can buy its bottle;
-// the back step only on the page "RPGGame". Main thread only.
+// the back step only on the page "RPGGame"; the inventory-attack step only while the hero has
+// a skill point to spend (its "+" is grey without one). Main thread only.
 #include <cstdint>
 #include <string>
 
@@ -124,10 +125,17 @@ public:
     TutorialButtonInventoryAttack() : TutorialButton(1) {}
     // Also posts "e_inventory_buy".
     void done() override;
+    // Only while the hero has a skill point to spend.
+    void tryActivate() override;
+    // No arrow at a "+" that spends nothing: without a point the step waits (looked at again
+    // at every check) with its arrow off.
+    void showArrow() override;
 
 protected:
     const char* startEvent() const override { return "e_inventory_attack"; }
     const char* doneEvent() const override { return "e_inventory_attack_press"; }
+    // Also "e_rpg_skill_point_change_val": an arrow shown goes once the last point is spent.
+    void subscribe() override;
 };
 
 class TutorialButtonInventoryBuy : public TutorialButton {

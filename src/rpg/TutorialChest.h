@@ -1,13 +1,21 @@
 #pragma once
-// The mini game's chest step ("tutorial_chest"): it holds the first chest generated at or
-// right of the screen's middle ("e_chest_generated"; state 1) and, while that chest is within
-// 20 units of the middle, stops the mini game and its sounds and points up at the chest with
+// The mini game's chest step ("tutorial_chest"): it stops the world under an arrow at the
+// first chest that comes to the screen's middle, until the player taps it.
+//
+// It holds the unopened chest nearest to the middle among those at or right of it (the next
+// to arrive there; state 1): one generated there ("e_chest_generated") that comes before the
+// held one, and, whenever it looks (at the entry into the world, "e_world_loaded", and at
+// every check while it holds one), any chest of the page on show: so the chests the world
+// already holds when the step starts (a level's first stretch, a save's) count as well. While
+// the held chest is within 20 units of the middle, or went past the middle since the last
+// check (a long frame), it stops the mini game and its sounds and points up at the chest with
 // the arrow "arrow_" + the chest's name. A tap on the chest ("e_chest_touched"), or leaving
-// the page while a chest is held ("event_layout_will_change"), makes it done (state 2): the
-// next check lets the game and its sounds run again and finishes the step. Once the held chest
-// is destroyed ("e_chest_destroyed" tells that some chest went) it is let go and the step
-// waits for the next one (state 0). It uses no group: its arrow takes the page from any other
-// step's, which shows again once the chest step is done. Main thread only.
+// the page while the world stands under the arrow ("event_layout_will_change"), makes it done
+// (state 2): the next check lets the game and its sounds run again and finishes the step. A
+// page change before that lets the chest go (state 0): the next entry looks again. Once the
+// held chest is destroyed ("e_chest_destroyed" tells that some chest went) it is let go and
+// the step waits for the next one (state 0). It uses no group: its arrow takes the page from
+// any other step's, which shows again once the chest step is done. Main thread only.
 #include "core/Lifetime.h"
 #include "rpg/RPGTutorialCondition.h"
 
@@ -27,13 +35,25 @@ public:
 
     // The screen x of the object's pivot.
     static float screenX(Widget* object);
+    // The unopened chest of the page on show nearest to x = `from` among those at or right of
+    // it; null when none.
+    static RPGObject* nextChestFrom(float from);
 
 protected:
     void step() override;
     void subscribe() override;
 
 private:
+    // Holds the chest (state 1), noting where it is.
+    void hold(RPGObject* chest);
+    // The world stands under the arrow at the held chest.
+    void stopAt(RPGObject* chest);
+
     Ref<RPGObject> chest_;
+    // The held chest's screen x at the last look.
+    float lastX_ = 0.0f;
+    // The world stands under the arrow.
+    bool stopped_ = false;
 };
 
 }  // namespace rpg

@@ -4,12 +4,14 @@
 // continue lets the hero walk on, and the save written on leaving holds more experience than
 // before the absence. With the demo's tutorial and a boss as the road's only encounter, the
 // boss the replay asks for is the first one fought in play: the tip points at the timing bar's
-// zone while its bouts run, and goes when the untouched fight ends.
+// zone while its bouts run, and goes when the untouched fight ends. A stop under the summary
+// box keeps the summary for the next entry.
 #include <gtest/gtest.h>
 
 #include <FreeImage.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +224,36 @@ TEST(RPGBackgroundEndToEnd, TheTimeAwayIsSummedUpWhileTheWorldWaitsAndTheHeroWal
 
 namespace {
 
+// Stopped (SIGTERM) while the summary is up, the program keeps what the replay gave; the next
+// start's entry, whose own replay has nothing to add, shows the same summary again.
+TEST(RPGBackgroundEndToEnd, ASummaryNotClosedBeforeAStopComesBackAtTheNextEntry) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    const int before = rpgAwayWalkAndClose(folder);
+    ASSERT_GE(before, 0);
+    std::string summary;
+    {
+        ReagentSession run(folder, "stopped");
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(rpgAwayEnter(run));
+        const WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) >= 0; },
+                                          std::chrono::seconds(30));
+        const int text = rpgAwayBoxText(t);
+        ASSERT_GE(text, 0) << "no summary box\n" << run.log();
+        summary = t.nodes[static_cast<std::size_t>(text)].text;
+        EXPECT_EQ(run.signalAndWait(SIGTERM), 0) << run.log();
+    }
+    EXPECT_GT(rpgAwaySaved(rpgAwaySave(folder), "experience"), before) << "the gains are kept";
+    ReagentSession run(folder, "again");
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(rpgAwayEnter(run));
+    const WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return rpgAwayBoxText(tree) >= 0; },
+                                      std::chrono::seconds(30));
+    const int text = rpgAwayBoxText(t);
+    ASSERT_GE(text, 0) << "the summary is lost\n" << run.log();
+    EXPECT_EQ(t.nodes[static_cast<std::size_t>(text)].text, summary);
+}
+
 TEST(RPGBackgroundEndToEnd, TheSummaryBoxFitsTheNarrowAndThePortraitWindow) {
     struct Shape {
         const char* name;
@@ -279,6 +311,17 @@ TEST(RPGBackgroundEndToEnd, TheFirstBossAfterTheTimeAwayShowsTheTipAtTheTimingBa
     rpgAwayBossOnlyData(folder);
     ASSERT_TRUE(folder.ok);
     ASSERT_GE(rpgAwayWalkAndClose(folder), 0);
+    // the chest's step done: its arrow at the first chest on the road would hold the world
+    // before the boss comes
+    {
+        const std::string path = folder.dir.file("temp/default/rpg_save.xml");
+        const std::string save = rpgAwaySave(folder);
+        const std::regex step("<Condition id=\"rpg_tut_09_chest\" state=\"[0-9]+\"");
+        ASSERT_TRUE(std::regex_search(save, step)) << save;
+        std::ofstream(path + ".plain", std::ios::binary)
+            << std::regex_replace(save, step, "<Condition id=\"rpg_tut_09_chest\" state=\"999\"");
+        runCommand("base64 -w0 '" + path + ".plain' > '" + path + "' && rm '" + path + ".plain'");
+    }
 
     ReagentSession run(folder, "boss");
     ASSERT_TRUE(run.open());

@@ -3,6 +3,7 @@
 // trigger on entering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -128,7 +129,8 @@ TEST_F(RPGMeetingFixture, TheStatisticsCountOnlyWhileTheTimeAwayIsReplayed) {
         {"e_rpg_change_exp", R"({"val": 30, "delta": 12.9})", &RPGBackgroundStatictic::experience, 12, 24},
         {"e_rpg_change_exp", R"({"val": 30})", &RPGBackgroundStatictic::experience, 0, 0},
         {"e_rpg_change_money", R"({"val": "17", "change": 17})", &RPGBackgroundStatictic::gold, 17, 34},
-        {"e_rpg_change_money", R"({"val": "0", "change": -5})", &RPGBackgroundStatictic::gold, -5, -10},
+        {"e_rpg_change_money", R"({"val": "0", "change": -5})", &RPGBackgroundStatictic::gold, 0, 0},
+        {"e_rpg_change_money", R"({"val": "0", "change": -5})", &RPGBackgroundStatictic::paid, 5, 10},
         {"e_rpg_change_money", R"({"val": "3"})", &RPGBackgroundStatictic::gold, 0, 0},
         {"e_met_mistress", "", &RPGBackgroundStatictic::women, 1, 2},
         {"e_drank_beer", "", &RPGBackgroundStatictic::beers, 1, 2},
@@ -175,13 +177,39 @@ TEST_F(RPGMeetingFixture, GoldIsCountedWhileAnotherListenerTakesItFirst) {
     EXPECT_EQ(statistic().gold, 10);
 }
 
+// A replay through a chest and a tavern that took more than the chest gave: the summary
+// tells both, the gold found and the gold paid (the purse went down, and a line says why).
+TEST_F(RPGMeetingFixture, TheSummarySaysWhereTheGoldWentWhenTheTavernTookMoreThanTheChestGave) {
+    useSets("<Set id='items' chance='1'><Object id='chest'/><Object id='tavern'/></Set>");
+    game().purse.setValue(100);
+    // wounded before each encounter: a tavern bills for the refill
+    struct Wounds : EventListener {
+        Wounds() { EventDispatcher::instance().addListener("e_rpg_change_money", this); }
+        ~Wounds() override { stopListening(); }
+        bool onEvent(Event*) override {
+            hero().getParameter(RPGEntityLogic::kHealth)->setValue(40);
+            return false;
+        }
+    } wounds;
+    hero().getParameter(RPGEntityLogic::kHealth)->setValue(40);
+    run(settings(10, 7200), 600000);
+    const RPGBackgroundStatictic& s = statistic();
+    ASSERT_GT(s.beers, 0);
+    ASSERT_GT(s.gold, 0) << "a chest met";
+    ASSERT_GT(s.paid, s.gold) << "the taverns took more";
+    EXPECT_EQ(static_cast<int64_t>(gold()), 100 + s.gold - s.paid);
+    const std::string text = statistic().buildText();
+    EXPECT_NE(text.find("PLAYER_FOUND_GOLD " + std::to_string(s.gold) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("PLAYER_PAID_GOLD " + std::to_string(s.paid) + "\n"), std::string::npos) << text;
+}
+
 TEST_F(RPGMeetingFixture, TheTextHasALinePerCounterAboveZeroInItsOrder) {
     struct Case {
         RPGBackgroundStatictic values;
         bool translated;
         std::string text;
     };
-    std::vector<Case> cases(3);
+    std::vector<Case> cases(4);
     cases[0].values.metres = 250;
     cases[0].values.kills = 2;
     cases[0].text = "PLAYER_RAN_METERS 250\nPLAYER_KILL_ENEMY 2\n";
@@ -191,12 +219,18 @@ TEST_F(RPGMeetingFixture, TheTextHasALinePerCounterAboveZeroInItsOrder) {
     cases[1].text = "Metres walked: 250\nEnemies defeated: 2\n";
     for (int32_t RPGBackgroundStatictic::*counter :
          {&RPGBackgroundStatictic::metres, &RPGBackgroundStatictic::kills, &RPGBackgroundStatictic::experience,
-          &RPGBackgroundStatictic::gold, &RPGBackgroundStatictic::beers, &RPGBackgroundStatictic::bottles,
-          &RPGBackgroundStatictic::women})
+          &RPGBackgroundStatictic::gold, &RPGBackgroundStatictic::paid, &RPGBackgroundStatictic::beers,
+          &RPGBackgroundStatictic::bottles, &RPGBackgroundStatictic::women})
         cases[2].values.*counter = 3;
-    cases[2].values.gold = -4;
+    cases[2].values.gold = 0;
     cases[2].text = "PLAYER_RAN_METERS 3\nPLAYER_KILL_ENEMY 3\nPLAYER_EARNED_EXPERIENCE 3\nPLAYER_DRANK_BEER 3\n"
-                    "PLAYER_USED_BOTTLES 3\nPLAYER_MET_WOMEN 3\n";
+                    "PLAYER_PAID_GOLD 3\nPLAYER_USED_BOTTLES 3\nPLAYER_MET_WOMEN 3\n";
+    cases[3].values.metres = 40;
+    cases[3].values.gold = 20;
+    cases[3].values.beers = 6;
+    cases[3].values.paid = 80;
+    cases[3].translated = true;
+    cases[3].text = "Metres walked: 40\nGold found: 20\nBeers in taverns: 6\nGold paid in taverns: 80\n";
     Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
     utf8::CharacterSet characters;
     strings.setLanguage("EN", characters);
@@ -204,8 +238,8 @@ TEST_F(RPGMeetingFixture, TheTextHasALinePerCounterAboveZeroInItsOrder) {
         if (c.translated) Localization::setInstance(&strings);
         for (int32_t RPGBackgroundStatictic::*counter :
              {&RPGBackgroundStatictic::metres, &RPGBackgroundStatictic::kills, &RPGBackgroundStatictic::experience,
-              &RPGBackgroundStatictic::gold, &RPGBackgroundStatictic::beers, &RPGBackgroundStatictic::bottles,
-              &RPGBackgroundStatictic::women})
+              &RPGBackgroundStatictic::gold, &RPGBackgroundStatictic::paid, &RPGBackgroundStatictic::beers,
+              &RPGBackgroundStatictic::bottles, &RPGBackgroundStatictic::women})
             statistic().*counter = c.values.*counter;
         EXPECT_EQ(statistic().buildText(), c.text);
         Localization::setInstance(nullptr);
@@ -440,7 +474,9 @@ TEST_F(RPGMeetingFixture, ItemsAreVisitedInOneStep) {
         const std::size_t sounds = sounds_->log.snapshot().size();
         EXPECT_DOUBLE_EQ(meet<RPGMeetingItem>(c.item), c.durationMs);
         EXPECT_EQ(gold(), c.goldAfter);
-        EXPECT_EQ(statistic().gold, static_cast<int32_t>(c.goldAfter) - static_cast<int32_t>(c.goldBefore));
+        const int32_t change = static_cast<int32_t>(c.goldAfter) - static_cast<int32_t>(c.goldBefore);
+        EXPECT_EQ(statistic().gold, std::max(change, 0)) << "found";
+        EXPECT_EQ(statistic().paid, std::max(-change, 0)) << "paid";
         EXPECT_EQ(statistic().beers, c.beers);
         EXPECT_EQ(statistic().women, c.women);
         EXPECT_EQ(statistic().bottles, c.bottles);

@@ -1,6 +1,8 @@
 // The world's replay of the time away on entering: which entries replay, what they replay,
-// and how the statistics box holds the game until it is closed.
+// how the statistics box holds the game until it is closed, and how a summary not closed
+// survives the program's stop.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "gui/DialogManager.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
+#include "rpg/RPGGenerateLayer.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGObject.h"
 #include "rpg/RPGPlayer.h"
@@ -172,6 +175,89 @@ TEST_F(RPGBackgroundWorldFixture, AfterAnIdleFirstEntryOnlyTheTimeElsewhereIsRep
     EXPECT_EQ(lastRun(), 1003600u);
     EXPECT_EQ(boxes(), 1u);
     leave();
+}
+
+// The program stopped while the summary was up (or during the replay, whose end writes the
+// file): the next start shows the same summary, although its own replay has nothing to add;
+// once closed, the file forgets it and no later start shows it again.
+TEST_F(RPGBackgroundWorldFixture, ASummaryNotClosedComesBackAtTheNextStartUntilItIsClosed) {
+    writeSave(RPGEntityLogic::kMoving);
+    enter();
+    ASSERT_EQ(boxes(), 1u);
+    const std::string text = statistic().buildText();
+    ASSERT_EQ(statistic().metres, 60 * 24);
+    EventDispatcher::instance().post("event_application_close", nullptr);
+
+    // a new program run, right after: nothing more to replay
+    auto restart = [&]() {
+        while (DialogEntry* entry = app.getDialogManager().takeNext()) delete entry;
+        world_.reset(new RPGWorld());
+        RPGGame::resetForTests();
+        RPGWorld::resetProcessValuesForTests();
+        app.getConfig()->setUInt("social_net_session_end", 1003600);
+        enter();
+    };
+    restart();
+    EXPECT_EQ(boxes(), 1u) << "the summary is lost";
+    EXPECT_EQ(statistic().buildText(), text);
+    EXPECT_TRUE(RPGGame::instance().paused) << "the game waits behind it";
+    std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
+    ASSERT_NE(entry, nullptr);
+    entry->delegate->dialogShown(entry->dialog.get(), 0);
+    entry->delegate->dialogClosed(entry->dialog.get(), 0);
+    double ms = 16;
+    world_->update(ms);
+    restart();
+    EXPECT_EQ(boxes(), 0u) << "closed, and shown again";
+    leave();
+}
+
+// A summary waiting in the save comes at the entry also without a replay (the hero stands),
+// over a world whose scenery is there although the box keeps every frame from making it.
+TEST_F(RPGBackgroundWorldFixture, ASummaryWaitingInTheSaveComesOverAFilledWorld) {
+    gametest::writeFile(RPGSaveInfo::path(),
+                        base64Encode("<root version='1.0' lvl='/rpg/lvl_forest_01.xml'><game><heroLogic state='1'/>"
+                                     "<away metres='250' paid='90'/></game><hero id='hero'/></root>"));
+    enter();
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_TRUE(RPGGame::instance().paused);
+    EXPECT_EQ(statistic().buildText(), "PLAYER_RAN_METERS 250\nPLAYER_PAID_GOLD 90\n");
+    auto* scenery = dynamic_cast<RPGGenerateLayer*>(world_->findLayer("scenery"));
+    ASSERT_NE(scenery, nullptr);
+    EXPECT_FALSE(scenery->getSectors().empty()) << "an empty world under the box";
+    leave();
+}
+
+// The summary kept in the save: its counters, and pending only with a metre walked.
+TEST_F(RPGBackgroundWorldFixture, ASavedSummaryIsReadSafely) {
+    struct Case {
+        const char* away;
+        bool pending;
+        int32_t metres;
+        int32_t paid;
+    } cases[] = {
+        {"<away metres='250' kills='2' gold='30' paid='60'/>", true, 250, 60},
+        {"<away metres='0.7' paid='60'/>", false, 0, 60},
+        {"<away metres='-40' kills='2'/>", false, 0, 0},
+        {"<away metres='many' paid='-5'/>", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away);
+        statistic().pending = true;
+        TiXmlDocument document;
+        document.Parse((std::string("<game>") + c.away + "</game>").c_str());
+        RPGGame::instance().deserialize(document.RootElement());
+        EXPECT_EQ(statistic().pending, c.pending);
+        if (*c.away) {
+            EXPECT_EQ(statistic().metres, c.metres);
+            EXPECT_EQ(statistic().paid, c.paid);
+        }
+        TiXmlDocument written;
+        written.LinkEndChild(new TiXmlElement("game"));
+        RPGGame::instance().serialize(written.RootElement());
+        EXPECT_EQ(written.RootElement()->FirstChildElement("away") != nullptr, c.pending) << "written while pending";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The enemy layer: the delay counted in walking seconds, spawns and boss requests, the
 // bottle drops with their chances and level offset, the empty bottle, the objects' way
-// through the zone in both directions, and the save with x relative to the hero.
+// through the zone in both directions, the save with x relative to the hero, and the chests it
+// brings announced.
 #include "rpg/RPGEnemyLayer.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,50 @@ TEST_F(RPGEnemyLayerFixture, TheDelayCountsWalkingSecondsOnly) {
         << "just right of the zone by the body's width";
     deleteObjects();
     EXPECT_TRUE(layer_->getObjects().empty()) << "a deleted object leaves the list";
+}
+
+// Hears "e_chest_generated": its sender and its chest.
+class EnemyLayerChestHeard : public EventListener {
+public:
+    EnemyLayerChestHeard() { EventDispatcher::instance().addListener("e_chest_generated", this); }
+    ~EnemyLayerChestHeard() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        senders.push_back(event->sender());
+        chests.push_back(dynamic_cast<RPGObject*>(event->object()));
+        return false;
+    }
+    std::vector<void*> senders;
+    std::vector<RPGObject*> chests;
+};
+
+// A layer whose group takes in the items brings chests as it brings enemies: a chest is
+// announced as the sectors announce theirs (the chest tutorial waits for the first one to
+// come to the middle of the screen); anything else is not.
+TEST_F(RPGEnemyLayerFixture, AChestItBringsIsAnnouncedLikeTheSectorsChests) {
+    const struct {
+        const char* id;
+        bool announced;
+    } cases[] = {{"chest", true}, {"goblin", false}, {"tavern", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        useDatabase("", std::string("<Set id='road' chance='1'><Object id='") + c.id + "'/></Set>");
+        hero().getLevel().setValue(1);
+        layer_->start();
+        layer_->setDelay(1);
+        heroIn(RPGEntityLogic::kMoving);
+        EnemyLayerChestHeard heard;
+        layer_->update(2000);
+        ASSERT_EQ(objectIds(), std::vector<std::string>{c.id});
+        if (c.announced) {
+            ASSERT_EQ(heard.chests.size(), 1u);
+            EXPECT_EQ(heard.chests.front(), layer_->getObjects().front());
+            EXPECT_EQ(heard.senders.front(), static_cast<void*>(layer_.get()));
+        } else {
+            EXPECT_TRUE(heard.chests.empty());
+        }
+        layer_->stop();
+        deleteObjects();
+    }
 }
 
 TEST_F(RPGEnemyLayerFixture, ABossAskedForComesWithTheFirstMovingFrame) {

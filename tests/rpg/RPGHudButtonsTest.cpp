@@ -1,6 +1,6 @@
 // The head-up display's buttons: the boost and heal controls' recharge, their enabling by the
 // hero's state and health, what a click does, the pause, the timer's lifetime; the bottle
-// control's price, purchase and refresh.
+// control's price, purchase, refresh and the save right after a purchase.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +16,9 @@
 #include "rpg/RPGBoostControl.h"
 #include "rpg/RPGBottleControl.h"
 #include "rpg/RPGEntityLogic.h"
+#include "rpg/RPGSaveInfo.h"
+#include "rpg/TPurse.h"
+#include "utils/Base64.h"
 
 namespace {
 
@@ -241,6 +244,21 @@ TEST_F(RPGHudButtonsFixture, ABottleIsBoughtWithEnoughGoldForAStockNotFull) {
     EventDispatcher::instance().post("e_rpg_change_bottle_health", nullptr);
     EXPECT_FALSE(enabled(*control)) << "a full stock, whatever the purse";
     EXPECT_EQ(label(*control, ""), "99");
+}
+
+// Away from the world's frame the purchase rewrites the main object's part of the save at
+// once, so a program killed right after it keeps both the bottle and the gold it cost.
+TEST_F(RPGHudButtonsFixture, ABoughtBottleIsInTheSaveRightAfterThePurchase) {
+    gametest::writeFile(RPGSaveInfo::path(), base64Encode("<root version='1.0' lvl='/rpg/lvl_forest_01.xml'/>"));
+    game().purse.add(20);
+    auto control = bottleControl("bottle='2' event='e_rpg_change_bottle_health'");
+    control->buttonClicked(nullptr);
+    ASSERT_DOUBLE_EQ(game().getBottle(2)->getValue(), 1);
+    std::string text;
+    ASSERT_TRUE(device.readFile(RPGSaveInfo::path(), text));
+    EXPECT_NE(text.find("<item val=\"1\" type=\"2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<purse paid=\"" + std::to_string(TPurse::getPaid()) + "\""), std::string::npos) << text;
+    EXPECT_EQ(TPurse::getPaid(), 12) << "20 in, 8 out";
 }
 
 TEST_F(RPGHudButtonsFixture, ABottleControlWithoutABottleDoesNothing) {

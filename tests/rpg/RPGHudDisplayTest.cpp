@@ -1,18 +1,21 @@
 // The mini game's head-up display end to end under X, with real input: on entry it shows the
 // hero's level, the gold held and the bottles; after the first won fight a "+N!" message
 // slides in on its panel and the experience changes; a click on the hero brings up his speech
-// bubble, which goes again; an opened chest changes the gold, whose label flashes.
+// bubble, which goes again; an opened chest changes the gold, whose label flashes. A bottle
+// bought on its button is kept when the program is killed right after.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
 #include <FreeImage.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
 
+#include "ChildProcess.h"
 #include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "GameClock.h"
@@ -176,6 +179,41 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
     }
     ASSERT_TRUE(opened) << "no chest opened\n" << run.log();
     EXPECT_GT(green, 0) << "the gold's label flashes";
+}
+
+// A health bottle bought with the button (8 gold) is in the save by the time the display
+// shows it: the program killed then (no close, no leaving) starts again with the bottle and
+// without the gold it cost.
+TEST(RPGHudEndToEnd, ABottleBoughtOnTheButtonSurvivesAKill) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    {
+        ReagentSession run(folder, "bottle_bought");
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(rpgHudEnter(run));
+        WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return rpgHudText(tree, "purse", "text") == "100"; });
+        ASSERT_EQ(rpgHudText(t, "purse", "text"), "100") << run.log();
+        ASSERT_EQ(rpgHudText(t, "health_count", "text"), "0");
+        bool bought = false;
+        for (int attempt = 0; attempt < 4 && !bought; ++attempt) {
+            ASSERT_TRUE(run.clickWhenShown("RPGGame", "btn", "bottle_health")) << run.log();
+            t = run.treeWhen([](const WidgetTree& tree) { return rpgHudText(tree, "health_count", "text") == "1"; },
+                             std::chrono::seconds(4));
+            bought = rpgHudText(t, "health_count", "text") == "1";
+        }
+        ASSERT_TRUE(bought) << "the button bought nothing\n" << run.log();
+        EXPECT_EQ(rpgHudText(t, "purse", "text"), "92");
+        ASSERT_EQ(run.signalAndWait(SIGKILL), 128 + SIGKILL);
+    }
+    const std::string save =
+        runCommand("base64 -d '" + folder.dir.file("temp/default/rpg_save.xml") + "' 2>/dev/null");
+    EXPECT_NE(save.find("<item val=\"1\" type=\"2\""), std::string::npos) << save;
+    ReagentSession again(folder, "bottle_kept");
+    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(rpgHudEnter(again));
+    const WidgetTree t = again.treeWhen([](const WidgetTree& tree) { return rpgHudText(tree, "health_count", "text") == "1"; });
+    EXPECT_EQ(rpgHudText(t, "health_count", "text"), "1") << "the bottle is gone after the restart";
+    EXPECT_EQ(rpgHudText(t, "purse", "text"), "92") << "the gold it cost came back";
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The mini game's tutorial end to end under X, with real input, on a fresh folder holding the
 // demo's tutorial: Play, the mini games, "Adventure": an arrow points at the boost button in
-// every window shape; a click on the boost takes it away and the hero walks. In the landscape
-// window the first chest that comes to the middle stops the world under an arrow; a tap opens
-// it (the gold grows) and the world moves on. Left and entered again, the save holds the
+// every window shape; a click on the boost takes it away and the hero walks, until the first
+// chest that comes to the middle stops the world under an arrow (none goes past it before, be
+// it on the screen at the entry or come later). In the landscape window a tap opens that chest
+// (the gold grows) and the world moves on. Left and entered again, the save holds the
 // steps' states and no arrow points at the boost any more. With the inventory's step started
 // in the save, an arrow points at the world's inventory button, and its click leads to the
-// inventory's page with an arrow at the attack's "+".
+// inventory's page, where an arrow points at the attack's "+" only once the hero has a skill
+// point to spend.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -111,30 +114,82 @@ bool rpgTutorialRoadMoves(ReagentSession& run, ReagentFolder& folder, bool portr
     return false;
 }
 
+// A picture of the window in the folder, to look at.
+void rpgTutorialShot(ReagentSession& run, ReagentFolder& folder, const std::string& name) {
+    if (FIBITMAP* shot = grabWindow(run.id(), folder.dir.file(name))) FreeImage_Unload(shot);
+}
+
 struct RPGTutorialShape {
     const char* name;
     int width;
     bool portrait;
+    int designWidth;  // the page's width in design units (the world spans it)
 };
 
 class RPGTutorialShapes : public ::testing::TestWithParam<RPGTutorialShape> {};
 
-TEST_P(RPGTutorialShapes, AnArrowPointsAtTheBoostUntilItIsClicked) {
+// The centres of the chests' bodies (or of the chests) of a listing, in window pixels from the
+// world's resting place: the world's shake in a fight (which moves it as a whole) left out.
+std::vector<int> rpgTutorialChestCentres(const WidgetTree& t) {
+    std::vector<int> centres;
+    const int world = t.ofClass("rpg::RPGWorld").empty() ? -1 : t.ofClass("rpg::RPGWorld").front();
+    const int shake = world < 0 ? 0 : t.nodes[static_cast<std::size_t>(world)].x;
+    for (int chest : t.ofClass("rpg::RPGItemChest")) {
+        const int body = t.find("body", chest);
+        centres.push_back(t.nodes[static_cast<std::size_t>(body >= 0 ? body : chest)].centreX() - shake);
+    }
+    return centres;
+}
+
+// After the boost the hero walks, and the chests come towards the middle: the first of them to
+// come there stops the world under the arrow, whether it was on the screen at the entry or
+// came later. No chest goes past the middle before (chests only move leftwards, so the number
+// of chests left of the middle grows only when one goes past it).
+TEST_P(RPGTutorialShapes, AnArrowPointsAtTheBoostUntilItIsClickedThenTheFirstChestStopsTheWorld) {
     const RPGTutorialShape& shape = GetParam();
     ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
     ASSERT_TRUE(folder.ok);
     ReagentSession run(folder, std::string("tutorial_") + shape.name, shape.width, 768);
     ASSERT_TRUE(run.open());
     ASSERT_TRUE(rpgTutorialEnter(run, shape.portrait));
+    int w = 0, h = 0;
+    ASSERT_TRUE(readWindowSize(run.id(), w, h));
+    const int middle = w / 2;
+    // the arrow's window of 20 units, and as much again for a shake of the world
+    const int slack = 40 * w / shape.designWidth;
+    const auto leftOfMiddle = [&](const std::vector<int>& centres) {
+        return static_cast<int>(std::count_if(centres.begin(), centres.end(), [&](int x) { return x < middle - slack; }));
+    };
+    std::vector<int> last = rpgTutorialChestCentres(run.tree());
+    int passed = leftOfMiddle(last);
     rpgTutorialBoostArrow(run, folder, shape.name);
-    EXPECT_TRUE(rpgTutorialRoadMoves(run, folder, shape.portrait, std::chrono::seconds(10)))
-        << "the world stands after the boost";
+    bool moved = false;
+    int arrow = -1;
+    WidgetTree t;
+    GameDeadline until(std::chrono::seconds(240));
+    while (arrow < 0 && !until.passed()) {
+        t = run.tree();
+        const std::vector<int> now = rpgTutorialChestCentres(t);
+        moved = moved || now != last;
+        const int left = leftOfMiddle(now);
+        ASSERT_LE(left, passed) << "a chest went past the middle and the world walked on\n" << run.log();
+        passed = left;
+        last = now;
+        arrow = rpgTutorialChestArrow(t);
+    }
+    EXPECT_TRUE(moved) << "the world stands after the boost";
+    ASSERT_GE(arrow, 0) << "no chest stopped the world\n" << run.log();
+    const TreeNode arrowNode = t.nodes[static_cast<std::size_t>(arrow)];
+    const int chest = rpgTutorialChestNear(t, arrowNode);
+    ASSERT_GE(chest, 0) << "an arrow without a chest";
+    EXPECT_NEAR(t.nodes[static_cast<std::size_t>(chest)].centreX(), middle, 2 * slack) << "the chest stands at the middle";
+    rpgTutorialShot(run, folder, std::string("tutorial_chest_") + shape.name + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RPGTutorialShapes,
-                         ::testing::Values(RPGTutorialShape{"landscape", 1366, false},
-                                           RPGTutorialShape{"narrow", 1024, false},
-                                           RPGTutorialShape{"portrait", 432, true}),
+                         ::testing::Values(RPGTutorialShape{"landscape", 1366, false, 1366},
+                                           RPGTutorialShape{"narrow", 1024, false, 1024},
+                                           RPGTutorialShape{"portrait", 432, true, 768}),
                          [](const ::testing::TestParamInfo<RPGTutorialShape>& info) { return info.param.name; });
 
 TEST(RPGTutorialEndToEnd, TheFirstChestStopsTheWorldUntilItIsTappedAndTheStepsAreSaved) {
@@ -204,11 +259,6 @@ TEST(RPGTutorialEndToEnd, TheFirstChestStopsTheWorldUntilItIsTappedAndTheStepsAr
     }
 }
 
-// A picture of the window in the folder, to look at.
-void rpgTutorialShot(ReagentSession& run, ReagentFolder& folder, const std::string& name) {
-    if (FIBITMAP* shot = grabWindow(run.id(), folder.dir.file(name))) FreeImage_Unload(shot);
-}
-
 // The save's state of a step, replaced.
 bool rpgTutorialSetState(std::string& save, const std::string& step, const std::string& state) {
     const std::string key = "<Condition id=\"" + step + "\" state=\"";
@@ -253,19 +303,40 @@ TEST(RPGTutorialEndToEnd, TheInventoryChainLeadsFromTheWorldsButtonToTheAttacksP
         << "the arrow stands by the button";
     rpgTutorialShot(run, folder, "tutorial_inventory_button.png");
     ASSERT_TRUE(run.clickUntilPage("RPGGame", "inventory", "", "RPGInventory")) << run.log();
-    t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inc_attack") >= 0; },
-                     std::chrono::seconds(20));
+    // no skill point yet: the "+" is grey and no tip asks to spend one
+    WidgetTree steady;
+    ASSERT_GE(run.waitSteady(steady, "RPGInventory", "inc_attack"), 0) << run.log();
+    EXPECT_FALSE(steady.nodes[static_cast<std::size_t>(steady.find("inc_attack"))].enabled);
+    pauseMs(3000);
+    t = run.tree();
+    EXPECT_LT(rpgTutorialArrow(t, "arrow_inc_attack"), 0) << "a tip at a grey plus";
+    EXPECT_LT(rpgTutorialArrow(t, "arrow_inventory"), 0) << "the inventory's arrow went with its step";
+    rpgTutorialShot(run, folder, "tutorial_inventory_no_point.png");
+    run.close();
+
+    // a level up's skill point in the save: the tip at the attack's "+" comes
+    save = runCommand("base64 -d '" + path + "' 2>/dev/null");
+    const std::string none = "<skillPoint val=\"0\"";
+    const std::size_t at = save.find(none, save.find("<heroLogic"));
+    ASSERT_NE(at, std::string::npos) << save;
+    save.replace(at, none.size(), "<skillPoint val=\"1\"");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << base64Encode(save);
+    ReagentSession point(folder, "inventory_point");
+    ASSERT_TRUE(point.open());
+    ASSERT_TRUE(rpgTutorialEnter(point, false));
+    ASSERT_TRUE(point.clickUntilPage("RPGGame", "inventory", "", "RPGInventory")) << point.log();
+    t = point.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inc_attack") >= 0; },
+                       std::chrono::seconds(20));
     const int plus = rpgTutorialArrow(t, "arrow_inc_attack");
-    ASSERT_GE(plus, 0) << "no arrow at the attack's plus\n" << run.log();
+    ASSERT_GE(plus, 0) << "no arrow at the attack's plus\n" << point.log();
     const int target = t.find("inc_attack");
     ASSERT_GE(target, 0);
+    EXPECT_TRUE(t.nodes[static_cast<std::size_t>(target)].enabled);
     EXPECT_LT(std::abs(t.nodes[static_cast<std::size_t>(plus)].centreX() - t.nodes[static_cast<std::size_t>(target)].centreX()),
               3 * t.nodes[static_cast<std::size_t>(target)].w)
         << "the arrow stands by the plus";
-    EXPECT_LT(rpgTutorialArrow(t, "arrow_inventory"), 0) << "the inventory's arrow went with its step";
-    WidgetTree steady;
-    run.waitSteady(steady, "RPGInventory", "inc_attack");
-    rpgTutorialShot(run, folder, "tutorial_inventory_plus.png");
+    point.waitSteady(steady, "RPGInventory", "inc_attack");
+    rpgTutorialShot(point, folder, "tutorial_inventory_plus.png");
 }
 
 }  // namespace

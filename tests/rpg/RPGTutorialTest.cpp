@@ -192,6 +192,7 @@ TEST_F(RPGTutorialFixture, OneArrowPerGroupTheFirstInIdOrderFirst) {
     steps(step("tutorial_button_heal", "b_heal", "button_name='heal' text='HEAL'") +
           step("tutorial_button_boost", "a_boost", "button_name='boost' text='BOOST'") +
           step("tutorial_button_inventory_attack", "c_attack", "button_name='heal'"));
+    hero().getSkillPoints().setValue(1);  // the attack's step has a point to ask for
     post("e_player_kill");
     post("e_world_loaded");
     post("e_inventory_attack");
@@ -326,6 +327,8 @@ TEST_F(RPGTutorialFixture, TheInventoryChainStartsEachNextStep) {
     steps(step("tutorial_button_inventory", "inv_1", "button_name='inventory'") +
           step("tutorial_button_inventory_attack", "inv_2", "button_name='attack_plus'") +
           step("tutorial_button_inventory_buy", "inv_3", "button_name='shop_buy'"));
+    // the level up gave a skill point
+    hero().getSkillPoints().setValue(1);
     post("e_level_up");
     frames(2);
     EXPECT_TRUE(shows("inv_1", "arrow_inventory"));
@@ -348,6 +351,42 @@ TEST_F(RPGTutorialFixture, TheInventoryChainStartsEachNextStep) {
         EXPECT_TRUE(get(id)->isCompleted()) << id;
     }
     EXPECT_EQ(TutorialButton::groupHolder(1), 0);
+}
+
+// The arrow at the attack's "+" asks to spend a skill point: it shows only while the hero has
+// one, also for a step restored as active from a save, and goes when the last one is spent
+// elsewhere.
+TEST_F(RPGTutorialFixture, TheAttackArrowShowsOnlyWhileASkillPointCanBeSpent) {
+    show("RPGInventory");
+    struct Case {
+        uint32_t restored;  // the step's state as the save had it (0: started by its event)
+        int points;
+        bool arrow;
+        uint32_t state;
+    } cases[] = {{0, 0, false, TutorialButton::kStarted},
+                 {0, 2, true, TutorialButton::kActive},
+                 {TutorialButton::kActive, 0, false, TutorialButton::kActive},
+                 {TutorialButton::kActive, 1, true, TutorialButton::kActive}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.restored) + " " + std::to_string(c.points));
+        rpg::RPGGame::resetForTests();
+        recorders_.clear();
+        steps(step("tutorial_button_inventory_attack", "attack", "button_name='attack_plus'"));
+        get("attack")->setState(c.restored);
+        hero().getSkillPoints().setValue(c.points);
+        if (c.restored == 0) post("e_inventory_attack");
+        frames(3);
+        EXPECT_EQ(shows("attack", "arrow_attack_plus"), c.arrow);
+        EXPECT_EQ(state("attack"), c.state);
+    }
+    // the last point spent on another row: the arrow goes; a new point brings it back
+    hero().getSkillPoints().setValue(0);
+    frames(2);
+    EXPECT_FALSE(shows("attack", "arrow_attack_plus"));
+    EXPECT_EQ(state("attack"), TutorialButton::kActive);
+    hero().getSkillPoints().setValue(1);
+    frames(2);
+    EXPECT_TRUE(shows("attack", "arrow_attack_plus"));
 }
 
 TEST_F(RPGTutorialFixture, TheBottleStepWaitsForItsPreconditionAndPassesOtherClicksOn) {
@@ -493,14 +532,85 @@ TEST_F(RPGTutorialFixture, ADestroyedChestIsLetGoAndTheEntryIntoTheWorldEndsNoth
     frame();
     EXPECT_EQ(state("chest"), 0u);
     EXPECT_EQ(get<TutorialChest>("chest")->getChest(), nullptr);
-    // leaving while a chest is held ends the step
+    // a page change while a chest is still on its way lets it go; the next entry looks again
     chest = RPGObject::createFromInfo(prototype("chest"));
     chest->setOwned(true);
     chest->setPosition(800, 500);
     widget("chests")->addChild(chest, 0, true);
     EventDispatcher::instance().post("e_chest_generated", nullptr, static_cast<im::FactoryObject*>(chest));
+    EXPECT_EQ(state("chest"), 1u);
+    show("RPGInventory");
+    EXPECT_EQ(state("chest"), 0u) << "the tutorial is not over before its arrow showed";
+    show("RPGGame");
+    post("e_world_loaded");
+    frame();
+    Ref<RPGObject> again(get<TutorialChest>("chest")->getChest());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(state("chest"), 1u);
+    // leaving while the world stands under the arrow ends the step
+    again->setPosition(683, 500);
+    frame();
+    ASSERT_TRUE(game().paused);
     show("RPGInventory");
     EXPECT_EQ(state("chest"), TutorialCondition::kFinished);
+}
+
+// The chest the world stops at is the first to come to the middle, whichever way it came into
+// the world: already there when the step started (a level's first stretch, a save), generated
+// after one that lies farther on, or carried over the middle by a long frame; an opened chest
+// is passed by. The road moves by `step` a frame until the world stops.
+TEST_F(RPGTutorialFixture, TheWorldStopsAtTheFirstChestToComeToTheMiddle) {
+    struct Chest {
+        float x;
+        bool generated;  // announced by "e_chest_generated" (else already in the world)
+        bool opened;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Chest> chests;
+        float step;
+        const char* first;
+    } cases[] = {
+        {"in the world before the step", {{600, false, false}, {800, false, false}, {1200, false, false}}, 10, "c1"},
+        {"generated nearer than the one held", {{1200, true, false}, {900, true, false}}, 10, "c1"},
+        {"in the world, nearer than the one generated", {{1000, true, false}, {850, false, false}}, 10, "c1"},
+        {"over the middle in one frame", {{800, true, false}, {1400, true, false}}, 150, "c0"},
+        {"an opened one passed by", {{700, false, true}, {900, false, false}}, 10, "c1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rpg::RPGGame::resetForTests();
+        recorders_.clear();
+        show("RPGInventory");
+        show("RPGGame");
+        game().paused = false;
+        std::vector<Ref<RPGObject>> chests;
+        for (std::size_t i = 0; i < c.chests.size(); ++i) {
+            RPGObject* chest = RPGObject::createFromInfo(prototype("chest"));
+            chest->setName("c" + std::to_string(i));
+            chest->setOwned(true);
+            chest->setPosition(c.chests[i].x, 500);
+            widget("chests")->addChild(chest, 0, true);
+            if (c.chests[i].opened) dynamic_cast<RPGItem*>(chest)->getItemLogic()->itemState = 2;
+            chests.emplace_back(chest);
+            // the step reads its file after the first chests are in the world
+            if (i == 0) steps(step("tutorial_chest", "chest"));
+            if (c.chests[i].generated)
+                EventDispatcher::instance().post("e_chest_generated", nullptr, static_cast<im::FactoryObject*>(chest));
+        }
+        post("e_world_loaded");
+        for (int frameNo = 0; frameNo < 200 && !game().paused; ++frameNo) {
+            frame();
+            if (game().paused) break;
+            for (Ref<RPGObject>& chest : chests) chest->setPosition(chest->getPosition() - ofPoint(c.step, 0, 0));
+        }
+        EXPECT_TRUE(game().paused) << "no chest stopped the world";
+        EXPECT_TRUE(shows("chest", std::string("arrow_") + c.first));
+        RPGObject* held = get<TutorialChest>("chest")->getChest();
+        EXPECT_EQ(held ? held->getName() : std::string("none"), c.first);
+        for (Ref<RPGObject>& chest : chests)
+            if (chest) widget("chests")->removeChild(chest.get());
+    }
 }
 
 TEST_F(RPGTutorialFixture, TheBossStepPointsAtTheZoneDuringABoutAndEndsAtTheHit) {
