@@ -8,11 +8,13 @@
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "game/LogicEpisode.h"
+#include "game/PuzzleGame.h"
 #include "gui/JImage.h"
 #include "gui/JMessageBox.h"
 #include "online/FullscreenPromoOperator.h"
 #include "playfield/PaneControllerWidget.h"
 #include "utils/ResourcePath.h"
+#include "utils/SafeFormat.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ bool PuzzleCommon::shouldShowWinDialog() const {
 void PuzzleCommon::showWinDialog() {
     Game* game = currentPuzzleGame();
     if (!box_) box_.reset(new JMessageBox(kWinBoxFile));
-    const std::string message = episodeParameter(game, "winMsg");
+    const std::string message = winMessage(game);
     if (game) {
         game->set("showWinDlg", "1");
         game->save();
@@ -53,6 +55,18 @@ void PuzzleCommon::showWinDialog() {
     const std::string button = localised("CONTINUE");
     if (Application* app = Application::instance())
         app->presentMessageBox(box_.get(), getDialogDelegate(), kWinTag, button, std::string(), message);
+}
+
+std::string PuzzleCommon::winMessage(Game* game) {
+    const std::string fewestText = episodeParameter(game, "winMsg");
+    auto* puzzle = dynamic_cast<PuzzleGame*>(game);
+    const std::string longerKey = episodeParameter(game, "winMsgLonger");
+    if (!puzzle || longerKey.empty()) return fewestText;
+    // the reactions that stand: an undone one was taken out of the list and counts no more
+    const long long made = static_cast<long long>(puzzle->getLastReactions().size());
+    const long long fewest = puzzle->getProgress(false, false, false).second;
+    if (made <= fewest) return fewestText;
+    return safeFormat(localised(longerKey), {made, fewest});
 }
 
 void PuzzleCommon::showNoFreeSlotMessage() {

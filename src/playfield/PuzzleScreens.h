@@ -4,9 +4,12 @@
 //   - the win box ("message_box/msg_box_puzzle_win.xml", built once per screen, tag 1): shown
 //     when the screen is activated while its puzzle is completed and "showWinDlg" is not
 //     "1"; showing it sets "showWinDlg" to "1" and saves, so it shows once per win. Its
-//     message is the episode's "winMsg", its picture the episode's "winIcon" (a picture path
-//     below the resource folder; one that leaves it shows no icon), put into the box's
-//     descendant "icon". Closing it offers the full-screen promotion;
+//     message is the episode's "winMsg" while the reactions that stand are no more than the
+//     puzzle's fewest ("minimumReactions"), else its "winMsgLonger" (a text whose two numbers
+//     are the reactions made and the fewest; "winMsg" when the episode has none); an undone
+//     reaction is taken back and does not count. Its picture is the episode's "winIcon" (a
+//     picture path below the resource folder; one that leaves it shows no icon), put into the
+//     box's descendant "icon". Closing it offers the full-screen promotion;
 //   - the refusals of the puzzle rules: the command "msg_box" with "no_free_slot" or
 //     "no_enough_ele" (sent to "cur_layout" by the play fields) shows a plain box
 //     ("PUZ_NO_FREE_SLOT_MSG", "PUZ_NO_ENOUGH_ELE_MSG", tag 0); other "msg_box" commands with a
@@ -45,6 +48,9 @@ public:
 
     bool shouldShowWinDialog() const;
     void showWinDialog();
+    // The win box's message for the game's win (see above): a text key, or the text itself
+    // when it carries the counts.
+    static std::string winMessage(Game* game);
     void showNoFreeSlotMessage();
     void showNotEnoughElementsMessage();
     // Puts the episode's "winIcon" into the box's descendant "icon" (replacing an "img" there).

@@ -11,12 +11,14 @@
 
 #include "LandscapeFixture.h"
 #include "ReactionSources.h"
+#include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "game/PuzzleGame.h"
 #include "gui/JMessageBox.h"
 #include "online/FullscreenPromoOperator.h"
 #include "playfield/PaneControllerWidget.h"
 #include "playfield/PlayfieldReaction.h"
+#include "utils/Utf8.h"
 
 using namespace landscapetest;
 
@@ -207,6 +209,59 @@ TEST_F(PuzzleScreensTest, LeavingLeavesExactlyTheTargetForTheNextScreen) {
     }
     portrait.deactivate();
     portrait.unload();
+}
+
+// The win box's verdict counts the reactions that stand: one taken back by an undo counts no
+// more, one that stands on the way counts even when it led nowhere.
+TEST_F(PuzzleScreensTest, TheWinBoxSaysFewestOnlyWhenTheStandingReactionsAreTheFewest) {
+    Localization texts(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    Localization::setInstance(&texts);
+    struct Unpublish {
+        ~Unpublish() { Localization::setInstance(nullptr); }
+    } unpublish;
+    const std::string fewest = "PUZZLE_SNOW_WIN";
+    const char* const undo = "undo";
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> steps;  // a reaction's two sources, or {"undo"}
+        std::string english, russian;                 // the box's message ("" for the fewest)
+    } cases[] = {
+        {"the shortest way", {{"air", "water"}, {"cloud", "water"}, {"air", "rain"}}, "", ""},
+        {"a reaction undone on the way",
+         {{"air", "water"}, {undo}, {"air", "water"}, {"cloud", "water"}, {"air", "rain"}}, "", ""},
+        {"a reaction that leads nowhere, undone", {{"earth", "fire"}, {undo}, {"air", "water"}, {"cloud", "water"}, {"air", "rain"}},
+         "", ""},
+        {"the winning reaction undone and made again",
+         {{"air", "water"}, {"cloud", "water"}, {"air", "rain"}, {undo}, {"air", "rain"}}, "", ""},
+        {"a reaction that leads nowhere, kept",
+         {{"earth", "fire"}, {"air", "water"}, {"cloud", "water"}, {"air", "rain"}},
+         "Snow is falling! You made it in 4 reactions; it can be done in 3.",
+         "Пошёл снег! Реакций сделано: 4, а хватило бы и 3."},
+        {"a longer way to the cloud",
+         {{"fire", "water"}, {"air", "steam"}, {"cloud", "water"}, {"air", "rain"}},
+         "Snow is falling! You made it in 4 reactions; it can be done in 3.",
+         "Пошёл снег! Реакций сделано: 4, а хватило бы и 3."},
+    };
+    for (const char* language : {"EN", "RU"}) {
+        utf8::CharacterSet characters;
+        texts.setLanguage(language, characters);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.what);
+            puzzle->reset(1);
+            for (const std::vector<std::string>& step : c.steps) {
+                if (step.front() == undo)
+                    puzzle->undoLastReaction();
+                else
+                    puzzle->applyReaction(reactionSourceOf(step));
+            }
+            ASSERT_TRUE(puzzle->isCompleted());
+            puzzle->set("showWinDlg", "0");
+            reenter(*page);
+            ASSERT_NE(page->getWinBox(), nullptr);
+            const std::string expected = std::string(language) == "EN" ? c.english : c.russian;
+            EXPECT_EQ(page->getWinBox()->getTexts().at(JMessageBox::TextMessage), expected.empty() ? fewest : expected);
+        }
+    }
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ def main():
         ['<Condition class="initial" id="intro" cmd="set_status" param="PUZZLE_SNOW_INTRO"/>'],
         [("gameName", "PUZZLE_SNOW_NAME"), ("targetElement", "snow"), ("minimumReactions", "3"),
          ("filteredReactions", "filtered_reactions.csv"), ("winMsg", "PUZZLE_SNOW_WIN"),
-         ("winIcon", "puzzle/snow_win.png")],
+         ("winMsgLonger", "PUZZLE_SNOW_WIN_LONGER"), ("winIcon", "puzzle/snow_win.png")],
         game_type="puzzle", layout="Puzzle"))
 
     quest_lines = ['<?xml version="1.0" encoding="utf-8"?>', "<Reactions>"]
