@@ -17,9 +17,11 @@
 #include "core/JEvent.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
+#include "game/RewardBox.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "ofLog.h"
+#include "shop/PurchaseGoods.h"
 #include "utils/SafeFormat.h"
 #include "utils/json/JsonDocument.h"
 
@@ -28,6 +30,14 @@ namespace {
 Commodity* miniShopCommodity(const std::string& name) {
     Commodities* registry = Commodities::instance();
     return registry && !name.empty() ? registry->get(name) : nullptr;
+}
+
+// What an offer of qty of the commodity (0: one pack) brings.
+BonusPackItem miniShopGoods(Commodity& commodity, int32_t qty) {
+    BonusPackItem goods;
+    goods.commodity = &commodity;
+    goods.amount = qty != 0 ? qty : commodity.getDefinition().amount;
+    return goods;
 }
 
 uint32_t miniShopMana() {
@@ -118,13 +128,15 @@ void MiniShop::offer(JsonDocument& data) {
     }
     Application* app = Application::instance();
     if (!app) return;
-    // a question with two "%s" names the amount (the pack's without a quantity) and the price
+    // a question with two "%s" names the goods (the pack's amount without a quantity) as the
+    // shop names them, and the price
     std::string question = message;
     if (Localization* strings = Localization::instance()) {
         const std::string text = strings->getString(message);
-        const int32_t amount = next.qty != 0 ? next.qty : commodity->getDefinition().amount;
-        if (text.find("%s") != std::string::npos)
-            question = safeFormat(text, {std::to_string(amount), std::to_string(next.price)});
+        if (text.find("%s") != std::string::npos) {
+            const std::string goods = purchaseGoodsText({miniShopGoods(*commodity, next.qty)});
+            question = safeFormat(text, {goods, std::to_string(next.price)});
+        }
     }
     JMessageBox* box = app->showPlainMessageBox(question, this, TagBuy, "SHOP_SCR_BUY", "MESSAGEBOX_CANCEL");
     if (!box) return;
@@ -170,8 +182,13 @@ void MiniShop::sell(const Offer& offered) {
         return;
     }
     if (Commodity* mana = miniShopCommodity("mana")) mana->consume(price);
-    const int32_t amount = offered.qty != 0 ? offered.qty : commodity->getDefinition().amount;
+    BonusPack bought;
+    bought.needApply = false;  // added here, shown by the box
+    bought.items.push_back(miniShopGoods(*commodity, offered.qty));
+    const int32_t amount = bought.items.front().amount;
     if (amount > 0) commodity->add(static_cast<uint32_t>(amount), false);
+    // the goods are shown as every purchase shows them
+    if (amount > 0) RewardBox::show(nullptr, &bought, "SHOP_INAPP_SUCCESS_MESSAGE");
     Application* app = Application::instance();
     if (app && app->getCurrentLayoutName() == "SlotMachine" && offered.commodity == "luck") {
         const uint32_t full = readConfigIntByStoredKey(commodity->getDefinition());

@@ -6,7 +6,9 @@
 // The price is the commodity's configured price for a whole pack (qty 0 or absent), else that
 // price / pack amount * qty (unsigned, division first); an offer with a quantity for a
 // commodity whose pack amount is 0 has no price and is refused with a log line. With enough
-// mana the box "SHOP_SCR_BUY"/"MESSAGEBOX_CANCEL" shows the price; otherwise the no-mana
+// mana the box "SHOP_SCR_BUY"/"MESSAGEBOX_CANCEL" shows the price (a question with "%s" gets
+// the goods in the shop's words, shop/PurchaseGoods.h, and the price); a sale shows what it
+// brought in the reward box (game/RewardBox.h, "SHOP_INAPP_SUCCESS_MESSAGE"); otherwise the no-mana
 // question: "ENOUGH_MANA" (yes opens the bank, "show_bank") on devices that sell mana,
 // "SHOP_NO_MANA" with one button elsewhere. Each box keeps its own offer; on yes the mana is
 // checked again and, when it fell short meanwhile, the no-mana question is asked instead of

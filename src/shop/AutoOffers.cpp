@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/Config.h"
@@ -40,6 +43,8 @@ const char* const kOffersEvents[] = {"event_artifact_creation", "event_step_next
                                "event_inapp_buy"};
 // The page on which the boxes of timed offers open; elsewhere they wait for it.
 const char* const kOffersBoxPage = "MainMenu";
+// the state file's attribute of an offer whose box waits for the main menu
+const char* const kOffersBoxWaiting = "boxWaiting";
 
 AutoOffers::EntryTimerStart g_offersEntryTimerStart = nullptr;
 AutoOffers::OpenedCount g_offersOpenedCount = nullptr;
@@ -219,13 +224,22 @@ void AutoOffers::loadState() {
     }
     stateGuard_.usable();
     const TiXmlElement* root = document.RootElement();
+    // the boxes that waited for the main menu when the state was written, by their place in
+    // the line (files written before the boxes were kept have none)
+    std::map<int64_t, std::string> waiting;
     for (const TiXmlElement* element = root ? root->FirstChildElement("Offer") : nullptr; element;
          element = element->NextSiblingElement("Offer")) {
         OfferWindow window;
         window.timeStart = offersAttribute64(element, "timeStart");
         window.timeEnd = offersAttribute64(element, "timeEnd");
-        runningOffers_[getXmlAttribute(element, "id", std::string())] = window;
+        const std::string id = getXmlAttribute(element, "id", std::string());
+        runningOffers_[id] = window;
+        const int64_t place = offersAttribute64(element, kOffersBoxWaiting);
+        if (place > 0) waiting.emplace(place, id);
     }
+    for (const auto& entry : waiting)
+        if (std::find(waitingBoxes_.begin(), waitingBoxes_.end(), entry.second) == waitingBoxes_.end())
+            waitingBoxes_.push_back(entry.second);
 }
 
 void AutoOffers::saveState() const {
@@ -235,6 +249,11 @@ void AutoOffers::saveState() const {
         element.SetAttribute("id", entry.first.c_str());
         element.SetAttribute("timeStart", std::to_string(entry.second.timeStart).c_str());
         element.SetAttribute("timeEnd", std::to_string(entry.second.timeEnd).c_str());
+        // an offer whose box still waits for the main menu: its place in the line, from 1
+        const std::vector<std::string>::const_iterator waiting =
+            std::find(waitingBoxes_.begin(), waitingBoxes_.end(), entry.first);
+        if (waiting != waitingBoxes_.end())
+            element.SetAttribute(kOffersBoxWaiting, std::to_string(waiting - waitingBoxes_.begin() + 1).c_str());
         root.InsertEndChild(element);
     }
     if (!stateGuard_.mayWrite()) {
@@ -300,7 +319,16 @@ bool AutoOffers::startLowManaOffer() {
 }
 
 void AutoOffers::showOfferBoxOnMainMenu(const std::string& id) {
-    if (std::find(waitingBoxes_.begin(), waitingBoxes_.end(), id) == waitingBoxes_.end()) waitingBoxes_.push_back(id);
+    if (std::find(waitingBoxes_.begin(), waitingBoxes_.end(), id) != waitingBoxes_.end()) return;
+    waitingBoxes_.push_back(id);
+    // the box waits with the offer: a run stopped before it shows leaves it to the next run
+    if (runningOffers_.count(id) != 0) saveState();
+}
+
+void AutoOffers::dropWaitingBoxes(const std::function<bool(const std::string&)>& drop) {
+    const std::size_t before = waitingBoxes_.size();
+    waitingBoxes_.erase(std::remove_if(waitingBoxes_.begin(), waitingBoxes_.end(), drop), waitingBoxes_.end());
+    if (waitingBoxes_.size() != before) saveState();
 }
 
 bool AutoOffers::isQuietPage(Application& app) {
@@ -347,26 +375,33 @@ std::string AutoOffers::boxOf(const std::string& id) const {
 
 void AutoOffers::showNextWaitingBox() {
     const int64_t now = offersNow();
-    while (!waitingBoxes_.empty()) {
-        const std::string id = waitingBoxes_.front();
-        waitingBoxes_.erase(waitingBoxes_.begin());
-        // an offer that ended meanwhile is not offered any more
-        const std::string box = isActive(id, now) ? boxOf(id) : std::string();
-        if (box.empty()) continue;
-        // the offers waiting with the same box are told by this one
-        waitingBoxes_.erase(std::remove_if(waitingBoxes_.begin(), waitingBoxes_.end(),
-                                           [this, &box](const std::string& other) { return boxOf(other) == box; }),
-                            waitingBoxes_.end());
-        showOfferBox(id);
+    // an offer that ended meanwhile is not offered any more
+    std::string shown, box;
+    for (const std::string& id : waitingBoxes_) {
+        box = isActive(id, now) ? boxOf(id) : std::string();
+        if (!box.empty()) {
+            shown = id;
+            break;
+        }
+    }
+    if (shown.empty()) {
+        dropWaitingBoxes([](const std::string&) { return true; });
         return;
     }
+    // the ones before it go, and the offers waiting with the same box are told by this one
+    bool before = true;
+    dropWaitingBoxes([this, &before, &shown, &box](const std::string& other) {
+        if (other == shown) before = false;
+        return before || boxOf(other) == box;
+    });
+    showOfferBox(shown);
 }
 
 void AutoOffers::showOfferBox(const std::string& id) {
     Application* app = Application::instance();
     if (!app) return;
     // shown now: it waits no longer
-    waitingBoxes_.erase(std::remove(waitingBoxes_.begin(), waitingBoxes_.end(), id), waitingBoxes_.end());
+    dropWaitingBoxes([&id](const std::string& other) { return other == id; });
     JMessageBox* box = nullptr;
     if (enabled_) {
         const OfferPreset preset = getPreset(id);

@@ -17,7 +17,10 @@
 // repeat="0|1" inapp_info_id="key" bonus_type="discount|inapp_discount_x2|inapp_mana_x2"/>
 // (a later id replaces an earlier one; period 0 never opens). Every offer ever opened stays in
 // the state file "auto_offers.xml" of the alternative writable folder: <AutoOffers><Offer
-// id=".." timeStart="s" timeEnd="s"/></AutoOffers>; a non-repeating preset never opens again.
+// id=".." timeStart="s" timeEnd="s" boxWaiting="n"/></AutoOffers> ("boxWaiting", from 1: the
+// offer's place in the line of boxes waiting for the main menu, written for those only, so that
+// a box a stopped run never showed shows on the next run's main menu; files without it read as
+// nothing waiting); a non-repeating preset never opens again.
 // A repeating one reopens on its next trigger once its window has ended (not while it runs).
 // An offer opened by a rule or a game event shows its box on the main menu at a quiet moment,
 // one box at a time (showOfferBoxOnMainMenu, frame).
@@ -28,6 +31,7 @@
 // Main thread only (the purchase manager hands the store's answers over to it); a call from
 // another thread is caught by an assertion in debug builds.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -164,6 +168,8 @@ private:
     // Queues the box of the first waiting offer that still runs; the others waiting with the
     // same box go with it.
     void showNextWaitingBox();
+    // Takes the waiting boxes the predicate names out of the line; the state file follows.
+    void dropWaitingBoxes(const std::function<bool(const std::string&)>& drop);
     // What the offer's box would show ("x2:" and the product key, "minp:" and the offer id);
     // empty when it has none.
     std::string boxOf(const std::string& id) const;

@@ -1,5 +1,6 @@
 #include "shop/InAppWidget.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/Application.h"
@@ -116,7 +117,39 @@ InAppWidget* findInAppWidget(Widget* root) {
 
 // --- InAppWidget -------------------------------------------------------------------------------
 
-InAppWidget::~InAppWidget() { stopListening(); }
+// The prepared entries, oldest first: the last one answers the buy command. An entry that
+// goes (a box's entry closed with its box, a page's entries unloaded with their page) hands
+// the command back to the one prepared before it that is still there, so the entries of the
+// page on screen never lose it to an entry of a box over them.
+std::vector<InAppWidget*>& InAppWidget::preparedEntries() {
+    static std::vector<InAppWidget*>* entries = new std::vector<InAppWidget*>();
+    return *entries;
+}
+
+void InAppWidget::takeBuyCommand() {
+    std::vector<InAppWidget*>& entries = preparedEntries();
+    entries.erase(std::remove(entries.begin(), entries.end(), this), entries.end());
+    entries.push_back(this);
+    CommandHandler::registerHandler(kBuyCommand, this);
+}
+
+void InAppWidget::leaveBuyCommand() {
+    std::vector<InAppWidget*>& entries = preparedEntries();
+    entries.erase(std::remove(entries.begin(), entries.end(), this), entries.end());
+    const CommandHandler::Registry& handlers = CommandHandler::registry();
+    const CommandHandler::Registry::const_iterator it = handlers.find(kBuyCommand);
+    // the command is this entry's (or nobody's): the entry prepared before it takes it back
+    if (it != handlers.end() && it->second != this) return;
+    if (entries.empty())
+        CommandHandler::unregister(kBuyCommand, this);
+    else
+        CommandHandler::registerHandler(kBuyCommand, entries.back());
+}
+
+InAppWidget::~InAppWidget() {
+    leaveBuyCommand();
+    stopListening();
+}
 
 void InAppWidget::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
@@ -127,7 +160,7 @@ void InAppWidget::prepare() {
     const Watch self = watch();
     Widget::prepare();
     if (!self) return;
-    CommandHandler::registerHandler(kBuyCommand, this);
+    takeBuyCommand();
     refresh();
     if (!self) return;
     EventDispatcher::instance().addListener("e_update_inapp_widget", this);
@@ -136,7 +169,7 @@ void InAppWidget::prepare() {
 void InAppWidget::unload() {
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(this);
     // the registry must not keep an entry that is gone from the screen
-    CommandHandler::unregister(kBuyCommand, this);
+    leaveBuyCommand();
     Widget::unload();
 }
 

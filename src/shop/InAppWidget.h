@@ -20,8 +20,10 @@
 //                          in order; slots left over are hidden
 // An entry whose timed offer has ended hides itself.
 //
-// While prepared it is the command handler "msg_box_buy_inapp" (the last prepared entry; the
-// registration goes when the entry is unloaded or destroyed): the command's first parameter
+// While prepared it is the command handler "msg_box_buy_inapp" (the last prepared entry that is
+// still prepared: an entry unloaded or destroyed hands the command to the entry prepared
+// before it, so the page's entries answer again once a box with an entry of its own has
+// closed; with no entry left the registration goes): the command's first parameter
 // is the question, the others are JSON members written with single quotes
 // ("'cmd_buy':'buy_energy'", "'param_buy':'inapp3'"); a left answer sends the command named by
 // "cmd_buy" with "param_buy" and "param_type" to the default command handler. A question whose
@@ -30,6 +32,7 @@
 //
 // Main thread only.
 #include <string>
+#include <vector>
 
 #include "core/CommandHandler.h"
 #include "core/EventListener.h"
@@ -55,6 +58,10 @@ public:
     const std::string& getCheapestProduct() const { return cheapest_; }
 
 private:
+    static std::vector<InAppWidget*>& preparedEntries();
+    void takeBuyCommand();
+    void leaveBuyCommand();
+
     std::string buyCommand_;
     std::string cheapest_;
 };

@@ -1,9 +1,10 @@
 // The play page's hints for mana end to end under X, with real input: the program started in a
 // working folder of its own, the demo game continued from the main menu, the button "Hints for
-// mana" pressed: the buy box shows the price of a pack of hints (the demo configuration's
-// "price_hint1"), and buying takes the price from the mana and adds the pack to the hints.
-// (A screenshot of the box goes to the file QZ_MINI_SHOP_SHOT names, when set.)
-// Both amounts are read from the player's settings file and stay after a new start.
+// mana" pressed: the buy box names the pack of element hints as the shop does, with the shop's
+// price; buying takes that price from the mana, adds the pack to the hints and shows them in
+// the reward box. After a new start the shop's entry of the element hints asks the same price
+// for the same pack. (A screenshot of the box goes to the file QZ_MINI_SHOP_SHOT names, when
+// set.) Both amounts are read from the player's settings file.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -58,31 +59,58 @@ TEST(ReagentMiniShop, HintsBoughtForManaOnThePlayPageStayAfterANewStart) {
         EXPECT_TRUE(box.nodes[static_cast<size_t>(price)].seen());
         const int message = box.find("message", field);
         ASSERT_GE(message, 0);
-        EXPECT_EQ(box.nodes[static_cast<size_t>(message)].text, "Buy 3 pair hints for 90 mana?");
+        EXPECT_EQ(box.nodes[static_cast<size_t>(message)].text, "Buy 3 element hints for 150 mana?");
         if (const char* shot = std::getenv("QZ_MINI_SHOP_SHOT")) FreeImage_Unload(grabWindow(session.id(), shot));
         const int dialog = box.nodes[static_cast<size_t>(field)].parent;
         const int buy = box.find("left", dialog);
         ASSERT_GE(buy, 0);
         pauseMs(800);
         session.click(box.nodes[static_cast<size_t>(buy)]);
+
+        // the reward box shows the pack, as after every purchase
+        int content = -1;
+        const WidgetTree reward = session.treeWhen([&content](const WidgetTree& t) {
+            content = t.find("bonus_content");
+            const int amount = content < 0 ? -1 : t.find("pos_amount", content);
+            return amount >= 0 && t.nodes[static_cast<size_t>(amount)].seen() &&
+                   t.nodes[static_cast<size_t>(content)].alpha > 0.95f;
+        });
+        ASSERT_GE(content, 0) << session.log();
+        const int amount = reward.find("pos_amount", content);
+        ASSERT_GE(amount, 0);
+        EXPECT_EQ(reward.nodes[static_cast<size_t>(amount)].text, "3");
+        const int ok = reward.find("middle", reward.nodes[static_cast<size_t>(content)].parent);
+        ASSERT_GE(ok, 0);
+        session.click(reward.nodes[static_cast<size_t>(ok)]);
         session.treeWhen([](const WidgetTree& t) {
-            const int gone = t.find("message_field");
+            const int gone = t.find("bonus_content");
             return gone < 0 || !t.nodes[static_cast<size_t>(gone)].seen();
         });
         pauseMs(1000);
     }
-    EXPECT_EQ(miniShopSetting(settings, "initgame_params_mana", "1000"), "910");
+    EXPECT_EQ(miniShopSetting(settings, "initgame_params_mana", "1000"), "850");
     EXPECT_EQ(miniShopSetting(settings, "initgame_params_hint1", "5"), "8");
     {
+        // the shop sells the same pack for the same price
         ReagentSession session(folder, "second", 1366, 768);
         ASSERT_TRUE(session.open());
-        pauseMs(1500);
-        ASSERT_TRUE(pressOnMainMenu(session.id(), "continue"));
-        ASSERT_TRUE(session.waitForPage("Groups", 1)) << session.log();
-        pauseMs(1500);
+        ASSERT_TRUE(pressOnMainMenu(session.id(), "to_shop"));
+        ASSERT_TRUE(session.waitForPage("Shop", 1)) << session.log();
+        for (const auto& shown : {std::pair<const char*, const char*>{"price", "150"}, {"qty", "+3"}}) {
+            WidgetTree t;
+            const int node = session.waitSteady(t, "Shop", shown.first, "hint1");
+            ASSERT_GE(node, 0) << shown.first << "\n" << session.log();
+            EXPECT_EQ(t.nodes[static_cast<size_t>(node)].text, shown.second) << shown.first;
+        }
+        ASSERT_TRUE(session.clickUntilShown("Shop", "buy", "hint1", "message_field")) << session.log();
+        const WidgetTree asked = session.treeWhen([](const WidgetTree& t) {
+            const int message = t.find("message");
+            return message >= 0 && t.nodes[static_cast<size_t>(message)].seen();
+        });
+        const int message = asked.find("message");
+        ASSERT_GE(message, 0) << session.log();
+        EXPECT_EQ(asked.nodes[static_cast<size_t>(message)].text, "Buy element hints?");
     }
-    EXPECT_EQ(miniShopSetting(settings, "initgame_params_mana", "1000"), "910");
-    EXPECT_EQ(miniShopSetting(settings, "initgame_params_hint1", "5"), "8");
 }
 
 }  // namespace

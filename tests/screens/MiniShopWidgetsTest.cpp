@@ -10,6 +10,7 @@
 #include "GameWorld.h"
 #include "ScreensTestSupport.h"
 #include "app/Localization.h"
+#include "game/RewardBox.h"
 #include "gui/DialogManager.h"
 #include "core/JEvent.h"
 #include "gui/JMessageBox.h"
@@ -54,6 +55,21 @@ public:
     std::vector<std::string> entries;
 };
 
+// The reward boxes asked for: message, each item's commodity and amount, whether the box would
+// grant them.
+std::vector<std::string> g_miniShopRewards;
+void miniShopRecordReward(const BonusPack* bought, const BonusPack* bonus, const std::string& message,
+                          DialogDelegate*) {
+    for (const BonusPack* pack : {bought, bonus}) {
+        if (!pack) continue;
+        std::string entry = message;
+        for (const BonusPackItem& item : pack->items)
+            entry += " " + (item.commodity ? item.commodity->getDefinition().name : "?") + " " +
+                     std::to_string(item.amount);
+        g_miniShopRewards.push_back(entry + (pack->needApply ? " granted by the box" : " given"));
+    }
+}
+
 const char* const kMiniShopBox =
     "<Dialog x='383' y='234' width='600' height='300'>"
     "  <Widget name='message_field' x='20' y='20' width='560' height='150'><Text name='message' width='560'/>"
@@ -77,8 +93,8 @@ protected:
         app.setResourceRoot(dir.path());
         app.setAspectFolder("test");
         Config& config = *app.getConfig();
-        config.setString("price_hint1", "90");
-        config.setString("price_hint2", "60");
+        config.setString("price_shop_hint1", "90");
+        config.setString("price_shop_hint2", "60");
         config.setString("price_luck", "50");
         registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
         app.loadLayouts("layouts.xml");
@@ -132,18 +148,20 @@ protected:
 
 const char* const kShopXml = "<Widget><MiniShop name='shop' event='offer_hints'/></Widget>";
 
-TEST_F(MiniShopWidgetsTest, TheBuyBoxShowsThePriceAndSellsOnlyOnBuy) {
+TEST_F(MiniShopWidgetsTest, TheBuyBoxShowsThePriceAndSellsOnlyOnBuyAndTheRewardBoxShowsTheGoods) {
     struct Case {
         const char* offer;
         bool buy;
         const char* price;
         uint32_t mana, hints;
     };
+    RewardBox::install(&miniShopRecordReward);
     for (const Case& c : {Case{R"({"commodity":"hint1","msg":"OFFER"})", true, "90", 10, 3},
                           Case{R"({"commodity":"hint1","qty":2,"msg":"OFFER"})", true, "60", 40, 2},
                           Case{R"({"commodity":"hint1","msg":"OFFER"})", false, "90", 100, 0}}) {
         SCOPED_TRACE(c.offer);
         setMana(100);
+        g_miniShopRewards.clear();
         const uint32_t before = amount("hint1");
         open(kShopXml);
         post("offer_hints", c.offer);
@@ -154,27 +172,73 @@ TEST_F(MiniShopWidgetsTest, TheBuyBoxShowsThePriceAndSellsOnlyOnBuy) {
         EXPECT_EQ(amount("mana"), c.mana);
         EXPECT_EQ(amount("hint1") - before, c.hints);
         EXPECT_EQ(shownBox(), nullptr);
+        // the reward box shows what was bought, already given (no second grant)
+        const std::vector<std::string> rewards =
+            c.buy ? std::vector<std::string>{"SHOP_INAPP_SUCCESS_MESSAGE hint1 " + std::to_string(c.hints) + " given"}
+                  : std::vector<std::string>{};
+        EXPECT_EQ(g_miniShopRewards, rewards);
+    }
+    RewardBox::install(nullptr);
+}
+
+// The play page's question names the goods as the shop names them, with the price it takes.
+TEST_F(MiniShopWidgetsTest, TheDemoQuestionNamesTheGoodsAsTheShopDoesAndThePrice) {
+    struct Case {
+        const char* language;
+        const char* offer;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"EN", R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 3 element hints for 90 mana?"},
+        {"EN", R"({"commodity":"hint1","qty":1,"msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 1 element hint for 30 mana?"},
+        {"RU", R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})",
+         "Купить 3 подсказки «элемент» за 90 маны?"},
+        {"RU", R"({"commodity":"hint2","qty":2,"msg":"MINI_SHOP_HINTS_OFFER"})",
+         "Купить 2 подсказки «группы» за 40 маны?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offer);
+        Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", c.language);
+        utf8::CharacterSet characters;
+        strings.setLanguage(c.language, characters);
+        Localization::setInstance(&strings);
+        setMana(100);
+        open(kShopXml);
+        post("offer_hints", c.offer);
+        ASSERT_NE(shownBox(), nullptr);
+        EXPECT_EQ(shownMessage(), c.question);
+        answer(false);
+        Localization::setInstance(nullptr);
     }
 }
 
-TEST_F(MiniShopWidgetsTest, TheDemoQuestionNamesTheAmountAndThePrice) {
-    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
-    utf8::CharacterSet characters;
-    strings.setLanguage("EN", characters);
-    Localization::setInstance(&strings);
-    for (const auto& c : {std::pair<const char*, const char*>{R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})",
-                                                              "Buy 3 pair hints for 90 mana?"},
-                          {R"({"commodity":"hint1","qty":2,"msg":"MINI_SHOP_HINTS_OFFER"})",
-                           "Buy 2 pair hints for 60 mana?"}}) {
-        SCOPED_TRACE(c.first);
-        setMana(100);
-        open(kShopXml);
-        post("offer_hints", c.first);
-        ASSERT_NE(shownBox(), nullptr);
-        EXPECT_EQ(shownMessage(), c.second);
-        answer(false);
+// The hints the play page sells for mana are the shop's entry of the same name: the same
+// configured price in every window shape, the same pack.
+TEST_F(MiniShopWidgetsTest, ThePlayPagesHintsCostWhatTheShopAsksForThem) {
+    const std::string root = std::string(QZ_SOURCE_DIR) + "/data/aspect/";
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        TiXmlDocument shop;
+        ASSERT_TRUE(shop.LoadFile((root + shape + "/shop.xml").c_str()));
+        const TiXmlElement* entry = nullptr;
+        std::vector<const TiXmlElement*> open{shop.RootElement()};
+        while (!open.empty() && !entry) {
+            const TiXmlElement* element = open.back();
+            open.pop_back();
+            if (element->Attribute("name") && std::string(element->Attribute("name")) == "hint1" &&
+                element->Attribute("commodity"))
+                entry = element;
+            for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+                open.push_back(child);
+        }
+        ASSERT_NE(entry, nullptr) << "the shop's entry of the element hints";
+        Commodity* hints = registry.get(entry->Attribute("commodity"));
+        ASSERT_NE(hints, nullptr);
+        const char* price = entry->Attribute("price");
+        EXPECT_EQ(hints->getDefinition().priceKey, price ? std::string(price) : hints->getDefinition().priceKey);
+        const char* qty = entry->Attribute("qty");
+        if (qty) EXPECT_EQ(std::to_string(hints->getDefinition().amount), qty);
     }
-    Localization::setInstance(nullptr);
 }
 
 TEST_F(MiniShopWidgetsTest, OffersWithoutAPriceOrCommodityShowNothing) {

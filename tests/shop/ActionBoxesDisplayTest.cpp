@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         registerAllClasses();
         std::unique_ptr<Config> config(new Config());
-        config->setUInt("price_hint1", 200);
+        config->setUInt("price_shop_hint1", 200);
         setUpDemo(std::move(config));
         Commodities::setInstance(&registry);
         registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");

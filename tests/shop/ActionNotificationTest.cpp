@@ -88,7 +88,7 @@ TEST_F(ActionNotificationTest, TheBankBoxShowsThePriceTheDiscountedPriceAndThePe
         {"hint1", -150, "200", "0", "-100%", true},  // never more than the price
         {"light1", -50, "200", "100", "-50%", false},  // no amount: "qty" hidden
     };
-    config().setUInt("price_hint1", 200);
+    config().setUInt("price_shop_hint1", 200);
     config().setUInt("price_light1", 200);
     ActionNotification notification;
     for (const Case& c : cases) {
@@ -248,7 +248,7 @@ TEST_F(ActionNotificationTest, TheBankDealTakesWhatTheBoxShowedAndOnlyOnTheLeftB
                           {JMessageBox::ResultRight, 1000, 1000, 0},
                           {JMessageBox::ResultClose, 1000, 1000, 0},
                           {JMessageBox::ResultLeft, 149, 149, 0}};  // not enough mana
-    config().setUInt("price_hint1", 200);
+    config().setUInt("price_shop_hint1", 200);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.result) + " " + std::to_string(c.mana));
         setMana(c.mana);

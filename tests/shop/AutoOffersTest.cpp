@@ -388,6 +388,45 @@ TEST_F(AutoOffersTest, TheStateFileKeepsEveryOfferAcrossRestarts) {
     EXPECT_NE(saved.find("timeEnd=\"" + std::to_string(now + 61 + 1800) + "\""), std::string::npos) << saved;
 }
 
+// The program stops while offers' boxes wait for the main menu: the next run shows them there,
+// in their order, once each; a box whose offer ended while the program was off is not shown.
+TEST_F(AutoOffersTest, BoxesThatWaitedWhenTheRunStoppedShowOnTheNextRunsMainMenu) {
+    autoMode();
+    app.getConfig()->setString("inapp3_x2", "{\"id\":\"mana1000_x2\",\"what\":\"x2_mana3000\"}");
+    const int64_t now = offersWorldNow();
+    struct Case {
+        const char* what;
+        int64_t away;  // seconds the program is off
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {{"the offers still run", 60, {"inapp4", "inapp3"}},
+                          {"the shorter offer ended", 400, {"inapp4"}},
+                          {"both offers ended", 4000, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(AutoOffers::stateFilePath().c_str());
+        offersWorldNow() = now;
+        setMana(1000);
+        start();
+        goTo("Players");
+        setMana(3000);
+        tick();
+        ASSERT_TRUE(AutoOffers::instance().tryStartOffer("x2_for_inapp3", true));
+        ASSERT_EQ(AutoOffers::instance().getWaitingBoxes(),
+                  (std::vector<std::string>{"auto_offer_gt_2500_mp", "x2_for_inapp3"}));
+        // the program stops here; the next run starts on the main menu
+        offersWorldNow() = now + c.away;
+        AutoOffers& next = start();
+        EXPECT_EQ(running().size(), 2u);
+        EXPECT_EQ(x2Boxes(), c.boxes);
+        EXPECT_TRUE(next.getWaitingBoxes().empty());
+        // shown (or passed over) once: the run after it has nothing waiting
+        start();
+        EXPECT_TRUE(AutoOffers::instance().getWaitingBoxes().empty());
+        EXPECT_TRUE(x2Boxes().empty());
+    }
+}
+
 TEST_F(AutoOffersTest, OfferWindowsNearTheTopOfThirtyTwoBitsDoNotWrap) {
     autoMode();
     offersWorldNow() = 2147483000;  // 2^31 - 648: a window of 1800 s passes 2^31

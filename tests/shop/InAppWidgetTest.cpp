@@ -279,6 +279,47 @@ TEST_F(InAppWidgetTest, TheCommandRegistrationGoesWithTheEntry) {
     EXPECT_FALSE(CommandHandler::dispatch(Command("msg_box_buy_inapp", {"BUY_Q"}, "msg_box_buy_inapp")));
 }
 
+// A box with an entry of its own (the sale's confirmation) opens over the page's entries and
+// closes: the command goes back to an entry still on the page, whichever went first.
+TEST_F(InAppWidgetTest, TheBuyCommandGoesBackToThePageWhenABoxWithAnEntryCloses) {
+    auto openOther = [](const std::string& key) {
+        std::string xml = kEntryXml;
+        xml.replace(xml.find("%s"), 2, key);
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        std::unique_ptr<Widget> root(createWidget("Widget"));
+        root->loadXml(std::string(), document.RootElement());
+        root->prepare();
+        return root;
+    };
+    auto handler = []() -> CommandHandler* {
+        const auto it = CommandHandler::registry().find("msg_box_buy_inapp");
+        return it == CommandHandler::registry().end() ? nullptr : it->second;
+    };
+    openEntry("inapp3");
+    InAppWidget* page = entry();
+    std::unique_ptr<Widget> sibling = openOther("inapp1");
+    InAppWidget* pageSibling = findInAppWidget(sibling.get());
+    for (const bool unloaded : {true, false}) {
+        SCOPED_TRACE(unloaded ? "the box's entry unloaded" : "the box's entry destroyed");
+        std::unique_ptr<Widget> box = openOther("inapp2");
+        EXPECT_EQ(handler(), static_cast<CommandHandler*>(findInAppWidget(box.get())));
+        if (unloaded) box->unload();
+        box.reset();
+        EXPECT_EQ(handler(), static_cast<CommandHandler*>(pageSibling));
+        takeQueued();
+        EXPECT_TRUE(CommandHandler::dispatch(Command(
+            "msg_box_buy_inapp", {"BUY_Q", "'cmd_buy':'buy_energy'", "'param_buy':'inapp3'"}, "msg_box_buy_inapp")));
+        EXPECT_EQ(takeQueued().size(), 1u) << "the question shows";
+    }
+    // the page's older entry is left once the other goes
+    sibling->unload();
+    sibling.reset();
+    EXPECT_EQ(handler(), static_cast<CommandHandler*>(page));
+    closeEntry();
+    EXPECT_EQ(handler(), nullptr);
+}
+
 TEST_F(InAppWidgetTest, ThePlainBuyBoxShowsThePriceOrItsStandInAndBuysOnYes) {
     struct Case {
         const char* key;
