@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ofLog.h"
+#include "ofLogFile.h"
 #include "ofUtils.h"
 
 namespace {
@@ -120,9 +122,13 @@ void TestClockControl::apply(const Settings& settings) {
             if (g_clockFd < 0)
                 std::fprintf(stderr, "reagent: the clock file %s cannot be written\n", settings.clockFile.c_str());
         }
-        std::printf("reagent: test clock %u ms a frame, date %" PRId64 ", seed %u\n", settings.stepMs, settings.date,
-                    ofGetRunSeed());
+        char line[128];
+        std::snprintf(line, sizeof line, "reagent: test clock %u ms a frame, date %" PRId64 ", seed %u", settings.stepMs,
+                      settings.date, ofGetRunSeed());
+        // on standard output for the tests that read it, and in the run's log
+        std::printf("%s\n", line);
         std::fflush(stdout);
+        ofLogToFile(OF_NOTICE, line);
     } else if (settings.hasSeed) {
         ofSetRunSeed(settings.seed);
     }

@@ -37,7 +37,9 @@ public:
     // calls it first thing. Steps asked for before the test clock runs are taken at its first
     // frame; without the test clock the signal does nothing.
     static void catchDateSignal();
-    // Switches the clock and the seed on as set; installs the SIGUSR1 handler under the test clock.
+    // Switches the clock and the seed on as set; installs the SIGUSR1 handler under the test clock,
+    // whose start line ("reagent: test clock 100 ms a frame, date D, seed S") goes to standard
+    // output and to the log file (ofLogFile.h).
     static void apply(const Settings& settings);
     // At the end of each frame's update: the date steps asked for, then the clock file.
     static void onFrame();
