@@ -5,11 +5,14 @@
 //                           handed to a thread of its own)
 //   BM_LoginEndAndStop      the same and the wait for the listener's stop (what the frame
 //                           paid when the stop ran in it)
-// Each login is opened outside the timing, with a browser that only notes the address.
+// Each login is opened outside the timing, with a browser that only notes the address. The
+// comparison line sets the first against the second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+
+#include "BenchCompare.h"
 
 #include "app/SocialHandler.h"
 #include "desktop/TesselHTMLWindow.h"
@@ -67,4 +70,10 @@ void BM_LoginEndAndStop(benchmark::State& state) { loginBenchEnd(state, true); }
 BENCHMARK(BM_LoginEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoginEndAndStop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Comparison end;
+    end.label = "a social login's end in the frame vs the same with the wait for its listener's stop";
+    end.ours = "BM_LoginEnd";
+    end.anchor = "BM_LoginEndAndStop";
+    return bench::runComparisons(argc, argv, {end});
+}

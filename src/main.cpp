@@ -1,6 +1,11 @@
 // The game's program: opens the game's window on the data folder and runs the game.
 //   reagent [--frames N] [--screenshot FILE.png] [--windowed WxH] [--widget-tree FILE|-]
 //           [--test-clock MS] [--date SECONDS] [--seed N]
+// --help (or -h) prints the usage on standard output and ends with 0; a wrong argument prints it
+// on standard error and ends with 2.
+// The data folder is data/ of the working folder, or, when there is none, of the source checkout
+// the program was built from, whose folder it then works in: progress goes to temp/ beside the
+// data/ it reads. A line on standard error (and in temp/reagent.log) names both.
 // A second copy started in the same folder while one runs says so and ends with 3; a smoke
 // run whose screenshot cannot be saved ends with 1.
 // Without options it starts as the game always does: full screen unless the setting
@@ -27,6 +32,8 @@
 #include <string>
 
 #include "ofAppRunner.h"
+#include "ofLog.h"
+#include "ofLogFile.h"
 #include "platform/linux/InstanceLock.h"
 #include "platform/linux/X11WindowProcedure.h"
 #include "desktop/AppGlutWindow.h"
@@ -58,17 +65,24 @@ struct Options {
     bool clockGiven = false, dateGiven = false, seedGiven = false;
 };
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: reagent [--frames N] [--screenshot FILE.png] [--windowed WxH] [--widget-tree FILE|-]\n"
-                 "               [--test-clock MS] [--date SECONDS] [--seed N]\n");
+                 "               [--test-clock MS] [--date SECONDS] [--seed N]\n"
+                 "       reagent --help\n");
+}
+
+// The working folder's absolute path ("" when it cannot be read).
+std::string workingFolder() {
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
 }
 
 // A relative file name is kept relative to the folder the program was started in.
 std::string absolutePath(const std::string& path) {
     if (path.empty() || path[0] == '/' || path == "-") return path;
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+    const std::string cwd = workingFolder();
+    return cwd.empty() ? path : cwd + "/" + path;
 }
 
 bool isDirectory(const char* path) {
@@ -141,9 +155,16 @@ int main(int argc, char** argv) {
     // SIGUSR1 (the test clock's date step) would end the program until its handler is set
     TestClockControl::catchDateSignal();
     useTitleModules();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+    }
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        usage();
+        usage(stderr);
         return 2;
     }
     if (!TestClockControl::readEnvironment(options.clock, options.clockGiven, options.dateGiven, options.seedGiven))
@@ -153,15 +174,20 @@ int main(int argc, char** argv) {
     options.screenshot = absolutePath(options.screenshot);
     options.widgetTree = absolutePath(options.widgetTree);
 
+    // the data folder is found in the working folder, else in the source tree, whose folder
+    // then takes the progress too
+    if (!isDirectory("data") && chdir(QZ_SOURCE_DIR) != 0) {
+        std::fprintf(stderr, "reagent: no data folder here and cannot enter %s\n", QZ_SOURCE_DIR);
+        return 2;
+    }
+    std::string folder = workingFolder();
+    if (folder.empty()) folder = ".";
+    const std::string where = "reagent: data from " + folder + "/data, progress in " + folder + "/temp";
+    std::fprintf(stderr, "%s\n", where.c_str());
+
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::fprintf(stderr, "reagent: no X display (DISPLAY is not set)\n");
-        return 2;
-    }
-
-    // the data folder is found in the working folder, else in the source tree
-    if (!isDirectory("data") && chdir(QZ_SOURCE_DIR) != 0) {
-        std::fprintf(stderr, "reagent: no data folder here and cannot enter %s\n", QZ_SOURCE_DIR);
         return 2;
     }
 
@@ -172,6 +198,7 @@ int main(int argc, char** argv) {
     // one copy per writable folder; a second one ends before it writes anything
     static InstanceLock instance;
     if (!WinQZApp::claimWritableFolder("temp", instance)) return 3;
+    ofLogToFile(OF_NOTICE, where);
     TestClockControl::apply(options.clock);
 
     static AppGlutWindow window;

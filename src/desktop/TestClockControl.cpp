@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,7 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "ofLog.h"
+#include "ofLogFile.h"
 #include "ofUtils.h"
 
 namespace {
@@ -18,6 +22,7 @@ namespace {
 std::atomic<int> g_pendingDateSteps{0};
 int64_t g_dateStep = 3600;
 int g_clockFd = -1;
+std::string g_holdFile;
 
 void onDateSignal(int) { g_pendingDateSteps.fetch_add(1); }
 
@@ -29,6 +34,20 @@ bool parseInteger(const char* text, int64_t low, int64_t high, int64_t& out) {
     if (errno != 0 || *end != '\0' || v < low || v > high) return false;
     out = v;
     return true;
+}
+
+// The frame number the hold file names (decimal digits, a line end may follow); false when the
+// file is missing or holds none.
+bool readHoldFrame(const std::string& path, int64_t& frame) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[32];
+    ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+    if (n <= 0) return false;
+    text[n] = '\0';
+    return parseInteger(text, 0, INT64_MAX, frame);
 }
 
 // the valid ranges of the options
@@ -96,6 +115,7 @@ bool TestClockControl::readEnvironment(Settings& settings, bool clockGiven, bool
         }
     }
     if (const char* text = std::getenv("QZ_TEST_CLOCK_FILE"); text && *text) settings.clockFile = text;
+    if (const char* text = std::getenv("QZ_TEST_CLOCK_HOLD"); text && *text) settings.holdFile = text;
     return ok;
 }
 
@@ -115,20 +135,25 @@ void TestClockControl::apply(const Settings& settings) {
         ofSetRunSeed(settings.hasSeed ? settings.seed : 1u);
         g_dateStep = settings.dateStep;
         catchDateSignal();
+        g_holdFile = settings.holdFile;
         if (!settings.clockFile.empty()) {
             g_clockFd = ::open(settings.clockFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (g_clockFd < 0)
                 std::fprintf(stderr, "reagent: the clock file %s cannot be written\n", settings.clockFile.c_str());
         }
-        std::printf("reagent: test clock %u ms a frame, date %" PRId64 ", seed %u\n", settings.stepMs, settings.date,
-                    ofGetRunSeed());
+        char line[128];
+        std::snprintf(line, sizeof line, "reagent: test clock %u ms a frame, date %" PRId64 ", seed %u", settings.stepMs,
+                      settings.date, ofGetRunSeed());
+        // on standard output for the tests that read it, and in the run's log
+        std::printf("%s\n", line);
         std::fflush(stdout);
+        ofLogToFile(OF_NOTICE, line);
     } else if (settings.hasSeed) {
         ofSetRunSeed(settings.seed);
     }
 }
 
-void TestClockControl::onFrame() {
+void TestClockControl::onFrame(const volatile std::sig_atomic_t* stopFlag) {
     if (!ofTestClockEnabled()) return;
     for (int steps = g_pendingDateSteps.exchange(0); steps > 0; --steps) {
         const int64_t room = kLastSteppedDate - ofGetUnixTime();
@@ -137,12 +162,21 @@ void TestClockControl::onFrame() {
         std::printf("reagent: test date +%" PRId64 " s (%" PRId64 ")\n", step, ofGetUnixTime());
         std::fflush(stdout);
     }
-    if (g_clockFd < 0) return;
-    char line[64];
-    const int n = std::snprintf(line, sizeof line, "%20" PRIu64 " %20u %12" PRId64 "\n", ofTestClockFrames(),
-                                ofGetSystemTime(), ofGetUnixTime());
-    if (n > 0 && ::pwrite(g_clockFd, line, static_cast<size_t>(n), 0) < 0) {
-        ::close(g_clockFd);
-        g_clockFd = -1;
+    if (g_clockFd >= 0) {
+        char line[64];
+        const int n = std::snprintf(line, sizeof line, "%20" PRIu64 " %20u %12" PRId64 "\n", ofTestClockFrames(),
+                                    ofGetSystemTime(), ofGetUnixTime());
+        if (n > 0 && ::pwrite(g_clockFd, line, static_cast<size_t>(n), 0) < 0) {
+            ::close(g_clockFd);
+            g_clockFd = -1;
+        }
+    }
+    // the frame stays here while the hold file names it (or an earlier one)
+    const uint64_t frames = ofTestClockFrames();
+    while (!g_holdFile.empty() && !(stopFlag && *stopFlag)) {
+        int64_t hold = 0;
+        if (!readHoldFrame(g_holdFile, hold) || static_cast<uint64_t>(hold) > frames) break;
+        const struct timespec pause = {0, 2 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
     }
 }

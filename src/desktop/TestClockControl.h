@@ -13,6 +13,13 @@
 // 2^32 s, 2106-02-07, as every stamp of the game does, and stops at the last second of the
 // year 9999), and when QZ_TEST_CLOCK_FILE names a file, each frame writes there one line "<frames> <milliseconds>
 // <date>" (fixed width, over the old one), so a test can wait for the game's time.
+// When QZ_TEST_CLOCK_HOLD names a file, the frames are stepped from outside: at the end of each
+// frame's update, while that file names a frame number at or below the frames counted so far,
+// the program waits (looking at the file every 2 ms; a stop signal ends the wait). A file
+// that is missing or holds no number lets it run. A driver that writes N there, waits until
+// the clock file shows frame N and then sends its input has that input handled before frame
+// N + 1 on any machine, however loaded (scripts/screenshots).
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +32,7 @@ public:
         unsigned seed = 1;
         int64_t dateStep = 3600;
         std::string clockFile;
+        std::string holdFile;
     };
 
     // Reads one option of the command line at argv[i] (and its value, moving i on); false when
@@ -37,8 +45,11 @@ public:
     // calls it first thing. Steps asked for before the test clock runs are taken at its first
     // frame; without the test clock the signal does nothing.
     static void catchDateSignal();
-    // Switches the clock and the seed on as set; installs the SIGUSR1 handler under the test clock.
+    // Switches the clock and the seed on as set; installs the SIGUSR1 handler under the test clock,
+    // whose start line ("reagent: test clock 100 ms a frame, date D, seed S") goes to standard
+    // output and to the log file (ofLogFile.h).
     static void apply(const Settings& settings);
-    // At the end of each frame's update: the date steps asked for, then the clock file.
-    static void onFrame();
+    // At the end of each frame's update: the date steps asked for, the clock file, then the wait
+    // at the hold file's frame, which the flag (set by a stop signal) ends.
+    static void onFrame(const volatile std::sig_atomic_t* stopFlag = nullptr);
 };

@@ -219,7 +219,7 @@ void WinQZApp::update() {
     }
     lastUpdateTime_ = now;
     ofSoundUpdate();
-    TestClockControl::onFrame();
+    TestClockControl::onFrame(stopFlag_);
     quitAfterFrames();
     stopOnSignal();
 }

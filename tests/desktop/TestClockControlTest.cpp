@@ -2,12 +2,17 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "ScopedEnvironment.h"
+#include "TempDir.h"
 #include "desktop/TestClockControl.h"
 #include "ofUtils.h"
 
@@ -67,7 +72,8 @@ TEST(TestClockControl, ParsesItsOptions) {
 TEST(TestClockControl, ReadsTheEnvironment) {
     {
         ScopedEnvironment clock("QZ_TEST_CLOCK", "50"), date("QZ_TEST_DATE", "1000"), seed("QZ_SEED", "9"),
-            step("QZ_TEST_DATE_STEP", "7200"), file("QZ_TEST_CLOCK_FILE", "/tmp/x");
+            step("QZ_TEST_DATE_STEP", "7200"), file("QZ_TEST_CLOCK_FILE", "/tmp/x"),
+            hold("QZ_TEST_CLOCK_HOLD", "/tmp/h");
         TestClockControl::Settings s;
         ASSERT_TRUE(TestClockControl::readEnvironment(s, false, false, false));
         EXPECT_EQ(s.stepMs, 50u);
@@ -76,6 +82,7 @@ TEST(TestClockControl, ReadsTheEnvironment) {
         EXPECT_EQ(s.seed, 9u);
         EXPECT_EQ(s.dateStep, 7200);
         EXPECT_EQ(s.clockFile, "/tmp/x");
+        EXPECT_EQ(s.holdFile, "/tmp/h");
 
         TestClockControl::Settings given;
         given.stepMs = 20;
@@ -118,6 +125,53 @@ TEST(TestClockControl, DateStepsGoPast32BitSecondsAndStopAtTheEndOfTheYear9999) 
         EXPECT_EQ(ofGetUnixTime(), c.after) << c.date << " +" << c.signals;
         EXPECT_LE(ofGetUnixTime(), last);
     }
+    ofDisableTestClock();
+}
+
+// The hold file steps the frames from outside: the frame waits at its end while the file names
+// it or an earlier frame, and goes on once the file names a later one, is removed, or holds no
+// number, or a stop signal's flag is set.
+TEST(TestClockControl, AFrameWaitsWhileTheHoldFileNamesIt) {
+    TempDir dir;
+    const std::string holdFile = dir.file("hold.txt");
+    TestClockControl::Settings s;
+    s.stepMs = 100;
+    s.holdFile = holdFile;
+    TestClockControl::apply(s);
+    ofTickTestClock();
+    ofTickTestClock();  // frame 2
+    volatile std::sig_atomic_t stop = 0;
+    // what sets the waiting frame going; the frame must not go on before it (a wrong hold
+    // returns at once, so a short look tells it)
+    struct Case {
+        const char* held;  // the file's text the frame waits at
+        const char* why;
+        void (*release)(TempDir&, volatile std::sig_atomic_t&);
+    };
+    const Case cases[] = {
+        {"2\n", "a later frame named", [](TempDir& d, volatile std::sig_atomic_t&) { d.write("hold.txt", "3\n"); }},
+        {"1", "the file removed", [](TempDir& d, volatile std::sig_atomic_t&) { std::remove(d.file("hold.txt").c_str()); }},
+        {"2", "no number", [](TempDir& d, volatile std::sig_atomic_t&) { d.write("hold.txt", "go"); }},
+        {"0", "a stop signal", [](TempDir&, volatile std::sig_atomic_t& flag) { flag = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        stop = 0;
+        dir.write("hold.txt", c.held);
+        std::future<void> frame = std::async(std::launch::async, [&stop] { TestClockControl::onFrame(&stop); });
+        EXPECT_EQ(frame.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "the frame did not wait";
+        c.release(dir, stop);
+        EXPECT_EQ(frame.wait_for(std::chrono::minutes(1)), std::future_status::ready) << "the frame still waits";
+    }
+    // a file that names a later frame, or none at all, holds nothing
+    for (const char* text : {"3", "", "-1"}) {
+        dir.write("hold.txt", text);
+        std::future<void> frame = std::async(std::launch::async, [&stop] { TestClockControl::onFrame(&stop); });
+        EXPECT_EQ(frame.wait_for(std::chrono::minutes(1)), std::future_status::ready) << text;
+    }
+    TestClockControl::Settings off;
+    off.stepMs = 100;
+    TestClockControl::apply(off);
     ofDisableTestClock();
 }
 

@@ -267,6 +267,14 @@ TEST_F(DemoGame, DumpToolPrintsTheDefinitionAsJson) {
     EXPECT_EQ(count, 6);
 }
 
+// The tool knows every class the program registers: the demo data, which the program reads
+// without a complaint, gives it none either (its conditions include the screens' tutorial steps)
+TEST(GameDumpTool, TheDemoDataGivesNoComplaint) {
+    const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
+    const std::string complaints = runCommand("'" + tool + "' '" + kData + "' 2>&1 >/dev/null");
+    EXPECT_EQ(complaints, "");
+}
+
 TEST(GameDumpTool, NoPackagesIsAFailure) {
     const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
     const std::string out = runCommand("'" + tool + "' /nonexistent/folder 2>/dev/null; echo \"rc=$?\"");

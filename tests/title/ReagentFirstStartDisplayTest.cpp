@@ -1,8 +1,9 @@
 // The game's program on a writable folder of an earlier single-player start: the first start
 // moves that player's settings and saves into the first player's folder but leaves the window
 // settings where they are, so the window chosen there is kept at this start and the next.
-// Also: a second copy on the same folder refuses at once and writes nothing, and a smoke
-// run whose screenshot cannot be saved ends with a failure status.
+// Each start names its folders and its clock in its log. Also: a second copy on the same folder
+// refuses at once and writes nothing, and a smoke run whose screenshot cannot be saved ends with
+// a failure status.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -32,6 +33,13 @@ TEST(ReagentFirstStart, TheWindowSettingsStayWhereTheyAreOverTwoStarts) {
         ChildProcess child(folder.command("--frames 5"), log);
         ASSERT_EQ(child.waitForExit(std::chrono::seconds(120)), 0) << readWholeFile(log);
         EXPECT_NE(readWholeFile(log).find("reagent: window 1366x768 window"), std::string::npos) << readWholeFile(log);
+        // the run says where it reads and writes, and what clock it runs on, in its output and its log
+        const std::string folderPath = fs::canonical(folder.dir.path()).string();
+        const std::string where = "reagent: data from " + folderPath + "/data, progress in " + folderPath + "/temp";
+        const std::string runLog = readWholeFile(folder.dir.file("temp/reagent.log"));
+        EXPECT_NE(readWholeFile(log).find(where), std::string::npos) << readWholeFile(log);
+        EXPECT_NE(runLog.find(where), std::string::npos) << runLog;
+        EXPECT_NE(runLog.find("reagent: test clock "), std::string::npos) << runLog;
         EXPECT_TRUE(fs::exists(folder.dir.file("temp/registry.txt")));
         EXPECT_TRUE(fs::exists(folder.dir.file("temp/registry.txt.lock")));
         EXPECT_FALSE(fs::exists(folder.dir.file("temp/default/registry.txt")));

@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
-"""The documentation's screenshots (docs/images/*.png), taken by the game's program itself.
+"""The documentation's screenshots (docs/images/*.png, docs/screens/*.png), taken by the game's
+program itself.
 
 Usage: scripts/screenshots [PROGRAM]     (PROGRAM: default build/reagent; nothing is built)
-       python3 tools/docs/screenshots.py --program PROGRAM --out FOLDER [--only NAME ...]
+       python3 tools/docs/screenshots.py --program PROGRAM --out DOCS-FOLDER [--only NAME ...]
 
 Each shot runs the program in a fresh folder of its own (the demo's data linked in entry by
 entry, its own settings file, its own temp/), inside a virtual X server of its own
 (scripts/own-display), on the test clock: 100 ms a frame, seed 1, the date 1 January 2027.
-The way to a page is a list of presses at fixed frames of the game: the script lists the
-widgets (F12 with --widget-tree), finds the named one and clicks its middle with xdotool,
-and the program saves its frame N (--frames N --screenshot FILE). The same program and data
-thus give the same pictures: under the test clock the game's time stands while the data loads
-behind the splash, so the main menu is made at the same frame however loaded the machine, and
-the pages reached by the presses at fixed frames too. The frames are then shrunk with
-ImageMagick into small PNGs.
+The way to a page is a list of presses (and drags) at fixed frames of the game: the script
+lists the widgets (F12 with --widget-tree), finds the named one and clicks its middle with
+xdotool, and the program saves its frame N (--frames N --screenshot FILE). The script steps
+the program's frames itself (the test clock's hold file, QZ_TEST_CLOCK_HOLD): the program waits
+at the end of the frame the script names, the script sends that frame's input, makes sure the
+X server has taken it, and only then lets the program go on, so every key, move and click is
+handled at the frame planned, however loaded the machine. The same program and data thus give
+the same pictures: under the test clock the game's time stands while the data loads behind the
+splash, so the main menu is made at the same frame, and the pages reached by the input at fixed
+frames too. The frames are then shrunk with ImageMagick into small PNGs.
 
 Like the end-to-end tests' folders (tests/support/ReagentFolder), a shot's data leaves out
 the demo's timed offers (their box would cover any page after five seconds) and the mini
@@ -65,10 +69,21 @@ SHOTS = [
     {"name": "quest_board_portrait_ru", "size": "432x768",
      "presses": [("play",), ("to_play_menu",), ("minigames",), ("play_rpg",), ("quest_button",)], "frames": 210,
      "language": "RU"},
+    # docs/screens: the result page of a new element (fire on water; in portrait a tap on each), in
+    # the three shapes
+    {"name": "result_page_1366x768", "folder": "screens", "size": "1366x768",
+     "presses": [("play",), ("continue",), ("basics", "left"), ("basics", "right"),
+                 ("drag", ("fire", "left"), ("water", "right"))], "frames": 220},
+    {"name": "result_page_1024x768", "folder": "screens", "size": "1024x768",
+     "presses": [("play",), ("continue",), ("basics", "left"), ("basics", "right"),
+                 ("drag", ("fire", "left"), ("water", "right"))], "frames": 220},
+    {"name": "result_page_432x768", "folder": "screens", "size": "432x768",
+     "presses": [("play",), ("continue",), ("basics",), ("fire",), ("water",)], "frames": 220},
 ]
-# frames before the first press (the main menu's entrance) and between presses
+# frames before the first press (the main menu's entrance) and between presses; a drag's moves
 FIRST_PRESS = 20
 PRESS_GAP = 30
+DRAG_STEPS = 6
 STEP_MS = 100
 # the game's time: 1 January 2027, seed 1 (tests/support/GameClock.h)
 START_DATE = 1798761600
@@ -142,12 +157,15 @@ def parse_tree(text):
     return lines[0][5:], nodes
 
 
-def find_widget(nodes, name, under=None):
-    """The middle of the first widget of that name a player sees (below `under` if given)."""
+def find_widget(nodes, name, under=None, element=False):
+    """The middle of the first widget of that name a player sees (below `under` if given). An
+    element's picture is named after its element and its place in the group ("fire2"): with
+    `element`, the name is the element's."""
     parents = []
     for depth, node_name, x, y, w, h, alpha, shown in nodes:
         parents = parents[:depth] + [node_name]
-        if node_name != name or not shown or alpha <= 0.05 or w <= 0 or h <= 0:
+        named = node_name.rstrip("0123456789") if element else node_name
+        if named != name or not shown or alpha <= 0.05 or w <= 0 or h <= 0:
             continue
         if under and under not in parents[:-1]:
             continue
@@ -156,24 +174,30 @@ def find_widget(nodes, name, under=None):
 
 
 class Run:
-    """The program started in the folder, and the presses on its window."""
+    """The program started in the folder, its frames stepped by the hold file, and the input on
+    its window."""
 
     def __init__(self, program, folder, shot):
         self.folder = folder
         self.clock = os.path.join(folder, "clock.txt")
+        self.hold = os.path.join(folder, "hold.txt")
         self.tree = os.path.join(folder, "tree.txt")
         self.log = os.path.join(folder, "program.log")
         self.shot = shot
         self.picture = os.path.join(folder, "frame.png")
         env = dict(os.environ)
         env.update({"QZ_TEST_CLOCK": str(STEP_MS), "QZ_SEED": "1", "QZ_TEST_DATE": str(START_DATE),
-                    "QZ_TEST_CLOCK_FILE": self.clock, "QZ_REGISTRY_FILE": os.path.join(folder, "settings.txt"),
+                    "QZ_TEST_CLOCK_FILE": self.clock, "QZ_TEST_CLOCK_HOLD": self.hold,
+                    "QZ_REGISTRY_FILE": os.path.join(folder, "settings.txt"),
                     "LIBGL_ALWAYS_SOFTWARE": "1", "ALSOFT_DRIVERS": "null",
-                    # 10 frames a second: the script tells the frames apart by the machine's time
+                    # 10 frames a second at most: the frames between the input run by themselves,
+                    # no faster than the pictures need
                     "QZ_FRAME_RATE": "10"})
         # no online service and no browser: a picture shows the demo's own data only
         for name in ("QZ_TEST_DATE_STEP", "QZ_BROWSER", "QZ_SHARED_SECRET", "QZ_SOCIAL_CLIENT_SECRET"):
             env.pop(name, None)
+        # the first frame waits for the script
+        self.set_hold(1)
         self.started = time.monotonic()
         with open(self.log, "w", encoding="utf-8") as log:
             self.process = subprocess.Popen(
@@ -191,30 +215,48 @@ class Run:
 
     def poll(self):
         if self.process.poll() is not None:
-            self.fail("the program ended (status %d) before its last press" % self.process.returncode)
+            self.fail("the program ended (status %d) before its last input" % self.process.returncode)
         if time.monotonic() - self.started > SHOT_LIMIT_S:
-            self.fail("no picture after %d s" % SHOT_LIMIT_S)
-        time.sleep(0.01)
+            self.fail("no picture after %d s (the program at frame %d)" % (SHOT_LIMIT_S, clock_frames(self.clock)))
+        time.sleep(0.005)
+
+    def set_hold(self, frame):
+        """The frame the program is to wait at (written whole: a half-written file would let it run)."""
+        part = self.hold + ".part"
+        with open(part, "w", encoding="utf-8") as out:
+            out.write("%d\n" % frame)
+        os.replace(part, self.hold)
+
+    def hold_at(self, frame):
+        """Lets the program run to the end of that frame's update (of the clock's count), where it
+        waits for the script."""
+        self.set_hold(frame)
+        while clock_frames(self.clock) < frame:
+            self.poll()
+
+    def game_frame(self, frame):
+        """Holds the program at that frame counted from the splash's end."""
+        self.hold_at(self.splash_end + frame)
 
     def wait_splash_end(self):
-        """The clock's frame at which the splash ended: the frames of --frames count from it."""
+        """The clock's frame at which the splash ended (the frames of --frames count from it),
+        stepped to one frame at a time."""
+        frame = 1
+        self.hold_at(frame)
         while True:
             log = read_text(self.log)
             if self.menu_frame is None and "reagent: page MainMenu" in log:
-                self.menu_frame = clock_frames(self.clock)
+                self.menu_frame = frame
             if "reagent: splash done" in log:
                 break
-            self.poll()
-        # the line comes before that frame's clock line; a frame takes 100 ms at most 10 a second
-        time.sleep(0.02)
-        self.splash_end = clock_frames(self.clock)
-
-    def wait_game_frame(self, frame):
-        while clock_frames(self.clock) < self.splash_end + frame:
-            self.poll()
+            frame += 1
+            self.hold_at(frame)
+        self.splash_end = frame
 
     def xdotool(self, *args):
-        result = subprocess.run(["xdotool"] + list(args), capture_output=True, text=True)
+        """Input sent and taken: the X server has handled it when the command's last query
+        (the pointer's place, on the same connection) is answered."""
+        result = subprocess.run(["xdotool"] + list(args) + ["getmouselocation"], capture_output=True, text=True)
         if result.returncode != 0:
             self.fail("xdotool %s: %s" % (" ".join(args), result.stderr.strip()))
         return result.stdout
@@ -228,33 +270,59 @@ class Run:
                 return
             self.poll()
 
-    def list_widgets(self):
-        """The program's widget listing, after an F12 (pointer over its window)."""
+    def list_widgets(self, frame):
+        """The program's widget listing, asked for with an F12 (pointer over its window) at that
+        frame; the program writes it before the next one."""
         self.trees += 1
-        self.xdotool("mousemove", "--window", self.window, "1", "1")
-        self.xdotool("key", "F12")
+        self.game_frame(frame)
+        self.xdotool("mousemove", "--window", self.window, "1", "1", "key", "F12")
         line = "reagent: widget tree %d\n" % self.trees
-        while line not in read_text(self.log):
-            self.poll()
+        self.game_frame(frame + 1)
+        if line not in read_text(self.log):
+            self.fail("the widget listing asked for at frame %d is not written at the next" % frame)
         return parse_tree(read_text(self.tree))
 
-    def press(self, frame, name, under=None):
-        self.wait_game_frame(frame)
-        page, nodes = self.list_widgets()
-        point = find_widget(nodes, name, under)
+    def point(self, frame, name, under=None, element=False):
+        page, nodes = self.list_widgets(frame)
+        point = find_widget(nodes, name, under, element)
         if point is None:
-            self.fail("no widget %r on the page %r at frame %d" % (name, page, frame))
-        # the pointer's move and the press two frames apart, as the end-to-end tests click
-        self.wait_game_frame(frame + 3)
+            seen = sorted({node[1] for node in nodes if node[7] and node[6] > 0.05})
+            self.fail("no widget %r%s on the page %r at frame %d; shown there: %s"
+                      % (name, " under %r" % under if under else "", page, frame, " ".join(seen)))
+        return point
+
+    def move(self, frame, point):
+        self.game_frame(frame)
         self.xdotool("mousemove", "--window", self.window, str(point[0]), str(point[1]))
-        self.wait_game_frame(frame + 5)
+
+    def press(self, frame, name, under=None):
+        point = self.point(frame, name, under)
+        # the pointer's move and the press two frames apart, as the end-to-end tests click
+        self.move(frame + 3, point)
+        self.game_frame(frame + 5)
         self.xdotool("click", "1")
-        self.trace.append((name, frame + 5, clock_frames(self.clock) - self.splash_end))
+        self.trace.append((name, frame + 5))
         # the pointer out of the picture's way
-        self.wait_game_frame(frame + 7)
-        self.xdotool("mousemove", "--window", self.window, "1", "1")
+        self.move(frame + 7, (1, 1))
+
+    def drag(self, frame, source, target):
+        """Presses on one element's picture, moves to the other's over six frames and lets go there."""
+        start = self.point(frame, *source, element=True)
+        end = self.point(frame + 2, *target, element=True)
+        self.move(frame + 4, start)
+        self.game_frame(frame + 6)
+        self.xdotool("mousedown", "1")
+        for step in range(1, DRAG_STEPS + 1):
+            self.move(frame + 6 + step, (start[0] + (end[0] - start[0]) * step // DRAG_STEPS,
+                                         start[1] + (end[1] - start[1]) * step // DRAG_STEPS))
+        self.game_frame(frame + 9 + DRAG_STEPS)
+        self.xdotool("mouseup", "1")
+        self.trace.append(("drag " + source[0] + " to " + target[0], frame + 9 + DRAG_STEPS))
+        self.move(frame + 11 + DRAG_STEPS, (1, 1))
 
     def finish(self):
+        # the last frames run by themselves
+        os.remove(self.hold)
         try:
             status = self.process.wait(timeout=max(1, SHOT_LIMIT_S - (time.monotonic() - self.started)))
         except subprocess.TimeoutExpired:
@@ -286,6 +354,11 @@ def shrink(source, target, size):
                     "PNG8:" + target], check=True)
 
 
+def shot_file(out, shot):
+    """Where the shot goes below the documents' folder."""
+    return os.path.join(out, shot.get("folder", "images"), shot["name"] + ".png")
+
+
 def take(program, out, shot):
     """One shot, run inside a display of its own."""
     folder = tempfile.mkdtemp(prefix="reagent-shot-")
@@ -299,18 +372,21 @@ def take(program, out, shot):
             run.find_window()
             frame = FIRST_PRESS
             for press in shot["presses"]:
-                run.press(frame, *press)
+                if press[0] == "drag":
+                    run.drag(frame, press[1], press[2])
+                else:
+                    run.press(frame, *press)
                 frame += PRESS_GAP
             if frame > shot["frames"] - 10:
                 run.fail("its last press comes too late for frame %d" % shot["frames"])
             run.finish()
         finally:
             run.stop()
-        # what --verbose shows: the frames (of the program's clock) of the main menu, of the splash's end
-        # and of each press, planned and seen after it
-        print("%s: main menu at frame %s, splash done at %s, presses (name, planned, seen from the splash's end) %s"
+        # what --verbose shows: the frames (of the program's clock) of the main menu and of the
+        # splash's end, and the frame of each press from the splash's end
+        print("%s: main menu at frame %s, splash done at %s, presses (name, frame from the splash's end) %s"
               % (shot["name"], run.menu_frame, run.splash_end, run.trace))
-        shrink(run.picture, os.path.join(out, shot["name"] + ".png"), shot["size"])
+        shrink(run.picture, shot_file(out, shot), shot["size"])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -318,7 +394,7 @@ def take(program, out, shot):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "reagent"))
-    parser.add_argument("--out", default=os.path.join(ROOT, "docs", "images"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "docs"), help="the documents' folder (images/, screens/)")
     parser.add_argument("--only", nargs="*", help="the shots to take (default: all)")
     parser.add_argument("--jobs", type=int, default=3, help="shots taken side by side (default 3)")
     parser.add_argument("--verbose", action="store_true", help="the frames of each shot's main menu and presses")
@@ -349,7 +425,8 @@ def main():
     if unknown:
         print("screenshots: no shot %s (the shots: %s)" % (", ".join(unknown), ", ".join(shots)), file=sys.stderr)
         return 2
-    os.makedirs(out, exist_ok=True)
+    for folder in {shot.get("folder", "images") for shot in SHOTS}:
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
 
     def one(name):
         command = ["bash", os.path.join(ROOT, "scripts", "own-display"), sys.executable, os.path.abspath(__file__),
@@ -361,7 +438,7 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for name, status, output in pool.map(one, names):
             if status == 0:
-                print("screenshots: %s" % os.path.relpath(os.path.join(out, name + ".png"), os.getcwd()))
+                print("screenshots: %s" % os.path.relpath(shot_file(out, shots[name]), os.getcwd()))
                 if args.verbose:
                     print(output, end="")
             else:

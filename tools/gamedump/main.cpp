@@ -47,7 +47,6 @@
 #include "app/Localization.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
-#include "game/GameRegistry.h"
 #include "game/Notifications.h"
 #include "game/PackageList.h"
 #include "title/TitleRegistry.h"
@@ -185,8 +184,9 @@ int main(int argc, char** argv) {
     listName = listName.substr(listName.rfind('/') + 1);
     if (positional.size() > 1) listName = positional[1];
 
-    registerConditionClasses();
-    registerGameClasses();
+    // the classes the program registers: the game data's conditions include those of the
+    // layers above the game (the screens' and the mini game's tutorial steps)
+    registerAllClasses();
     if (!play && !flowMode) {
         PackageList packages;
         {
