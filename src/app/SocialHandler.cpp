@@ -43,6 +43,7 @@ void SocialHandler::connect() { finish(); }
 void SocialHandler::logout(SocialCallback) {}
 void SocialHandler::completeLogin() {}
 void SocialHandler::disconnect() { finish(); }
+void SocialHandler::cancelLogin() { disconnect(); }
 bool SocialHandler::isConnected() const { return false; }
 std::string SocialHandler::getUserId() { return std::string(); }
 

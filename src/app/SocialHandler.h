@@ -64,6 +64,9 @@ public:
     virtual void completeLogin();
     // The login ended without success. Finishes here.
     virtual void disconnect();
+    // The player cancelled the login: it ends as disconnect does, told apart from a failure.
+    // Here: disconnect.
+    virtual void cancelLogin();
     virtual bool isConnected() const;
     virtual std::string getUserId();
     // Calls the callback (when set) with failed = 1 and the text.

@@ -1,23 +1,22 @@
 #include "desktop/TesselHTMLWindow.h"
 
-#include <Poco/Net/HTTPRequestHandler.h>
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServer.h>
-#include <Poco/Net/HTTPServerParams.h>
-#include <Poco/Net/HTTPServerRequest.h>
-#include <Poco/Net/HTTPServerResponse.h>
-#include <Poco/Net/ServerSocket.h>
-#include <Poco/Net/SocketAddress.h>
 #include <Poco/RandomStream.h>
 #include <Poco/SHA2Engine.h>
 #include <Poco/URI.h>
 
-#include <Poco/ThreadPool.h>
-#include <Poco/Timespan.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -68,76 +67,234 @@ private:
 }  // namespace
 
 // The loopback listener: every request's target goes into the inbox; the browser gets a short
-// page either way. Its connections run on a pool of its own, so a stop waits for nobody
-// else's; a connection that sends nothing is dropped after kIdleConnectionTimeout.
+// page either way. One thread of its own reads all connections without blocking on any: a
+// request has requestTimeout from its connection's opening to arrive whole, and an answer the
+// same time to leave; past kMaxConnections the oldest silent connection makes room. A pipe
+// wakes the thread for the stop.
 class TesselHTMLWindow::Listener {
 public:
-    explicit Listener(std::weak_ptr<Inbox> inbox) : inbox_(std::move(inbox)), pool_(1, kListenerThreads) {}
-    ~Listener() {
-        try {
-            stop();
-        } catch (const std::exception& e) {
-            ofLog(OF_ERROR, "social login: the listener stopped with an error (%s)", e.what());
-        }
-    }
+    Listener(std::weak_ptr<Inbox> inbox, std::chrono::milliseconds requestTimeout)
+        : inbox_(std::move(inbox)), requestTimeout_(std::max(requestTimeout, std::chrono::milliseconds(1))) {}
+    ~Listener() { stop(); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
 
+    // The port listened on; throws std::runtime_error when there is no listener to make.
     unsigned short start() {
-        socket_ = Poco::Net::ServerSocket(Poco::Net::SocketAddress("127.0.0.1", 0));
-        Poco::Net::HTTPServerParams::Ptr params = new Poco::Net::HTTPServerParams();
-        params->setMaxThreads(kListenerThreads);
-        params->setMaxQueued(16);
-        params->setKeepAlive(false);
-        params->setTimeout(Poco::Timespan(std::chrono::duration_cast<std::chrono::microseconds>(
-                                              kIdleConnectionTimeout).count()));
-        server_ = std::make_unique<Poco::Net::HTTPServer>(new Factory(inbox_), pool_, socket_, params);
-        server_->start();
-        return socket_.address().port();
+        if (::pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) fail("no pipe");
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (listen_ < 0) fail("no socket");
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) fail("bind");
+        if (::listen(listen_, SOMAXCONN) != 0) fail("listen");
+        socklen_t length = sizeof address;
+        if (::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) fail("getsockname");
+        thread_ = std::thread([this] { run(); });
+        return ntohs(address.sin_port);
     }
 
-    // Waits for the accepting thread (up to a quarter of a second) and the connections, which
-    // are cut short.
+    // Wakes the thread and waits for it; every connection is closed.
     void stop() {
-        if (!server_) return;
-        server_->stopAll(true);
-        server_.reset();
-        pool_.joinAll();
-        socket_.close();
+        if (thread_.joinable()) {
+            stopping_.store(true);
+            const char byte = 1;
+            while (::write(wake_[1], &byte, 1) < 0 && errno == EINTR) {
+            }
+            thread_.join();
+        }
+        for (Connection& connection : connections_) ::close(connection.fd);
+        connections_.clear();
+        for (int* fd : {&listen_, &wake_[0], &wake_[1]}) {
+            if (*fd >= 0) ::close(*fd);
+            *fd = -1;
+        }
     }
 
 private:
-    class Handler : public Poco::Net::HTTPRequestHandler {
-    public:
-        explicit Handler(std::weak_ptr<Inbox> inbox) : inbox_(std::move(inbox)) {}
-        void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override {
-            if (request.getMethod() == "GET" && request.getURI().size() <= 8192) {
+    using Clock = std::chrono::steady_clock;
+    struct Connection {
+        int fd = -1;
+        Clock::time_point deadline;
+        std::string request;   // what has come so far
+        std::string answer;    // what is still to go, once the request is whole
+        bool answering = false;
+        bool draining = false;  // answered; the rest of what the browser sends is read away
+    };
+
+    [[noreturn]] void fail(const char* what) {
+        const std::string text = std::string(what) + ": " + std::strerror(errno);
+        stop();
+        throw std::runtime_error(text);
+    }
+
+    void run() {
+        std::vector<pollfd> polled;
+        while (!stopping_.load()) {
+            polled.clear();
+            polled.push_back(pollfd{wake_[0], POLLIN, 0});
+            polled.push_back(pollfd{listen_, POLLIN, 0});
+            for (const Connection& connection : connections_)
+                polled.push_back(pollfd{connection.fd, static_cast<short>(connection.answering ? POLLOUT : POLLIN), 0});
+            const int ready = ::poll(polled.data(), polled.size(), waitMs());
+            if (stopping_.load()) break;
+            if (ready < 0 && errno != EINTR) {
+                ofLog(OF_ERROR, "social login: the listener stopped listening (%s)", std::strerror(errno));
+                break;
+            }
+            if (ready > 0) {
+                // the connections polled are the first ones of the list: accepting appends
+                for (std::size_t i = 0; i + 2 < polled.size(); ++i)
+                    if (polled[i + 2].revents) serve(connections_[i]);
+                if (polled[1].revents & POLLIN) acceptWaiting();
+            }
+            closeFinished();
+        }
+    }
+
+    // Until the next deadline, at most a second.
+    int waitMs() const {
+        const Clock::time_point now = Clock::now();
+        Clock::time_point next = now + std::chrono::seconds(1);
+        for (const Connection& connection : connections_) next = std::min(next, connection.deadline);
+        if (next <= now) return 0;
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+    }
+
+    void acceptWaiting() {
+        for (int taken = 0; taken < 256; ++taken) {
+            const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                // out of descriptors: the oldest silent connection makes room for the next try
+                if ((errno == EMFILE || errno == ENFILE) && !connections_.empty()) makeRoom();
+                return;
+            }
+            if (connections_.size() >= kMaxConnections) makeRoom();
+            Connection connection;
+            connection.fd = fd;
+            connection.deadline = Clock::now() + requestTimeout_;
+            connections_.push_back(std::move(connection));
+        }
+    }
+
+    // Closes the oldest connection that has sent nothing, else the oldest.
+    void makeRoom() {
+        dropClosed();
+        if (connections_.empty()) return;
+        auto victim = std::find_if(connections_.begin(), connections_.end(), [](const Connection& c) {
+            return c.request.empty() && !c.answering && !c.draining;
+        });
+        if (victim == connections_.end()) victim = connections_.begin();
+        ::close(victim->fd);
+        connections_.erase(victim);
+    }
+
+    void serve(Connection& connection) {
+        if (connection.answering) {
+            send(connection);
+            return;
+        }
+        char buffer[4096];
+        // a few reads at a time: a connection that floods the listener waits its turn
+        for (int reads = 0; reads < 16; ++reads) {
+            const ssize_t n = ::recv(connection.fd, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                if (connection.draining) continue;
+                connection.request.append(buffer, static_cast<std::size_t>(n));
+                if (takeRequest(connection)) return;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            closeNow(connection);  // the browser closed it, or it failed
+            return;
+        }
+    }
+
+    // True once the request is whole (and answered) or refused.
+    bool takeRequest(Connection& connection) {
+        std::size_t end = connection.request.find("\r\n\r\n");
+        if (end == std::string::npos) end = connection.request.find("\n\n");
+        if (end == std::string::npos) {
+            if (connection.request.size() <= kMaxRequestBytes) return false;
+            closeNow(connection);  // no request of a browser's redirect is that long
+            return true;
+        }
+        if (end > kMaxRequestBytes) {
+            closeNow(connection);
+            return true;
+        }
+        const std::string line = connection.request.substr(0, connection.request.find_first_of("\r\n"));
+        const std::size_t first = line.find(' ');
+        const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+        if (first != std::string::npos && second != std::string::npos && line.compare(0, first, "GET") == 0) {
+            const std::string target = line.substr(first + 1, second - first - 1);
+            if (!target.empty() && target.size() <= 8192) {
                 if (std::shared_ptr<Inbox> inbox = inbox_.lock()) {
                     ScopedLock guard(inbox->lock);
-                    if (inbox->targets.size() < 16) inbox->targets.push_back(request.getURI());
+                    if (inbox->targets.size() < 16) inbox->targets.push_back(target);
                 }
             }
-            response.setContentType("text/html; charset=utf-8");
-            response.set("Cache-Control", "no-store");
-            response.sendBuffer(kDonePage, std::char_traits<char>::length(kDonePage));
         }
+        connection.request.clear();
+        connection.request.shrink_to_fit();
+        const std::size_t length = std::char_traits<char>::length(kDonePage);
+        connection.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                            "Connection: close\r\nContent-Length: " +
+                            std::to_string(length) + "\r\n\r\n" + std::string(kDonePage, length);
+        connection.answering = true;
+        send(connection);
+        return true;
+    }
 
-    private:
-        std::weak_ptr<Inbox> inbox_;
-    };
-    class Factory : public Poco::Net::HTTPRequestHandlerFactory {
-    public:
-        explicit Factory(std::weak_ptr<Inbox> inbox) : inbox_(std::move(inbox)) {}
-        Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override {
-            return new Handler(inbox_);
+    void send(Connection& connection) {
+        while (!connection.answer.empty()) {
+            const ssize_t n = ::send(connection.fd, connection.answer.data(), connection.answer.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                connection.answer.erase(0, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            closeNow(connection);
+            return;
         }
+        // all sent: the end is told, and what the browser still sends is read away until it
+        // closes (closing with unread bytes could cut the answer short)
+        ::shutdown(connection.fd, SHUT_WR);
+        connection.answering = false;
+        connection.draining = true;
+    }
 
-    private:
-        std::weak_ptr<Inbox> inbox_;
-    };
+    static void closeNow(Connection& connection) {
+        if (connection.fd >= 0) ::close(connection.fd);
+        connection.fd = -1;
+    }
+
+    // Drops the closed connections and closes those past their deadline.
+    void closeFinished() {
+        const Clock::time_point now = Clock::now();
+        for (Connection& connection : connections_)
+            if (connection.fd >= 0 && now >= connection.deadline) closeNow(connection);
+        dropClosed();
+    }
+
+    void dropClosed() {
+        connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
+                                          [](const Connection& c) { return c.fd < 0; }),
+                           connections_.end());
+    }
 
     std::weak_ptr<Inbox> inbox_;
-    Poco::ThreadPool pool_;  // declared before the server, which uses it until it goes
-    Poco::Net::ServerSocket socket_;
-    std::unique_ptr<Poco::Net::HTTPServer> server_;
+    const std::chrono::milliseconds requestTimeout_;
+    int listen_ = -1;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> stopping_{false};
+    std::vector<Connection> connections_;  // the listener's thread only (and stop, after it)
+    std::thread thread_;
 };
 
 namespace {
@@ -248,7 +405,7 @@ bool TesselHTMLWindow::open() {
         return false;
     }
     try {
-        listener_ = std::make_unique<Listener>(inbox_);
+        listener_ = std::make_unique<Listener>(inbox_, options_.requestTimeout);
         port_ = listener_->start();
     } catch (const std::exception& e) {
         ofLog(OF_ERROR, "social login: no loopback listener (%s)", e.what());
@@ -283,6 +440,7 @@ bool TesselHTMLWindow::openAgain() {
 void TesselHTMLWindow::cancel() {
     if (closed_) return;
     ofLog(OF_NOTICE, "social login: cancelled by the player");
+    cancelled_ = true;
     onClose();
 }
 
@@ -399,7 +557,10 @@ void TesselHTMLWindow::onClose() {
     if (!loginDone_ && handler_) {
         SocialHandler* handler = handler_;
         handler_ = nullptr;
-        handler->disconnect();
+        if (cancelled_)
+            handler->cancelLogin();
+        else
+            handler->disconnect();
     }
     if (options_.restoreGameWindow) options_.restoreGameWindow();
 }

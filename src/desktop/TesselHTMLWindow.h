@@ -13,7 +13,8 @@
 //    to "&" (or the end); it is stored (app/SocialAccount.h) and the handler's completeLogin
 //    runs. An answer without a usable token ends the login.
 //  - onClose: the login ended; without a token the handler's disconnect runs (which finishes
-//    its request); the game window comes back.
+//    its request; cancelLogin instead when the player cancelled it); the game window comes
+//    back.
 // A login that neither ends nor is closed within the time-out closes.
 //
 // While a login waits, the game shows it (desktop/SocialLoginBox.h, when an application
@@ -22,15 +23,18 @@
 // A login asked for again while one of the same network waits brings that one forward
 // (bringForward): its box comes back and the browser opens its dialog again.
 //
-// The listener serves several connections at once (kListenerThreads), and drops one that
-// sends nothing for kIdleConnectionTimeout: a browser's speculative connection never holds
-// the redirect back. Stopping the listener waits for its accepting thread, so it is stopped
-// on a thread of its own; its requests reach the inbox only while the login lives (a weak
-// link), and closeAll waits for every listener still stopping.
+// The listener reads every connection on one thread of its own, none of them blocking: each
+// request must arrive whole within Options::requestTimeout of its connection's opening (a
+// connection that sends nothing, or a byte now and then, is closed then), and past
+// kMaxConnections open ones the oldest that has sent nothing (else the oldest) is closed, so
+// no number of slow or idle connections holds the redirect back. Stopping the listener waits
+// for its thread, so it is stopped on a thread of its own; its requests reach the inbox only
+// while the login lives (a weak link), and closeAll waits for every listener still stopping.
 //
 // Everything that reaches the handler runs on the main thread, in update(): the listener and
 // the HTTP worker only leave their news in an inbox. The token never appears in a log line.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,14 +52,18 @@ class ofxHttpUtils;
 class TesselHTMLWindow {
 public:
     static constexpr const char* kRedirectPath = "/tesselzorvan/";
-    static constexpr int kListenerThreads = 4;
-    static constexpr std::chrono::seconds kIdleConnectionTimeout{5};
+    // the time a request has to arrive whole, from its connection's opening
+    static constexpr std::chrono::seconds kRequestTimeout{3};
+    static constexpr std::size_t kMaxConnections = 64;
+    // a request (line and headers) longer than this is not read on
+    static constexpr std::size_t kMaxRequestBytes = 16 * 1024;
 
     struct Options {
         std::string tokenAddress;   // the code exchange (POST)
         std::string appId;
         std::string clientSecret;   // empty: none is sent
         std::chrono::milliseconds timeout{std::chrono::minutes(5)};
+        std::chrono::milliseconds requestTimeout{kRequestTimeout};
         Launcher* launcher = nullptr;      // opens the dialog; required
         ofxHttpUtils* http = nullptr;      // null: the process-wide client
         std::function<void()> restoreGameWindow;  // may be empty
@@ -142,6 +150,7 @@ private:
     bool loginDone_ = false;
     bool closed_ = false;
     bool exchanging_ = false;
+    bool cancelled_ = false;  // by the player's answer to the waiting box
     std::chrono::steady_clock::time_point deadline_;
     std::shared_ptr<Inbox> inbox_;
     std::unique_ptr<Listener> listener_;

@@ -107,11 +107,14 @@ CloudManager::CloudManager(Application& app) : app_(app), token_(std::make_share
     events.addListener("system_aspect_changing_event", this);
     events.addListener("event_social_net_id_received_success", this);
     events.addListener("event_social_net_id_received_fail", this);
+    events.addListener("event_social_net_login_cancelled", this);
 }
 
 CloudManager::~CloudManager() {
     // no answer is handed over any more, and one handed over already finds no manager
     handler_.cancel();
+    // a copy downloaded for a question nobody answers now
+    removeDownloadedArchive();
     *token_ = nullptr;
     token_.reset();
     // (the dialog queue forgets a destroyed delegate by itself, and may be gone already)
@@ -199,7 +202,11 @@ CloudSaveDialog* CloudManager::getDialog() {
 
 void CloudManager::showComparison(const CloudSaveDialog::Record& cloud, bool fromAnswer) {
     if (fromAnswer) {
-        if (handler_.isBoxShown()) return;
+        if (handler_.isBoxShown()) {
+            // the comparison is not offered: nothing will ask for the copy it brought
+            removeDownloadedArchive();
+            return;
+        }
         handler_.setBoxShown(true);
     }
     CloudSaveDialog* dialog = getDialog();
@@ -266,6 +273,12 @@ bool CloudManager::onEvent(Event* event) {
     if (!event) return false;
     const std::string& name = event->name();
     if (name == "system_aspect_changing_event") {
+        // the comparison goes unanswered: it leaves no downloaded copy behind, and no box up
+        // that would hold back the next one
+        if (comparisonQueued_) {
+            removeDownloadedArchive();
+            handler_.setBoxShown(false);
+        }
         dialog_.reset();
         comparisonQueued_ = false;
     } else if (name == "event_social_net_id_received_success") {
@@ -278,6 +291,13 @@ bool CloudManager::onEvent(Event* event) {
             waitingForUserId_ = false;
             closeCloudWaitScreen();
             showBox(BoxConnectError, "MESSAGEBOX_FACEBOOK_CONNECT_ERROR", true);
+        }
+    } else if (name == "event_social_net_login_cancelled") {
+        // the player's own cancel is no failure to connect: the page stays as it is, without
+        // the connection error that follows it
+        if (waitingForUserId_ && cloudEventIsFacebook(event)) {
+            waitingForUserId_ = false;
+            closeCloudWaitScreen();
         }
     }
     return false;
@@ -426,11 +446,16 @@ void CloudManager::debugUpload(const std::vector<std::string>& names) {
 // --- boxes and the dialog ---------------------------------------------------------------------
 
 void CloudManager::dialogClosed(Dialog* dialog, int tag) {
+    // a comparison dialog that went with the window's shape was settled then; its late close
+    // must not touch the comparison shown since
+    if (tag == BoxComparison && (!dialog || !dialog_ || dialog != dialog_.get())) return;
     // after any closed box another may show
     handler_.setBoxShown(false);
     if (tag == BoxComparison) {
         comparisonQueued_ = false;
-        const int result = dialog && dialog_ && dialog == dialog_.get() ? dialog_->getResult() : CloudSaveDialog::Closed;
+        const int result = dialog_->getResult();
+        // the downloaded copy waits only for the question of its download
+        if (result != CloudSaveDialog::Download) removeDownloadedArchive();
         switch (result) {
             case CloudSaveDialog::Upload:
                 if (dialog_ && dialog_->isDirectUpload()) {
@@ -477,6 +502,8 @@ void CloudManager::dialogClosed(Dialog* dialog, int tag) {
             if (result == JMessageBox::ResultLeft) {
                 showCloudWaitScreen();
                 if (!app_.getScheduler().hasTimer(this)) app_.getScheduler().addTimer(this, 0.1f, 1);
+            } else {
+                removeDownloadedArchive();  // declined: the copy is of no further use
             }
             break;
         case BoxProgress:

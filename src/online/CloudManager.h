@@ -34,7 +34,9 @@
 // refused with a box that says so (10, 11) and never offered for the replacement. The
 // downloaded archive lives from the answer that brought it to the replacement that uses it:
 // a new answer removes an older one first, a failed write of it is a failed download, and
-// the replacement removes it. The access queries ("social_net_cloud_sas_<table>",
+// the replacement removes it, as do every other answer to the comparison, a "no" to the
+// download's question, a comparison that is not shown or goes with the window's shape, and
+// the manager's end. A login the player cancels shows no connection error. The access queries ("social_net_cloud_sas_<table>",
 // enciphered) never reach a log.
 #include <atomic>
 #include <memory>
@@ -121,8 +123,8 @@ public:
     // The comparison dialog, made on first use.
     CloudSaveDialog* getDialog();
 
-    // "system_aspect_changing_event", "event_social_net_id_received_success" and "..._fail";
-    // never consumed.
+    // "system_aspect_changing_event", "event_social_net_id_received_success", "..._fail" and
+    // "event_social_net_login_cancelled"; never consumed.
     bool onEvent(Event* event) override;
     void dialogClosed(Dialog* dialog, int tag) override;
     // A retry, or the replacement of the local saves.

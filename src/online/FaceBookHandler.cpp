@@ -218,6 +218,11 @@ void FaceBookHandler::disconnect() {
     finish();
 }
 
+void FaceBookHandler::cancelLogin() {
+    postSocialEvent("event_social_net_login_cancelled");
+    disconnect();
+}
+
 bool FaceBookHandler::isConnected() const { return !SocialAccount::token().empty(); }
 
 std::string FaceBookHandler::getUserId() { return SocialAccount::userId(); }

@@ -21,7 +21,9 @@
 // Events, all with no sender and the text "facebook": "event_social_net_connection_success",
 // "event_social_net_connection_fail", "event_social_net_id_received_success",
 // "event_social_net_id_received_fail", "event_social_net_extension_success",
-// "event_social_net_extension_fail".
+// "event_social_net_extension_fail", and "event_social_net_login_cancelled" when the player
+// cancelled the login (before the two failures that end it, so that their listeners can tell
+// the cancel from a failure to connect).
 #include <functional>
 #include <string>
 
@@ -44,6 +46,7 @@ public:
     void logout(SocialCallback callback) override;
     void completeLogin() override;
     void disconnect() override;
+    void cancelLogin() override;
     bool isConnected() const override;
     std::string getUserId() override;
 

@@ -301,6 +301,10 @@ void PromoManager::parsePromos() {
             if (type.getType() == JSON_STRING) promo->type = type.asString();
         }
         promo->json = element.toJson();
+        if (isRunningGame(readEntry(promo->json, "url", "promo_link", "game_id"))) {
+            ofLog(OF_NOTICE, "promotions: campaign %d advertises this game itself; left out", promo->id);
+            continue;
+        }
         parsePromoContents(*promo);
         promos_.push_back(std::move(promo));
     }
@@ -422,6 +426,17 @@ void PromoManager::removeEmptyDirectories(const std::string& path, const std::ve
     for (const std::string& kept : keep)
         if (kept.compare(0, path.size(), path) == 0) return;
     if (onlyDotNames) promoRemoveFolder(path);
+}
+
+bool PromoManager::isRunningGame(const std::string& gameId) {
+    std::string id = gameId;
+    id.erase(std::remove_if(id.begin(), id.end(), [](char c) { return c == ' ' || c == '\t'; }), id.end());
+    Device* device = Device::instance();
+    if (id.empty() || !device) return false;
+    const std::string own = device->getGameID();
+    if (own.empty()) return false;
+    const std::string wanted = promoLower(id);
+    return wanted == promoLower(own) || wanted == promoLower(own + device->getGameIDSuffix());
 }
 
 std::vector<Promo*> PromoManager::getPromos(const std::string& type) const {

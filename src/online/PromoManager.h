@@ -17,6 +17,10 @@
 // extension is not a picture or video one (.png .jpg .jpeg .webm .ogv) gives no content.
 // Files come over https only (http only from the loopback address, for the test peer). A
 // campaign's link is opened only when it is an http or https address.
+//
+// A campaign whose link names the running game itself (its "game_id" is the id the game
+// sends in its own requests, in any case) is left out when the campaigns are read: the game
+// never advertises itself, nor offers a bonus for installing itself.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -243,6 +247,9 @@ public:
     // the launcher itself allows mail addresses too, which no campaign may open).
     static bool isOpenableLink(const std::string& link);
     static PromoTarget readTarget(const std::string& promoJson, const std::string& entryName);
+    // Whether a game id names the running game (the device's game id, with or without its
+    // suffix, in any case); false for an empty id or without a device.
+    static bool isRunningGame(const std::string& gameId);
     static std::string readEntry(const std::string& promoJson, const std::string& type,
                                  const std::string& name, const std::string& key);
 

@@ -29,7 +29,7 @@
 namespace {
 
 const char* const kListEvents[] = {"event_social_net_connection_success", "event_social_net_connection_fail",
-                                   "event_shop_bonus_update_buttons"};
+                                   "event_social_net_login_cancelled", "event_shop_bonus_update_buttons"};
 const char kListPrefix[] = "shop_bonus_";
 
 // The three networks a bonus may need, by the tag of their error box (1, 2, 3).
@@ -398,6 +398,8 @@ void BonusScrollList::connectionEvent(const std::string& name, const std::string
     connecting_ = false;
     const int tag = bonusListNetworkTag(network);
     if (tag == 0) return;
+    // a login the player cancelled is no failure to connect: no error box follows it
+    if (name == "event_social_net_login_cancelled") return;
     if (name == "event_social_net_connection_success") {
         openBonusPage(network);
         if (BonusChecker* checker = BonusChecker::create()) checker->refresh();

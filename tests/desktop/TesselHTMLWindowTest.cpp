@@ -9,8 +9,18 @@
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/URI.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -30,6 +40,7 @@ class LoginFlowProbe : public SocialHandler {
 public:
     void completeLogin() override { calls.push_back("completeLogin " + SocialAccount::token()); }
     void disconnect() override { calls.push_back("disconnect"); }
+    void cancelLogin() override { calls.push_back("cancelLogin"); }
     std::vector<std::string> calls;
 };
 
@@ -99,6 +110,71 @@ bool loginListenerRefuses(const Poco::Net::SocketAddress& address) {
         return true;
     }
 }
+
+// A plain connection to the listener (-1 when refused); closed with the object.
+class LoginRawConnection {
+public:
+    explicit LoginRawConnection(const Poco::Net::SocketAddress& address) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(address.port());
+        if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~LoginRawConnection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    LoginRawConnection(const LoginRawConnection&) = delete;
+    LoginRawConnection& operator=(const LoginRawConnection&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    // One byte of a request that never ends; false once the listener has closed the connection.
+    bool trickle() {
+        const char byte = 'G';
+        return ::send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1 && !closedByListener();
+    }
+    // Whether the listener closed its end (an end of stream or a reset is waiting).
+    bool closedByListener() {
+        char byte;
+        const ssize_t n = ::recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Connections that send a byte of a request every few milliseconds on a thread of their own
+// until the object goes; counts those the listener has closed.
+class LoginTricklers {
+public:
+    LoginTricklers(const Poco::Net::SocketAddress& address, int count) {
+        for (int i = 0; i < count; ++i) connections_.push_back(std::make_unique<LoginRawConnection>(address));
+        thread_ = std::thread([this] {
+            while (!stop_.load()) {
+                int closed = 0;
+                for (auto& connection : connections_)
+                    if (!connection->ok() || !connection->trickle()) ++closed;
+                closed_.store(closed);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~LoginTricklers() {
+        stop_.store(true);
+        thread_.join();
+    }
+    int closed() const { return closed_.load(); }
+
+private:
+    std::vector<std::unique_ptr<LoginRawConnection>> connections_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> closed_{0};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -250,12 +326,12 @@ TEST_F(TesselHTMLWindowTest, ALoginOpensAgainUnchangedOrIsCancelledAndItsListene
     window.cancel();
     EXPECT_TRUE(window.isClosed());
     EXPECT_FALSE(window.isLoginDone());
-    EXPECT_EQ(handler.calls, (std::vector<std::string>{"disconnect"}));
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"cancelLogin"}));
     EXPECT_EQ(restored, 1);
     EXPECT_FALSE(window.openAgain()) << "a cancelled login does not open again";
     EXPECT_EQ(launcher.opened.size(), 2u);
     window.cancel();
-    EXPECT_EQ(handler.calls.size(), 1u) << "cancelling twice disconnects once";
+    EXPECT_EQ(handler.calls.size(), 1u) << "cancelling twice ends the login once";
 
     // the program's end waits for the listeners still stopping
     TesselHTMLWindow::closeAll();
@@ -281,7 +357,68 @@ TEST_F(TesselHTMLWindowTest, ALoginThatGoesWhileItsListenerStopsLeavesNothingBeh
         window.reset();
         late.join();
     }
-    EXPECT_EQ(handler.calls, (std::vector<std::string>{"disconnect"}));
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"cancelLogin"}));
     TesselHTMLWindow::closeAll();
     EXPECT_TRUE(loginListenerRefuses(address));
+}
+
+// Connections that send a byte now and then, and a hundred that send nothing, are open while
+// the browser brings the redirect: it is answered and taken at once (the listener reads every
+// connection, none holds it), and each trickling request is closed once its time is up, however
+// often its bytes come.
+TEST_F(TesselHTMLWindowTest, SlowAndIdleConnectionsNeverHoldTheRedirect) {
+    peer.on("/oauth/access_token", testpeer::Answer::text(200, "access_token=xyz"));
+    TesselHTMLWindow::Options o = options();
+    o.requestTimeout = std::chrono::milliseconds(300);
+    TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication", o);
+    ASSERT_TRUE(window.open());
+    const Poco::Net::SocketAddress address = loginListener(window);
+    {
+        // more than the listener keeps open: the oldest silent ones make room, never the redirect
+        std::vector<std::unique_ptr<LoginRawConnection>> idle;
+        for (std::size_t i = 0; i < 100; ++i) idle.push_back(std::make_unique<LoginRawConnection>(address));
+        LoginTricklers trickling(address, 6);
+
+        const std::string answer = loginBrowse(address, "/tesselzorvan/?code=abc&state=" + urlEncode(window.state()),
+                                               std::chrono::seconds(60));
+        ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "no answer while other connections were open: " << answer;
+        ASSERT_NE(answer.find("return to the game"), std::string::npos);
+
+        // the requests that never end are closed by their time, not kept alive by their bytes
+        for (int i = 0; i < 6000 && trickling.closed() < 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(trickling.closed(), 6) << "trickling requests still open after a minute";
+    }
+    for (int i = 0; i < 2000 && !window.isClosed(); ++i) {
+        window.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(window.isLoginDone());
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"completeLogin xyz"}));
+}
+
+// Thirty logins started and cancelled in a row, each with a connection left open on its
+// listener: the program's end waits for every listener, and none of them holds it.
+TEST_F(TesselHTMLWindowTest, LoginsStartedAndCancelledInARowLetTheProgramEnd) {
+    std::vector<Poco::Net::SocketAddress> addresses;
+    std::vector<std::unique_ptr<LoginRawConnection>> open;
+    std::vector<std::unique_ptr<LoginFlowProbe>> handlers;
+    for (int i = 0; i < 30; ++i) {
+        handlers.push_back(std::make_unique<LoginFlowProbe>());
+        TesselHTMLWindow* window = TesselHTMLWindow::start("https://dialog.example/oauth?client_id=42",
+                                                           handlers.back().get(), "Facebook authentication", options());
+        ASSERT_FALSE(window->isClosed()) << i;
+        addresses.push_back(loginListener(*window));
+        open.push_back(std::make_unique<LoginRawConnection>(addresses.back()));
+        window->cancel();
+        TesselHTMLWindow::updateAll();
+    }
+    EXPECT_EQ(TesselHTMLWindow::openCount(), 0u);
+    const auto start = std::chrono::steady_clock::now();
+    TesselHTMLWindow::closeAll();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the end waited "
+                                              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                              << " ms for the listeners";
+    for (const auto& address : addresses) EXPECT_TRUE(loginListenerRefuses(address)) << address.toString();
+    for (const auto& handler : handlers) EXPECT_EQ(handler->calls, (std::vector<std::string>{"cancelLogin"}));
 }

@@ -611,6 +611,74 @@ TEST_F(CloudManagerFlows, TheFacebookButtonConnectsAndTheUserIdDownloads) {
     ASSERT_TRUE(boxUp(CloudManager::BoxConnectError));
 }
 
+// The player cancels the login the dialog's Facebook button started: the page stays as it is,
+// without the connection error that follows the end of every login without a token.
+TEST_F(CloudManagerFlows, ALoginThePlayerCancelledShowsNoConnectionError) {
+    social.connected = false;
+    manager->onCloudButton(false);
+    ASSERT_TRUE(until([&] { return shownDialog() != nullptr; }));
+    tapInDialog("facebook_button");
+    ASSERT_TRUE(manager->isWaitingForUserId());
+    const std::string network = "facebook";
+    EventDispatcher::instance().post("event_social_net_login_cancelled", nullptr, &network);
+    EventDispatcher::instance().post("event_social_net_id_received_fail", nullptr, &network);
+    frames(20);
+    EXPECT_FALSE(manager->isWaitingForUserId());
+    EXPECT_EQ(app.getDialogManager().getCurrent(), nullptr) << "a box after the player's own cancel";
+    EXPECT_EQ(storeRequests(), 0u);
+}
+
+// The downloaded copy waits only for the question of its download: every other answer to the
+// comparison, a "no" to the question, the window's new shape and the manager's end remove it
+// from the player's folder.
+TEST_F(CloudManagerFlows, TheDownloadedCopyGoesWithEveryAnswerThatDoesNotUseIt) {
+    const std::string archive = cloudMgrZip({{"main_save.xml", "<Save>theirs</Save>"}});
+    store.putEntity(entityPath(), cloudMgrEntity(9, archive));
+    const struct {
+        const char* name;
+        std::function<void()> answer;
+    } cases[] = {
+        {"the dialog closed", [&] { tapInDialog("close_button"); }},
+        {"the upload, with its warning answered yes",
+         [&] {
+             tapInDialog("upload_button");
+             ASSERT_TRUE(boxUp(CloudManager::BoxUploadWarning));
+             answer(true);
+             ASSERT_TRUE(boxUp(CloudManager::BoxUploadSuccess));
+             answer(true);
+         }},
+        {"the download's question answered no",
+         [&] {
+             tapInDialog("download_button");
+             ASSERT_TRUE(boxUp(CloudManager::BoxDownloadWarning));
+             EXPECT_TRUE(linuxfs::exists(dir.file(CloudManager::kDownloadedArchive))) << "kept for the question";
+             answer(false);
+         }},
+        {"the window's shape changed",
+         [&] {
+             Event aspect("system_aspect_changing_event", nullptr);
+             manager->onEvent(&aspect);
+         }},
+        {"the manager went",
+         [&] {
+             manager.reset();
+             manager = std::make_unique<CloudManager>(app);
+             manager->setHttpClient(&client);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.putEntity(entityPath(), cloudMgrEntity(9, archive));
+        manager->onCloudButton(false);
+        ASSERT_TRUE(until([&] { return shownDialog() != nullptr; }));
+        ASSERT_EQ(fileText(CloudManager::kDownloadedArchive), archive);
+        c.answer();
+        if (HasFatalFailure()) return;
+        EXPECT_FALSE(linuxfs::exists(dir.file(CloudManager::kDownloadedArchive)));
+        until([&] { return app.getDialogManager().getCurrentDialog() == nullptr; }, 2000);
+    }
+}
+
 // The debug upload carries the text saves too, under the device id, and never a setting or a
 // secret; a name that is only the ending ".xml" is never archived.
 TEST_F(CloudManagerFlows, TheDebugUploadCarriesTextSavesButNoSettings) {

@@ -67,7 +67,8 @@ public:
     FbEventLog() {
         for (const char* name : {"event_social_net_connection_success", "event_social_net_connection_fail",
                                  "event_social_net_id_received_success", "event_social_net_id_received_fail",
-                                 "event_social_net_extension_success", "event_social_net_extension_fail"})
+                                 "event_social_net_extension_success", "event_social_net_extension_fail",
+                                 "event_social_net_login_cancelled"})
             EventDispatcher::instance().addListener(name, this);
     }
     ~FbEventLog() override { stopListening(); }
@@ -178,7 +179,7 @@ protected:
             options.timeout = loginTimeout;
             options.launcher = &browser;
             options.http = &http;
-            TesselHTMLWindow::start(address, handler, title, options);
+            lastLogin = TesselHTMLWindow::start(address, handler, title, options);
         });
         Device::setInstance(&device);
         std::lock_guard<std::mutex> guard(gFbOutcomesLock);
@@ -234,6 +235,7 @@ protected:
     WinDevice device;
     std::chrono::milliseconds loginTimeout{std::chrono::seconds(10)};
     int logLevel = OF_WARNING;
+    TesselHTMLWindow* lastLogin = nullptr;  // the login last opened (until it is closed)
 };
 
 }  // namespace
@@ -461,6 +463,25 @@ TEST_P(FaceBookHandlerTest, ARefusedOrForgottenLoginDisconnectsAndTheNextRequest
         EXPECT_TRUE(events.has("event_social_net_connection_fail"));
         EXPECT_FALSE(SocialManager::instance().isConnected("facebook"));
     }
+}
+
+// The player cancels the waiting login: it ends as a closed browser page does, and says first
+// that the player cancelled it, so that nobody takes its end for a failure to connect.
+TEST_P(FaceBookHandlerTest, ACancelledLoginSaysSoBeforeItEnds) {
+    browser.mode = FbScriptedBrowser::Mode::Never;
+    FbEventLog events;
+    SocialManager::instance().connect("facebook", &fbRecordOutcome);
+    ASSERT_TRUE(pumpUntil([&] { return browser.opened.size() == 1u; }));
+    ASSERT_NE(lastLogin, nullptr);
+    lastLogin->cancel();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(events.events, (std::vector<std::string>{"event_social_net_login_cancelled",
+                                                       "event_social_net_connection_fail",
+                                                       "event_social_net_id_received_fail"}));
+    const std::vector<FbOutcome> outcomes = fbOutcomes();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].text, "disconnected");
+    EXPECT_FALSE(SocialManager::instance().isConnected("facebook"));
 }
 
 // Connect pressed again while the login waits in the browser joins that login: the browser

@@ -11,6 +11,7 @@
 
 #include "TempDir.h"
 #include "app/Config.h"
+#include "app/Device.h"
 
 namespace {
 
@@ -137,3 +138,46 @@ TEST_F(InstallGamePromoTest, ANewAnswerKeepsTheCurrentOfferByItsKeyOrDropsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game as it names itself in its own requests.
+class InstallOfferOwnDevice : public Device {
+public:
+    std::string getGameID() override { return "TesselHalvern"; }
+};
+
+// A campaign of the type whose link names the game id.
+std::string installOfferFor(int id, const std::string& type, const std::string& gameId) {
+    return "{\"id\":" + std::to_string(id) + ",\"promo_type\":\"" + type +
+           "\",\"vertical_priority\":1,\"horizontal_priority\":1,\"content\":[{\"type\":\"url\",\"name\":"
+           "\"promo_link\",\"url\":\"https://games.test/" +
+           std::to_string(id) + "\",\"platform\":\"linux\",\"store\":\"shop\",\"game_type\":\"full\",\"game_id\":\"" +
+           gameId + "\"}]}";
+}
+
+}  // namespace
+
+// The game never offers a bonus for installing itself, nor shows any other campaign for
+// itself: a campaign whose link names the running game's id (in any case, with blanks around)
+// is left out where the campaigns are read; other games, and campaigns that name no game, stay.
+TEST_F(InstallGamePromoTest, CampaignsForTheRunningGameItselfAreLeftOut) {
+    InstallOfferOwnDevice device;
+    Device::setInstance(&device);
+    struct Back {
+        ~Back() { Device::setInstance(nullptr); }
+    } back;
+    answer({installOfferCampaign(1, "100"), installOfferFor(2, "install_game_offer", "tesselhalvern"),
+            installOfferFor(3, "install_game_offer", "TesselHalvern"),
+            installOfferFor(4, "install_game_offer", " TESSELHALVERN "),
+            installOfferFor(5, "install_game_offer", "tesselhalvernplus"),
+            installOfferFor(6, "install_game_offer", ""), installOfferFor(7, "fullscreen", "tesselhalvern"),
+            installOfferFor(8, "fullscreen", "tesselbrixt")});
+    std::vector<int> ids;
+    for (Promo* promo : promos->getPromos(std::string())) ids.push_back(promo->id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 5, 6, 8}));
+    makeOffers();
+    std::set<std::string> games;
+    for (const auto& offer : offers->offers()) games.insert(offer->target.gameId);
+    EXPECT_EQ(games, (std::set<std::string>{"g1", "tesselhalvernplus", ""}));
+}

@@ -271,6 +271,14 @@ TEST(ReagentCloudSaves, OnePlayersUploadIsAnothersDownload) {
         for (int i = 0; i < 300 && !store.hasEntity(path); ++i) cloudE2ePause(100);
         ASSERT_TRUE(store.hasEntity(path)) << run.log();
         EXPECT_TRUE(cloudE2eBoxButton(run, "saved in the cloud", "middle")) << run.log();
+        // the cloud again: it holds as much as this game, and the upload's warning says that
+        // it replaces the cloud's copy, not that the cloud holds more; "no" keeps both, and the
+        // copy downloaded for the comparison does not stay in the player's folder
+        ASSERT_TRUE(run.clickUntilShown("Options", "cloud", "cloud_sync", "cloud_save_dialog", std::chrono::seconds(10)))
+            << run.log();
+        ASSERT_TRUE(cloudE2eDialogButton(run, "upload_button"));
+        EXPECT_TRUE(cloudE2eBoxButton(run, "already holds a saved game", "right")) << run.log();
+        EXPECT_FALSE(std::filesystem::exists(first.dir.file("temp/default/save_downloaded.zip")));
     }
 
     ReagentFolder second("1");

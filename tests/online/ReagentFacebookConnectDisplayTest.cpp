@@ -6,7 +6,7 @@
 // drawing: once Escape has led back to the main menu, the screen shows the main menu, not the
 // frame it held at the login (read from screenshots, not from the widget listing). A login the
 // browser never brings back shows that it waits, opens the same login again on request and
-// ends when the player cancels it.
+// ends when the player cancels it, without a box that takes the cancel for a failure.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -245,4 +245,11 @@ TEST(ReagentFacebookLoginWait, ALoginThatNeverComesBackWaitsVisiblyUntilCancelle
         }
     }
     EXPECT_TRUE(refused) << "the cancelled login's listener still listens";
+    // the player's own cancel is no failure to connect: no box says so (the cloud dialog's
+    // answer to the login's end comes at the frame of the cancel, long before this)
+    waitGameMs(1500);
+    t = run.tree();
+    for (const TreeNode& node : t.nodes)
+        EXPECT_EQ(node.shown ? node.text.find("Could not connect") : std::string::npos, std::string::npos)
+            << node.name << ": " << node.text;
 }

@@ -352,6 +352,22 @@ TEST_F(BonusScrollListTest, AFailedConnectionOffersToTryAgain) {
     EXPECT_NE(again, nullptr) << "the retry fails too: asked again";
 }
 
+// The player cancels the login the list started: its end (the cancel, then the failure that
+// ends every login without a token) asks nothing.
+TEST_F(BonusScrollListTest, ALoginThePlayerCancelledAsksNothing) {
+    config().setString("shop_bonus_1", R"({"type":"googleplus","action":"checked","uri":"googleplus"})");
+    app.getDialogManager().setReadyCheck([] { return true; });
+    BonusScrollList* made = open();
+    const std::string network = "googleplus";
+    made->buttonClicked(button("free0"));
+    ASSERT_TRUE(made->isConnecting());
+    EventDispatcher::instance().post("event_social_net_login_cancelled", nullptr, &network);
+    EventDispatcher::instance().post("event_social_net_connection_fail", nullptr, &network);
+    EXPECT_FALSE(made->isConnecting());
+    std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
+    EXPECT_EQ(entry, nullptr) << "a cancel is no failure to connect";
+}
+
 TEST_F(BonusScrollListTest, IconsAreHeldOncePerNameAndGivenBackAtUnload) {
     config().setString("shop_bonus_1", kBonusListGift);
     config().setString("shop_bonus_2", R"({"type":"gift","action":"timed","id":"shop_bonus_gift"})");

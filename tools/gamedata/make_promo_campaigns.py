@@ -8,7 +8,8 @@ tools/art/make_promo_art.py draws them.
 
 The default output folder is tools/testpeer/promo_demo below the repository:
 "campaigns.json" (English, the server's answer for any other locale) and
-"campaigns_RU.json" (Russian). The links lead to pages of our own games' site.
+"campaigns_RU.json" (Russian). The links lead to pages of our own games' site; one install
+offer names the game that asks (TesselHalvern), as a server may, and is never shown.
 """
 import json
 import os
@@ -19,7 +20,7 @@ SITE = "https://games.reagent-game.example/"
 TEXTS = {
     "EN": {
         101: "Tessel Brixt: build the tower of the elements, brick by glowing brick.",
-        102: "Tessel Halvern: sail the sea of reactions and chart its islands.",
+        102: "Tessel Mirrak: sail the sea of reactions and chart its islands.",
         # the main-menu banner's picture, whose words are in the campaign's language
         201: "main_menu.png",
         301: ("New worlds", "Another game of ours waits beyond this episode."),
@@ -29,7 +30,7 @@ TEXTS = {
     },
     "RU": {
         101: "Тессел Брикст: постройте башню стихий, кирпич за сияющим кирпичом.",
-        102: "Тессел Халверн: пересеките море реакций и нанесите на карту его острова.",
+        102: "Тессел Миррак: пересеките море реакций и нанесите на карту его острова.",
         201: "main_menu_ru.png",
         301: ("Новые миры", "За этим эпизодом вас ждёт ещё одна наша игра."),
         302: ("Задание для вас", "Найдите потерянную лабораторию в нашей игре-квесте."),
@@ -73,14 +74,16 @@ def campaigns(texts):
     return {"promo": [
         # the full-screen campaigns take turns: the higher vertical priority first
         fullscreen(101, 2, "tesselbrixt"),
-        fullscreen(102, 1, "tesselhalvern"),
+        fullscreen(102, 1, "tesselmirrak"),
         {"id": 201, "promo_type": "main_menu", "vertical_priority": 1, "horizontal_priority": 1,
          "content": [picture("main_menu_promo_image", 201, texts[201]), link("tesselbrixt")]},
-        episode(301, "episodes_all", "tesselhalvern"),
+        episode(301, "episodes_all", "tesselmirrak"),
         episode(302, "episodes_quests", "tesselbrixt"),
         {"id": 401, "promo_type": "reactionresult", "vertical_priority": 1, "horizontal_priority": 1,
-         "content": [picture("reactionresult_promo_image", 401, "reaction_result.png"), link("tesselhalvern")]},
+         "content": [picture("reactionresult_promo_image", 401, "reaction_result.png"), link("tesselmirrak")]},
         install(501, "tesselbrixt", "games.reagent.tesselbrixt", 250),
+        # an offer of the running game itself (the id it sends in its requests), which the game
+        # leaves out
         install(502, "tesselhalvern", "games.reagent.tesselhalvern", 150),
     ]}
 
