@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "gui/Dialog.h"
 #include "gui/DialogManager.h"
 #include "app/SoundTable.h"
 #include "game/Notifications.h"
@@ -32,6 +33,9 @@ void NotificationWidget::prepare() {
     markPending_ = false;
     canShow_ = false;
     active_ = false;
+    // a dialog may have come or gone while the widget heard nothing: ask
+    dialogShown_ = Dialog::shownCount() > 0;
+    if (!current_) hidePopup();
 }
 
 void NotificationWidget::activate() {
@@ -54,6 +58,7 @@ void NotificationWidget::deactivate() {
 void NotificationWidget::unload() {
     EventDispatcher::instance().removeListener(this);
     releaseIcon();
+    hidePopup();
     timer_ = 0;
     current_ = nullptr;
     markPending_ = false;
@@ -127,6 +132,11 @@ void NotificationWidget::fillChildren() {
     icon->setVisible(picture != nullptr);
 }
 
+void NotificationWidget::hidePopup() {
+    if (Widget* popup = findChild("popup", true)) popup->setVisible(false);
+    if (Label* msg = Widget::findLabel(this, "msg", true)) msg->setText(false, std::string());
+}
+
 void NotificationWidget::releaseIcon() {
     if (JImage* icon = Widget::findImage(this, "icon", true)) {
         icon->setImage(nullptr);
@@ -149,7 +159,8 @@ bool NotificationWidget::onEvent(Event* event) {
     } else if (name == "e_dialog_show") {
         dialogShown_ = true;
     } else if (name == "e_dialog_hide") {
-        dialogShown_ = false;
+        // another dialog may still be up
+        dialogShown_ = Dialog::shownCount() > 0;
     } else if (name == "e_notification_can_show") {
         canShow_ = true;
     }

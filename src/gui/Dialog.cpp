@@ -8,13 +8,21 @@
 #include "gui/GuiServices.h"
 #include "gui/JButton.h"
 
+namespace {
+int shownDialogs = 0;
+}  // namespace
+
 Dialog::Dialog() = default;
 
 Dialog::Dialog(const std::string& name) : Widget(name) {}
 
 // The queues hold their dialogs through the liveness token: one destroyed while queued or
 // shown is dropped there.
-Dialog::~Dialog() = default;
+Dialog::~Dialog() {
+    if (counted_) --shownDialogs;
+}
+
+int Dialog::shownCount() { return shownDialogs; }
 
 void Dialog::loadXml(const std::string& basePath, TiXmlElement* element) {
     Widget::loadXml(basePath, element);
@@ -48,6 +56,10 @@ void Dialog::prepare() {
     double none = 0;
     showEffects_.update(none);
     dismissing_ = false;
+    if (!counted_) {
+        counted_ = true;
+        ++shownDialogs;
+    }
     EventDispatcher::instance().post("e_dialog_show", this, nullptr);
     if (!self) return;
     JButton::playPropertySound(this, "sfx_dlg_appear");
@@ -70,7 +82,12 @@ void Dialog::unload() {
     }
     const Watch self = watch();
     Widget::unload();
-    if (self) EventDispatcher::instance().post("e_dialog_hide", this, nullptr);
+    if (!self) return;
+    if (counted_) {
+        counted_ = false;
+        --shownDialogs;
+    }
+    EventDispatcher::instance().post("e_dialog_hide", this, nullptr);
 }
 
 bool Dialog::touchDown(const ofPoint& point) {

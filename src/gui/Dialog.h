@@ -62,6 +62,9 @@ public:
 
     // True while the show animation has an unfinished effector.
     bool isAnimating();
+    // How many dialogs are shown now: prepared ("e_dialog_show" posted) and neither unloaded
+    // nor destroyed since. Main thread only.
+    static int shownCount();
     bool isDismissing() const { return dismissing_; }
 
     DialogManager* getQueue() const { return queue_; }
@@ -88,4 +91,5 @@ protected:
     std::string playList_;
     std::string previousPlayList_;
     std::string dialogId_;
+    bool counted_ = false;  // counted in shownCount
 };

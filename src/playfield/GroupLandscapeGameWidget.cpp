@@ -25,6 +25,7 @@ namespace {
 
 const char* const kGamePanel = "game";
 const char* const kCrossfade = "crossfade2";
+const char* const kLogPanel = "log_panel";
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -470,6 +471,23 @@ void BaseGroupLandscapeGameWidget::showPanel(int side, const std::string& panel,
     if (panel != "log_panel") rememberedPanel_ = panel;
     BaseElementImage* source = source_.get();
     pendingElement_ = dragCopy_.get() && source ? source->getElementName() : std::string();
+}
+
+void BaseGroupLandscapeGameWidget::closeLogPanel(int side, const std::string& transition) {
+    PaneControllerWidget* pane = getPane(side);
+    if (!pane || pane->getCurrentPane() != kLogPanel) return;
+    const std::string previous = pane->previousPane();
+    if (previous.empty() || previous == kLogPanel) {
+        showPanel(side, kGamePanel, transition);
+        return;
+    }
+    const Watch self = watch();
+    showPanel(side, PaneControllerWidget::kBackName, transition);
+    if (!self) return;
+    // "back" names no panel: the search button and the remembered panel follow the one that returns
+    if (JButton* button = findSearchButton(side))
+        button->setState(previous == "search_panel" || previous == PaneControllerWidget::kHintPane ? "close" : "");
+    rememberedPanel_ = previous;
 }
 
 void BaseGroupLandscapeGameWidget::paneWillChange(PaneControllerWidget* pane, const std::string& page) {

@@ -97,6 +97,9 @@ public:
     virtual void openGroup(GroupLandscapeWidgetGroups* grid, const std::string& group, bool immediate);
     virtual void closeGroup(BaseGroupLandscapeWidgetElements* grid, const std::string& group, bool immediate);
     virtual void showPanel(int side, const std::string& panel, const std::string& transition);
+    // While the side's pane shows "log_panel": the panel shown before it comes back ("game"
+    // when there was none), with its search button's state. Nothing otherwise.
+    void closeLogPanel(int side, const std::string& transition);
     virtual void offerGhostElement(Game::ElementInfo* element);
     virtual void selectElement(BaseElementImage* picture);
     virtual BaseElementImage* selectElementByName(BaseGroupLandscapeWidgetElements* grid, const std::string& name);

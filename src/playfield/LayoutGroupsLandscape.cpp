@@ -26,6 +26,7 @@
 namespace {
 
 const char* const kHandlerName = "layout_groups";
+const char* const kLogPanel = "log_panel";
 
 Game* currentGame() {
     GameFlow* flow = GameFlow::instance();
@@ -72,6 +73,9 @@ void LayoutGroupsLandscape::prepare() {
     Widget::prepare();
     if (!self) return;
     gameWidget_ = dynamic_cast<BaseGroupLandscapeGameWidget*>(findChild("game", true));
+    // the log left open belongs to the visit (or the game) that ended: the page comes back without it
+    if (gameWidget_) gameWidget_->closeLogPanel(1, std::string());
+    if (!self) return;
     CommandHandler::registerHandler(kHandlerName, this);
     refreshToolbar();
     EventDispatcher& bus = EventDispatcher::instance();
@@ -324,7 +328,13 @@ bool LayoutGroupsLandscape::cmdLeftPane(const std::vector<std::string>& params) 
 
 bool LayoutGroupsLandscape::cmdRightPane(const std::vector<std::string>& params) {
     if (params.empty()) return false;
-    if (gameWidget_) gameWidget_->showPanel(1, params[0], params.size() > 1 ? params[1] : std::string());
+    if (!gameWidget_) return true;
+    const std::string transition = params.size() > 1 ? params[1] : std::string();
+    // the log button opens the log, and closes it when it is open
+    if (params[0] == kLogPanel && gameWidget_->getPane(1) && gameWidget_->getPane(1)->getCurrentPane() == kLogPanel)
+        gameWidget_->closeLogPanel(1, transition);
+    else
+        gameWidget_->showPanel(1, params[0], transition);
     return true;
 }
 

@@ -203,6 +203,11 @@ bool PaneControllerWidget::hasBackHistory() const {
     return controller_->isHistoryEnabled() && controller_->history.size() >= 2;
 }
 
+std::string PaneControllerWidget::previousPane() const {
+    if (!hasBackHistory()) return std::string();
+    return controller_->history[controller_->history.size() - 2];
+}
+
 bool PaneControllerWidget::isBusy() {
     return controller_->hasPendingChanges() || controller_->isTransitionRunning() ||
            controller_->getState() != ChangeWidgetController::Idle;

@@ -87,6 +87,8 @@ public:
     // A change is queued or running.
     bool isBusy();
     const std::string& getCurrentPane() const { return currentPane_; }
+    // The pane "back" returns to; empty when there is none.
+    std::string previousPane() const;
     const std::string& getDefaultPane() const { return defaultPane_; }
     // The pane of that name (attached or waiting), or null.
     Widget* getPane(const std::string& name) const;

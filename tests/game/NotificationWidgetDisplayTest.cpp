@@ -238,3 +238,80 @@ TEST_F(NotificationWidgetDisplay, ALeavingPageLetsAnUnmarkedPopUpGoAndStartsNoOt
     EXPECT_TRUE(notifications.getNotifications()[0]->shown);
     EXPECT_FALSE(notifications.getNotifications()[1]->shown);
 }
+
+// A page that leaves in the middle of a pop-up (after it was marked shown) and comes back
+// later, as the cached result page does: the pop-up is gone, not left on the page without its
+// icon for the next visit.
+TEST_F(NotificationWidgetDisplay, APopUpCutShortByTheUnloadIsNotOnThePageWhenItComesBack) {
+    notifications.add(new NotificationInfo("HINT_RECHARGED", "/hint/hint_1_recharged.png", "", ""));
+    NotificationWidget* widget = load();
+    ASSERT_NE(widget, nullptr);
+    ShowRecorder shows;
+    advance(700);
+    ASSERT_EQ(widget->getCurrent(), notifications.getNotifications()[0].get());
+    advance(1000);
+    ASSERT_TRUE(notifications.getNotifications()[0]->shown);
+    drawAndRead();
+    ASSERT_TRUE(orange(at(521, 68))) << "the pop-up is not up before the page leaves";
+    Widget* popup = widget->findChild("popup", true);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+
+    // the player goes on while the pop-up is still up; the page comes back later
+    page.deactivate();
+    page.unload();
+    page.prepare();
+    page.activate();
+    for (int frame = 0; frame < 40; ++frame) {
+        advance(50);
+        ASSERT_FALSE(popup->isVisible()) << "the pop-up is on the page again at frame " << frame;
+    }
+    EXPECT_EQ(widget->getCurrent(), nullptr);
+    EXPECT_EQ(shows.plays, 1);
+    EXPECT_EQ(Widget::findLabel(widget, "msg", true)->getText(), "");
+    drawAndRead();
+    EXPECT_TRUE(dark(at(700, 110)));
+    EXPECT_TRUE(dark(at(521, 68)));
+}
+
+// Whether a dialog is up is the dialogs' own count, not the last event the widget heard: a box
+// that closes while the page is away holds back nothing when the page is back, and one box
+// closing while another stays up does not let a pop-up through.
+TEST_F(NotificationWidgetDisplay, DialogsThatCameAndWentWhileThePageWasAwayHoldNothingBack) {
+    notifications.add(new NotificationInfo("HINT_RECHARGED", "", "", ""));
+    NotificationWidget* widget = load();
+    ASSERT_NE(widget, nullptr);
+    {
+        Dialog box;
+        box.prepare();  // shown over the page
+        advance(800);
+        ASSERT_TRUE(widget->isDialogShown());
+        EXPECT_EQ(widget->getCurrent(), nullptr);
+        // the page goes; the box closes elsewhere
+        page.deactivate();
+        page.unload();
+        box.unload();
+    }
+    page.prepare();
+    page.activate();
+    EXPECT_FALSE(widget->isDialogShown());
+    advance(700);
+    ASSERT_EQ(widget->getCurrent(), notifications.getNotifications()[0].get()) << "no pop-up on the page come back";
+    advance(4000);
+    ASSERT_TRUE(notifications.getNotifications()[0]->shown);
+    ASSERT_EQ(widget->getCurrent(), nullptr);
+
+    // two boxes up, one closes: the other still holds the next pop-up back
+    notifications.add(new NotificationInfo("GAME_UNLOCKED", "", "", ""));
+    Dialog first, second;
+    first.prepare();
+    second.prepare();
+    advance(100);
+    second.unload();
+    advance(800);
+    EXPECT_TRUE(widget->isDialogShown());
+    EXPECT_EQ(widget->getCurrent(), nullptr) << "a pop-up over the box still up";
+    first.unload();
+    advance(100);
+    EXPECT_EQ(widget->getCurrent(), notifications.getNotifications()[1].get());
+}

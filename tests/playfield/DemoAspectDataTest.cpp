@@ -621,15 +621,24 @@ TEST(DemoAspectData, TheReactionBackdropFollowsTheGamePlayed) {
 
 namespace {
 
-// The box of the named widget in page units (its ancestors' places added); empty when absent.
-bool placedBox(TiXmlElement* element, const std::string& name, float x, float y, ofRectangle& out) {
+// The box of the named widget in page units (its ancestors' places added), through the files
+// the page includes ("xml": the included root's attributes, unless the element gives its own,
+// and its children); false when absent.
+bool placedBox(const std::string& aspect, TiXmlElement* element, const std::string& name, float x, float y,
+               ofRectangle& out) {
     for (TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
-        const float ex = x + number(e, "x"), ey = y + number(e, "y");
+        TiXmlDocument included;
+        TiXmlElement* root = nullptr;
+        if (e->Attribute("xml") && included.LoadFile((kData + "aspect/" + aspect + "/" + e->Attribute("xml")).c_str()))
+            root = included.RootElement();
+        const auto own = [e, root](const char* key) { return e->Attribute(key) || !root ? number(e, key) : number(root, key); };
+        const float ex = x + own("x"), ey = y + own("y");
         if (e->Attribute("name") && name == e->Attribute("name")) {
-            out = ofRectangle(ex, ey, number(e, "width"), number(e, "height"));
+            out = ofRectangle(ex, ey, own("width"), own("height"));
             return true;
         }
-        if (placedBox(e->FirstChildElement(), name, ex, ey, out)) return true;
+        if (root && placedBox(aspect, root->FirstChildElement(), name, ex, ey, out)) return true;
+        if (placedBox(aspect, e->FirstChildElement(), name, ex, ey, out)) return true;
     }
     return false;
 }
@@ -642,19 +651,22 @@ bool apart(const ofRectangle& a, const ofRectangle& b) {
 
 // An achievement earned in play (or a hint recharged) is announced where the player is: the
 // play pages and the result page of every shape hold the notification pop-up, inside the
-// window, off the play field, the toolbars and the status area's button and, on the result
-// page, off the title, the pictures and the buttons (for its few seconds it may cover the
-// light and the line that says a click goes on).
+// window, off the play field, the toolbars, the status area's buttons and its counters of
+// elements, groups and progress (which change with the reaction that brought the pop-up) and,
+// on the result page, off the title, the pictures, the buttons and the line that says a click
+// goes on (for its few seconds it may cover the light and, in portrait, the game's status line).
 TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatTheyShow) {
     const std::map<std::string, std::vector<const char*>> landscape = {
-        {"Groups", {"toolbar", "left", "right"}},
-        {"Puzzle", {"toolbar", "left", "right"}},
-        {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki"}},
+        {"Groups",
+         {"toolbar", "left", "right", "search_button_left", "search_button_right", "status_bar_elements",
+          "status_groups", "status_progress"}},
+        {"Puzzle", {"toolbar", "left", "right", "status_progress"}},
+        {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki", "go_on"}},
     };
     const std::map<std::string, std::vector<const char*>> portrait = {
-        {"Groups", {"toolbar", "field", "mana_hints"}},
-        {"Puzzle", {"toolbar", "field"}},
-        {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki"}},
+        {"Groups", {"toolbar", "field", "mana_hints", "status_bar_elements", "status_groups", "status_progress"}},
+        {"Puzzle", {"toolbar", "field", "status_progress"}},
+        {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki", "go_on"}},
     };
     for (const char* aspect : kAspects) {
         const bool tall = aspect == std::string("768x1366");
@@ -690,7 +702,7 @@ TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatThe
                 << box.x << "," << box.y << " " << box.width << "x" << box.height;
             for (const char* name : clear->second) {
                 ofRectangle other;
-                ASSERT_TRUE(placedBox(root->FirstChildElement(), name, 0, 0, other)) << name;
+                ASSERT_TRUE(placedBox(aspect, root->FirstChildElement(), name, 0, 0, other)) << name;
                 EXPECT_TRUE(apart(box, other)) << "covers " << name;
             }
         }

@@ -81,6 +81,64 @@ TEST_F(LandscapePage, PaneCommandsSwitchTheirSideAndUnloadEndsTheRegistration) {
     root->activate();
 }
 
+// The toolbar's Log opens the log on the right pane and closes it again, back to the panel it
+// covered (with the search button's state); a log left open is gone when the page comes back
+// after a visit elsewhere and when the page changes to another game.
+TEST_F(LandscapePage, TheLogButtonTogglesTheLogAndTheLogDoesNotOutliveTheVisit) {
+    JButton* log = dynamic_cast<JButton*>(tool("log"));
+    ASSERT_NE(log, nullptr);
+    JButton* search = game()->findSearchButton(1);
+    ASSERT_NE(search, nullptr);
+    const auto right = [this] { return game()->getPane(1)->getCurrentPane(); };
+    const auto press = [this, log] {
+        log->press();
+        runUntilIdle();
+    };
+
+    struct Case {
+        const char* under;  // the panel the log covers
+        const char* state;  // the search button's state with that panel
+    };
+    for (const Case& c : {Case{"game", ""}, Case{"search_panel", "close"}}) {
+        SCOPED_TRACE(c.under);
+        if (std::string(c.under) == "search_panel") {
+            game()->buttonClicked(search);
+            runUntilIdle();
+        }
+        ASSERT_EQ(right(), c.under);
+        press();
+        ASSERT_EQ(right(), "log_panel");
+        press();
+        EXPECT_EQ(right(), c.under) << "the log button does not close the log";
+        EXPECT_EQ(search->getState(), c.state);
+        press();
+        EXPECT_EQ(right(), "log_panel") << "the log button does not open the log again";
+        press();
+        EXPECT_EQ(right(), c.under);
+    }
+    game()->buttonClicked(search);
+    runUntilIdle();
+    ASSERT_EQ(right(), "game");
+
+    // left open, the player goes elsewhere and comes back
+    press();
+    ASSERT_EQ(right(), "log_panel");
+    root->deactivate();
+    root->unload();
+    root->prepare();
+    root->activate();
+    runUntilIdle();
+    EXPECT_EQ(right(), "game") << "the log left open is there again";
+
+    // left open, the page moves on to another game
+    press();
+    ASSERT_EQ(right(), "log_panel");
+    flow->setCurrentGame("main_game_2");
+    EventDispatcher::instance().post("e_next_episode", nullptr);
+    runUntilIdle();
+    EXPECT_EQ(right(), "game") << "the other game opens on the log";
+}
+
 TEST_F(LandscapePage, HintEventsAreConsumedAndOnlyNamedHintsAct) {
     EventLog used({"use_hint_1"});
     EventDispatcher::instance().post("event_artifact_use_hint", nullptr, "hint9");

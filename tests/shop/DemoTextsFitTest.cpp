@@ -281,4 +281,48 @@ TEST_F(DemoTextsFit, TheShopsPricesBonusesAndCountdownsAreReadableInsideTheirEnt
     }
 }
 
+// The play pages' counters (elements, groups, progress), close together to leave the
+// notification pop-up its place, hold their largest numbers in both languages (drawn smaller
+// where their boxes let them).
+TEST_F(DemoTextsFit, ThePlayPagesCountersHoldTheirLargestNumbers) {
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    fonts->loadConfig(kFitData + "/resolution/1366x768/fontconfig.xml");
+    app_->setFontManager(std::move(fonts));
+    const struct {
+        const char* counter;
+        const char* key;
+        std::vector<FormatArg> values;
+    } counters[] = {
+        {"status_bar_elements", "STATUS_ELEMENTS", {std::string("888"), std::string("888")}},
+        {"status_groups", "STATUS_GROUPS", {std::string("88"), std::string("88")}},
+        {"status_progress", "STATUS_PROGRESS", {100}},
+    };
+    const struct {
+        const char* shape;
+        const char* file;
+    } bars[] = {
+        {"1366x768", "interface/statusbar.xml"}, {"1366x768", "interface/statusbar_puzzle.xml"},
+        {"1024x768", "interface/statusbar.xml"}, {"1024x768", "interface/statusbar_puzzle.xml"},
+        {"768x1366", "groups_portrait.xml"},     {"768x1366", "interface/statusbar_puzzle.xml"},
+    };
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const auto& bar : bars) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + bar.shape + "/" + bar.file)) << bar.shape << bar.file;
+            int found = 0;
+            for (const auto& counter : counters) {
+                const TiXmlElement* widget = fitChild(page.RootElement(), counter.counter);
+                if (!widget) continue;
+                ++found;
+                const TiXmlElement* value = fitChild(widget, "value");
+                ASSERT_NE(value, nullptr) << bar.shape << " " << bar.file << " " << counter.counter;
+                expectFits(value, safeFormat(text(counter.key), counter.values),
+                           std::string(language) + " " + bar.shape + " " + bar.file + " " + counter.counter);
+            }
+            EXPECT_GT(found, 0) << bar.shape << " " << bar.file;
+        }
+    }
+}
+
 }  // namespace

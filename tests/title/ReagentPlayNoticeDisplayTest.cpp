@@ -1,7 +1,8 @@
 // An achievement earned in play is announced where the player is, end to end under X with real
 // input: four new elements in a row already counted, the fifth (fire dragged onto water gives
 // steam) earns "Lucky streak", and the result page that follows shows its pop-up, clear of the
-// result's title; once shown it is not announced again on the play page.
+// result's title; once shown it is not announced again on the play page, nor, when the player
+// went on before it was gone, on the next result page.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -69,6 +70,54 @@ TEST(ReagentPlayNotice, AnAchievementEarnedByAReactionIsAnnouncedOnTheResultPage
     ASSERT_TRUE(session.waitForPage("Groups", 2)) << session.log();
     pauseMs(2000);
     EXPECT_EQ(seenNotice(session.tree()), "");
+}
+
+// The player goes on while the pop-up is still up: the next result page (the same page, kept
+// for the next reaction) does not show it again.
+TEST(ReagentPlayNotice, APopUpThePlayerWentOnFromIsNotOnTheNextResultPage) {
+    OwnedReagentSession session("1", "goon", 1366, 768, &playNoticePrepare);
+    ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(pressOnMainMenu(session.id(), "continue"));
+    ASSERT_TRUE(session.waitForPage("Groups", 1)) << session.log();
+    ASSERT_TRUE(session.clickWhenShown("Groups", "basics", "left")) << session.log();
+    ASSERT_TRUE(session.clickWhenShown("Groups", "basics", "right")) << session.log();
+    const auto react = [&session](const std::string& left, const std::string& right, int resultPages) {
+        WidgetTree t;
+        const int from = session.waitSteady(t, "Groups", left, "left");
+        if (from < 0) return ::testing::AssertionFailure() << "no " << left << "\n" << session.log();
+        const TreeNode source = t.nodes[static_cast<size_t>(from)];
+        const int to = session.waitSteady(t, "Groups", right, "right");
+        if (to < 0) return ::testing::AssertionFailure() << "no " << right << "\n" << session.log();
+        session.drag(source, t.nodes[static_cast<size_t>(to)]);
+        if (!session.waitForPage("ReactionResult", resultPages))
+            return ::testing::AssertionFailure() << "no result page\n" << session.log();
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(react("fire2", "water3", 1));
+    const WidgetTree shown = session.treeWhen(
+        [](const WidgetTree& listing) { return listing.page == "ReactionResult" && !seenNotice(listing).empty(); },
+        seconds(15));
+    ASSERT_EQ(seenNotice(shown), "Lucky streak") << session.log();
+    // on at once, while the pop-up is up
+    session.key("Escape");
+    ASSERT_TRUE(session.waitForPage("Groups", 2)) << session.log();
+
+    ASSERT_TRUE(react("air0", "water3", 2));
+    const auto titled = [](const WidgetTree& listing) {
+        const int title = listing.find("title_element");
+        return listing.page == "ReactionResult" && title >= 0 &&
+               listing.nodes[static_cast<size_t>(title)].text == "Cloud";
+    };
+    const WidgetTree second = session.treeWhen(titled, seconds(15));
+    ASSERT_TRUE(titled(second)) << session.log();
+    EXPECT_EQ(seenNotice(second), "") << "the pop-up shown once is on the next result page";
+    // nor later on that page (the page allows pop-ups half a second after it came)
+    for (int look = 0; look < 4; ++look) {
+        pauseMs(500);
+        const WidgetTree later = session.tree();
+        ASSERT_EQ(later.page, "ReactionResult");
+        EXPECT_EQ(seenNotice(later), "") << "look " << look;
+    }
 }
 
 }  // namespace
