@@ -3,7 +3,8 @@
 // solution made by dragging elements from the left pane onto the right one; the win box once
 // after the result page; undo plays the undo page and the result page and takes the win back,
 // the winning reaction wins again; a second start of the program resumes the puzzle where it
-// was left.
+// was left. Menu and Escape after an undo, and Menu after a win with an undo earlier in the
+// visit, lead to the play menu in both landscape shapes.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
