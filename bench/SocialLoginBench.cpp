@@ -67,8 +67,11 @@ void BM_LoginEndAndStop(benchmark::State& state) { loginBenchEnd(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_LoginEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoginEndAndStop)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count of logins: each one's stop takes up to a quarter of a second outside the timing
+// too, which Google Benchmark's own count (made from the timed part alone) would multiply into
+// minutes per repetition
+BENCHMARK(BM_LoginEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_LoginEndAndStop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 int main(int argc, char** argv) {
     bench::Comparison end;
