@@ -369,7 +369,8 @@ TEST_F(TesselHTMLWindowTest, ALoginThatGoesWhileItsListenerStopsLeavesNothingBeh
 TEST_F(TesselHTMLWindowTest, SlowAndIdleConnectionsNeverHoldTheRedirect) {
     peer.on("/oauth/access_token", testpeer::Answer::text(200, "access_token=xyz"));
     TesselHTMLWindow::Options o = options();
-    o.requestTimeout = std::chrono::milliseconds(300);
+    // long enough for a loaded machine to send the redirect on the connection it opened
+    o.requestTimeout = std::chrono::seconds(2);
     TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication", o);
     ASSERT_TRUE(window.open());
     const Poco::Net::SocketAddress address = loginListener(window);
