@@ -102,6 +102,10 @@ TEST(ReagentPlayNotice, APopUpThePlayerWentOnFromIsNotOnTheNextResultPage) {
     session.key("Escape");
     ASSERT_TRUE(session.waitForPage("Groups", 2)) << session.log();
 
+    // the panes show the new element's group: back to the closed groups, basics on both sides
+    ASSERT_TRUE(session.clickUntilShown("Groups", "back", "toolbar", "pause")) << session.log();
+    ASSERT_TRUE(session.clickWhenShown("Groups", "basics", "left")) << session.log();
+    ASSERT_TRUE(session.clickWhenShown("Groups", "basics", "right")) << session.log();
     ASSERT_TRUE(react("air0", "water3", 2));
     const auto titled = [](const WidgetTree& listing) {
         const int title = listing.find("title_element");
