@@ -297,9 +297,16 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
         EXPECT_FALSE(wholeGameSeen(t, "helmet_iron", "button")) << "a worn item has no button";
         wholeGameShot(run, "whole_shop.png");
         ASSERT_TRUE(run.clickUntilPage("RPGShop", "back", "", "RPGGame")) << run.log();
-        run.treeWhen([](const WidgetTree& tree) { return !tree.ofClass("rpg::RPGPlayer").empty(); }, std::chrono::seconds(20));
-        pauseMs(1500);
-        EXPECT_GT(wholeGameSteelAtHead(run, "whole_head_after.png"), steelBefore + 10) << "the hero wears the helmet";
+        // the world's page comes back with the hero dressed: his frames show the steel (looked
+        // at until they do, however long a loaded machine takes to draw the page again)
+        int steelAfter = -1;
+        GameDeadline dressed(std::chrono::seconds(30));
+        while (steelAfter <= steelBefore + 10 && !dressed.passed()) {
+            steelAfter = std::max(steelAfter, wholeGameSteelAtHead(run, "whole_head_after.png"));
+            if (steelAfter <= steelBefore + 10) pauseMs(300);
+        }
+        EXPECT_GT(steelAfter, steelBefore + 10) << "the hero wears the helmet (steel at his head " << steelAfter
+                                                << ", before " << steelBefore << "; page " << run.tree().page << ")";
 
         // the board: the hunt accepted, fights until its completion dialog shows the rewards
         ASSERT_TRUE(run.clickUntilShown("RPGGame", "quest_button", "", "scroll_field")) << run.log();
