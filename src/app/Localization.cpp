@@ -265,11 +265,11 @@ std::string Localization::getLink(const std::string& key) const {
     return it != links_.end() ? it->second : std::string();
 }
 
-std::string Localization::randomString(const std::string& prefix) const {
+std::string Localization::randomString(const std::string& prefix, const std::string& except) const {
     std::vector<const std::string*> keys;
     for (auto it = strings_.lower_bound(prefix);
          it != strings_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
-        keys.push_back(&it->first);
+        if (except.empty() || it->first != except) keys.push_back(&it->first);
     if (keys.empty()) return std::string();
     return *keys[static_cast<std::size_t>(qzRand()) % keys.size()];
 }
@@ -306,10 +306,10 @@ void Localization::setInstance(Localization* localization) {
 
 // --- free functions ------------------------------------------------------------------------
 
-std::string randomLocalizedString(const std::string& prefix) {
+std::string randomLocalizedString(const std::string& prefix, const std::string& except) {
     Localization* localization = Localization::instance();
     if (!localization) return std::string();
-    std::string key = localization->randomString(prefix);
+    std::string key = localization->randomString(prefix, except);
     if (key.empty()) return std::string();
     return localization->getString(key);
 }

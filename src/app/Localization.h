@@ -62,8 +62,9 @@ public:
     // The link text for the key, or the empty text.
     std::string getLink(const std::string& key) const;
     // A key (not its text) drawn at random (qzRand) from the keys that begin with the
-    // prefix, in key order; empty when none does. An empty prefix matches every key.
-    std::string randomString(const std::string& prefix) const;
+    // prefix, in key order, the key `except` left out; empty when none does. An empty prefix
+    // matches every key.
+    std::string randomString(const std::string& prefix, const std::string& except = std::string()) const;
 
     // Another base folder: the language table is emptied and listed again; substitutions
     // stay.
@@ -112,9 +113,9 @@ private:
 // published) and parses it; false when it cannot be read or does not parse.
 bool loadLocalizationXml(const std::string& path, TiXmlDocument& document);
 
-// The translation of a key drawn by the process-wide store's randomString; empty when no key
-// matches or no store is published.
-std::string randomLocalizedString(const std::string& prefix);
+// The translation of a key drawn by the process-wide store's randomString (`except` left
+// out); empty when no key matches or no store is published.
+std::string randomLocalizedString(const std::string& prefix, const std::string& except = std::string());
 // The count-dependent text for a base key. With n = |count|, d = n mod 10, m = n mod 100 the
 // keys tried are "x<d><base>" (m >= 10), "<d><base>" (m < 10 or m >= 20), then "1x<base>"
 // when n is 0 or above 2, otherwise the step before with the base appended once more; the

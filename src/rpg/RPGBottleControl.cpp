@@ -84,6 +84,7 @@ void RPGBottleControl::buttonClicked(JButton* button) {
     if (!game.getBottle(bottle_)) return;
     const Watch alive = watch();
     const unsigned cost = price();
+    bool bought = false;
     if (game.purse.getAmount() >= cost) {
         game.purse.sub(cost);
         if (!alive) return;
@@ -92,12 +93,13 @@ void RPGBottleControl::buttonClicked(JButton* button) {
         if (!alive) return;
         if (!buyEvent_.empty()) EventDispatcher::instance().post(buyEvent_, this);
         if (!alive) return;
-        // the gold and the bottle are in the file before the next frame: a program killed
-        // right after the click keeps the purchase
-        RPGGame::instance().saveNow();
-        if (!alive) return;
+        bought = true;
     }
     EventDispatcher::instance().post("e_bottle_clicked", this);
+    // the gold, the bottle and what the click did to the tutorial's steps are in the file
+    // before the next frame: a program killed right after the click keeps the purchase, and
+    // its tip does not come back (the save is the game's, not this control's)
+    if (bought) RPGGame::instance().saveNow();
 }
 
 }  // namespace rpg

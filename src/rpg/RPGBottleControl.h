@@ -9,8 +9,9 @@
 // nothing), "event" the name that refreshes it (besides "e_rpg_change_money"), "buy_event" a
 // name posted after every purchase (none when empty). The price is the "price" of the
 // bottle's prototype info, compared with the gold as unsigned numbers; a full stock cannot be
-// bought. A purchase writes the save file at once (RPGGame::saveNow). Every click for which
-// the game has the bottle posts "e_bottle_clicked". Main thread.
+// bought. Every click for which the game has the bottle posts "e_bottle_clicked"; a purchase
+// then writes the save file at once (RPGGame::saveNow), with what the click did to the
+// tutorial's steps. Main thread.
 #include <string>
 
 #include "core/EventListener.h"

@@ -34,12 +34,20 @@ void RPGSpeechCloud::deactivate() {
 
 std::string RPGSpeechCloud::lineFor(const std::string& speaker) {
     std::string prefix;
-    if (speaker == "enemy") prefix = "RPG_SPEECH0";
-    else if (speaker == "chest") prefix = "RPG_SPEECH_GOLD";
-    else if (speaker == "hero") prefix = "RPG_SPEECH_HERO";
+    // the chest's lines share their prefix with the line of a purse too light to pay
+    // (RPGShopItem, the bottle and boss boxes), which a chest that pays must not say
+    std::string except;
+    if (speaker == "enemy") {
+        prefix = "RPG_SPEECH0";
+    } else if (speaker == "chest") {
+        prefix = "RPG_SPEECH_GOLD";
+        except = kTooLittleGold;
+    } else if (speaker == "hero") {
+        prefix = "RPG_SPEECH_HERO";
+    }
     if (prefix.empty()) return std::string();
     if (!Localization::instance()) return prefix;
-    return randomLocalizedString(prefix);
+    return randomLocalizedString(prefix, except);
 }
 
 Label* RPGSpeechCloud::text() { return findLabel(this, "text", false); }

@@ -9,8 +9,8 @@
 //   </RPGSpeechCloud>
 //
 // "e_rpg_player_speech" with the speaker as its text asks for a line: "enemy" (keys
-// beginning "RPG_SPEECH0"), "chest" ("RPG_SPEECH_GOLD") and "hero" ("RPG_SPEECH_HERO") take a
-// random translated line (the prefix itself without a localisation); any other speaker gives
+// beginning "RPG_SPEECH0"), "chest" ("RPG_SPEECH_GOLD", but for the purse too light to pay,
+// "RPG_SPEECH_GOLD02") and "hero" ("RPG_SPEECH_HERO") take a random translated line (the prefix itself without a localisation); any other speaker gives
 // an empty line. Speech is heard only while the mini game is live; it is never consumed, and
 // other events go to the skeleton's own handling. One speaker waits at most (the newest wins)
 // and is shown when the bubble is gone again.
@@ -30,6 +30,8 @@ namespace rpg {
 class RPGSpeechCloud : public SkeletonWidget {
 public:
     enum Phase { kHidden = 0, kAppearing = 1, kShowing = 2, kDisappearing = 3 };
+    // The line of a purse too light to pay: no chest says it.
+    static constexpr const char* kTooLittleGold = "RPG_SPEECH_GOLD02";
 
     ~RPGSpeechCloud() override;
 

@@ -160,7 +160,15 @@ void TutorialButtonInventoryAttack::showArrow() {
 void TutorialButtonBottle::subscribe() {
     if (autoplay_ || state_ == kActive) listenTo({startEvent()});
     listenTo({doneEvent()});
+    // what decides whether the bottle can be bought: the gold, and the stocks (a full one)
+    listenTo({"e_rpg_change_money", "e_rpg_change_bottle_health", "e_rpg_change_bottle_mana"});
     subscribePrecondition();
+}
+
+bool TutorialButtonBottle::canBuyHere() const {
+    Layout* page = currentScreen();
+    auto* control = page ? dynamic_cast<RPGBottleControl*>(page->findChild(buttonName_, true)) : nullptr;
+    return control && control->isPurchasable();
 }
 
 bool TutorialButtonBottle::onEvent(Event* event) {
@@ -170,10 +178,13 @@ bool TutorialButtonBottle::onEvent(Event* event) {
 }
 
 void TutorialButtonBottle::tryActivate() {
-    Layout* page = currentScreen();
-    auto* control = page ? dynamic_cast<RPGBottleControl*>(page->findChild(buttonName_, true)) : nullptr;
-    if (!control || !control->isPurchasable()) return;
+    if (!canBuyHere()) return;
     TutorialButton::tryActivate();
+}
+
+void TutorialButtonBottle::showArrow() {
+    if (!canBuyHere()) return;
+    TutorialButton::showArrow();
 }
 
 TutorialButtonBack::~TutorialButtonBack() {

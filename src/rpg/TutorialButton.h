@@ -24,7 +24,8 @@
 // The heal step hears nothing while the game is not live, and its done lets the game and its
 // sounds run again. The inventory steps form a chain: the inventory step's done posts
 // "e_inventory_attack", the attack step's done posts "e_inventory_buy". The bottle step
-// activates only while the page holds a bottle control of that name that can buy its bottle;
+// activates, and shows its arrow, only while the page holds a bottle control of that name that
+// can buy its bottle;
 // the back step only on the page "RPGGame"; the inventory-attack step only while the hero has
 // a skill point to spend (its "+" is grey without one). Main thread only.
 #include <cstdint>
@@ -154,14 +155,23 @@ public:
     bool onEvent(Event* event) override;
     // Only while the page holds a bottle control of the button's name that can buy.
     void tryActivate() override;
+    // No arrow at a grey button: while the bottle cannot be bought the step waits (looked at
+    // again at every check) with its arrow off.
+    void showArrow() override;
     // The precondition's end starts the step.
     void onPreconditionDone(void* sender) override { start(); }
 
 protected:
     const char* startEvent() const override { return "e_world_loaded"; }
     const char* doneEvent() const override { return "e_bottle_clicked"; }
-    // "e_world_loaded" only with autoplay or while active; the click always.
+    // "e_world_loaded" only with autoplay or while active; the click always; and the changes
+    // of the gold and of the bottles' stocks: an arrow shown goes once the bottle cannot be
+    // bought.
     void subscribe() override;
+
+private:
+    // The page on show holds a bottle control of the button's name that can buy its bottle.
+    bool canBuyHere() const;
 };
 
 class TutorialButtonBack : public TutorialButton, public TimerListener {

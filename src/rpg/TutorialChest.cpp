@@ -34,26 +34,46 @@ float TutorialChest::screenX(Widget* object) {
     return object ? WidgetTransform::apply(Widget::globalTransform(object), ofPoint(0, 0, 0)).x : 0.0f;
 }
 
-RPGObject* TutorialChest::nextChestFrom(float from) {
+std::vector<RPGObject*> TutorialChest::closedChests() {
+    std::vector<RPGObject*> chests;
     Layout* page = currentScreen();
-    if (!page) return nullptr;
-    RPGObject* best = nullptr;
-    float bestX = 0.0f;
+    if (!page) return chests;
     std::vector<Widget*> stack(page->children().begin(), page->children().end());
     while (!stack.empty()) {
         Widget* widget = stack.back();
         stack.pop_back();
         if (auto* object = dynamic_cast<RPGObject*>(widget)) {
             // a world object holds no chest of its own
-            if (!isClosedChest(object)) continue;
-            const float x = screenX(object);
-            if (x >= from && (!best || x < bestX)) {
-                best = object;
-                bestX = x;
-            }
+            if (isClosedChest(object)) chests.push_back(object);
             continue;
         }
         stack.insert(stack.end(), widget->children().begin(), widget->children().end());
+    }
+    return chests;
+}
+
+RPGObject* TutorialChest::nextChestFrom(float from) {
+    RPGObject* best = nullptr;
+    float bestX = 0.0f;
+    for (RPGObject* chest : closedChests()) {
+        const float x = screenX(chest);
+        if (x >= from && (!best || x < bestX)) {
+            best = chest;
+            bestX = x;
+        }
+    }
+    return best;
+}
+
+RPGObject* TutorialChest::passedChestBefore(float before) {
+    RPGObject* best = nullptr;
+    float bestX = 0.0f;
+    for (RPGObject* chest : closedChests()) {
+        const float x = screenX(chest);
+        if (x >= 0.0f && x < before && (!best || x > bestX)) {
+            best = chest;
+            bestX = x;
+        }
     }
     return best;
 }
@@ -142,6 +162,14 @@ void TutorialChest::step() {
             stopAt(held);
             return;
         }
+    }
+    // a chest on the screen that will never come to the middle (the world was entered with
+    // it left of there: the hero stands beside it or has passed it) can be tapped now, and
+    // walking on would take it away: the world stops at it at once
+    if (RPGObject* passed = passedChestBefore(middle - kWindow)) {
+        hold(passed);
+        stopAt(passed);
+        return;
     }
     // the chest to come first, of those the world holds now
     RPGObject* next = nextChestFrom(middle - kWindow);

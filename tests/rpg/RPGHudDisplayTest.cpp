@@ -141,8 +141,8 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
                                              std::chrono::seconds(20))))
         << "the bubble stays";
 
-    // a chest: the gold changes and its label flashes green (looked at over a few chests, as
-    // a loaded machine may grab the window only after a flash of 1.5 s)
+    // a chest: the gold changes and its label flashes green (the flash lasts a few frames:
+    // each frame after the tap is looked at, the program held while the window is grabbed)
     std::string gold = rpgHudText(run.tree(), "purse", "text");
     bool opened = false;
     int green = 0;
@@ -161,9 +161,11 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
             if (!node.seen() || node.x < 0 || node.x + node.w > 1366) continue;
             run.click(node);
             clicked = true;
-            GameDeadline looking(std::chrono::milliseconds(2500));
-            while (green == 0 && !looking.passed())
+            // the flash's 1.5 s and as much again
+            run.lookAtEachFrame(3000 / gameclock::kStepMs, [&] {
                 green = std::max(green, rpgHudGreenInPurse(run, folder, now.nodes[static_cast<std::size_t>(label)]));
+                return green > 0;
+            });
             const std::string after = rpgHudText(
                 run.treeWhen([&](const WidgetTree& tree) { return rpgHudText(tree, "purse", "text") != gold; },
                              std::chrono::seconds(3)),
@@ -178,7 +180,8 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
         if (!clicked) pauseMs(500);
     }
     ASSERT_TRUE(opened) << "no chest opened\n" << run.log();
-    EXPECT_GT(green, 0) << "the gold's label flashes";
+    EXPECT_GT(green, 0) << "the gold's label flashes: no green in it at any frame after the taps on " << chests
+                        << " chests that paid";
 }
 
 // A health bottle bought with the button (8 gold) is in the save by the time the display

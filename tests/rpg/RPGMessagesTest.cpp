@@ -331,13 +331,17 @@ TEST_F(RPGMessagesFixture, EachSpeakerDrawsFromItsOwnLines) {
         for (int n = 1; n <= 9; ++n) {
             const std::string key = std::string(c.prefix) + (std::string(c.prefix) == "RPG_SPEECH0" ? "" : "0") + std::to_string(n);
             const std::string line = strings_->getString(key);
-            if (line != key) lines.insert(line);
+            // a chest that pays never says the purse is too light (the shops' line)
+            if (line != key && key != "RPG_SPEECH_GOLD02") lines.insert(line);
         }
         ASSERT_GE(lines.size(), 3u) << c.speaker;
-        for (int i = 0; i < 30; ++i) {
+        std::set<std::string> said;
+        for (int i = 0; i < 60; ++i) {
             const std::string line = RPGSpeechCloud::lineFor(c.speaker);
             EXPECT_EQ(lines.count(line), 1u) << c.speaker << ": " << line;
+            said.insert(line);
         }
+        EXPECT_EQ(said, lines) << c.speaker << ": each of its lines comes";
     }
 }
 

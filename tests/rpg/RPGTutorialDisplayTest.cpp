@@ -1,13 +1,14 @@
 // The mini game's tutorial end to end under X, with real input, on a fresh folder holding the
-// demo's tutorial: Play, the mini games, "Adventure": an arrow points at the boost button in
-// every window shape; a click on the boost takes it away and the hero walks, until the first
-// chest that comes to the middle stops the world under an arrow (none goes past it before, be
-// it on the screen at the entry or come later). In the landscape window a tap opens that chest
-// (the gold grows) and the world moves on. Left and entered again, the save holds the
-// steps' states and no arrow points at the boost any more. With the inventory's step started
-// in the save, an arrow points at the world's inventory button, and its click leads to the
-// inventory's page, where an arrow points at the attack's "+" only once the hero has a skill
-// point to spend.
+// demo's tutorial: Play, the mini games, "Adventure". In every window shape the world stops
+// under an arrow at the first chest a tap reaches: at once for one on the screen beside the
+// hero at the entry (before the boost's arrow), else, after the boost's arrow went with its
+// click and the hero walked, at the first chest that comes to the middle (none a tap reached
+// goes by before); a tap on any chest ends the step. In the landscape window a tap opens that
+// chest (the gold grows), the boost's arrow follows and the world moves on. Left and entered
+// again, the save holds the steps' states and no arrow points at the boost any more. With the
+// inventory's step started in the save, an arrow points at the world's inventory button, and
+// its click leads to the inventory's page, where an arrow points at the attack's "+" only once
+// the hero has a skill point to spend.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -81,6 +83,28 @@ void rpgTutorialBoostArrow(ReagentSession& run, ReagentFolder& folder, const std
     EXPECT_TRUE(gone) << shape << ": the arrow stays after the boost\n" << run.log();
 }
 
+// The first arrow of a new player's entry: the chest's, when a chest a tap reaches stands on
+// the screen beside the hero, is taken away by a tap on that chest (repeated when a loaded
+// machine lost it); the boost's then follows.
+void rpgTutorialChestAtEntry(ReagentSession& run) {
+    WidgetTree t = run.treeWhen(
+        [](const WidgetTree& tree) { return rpgTutorialChestArrow(tree) >= 0 || rpgTutorialArrow(tree, "arrow_boost") >= 0; },
+        std::chrono::seconds(20));
+    const int arrow = rpgTutorialChestArrow(t);
+    if (arrow < 0) return;
+    const TreeNode arrowNode = t.nodes[static_cast<std::size_t>(arrow)];
+    bool gone = false;
+    for (int attempt = 0; attempt < 4 && !gone; ++attempt) {
+        const WidgetTree now = run.tree();
+        const int chest = rpgTutorialChestNear(now, arrowNode);
+        ASSERT_GE(chest, 0) << "an arrow without a chest";
+        run.click(now.nodes[static_cast<std::size_t>(chest)]);
+        gone = rpgTutorialChestArrow(run.treeWhen([](const WidgetTree& tree) { return rpgTutorialChestArrow(tree) < 0; },
+                                                  std::chrono::seconds(4))) < 0;
+    }
+    ASSERT_TRUE(gone) << "the chest's arrow stays after its tap\n" << run.log();
+}
+
 // The ground's rows beside the hero (the world's design rows 600 to 618 right of a chest at the middle, in
 // window pixels), as colours: they change while the hero walks.
 std::vector<Rgb> rpgTutorialRoad(ReagentSession& run, ReagentFolder& folder, const DesignFit& fit, bool portrait) {
@@ -128,24 +152,54 @@ struct RPGTutorialShape {
 
 class RPGTutorialShapes : public ::testing::TestWithParam<RPGTutorialShape> {};
 
-// The centres of the chests' bodies (or of the chests) of a listing, in window pixels from the
-// world's resting place: the world's shake in a fight (which moves it as a whole) left out.
-std::vector<int> rpgTutorialChestCentres(const WidgetTree& t) {
-    std::vector<int> centres;
-    const int world = t.ofClass("rpg::RPGWorld").empty() ? -1 : t.ofClass("rpg::RPGWorld").front();
-    const int shake = world < 0 ? 0 : t.nodes[static_cast<std::size_t>(world)].x;
+// The chests a tap reaches (their bodies, or the chests): seen, their middle inside the window
+// and under no control of the page (the world's round quest button covers the road's left end).
+std::vector<int> rpgTutorialTappableChests(const WidgetTree& t, int width) {
+    std::vector<int> controls;
+    for (std::size_t i = 0; i < t.nodes.size(); ++i) {
+        const TreeNode& n = t.nodes[i];
+        if (n.seen() && n.className.find("Button") != std::string::npos &&
+            t.ancestorOfClass(static_cast<int>(i), "rpg::RPGWorld") < 0)
+            controls.push_back(static_cast<int>(i));
+    }
+    std::vector<int> chests;
     for (int chest : t.ofClass("rpg::RPGItemChest")) {
         const int body = t.find("body", chest);
-        centres.push_back(t.nodes[static_cast<std::size_t>(body >= 0 ? body : chest)].centreX() - shake);
+        const int at = body >= 0 ? body : chest;
+        const TreeNode& n = t.nodes[static_cast<std::size_t>(at)];
+        if (!n.seen() || n.centreX() < 0 || n.centreX() >= width) continue;
+        const bool covered = std::any_of(controls.begin(), controls.end(), [&](int c) {
+            const TreeNode& b = t.nodes[static_cast<std::size_t>(c)];
+            return n.centreX() >= b.x && n.centreX() < b.x + b.w && n.centreY() >= b.y && n.centreY() < b.y + b.h;
+        });
+        if (!covered) chests.push_back(at);
     }
-    return centres;
+    return chests;
 }
 
-// After the boost the hero walks, and the chests come towards the middle: the first of them to
-// come there stops the world under the arrow, whether it was on the screen at the entry or
-// came later. No chest goes past the middle before (chests only move leftwards, so the number
-// of chests left of the middle grows only when one goes past it).
-TEST_P(RPGTutorialShapes, AnArrowPointsAtTheBoostUntilItIsClickedThenTheFirstChestStopsTheWorld) {
+// What the listing shows of the chests, for a failure's message.
+std::string rpgTutorialChestsSeen(const WidgetTree& t, int width) {
+    std::string text = "page " + t.page + "; chests:";
+    const std::vector<int> tappable = rpgTutorialTappableChests(t, width);
+    for (int chest : t.ofClass("rpg::RPGItemChest")) {
+        const int body = t.find("body", chest);
+        const TreeNode& n = t.nodes[static_cast<std::size_t>(body >= 0 ? body : chest)];
+        const bool tap = std::find(tappable.begin(), tappable.end(), body >= 0 ? body : chest) != tappable.end();
+        text += " @" + std::to_string(n.centreX()) + "," +
+                std::to_string(n.centreY()) + (tap ? "" : "(no tap)");
+    }
+    return text + "; chest arrow " + (rpgTutorialChestArrow(t) >= 0 ? "shown" : "none") + ", boost arrow " +
+           (rpgTutorialArrow(t, "arrow_boost") >= 0 ? "shown" : "none");
+}
+
+// A new player enters the world: the tutorial waits for the first chest a tap reaches. One on
+// the screen left of the middle at the entry (it never comes to the middle) stops the world at
+// once under the arrow, before the boost's arrow; otherwise the boost's arrow comes first, and
+// after its click the hero walks until the first chest that comes to the middle stops the world.
+// No chest a tap could reach leaves the screen before the arrow shows. A tap on any chest (one
+// beside the arrow's when the player can reach one) opens it and ends the step: the arrow goes,
+// and the boost's arrow comes back when its click is still to come.
+TEST_P(RPGTutorialShapes, TheWorldStopsUnderTheArrowAtTheFirstChestATapReachesUntilAChestIsTapped) {
     const RPGTutorialShape& shape = GetParam();
     ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
     ASSERT_TRUE(folder.ok);
@@ -157,33 +211,98 @@ TEST_P(RPGTutorialShapes, AnArrowPointsAtTheBoostUntilItIsClickedThenTheFirstChe
     const int middle = w / 2;
     // the arrow's window of 20 units, and as much again for a shake of the world
     const int slack = 40 * w / shape.designWidth;
-    const auto leftOfMiddle = [&](const std::vector<int>& centres) {
-        return static_cast<int>(std::count_if(centres.begin(), centres.end(), [&](int x) { return x < middle - slack; }));
-    };
-    std::vector<int> last = rpgTutorialChestCentres(run.tree());
-    int passed = leftOfMiddle(last);
-    rpgTutorialBoostArrow(run, folder, shape.name);
-    bool moved = false;
+
+    // the chests at the entry: one a tap reaches left of the middle is the one to stop at (the
+    // nearest to the middle)
+    WidgetTree t = run.tree();
+    int expectedX = -1;
+    for (int chest : rpgTutorialTappableChests(t, w)) {
+        const int x = t.nodes[static_cast<std::size_t>(chest)].centreX();
+        if (x < middle - slack && x > expectedX) expectedX = x;
+    }
+    const std::string atEntry = rpgTutorialChestsSeen(t, w);
+    rpgTutorialShot(run, folder, std::string("tutorial_entry_") + shape.name + ".png");
+    if (expectedX < 0) rpgTutorialBoostArrow(run, folder, shape.name);
+
+    // no chest a tap reached leaves the screen before the arrow shows: chests only move
+    // leftwards, so one stays on the screen at or left of the leftmost reached
+    int leftmost = -1;
     int arrow = -1;
-    WidgetTree t;
     GameDeadline until(std::chrono::seconds(240));
     while (arrow < 0 && !until.passed()) {
         t = run.tree();
-        const std::vector<int> now = rpgTutorialChestCentres(t);
-        moved = moved || now != last;
-        const int left = leftOfMiddle(now);
-        ASSERT_LE(left, passed) << "a chest went past the middle and the world walked on\n" << run.log();
-        passed = left;
-        last = now;
+        ASSERT_EQ(t.page, "RPGGame") << run.log();
         arrow = rpgTutorialChestArrow(t);
+        if (arrow >= 0) break;
+        if (leftmost >= 0) {
+            bool stays = false;
+            for (int chest : t.ofClass("rpg::RPGItemChest")) {
+                const int body = t.find("body", chest);
+                const TreeNode& n = t.nodes[static_cast<std::size_t>(body >= 0 ? body : chest)];
+                stays = stays || (n.seen() && n.centreX() >= 0 && n.centreX() <= leftmost + slack);
+            }
+            ASSERT_TRUE(stays) << "the chest at " << leftmost << " went by unopened; at the entry: " << atEntry
+                               << "\nnow: " << rpgTutorialChestsSeen(t, w) << "\n" << run.log();
+        }
+        leftmost = -1;
+        for (int chest : rpgTutorialTappableChests(t, w)) {
+            const int x = t.nodes[static_cast<std::size_t>(chest)].centreX();
+            if (leftmost < 0 || x < leftmost) leftmost = x;
+        }
     }
-    EXPECT_TRUE(moved) << "the world stands after the boost";
-    ASSERT_GE(arrow, 0) << "no chest stopped the world\n" << run.log();
+    ASSERT_GE(arrow, 0) << "no chest stopped the world; at the entry: " << atEntry << "\n" << run.log();
     const TreeNode arrowNode = t.nodes[static_cast<std::size_t>(arrow)];
     const int chest = rpgTutorialChestNear(t, arrowNode);
     ASSERT_GE(chest, 0) << "an arrow without a chest";
-    EXPECT_NEAR(t.nodes[static_cast<std::size_t>(chest)].centreX(), middle, 2 * slack) << "the chest stands at the middle";
+    const TreeNode chestNode = t.nodes[static_cast<std::size_t>(chest)];
+    EXPECT_NEAR(arrowNode.centreX(), chestNode.centreX(), chestNode.w) << "the arrow is at the chest";
+    if (expectedX >= 0)
+        EXPECT_NEAR(chestNode.centreX(), expectedX, slack) << "not the chest beside the hero; at the entry: " << atEntry;
+    else
+        EXPECT_NEAR(chestNode.centreX(), middle, 2 * slack) << "the chest stands at the middle";
     rpgTutorialShot(run, folder, std::string("tutorial_chest_") + shape.name + ".png");
+    pauseMs(1500);
+    t = run.tree();
+    const int still = rpgTutorialChestNear(t, arrowNode);
+    ASSERT_GE(still, 0) << rpgTutorialChestsSeen(t, w);
+    EXPECT_EQ(t.nodes[static_cast<std::size_t>(still)].x, chestNode.x) << "the world stands";
+    ASSERT_GE(rpgTutorialChestArrow(t), 0) << "the arrow stays until a tap";
+
+    // a tap on another chest a tap reaches, when there is one, else on the arrow's (the world
+    // stands: a chest keeps its place)
+    const int heldX = t.nodes[static_cast<std::size_t>(still)].centreX();
+    int tappedX = heldX;
+    for (int other : rpgTutorialTappableChests(t, w)) {
+        const TreeNode& n = t.nodes[static_cast<std::size_t>(other)];
+        if (std::abs(n.centreX() - heldX) > n.w) tappedX = n.centreX();
+    }
+    const std::string gold = rpgTutorialText(t, "purse", "text");
+    bool gone = false;
+    for (int attempt = 0; attempt < 4 && !gone; ++attempt) {
+        const WidgetTree now = run.tree();
+        int target = -1;
+        for (int c : rpgTutorialTappableChests(now, w))
+            if (std::abs(now.nodes[static_cast<std::size_t>(c)].centreX() - tappedX) <= slack) target = c;
+        ASSERT_GE(target, 0) << "the chest at " << tappedX << " left: " << rpgTutorialChestsSeen(now, w);
+        run.click(now.nodes[static_cast<std::size_t>(target)]);
+        gone = rpgTutorialChestArrow(run.treeWhen([](const WidgetTree& tree) { return rpgTutorialChestArrow(tree) < 0; },
+                                                  std::chrono::seconds(4))) < 0;
+    }
+    t = run.tree();
+    EXPECT_TRUE(gone) << "the arrow stays after a tap on the chest at " << tappedX << " (the arrow's at " << heldX << "): "
+                      << rpgTutorialChestsSeen(t, w) << "\n" << run.log();
+    t = run.treeWhen([&](const WidgetTree& tree) { return rpgTutorialText(tree, "purse", "text") != gold; },
+                     std::chrono::seconds(5));
+    EXPECT_GT(firstNumberIn(rpgTutorialText(t, "purse", "text")), firstNumberIn(gold)) << "the tapped chest opened";
+    if (expectedX >= 0) {
+        // the boost's click is still to come: its arrow shows now
+        t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_boost") >= 0; },
+                         std::chrono::seconds(20));
+        EXPECT_GE(rpgTutorialArrow(t, "arrow_boost"), 0) << "no boost arrow after the chest\n" << run.log();
+    }
+    pauseMs(1500);
+    EXPECT_LT(rpgTutorialChestArrow(run.tree()), 0) << "a chest arrow again after the step";
+    rpgTutorialShot(run, folder, std::string("tutorial_chest_tapped_") + shape.name + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RPGTutorialShapes,
@@ -199,8 +318,7 @@ TEST(RPGTutorialEndToEnd, TheFirstChestStopsTheWorldUntilItIsTappedAndTheStepsAr
         ReagentSession run(folder, "tutorial_chest");
         ASSERT_TRUE(run.open());
         ASSERT_TRUE(rpgTutorialEnter(run, false));
-        rpgTutorialBoostArrow(run, folder, "chest_run");
-        // fights come and go; the first chest that reaches the middle stops the world
+        // the chest beside the hero at the entry stops the world under the arrow at once
         WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialChestArrow(tree) >= 0; },
                                     std::chrono::seconds(240));
         const int arrow = rpgTutorialChestArrow(t);
@@ -209,7 +327,6 @@ TEST(RPGTutorialEndToEnd, TheFirstChestStopsTheWorldUntilItIsTappedAndTheStepsAr
         const int chest = rpgTutorialChestNear(t, arrowNode);
         ASSERT_GE(chest, 0) << "an arrow without a chest";
         const TreeNode chestNode = t.nodes[static_cast<std::size_t>(chest)];
-        EXPECT_NEAR(chestNode.centreX(), 683, 90) << "the chest stands near the middle";
         EXPECT_NEAR(arrowNode.centreX(), chestNode.centreX(), chestNode.w) << "the arrow is at the chest";
         FIBITMAP* shot = grabWindow(run.id(), folder.dir.file("tutorial_chest.png"));
         if (shot) FreeImage_Unload(shot);
@@ -239,6 +356,8 @@ TEST(RPGTutorialEndToEnd, TheFirstChestStopsTheWorldUntilItIsTappedAndTheStepsAr
         EXPECT_GT(firstNumberIn(rpgTutorialText(run.tree(), "purse", "text")), firstNumberIn(gold));
         t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialChestArrow(tree) < 0; }, std::chrono::seconds(5));
         EXPECT_LT(rpgTutorialChestArrow(t), 0) << "the arrow stays after the tap";
+        // then the boost's arrow, and its click sends the hero on
+        rpgTutorialBoostArrow(run, folder, "chest_run");
         EXPECT_TRUE(rpgTutorialRoadMoves(run, folder, false, std::chrono::seconds(10))) << "the world moves on";
         const std::size_t mark = run.logSize();
         run.key("Escape");
@@ -259,6 +378,46 @@ TEST(RPGTutorialEndToEnd, TheFirstChestStopsTheWorldUntilItIsTappedAndTheStepsAr
     }
 }
 
+// The bottle's tip follows the boost's: it points at the health bottle's button while the gold
+// buys the bottle, and a purchase there ends it. The program killed right after the purchase
+// (no close, no leaving) starts again with the bottle and without the tip.
+TEST(RPGTutorialEndToEnd, ABottleBoughtUnderItsTipKeepsTheTipAwayAfterAKill) {
+    ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
+    ASSERT_TRUE(folder.ok);
+    {
+        ReagentSession run(folder, "bottle_tip");
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(rpgTutorialEnter(run, false));
+        rpgTutorialChestAtEntry(run);
+        rpgTutorialBoostArrow(run, folder, "bottle_tip");
+        WidgetTree t = run.treeWhen(
+            [](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_bottle_health") >= 0; },
+            std::chrono::seconds(20));
+        ASSERT_GE(rpgTutorialArrow(t, "arrow_bottle_health"), 0) << "no tip at the bottle\n" << run.log();
+        const std::string count = rpgTutorialText(t, "health_count", "text");
+        bool bought = false;
+        for (int attempt = 0; attempt < 4 && !bought; ++attempt) {
+            ASSERT_TRUE(run.clickWhenShown("RPGGame", "btn", "bottle_health")) << run.log();
+            t = run.treeWhen([&](const WidgetTree& tree) { return rpgTutorialText(tree, "health_count", "text") != count; },
+                             std::chrono::seconds(4));
+            bought = rpgTutorialText(t, "health_count", "text") != count;
+        }
+        ASSERT_TRUE(bought) << "the button bought nothing\n" << run.log();
+        ASSERT_EQ(run.signalAndWait(SIGKILL), 128 + SIGKILL);
+    }
+    const std::string save = runCommand("base64 -d '" + folder.dir.file("temp/default/rpg_save.xml") + "' 2>/dev/null");
+    EXPECT_EQ(save.find("<Condition id=\"rpg_tut_02_bottle\" state=\"1\""), std::string::npos)
+        << "the save holds the bottle's step still active\n" << save;
+    ReagentSession again(folder, "bottle_tip_again");
+    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(rpgTutorialEnter(again, false));
+    // the tip has the frames to come back in
+    pauseMs(3000);
+    const WidgetTree t = again.tree();
+    EXPECT_LT(rpgTutorialArrow(t, "arrow_bottle_health"), 0) << "the bottle's tip came back after the kill";
+    EXPECT_EQ(firstNumberIn(rpgTutorialText(t, "health_count", "text")), 1) << "the bottle is kept";
+}
+
 // The save's state of a step, replaced.
 bool rpgTutorialSetState(std::string& save, const std::string& step, const std::string& state) {
     const std::string key = "<Condition id=\"" + step + "\" state=\"";
@@ -276,6 +435,7 @@ TEST(RPGTutorialEndToEnd, TheInventoryChainLeadsFromTheWorldsButtonToTheAttacksP
         ReagentSession run(folder, "inventory_first");
         ASSERT_TRUE(run.open());
         ASSERT_TRUE(rpgTutorialEnter(run, false));
+        rpgTutorialChestAtEntry(run);
         rpgTutorialBoostArrow(run, folder, "inventory_run");
         const std::size_t mark = run.logSize();
         run.key("Escape");

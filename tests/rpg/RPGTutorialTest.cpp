@@ -409,6 +409,17 @@ TEST_F(RPGTutorialFixture, TheBottleStepWaitsForItsPreconditionAndPassesOtherCli
     frames(2);
     EXPECT_EQ(state("b_bottle"), TutorialButton::kActive);
     EXPECT_TRUE(shows("b_bottle", "arrow_bottle_health"));
+    // no arrow at a grey button: a full stock takes it away, a bottle drunk brings it back
+    auto* control = dynamic_cast<RPGBottleControl*>(widget("bottle_health"));
+    ASSERT_NE(control, nullptr);
+    health->setValue(health->getMaximum());
+    ASSERT_FALSE(control->isPurchasable());
+    frames(2);
+    EXPECT_FALSE(shows("b_bottle", "arrow_bottle_health")) << "an arrow at a button that buys nothing";
+    EXPECT_EQ(state("b_bottle"), TutorialButton::kActive);
+    health->setValue(0);
+    frames(2);
+    EXPECT_TRUE(shows("b_bottle", "arrow_bottle_health"));
 
     dynamic_cast<RPGBottleControl*>(widget("bottle_mana"))->buttonClicked(nullptr);
     frames(2);
@@ -470,7 +481,8 @@ TEST_F(RPGTutorialFixture, TheChestStepStopsTheGameNearTheMiddleUntilTheChestIsT
         layer->addChild(chest, 0, true);
         return chest;
     };
-    RPGObject* left = chestAt(600, "left");
+    // off the screen on the left: no tap reaches it, and it never comes to the middle
+    RPGObject* left = chestAt(-40, "left");
     post("e_chest_generated", nullptr);
     EventDispatcher::instance().post("e_chest_generated", layer, static_cast<im::FactoryObject*>(left));
     EXPECT_EQ(get<TutorialChest>("chest")->getChest(), nullptr);
@@ -485,7 +497,10 @@ TEST_F(RPGTutorialFixture, TheChestStepStopsTheGameNearTheMiddleUntilTheChestIsT
     struct Case {
         float x;
         bool stops;
-    } cases[] = {{900, false}, {704, false}, {703, true}, {683, true}, {663, true}, {662, false}};
+    } cases[] = {{900, false}, {704, false}, {703, true}, {683, true}, {663, true},
+                 // left of the window but on the screen: a tap reaches it, and it never comes
+                 // to the middle; off the screen it is let go for the next one
+                 {662, true}, {0, true}, {-1, false}};
     for (const Case& c : cases) {
         game().paused = false;
         right->setPosition(c.x, 500);
@@ -555,10 +570,13 @@ TEST_F(RPGTutorialFixture, ADestroyedChestIsLetGoAndTheEntryIntoTheWorldEndsNoth
     EXPECT_EQ(state("chest"), TutorialCondition::kFinished);
 }
 
-// The chest the world stops at is the first to come to the middle, whichever way it came into
-// the world: already there when the step started (a level's first stretch, a save), generated
-// after one that lies farther on, or carried over the middle by a long frame; an opened chest
-// is passed by. The road moves by `step` a frame until the world stops.
+// The chest the world stops at is the first the player can tap: one on the screen left of the
+// middle when the world is entered (beside the hero or behind him; the one nearest to the
+// middle) at once, else the first to come to the middle, whichever way it came into the world:
+// already there when the step started (a level's first stretch, a save), generated after one
+// that lies farther on, or carried over the middle by a long frame; an opened chest, and one
+// off the screen on the left, are passed by. The road moves by `step` a frame until the world
+// stops.
 TEST_F(RPGTutorialFixture, TheWorldStopsAtTheFirstChestToComeToTheMiddle) {
     struct Chest {
         float x;
@@ -571,7 +589,11 @@ TEST_F(RPGTutorialFixture, TheWorldStopsAtTheFirstChestToComeToTheMiddle) {
         float step;
         const char* first;
     } cases[] = {
-        {"in the world before the step", {{600, false, false}, {800, false, false}, {1200, false, false}}, 10, "c1"},
+        {"on the screen left of the middle at the entry",
+         {{65, false, false}, {444, false, false}, {800, false, false}, {1200, false, false}}, 10, "c1"},
+        {"in the world before the step", {{800, false, false}, {1200, false, false}}, 10, "c0"},
+        {"off the screen on the left", {{-30, false, false}, {900, false, false}}, 10, "c1"},
+        {"an opened one on the screen", {{444, false, true}, {900, false, false}}, 10, "c1"},
         {"generated nearer than the one held", {{1200, true, false}, {900, true, false}}, 10, "c1"},
         {"in the world, nearer than the one generated", {{1000, true, false}, {850, false, false}}, 10, "c1"},
         {"over the middle in one frame", {{800, true, false}, {1400, true, false}}, 150, "c0"},

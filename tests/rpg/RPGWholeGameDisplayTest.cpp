@@ -1,7 +1,7 @@
 // The whole mini game end to end under X, with real input, on a fresh folder with the demo's
 // tutorial: Play, the mini games, "Adventure"; an arrow at the boost goes with its click and the
 // world moves; the first fight rises under the dust and pays a "+N!"; a dropped potion adds to
-// a bottle count; the first chest at the middle stops the world under an arrow until its tap
+// a bottle count; the first chest a tap reaches stops the world under an arrow until its tap
 // adds to the gold; the shop sells a helmet the hero then wears; the board's hunt is accepted
 // and won until its completion dialog shows the rewards. Started again, the hero still wears
 // the helmet, gold, experience and level are kept, no arrow points at the boost, and the
@@ -123,6 +123,37 @@ int wholeGameSteelAtHead(ReagentSession& run, const std::string& shotName) {
     return best;
 }
 
+// The chest under the tutorial's arrow of the listing: the world stands; a tap (repeated when
+// a loaded machine lost it) adds to the gold, and the arrow goes.
+::testing::AssertionResult wholeGameOpenChestUnderArrow(ReagentSession& run, const WidgetTree& t) {
+    const int arrow = rpgTutorialChestArrow(t);
+    if (arrow < 0) return ::testing::AssertionFailure() << "no chest arrow";
+    const TreeNode arrowNode = t.nodes[static_cast<std::size_t>(arrow)];
+    const int body = rpgTutorialChestNear(t, arrowNode);
+    if (body < 0) return ::testing::AssertionFailure() << "an arrow without a chest";
+    const TreeNode chestNode = t.nodes[static_cast<std::size_t>(body)];
+    EXPECT_NEAR(arrowNode.centreX(), chestNode.centreX(), chestNode.w) << "the arrow is at the chest";
+    wholeGameShot(run, "whole_chest.png");
+    EXPECT_FALSE(wholeGameGroundMoves(run, std::chrono::seconds(2))) << "the world stands at the chest";
+    const int goldBefore = firstNumberIn(wholeGameText(run.tree(), "purse", "text"));
+    bool opened = false;
+    for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
+        const WidgetTree now = run.tree();
+        const int target = rpgTutorialChestNear(now, arrowNode);
+        if (target < 0) break;
+        run.click(now.nodes[static_cast<std::size_t>(target)]);
+        const WidgetTree after = run.treeWhen(
+            [&](const WidgetTree& tree) { return firstNumberIn(wholeGameText(tree, "purse", "text")) > goldBefore; },
+            std::chrono::seconds(5));
+        opened = firstNumberIn(wholeGameText(after, "purse", "text")) > goldBefore;
+    }
+    if (!opened) return ::testing::AssertionFailure() << "the gold stays at " << goldBefore;
+    const WidgetTree after =
+        run.treeWhen([](const WidgetTree& tree) { return rpgTutorialChestArrow(tree) < 0; }, std::chrono::seconds(10));
+    if (rpgTutorialChestArrow(after) >= 0) return ::testing::AssertionFailure() << "the arrow stays after the tap";
+    return ::testing::AssertionSuccess();
+}
+
 // Play, the play menu's mini games, "Adventure", and the display standing.
 ::testing::AssertionResult wholeGameEnter(ReagentSession& run) {
     if (!pressOnMainMenu(run.id(), "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
@@ -184,8 +215,19 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
         ASSERT_TRUE(run.open());
         ASSERT_TRUE(wholeGameEnter(run));
 
+        // a chest beside the hero at the entry: the world stands under its arrow first, until
+        // its tap adds to the gold
+        bool chest = false;
+        WidgetTree t = run.treeWhen(
+            [](const WidgetTree& tree) { return wholeGameArrowAtBoost(tree) || rpgTutorialChestArrow(tree) >= 0; },
+            std::chrono::seconds(30));
+        if (rpgTutorialChestArrow(t) >= 0) {
+            ASSERT_TRUE(wholeGameOpenChestUnderArrow(run, t)) << "the chest never opened\n" << run.log();
+            chest = true;
+        }
+
         // the arrow at the boost, gone with its click; then the world moves
-        WidgetTree t = run.treeWhen(wholeGameArrowAtBoost, std::chrono::seconds(30));
+        t = run.treeWhen(wholeGameArrowAtBoost, std::chrono::seconds(30));
         ASSERT_TRUE(wholeGameArrowAtBoost(t)) << "no arrow at the boost\n" << run.log();
         const WholeGameHud start = wholeGameHud(t);
         steelBefore = wholeGameSteelAtHead(run, "whole_head_before.png");
@@ -202,7 +244,7 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
 
         // the road: the first fight under the dust and its "+N!", a potion picked up, the
         // first chest stopping the world until it is tapped
-        bool dust = false, message = false, bottle = false, chest = false;
+        bool dust = false, message = false, bottle = false;
         std::string messageText;
         GameDeadline limit(std::chrono::seconds(300));
         // a potion drops by chance: it is waited for this long, then the run goes on without it
@@ -224,33 +266,9 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
                 bottle = true;
                 wholeGameShot(run, "whole_bottle.png");
             }
-            const int arrow = chest ? -1 : rpgTutorialChestArrow(t);
-            if (arrow >= 0) {
-                const TreeNode arrowNode = t.nodes[static_cast<std::size_t>(arrow)];
-                const int body = rpgTutorialChestNear(t, arrowNode);
-                ASSERT_GE(body, 0) << "an arrow without a chest";
-                const TreeNode chestNode = t.nodes[static_cast<std::size_t>(body)];
-                EXPECT_NEAR(chestNode.centreX(), 683, 90) << "the chest stands near the middle";
-                EXPECT_NEAR(arrowNode.centreX(), chestNode.centreX(), chestNode.w) << "the arrow is at the chest";
-                wholeGameShot(run, "whole_chest.png");
-                EXPECT_FALSE(wholeGameGroundMoves(run, std::chrono::seconds(2))) << "the world stands at the chest";
-                const int goldBefore = firstNumberIn(wholeGameText(run.tree(), "purse", "text"));
-                for (int attempt = 0; attempt < 6 && !chest; ++attempt) {
-                    const WidgetTree now = run.tree();
-                    const int target = rpgTutorialChestNear(now, arrowNode);
-                    if (target < 0) break;
-                    run.click(now.nodes[static_cast<std::size_t>(target)]);
-                    const WidgetTree after = run.treeWhen(
-                        [&](const WidgetTree& tree) {
-                            return firstNumberIn(wholeGameText(tree, "purse", "text")) > goldBefore;
-                        },
-                        std::chrono::seconds(5));
-                    chest = firstNumberIn(wholeGameText(after, "purse", "text")) > goldBefore;
-                }
-                ASSERT_TRUE(chest) << "the chest never opened\n" << run.log();
-                t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialChestArrow(tree) < 0; },
-                                 std::chrono::seconds(10));
-                EXPECT_LT(rpgTutorialChestArrow(t), 0) << "the arrow stays after the tap";
+            if (!chest && rpgTutorialChestArrow(t) >= 0) {
+                ASSERT_TRUE(wholeGameOpenChestUnderArrow(run, t)) << "the chest never opened\n" << run.log();
+                chest = true;
                 continue;
             }
             if (dust && message && chest && (bottle || bottleLimit.passed())) break;
@@ -279,9 +297,16 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
         EXPECT_FALSE(wholeGameSeen(t, "helmet_iron", "button")) << "a worn item has no button";
         wholeGameShot(run, "whole_shop.png");
         ASSERT_TRUE(run.clickUntilPage("RPGShop", "back", "", "RPGGame")) << run.log();
-        run.treeWhen([](const WidgetTree& tree) { return !tree.ofClass("rpg::RPGPlayer").empty(); }, std::chrono::seconds(20));
-        pauseMs(1500);
-        EXPECT_GT(wholeGameSteelAtHead(run, "whole_head_after.png"), steelBefore + 10) << "the hero wears the helmet";
+        // the world's page comes back with the hero dressed: his frames show the steel (looked
+        // at until they do, however long a loaded machine takes to draw the page again)
+        int steelAfter = -1;
+        GameDeadline dressed(std::chrono::seconds(30));
+        while (steelAfter <= steelBefore + 10 && !dressed.passed()) {
+            steelAfter = std::max(steelAfter, wholeGameSteelAtHead(run, "whole_head_after.png"));
+            if (steelAfter <= steelBefore + 10) pauseMs(300);
+        }
+        EXPECT_GT(steelAfter, steelBefore + 10) << "the hero wears the helmet (steel at his head " << steelAfter
+                                                << ", before " << steelBefore << "; page " << run.tree().page << ")";
 
         // the board: the hunt accepted, fights until its completion dialog shows the rewards
         ASSERT_TRUE(run.clickUntilShown("RPGGame", "quest_button", "", "scroll_field")) << run.log();

@@ -37,6 +37,27 @@ ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, i
 
 void ReagentSession::close() { child_.reset(); }
 
+bool ReagentSession::lookAtEachFrame(int frames, const std::function<bool()>& look) {
+    if (!child_ || !child_->started()) return false;
+    gameclock::Reading r;
+    if (!gameclock::read(r)) return false;
+    uint64_t last = r.frames;
+    for (int frame = 0; frame < frames; ++frame) {
+        // the next frame, however long the machine takes to draw it (a ceiling far above that)
+        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!(gameclock::read(r) && r.frames > last)) {
+            if (!running() || std::chrono::steady_clock::now() >= ceiling) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::kill(child_->pid(), SIGSTOP);
+        last = r.frames;
+        const bool seen = look();
+        ::kill(child_->pid(), SIGCONT);
+        if (seen) return true;
+    }
+    return false;
+}
+
 int ReagentSession::signalAndWait(int signal, std::chrono::milliseconds timeout) {
     if (!child_ || !child_->started()) return -1;
     ::kill(child_->pid(), signal);

@@ -35,6 +35,12 @@ public:
     bool running();
     // Its exit code (128 + signal for a crash) once it has ended within the wait, else -1.
     int exitCode(std::chrono::milliseconds wait);
+    // Looks (`look`) at each of the program's next frames, up to `frames` of them, the program
+    // held (SIGSTOP) while it looks, so that a short sight (a flash of a few frames) is seen
+    // however slowly a loaded machine grabs the window: until a look answers true. The window
+    // then shows that frame or the one before (a frame is drawn after its clock line). False
+    // when no look answered true, the program reports no frames or it ended.
+    bool lookAtEachFrame(int frames, const std::function<bool()>& look);
     // The CPU seconds (user and system) the running program has used so far; 0 when it has
     // ended or they cannot be read.
     double cpuSeconds() const;
