@@ -45,9 +45,17 @@ public:
         failed.push_back(address + ": " + reason);
         changed.notify_all();
     }
-    bool waitFor(std::size_t count) {
+    // Until `count` outcomes have come. The bound is only where the test gives up (a body of
+    // 16 MiB under the sanitizers on a busy machine takes its time): the failure says what came.
+    ::testing::AssertionResult waitFor(std::size_t count) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, 10s, [&] { return finished.size() + failed.size() >= count; });
+        if (changed.wait_for(lock, 180s, [&] { return finished.size() + failed.size() >= count; }))
+            return ::testing::AssertionSuccess();
+        ::testing::AssertionResult result = ::testing::AssertionFailure();
+        result << count << " outcomes awaited, " << finished.size() + failed.size() << " came";
+        for (const std::string& f : finished) result << "\n  finished: " << f;
+        for (const std::string& f : failed) result << "\n  failed: " << f;
+        return result;
     }
     std::vector<std::string> finishedCopy() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -71,15 +79,20 @@ protected:
         std::filesystem::create_directories(dir.file("temp"));
         app.setDocumentRoot(dir.file("temp"));
         Application::setInstance(&app);
-        client.setRequestDeadline(5s);
+        // the client's own deadline far above what a loaded machine needs: the tests release
+        // their delayed answers themselves, and a request cut short by it would fail a download
+        // that only came slowly
+        client.setRequestDeadline(180s);
     }
     void TearDown() override {
         Application::setInstance(nullptr);
         Device::setInstance(nullptr);
     }
     void waitForClient() {
-        for (int i = 0; i < 1000 && client.queuedCount() > 0; ++i) std::this_thread::sleep_for(10ms);
-        ASSERT_EQ(client.queuedCount(), 0u);
+        // (its last request leaves the queue once its outcome was told; given up after a while
+        // far above what a loaded machine needs)
+        for (int i = 0; i < 18000 && client.queuedCount() > 0; ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(client.queuedCount(), 0u) << "requests still queued";
     }
     std::string written(const std::string& relative) {
         std::string path = dir.file("temp/" + relative);
@@ -132,7 +145,7 @@ TEST_F(CommonDownloadManagerTest, ADuplicateIsRefusedInFlightAndOneAnswerServesE
     EXPECT_TRUE(manager.download(source, "promo/b", &second)) << "another destination";
     EXPECT_TRUE(manager.isDownloadingTo("promo/"));
     EXPECT_FALSE(manager.isDownloadingTo("other/"));
-    ASSERT_TRUE(peer.waitForRequests(1, 5s));
+    ASSERT_TRUE(peer.waitForRequests(1, 180s));
     peer.releaseDelays();
     ASSERT_TRUE(first.waitFor(1));
     ASSERT_TRUE(second.waitFor(1));
@@ -236,7 +249,7 @@ TEST_F(CommonDownloadManagerTest, DelegatesThatGoAwayAreNeverCalledAgain) {
     RecordingDelegate witness;
     ASSERT_TRUE(installed->download(peer.url("/late.png"), "promo/late", early));
     ASSERT_TRUE(installed->download(peer.url("/late.png"), "promo/late2", &witness));
-    ASSERT_TRUE(peer.waitForRequests(1, 5s));
+    ASSERT_TRUE(peer.waitForRequests(1, 180s));
     delete early;  // before its answer
     peer.releaseDelays();
     ASSERT_TRUE(witness.waitFor(1));
@@ -278,7 +291,7 @@ TEST_F(CommonDownloadManagerTest, AFileLandsInTheFolderOfThePlayerWhoAskedForIt)
     peer.on("/late.png", Answer::text(200, "for alice").after(10000));
     RecordingDelegate delegate;
     ASSERT_TRUE(manager.download(peer.url("/late.png"), "promo/late", &delegate));
-    ASSERT_TRUE(peer.waitForRequests(1, 5s));
+    ASSERT_TRUE(peer.waitForRequests(1, 180s));
     players.setActive("bob");  // the writable folder moves while the file is on its way
     peer.releaseDelays();
     ASSERT_TRUE(delegate.waitFor(1));
@@ -290,7 +303,7 @@ TEST_F(CommonDownloadManagerTest, AFileLandsInTheFolderOfThePlayerWhoAskedForIt)
     // the player who asked is removed before the file comes: it is dropped, the folder stays gone
     peer.on("/later.png", Answer::text(200, "for bob").after(10000));
     ASSERT_TRUE(manager.download(peer.url("/later.png"), "promo/later", &delegate));
-    ASSERT_TRUE(peer.waitForRequests(2, 5s));
+    ASSERT_TRUE(peer.waitForRequests(2, 180s));
     players.setActive("alice");
     players.removeUser("bob");
     ASSERT_FALSE(std::filesystem::exists(dir.file("temp/bob")));

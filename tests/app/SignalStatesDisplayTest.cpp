@@ -2,17 +2,21 @@
 // fresh folder, brought by the shortest path to the state (main pages, boxes, a reaction while
 // it plays, the mini game's world with its tutorial and without, the window in the background
 // behind another program's), then sent SIGTERM once (SIGHUP and SIGINT, Ctrl-C in a
-// terminal, in a few of them). It ends with status 0 within 5 seconds of machine time, no
-// temporary file of an interrupted write is left, and every file it keeps in its writable
-// folder reads back whole (the saves' XML after their Base64, the JSON files, the settings).
-// The times go to signal_states.txt in the build folder. Each stop signal also arrives as a
+// terminal, in a few of them). It ends with status 0 within a few of its own frames (the
+// stop is taken at the next frame, the saves written on the way out; a busy machine draws the
+// same frames more slowly, so the frames are counted, not the seconds), no temporary file of
+// an interrupted write is left, and every file it keeps in its writable folder reads back whole
+// (the saves' XML after their Base64, the JSON files, the settings). The frames and seconds of
+// each stop go to signal_states.txt in the build folder. Each stop signal also arrives as a
 // run of a given number of frames ends, and leaves its way out whole.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +192,11 @@ std::string signalStatesName(int signal) {
     return "signal " + std::to_string(signal);
 }
 
+// The frames a program may draw between a stop signal and its end (the stop is taken at its
+// next frame), and the machine's seconds after which a test gives up on its end.
+constexpr uint64_t kSignalStatesFrames = 5;
+constexpr int kSignalStatesGiveUpSeconds = 240;
+
 struct SignalState {
     const char* name;
     ReagentFolder::MiniGameTutorial tutorial;
@@ -249,6 +258,7 @@ const std::vector<SignalState>& signalStates() {
 TEST(SignalStates, EachStateEndsAtOnceWithItsSavesWhole) {
     std::ostringstream report;
     double worst = 0;
+    uint64_t worstFrames = 0;
     for (const SignalState& state : signalStates()) {
         for (const int signal : state.signals) {
             const std::string what = std::string(state.name) + " (" + signalStatesName(signal) + ")";
@@ -263,19 +273,30 @@ TEST(SignalStates, EachStateEndsAtOnceWithItsSavesWhole) {
                 signalStatesFront().reset();
                 continue;
             }
+            gameclock::Reading before;
+            gameclock::read(before);
             const auto sent = std::chrono::steady_clock::now();
-            const int code = run.signalAndWait(signal, seconds(5));
+            // the bound is where the test gives up on a program that does not end: far above
+            // what a stop needs under the sanitizers on a loaded machine
+            const int code = run.signalAndWait(signal, seconds(kSignalStatesGiveUpSeconds));
             const double took =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+            gameclock::Reading after;
+            gameclock::read(after);
+            const uint64_t frames = after.frames - std::min(after.frames, before.frames);
             worst = std::max(worst, took);
-            report << what << ": status " << code << " after " << took << " s\n";
-            EXPECT_EQ(code, 0) << "not ended with status 0 within 5 s\n" << run.log();
+            worstFrames = std::max(worstFrames, frames);
+            report << what << ": status " << code << " after " << frames << " frames, " << took << " s\n";
+            EXPECT_EQ(code, 0) << "not ended with status 0 (" << (code < 0 ? "still running" : "ended") << " after "
+                               << took << " s, " << frames << " frames after the signal)\n"
+                               << run.log();
+            EXPECT_LE(frames, kSignalStatesFrames) << "the stop was not taken at once\n" << run.log();
             EXPECT_NE(run.log().find("stop signal: closing"), std::string::npos) << run.log();
             EXPECT_EQ(signalStatesSavesProblems(folder.dir.file("temp")), "");
             signalStatesFront().reset();
         }
     }
-    report << "worst: " << worst << " s\n";
+    report << "worst: " << worstFrames << " frames, " << worst << " s\n";
     std::ofstream("signal_states.txt") << report.str();
     std::printf("%s", report.str().c_str());
 }

@@ -352,15 +352,37 @@ TEST(ReagentPromotion, TheMainMenuBannerSlidesInAndOpensItsLinkAndTheQuestsMenuH
     if (FIBITMAP* image = grabUntil(run.id(), shot, countInk)) FreeImage_Unload(image);
     if (const char* keep = std::getenv("QZ_PROMO_SHOTS")) runCommand("cp '" + shot + "' '" + keep + "/'");
     EXPECT_GE(inked, 40) << "the banner shows no writing (" << shot << ")";
-    // a click opens the campaign's link (clicked again while nothing came)
-    for (int attempt = 0; attempt < 4 && !promoPlayFileHolds(world.opened, "https://games.reagent-game.example/"); ++attempt) {
-        WidgetTree now = run.tree();
-        const int at = now.find("main_menu_promo");
-        if (at < 0 || !now.nodes[static_cast<size_t>(at)].seen()) break;
-        run.click(now.nodes[static_cast<size_t>(at)]);
-        pauseMs(1500);
+    // a click opens the campaign's link: clicked while the banner stands at its place (between
+    // its slide in and its slide out); a turn that ends before the click lands is waited out and
+    // the banner clicked at its next turn
+    const auto atRest = [&](const WidgetTree& t) {
+        const int at = t.find("main_menu_promo");
+        if (at < 0 || !t.nodes[static_cast<size_t>(at)].seen()) return false;
+        const TreeNode& node = t.nodes[static_cast<size_t>(at)];
+        return node.x == rest.x && node.y == rest.y;
+    };
+    const std::string link = "https://games.reagent-game.example/tesselbrixt";
+    std::string seen;
+    bool opened = false;
+    for (int turn = 0; turn < 3 && !opened; ++turn) {
+        // (a turn lasts 17 s of the game's time)
+        const WidgetTree now = run.treeWhen(atRest, 30s);
+        if (!atRest(now)) {
+            const int at = now.find("main_menu_promo");
+            std::string where = "none";
+            if (at >= 0) {
+                const TreeNode& node = now.nodes[static_cast<size_t>(at)];
+                where = "at " + std::to_string(node.x) + "," + std::to_string(node.y) + (node.seen() ? "" : ", not seen");
+            }
+            seen += "\nturn " + std::to_string(turn) + ": the banner not at rest (" + where + ")";
+            continue;
+        }
+        run.click(now.nodes[static_cast<size_t>(now.find("main_menu_promo"))]);
+        opened = waitForText(world.opened, link, 10s);
+        if (!opened) seen += "\nturn " + std::to_string(turn) + ": clicked at rest, no link";
     }
-    EXPECT_TRUE(promoPlayFileHolds(world.opened, "https://games.reagent-game.example/tesselbrixt")) << run.log();
+    EXPECT_TRUE(opened) << "the banner's link not opened:" << seen << "\nopened: " << readWholeFile(world.opened)
+                        << "\n" << run.log();
     // the quests menu's banner (the campaign for every menu, or the quests' own)
     ASSERT_TRUE(pressOnMainMenu(run.id(), "to_play_menu")) << run.log();
     ASSERT_TRUE(run.clickUntilShown("PlayMenu", "item_QuestsMenu", "", "episode_promo", 20s)) << run.log();

@@ -45,9 +45,14 @@ TEST(ReagentStartup, TheRunCommandShowsTheSplashThenTheMainMenu) {
     const std::string log = dir.file("run.log");
     const std::string shot = dir.file("menu.png");
     // the run command plays in the repository's own folder, where one copy runs at a time:
-    // the tests that start it take turns
+    // the tests that start it take turns. It runs on the test clock (a tenth of a second a
+    // frame, as the documentation's screenshots): the frame saved is then the same however
+    // slowly a busy machine draws it. (On the machine's clock a slow machine's 30 frames span
+    // more of the game's time, and the demo's timed offer, due 5 s after the start with the
+    // demo's 3000 mana, may already cover the menu with its box.) Its date starts at the
+    // machine's, so what it saves in the repository's temp/ is dated as a player's run would be.
     ChildProcess child({"/bin/sh", "-c",
-                        "BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec flock '" + QZ_BINARY_DIR +
+                        "QZ_TEST_CLOCK=100 QZ_TEST_DATE=$(date +%s) BUILD_DIR='" + std::string(QZ_BINARY_DIR) + "' exec flock '" + QZ_BINARY_DIR +
                             "/run-command.lock' bash '" + QZ_SOURCE_DIR +
                             "/scripts/run' --windowed 1366x768 --frames 30 --screenshot '" + shot + "'"},
                        log);

@@ -3,11 +3,9 @@
 // action reports its end, after which the scene is drawn as it is again.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "ChildProcess.h"
 #include "HarnessProbe.h"
@@ -21,22 +19,20 @@ const std::string kHarness = harnessProgram();
 const Rgb kSun{240, 208, 64}, kInvertedSun{15, 47, 191};
 const int kSunX = 800, kSunY = 160;
 
-// Screenshots until the probe shows the colour or ten seconds have passed.
+// Screenshots of the window (read from the X server in this process) until the probe shows the
+// colour; false when it does not come within grabUntil's minute, `last` the colour seen last.
 bool windowShows(const std::string& id, const std::string& path, Rgb want, Rgb& last) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        runCommand("import -window " + id + " PNG24:" + path + " 2>/dev/null");
-        if (FIBITMAP* image = FreeImage_Load(FIF_PNG, path.c_str())) {
-            FIBITMAP* colour = FreeImage_ConvertTo24Bits(image);
-            FreeImage_Unload(image);
-            last = pixelAt(colour, kSunX, kSunY);
-            FreeImage_Unload(colour);
-            if (nearColour(last, want, 8)) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    FIBITMAP* image = grabWhenPixel(id, path, kSunX, kSunY, want, 8);
+    if (!image) return false;
+    last = pixelAt(image, kSunX, kSunY);
+    FreeImage_Unload(image);
+    return nearColour(last, want, 8);
 }
+
+// The harness draws each frame as one step of 16 ms of its page's time: the invert's two
+// seconds are 125 of its frames, which a busy machine draws in many more seconds. The log's
+// line is waited for; the bound is where the test gives up.
+constexpr std::chrono::minutes kPostFxGiveUp{5};
 
 }  // namespace
 
@@ -47,7 +43,7 @@ TEST(PostFxPage, TheOneKeyInvertsTheSceneUntilTheActionEnds) {
     const std::string title = harnessTitle("postfx");
     ChildProcess child({kHarness, "--page", "postfx", "--size", "1024x768", "--title", title}, log);
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(waitForText(log, "harness: first frame drawn")) << readWholeFile(log);
+    ASSERT_TRUE(waitForText(log, "harness: first frame drawn", kPostFxGiveUp)) << readWholeFile(log);
     const std::string id = findAndRaiseWindow(title);
     ASSERT_FALSE(id.empty()) << "no window named " << title;
     xdriver::focus(id);
@@ -55,8 +51,8 @@ TEST(PostFxPage, TheOneKeyInvertsTheSceneUntilTheActionEnds) {
     Rgb seen{0, 0, 0};
     ASSERT_TRUE(windowShows(id, shot, kSun, seen)) << colourText(seen);
     xdriver::key(id, "1");
-    ASSERT_TRUE(waitForText(log, "harness: postfx invert started")) << readWholeFile(log);
+    ASSERT_TRUE(waitForText(log, "harness: postfx invert started", kPostFxGiveUp)) << readWholeFile(log);
     EXPECT_TRUE(windowShows(id, shot, kInvertedSun, seen)) << colourText(seen);
-    EXPECT_TRUE(waitForText(log, "harness: postfx invert done")) << readWholeFile(log);
+    EXPECT_TRUE(waitForText(log, "harness: postfx invert done", kPostFxGiveUp)) << readWholeFile(log);
     EXPECT_TRUE(windowShows(id, shot, kSun, seen)) << colourText(seen);
 }
