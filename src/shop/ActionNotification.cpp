@@ -246,7 +246,12 @@ void ActionNotification::fillBankBox(Widget* box) {
         qty->setVisible(definition.amount != 0);
     }
     Config* config = Commodity::config();
-    const uint32_t price = (config && !definition.priceKey.empty()) ? config->getUInt(definition.priceKey) : 0;
+    uint32_t price = (config && !definition.priceKey.empty()) ? config->getUInt(definition.priceKey) : 0;
+    // the usual price is what the shop asks for the same goods now: a light that is not empty
+    // costs only its missing part there, and the deal below adds only that part
+    float factor = 1.0f;
+    int stateQuantity = 0;
+    if (commodity->getShopState(factor, stateQuantity) == kShopBuyable) price = uint32_t(float(price) * factor);
     // the discount's sign is ignored; more than the whole price is no discount to show
     const int64_t member = pending_.description->getRoot().getMember(pending_.name).asInt();
     const int64_t discount = std::min<int64_t>(std::llabs(member), 100);

@@ -15,6 +15,8 @@
 // the commodity's amount as bought, a shop action sends "buy_energy" with the product key to
 // the default command handler.
 //
+// The bank box's usual price is the shop's price of the goods (the commodity's price key, for
+// a refill of a light the missing part only), the discount is taken off it.
 // Descriptions: bank {"<commodity>": <discount percent, sign ignored, at most 100>}; shop
 // {"id": "<product id>", "bonus": "<pack listed item by item>", "what": "<pack of the mana>"}.
 // Texts set here are plain text. Main thread only.

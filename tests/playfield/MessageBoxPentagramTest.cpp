@@ -65,7 +65,7 @@ protected:
         setUpWorld(&pentagramTestClock);
         app.getConfig()->setDefaults("1", "reagent");
         app.getConfig()->setString("lightpower_max_power", "100");
-        app.getConfig()->setString("price_light3", "900");
+        app.getConfig()->setString("price_shop_light3", "900");
         app.setResourceRoot(std::string(QZ_SOURCE_DIR) + "/data");
         app.setAspectFolder("1366x768");
         app.loadLayouts("layouts.xml");

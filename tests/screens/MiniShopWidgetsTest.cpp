@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "GameWorld.h"
 #include "ScreensTestSupport.h"
+#include "app/ConfigDefaults.h"
 #include "app/Localization.h"
 #include "game/RewardBox.h"
 #include "gui/DialogManager.h"
@@ -95,7 +98,7 @@ protected:
         Config& config = *app.getConfig();
         config.setString("price_shop_hint1", "90");
         config.setString("price_shop_hint2", "60");
-        config.setString("price_luck", "50");
+        config.setString("price_shop_luck", "50");
         registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
         app.loadLayouts("layouts.xml");
         app.setLoaded(true);
@@ -212,33 +215,56 @@ TEST_F(MiniShopWidgetsTest, TheDemoQuestionNamesTheGoodsAsTheShopDoesAndThePrice
     }
 }
 
-// The hints the play page sells for mana are the shop's entry of the same name: the same
-// configured price in every window shape, the same pack.
-TEST_F(MiniShopWidgetsTest, ThePlayPagesHintsCostWhatTheShopAsksForThem) {
+// What the play page, the bank's actions and the pentagram box sell for mana is priced by the
+// commodity's price key; every commodity the shop sells names the key of its shop row and the
+// row's pack, in every window shape, so the same goods cost the same everywhere.
+TEST_F(MiniShopWidgetsTest, TheGoodsSoldOutsideTheShopCostWhatTheShopAsksForThem) {
+    const std::set<std::string> sold = {"hint1", "hint2",  "hint3", "light1", "light2",
+                                        "light3", "dotted", "gray",  "disable_repetitions", "bonuspack"};
     const std::string root = std::string(QZ_SOURCE_DIR) + "/data/aspect/";
     for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
         SCOPED_TRACE(shape);
         TiXmlDocument shop;
         ASSERT_TRUE(shop.LoadFile((root + shape + "/shop.xml").c_str()));
-        const TiXmlElement* entry = nullptr;
+        std::set<std::string> rows;
         std::vector<const TiXmlElement*> open{shop.RootElement()};
-        while (!open.empty() && !entry) {
+        while (!open.empty()) {
             const TiXmlElement* element = open.back();
             open.pop_back();
-            if (element->Attribute("name") && std::string(element->Attribute("name")) == "hint1" &&
-                element->Attribute("commodity"))
-                entry = element;
             for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
                 open.push_back(child);
+            const char* name = element->Attribute("commodity");
+            const char* price = element->Attribute("price");
+            if (!name || !price) continue;  // not a row that sells
+            SCOPED_TRACE(name);
+            rows.insert(name);
+            Commodity* goods = registry.get(name);
+            ASSERT_NE(goods, nullptr);
+            EXPECT_EQ(goods->getDefinition().priceKey, price);
+            if (const char* qty = element->Attribute("qty")) EXPECT_EQ(std::to_string(goods->getDefinition().amount), qty);
         }
-        ASSERT_NE(entry, nullptr) << "the shop's entry of the element hints";
-        Commodity* hints = registry.get(entry->Attribute("commodity"));
-        ASSERT_NE(hints, nullptr);
-        const char* price = entry->Attribute("price");
-        EXPECT_EQ(hints->getDefinition().priceKey, price ? std::string(price) : hints->getDefinition().priceKey);
-        const char* qty = entry->Attribute("qty");
-        if (qty) EXPECT_EQ(std::to_string(hints->getDefinition().amount), qty);
+        EXPECT_EQ(rows, sold);
     }
+}
+
+// No page gives goods away: every commodity with a price names a key with a built-in price.
+TEST_F(MiniShopWidgetsTest, EveryPricedCommodityHasABuiltInPrice) {
+    std::map<std::string, std::string> builtIn;
+    for (std::size_t i = 0; i < configDefaultRowCount(); ++i)
+        builtIn[configDefaultRows()[i].key] = configDefaultRows()[i].value;
+    TiXmlDocument commodities;
+    ASSERT_TRUE(commodities.LoadFile((std::string(QZ_SOURCE_DIR) + "/data/shop/commodities.xml").c_str()));
+    int priced = 0;
+    for (const TiXmlElement* e = commodities.RootElement()->FirstChildElement("Commodity"); e;
+         e = e->NextSiblingElement("Commodity")) {
+        const char* price = e->Attribute("price");
+        if (!price) continue;
+        SCOPED_TRACE(e->Attribute("name"));
+        ++priced;
+        ASSERT_TRUE(builtIn.count(price)) << price;
+        EXPECT_GT(std::stoul(builtIn[price]), 0u) << price;
+    }
+    EXPECT_GE(priced, 10) << "the priced commodities were read";
 }
 
 TEST_F(MiniShopWidgetsTest, OffersWithoutAPriceOrCommodityShowNothing) {

@@ -89,7 +89,8 @@ TEST_F(ActionNotificationTest, TheBankBoxShowsThePriceTheDiscountedPriceAndThePe
         {"light1", -50, "200", "100", "-50%", false},  // no amount: "qty" hidden
     };
     config().setUInt("price_shop_hint1", 200);
-    config().setUInt("price_light1", 200);
+    config().setUInt("price_shop_light1", 200);
+    config().setUInt("initgame_params_light_power", 0);  // an empty light costs its whole price
     ActionNotification notification;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.commodity) + " " + std::to_string(c.member));
@@ -104,6 +105,34 @@ TEST_F(ActionNotificationTest, TheBankBoxShowsThePriceTheDiscountedPriceAndThePe
         EXPECT_EQ(text("discount_percent_shadow"), c.percent);
         EXPECT_EQ(shows("qty"), c.qtyShown);
         if (c.qtyShown) EXPECT_EQ(text("qty"), "+3");
+    }
+}
+
+// A light that is not empty is refilled: the shop asks only for the missing part, and so does
+// the bank's usual price, with the discount taken off that.
+TEST_F(ActionNotificationTest, ARefillCostsInTheBankWhatTheShopAsksForIt) {
+    struct Case {
+        uint32_t power;
+        const char* price;
+        const char* discounted;
+        uint32_t manaTaken;
+    };
+    const Case cases[] = {{50, "100", "50", 50}, {80, "40", "20", 20}, {0, "200", "100", 100}};
+    config().setUInt("price_shop_light1", 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.power);
+        config().setUInt("initgame_params_light_type", 1);
+        config().setUInt("initgame_params_light_power", c.power);
+        setMana(1000);
+        ActionNotification notification;
+        ASSERT_TRUE(notification.setPendingAction(ActionNotification::KindBank, "light1", R"({"light1":-50})"));
+        makeBox(kBankBoxXml);
+        notification.fillBankBox(box_.get());
+        EXPECT_EQ(text("price"), c.price);
+        EXPECT_EQ(text("discount"), c.discounted);
+        notification.completeBankAction();
+        EXPECT_EQ(amountOf("mana"), 1000u - c.manaTaken);
+        EXPECT_EQ(amountOf("light1"), 100u) << "the missing part was added";
     }
 }
 
