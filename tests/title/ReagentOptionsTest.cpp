@@ -1,8 +1,9 @@
-// The program's command line: a value out of range, or with more than the option takes, prints
-// the usage and ends with status 2 before anything starts; a good one goes on (here to the
-// check of the X display, which is unset).
+// The program's command line: a value out of range, with more than the option takes, or with a
+// blank or sign before it, prints the usage and ends with status 2 before anything starts; a good
+// one goes on (here to the check of the X display, which is unset).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,13 +38,27 @@ TEST(ReagentOptions, ValuesOutOfRangeAreRefusedNeverWrapped) {
         {"--date 18446744073709551716", false},  // 100 when wrapped to 64 bits
         {"--seed 4294967297", false},
         {"--test-clock 4294967297", false},
+        // a value holding a blank is one argument: "|" parts the arguments of these
+        {"--date| 5", false},
+        {"--date|5 ", false},
+        {"--date|+5", false},
+        {"--date|5", true},
+        {"--seed| 5", false},
     };
     TempDir dir;
     ScopedEnvironment noDisplay("DISPLAY", "");
     for (const Case& c : cases) {
         std::vector<std::string> args = {std::string(QZ_BINARY_DIR) + "/reagent"};
-        std::istringstream words(c.options);
-        for (std::string word; words >> word;) args.push_back(word);
+        const std::string options = c.options;
+        if (options.find('|') != std::string::npos) {
+            for (std::size_t at = 0, end; at <= options.size(); at = end + 1) {
+                end = std::min(options.find('|', at), options.size());
+                args.push_back(options.substr(at, end - at));
+            }
+        } else {
+            std::istringstream words(options);
+            for (std::string word; words >> word;) args.push_back(word);
+        }
         const std::string log = dir.file("run.log");
         ChildProcess child(args, log);
         ASSERT_TRUE(child.started()) << c.options;
