@@ -57,14 +57,15 @@ bool readWholeFile(const std::string& path, std::string& out, bool* unreadable =
 
 // Follows a text byte by byte and tells whether it is settings text as parse reads it: every
 // line that is not blank a key with white space after it (the value, which may be empty,
-// follows), and no NUL byte; with textBytesOnly no other control byte but white space either.
+// follows). With textBytesOnly (a text a player typed) no control byte but white space either,
+// NUL included; without it (the text save wrote) any byte that a stored key or value may hold.
 // Carriage returns are dropped, as parse drops them.
 class SettingsTextCheck {
 public:
     explicit SettingsTextCheck(bool textBytesOnly = true) : textBytesOnly_(textBytesOnly) {}
     void add(char c) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte == 0 || (textBytesOnly_ && ((byte < 0x20 && !isSpace(c)) || byte == 0x7f))) ok_ = false;
+        if (textBytesOnly_ && ((byte < 0x20 && !isSpace(c)) || byte == 0x7f)) ok_ = false;
         lineEnded_ = c == '\n';
         if (!ok_ || c == '\r') return;
         if (c == '\n') {
@@ -99,6 +100,11 @@ bool isSettingsText(const std::string& text, bool textBytesOnly = true) {
     return check.whole();
 }
 
+// The mark some text editors write at the start of a UTF-8 file: no part of any setting.
+void dropByteOrderMark(std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+}
+
 // The lines of a text, carriage returns dropped (as parse reads them).
 std::vector<std::string> settingsFileLines(const std::string& text) {
     std::vector<std::string> lines(1);
@@ -118,6 +124,16 @@ bool isSettingLine(const std::string& line) {
     std::size_t keyEnd = start;
     while (keyEnd < line.size() && !isSpace(line[keyEnd])) ++keyEnd;
     return keyEnd > start && keyEnd < line.size();
+}
+
+// The value of a character of the Base64 alphabet; -1 for any other.
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
 }
 
 // The length of the longest start of text, at least minimum and shorter than the text, that
@@ -147,54 +163,206 @@ std::size_t encodedSettingsLength(const std::string& text, std::size_t minimum) 
     return best;
 }
 
-// A writable file that a player edited with a text editor: lines of settings typed in (a
-// plain file), and lines of Base64 holding settings text (the encoded file with lines added
-// before or after it, also right after its last character). The settings text in out, in the
-// order of the lines; false for anything else, so that a file that is neither is kept aside
-// as unreadable instead of being read as no settings.
-bool readEditedSettings(const std::string& raw, std::string& out) {
-    out.clear();
-    std::string pending;  // the lines of Base64 since the last setting or blank line
-    auto takeEncoded = [&]() {
-        if (pending.empty()) return true;
-        std::string decoded;
-        if (!decodeWholeBase64(pending, decoded) || !isSettingsText(decoded)) return false;
-        out += decoded;
-        if (!decoded.empty() && decoded.back() != '\n') out += '\n';
-        pending.clear();
-        return true;
-    };
-    bool any = false;
-    for (const std::string& line : settingsFileLines(raw)) {
-        const std::string word = trimString(line);
-        if (word.empty()) {
-            if (!takeEncoded()) return false;
-            continue;
-        }
-        any = true;
-        if (!isSettingLine(word)) {
-            // one word: a line of Base64, or a key with white space after it and no value
-            if (pending.empty() && !isWholeBase64(word) && isSettingLine(line)) {
-                out += line + "\n";
-            } else {
-                pending += word;
+// Where the lines of Base64 that begin at one line of a run of one-word lines may end.
+struct Base64Scan {
+    // every line after which the words so far, joined, are whole Base64 of settings text that
+    // ends in a line break (text bytes only), in ascending order
+    std::vector<std::size_t> ends;
+    // every word taken, no padding, and the bytes so far settings text: the encoded text may go
+    // on into the key of the setting line after the run
+    bool open = false;
+};
+
+// Joins the words from first on and decodes them group by group as far as they are Base64 of
+// settings text. Padding closes the text (and the scan) at the end of its word. work counts the
+// characters looked at.
+Base64Scan scanBase64Lines(const std::vector<std::string>& words, std::size_t first, std::size_t& work) {
+    Base64Scan scan;
+    SettingsTextCheck check;
+    unsigned group = 0;
+    int count = 0;
+    auto feed = [&check](unsigned bits) { check.add(static_cast<char>(static_cast<unsigned char>(bits & 0xffu))); };
+    for (std::size_t line = first; line < words.size(); ++line) {
+        const std::string& word = words[line];
+        work += word.size();
+        for (std::size_t at = 0; at < word.size(); ++at) {
+            const int value = base64Value(word[at]);
+            if (value < 0) {
+                const std::size_t padding = count == 2 ? 2 : count == 3 ? 1 : 0;
+                if (padding == 0 || word.compare(at, std::string::npos, std::string(padding, '=')) != 0) return scan;
+                if (count == 2) {
+                    feed(group >> 4);
+                } else {
+                    feed(group >> 10);
+                    feed(group >> 2);
+                }
+                if (check.endsALine()) scan.ends.push_back(line + 1);
+                return scan;
             }
+            group = (group << 6) | static_cast<unsigned>(value);
+            if (++count == 4) {
+                feed(group >> 16);
+                feed(group >> 8);
+                feed(group);
+                group = 0;
+                count = 0;
+                if (!check.ok()) return scan;
+            }
+        }
+        if (count == 0 && check.endsALine()) scan.ends.push_back(line + 1);
+    }
+    scan.open = check.ok();
+    return scan;
+}
+
+std::string joinedWords(const std::vector<std::string>& words, std::size_t first, std::size_t end) {
+    std::string joined;
+    for (std::size_t line = first; line < end; ++line) joined += words[line];
+    return joined;
+}
+
+// A run of lines of one word each, and the setting line right after it, if any.
+struct WordRun {
+    std::vector<std::string> words;  // trimmed
+    std::vector<bool> keyLines;      // the word had white space after it: a key with the empty value
+    bool settingAfter = false;
+    std::string key;   // of the setting line after the run
+    std::string rest;  // the rest of that line, from the white space after its key
+};
+
+// Reads a run of one-word lines into out: each word with white space after it as a key with
+// the empty value (as save writes it), and lines of Base64 (joined, a text that padding closes
+// decoded on its own) where they decode into settings text ending in a line break; the last
+// lines of Base64 may go on into the key of the setting line after the run (a line added right
+// after the encoded text), which is then read too (tookSetting). Where a word reads either way,
+// the key is taken first, and Base64 where only that reads the rest. False when the run cannot be
+// read, or when reading it would look at more than budget characters (work counts them).
+bool readWordRun(const WordRun& run, std::string& out, bool& tookSetting, std::size_t& work, std::size_t budget) {
+    enum class Reading { Key, Encoded, EncodedIntoKey };
+    struct Choice {
+        std::size_t next;  // the line read next
+        Reading how;
+    };
+    struct Frame {
+        std::size_t at;
+        std::vector<Choice> choices;  // in the order they are tried
+        std::size_t tried;
+    };
+    const std::vector<std::string>& words = run.words;
+    const std::size_t count = words.size();
+    std::vector<char> dead(count + 1, 0);  // no way on from that line reads the rest
+    std::vector<Frame> path;
+    auto open = [&](std::size_t at) {
+        Frame frame{at, {}, 0};
+        if (at < count) {
+            if (run.keyLines[at]) frame.choices.push_back({at + 1, Reading::Key});
+            const Base64Scan scan = scanBase64Lines(words, at, work);
+            if (scan.open && run.settingAfter) {
+                const std::string joined = joinedWords(words, at, count);
+                work += joined.size() + run.key.size();
+                if (encodedSettingsLength(joined + run.key, std::max<std::size_t>(joined.size(), 1)) != std::string::npos)
+                    frame.choices.push_back({count, Reading::EncodedIntoKey});
+            }
+            for (auto end = scan.ends.rbegin(); end != scan.ends.rend(); ++end)
+                frame.choices.push_back({*end, Reading::Encoded});
+        }
+        path.push_back(std::move(frame));
+    };
+    // A depth-first search over the lines, each line's dead end remembered: every line is
+    // scanned once at most.
+    open(0);
+    while (!path.empty()) {
+        Frame& top = path.back();
+        if (top.at == count) break;
+        if (top.tried == top.choices.size()) {
+            dead[top.at] = 1;
+            path.pop_back();
             continue;
         }
-        const std::size_t keyEnd = word.find_first_of(" \t\v\f");
-        const std::string key = pending + word.substr(0, keyEnd);
-        const std::size_t encoded = encodedSettingsLength(key, std::max<std::size_t>(pending.size(), 1));
-        if (encoded == std::string::npos) {
-            if (!pending.empty()) return false;
-            out += line + "\n";
+        const Choice choice = top.choices[top.tried++];
+        if (choice.how == Reading::EncodedIntoKey) break;
+        if (dead[choice.next]) continue;
+        if (work > budget) return false;
+        open(choice.next);
+    }
+    if (path.empty()) return false;
+
+    tookSetting = false;
+    for (const Frame& frame : path) {
+        if (frame.at == count) break;
+        const Choice& choice = frame.choices[frame.tried - 1];
+        if (choice.how == Reading::Key) {
+            out += words[frame.at] + " \n";
+        } else if (choice.how == Reading::Encoded) {
+            out += base64Decode(joinedWords(words, frame.at, choice.next));
         } else {
-            out += base64Decode(key.substr(0, encoded));
-            out += key.substr(encoded) + word.substr(keyEnd) + "\n";
-            pending.clear();
+            const std::string joined = joinedWords(words, frame.at, count) + run.key;
+            const std::size_t encoded =
+                encodedSettingsLength(joined, std::max<std::size_t>(joined.size() - run.key.size(), 1));
+            out += base64Decode(joined.substr(0, encoded));
+            out += joined.substr(encoded) + run.rest + "\n";
+            tookSetting = true;
         }
     }
-    if (!takeEncoded()) return false;
-    return any && isSettingsText(out);
+    return true;
+}
+
+// A writable file that a player edited with a text editor: lines of settings typed in (a
+// plain file), and lines of Base64 holding settings text (the encoded file with lines added
+// before or after it, also right after its last character; several encoded texts, each read on
+// its own). The settings text in out, in the order of the lines; false for anything else, so
+// that a file that is neither is kept aside as unreadable instead of being read as no settings.
+bool readEditedSettings(const std::string& raw, std::string& out) {
+    out.clear();
+    const std::vector<std::string> lines = settingsFileLines(raw);
+    // a bound on the characters looked at however the lines may be read: the usual file takes one
+    // look at each
+    const std::size_t budget = 8 * raw.size() + 4096;
+    std::size_t work = 0;
+    std::size_t at = 0;
+    while (at < lines.size()) {
+        const std::string word = trimString(lines[at]);
+        if (word.empty()) {
+            ++at;
+            continue;
+        }
+        if (isSettingLine(word)) {
+            // a setting, or one added right after the encoded text on its line
+            const std::size_t keyEnd = word.find_first_of(" \t\v\f");
+            const std::string key = word.substr(0, keyEnd);
+            work += key.size();
+            const std::size_t encoded = encodedSettingsLength(key, 1);
+            if (encoded == std::string::npos) {
+                out += lines[at] + "\n";
+            } else {
+                out += base64Decode(key.substr(0, encoded));
+                out += key.substr(encoded) + word.substr(keyEnd) + "\n";
+            }
+            ++at;
+            continue;
+        }
+        WordRun run;
+        for (; at < lines.size(); ++at) {
+            std::string one = trimString(lines[at]);
+            if (one.empty() || isSettingLine(one)) break;
+            run.keyLines.push_back(isSettingLine(lines[at]));
+            run.words.push_back(std::move(one));
+        }
+        if (at < lines.size()) {
+            const std::string next = trimString(lines[at]);
+            if (!next.empty()) {
+                const std::size_t keyEnd = next.find_first_of(" \t\v\f");
+                run.settingAfter = true;
+                run.key = next.substr(0, keyEnd);
+                run.rest = next.substr(keyEnd);
+            }
+        }
+        bool tookSetting = false;
+        if (!readWordRun(run, out, tookSetting, work, budget)) return false;
+        if (tookSetting) ++at;
+    }
+    // (a file of blank lines is read here only when a byte order mark came before them)
+    return isSettingsText(out);
 }
 
 }  // namespace
@@ -251,7 +419,8 @@ std::string Config::getString(const std::string& key) const {
 }
 
 bool Config::isStorable(const std::string& key, const std::string& value) {
-    if (key.empty()) return false;
+    // (a key that begins with a byte order mark would lose it when it comes first in the file)
+    if (key.empty() || key.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
     for (char c : key)
         if (isSpace(c)) return false;
     if (value.find_first_of("\r\n") != std::string::npos) return false;
@@ -391,7 +560,10 @@ void Config::load() {
     std::string buffer;
     // the read-only file is plain text and never a save: it is read straight from disk, not
     // through the device, which takes every file of the save's name for an encoded save
-    if (!resourcePath_.empty() && resource_access::readFileFromDisk(resourcePath_, buffer)) parse(buffer, *this, true);
+    if (!resourcePath_.empty() && resource_access::readFileFromDisk(resourcePath_, buffer)) {
+        dropByteOrderMark(buffer);
+        parse(buffer, *this, true);
+    }
     buffer.clear();
 
     std::string path = writablePathFunction_ ? writablePathFunction_() : writablePath_;
@@ -400,12 +572,15 @@ void Config::load() {
     bool unreadable = false;
     bool tooLarge = false;
     bool read = readWholeFile(path, buffer, &unreadable, &tooLarge);
+    // a byte order mark that a text editor wrote before the text, typed or encoded, is skipped
+    dropByteOrderMark(buffer);
     // The device may keep the file encoded and then refuses (or decodes into no settings) a
     // file that a player wrote or added lines to with a text editor: such a file is read as
     // the text it is. The next save writes it as the device keeps it.
     if (Device::instance() && (read ? !isSettingsText(buffer) : unreadable && !tooLarge)) {
         std::string raw, edited;
         if (resource_access::readRegularFile(path, raw, kMaxWritableBytes) == resource_access::FileRead::Read) {
+            dropByteOrderMark(raw);
             if (readEditedSettings(raw, edited)) {
                 ofLog(OF_NOTICE, "Config: %s holds settings as plain text; read as such", path.c_str());
                 buffer.swap(edited);

@@ -16,12 +16,16 @@
 // The writable file as a player may edit it: when the device keeps it encoded and does not
 // read it as settings (lines typed into a new file, or added before or after the encoded
 // text), it is read as plain text, provided every line that is not blank is a setting (a
-// key, white space, the value) or a line of Base64 holding settings. Any other file that
-// exists and cannot be read is kept aside ("config.txt.bad") and never overwritten unkept.
+// key, white space, the value) or a line of Base64 holding settings. A word with white space
+// after it is a key with the empty value, read as Base64 only where the rest cannot be read
+// otherwise; lines of Base64 are joined into a text that decodes into settings, and padding
+// closes an encoded text, so that several are read one by one. Any other file that exists
+// and cannot be read is kept aside ("config.txt.bad") and never overwritten unkept. A byte
+// order mark at the start of either file is skipped.
 //
 // What the format cannot hold is refused by setString with a log line, so a reload always
-// gives back what was set: an empty key or one with white space, a value with a line break
-// or with white space at either end.
+// gives back what was set: an empty key, one with white space or one that begins with a byte
+// order mark, a value with a line break or with white space at either end.
 //
 // Thread safety: the HTTP worker merges remote values while the main thread reads, so every
 // operation holds the store's (re-entrant) lock for its whole run.

@@ -26,8 +26,10 @@ std::string g_holdFile;
 
 void onDateSignal(int) { g_pendingDateSteps.fetch_add(1); }
 
+// A decimal number from its first character to its last: strtoll's leading white space and
+// sign are refused (every range here starts at 0 or above).
 bool parseInteger(const char* text, int64_t low, int64_t high, int64_t& out) {
-    if (!text || !*text) return false;
+    if (!text || *text < '0' || *text > '9') return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text, &end, 10);

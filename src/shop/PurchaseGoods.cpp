@@ -1,5 +1,6 @@
 #include "shop/PurchaseGoods.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -32,9 +33,9 @@ void purchaseGoodsAdd(std::vector<BonusPackItem>& goods, const BonusPack* pack) 
         bool added = false;
         for (BonusPackItem& entry : goods) {
             if (entry.commodity != item.commodity) continue;
-            // (each amount is bounded by BonusPack::kMaxItemAmount: two of them stay far from
-            // the edge of 32 bits)
-            entry.amount = int32_t(int64_t(entry.amount) + item.amount);
+            // (each amount is bounded by BonusPack::kMaxItemAmount, but a pack may name one
+            // commodity any number of times: the sum stops at the largest amount)
+            entry.amount = int32_t(std::min<int64_t>(int64_t(entry.amount) + item.amount, INT32_MAX));
             entry.showAmount = entry.showAmount || item.showAmount;
             added = true;
             break;

@@ -225,6 +225,82 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
     }
 }
 
+// Lines that read two ways, a byte order mark, several encoded texts, and bytes the typed text
+// never holds: every line that can be read is read, and what was set is read back.
+TEST(Config, EveryLineOfAnEditedSettingsFileThatCanBeReadIsRead) {
+    const std::string bom = "\xEF\xBB\xBF";
+    // each encoded with padding at its end
+    const std::string first = "mana 240\nz 1\n", second = "hint_count 3\nplayer_name Ann\n";
+    ASSERT_NE(first.size() % 3, 0u);
+    ASSERT_NE(second.size() % 3, 0u);
+    const std::string firstEncoded = base64Encode(first), secondEncoded = base64Encode(second);
+    using Values = std::map<std::string, std::string>;
+    const struct {
+        const char* what;
+        std::string file;
+        Values values;
+        bool typed;  // a plain file every device reads as it is
+    } cases[] = {
+        {"a key of 4 letters and digits with the empty value", "name \nmana 240\n", {{"name", ""}, {"mana", "240"}}, true},
+        {"a key of 8 with the empty value, a tab after it", "nickname\t\nmana 240\n", {{"nickname", ""}, {"mana", "240"}}, true},
+        {"a key of 12 with the empty value, last", "mana 240\nlast2Session \n", {{"mana", "240"}, {"last2Session", ""}}, true},
+        {"keys with empty values only", "name \nmana \n", {{"name", ""}, {"mana", ""}}, true},
+        {"a byte order mark before typed text", bom + "mana 240\nhint_count 3\n", {{"mana", "240"}, {"hint_count", "3"}}, true},
+        {"a byte order mark before the encoded text", bom + firstEncoded + "\n", {{"mana", "240"}, {"z", "1"}}, false},
+        {"two encoded texts on consecutive lines",
+         firstEncoded + "\n" + secondEncoded + "\n",
+         {{"mana", "240"}, {"z", "1"}, {"hint_count", "3"}, {"player_name", "Ann"}},
+         false},
+        {"keys with empty values, typed lines and two encoded texts mixed",
+         "name \n" + firstEncoded + "\nmana 241\nstamp \n" + secondEncoded + "\nnickname \n",
+         {{"name", ""}, {"mana", "241"}, {"z", "1"}, {"stamp", ""}, {"hint_count", "3"}, {"player_name", "Ann"},
+          {"nickname", ""}},
+         false},
+    };
+    for (const DeviceCase& d : deviceCases()) {
+        std::unique_ptr<Device> device = d.make ? d.make() : nullptr;
+        PublishedDevice published(device.get());
+        for (const auto& c : cases) {
+            if (!c.typed && !d.encoded) continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + d.name);
+            TempDir dir;
+            dir.write("config.txt", c.file);
+            Config config;
+            config.setWritablePath(dir.file("config.txt"));
+            config.load();
+            EXPECT_EQ(config.storedValues(), c.values);
+            EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
+            config.setString("mana", "242");
+            ASSERT_TRUE(config.save());
+            if (d.encoded) EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+        }
+        // what setString takes comes back from the file: a NUL in a value; a key that begins
+        // with a byte order mark, first in the file, is refused
+        SCOPED_TRACE(d.name);
+        TempDir dir;
+        Config config;
+        config.setWritablePath(dir.file("config.txt"));
+        const std::string withNul("a\0b", 3);
+        config.setString("token", withNul);
+        config.setString("mana", "240");
+        ASSERT_EQ(config.getString("token"), withNul);
+        ASSERT_TRUE(config.save());
+        Config next;
+        next.setWritablePath(dir.file("config.txt"));
+        next.load();
+        EXPECT_EQ(next.storedValues(), (Values{{"token", withNul}, {"mana", "240"}}));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
+        Config marked;
+        marked.setWritablePath(dir.file("config.txt"));
+        marked.setString(bom + "0", "1");
+        ASSERT_TRUE(marked.save());
+        Config markedNext;
+        markedNext.setWritablePath(dir.file("config.txt"));
+        markedNext.load();
+        EXPECT_EQ(markedNext.storedValues(), marked.storedValues());
+    }
+}
+
 TEST(Config, AnUnreadableFileWithoutAKeptCopyIsNeverOverwritten) {
     TempDir dir;
     // a folder in the file's place, inside a folder where no copy can be made

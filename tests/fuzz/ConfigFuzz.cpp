@@ -10,8 +10,12 @@
 
 #include "app/Config.h"
 #include "app/ConfigCipher.h"
+#include "ofLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // most inputs set a value the file cannot hold: its log line would cost more than the parse
+    static const bool quiet = (ofSetLogLevel(OF_SILENT), true);
+    (void)quiet;
     std::string text(reinterpret_cast<const char*>(data), size);
     Config config;
     Config::parse(text, config, true);

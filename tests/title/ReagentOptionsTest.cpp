@@ -1,5 +1,6 @@
 // The program's command line: a value out of range, or with more than the option takes, prints
-// the usage on standard error and ends with status 2 before anything starts; --help (or -h)
+// the usage on standard error and ends with status 2 before anything starts (so does one with a
+// blank or a sign before it); --help (or -h)
 // prints it on standard output and ends with 0; a good one goes on (here to the check of the X
 // display, which is unset). Before that check the program says which folder it reads and writes.
 #include <gtest/gtest.h>
@@ -64,6 +65,12 @@ TEST(ReagentOptions, ValuesOutOfRangeAreRefusedNeverWrappedAndHelpIsNoError) {
         {"--date 18446744073709551716", kRefused},  // 100 when wrapped to 64 bits
         {"--seed 4294967297", kRefused},
         {"--test-clock 4294967297", kRefused},
+        // a value with a blank or a sign before it (the options go through the shell here)
+        {"--date ' 5'", kRefused},
+        {"--date '5 '", kRefused},
+        {"--date +5", kRefused},
+        {"--date 5", kAccepted},
+        {"--seed ' 5'", kRefused},
         {"--help", kHelp},
         {"-h", kHelp},
         {"--frames 3 --help", kHelp},

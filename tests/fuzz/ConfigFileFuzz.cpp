@@ -1,0 +1,196 @@
+// Arbitrary bytes as the player's settings file, read by the store's own load with the store
+// device published (which keeps "config.txt" Base64-encoded), in the forms a player leaves it
+// in: the first byte picks the form, the rest is the text.
+// - typed: the text as it is, or after a byte order mark. Where it is settings text as a
+//   player types it (every line that is not blank a key and white space after it, no control
+//   byte but white space) and holds nothing the load may take for Base64 (the whole file, or
+//   the start of a key, decoding into a line break), it loads to what parse gives it.
+// - encoded: what save would write for the settings parse reads from the text, encoded: as
+//   save writes it with a line break after it, wrapped in lines with CR LF, after a byte order
+//   mark, cut into two or three encoded texts on lines of their own, or with typed lines before,
+//   between and after them. It loads to the settings it encodes (the forms a player made
+//   where it holds text bytes only: with other bytes only the device's own form is read).
+// Whatever the form: a file that is not read is kept aside whole as "config.txt.bad", which a
+// save then leaves as it is; and what was read, with one value more, is saved and read back
+// the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Config.h"
+#include "app/Device.h"
+#include "desktop/SteamDevice.h"
+#include "driver/FuzzFiles.h"
+#include "ofLog.h"
+#include "utils/Base64.h"
+
+namespace {
+
+using Values = std::map<std::string, std::string>;
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+struct Setup {
+    Setup() {
+        ofSetLogLevel(OF_SILENT);
+        Device::setInstance(&device);
+    }
+    SteamDevice device;
+};
+
+bool isWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// No control byte but white space.
+bool holdsTextBytesOnly(const std::string& text) {
+    for (unsigned char c : text)
+        if ((c < 0x20 && !isWhite(c)) || c == 0x7f) return false;
+    return true;
+}
+
+// The lines of a text, carriage returns dropped.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else if (c != '\r')
+            lines.back().push_back(c);
+    }
+    return lines;
+}
+
+// The key of a line and whether white space follows it; false for a blank line.
+bool keyOf(const std::string& line, std::string& key, bool& spaceAfter) {
+    std::size_t start = 0;
+    while (start < line.size() && isWhite(static_cast<unsigned char>(line[start]))) ++start;
+    std::size_t end = start;
+    while (end < line.size() && !isWhite(static_cast<unsigned char>(line[end]))) ++end;
+    key = line.substr(start, end - start);
+    spaceAfter = end < line.size();
+    return end > start;
+}
+
+// Settings text as a player types it, which the load cannot take for Base64 anywhere.
+bool isPlainTypedSettings(const std::string& text) {
+    if (!holdsTextBytesOnly(text) || isWholeBase64(text)) return false;
+    for (const std::string& line : linesOf(text)) {
+        std::string key;
+        bool spaceAfter = false;
+        if (!keyOf(line, key, spaceAfter)) continue;
+        if (!spaceAfter) return false;
+        // a key whose start decodes into a line break may be the end of an encoded text
+        if (base64Decode(key).find('\n') != std::string::npos) return false;
+    }
+    return true;
+}
+
+std::string wrapped(const std::string& encoded, const char* lineBreak) {
+    std::string out;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) out += encoded.substr(at, 76) + lineBreak;
+    return out;
+}
+
+Values parsed(const std::string& text) {
+    Config scratch;
+    Config::parse(text, scratch, true);
+    return scratch.storedValues();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
+    static const std::string path = fuzzfiles::folder() + "/config.txt";
+    static const std::string bad = path + ".bad";
+    if (size == 0) return 0;
+    const unsigned form = data[0] % 8;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    // the file and the settings it must load to (none: not known)
+    std::string file;
+    bool known = false;
+    Values expected;
+    if (form < 2) {
+        file = form == 0 ? text : kByteOrderMark + text;
+        // the load skips one mark at the start
+        const std::string typed = file.substr(file.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? 3 : 0);
+        known = isPlainTypedSettings(typed);
+        if (known) expected = parsed(typed);
+    } else {
+        // what setString takes of the settings the text holds
+        Config source;
+        for (const auto& entry : parsed(text)) source.setString(entry.first, entry.second);
+        const std::string saved = source.text();
+        const bool textBytes = holdsTextBytesOnly(saved);
+        if (form == 2) {
+            file = base64Encode(saved) + "\n";
+            known = true;
+        } else if (form == 3) {
+            file = wrapped(base64Encode(saved), "\r\n");
+            known = true;
+        } else if (form == 4) {
+            file = kByteOrderMark + base64Encode(saved);
+            known = textBytes;
+        } else {
+            // cut after whole settings, at places the text picks
+            std::vector<std::string> parts(1);
+            std::size_t line = 0;
+            for (const auto& entry : source.storedValues()) {
+                if (parts.size() < 3 && line > 0 && (entry.first.size() + line) % 3 == 0) parts.emplace_back();
+                parts.back() += entry.first + " " + entry.second + "\n";
+                ++line;
+            }
+            std::string inOrder;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (parts[i].empty()) continue;
+                std::string piece = form == 5 ? base64Encode(parts[i]) + "\n"
+                                  : form == 6 ? wrapped(base64Encode(parts[i]), "\n")
+                                              : "stamp \n" + base64Encode(parts[i]) + "\nplayer_name Ann Lee\n";
+                file += piece;
+                inOrder += form == 7 ? "stamp \n" + parts[i] + "player_name Ann Lee\n" : parts[i];
+            }
+            if (form == 7) file += "hint \n", inOrder += "hint \n";
+            known = textBytes;
+            if (known) expected = parsed(inOrder);
+        }
+        if (known && form <= 4) expected = source.storedValues();
+    }
+
+    std::remove(bad.c_str());
+    fuzzfiles::write("config.txt", reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    Config config;
+    config.setWritablePath(path);
+    config.load();
+    const Values loaded = config.storedValues();
+    std::FILE* aside = std::fopen(bad.c_str(), "rb");
+    std::string kept;
+    if (aside) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, aside)) > 0;) kept.append(buffer, n);
+        std::fclose(aside);
+        // not read: kept whole, nothing read from it
+        if (kept != file || !loaded.empty()) std::abort();
+    }
+    if (known && (aside || loaded != expected)) std::abort();
+
+    // saved with one value more, read back the same, and a copy kept aside left as it was
+    config.setString("fuzz_saved", "1");
+    if (!config.save()) std::abort();
+    Config again;
+    again.setWritablePath(path);
+    again.load();
+    if (again.storedValues() != config.storedValues()) std::abort();
+    if (aside) {
+        std::FILE* still = std::fopen(bad.c_str(), "rb");
+        std::string after;
+        char buffer[4096];
+        for (std::size_t n; still && (n = std::fread(buffer, 1, sizeof buffer, still)) > 0;) after.append(buffer, n);
+        if (still) std::fclose(still);
+        if (after != kept) std::abort();
+    }
+    return 0;
+}
