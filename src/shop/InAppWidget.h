@@ -7,7 +7,9 @@
 //   "price" (label)        the price text as shown, or "---" before the device has prices
 //   "old_price" (label), "cross_out"  a crossed-out old price: the product's mana at the
 //                          cheapest mana product's price per unit, rounded up to the next
-//                          price step, when that is more than the price
+//                          price step, when that is more than the price; the line is as wide
+//                          as the old price's text (written from the label's left edge, the
+//                          line's sibling)
 //   "manna" (label)        the mana of the product's goods
 //   "pay_by_sms" (label)   "SHOP_PAY_BY_SMS"
 //   "timer" (countdown)    to the end of the running bonus, or of the product's timed offer

@@ -325,4 +325,90 @@ TEST_F(DemoTextsFit, ThePlayPagesCountersHoldTheirLargestNumbers) {
     }
 }
 
+// The words a player reads on the shop's and the bank's buttons and the shop's header countdown,
+// in every shape and both languages: drawn at least 10 pixels high in the shape's smallest
+// window, the countdown (its longest form) inside its row, and a button's word inside its button
+// with room to spare on each side (a word that fills its button edge to edge is drawn smaller
+// than its font, or touches the button's rim).
+TEST_F(DemoTextsFit, TheShopsButtonWordsAndHeaderCountdownAreReadable) {
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    const std::string fontFile = kFitData + "/resolution/1366x768/fontconfig.xml";
+    fonts->loadConfig(fontFile);
+    app_->setFontManager(std::move(fonts));
+    TiXmlDocument fontConfig;
+    ASSERT_TRUE(loadXmlFile(&fontConfig, fontFile));
+    std::map<std::string, float> sizes;
+    for (const TiXmlElement* f = fontConfig.RootElement()->FirstChildElement("Font"); f; f = f->NextSiblingElement("Font"))
+        sizes[getXmlAttribute(f, "name", std::string())] = getXmlAttributeFloat(f, "size", 0);
+    const struct {
+        const char* shape;
+        float scale;
+    } shapes[] = {{"1366x768", 1.0f}, {"1024x768", 1.0f}, {"768x1366", 432.0f / 768.0f}};
+    const float kSmallest = 10;
+    const float kButtonRoom = 4;  // units left free at each end of a button's word
+
+    // The label drawn with `shown`: its pixel height in the shape and its ink.
+    const auto measure = [&](const TiXmlElement* element, const std::string& shown, float scale, float& pixels) {
+        TiXmlElement copy(*element);
+        copy.RemoveAttribute("no_format");
+        std::unique_ptr<Label> label(new Label());
+        label->loadXml("layout.xml", &copy);
+        label->setText(false, shown);
+        label->relayout(0, true);
+        pixels = sizes[getXmlAttribute(element, "font", std::string())] * label->getFitScale() * scale;
+        return label->getMeasuredRect();
+    };
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        // the countdown's widest forms (as the header writes it: "Offer ends in 59m 59s")
+        std::vector<std::string> countdowns;
+        for (const auto& form : {std::make_pair("FORMAT_TIME_DAYS_HOURS", std::vector<const char*>{"6", "23", "", ""}),
+                                 std::make_pair("FORMAT_TIME_HOURS_MINUTES", std::vector<const char*>{"", "23", "59", ""}),
+                                 std::make_pair("FORMAT_TIME_MINUTES_SECONDS", std::vector<const char*>{"", "", "59", "59"})}) {
+            std::string time = text(form.first);
+            for (int i = 0; i < 4; ++i) {
+                const std::string mark = "{" + std::to_string(i + 1) + "}";
+                for (std::size_t at = time.find(mark); at != std::string::npos; at = time.find(mark))
+                    time.replace(at, mark.size(), form.second[static_cast<std::size_t>(i)]);
+            }
+            countdowns.push_back(safeFormat(text("SHOP_OFFER_ENDS"), {time}));
+        }
+        for (const auto& shape : shapes) {
+            for (const char* file : {"shop.xml", "shop_money.xml"}) {
+                const std::string where = std::string(language) + " " + shape.shape + " " + file;
+                TiXmlDocument page;
+                ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape.shape + "/" + file)) << where;
+                if (const TiXmlElement* box = fitChild(page.RootElement(), "action_box")) {
+                    const TiXmlElement* timer = fitChild(box, "timer");
+                    ASSERT_NE(timer, nullptr) << where;
+                    for (const std::string& shown : countdowns) {
+                        float pixels = 0;
+                        const ofRectangle ink = measure(timer, shown, shape.scale, pixels);
+                        EXPECT_GE(pixels, kSmallest) << where << ": the countdown \"" << shown << "\" is drawn " << pixels << " pixels high";
+                        EXPECT_LE(ink.width, getXmlAttributeFloat(timer, "width", 0) + 1) << where << ": \"" << shown << "\"";
+                        EXPECT_LE(ink.height, getXmlAttributeFloat(timer, "height", 0) + 1) << where << ": \"" << shown << "\"";
+                    }
+                }
+                // every button's word (a key of the language, one line)
+                std::vector<const TiXmlElement*> stack{page.RootElement()};
+                while (!stack.empty()) {
+                    const TiXmlElement* e = stack.back();
+                    stack.pop_back();
+                    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+                    if (e->ValueStr() != "Button") continue;
+                    const TiXmlElement* word = e->FirstChildElement("Text");
+                    const std::string key = word ? getXmlAttribute(word, "text", std::string()) : std::string();
+                    if (key.empty() || key == "+") continue;
+                    const std::string what = where + " " + getXmlAttribute(e, "name", std::string()) + " \"" + text(key) + "\"";
+                    float pixels = 0;
+                    const ofRectangle ink = measure(word, text(key), shape.scale, pixels);
+                    EXPECT_GE(pixels, kSmallest) << what << " is drawn " << pixels << " pixels high";
+                    EXPECT_LE(ink.width, getXmlAttributeFloat(e, "width", 0) - 2 * kButtonRoom)
+                        << what << " takes " << ink.width << " of its button's " << getXmlAttributeFloat(e, "width", 0);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // purchase it leads to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,9 @@
 #include "OffersWorld.h"
 #include "core/CommandHandler.h"
 #include "core/EventDispatcher.h"
+#include "graphics/GlyphIndexMap.h"
+#include "graphics/ScreenScale.h"
+#include "gui/FontManager.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "app/Localization.h"
@@ -162,6 +166,43 @@ TEST_F(InAppWidgetTest, TheOldPriceIsTheNextStepAboveTheManaAtTheCheapestRate) {
     EXPECT_EQ(text("price"), "$1.99");
     EXPECT_FALSE(shows("old_price"));
     EXPECT_FALSE(shows("cross_out"));
+}
+
+// The line across the old price spans its whole text, as long or short as the price is: with
+// a font the label measures its text, and the line takes that width from the label's left edge
+// (its layout width, 80, was wider than "$9.99" and narrower than a long price).
+TEST_F(InAppWidgetTest, TheLineAcrossTheOldPriceSpansItsText) {
+    const ScreenScale savedScreen = ScreenScale::instance();
+    ScreenScale::instance().baseFactor = 1.0f;
+    GlyphIndexMap* map = new GlyphIndexMap();
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    ASSERT_NE(fonts->createFont("body", std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf", 18, 23, map), nullptr);
+    map->release();
+    app.setFontManager(std::move(fonts));
+    // the prices of mana1000: its old price is the step above 995 cents in the price's form
+    for (const char* price : {"$6.99", "6.99 USD"}) {
+        SCOPED_TRACE(price);
+        entryStore_.prices["mana1000"] = price;
+        config().setString("inapp3", R"({"id":"mana1000","what":"mana1000"})");
+        openEntry("inapp3");
+        Label* old = Widget::findLabel(root_.get(), "old_price", true);
+        Widget* cross = root_->findChild("cross_out", true);
+        ASSERT_TRUE(old && cross);
+        old->setFont("body");
+        refreshAll();
+        ASSERT_EQ(old->getText(), formatPriceValue(parsePrice(price), 995));
+        ASSERT_TRUE(cross->isVisible());
+        old->relayout(0, false);
+        const float text = old->getMeasuredRect().width;
+        ASSERT_GT(text, 20.0f);
+        EXPECT_NEAR(cross->getBounds().width, std::min(text, old->getBounds().width), 0.5f);
+        EXPECT_EQ(cross->getPosition().x, old->getPosition().x);
+        EXPECT_EQ(cross->getBounds().height, 2.0f) << "the line keeps its thickness";
+    }
+    closeEntry();
+    app.setFontManager(nullptr);
+    GlyphIndexMap::setCurrent(nullptr);
+    ScreenScale::instance() = savedScreen;
 }
 
 TEST_F(InAppWidgetTest, BeforeTheDeviceHasPricesThePriceIsDashesAndNoOldPriceShows) {

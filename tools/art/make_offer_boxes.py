@@ -44,26 +44,32 @@ def origin(shape, width, height):
 
 
 def double_bonus_box(shape):
-    x, y = origin(shape, 640, 360)
+    # in a portrait window the box is drawn at little more than half its size: the units under
+    # the amounts take the portrait pages' reading size (18 units, 10 pixels in 432x768) on up
+    # to two lines, and the rows under them move down by the room that takes
+    portrait = SHAPES[shape][1] > SHAPES[shape][0]
+    unit_font, unit_h, d = ("regular_18", 50, 14) if portrait else ("regular_14", 36, 0)
+    height = 360 + d
+    x, y = origin(shape, 640, height)
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The double-bonus box, written by tools/art/make_offer_boxes.py: a product's usual mana and,
      during its mana-x2 offer, the doubled mana, each with its unit under it, and the price of
      the pack ("price_row", shown once the box knows it); "middle" leads to the bank. -->
-<Dialog x="{x}" y="{y}" width="640" height="360" animate="EfxAlpha">
-    <Image name="panel" image="panel.png" width="640" height="360" z="0"/>
+<Dialog x="{x}" y="{y}" width="640" height="{height}" animate="EfxAlpha">
+    <Image name="panel" image="panel.png" width="640" height="{height}" z="0"/>
     <Text name="title" x="40" y="20" width="560" height="44" font="title_32" color="{INK}" align="C" text="MESSAGEBOX_X2_TITLE"/>
     <Image name="mana_icon" x="50" y="86" width="64" height="64" image="/shop/mana.png"/>
     <Text name="old_price" x="124" y="80" width="170" height="44" font="bold_24" color="ff7a6a5a" align="W" text="MESSAGEBOX_X2_USUAL"/>
-    <Text name="old_unit" x="124" y="124" width="180" height="36" font="regular_14" color="ff7a6a5a" align="NW" text="MESSAGEBOX_X2_USUAL_UNIT"/>
+    <Text name="old_unit" x="124" y="124" width="180" height="{unit_h}" font="{unit_font}" color="ff7a6a5a" align="NW" text="MESSAGEBOX_X2_USUAL_UNIT"/>
     <Text name="new_price_shadow" x="322" y="74" width="270" height="56" font="title_48" color="ff101830" align="W" text="MESSAGEBOX_X2_DOUBLE"/>
     <Text name="new_price" x="320" y="72" width="270" height="56" font="title_48" color="ff4a90fa" align="W" text="MESSAGEBOX_X2_DOUBLE"/>
-    <Text name="new_unit" x="320" y="128" width="280" height="36" font="regular_14" color="{INK}" align="NW" text="MESSAGEBOX_X2_DOUBLE_UNIT"/>
-    <Widget name="price_row" x="40" y="168" width="560" height="36" visible="0">
+    <Text name="new_unit" x="320" y="128" width="280" height="{unit_h}" font="{unit_font}" color="{INK}" align="NW" text="MESSAGEBOX_X2_DOUBLE_UNIT"/>
+    <Widget name="price_row" x="40" y="{168 + d}" width="560" height="36" visible="0">
         <Text name="price_caption" x="0" y="0" width="330" height="36" font="regular_18" color="{INK}" align="E" text="MESSAGEBOX_X2_PRICE"/>
         <Text name="price" x="340" y="0" width="220" height="36" font="bold_24" color="ff2a6a2a" align="W" no_format="1"/>
     </Widget>
-    <Text name="sale" x="40" y="210" width="560" height="44" font="bold_24" color="ffc02030" align="C" text="MESSAGEBOX_X2_SALE"/>
-    <Button name="middle" x="210" y="270" width="220" height="64" image="button_ok.png" pressed="button_ok_pressed.png">
+    <Text name="sale" x="40" y="{210 + d}" width="560" height="44" font="bold_24" color="ffc02030" align="C" text="MESSAGEBOX_X2_SALE"/>
+    <Button name="middle" x="210" y="{270 + d}" width="220" height="64" image="button_ok.png" pressed="button_ok_pressed.png">
         <Text name="middle_caption" width="220" height="64" font="bold_18" color="{WHITE}" align="C" text="MESSAGEBOX_X2_TO_BANK"/>
     </Button>
     <Button name="close" x="592" y="8" width="40" height="40" image="close.png"/>

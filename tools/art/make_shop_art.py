@@ -114,7 +114,7 @@ SHAPES = {
 # 432x768): its prices, bonuses and countdowns take larger fonts and rows, so that no text a
 # player must read is smaller than 10 pixels there (18 units; 24 for the prices).
 PORTRAIT = "768x1366"
-STATUS_BAR_NARROW_HEIGHT = 108  # the portrait bar: the countdown's row under the mana counter
+STATUS_BAR_NARROW_HEIGHT = 116  # the portrait bar: the countdown's row under the mana counter
 WHITE = "ffffffff"
 CREAM = "fff0e6c8"
 PALE = "ffb0c4de"
@@ -243,6 +243,14 @@ def amount_or_title(w, title, big=False):
 CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_NOADS"}
 CARD_HEIGHT = 100       # a product card in a landscape window
 CARD_HEIGHT_BIG = 130   # and in a portrait one
+BUY_ROW = 36            # a narrow portrait card's own row for its buy button
+NARROW = 300            # a portrait card narrower than this has that row
+
+
+def card_height(w, big):
+    if not big:
+        return CARD_HEIGHT
+    return CARD_HEIGHT_BIG + (BUY_ROW if w < NARROW else 0)
 
 
 def product_card(key, w, title="", big=False):
@@ -252,8 +260,13 @@ def product_card(key, w, title="", big=False):
     the mana; the old price and the bonus share the next one, the price and the buy button the
     last. Every part keeps to its own place inside the card's frame."""
     if big:
-        h = CARD_HEIGHT_BIG
-        bw = 62 if w < 300 else 110  # the buy button, as wide as the price leaves it
+        h = card_height(w, True)
+        # the buy button beside the price; in a narrow card (three a row), whose price leaves
+        # its word no room, on a row of its own under the price, the card's width
+        narrow = w < NARROW
+        bw = w - 16 if narrow else 110
+        bx, by = (8, CARD_HEIGHT_BIG - 2) if narrow else (w - bw - 8, 94)
+        price_w = w - 16 if narrow else w - bw - 18
         return f"""
                 <InAppWidget name="{key}" width="{w}" height="{h}">
                     <ImageScale9 name="card" width="{w}" height="{h}" image="/shop/card.png"/>
@@ -268,13 +281,13 @@ def product_card(key, w, title="", big=False):
                         <Widget name="small" width="80" height="24"><Text name="mana" width="80" height="24" font="bold_18" color="ffffd060" align="E" no_format="1"/></Widget>
                         <Widget name="x2box" width="80" height="24" visible="0"><Text name="x2mana" width="80" height="24" font="bold_18" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
-                    <Text name="price" x="8" y="96" width="{w - bw - 18}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+                    <Text name="price" x="8" y="96" width="{price_w}" height="30" font="bold_24" color="{CREAM}" align="W"/>
                     <Widget name="stars" x="{w - 74}" y="-12" width="72" height="30" z="150">
                         <Image name="badge" width="72" height="30" image="/shop/badge.png"/>
                         <Text name="text_star" width="72" height="30" font="bold_18" color="{WHITE}" align="C" no_format="1"/>
                     </Widget>
-                    {button("buy_btn", w - bw - 8, 94, bw, 32, "SHOP_BUY", inner=buy_question(key))}
-                    <Image name="bought_btn" x="{w - 68}" y="72" width="56" height="56" image="/shop/bought.png" visible="0"/>
+                    {button("buy_btn", bx, by, bw, 32, "SHOP_BUY", inner=buy_question(key))}
+                    <Image name="bought_btn" x="{w - 68}" y="{h - 58}" width="56" height="56" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
     h = CARD_HEIGHT
     return f"""
@@ -285,9 +298,9 @@ def product_card(key, w, title="", big=False):
                     <InappTimer name="timer" x="52" y="28" width="{w - 56}" height="18" visible="0">
                         <Text name="time" width="{w - 56}" height="18" font="regular_14" color="{PALE}" align="W" fit_height="1"/>
                     </InappTimer>
-                    <Text name="old_price" x="8" y="48" width="{w - 88}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
+                    <Text name="old_price" x="8" y="48" width="{w - 94}" height="18" font="regular_14" color="{PALE}" align="W" visible="0"/>
                     <Image name="cross_out" x="8" y="56" width="48" height="6" image="/shop/cross_line.png" visible="0"/>
-                    <BonusPackWidget name="abox" x="{w - 76}" y="46" width="70" height="20" visible="0">
+                    <BonusPackWidget name="abox" x="{w - 82}" y="46" width="70" height="20" visible="0">
                         <Widget name="small" width="70" height="20"><Text name="mana" width="70" height="20" font="small" color="ffffd060" align="E" no_format="1"/></Widget>
                         <Widget name="x2box" width="70" height="20" visible="0"><Text name="x2mana" width="70" height="20" font="small" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
@@ -327,13 +340,14 @@ def arranged_products(x, y, width, names, arrange_name="arrange", container="pro
 def status_bar(width):
     right = width - 20
     # the offer's countdown: beside the bought items where the bar has room; in the narrow
-    # (portrait) bar, whose mana counter follows the items at once, on a row of its own under it
+    # (portrait) bar, whose mana counter follows the items at once, on a row of its own under it,
+    # the bar's whole width, in the portrait pages' reading size (13 pixels in a 432x768 window)
     if width >= 900:
         bar_height, box = 84, 'x="316" y="10" width="150" height="64"'
         timer = '<Text name="timer" width="150" height="64" font="regular_14" color="{PALE}" align="C"/>'
     else:
-        bar_height, box = STATUS_BAR_NARROW_HEIGHT, f'x="{right - 440}" y="82" width="430" height="24"'
-        timer = '<Text name="timer" width="430" height="24" font="regular_14" color="{PALE}" align="C"/>'
+        bar_height, box = STATUS_BAR_NARROW_HEIGHT, f'x="20" y="78" width="{width - 40}" height="34"'
+        timer = f'<Text name="timer" width="{width - 40}" height="34" font="regular_24" color="{{PALE}}" align="C"/>'
     timer = timer.replace("{PALE}", PALE)
     return f"""
     <Widget name="status_bar" x="0" y="8" width="{width}" height="{bar_height}">
@@ -566,6 +580,7 @@ def bank_kit(x, y, w, big=False):
 def money_page(shape):
     width, height, (lx, ly, lw, lh), _ = SHAPES[shape]
     big = shape == PORTRAIT
+    per_row = 3
     if width > height:
         list_width = min(width - 40, 640)
         x = 20 if width < 1200 else 40
@@ -578,13 +593,15 @@ def money_page(shape):
         row_y = height - 210
         card_h = CARD_HEIGHT
     else:
-        # a portrait window: three cards a row over the whole width, the no-ads card and the
-        # starter kit under them, the free bonuses under those
+        # a portrait window: three cards a row over the whole width (narrow cards, whose buy
+        # button has a row of its own), the no-ads card and the starter kit under them, the
+        # free bonuses under those
         list_width = width - 40
         x = 20
         cards_y = 220
-        rows = (len(BANK_PRODUCTS) + 2) // 3
-        row_y = cards_y + rows * CARD_HEIGHT_BIG + (rows - 1) * 10 + 10
+        rows = (len(BANK_PRODUCTS) + per_row - 1) // per_row
+        narrow = (list_width - 10 * (per_row - 1)) // per_row
+        row_y = cards_y + rows * card_height(narrow, True) + (rows - 1) * 10 + 10
         card_h = CARD_HEIGHT_BIG
         bonuses = bonus_list(x, row_y + card_h + 12, list_width)
     no_ads = min(list_width, 300)
@@ -600,7 +617,7 @@ def money_page(shape):
     <Image name="mana_icon" x="{width // 2 - 120}" y="110" width="40" height="40" image="/shop/mana.png"/>
     <Text name="mana_amount_label" x="{width // 2 - 76}" y="106" width="90" height="48" font="bold_24" color="{CREAM}" align="C"/>
     <PriceTag name="mana_amount_tag" x="{width // 2 + 20}" y="116" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
-    <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, cards_y, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products", big=big, per_row=3)}
+    <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, cards_y, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products", big=big, per_row=per_row)}
     <ShowNoAds name="no_ads" x="{x}" y="{row_y}" width="{no_ads}" height="{card_h}">{product_card("inappNoAds", no_ads, CARD_TITLES["inappNoAds"], big)}
     </ShowNoAds>{bank_kit(x + no_ads + 10, row_y, list_width - no_ads - 10, big)}{bonuses}
     <Button name="back" x="{(width - 200) // 2}" y="{height - 100}" width="200" height="64" image="ui/button_normal.png" pressed="ui/button_pressed.png">
