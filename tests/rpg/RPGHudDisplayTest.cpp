@@ -112,14 +112,24 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
         },
         std::chrono::seconds(120));
     ASSERT_TRUE(rpgHudSeen(t, "message_box")) << "no message after the fight\n" << run.log();
+    // the panel holds a second and a half: each frame from the listing that showed it on is
+    // looked at, the program held while the window is grabbed (a listing taken during the
+    // slide names another place: the next message is looked at then)
     int panel = 0;
-    for (int i = 0; i < 5 && panel < 20; ++i) {
-        const WidgetTree now = run.tree();
+    int messages = 0;
+    for (; messages < 3 && panel < 20; ++messages) {
+        const WidgetTree now = messages == 0 ? t : run.treeWhen([](const WidgetTree& tree) { return rpgHudSeen(tree, "message_box"); },
+                                                                std::chrono::seconds(60));
         const int box = now.find("message_box");
-        if (box >= 0 && now.nodes[static_cast<std::size_t>(box)].seen())
-            panel = std::max(panel, rpgHudPanelPixels(run, folder, now.nodes[static_cast<std::size_t>(box)]));
+        if (box < 0 || !now.nodes[static_cast<std::size_t>(box)].seen()) continue;
+        const TreeNode node = now.nodes[static_cast<std::size_t>(box)];
+        run.lookAtEachFrame(2000 / gameclock::kStepMs, [&] {
+            panel = std::max(panel, rpgHudPanelPixels(run, folder, node));
+            return panel >= 20;
+        });
     }
-    EXPECT_GE(panel, 20) << "the message's panel is on screen";
+    EXPECT_GE(panel, 20) << "the message's panel is on screen (" << panel << " panel pixels at its margins over "
+                         << messages << " messages)";
     t = run.treeWhen([&](const WidgetTree& tree) { return rpgHudText(tree, "experience", "exp") != experience; },
                      std::chrono::seconds(20));
     EXPECT_NE(rpgHudText(t, "experience", "exp"), experience);

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,41 @@ void rpgTutorialChestAtEntry(ReagentSession& run) {
                                                   std::chrono::seconds(4))) < 0;
     }
     ASSERT_TRUE(gone) << "the chest's arrow stays after its tap\n" << run.log();
+}
+
+// The listing for which `done` holds, polled until the limit; a box over the world on the way
+// (the summary of the time away: a loaded machine's slower steps may let the seconds it needs
+// go by between two runs) is closed with its button.
+WidgetTree rpgTutorialTreePastBoxes(ReagentSession& run, const std::function<bool(const WidgetTree&)>& done,
+                                    std::chrono::seconds limit) {
+    GameDeadline until(limit);
+    WidgetTree t;
+    do {
+        t = run.treeWhen([&](const WidgetTree& tree) { return done(tree) || rpgBoxOverWorldButton(tree) >= 0; }, limit);
+        if (done(t)) return t;
+        const int button = rpgBoxOverWorldButton(t);
+        if (button >= 0) {
+            run.click(t.nodes[static_cast<std::size_t>(button)]);
+            run.treeWhen([](const WidgetTree& tree) { return rpgBoxOverWorldButton(tree) < 0; }, std::chrono::seconds(8));
+        }
+    } while (!until.passed());
+    return t;
+}
+
+// The world's button clicked until the page comes, a box over the world closed first whenever
+// one stands there.
+bool rpgTutorialClickUntilPagePastBoxes(ReagentSession& run, const std::string& button, const std::string& page) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const WidgetTree t = run.tree();
+        const int box = rpgBoxOverWorldButton(t);
+        if (box >= 0) {
+            run.click(t.nodes[static_cast<std::size_t>(box)]);
+            run.treeWhen([](const WidgetTree& tree) { return rpgBoxOverWorldButton(tree) < 0; }, std::chrono::seconds(8));
+            continue;
+        }
+        if (run.clickUntilPage("RPGGame", button, "", page)) return true;
+    }
+    return false;
 }
 
 // The ground's rows beside the hero (the world's design rows 600 to 618 right of a chest at the middle, in
@@ -452,8 +488,8 @@ TEST(RPGTutorialEndToEnd, TheInventoryChainLeadsFromTheWorldsButtonToTheAttacksP
     ReagentSession run(folder, "inventory_again");
     ASSERT_TRUE(run.open());
     ASSERT_TRUE(rpgTutorialEnter(run, false));
-    WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inventory") >= 0; },
-                                std::chrono::seconds(20));
+    WidgetTree t = rpgTutorialTreePastBoxes(
+        run, [](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inventory") >= 0; }, std::chrono::seconds(20));
     const int arrow = rpgTutorialArrow(t, "arrow_inventory");
     ASSERT_GE(arrow, 0) << "no arrow at the inventory's button\n" << run.log();
     const int button = t.find("inventory");
@@ -462,7 +498,7 @@ TEST(RPGTutorialEndToEnd, TheInventoryChainLeadsFromTheWorldsButtonToTheAttacksP
               t.nodes[static_cast<std::size_t>(button)].w)
         << "the arrow stands by the button";
     rpgTutorialShot(run, folder, "tutorial_inventory_button.png");
-    ASSERT_TRUE(run.clickUntilPage("RPGGame", "inventory", "", "RPGInventory")) << run.log();
+    ASSERT_TRUE(rpgTutorialClickUntilPagePastBoxes(run, "inventory", "RPGInventory")) << run.log();
     // no skill point yet: the "+" is grey and no tip asks to spend one
     WidgetTree steady;
     ASSERT_GE(run.waitSteady(steady, "RPGInventory", "inc_attack"), 0) << run.log();
@@ -484,7 +520,7 @@ TEST(RPGTutorialEndToEnd, TheInventoryChainLeadsFromTheWorldsButtonToTheAttacksP
     ReagentSession point(folder, "inventory_point");
     ASSERT_TRUE(point.open());
     ASSERT_TRUE(rpgTutorialEnter(point, false));
-    ASSERT_TRUE(point.clickUntilPage("RPGGame", "inventory", "", "RPGInventory")) << point.log();
+    ASSERT_TRUE(rpgTutorialClickUntilPagePastBoxes(point, "inventory", "RPGInventory")) << point.log();
     t = point.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inc_attack") >= 0; },
                        std::chrono::seconds(20));
     const int plus = rpgTutorialArrow(t, "arrow_inc_attack");

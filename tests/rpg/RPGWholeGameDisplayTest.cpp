@@ -298,16 +298,28 @@ TEST(RPGWholeGameEndToEnd, ATutorialFightChestShopAndHuntAreAllKeptForTheNextSta
         wholeGameShot(run, "whole_shop.png");
         ASSERT_TRUE(run.clickUntilPage("RPGShop", "back", "", "RPGGame")) << run.log();
         // the world's page comes back with the hero dressed: his frames show the steel (looked
-        // at until they do, however long a loaded machine takes to draw the page again)
+        // at until they do, however long a loaded machine takes to draw the page again). The
+        // armoury's visit counts as time away once 10 s of the game's time went by there (a
+        // loaded machine's slower steps may take them): its summary then stands over the world
+        // until its button is pressed
         int steelAfter = -1;
+        bool boxClosed = false;
         GameDeadline dressed(std::chrono::seconds(30));
         while (steelAfter <= steelBefore + 10 && !dressed.passed()) {
+            const WidgetTree now = run.tree();
+            const int box = rpgBoxOverWorldButton(now);
+            if (box >= 0) {
+                run.click(now.nodes[static_cast<std::size_t>(box)]);
+                run.treeWhen([](const WidgetTree& tree) { return rpgBoxOverWorldButton(tree) < 0; }, std::chrono::seconds(8));
+                boxClosed = true;
+                continue;
+            }
             steelAfter = std::max(steelAfter, wholeGameSteelAtHead(run, "whole_head_after.png"));
             if (steelAfter <= steelBefore + 10) pauseMs(300);
         }
         EXPECT_GT(steelAfter, steelBefore + 10) << "the hero wears the helmet (steel at his head " << steelAfter
-                                                << ", before " << steelBefore << "; page " << run.tree().page << ")";
-
+                                                << ", before " << steelBefore << "; page " << run.tree().page
+                                                << (boxClosed ? "; the time away's box closed" : "") << ")";
         // the board: the hunt accepted, fights until its completion dialog shows the rewards
         ASSERT_TRUE(run.clickUntilShown("RPGGame", "quest_button", "", "scroll_field")) << run.log();
         ASSERT_GE(run.waitSteady(t, "RPGGame", "hunt", "scroll_field"), 0) << run.log();

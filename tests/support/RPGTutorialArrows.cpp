@@ -54,3 +54,12 @@ int rpgTutorialChestNear(const WidgetTree& t, const TreeNode& arrow) {
     }
     return best;
 }
+
+int rpgBoxOverWorldButton(const WidgetTree& t) {
+    for (int box : t.ofClass("JMessageBox")) {
+        if (!t.nodes[static_cast<std::size_t>(box)].seen()) continue;
+        const int button = t.find("middle", box);
+        if (button >= 0 && t.nodes[static_cast<std::size_t>(button)].seen()) return button;
+    }
+    return -1;
+}
