@@ -10,12 +10,12 @@
 
 #include "app/Config.h"
 #include "app/ConfigCipher.h"
+#include "driver/QuietErrors.h"
 #include "ofLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // most inputs set a value the file cannot hold: its log line would cost more than the parse
-    static const bool quiet = (ofSetLogLevel(OF_SILENT), true);
-    (void)quiet;
+    static const bool silent = (ofSetLogLevel(OF_SILENT), true);
+    (void)silent;
     std::string text(reinterpret_cast<const char*>(data), size);
     Config config;
     Config::parse(text, config, true);
@@ -49,7 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string value = split == std::string::npos ? std::string() : text.substr(split + 1);
     Config set;
     set.setString("before", "1");
-    set.setString(key, value);
+    if (Config::isStorable(key, value)) {
+        set.setString(key, value);
+    } else {
+        // most inputs are refused so: the error line of each (written to standard error
+        // whatever the log level) would cost more than the parse
+        fuzzquiet::QuietStandardError quiet;
+        set.setString(key, value);
+    }
     if (Config::isStorable(key, value)) {
         if (set.getString(key) != value) std::abort();
     } else if (set.storedValues().size() != 1) {

@@ -5,6 +5,7 @@
 // carries no click command other than a page switch through the default handler.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,18 @@
 
 namespace {
 
+// Reads as the plain device does; the notifications' save that every add writes is kept in
+// memory (the plain device writes nothing, and the error line each refused write logs would
+// cost more than the dictionary's reading).
+class MemoryWritingDevice : public Device {
+public:
+    bool writeFile(const std::string& path, const std::string& text) override {
+        written[path] = text;
+        return true;
+    }
+    std::map<std::string, std::string> written;
+};
+
 struct Setup {
     Setup() {
         ofSetLogLevel(OF_SILENT);
@@ -25,7 +38,7 @@ struct Setup {
         Device::setInstance(&device);
     }
     Application app;
-    Device device;
+    MemoryWritingDevice device;
 };
 
 }  // namespace
