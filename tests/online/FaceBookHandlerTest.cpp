@@ -186,7 +186,10 @@ protected:
         gFbOutcomes.clear();
     }
     void TearDown() override {
-        pumpUntil([] { return SocialManager::instance().isIdle(); }, std::chrono::seconds(5));
+        // the requests a login sends after it completes (the user id, the token's extension)
+        // end with their answers, which free their listeners: the client's end drops them unheard
+        pumpUntil([this] { return SocialManager::instance().isIdle() && http.queuedCount() == 0; },
+                  std::chrono::seconds(30));
         TesselHTMLWindow::closeAll();
         Device::setInstance(nullptr);
         FaceBookHandler::setHttpClient(nullptr);
