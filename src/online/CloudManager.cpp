@@ -26,6 +26,7 @@
 #include "online/SocialManager.h"
 #include "utils/AtomicFile.h"
 #include "utils/Base64.h"
+#include "utils/XmlUtils.h"
 
 namespace {
 
@@ -435,7 +436,7 @@ void CloudManager::debugUpload(const std::vector<std::string>& names) {
     const CloudTarget target = cloudTarget(getCloudGameId() + cloudstore::kDebugTable, keys);
     // save files only (the text ones too): never a setting, a purchase or a secret
     const std::string properties = cloudstore::makeKeyProperties(keys, device->getVersion()) + "<d:udid>" +
-                                   cloudstore::escapeXml(udid) + "</d:udid>" +
+                                   escapeXml(udid) + "</d:udid>" +
                                    cloudstore::makeSaveChunks(base64Encode(app_.packSaveFiles(names, true)));
     postStat("STAT_CLOUD_DEBUG_UPLOAD", std::string(), false);
     cloudstore::send(client(), target.address, cloudstore::Method::Put, target.path, target.query,

@@ -156,22 +156,6 @@ std::map<std::string, std::string> makeHeaders(const std::string& host, std::siz
     return headers;
 }
 
-std::string escapeXml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string makeKeyProperties(const Keys& keys, const std::string& version) {
     return "<d:PartitionKey>" + escapeXml(keys.partition) + "</d:PartitionKey>" +
            "<d:RowKey>" + escapeXml(keys.row) + "</d:RowKey>" +

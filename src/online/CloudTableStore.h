@@ -72,9 +72,6 @@ std::string makeKeyProperties(const Keys& keys, const std::string& version);
 std::string makeSaveChunks(const std::string& base64Archive);
 std::string makeEntry(const std::string& host, const std::string& entityPath,
                       const std::string& properties);
-// Text with "&", "<", ">", quotes escaped for an XML element.
-std::string escapeXml(const std::string& text);
-
 struct Entity {
     bool parsed = false;    // root > content > m:properties > d:progress with text
     Keys keys;              // "d:PartitionKey" and "d:RowKey" (empty when missing)

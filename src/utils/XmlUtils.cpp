@@ -285,6 +285,22 @@ std::string printXmlDocument(const TiXmlElement& root) {
     return printer.Str();
 }
 
+std::string escapeXml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 // --- durations -----------------------------------------------------------------------------
 
 const TimeFormatKeys kStandardTimeFormat("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES",

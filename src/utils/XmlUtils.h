@@ -88,6 +88,9 @@ bool loadXmlFile(TiXmlDocument* document, const std::string& path);
 // (the form the save files are written in).
 std::string printXmlDocument(const TiXmlElement& root);
 
+// The text with "&", "<", ">" and both quotes as entities, for an element's text or an attribute.
+std::string escapeXml(const std::string& text);
+
 // --- durations -----------------------------------------------------------------------------
 // The four localisation keys of one duration format: days-and-hours, hours-and-minutes,
 // minutes-and-seconds and seconds.

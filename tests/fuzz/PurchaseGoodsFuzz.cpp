@@ -25,23 +25,9 @@
 #include "shop/InAppManager.h"
 #include "shop/PurchaseGoods.h"
 #include "utils/Utf8.h"
+#include "utils/XmlUtils.h"
 
 namespace {
-
-std::string escapedXml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 void checkGoods(const std::vector<BonusPackItem>& goods) {
     std::set<const Commodity*> seen;
@@ -81,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 5; i < lines.size(); ++i) {
         const std::size_t blank = lines[i].find(' ');
         if (blank == std::string::npos || blank == 0) continue;
-        strings += "<String name=\"" + escapedXml(lines[i].substr(0, blank)) + "\">" +
-                   escapedXml(lines[i].substr(blank + 1)) + "</String>";
+        strings += "<String name=\"" + escapeXml(lines[i].substr(0, blank)) + "\">" +
+                   escapeXml(lines[i].substr(blank + 1)) + "</String>";
     }
     strings += "</Localization>";
     std::error_code ignored;

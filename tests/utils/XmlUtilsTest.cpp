@@ -197,6 +197,21 @@ TEST_F(XmlUtils, WritersIgnoreNullNodesAndEmptyNames) {
     EXPECT_EQ(addXmlTextRect(nullptr, ofRectangle()), nullptr);
 }
 
+// Escaped text put into an attribute and an element reads back as it was, whatever it holds.
+TEST_F(XmlUtils, EscapedTextReadsBackFromAnAttributeAndAnElement) {
+    EXPECT_EQ(escapeXml("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&apos;");
+    for (const std::string text : {std::string(), std::string("plain"), std::string("&amp;"),
+                                   std::string("</t><x a=\"1\"/>"), std::string("'\"'\"<<>>&&"),
+                                   std::string("\xd0\xbc\xd0\xb0\xd0\xbd\xd0\xb0 & co")}) {
+        const TiXmlElement* e =
+            parse("<t a=\"" + escapeXml(text) + "\" b='" + escapeXml(text) + "'>" + escapeXml(text) + "</t>");
+        ASSERT_NE(e, nullptr) << text;
+        EXPECT_EQ(getXmlAttribute(e, "a", "?"), text);
+        EXPECT_EQ(getXmlAttribute(e, "b", "?"), text);
+        EXPECT_EQ(getXmlText(e, ""), text);
+    }
+}
+
 TEST(XmlDocument, ParseXmlTextReplacesContent) {
     TiXmlDocument doc;
     ASSERT_TRUE(parseXmlText("<a/>", &doc));
