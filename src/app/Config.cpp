@@ -126,16 +126,6 @@ bool isSettingLine(const std::string& line) {
     return keyEnd > start && keyEnd < line.size();
 }
 
-// The value of a character of the Base64 alphabet; -1 for any other.
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 // The length of the longest start of text, at least minimum and shorter than the text, that
 // is whole Base64 of settings text ending in a line break (what save writes, encoded); npos
 // when there is none. A line added right after the encoded text, without a line break between

@@ -6,7 +6,9 @@ namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int valueOf(unsigned char c) {
+}  // namespace
+
+int base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
     if (c >= '0' && c <= '9') return c - '0' + 52;
@@ -14,8 +16,6 @@ int valueOf(unsigned char c) {
     if (c == '/') return 63;
     return -1;
 }
-
-}  // namespace
 
 std::string base64Encode(const void* bytes, std::size_t length) {
     const unsigned char* in = static_cast<const unsigned char*>(bytes);
@@ -50,8 +50,8 @@ std::size_t base64DecodeBuffer(const std::string& text, unsigned char* output) {
     std::size_t written = 0;
     unsigned group = 0;
     int count = 0;
-    for (unsigned char c : text) {
-        int v = valueOf(c);
+    for (char c : text) {
+        int v = base64Value(c);
         if (v < 0) break;  // "=", a line break or anything else ends the data
         group = (group << 6) | static_cast<unsigned>(v);
         if (++count == 4) {
@@ -96,7 +96,7 @@ bool isPackedWholeBase64(const std::string& text) {
     // up to two "=" close the last group of four
     for (int i = 0; i < 2 && data > 0 && text[data - 1] == '='; ++i) --data;
     for (std::size_t i = 0; i < data; ++i)
-        if (valueOf(static_cast<unsigned char>(text[i])) < 0) return false;
+        if (base64Value(text[i]) < 0) return false;
     return true;
 }
 

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <string>
 
+// The value (0 to 63) of a character of the alphabet; -1 for any other, "=" included.
+int base64Value(char c);
+
 // Every 3 bytes give 4 characters; a final 1 or 2 bytes give 2 or 3 characters followed by
 // "==" or "=". An empty input gives an empty text.
 std::string base64Encode(const void* bytes, std::size_t length);

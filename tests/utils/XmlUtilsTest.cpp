@@ -200,7 +200,7 @@ TEST_F(XmlUtils, WritersIgnoreNullNodesAndEmptyNames) {
 // Escaped text put into an attribute and an element reads back as it was, whatever it holds.
 TEST_F(XmlUtils, EscapedTextReadsBackFromAnAttributeAndAnElement) {
     EXPECT_EQ(escapeXml("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&apos;");
-    for (const std::string text : {std::string(), std::string("plain"), std::string("&amp;"),
+    for (const std::string& text : {std::string(), std::string("plain"), std::string("&amp;"),
                                    std::string("</t><x a=\"1\"/>"), std::string("'\"'\"<<>>&&"),
                                    std::string("\xd0\xbc\xd0\xb0\xd0\xbd\xd0\xb0 & co")}) {
         const TiXmlElement* e =
