@@ -215,9 +215,13 @@ TEST(DemoAspectData, TheHintButtonsOfThePlayPagesAskForTheirHintsAndPlayNothing)
     }
 }
 
-// The toolbar's small captions stay inside their frames: a hint item's kind name keeps off its
-// border (and may shrink, so it wraps), and the status line fits its lines to its height.
+// The toolbar's small captions stay inside their frames: a hint item's kind name, its "hints"
+// word and its timer keep off its border (3 units, rounded at the corners) on every side (and
+// the kind name may shrink, so it wraps), and the status line fits its lines to its height.
+// The toolbar's controls keep clear of each other (the pause and back buttons share a place,
+// as the hint button and the next-episode button do).
 TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
+    const float kBorder = 4;  // the border and a unit of air
     for (const char* aspect : kAspects) {
         for (const auto& page : pageList(aspect)) {
             if (page.first != "Groups") continue;
@@ -227,17 +231,49 @@ TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
             walk(document.RootElement(), [&](TiXmlElement* e) {
                 const std::string tag = e->Value();
                 if (tag == "HintItem") {
+                    for (const char* name : {"desc", "text", "timer"}) {
+                        TiXmlElement* caption = findNamed(e, name);
+                        if (!caption) continue;
+                        SCOPED_TRACE(std::string(e->Attribute("name")) + " " + name);
+                        EXPECT_GE(number(caption, "x"), kBorder);
+                        EXPECT_LE(number(caption, "x") + number(caption, "width"), number(e, "width") - kBorder);
+                        EXPECT_GE(number(caption, "y"), kBorder);
+                        EXPECT_LE(number(caption, "y") + number(caption, "height"), number(e, "height") - kBorder);
+                    }
                     TiXmlElement* desc = findNamed(e, "desc");
-                    if (!desc) return;
-                    EXPECT_GE(number(desc, "x"), 4.0f);
-                    EXPECT_LE(number(desc, "x") + number(desc, "width"), number(e, "width") - 4.0f);
-                    EXPECT_EQ(desc->Attribute("no_format"), nullptr) << "a long kind name must be able to shrink";
+                    if (desc) EXPECT_EQ(desc->Attribute("no_format"), nullptr) << "a long kind name must be able to shrink";
                 } else if (tag == "StatusBarQuestEndMsg") {
                     TiXmlElement* text = findNamed(e, "text");
                     ASSERT_NE(text, nullptr);
                     EXPECT_STREQ(text->Attribute("fit_height"), "1");
                 }
             });
+            // the landscape toolbar's controls, in the toolbar's space
+            TiXmlElement* toolbar = findNamed(document.RootElement(), "toolbar");
+            if (!toolbar) continue;
+            std::vector<std::pair<std::string, ofRectangle>> controls;
+            const auto add = [&](TiXmlElement* e, float dx, float dy) {
+                if (!e) return;
+                controls.emplace_back(e->Attribute("name"), ofRectangle(dx + number(e, "x"), dy + number(e, "y"),
+                                                                        number(e, "width"), number(e, "height")));
+            };
+            for (const char* name : {"back", "quest_end_msg", "hint", "mana_hints", "mana_counter", "shop", "log"})
+                add(findNamed(toolbar, name), 0, 0);
+            TiXmlElement* control = findNamed(toolbar, "next_control");
+            TiXmlElement* hints = findNamed(toolbar, "hints");
+            const float hx = number(control, "x") + number(hints, "x"), hy = number(control, "y") + number(hints, "y");
+            for (const char* name : {"1", "2", "3"}) add(findNamed(hints, name), hx, hy);
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const ofRectangle& a = controls[i].second;
+                EXPECT_GE(a.x, 0.0f) << controls[i].first;
+                EXPECT_LE(a.x + a.width, number(toolbar, "width")) << controls[i].first;
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    const ofRectangle& b = controls[j].second;
+                    const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                                       b.y + b.height <= a.y;
+                    EXPECT_TRUE(apart) << controls[i].first << " and " << controls[j].first << " overlap";
+                }
+            }
         }
     }
 }
