@@ -431,6 +431,13 @@ TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
             const std::string name = text(getXmlAttribute(caption, "text", std::string()));
             EXPECT_EQ(name, text("SHOP_ITEM_LIGHT3")) << where << ": the button does not name the shop's sun light";
             expectFits(caption, name, where + " button_3_caption");
+            // with room at each end, as the shop's button words have
+            std::unique_ptr<Label> label(new Label());
+            label->loadXml("layout.xml", const_cast<TiXmlElement*>(caption));
+            label->setText(false, name);
+            label->relayout(0, true);
+            EXPECT_LE(label->getMeasuredRect().width, getXmlAttributeFloat(button, "width", 0) - 8)
+                << where << ": \"" << name << "\" fills its button";
             expectFits(price, "3500", where + " button_3_text");
             const float right = getXmlAttributeFloat(price, "x", 0) + getXmlAttributeFloat(price, "width", 0);
             EXPECT_LE(right, getXmlAttributeFloat(button, "width", 0)) << where << ": the price leaves the button";
