@@ -278,6 +278,37 @@ TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
     }
 }
 
+// The portrait hint box covers the tutorial's tips as the landscape boxes do: a tip beside a
+// group picture in the field's middle column (84 units wide), pointing left or right at it,
+// ends inside the box's width with room for its sway, so no part of it shows beside the box.
+TEST(DemoAspectData, ThePortraitHintBoxCoversTheTipsBesideTheFieldsMiddle) {
+    const std::string base = kData + "aspect/768x1366/";
+    TiXmlDocument page, box;
+    ASSERT_TRUE(page.LoadFile((base + "groups_portrait.xml").c_str()));
+    ASSERT_TRUE(box.LoadFile((base + "hint/hint.xml").c_str()));
+    TiXmlElement* field = findNamed(page.RootElement(), "field");
+    ASSERT_NE(field, nullptr);
+    const float middle = number(field, "x") + number(field, "width") / 2;
+    const float kPicture = 84;
+    // the arrow's tip stands a 2.2th of the picture's width from its centre (TutorialPopup)
+    const float reach = kPicture / 2.2f;
+    TiXmlElement* dialog = box.RootElement();
+    const float left = number(dialog, "x"), right = left + number(dialog, "width");
+    for (const char* direction : {"left", "right"}) {
+        SCOPED_TRACE(direction);
+        TiXmlDocument arrow;
+        ASSERT_TRUE(arrow.LoadFile((base + "tutorial/tutorial_arrow_" + direction + ".xml").c_str()));
+        TiXmlElement* plate = findNamed(arrow.RootElement(), "plate");
+        ASSERT_NE(plate, nullptr);
+        const float sway = number(arrow.RootElement(), "amp");
+        const bool pointsLeft = std::string(direction) == "left";
+        const float origin = pointsLeft ? middle + reach : middle - reach;
+        const float from = origin + number(plate, "x") - sway, to = from + number(plate, "width") + 2 * sway;
+        EXPECT_GE(from, left) << "the tip's plate spans " << from << " to " << to << ", the box " << left << " to " << right;
+        EXPECT_LE(to, right) << "the tip's plate spans " << from << " to " << to << ", the box " << left << " to " << right;
+    }
+}
+
 // The options page's controls keep clear of the window's sides in every shape (the page's
 // left column starts 60 units in): none touches an edge, where a rounded or cut-off corner of
 // the window hides it.
