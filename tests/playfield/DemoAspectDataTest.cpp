@@ -776,6 +776,43 @@ TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatThe
     }
 }
 
+// The promotion's main-menu banner writes its line large enough to read where it is shown
+// smallest, on the portrait main menu (its banner scaled by the layout, the design of 768 units
+// in a window 432 pixels wide): the rows of the band below the game's name that hold the line's
+// dark ink make at least 7 window pixels, in English and in Russian.
+TEST(DemoAspectData, ThePromotionBannersLineIsReadableOnThePortraitMainMenu) {
+    TiXmlDocument menu;
+    ASSERT_TRUE(menu.LoadFile((kData + "aspect/768x1366/main_menu.xml").c_str()));
+    TiXmlElement* promo = findNamed(menu.RootElement(), "main_menu_promo");
+    ASSERT_NE(promo, nullptr);
+    const float shown = number(promo, "scale") * 432.0f / 768.0f;
+    const std::string files = std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo/files/201/1/";
+    for (const char* name : {"main_menu.png", "main_menu_ru.png"}) {
+        SCOPED_TRACE(name);
+        FIBITMAP* loaded = FreeImage_Load(FIF_PNG, (files + name).c_str());
+        ASSERT_NE(loaded, nullptr);
+        FIBITMAP* picture = FreeImage_ConvertTo32Bits(loaded);
+        FreeImage_Unload(loaded);
+        const int w = static_cast<int>(FreeImage_GetWidth(picture)), h = static_cast<int>(FreeImage_GetHeight(picture));
+        // the ink (96, 24, 84) on the white band, which fills the lower part below the name
+        int top = -1, bottom = -1;
+        for (int y = h / 2; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                RGBQUAD c{};
+                FreeImage_GetPixelColor(picture, static_cast<unsigned>(x), static_cast<unsigned>(h - 1 - y), &c);
+                if (c.rgbReserved > 200 && c.rgbRed < 140 && c.rgbGreen < 80 && c.rgbBlue < 130) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+            }
+        FreeImage_Unload(picture);
+        ASSERT_GE(top, 0) << "no writing on the band";
+        EXPECT_GE((bottom - top + 1) * shown, 7.0f)
+            << "the line's ink spans rows " << top << " to " << bottom << ", " << (bottom - top + 1) * shown << " window pixels";
+    }
+}
+
 // The demo's pictures with words on them (the featured banners, the catalogue's banners, which
 // the credits show, its logos, and the main menu's news card) have a picture of their own in every language of the texts
 // but the pictures' own English, where the game takes it for that language.
