@@ -110,7 +110,19 @@ void LayoutGroupsLandscape::prepare() {
     if (!background.empty() && game) game->set("reaction_game_background", background);
 }
 
+void LayoutGroupsLandscape::activate() {
+    const Watch self = watch();
+    Layout::activate();
+    if (self) active_ = true;
+}
+
+void LayoutGroupsLandscape::deactivate() {
+    active_ = false;
+    Layout::deactivate();
+}
+
 void LayoutGroupsLandscape::unload() {
+    active_ = false;
     closeHintDialog();
     Widget::unload();
     releaseBadgeImage();
@@ -159,9 +171,13 @@ bool LayoutGroupsLandscape::onEvent(Event* event) {
     } else if (name == "event_update_buttons") {
         refreshToolbar();
     } else if (name == "e_next_episode") {
+        // leave and come back as a page switch would: a page on screen is active again after
         const Watch self = watch();
-        unload();
+        const bool wasActive = active_;
+        if (wasActive) deactivate();
+        if (self) unload();
         if (self) prepare();
+        if (self && wasActive) activate();
     } else if (name == "event_kill_hint_dialog") {
         closeHintDialog();
         return false;

@@ -4,6 +4,9 @@
 // "log" with its image "badge", and the hint item "hint1"). Between prepare and unload it is
 // the command handler "layout_groups" and hears "event_artifact_use_hint",
 // "event_artifact_need_buy_hint", "event_update_buttons" and "e_next_episode" (consuming them).
+// "e_next_episode" builds the page again for the game now current: it leaves (deactivate when
+// active, unload) and comes back (prepare, activate when it was active), so the page is in the
+// state a normal entry leaves it in (its pop-ups allowed again on a page on screen).
 //
 // Commands: "grp_layout_changed" (refresh the toolbar), "close_groups", "close_group" (side
 // "right"/"1" or left), "left_pane" / "right_pane" (panel, optional transition), "initialize"
@@ -42,6 +45,8 @@ public:
 
     void loadXml(const std::string& basePath, TiXmlElement* element) override;
     void prepare() override;
+    void activate() override;
+    void deactivate() override;
     void unload() override;
     void releaseTextures() override;
     void onBack() override;
@@ -75,6 +80,8 @@ public:
 
     BaseGroupLandscapeGameWidget* getGameWidget() const { return gameWidget_; }
     const std::string& getBadgeImage() const { return badge_.name(); }
+    // From activate to deactivate (or unload).
+    bool isActive() const { return active_; }
 
 private:
     bool cmdLayoutChanged(const std::vector<std::string>& params);
@@ -94,4 +101,5 @@ private:
     BaseGroupLandscapeGameWidget* gameWidget_ = nullptr;
     LogBadge badge_;
     HintDialogHolder hintDialog_;  // a child of the page while shown, never owned by it
+    bool active_ = false;
 };

@@ -215,9 +215,13 @@ TEST(DemoAspectData, TheHintButtonsOfThePlayPagesAskForTheirHintsAndPlayNothing)
     }
 }
 
-// The toolbar's small captions stay inside their frames: a hint item's kind name keeps off its
-// border (and may shrink, so it wraps), and the status line fits its lines to its height.
+// The toolbar's small captions stay inside their frames: a hint item's kind name, its "hints"
+// word and its timer keep off its border (3 units, rounded at the corners) on every side (and
+// the kind name may shrink, so it wraps), and the status line fits its lines to its height.
+// The toolbar's controls keep clear of each other (the pause and back buttons share a place,
+// as the hint button and the next-episode button do).
 TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
+    const float kBorder = 4;  // the border and a unit of air
     for (const char* aspect : kAspects) {
         for (const auto& page : pageList(aspect)) {
             if (page.first != "Groups") continue;
@@ -227,18 +231,81 @@ TEST(DemoAspectData, TheToolbarsCaptionsStayInsideTheirBoxes) {
             walk(document.RootElement(), [&](TiXmlElement* e) {
                 const std::string tag = e->Value();
                 if (tag == "HintItem") {
+                    for (const char* name : {"desc", "text", "timer"}) {
+                        TiXmlElement* caption = findNamed(e, name);
+                        if (!caption) continue;
+                        SCOPED_TRACE(std::string(e->Attribute("name")) + " " + name);
+                        EXPECT_GE(number(caption, "x"), kBorder);
+                        EXPECT_LE(number(caption, "x") + number(caption, "width"), number(e, "width") - kBorder);
+                        EXPECT_GE(number(caption, "y"), kBorder);
+                        EXPECT_LE(number(caption, "y") + number(caption, "height"), number(e, "height") - kBorder);
+                    }
                     TiXmlElement* desc = findNamed(e, "desc");
-                    if (!desc) return;
-                    EXPECT_GE(number(desc, "x"), 4.0f);
-                    EXPECT_LE(number(desc, "x") + number(desc, "width"), number(e, "width") - 4.0f);
-                    EXPECT_EQ(desc->Attribute("no_format"), nullptr) << "a long kind name must be able to shrink";
+                    if (desc) EXPECT_EQ(desc->Attribute("no_format"), nullptr) << "a long kind name must be able to shrink";
                 } else if (tag == "StatusBarQuestEndMsg") {
                     TiXmlElement* text = findNamed(e, "text");
                     ASSERT_NE(text, nullptr);
                     EXPECT_STREQ(text->Attribute("fit_height"), "1");
                 }
             });
+            // the landscape toolbar's controls, in the toolbar's space
+            TiXmlElement* toolbar = findNamed(document.RootElement(), "toolbar");
+            if (!toolbar) continue;
+            std::vector<std::pair<std::string, ofRectangle>> controls;
+            const auto add = [&](TiXmlElement* e, float dx, float dy) {
+                if (!e) return;
+                controls.emplace_back(e->Attribute("name"), ofRectangle(dx + number(e, "x"), dy + number(e, "y"),
+                                                                        number(e, "width"), number(e, "height")));
+            };
+            for (const char* name : {"back", "quest_end_msg", "hint", "mana_hints", "mana_counter", "shop", "log"})
+                add(findNamed(toolbar, name), 0, 0);
+            TiXmlElement* control = findNamed(toolbar, "next_control");
+            TiXmlElement* hints = findNamed(toolbar, "hints");
+            const float hx = number(control, "x") + number(hints, "x"), hy = number(control, "y") + number(hints, "y");
+            for (const char* name : {"1", "2", "3"}) add(findNamed(hints, name), hx, hy);
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const ofRectangle& a = controls[i].second;
+                EXPECT_GE(a.x, 0.0f) << controls[i].first;
+                EXPECT_LE(a.x + a.width, number(toolbar, "width")) << controls[i].first;
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    const ofRectangle& b = controls[j].second;
+                    const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                                       b.y + b.height <= a.y;
+                    EXPECT_TRUE(apart) << controls[i].first << " and " << controls[j].first << " overlap";
+                }
+            }
         }
+    }
+}
+
+// The portrait hint box covers the tutorial's tips as the landscape boxes do: a tip beside a
+// group picture in the field's middle column (84 units wide), pointing left or right at it,
+// ends inside the box's width with room for its sway, so no part of it shows beside the box.
+TEST(DemoAspectData, ThePortraitHintBoxCoversTheTipsBesideTheFieldsMiddle) {
+    const std::string base = kData + "aspect/768x1366/";
+    TiXmlDocument page, box;
+    ASSERT_TRUE(page.LoadFile((base + "groups_portrait.xml").c_str()));
+    ASSERT_TRUE(box.LoadFile((base + "hint/hint.xml").c_str()));
+    TiXmlElement* field = findNamed(page.RootElement(), "field");
+    ASSERT_NE(field, nullptr);
+    const float middle = number(field, "x") + number(field, "width") / 2;
+    const float kPicture = 84;
+    // the arrow's tip stands a 2.2th of the picture's width from its centre (TutorialPopup)
+    const float reach = kPicture / 2.2f;
+    TiXmlElement* dialog = box.RootElement();
+    const float left = number(dialog, "x"), right = left + number(dialog, "width");
+    for (const char* direction : {"left", "right"}) {
+        SCOPED_TRACE(direction);
+        TiXmlDocument arrow;
+        ASSERT_TRUE(arrow.LoadFile((base + "tutorial/tutorial_arrow_" + direction + ".xml").c_str()));
+        TiXmlElement* plate = findNamed(arrow.RootElement(), "plate");
+        ASSERT_NE(plate, nullptr);
+        const float sway = number(arrow.RootElement(), "amp");
+        const bool pointsLeft = std::string(direction) == "left";
+        const float origin = pointsLeft ? middle + reach : middle - reach;
+        const float from = origin + number(plate, "x") - sway, to = from + number(plate, "width") + 2 * sway;
+        EXPECT_GE(from, left) << "the tip's plate spans " << from << " to " << to << ", the box " << left << " to " << right;
+        EXPECT_LE(to, right) << "the tip's plate spans " << from << " to " << to << ", the box " << left << " to " << right;
     }
 }
 
@@ -706,6 +773,43 @@ TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatThe
                 EXPECT_TRUE(apart(box, other)) << "covers " << name;
             }
         }
+    }
+}
+
+// The promotion's main-menu banner writes its line large enough to read where it is shown
+// smallest, on the portrait main menu (its banner scaled by the layout, the design of 768 units
+// in a window 432 pixels wide): the rows of the band below the game's name that hold the line's
+// dark ink make at least 7 window pixels, in English and in Russian.
+TEST(DemoAspectData, ThePromotionBannersLineIsReadableOnThePortraitMainMenu) {
+    TiXmlDocument menu;
+    ASSERT_TRUE(menu.LoadFile((kData + "aspect/768x1366/main_menu.xml").c_str()));
+    TiXmlElement* promo = findNamed(menu.RootElement(), "main_menu_promo");
+    ASSERT_NE(promo, nullptr);
+    const float shown = number(promo, "scale") * 432.0f / 768.0f;
+    const std::string files = std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo/files/201/1/";
+    for (const char* name : {"main_menu.png", "main_menu_ru.png"}) {
+        SCOPED_TRACE(name);
+        FIBITMAP* loaded = FreeImage_Load(FIF_PNG, (files + name).c_str());
+        ASSERT_NE(loaded, nullptr);
+        FIBITMAP* picture = FreeImage_ConvertTo32Bits(loaded);
+        FreeImage_Unload(loaded);
+        const int w = static_cast<int>(FreeImage_GetWidth(picture)), h = static_cast<int>(FreeImage_GetHeight(picture));
+        // the ink (96, 24, 84) on the white band, which fills the lower part below the name
+        int top = -1, bottom = -1;
+        for (int y = h / 2; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                RGBQUAD c{};
+                FreeImage_GetPixelColor(picture, static_cast<unsigned>(x), static_cast<unsigned>(h - 1 - y), &c);
+                if (c.rgbReserved > 200 && c.rgbRed < 140 && c.rgbGreen < 80 && c.rgbBlue < 130) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+            }
+        FreeImage_Unload(picture);
+        ASSERT_GE(top, 0) << "no writing on the band";
+        EXPECT_GE((bottom - top + 1) * shown, 7.0f)
+            << "the line's ink spans rows " << top << " to " << bottom << ", " << (bottom - top + 1) * shown << " window pixels";
     }
 }
 

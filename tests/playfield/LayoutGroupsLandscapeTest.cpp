@@ -12,6 +12,7 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "gui/JButton.h"
+#include "game/NotificationWidget.h"
 #include "gui/JImage.h"
 #include "playfield/ElementImage.h"
 #include "screens/LayoutHint1.h"
@@ -137,6 +138,36 @@ TEST_F(LandscapePage, TheLogButtonTogglesTheLogAndTheLogDoesNotOutliveTheVisit) 
     EventDispatcher::instance().post("e_next_episode", nullptr);
     runUntilIdle();
     EXPECT_EQ(right(), "game") << "the other game opens on the log";
+}
+
+// The next game builds the page again: a page on screen comes back as a page switch leaves it,
+// active, so a notification reaches its pop-up; a page already leaving is not made active.
+TEST_F(LandscapePage, TheNextGameLeavesThePageAsANormalEntryDoes) {
+    auto* popup = dynamic_cast<NotificationWidget*>(page->findChild("notification", true));
+    ASSERT_NE(popup, nullptr);
+    struct Case {
+        bool onScreen;
+        bool activeAfter;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.onScreen ? "page on screen" : "page leaving");
+        if (!c.onScreen) root->deactivate();
+        EventDispatcher::instance().post("e_next_episode", nullptr);
+        EXPECT_EQ(page->isActive(), c.activeAfter);
+        EXPECT_EQ(popup->isActive(), c.activeAfter);
+        if (!c.onScreen) continue;
+        notifications.add(new NotificationInfo("NEXT_GAME_NOTE", "", "", ""));
+        // the page allows pop-ups half a second after it is prepared
+        int frames = 0;
+        while (!popup->getCurrent() && frames < 200) {
+            frame();
+            ++frames;
+        }
+        EXPECT_NE(popup->getCurrent(), nullptr) << "no pop-up after " << frames << " frames of 16 ms; pop-ups "
+                                                << (popup->canShowPopups() ? "allowed" : "not allowed")
+                                                << ", widget " << (popup->isActive() ? "active" : "inactive");
+    }
+    root->activate();
 }
 
 TEST_F(LandscapePage, HintEventsAreConsumedAndOnlyNamedHintsAct) {

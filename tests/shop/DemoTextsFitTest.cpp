@@ -411,4 +411,38 @@ TEST_F(DemoTextsFit, TheShopsButtonWordsAndHeaderCountdownAreReadable) {
     }
 }
 
+// The light box's button for the sun light names it as the shop does, above its mana price, in
+// every shape and both languages; the name and the price stay inside the button.
+TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    fonts->loadConfig(kFitData + "/resolution/1366x768/fontconfig.xml");
+    app_->setFontManager(std::move(fonts));
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            const std::string where = std::string(language) + " " + shape;
+            TiXmlDocument box;
+            ASSERT_TRUE(loadXmlFile(&box, kFitData + "/aspect/" + shape + "/message_box/message_box_pentagram.xml")) << where;
+            const TiXmlElement* button = fitChild(box.RootElement(), "button_3");
+            ASSERT_NE(button, nullptr) << where;
+            const TiXmlElement* caption = fitChild(button, "button_3_caption");
+            const TiXmlElement* price = fitChild(button, "button_3_text");
+            ASSERT_TRUE(caption && price) << where;
+            const std::string name = text(getXmlAttribute(caption, "text", std::string()));
+            EXPECT_EQ(name, text("SHOP_ITEM_LIGHT3")) << where << ": the button does not name the shop's sun light";
+            expectFits(caption, name, where + " button_3_caption");
+            // with room at each end, as the shop's button words have
+            std::unique_ptr<Label> label(new Label());
+            label->loadXml("layout.xml", const_cast<TiXmlElement*>(caption));
+            label->setText(false, name);
+            label->relayout(0, true);
+            EXPECT_LE(label->getMeasuredRect().width, getXmlAttributeFloat(button, "width", 0) - 8)
+                << where << ": \"" << name << "\" fills its button";
+            expectFits(price, "3500", where + " button_3_text");
+            const float right = getXmlAttributeFloat(price, "x", 0) + getXmlAttributeFloat(price, "width", 0);
+            EXPECT_LE(right, getXmlAttributeFloat(button, "width", 0)) << where << ": the price leaves the button";
+        }
+    }
+}
+
 }  // namespace

@@ -36,11 +36,11 @@ BANNERS = {"201/1/main_menu.png": ((320, 160), (120, 60, 170, 255)),
 # what the game is, in writing on the picture (a banner without words tells the player nothing).
 MAIN_MENU_BANNER = "201/1/main_menu.png"
 MAIN_MENU_NAME = "Tessel Brixt"
-MAIN_MENU_TEXT = "Towers of bricks - play now"
+MAIN_MENU_TEXT = "Towers of bricks"
 # the same banner with its words in Russian, named by the Russian campaign list
 MAIN_MENU_BANNER_RU = "201/1/main_menu_ru.png"
 MAIN_MENU_NAME_RU = "Тессел Брикст"
-MAIN_MENU_TEXT_RU = "Башни из кирпичей - играйте"
+MAIN_MENU_TEXT_RU = "Башни из кирпичей"
 INK = (96, 24, 84, 255)
 ICONS = {"501/1/shop_icon.png": (60, 170, 210, 255),
          "502/1/shop_icon.png": (230, 120, 160, 255)}
@@ -100,9 +100,11 @@ def main_menu_banner(width, height, colour, name=MAIN_MENU_NAME, line=MAIN_MENU_
     """The rounded panel with the game's name above and its line of text on the white band."""
     c = Canvas(width, height)
     c.rounded(0, 0, width, height, min(width, height) * 0.18, colour)
-    c.rounded(width * 0.06, height * 0.56, width * 0.94, height * 0.86, height * 0.08, WHITE)
+    c.rounded(width * 0.06, height * 0.54, width * 0.94, height * 0.9, height * 0.08, WHITE)
     c.text(name, width / 2.0, height * 0.3, height * 0.24, WHITE, outline=INK, max_width=width * 0.86)
-    c.text(line, width / 2.0, height * 0.71, height * 0.13, INK, font="regular", max_width=width * 0.8)
+    # the line as large as the band lets it be: the portrait main menu shows the banner at about
+    # a third of its size, where a line narrowed to fit would be too small to read
+    c.text(line, width / 2.0, height * 0.72, height * 0.2, INK, font="bold", max_width=width * 0.84)
     return c.png()
 
 
