@@ -171,7 +171,7 @@ bool LayoutGroupsLandscape::onEvent(Event* event) {
     } else if (name == "event_update_buttons") {
         refreshToolbar();
     } else if (name == "e_next_episode") {
-        // leave and come back as a page switch would: a page on screen is active again after
+        // leave and come back as a page switch would, so a page on screen is active again
         const Watch self = watch();
         const bool wasActive = active_;
         if (wasActive) deactivate();
