@@ -33,6 +33,12 @@ struct ofxHttpForm {
     // Extra request headers (for example "Authorization"), sent as they are; a name or value
     // with a line break is not sent.
     std::map<std::string, std::string> headers;
+    // The listener was made with new for this request alone and deletes itself once it has
+    // the outcome: until then the client owns it, and deletes it when the request is dropped
+    // without an outcome (the client destroyed before the request ran or while it ran, or
+    // the request refused because the client is ending). Cancelling such a listener's
+    // requests is left to the listener itself (its destructor does it).
+    bool ownsListener = false;
 
     // Field names and values are raw text: the client encodes them once, when it builds
     // the query or the form body.

@@ -115,22 +115,38 @@ ofxHttpUtils::~ofxHttpUtils() {
     }
     activeDirect_.clear();
     pendingDirect_.clear();
+    // the requests that never ran: their owned listeners will get no outcome
+    std::set<ofxHttpEventListener*> unheard;
+    for (const Queued& item : queue_) {
+        if (item.form.ownsListener && item.listener)
+            unheard.insert(item.listener);
+    }
     queue_.clear();
+    for (ofxHttpEventListener* listener : unheard)
+        delete listener;
     if (base_)
         event_base_free(base_);
 }
 
 void ofxHttpUtils::addForm(const ofxHttpForm& form) {
+    bool refused = false;
     {
         ScopedLock lock(mutex_);
-        if (stopping_)
-            return;
-        Queued item;
-        item.form = form;
-        item.server = serverOf(form.action);
-        item.listener = form.listener;
-        queue_.push_back(std::move(item));
-        startWorkersLocked();
+        refused = stopping_;
+        if (!refused) {
+            Queued item;
+            item.form = form;
+            item.server = serverOf(form.action);
+            item.listener = form.listener;
+            queue_.push_back(std::move(item));
+            startWorkersLocked();
+        }
+    }
+    if (refused) {
+        // the client is ending: an owned listener would wait for its outcome forever
+        if (form.ownsListener)
+            delete form.listener;
+        return;
     }
     changed_.notify_all();
     if (!isThreadRunning())
@@ -284,8 +300,15 @@ void ofxHttpUtils::runWorker() {
         runQueued(item, forwarder);
         lock.lock();
         busyServers_.erase(item.server);
+        // an owned listener still in its slot got no outcome (the client is ending)
+        ofxHttpEventListener* unheard = item.form.ownsListener ? item.listener : nullptr;
         queue_.erase(next);  // only this worker erases a running request
         changed_.notify_all();
+        if (unheard) {
+            lock.unlock();
+            delete unheard;
+            lock.lock();
+        }
     }
 }
 
@@ -329,7 +352,7 @@ void ofxHttpUtils::runQueued(Queued& item, RequestForwarder& forwarder) {
 }
 
 void ofxHttpUtils::RequestForwarder::onResponse(ofxHttpResponse& response) {
-    owner_.deliver(&item->listener, response, false);
+    owner_.deliver(&item->listener, response, false, item->form.ownsListener);
 }
 
 void ofxHttpUtils::RequestForwarder::onError(ofxHttpResponse& response) {
@@ -337,7 +360,7 @@ void ofxHttpUtils::RequestForwarder::onError(ofxHttpResponse& response) {
     // which of its requests failed
     if (response.url.empty())
         response.url = buildUrl(item->form);
-    owner_.deliver(&item->listener, response, true);
+    owner_.deliver(&item->listener, response, true, item->form.ownsListener);
 }
 
 namespace {
@@ -440,7 +463,7 @@ void ofxHttpUtils::DirectForwarder::onError(ofxHttpResponse& response) {
 
 // Calls the listener held in *slot (read under the lock, so a cancel that cleared it wins)
 // and marks it as being called, so a canceller can wait for the call to end.
-void ofxHttpUtils::deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& response, bool error) {
+void ofxHttpUtils::deliver(ofxHttpEventListener** slot, ofxHttpResponse& response, bool error, bool handOver) {
     ofxHttpEventListener* listener;
     const std::thread::id self = std::this_thread::get_id();
     {
@@ -448,6 +471,8 @@ void ofxHttpUtils::deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& r
         listener = *slot;
         if (!listener || stopping_)
             return;
+        if (handOver)
+            *slot = nullptr;  // the listener has its outcome and frees itself
         delivering_.emplace_back(listener, self);
     }
     try {
@@ -517,10 +542,10 @@ void ofxHttpUtils::postForm(Queued& item) {
         failure.status = 400;
         failure.reasonForStatus = kTimeOut;
         failure.url = form.action;
-        deliver(&item.listener, failure, true);
+        deliver(&item.listener, failure, true, form.ownsListener);
         return;
     }
-    deliver(&item.listener, response, false);
+    deliver(&item.listener, response, false, form.ownsListener);
 }
 
 // --- cancelling ----------------------------------------------------------------------------

@@ -17,7 +17,10 @@
 // fails with its path's failure outcome. A queued
 // request takes at most its form's maxBodyBytes of answer. Cancelling the listener of a
 // running request and destroying the client abort that request at once instead of waiting
-// for the peer; a request cut short by the destructor is not reported.
+// for the peer; a request cut short by the destructor is not reported. A request whose form
+// owns its listener (ofxHttpForm::ownsListener) hands the listener over with its outcome;
+// one dropped without an outcome has its listener deleted by the client instead, so a
+// listener that frees itself on its answer is never left behind.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -177,7 +180,9 @@ private:
     void runWorker();
     void runQueued(Queued& item, RequestForwarder& forwarder);
     void postForm(Queued& item);
-    void deliver(ofxHttpEventListener* const* slot, ofxHttpResponse& response, bool error);
+    // handOver: the slot's listener is owned by the request and takes itself over with the
+    // call (the slot is cleared before it), so that a request dropped unheard is told apart.
+    void deliver(ofxHttpEventListener** slot, ofxHttpResponse& response, bool error, bool handOver = false);
     bool markCancelled(ofxHttpEventListener* listener);
     void waitForDelivery(ofxHttpEventListener* listener);
     bool isDelivering(ofxHttpEventListener* listener) const;

@@ -192,6 +192,7 @@ void FaceBookHandler::completeLogin() {
     postSocialEvent("event_social_net_connection_success");
     ofxHttpForm me = makeForm(graphBase() + "me", OFX_HTTP_GET, new FBUserIdSaver());
     me.headers["Authorization"] = bearer(SocialAccount::token());
+    me.ownsListener = true;  // freed by its answer, or by the client when it drops the request
     httpClient().addForm(me);
 
     ofxHttpForm extension = makeForm(graphBase() + "oauth/access_token", OFX_HTTP_POST, new FBExtendListener());
@@ -201,6 +202,7 @@ void FaceBookHandler::completeLogin() {
     const std::string secret = SocialAccount::clientSecret();
     if (!secret.empty()) extension.addFormField("client_secret", secret);
     extension.addFormField("fb_exchange_token", SocialAccount::token());
+    extension.ownsListener = true;
     httpClient().addForm(extension);
 
     if (action_.action != "connect") {

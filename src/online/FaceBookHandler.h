@@ -78,7 +78,9 @@ private:
     bool loggedInAgain_ = false;
 };
 
-// Receives the answer of "me": stores the id. Made with new for one request; deletes itself.
+// Receives the answer of "me": stores the id. Made with new for one request, which owns it
+// (ofxHttpForm::ownsListener): it deletes itself on its answer, and the HTTP client deletes it
+// when the request is dropped unanswered.
 class FBUserIdSaver : public ofxHttpEventListener {
 public:
     void onResponse(ofxHttpResponse& response) override;

@@ -49,6 +49,32 @@ void meetingClearTarget() { RPGGame::instance().getHeroLogic().getTarget().clear
 
 // --- a fight -------------------------------------------------------------------------------------
 
+namespace {
+
+// One hero update of the fight's length settles a won fight. Its victory sets the hero walking
+// within that update, so the behaviours it wakes get the whole fight's time: his power would
+// pay the fight as a run (a running hero drinking mana bottles for fights) or gain it as a
+// rest. A fight neither uses nor restores power in live play, so neither happens here: the
+// running flag is held back during the update and the power he went in with is put back.
+void settleFight(RPGPlayerLogic& hero, double duration) {
+    const std::shared_ptr<bool> alive = hero.aliveToken();
+    const bool running = hero.isRunning();
+    const AParameter* power = hero.getParameter(RPGEntityLogic::kPower);
+    const bool hasPower = power != nullptr;
+    const double powerBefore = hasPower ? power->getValue() : 0.0;
+    hero.setRunning(false);
+    if (!*alive) return;
+    hero.update(duration);
+    if (!*alive) return;
+    // (looked up again: what the update ran may have replaced the hero's parameters)
+    AParameter* after = hero.getParameter(RPGEntityLogic::kPower);
+    if (after && hasPower) after->setValue(powerBefore);
+    if (!*alive) return;
+    hero.setRunning(running);
+}
+
+}  // namespace
+
 void RPGMeetingEnemy::simulate(RPGObjectInfo* prototype) {
     if (!prototype) return;
     RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
@@ -82,7 +108,7 @@ void RPGMeetingEnemy::simulate(RPGObjectInfo* prototype) {
     duration += static_cast<double>(std::max({k, d, 0LL})) * 1000.0;
     // A hero the fight left at 0 health is beaten: his behaviours would carry him from
     // death into recovery and heal him within the same pass.
-    if (hero.getHealthValue() > 0.0f && target.targetLogic == enemy.get()) hero.update(duration);
+    if (hero.getHealthValue() > 0.0f && target.targetLogic == enemy.get()) settleFight(hero, duration);
     enemy.reset();
     meetingClearTarget();
 }

@@ -25,7 +25,8 @@
 // health, the hero fights (8) and takes (D - D / 2) x the enemy's blow. The fight lasts
 // 10 s + max(K, D) s; unless the damage left the hero at 0 health (then he is beaten and his
 // behaviours do not run), one hero update of that length settles it (the victory's
-// experience and "e_player_kill").
+// experience and "e_player_kill"); the fight neither uses nor restores his power, as a live
+// fight does not (a running hero would otherwise pay the whole fight as a run, in mana bottles).
 //
 // Items by prototype id: a "chest" pays as in live play; a "mistress" takes "flirt" /
 // "delay" (3) x "speed" (1) power and "delay" seconds and posts "e_met_mistress"; a "tavern"

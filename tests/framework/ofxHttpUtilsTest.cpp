@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <thread>
@@ -540,6 +541,76 @@ TEST(ofxHttpUtils, DestroyingTheClientAbortsItsRunningRequests) {
     ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     destroyed.get();
     EXPECT_TRUE(direct.calls().empty());
+}
+
+namespace {
+
+// A listener made with new for one request (its form owns it) that deletes itself on its
+// outcome, as the login's follow-up listeners do; counts its outcomes and its end.
+struct OwnedTally {
+    std::atomic<int> outcomes{0};
+    std::atomic<int> freed{0};
+};
+
+class SelfDeletingListener : public ofxHttpEventListener {
+public:
+    explicit SelfDeletingListener(OwnedTally& tally) : tally_(tally) {}
+    ~SelfDeletingListener() override { ++tally_.freed; }
+    void onResponse(ofxHttpResponse&) override { end(); }
+    void onError(ofxHttpResponse&) override { end(); }
+
+private:
+    void end() {
+        ++tally_.outcomes;
+        delete this;
+    }
+    OwnedTally& tally_;
+};
+
+}  // namespace
+
+// An owned listener is freed exactly once: by itself when its outcome comes, by the client
+// when the client goes away before (its request waiting behind a held one, or running).
+TEST(ofxHttpUtils, AnOwnedListenerIsFreedOnceWhetherItsRequestIsAnsweredOrDropped) {
+    TestPeer peer;
+    peer.on("/held", Answer::drip("", "HTTP/1.1 200 OK\r\n\r\n" + std::string(300, 'x'), 1000));
+    peer.on("/fast", Answer::text(200, "fast"));
+    enum class Fate { Answered, Waiting, Running };
+    struct Case {
+        const char* name;
+        int method;
+        Fate fate;
+    };
+    const Case cases[] = {
+        {"answered get", OFX_HTTP_GET, Fate::Answered},   {"answered post", OFX_HTTP_POST, Fate::Answered},
+        {"waiting get", OFX_HTTP_GET, Fate::Waiting},     {"waiting post", OFX_HTTP_POST, Fate::Waiting},
+        {"running get", OFX_HTTP_GET, Fate::Running},     {"running post", OFX_HTTP_POST, Fate::Running},
+    };
+    for (const Case& c : cases) {
+        OwnedTally tally;
+        HttpRecorder held;
+        auto http = std::make_unique<ofxHttpUtils>();
+        const std::size_t before = peer.requestCount();
+        if (c.fate == Fate::Waiting) {
+            http->addUrl(peer.url("/held"), &held);  // the same server: the owned request waits
+            ASSERT_TRUE(peer.waitForRequests(before + 1, std::chrono::seconds(20))) << c.name;
+        }
+        ofxHttpForm form = makeForm(c.method, peer.url(c.fate == Fate::Answered ? "/fast" : "/held"),
+                                    new SelfDeletingListener(tally), {{"a", "1"}});
+        form.ownsListener = true;
+        http->addForm(form);
+        if (c.fate == Fate::Answered) {
+            for (int turn = 0; tally.freed.load() == 0 && turn < 2000; ++turn)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(tally.freed.load(), 1) << c.name << ": its answer never came";
+        } else if (c.fate == Fate::Running) {
+            ASSERT_TRUE(peer.waitForRequests(before + 1, std::chrono::seconds(20))) << c.name;
+        }
+        http.reset();
+        EXPECT_EQ(tally.outcomes.load(), c.fate == Fate::Answered ? 1 : 0) << c.name;
+        EXPECT_EQ(tally.freed.load(), 1) << c.name;
+        EXPECT_TRUE(held.calls().empty()) << c.name;
+    }
 }
 
 TEST(ofxHttpUtils, StatusLinesAreReadStrictly) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -186,8 +187,8 @@ protected:
         gFbOutcomes.clear();
     }
     void TearDown() override {
-        // the requests a login sends after it completes (the user id, the token's extension)
-        // end with their answers, which free their listeners: the client's end drops them unheard
+        // the answers of the requests a login sends after it completes (the user id, the
+        // token's extension) change the stored login: the test ends once they are in
         pumpUntil([this] { return SocialManager::instance().isIdle() && http.queuedCount() == 0; },
                   std::chrono::seconds(30));
         TesselHTMLWindow::closeAll();
@@ -466,6 +467,30 @@ TEST_P(FaceBookHandlerTest, ARefusedOrForgottenLoginDisconnectsAndTheNextRequest
         EXPECT_TRUE(events.has("event_social_net_connection_fail"));
         EXPECT_FALSE(SocialManager::instance().isConnected("facebook"));
     }
+}
+
+// The client that carries a completed login's follow-up requests (the user id, then the
+// token's extension behind it) goes away while they wait for their answers: their listeners,
+// which free themselves on an answer, are freed with the dropped requests (the sanitizer
+// build's leak check sees one left behind) and report nothing.
+TEST_P(FaceBookHandlerTest, ALoginsFollowUpRequestsDroppedByTheirClientFreeTheirListeners) {
+    peer.on("/graph/me", Answer::text(200, "{\"id\":\"100\"}").after(60000));
+    auto followUps = std::make_unique<ofxHttpUtils>();
+    if (GetParam() == TestPeer::Mode::Https) followUps->setTlsContext(browser.tls);
+    FaceBookHandler::setHttpClient(followUps.get());
+    FbEventLog events;
+    SocialManager::instance().connect("facebook", &fbRecordOutcome);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(events.has("event_social_net_connection_success"));
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/graph/me").empty(); })) << "the user id was never asked";
+    EXPECT_EQ(followUps->queuedCount(), 2u) << "the extension waits behind the user id";
+    followUps.reset();
+    FaceBookHandler::setHttpClient(&http);
+    peer.releaseDelays();
+    app.runPending(0);
+    for (const char* unheard : {"event_social_net_id_received_success", "event_social_net_id_received_fail",
+                                "event_social_net_extension_success", "event_social_net_extension_fail"})
+        EXPECT_FALSE(events.has(unheard)) << unheard;
 }
 
 // The player cancels the waiting login: it ends as a closed browser page does, and says first

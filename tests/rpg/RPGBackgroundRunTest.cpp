@@ -413,6 +413,40 @@ TEST_F(RPGMeetingFixture, AFightIsDecidedInClosedForm) {
     }
 }
 
+// A won fight neither uses nor restores the hero's power, as a live fight does not: a hero who
+// ran into it (the boost's run goes on after every fight of the time away) drinks no mana
+// bottle for it, however low his power, and a long time away of fights keeps his bottles.
+TEST_F(RPGMeetingFixture, WonFightsLeaveThePowerAndTheManaBottlesAsTheyWere) {
+    struct Case {
+        const char* what;
+        bool running;
+        double power;
+        double awaySeconds;  // 0: one fight with the brute
+    } cases[] = {
+        {"a run into the fight on little power", true, 2, 0},
+        {"a walk into the fight on little power", false, 2, 0},
+        {"an hour away of fights, running on", true, 30, 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useSets(c.awaySeconds > 0 ? "<Set id='enemies' chance='1'><Object id='ghost'/></Set>" : "");
+        game().getBottle(1)->setValue(3);
+        hero().changeState(RPGEntityLogic::kMoving);
+        hero().setRunning(c.running);
+        hero().getParameter(RPGEntityLogic::kPower)->setValue(c.power);
+        if (c.awaySeconds > 0) {
+            ASSERT_GT(run(settings(10, 7200), c.awaySeconds * 1000.0), 10u);
+            EXPECT_GT(statistic().kills, 10);
+        } else {
+            meet<RPGMeetingEnemy>("brute");
+            ASSERT_EQ(statistic().kills, 1) << "the fight was won";
+        }
+        EXPECT_EQ(game().getBottle(1)->getValue(), 3.0) << "no mana bottle drunk";
+        EXPECT_EQ(statistic().bottles, 0);
+        EXPECT_DOUBLE_EQ(power(), c.power);
+    }
+}
+
 TEST_F(RPGMeetingFixture, ABeatenHeroEndsTheRunUnlessAHealthBottleRefillsHim) {
     struct Case {
         double bottles;

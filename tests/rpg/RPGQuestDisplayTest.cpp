@@ -9,6 +9,7 @@
 #include <FreeImage.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "HarnessProbe.h"
 #include "PixelColour.h"
 #include "ReagentFolder.h"
+#include "RPGTutorialArrows.h"
 #include "ReagentSession.h"
 #include "WidgetTree.h"
 
@@ -102,6 +104,44 @@ int questE2eSavedBottles(const std::string& save, int type) {
     if (!std::regex_search(save, match, std::regex("<item val=\"([0-9]+)\" type=\"" + std::to_string(type) + "\"")))
         return -1;
     return std::stoi(match[1]);
+}
+
+// What the replay of the time away at a start took, as its summary in the save says (kept
+// there until its box is closed): the gold paid in taverns and the bottles drunk. A start
+// replays the time away when 10 s of the game's time or more went by since the save (the
+// menus clicked through slowly on a loaded machine); its summary then stands over the world.
+struct QuestE2eAway {
+    int paid = 0;
+    int bottles = 0;
+};
+QuestE2eAway questE2eAway(const std::string& save) {
+    QuestE2eAway away;
+    std::smatch element;
+    if (!std::regex_search(save, element, std::regex("<away [^>]*>"))) return away;
+    const std::string text = element.str();
+    auto counter = [&](const char* name) {
+        std::smatch match;
+        return std::regex_search(text, match, std::regex(std::string(" ") + name + "=\"([0-9]+)\""))
+                   ? std::stoi(match[1])
+                   : 0;
+    };
+    away.paid = counter("paid");
+    away.bottles = counter("bottles");
+    return away;
+}
+
+// The world's listing once `done` holds for it, the summary of the time away closed first
+// when it stands over the world (it takes every tap until its button is pressed).
+WidgetTree questE2ePastAwayBox(ReagentSession& run, const std::function<bool(const WidgetTree&)>& done) {
+    WidgetTree t;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        t = run.treeWhen([&](const WidgetTree& tree) { return rpgBoxOverWorldButton(tree) >= 0 || done(tree); });
+        const int button = rpgBoxOverWorldButton(t);
+        if (button < 0) break;
+        run.click(t.nodes[static_cast<std::size_t>(button)]);
+        run.treeWhen([](const WidgetTree& tree) { return rpgBoxOverWorldButton(tree) < 0; }, std::chrono::seconds(8));
+    }
+    return t;
 }
 
 // The world of the hunt's second start once its test has passed: a game whose shop was never
@@ -220,10 +260,14 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
     ASSERT_TRUE(again.open());
     ASSERT_TRUE(questE2eEnter(again));
     const WidgetTree t = again.treeWhen([](const WidgetTree& tree) { return questE2eText(tree, "purse", "text") != "?"; });
-    // (the hero is on his way again: a chest or a bottle on the road may add to them)
-    EXPECT_GE(firstNumberIn(questE2eText(t, "purse", "text")), savedGold);
-    EXPECT_GE(firstNumberIn(questE2eText(t, "health_count", "text")), savedHealth);
-    EXPECT_GE(firstNumberIn(questE2eText(t, "mana_count", "text")), savedMana);
+    // (the hero is on his way again: a chest or a bottle on the road may add to them; a
+    // replay of the time away may have taken what its summary says: a tavern's bill, the
+    // bottles a beaten hero drank)
+    const std::string replayed = questE2eDecodedSave(folder);
+    const QuestE2eAway away = questE2eAway(replayed);
+    EXPECT_GE(firstNumberIn(questE2eText(t, "purse", "text")), savedGold - away.paid) << replayed;
+    EXPECT_GE(firstNumberIn(questE2eText(t, "health_count", "text")), savedHealth - away.bottles) << replayed;
+    EXPECT_GE(firstNumberIn(questE2eText(t, "mana_count", "text")), savedMana - away.bottles) << replayed;
     EXPECT_FALSE(questE2eSeen(t, "", "quest_control")) << "no quest runs";
     if (!HasFailure()) g_questE2eWorld.reset(new QuestE2eWorld{std::move(ownedFolder), std::move(owned)});
 }
@@ -244,7 +288,7 @@ TEST(RPGQuestEndToEnd, BadgesShowNewItemsUntilTheirGroupIsSeen) {
         ASSERT_TRUE(questE2eEnter(*world->run));
     }
     ReagentSession& run = *world->run;
-    WidgetTree t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "shop", "shop_badge"); });
+    WidgetTree t = questE2ePastAwayBox(run, [](const WidgetTree& tree) { return questE2eSeen(tree, "shop", "shop_badge"); });
     ASSERT_TRUE(questE2eSeen(t, "shop", "shop_badge")) << "a game whose shop was never opened has new items";
     ASSERT_TRUE(run.clickUntilPage("RPGGame", "shop", "", "RPGShop")) << run.log();
     const char* const groups[] = {"helmet", "armor", "shield", "sword"};
