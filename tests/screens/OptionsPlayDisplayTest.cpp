@@ -36,24 +36,12 @@ const int kTolerance = 16;
 
 void pause(int ms) { waitGameMs(ms); }
 
-Rgb screenPixel(const std::string& folder, int x, int y) {
-    const std::string shot = folder + "/shot.png";
-    runCommand("xwd -root -silent | convert xwd:- '" + shot + "'");
-    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, shot.c_str());
-    if (!loaded) return Rgb{0, 0, 0};
-    FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    const Rgb pixel = pixelAt(image, x, y);
-    FreeImage_Unload(image);
-    return pixel;
-}
-
 Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want) {
     GameDeadline end(std::chrono::seconds(20));
-    Rgb got = screenPixel(folder, x, y);
+    Rgb got = screenPixel(folder + "/shot.png", x, y);
     while (!nearColour(got, want, kTolerance) && !end.passed()) {
         pause(250);
-        got = screenPixel(folder, x, y);
+        got = screenPixel(folder + "/shot.png", x, y);
     }
     return got;
 }

@@ -114,6 +114,19 @@ FIBITMAP* grabWindow(const std::string& id, const std::string& path) {
     return colour;
 }
 
+Rgb screenPixel(const std::string& path, int x, int y) {
+    std::string root;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        root = std::to_string(DefaultRootWindow(display));
+        XCloseDisplay(display);
+    }
+    FIBITMAP* image = root.empty() ? nullptr : grabWindow(root, path);
+    if (!image) return Rgb{0, 0, 0};
+    const Rgb pixel = pixelAt(image, x, y);
+    FreeImage_Unload(image);
+    return pixel;
+}
+
 FIBITMAP* grabUntil(const std::string& id, const std::string& path, const std::function<bool(FIBITMAP*)>& done) {
     // ten seconds of the game's time while the game's program runs; a program that reports no
     // time (the harness) is given a minute of the machine's, far more than a loaded machine needs

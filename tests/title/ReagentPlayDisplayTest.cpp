@@ -46,27 +46,14 @@ const int kTolerance = 12;
 
 void pause(int ms) { waitGameMs(ms); }
 
-// A pixel of the screen, counted from the top-left corner (black when no screenshot was had).
-Rgb screenPixel(const std::string& folder, int x, int y) {
-    const std::string shot = folder + "/shot.png";
-    runCommand("xwd -root -silent | convert xwd:- '" + shot + "'");
-    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, shot.c_str());
-    if (!loaded) return Rgb{0, 0, 0};
-    FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    const Rgb pixel = pixelAt(image, x, y);
-    FreeImage_Unload(image);
-    return pixel;
-}
-
 // Polls screenshots until the pixel is near the colour; answers the last colour seen.
 Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     GameDeadline end(timeout);
-    Rgb got = screenPixel(folder, x, y);
+    Rgb got = screenPixel(folder + "/shot.png", x, y);
     while (!nearColour(got, want, kTolerance) && !end.passed()) {
         pause(250);
-        got = screenPixel(folder, x, y);
+        got = screenPixel(folder + "/shot.png", x, y);
     }
     return got;
 }
@@ -155,7 +142,7 @@ TEST(ReagentPlay, AReactionPlaysShowsItsResultAndAClickReturnsToTheNewElementInI
         clickAt(id, kWeatherGroupX, kWeatherGroupY);
         expectColourNear(waitForPixel(shots, kSteamDiamondX, kSteamDiamondY, kSteamDiamond), kSteamDiamond,
                          kTolerance, kSteamDiamondX, kSteamDiamondY, "the bowl of steam in the group weather");
-        expectColourNear(screenPixel(shots, kSteamX, kSteamY), kWeatherOrange, kTolerance, kSteamX, kSteamY,
+        expectColourNear(screenPixel(shots + "/shot.png", kSteamX, kSteamY), kWeatherOrange, kTolerance, kSteamX, kSteamY,
                          "the picture of steam in the group weather");
     }
     // the child ended with its scope; a second start reads the save back and keeps it
