@@ -50,6 +50,22 @@ protected:
         ScreenScale::instance() = savedScreen_;
     }
 
+    // The fonts of the pages' resolution (the same in every shape) in use, and each font's size
+    // by its name.
+    std::map<std::string, float> usePageFonts() {
+        const std::string fontFile = kFitData + "/resolution/1366x768/fontconfig.xml";
+        std::unique_ptr<FontManager> fonts(new FontManager());
+        fonts->loadConfig(fontFile);
+        app_->setFontManager(std::move(fonts));
+        std::map<std::string, float> sizes;
+        TiXmlDocument fontConfig;
+        EXPECT_TRUE(loadXmlFile(&fontConfig, fontFile)) << fontFile;
+        const TiXmlElement* root = fontConfig.RootElement();
+        for (const TiXmlElement* f = root ? root->FirstChildElement("Font") : nullptr; f; f = f->NextSiblingElement("Font"))
+            sizes[getXmlAttribute(f, "name", std::string())] = getXmlAttributeFloat(f, "size", 0);
+        return sizes;
+    }
+
     // The language's texts and fonts, with a glyph map of their characters, as the program
     // switches languages.
     void switchLanguage(const std::string& code) {
@@ -165,16 +181,8 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
 // window of its shape (a portrait page in 432x768), inside its entry's frame and off its buttons,
 // with the longest text it may show, in both languages.
 TEST_F(DemoTextsFit, TheShopsPricesBonusesAndCountdownsAreReadableInsideTheirEntries) {
-    // the fonts of the pages' resolution (the same in every shape), with their sizes
-    std::unique_ptr<FontManager> fonts(new FontManager());
-    const std::string fontFile = kFitData + "/resolution/1366x768/fontconfig.xml";
-    fonts->loadConfig(fontFile);
-    app_->setFontManager(std::move(fonts));
-    TiXmlDocument fontConfig;
-    ASSERT_TRUE(loadXmlFile(&fontConfig, fontFile));
-    std::map<std::string, float> sizes;
-    for (const TiXmlElement* f = fontConfig.RootElement()->FirstChildElement("Font"); f; f = f->NextSiblingElement("Font"))
-        sizes[getXmlAttribute(f, "name", std::string())] = getXmlAttributeFloat(f, "size", 0);
+    std::map<std::string, float> sizes = usePageFonts();
+    ASSERT_FALSE(sizes.empty());
     const struct {
         const char* shape;
         float scale;  // window pixels per layout unit in the shape's smallest window
@@ -285,9 +293,7 @@ TEST_F(DemoTextsFit, TheShopsPricesBonusesAndCountdownsAreReadableInsideTheirEnt
 // notification pop-up its place, hold their largest numbers in both languages (drawn smaller
 // where their boxes let them).
 TEST_F(DemoTextsFit, ThePlayPagesCountersHoldTheirLargestNumbers) {
-    std::unique_ptr<FontManager> fonts(new FontManager());
-    fonts->loadConfig(kFitData + "/resolution/1366x768/fontconfig.xml");
-    app_->setFontManager(std::move(fonts));
+    usePageFonts();
     const struct {
         const char* counter;
         const char* key;
@@ -331,15 +337,8 @@ TEST_F(DemoTextsFit, ThePlayPagesCountersHoldTheirLargestNumbers) {
 // with room to spare on each side (a word that fills its button edge to edge is drawn smaller
 // than its font, or touches the button's rim).
 TEST_F(DemoTextsFit, TheShopsButtonWordsAndHeaderCountdownAreReadable) {
-    std::unique_ptr<FontManager> fonts(new FontManager());
-    const std::string fontFile = kFitData + "/resolution/1366x768/fontconfig.xml";
-    fonts->loadConfig(fontFile);
-    app_->setFontManager(std::move(fonts));
-    TiXmlDocument fontConfig;
-    ASSERT_TRUE(loadXmlFile(&fontConfig, fontFile));
-    std::map<std::string, float> sizes;
-    for (const TiXmlElement* f = fontConfig.RootElement()->FirstChildElement("Font"); f; f = f->NextSiblingElement("Font"))
-        sizes[getXmlAttribute(f, "name", std::string())] = getXmlAttributeFloat(f, "size", 0);
+    std::map<std::string, float> sizes = usePageFonts();
+    ASSERT_FALSE(sizes.empty());
     const struct {
         const char* shape;
         float scale;
@@ -414,9 +413,7 @@ TEST_F(DemoTextsFit, TheShopsButtonWordsAndHeaderCountdownAreReadable) {
 // The light box's button for the sun light names it as the shop does, above its mana price, in
 // every shape and both languages; the name and the price stay inside the button.
 TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
-    std::unique_ptr<FontManager> fonts(new FontManager());
-    fonts->loadConfig(kFitData + "/resolution/1366x768/fontconfig.xml");
-    app_->setFontManager(std::move(fonts));
+    usePageFonts();
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
         for (const char* shape : kFitShapes) {
