@@ -268,7 +268,19 @@ void LayoutGroups::showInitialArrangement() {
     applyFrom();
 }
 
+void LayoutGroups::activate() {
+    const Watch self = watch();
+    Layout::activate();
+    if (self) active_ = true;
+}
+
+void LayoutGroups::deactivate() {
+    active_ = false;
+    Layout::deactivate();
+}
+
 void LayoutGroups::unload() {
+    active_ = false;
     const Watch self = watch();
     if (isHintDialogShown()) closeHintDialog();
     if (!self) return;
@@ -846,10 +858,15 @@ bool LayoutGroups::onEvent(Event* event) {
         // a screen on its way out (the next button of a game with no next one sent it back)
         // keeps going: building it again would cancel its leaving
         if (isTransitionRunning() && toState_ == StateClosed) return false;
+        // leave and come back as a page switch would, so a page on screen is active again
         const Watch self = watch();
+        const bool wasActive = active_;
+        if (wasActive) deactivate();
+        if (!self) return false;
         state_ = StateClosed;
         unload();
         if (self) prepare();
+        if (self && wasActive) activate();
         return false;
     }
     if (name == "event_kill_hint_dialog") {

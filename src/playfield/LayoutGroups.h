@@ -18,7 +18,10 @@
 // Commands: "2groups" closes what is open (true when it acted), "back" leaves (answers false),
 // "location" asks the game flow for the location game, "show_hints" shows or closes the hint
 // dialog (true). Events: "e_open_group" [group, "left"|"right"], "e_next_episode_after"
-// (rebuild), "event_kill_hint_dialog" (closes the hint dialog).
+// (rebuild), "event_kill_hint_dialog" (closes the hint dialog). The rebuild for the game now
+// current leaves (deactivate when active, unload) and comes back (prepare, activate when it was
+// active), so the page is in the state a normal entry leaves it in (its pop-ups allowed again on
+// a page on screen); a screen already leaving is not built again.
 //
 // Touches on element pictures (LayoutGroupsTouch.cpp): a touch-down on an available element
 // starts a drag at once (a copy drawn at 1.2 follows the finger; the element under the copy's
@@ -94,6 +97,8 @@ public:
     // The layout, then the overlays every play screen gets (as the landscape screen).
     void loadXml(const std::string& basePath, TiXmlElement* element) override;
     void prepare() override;
+    void activate() override;
+    void deactivate() override;
     void unload() override;
     void update(double& elapsed) override;
     bool touchDown(const ofPoint& point) override;
@@ -201,6 +206,8 @@ public:
     const std::map<int, GhostPurchase>& ghostPurchases() const { return ghostPurchases_; }
     const std::string& getBadgeImage() const { return badge_.name(); }
     double getElapsed() const { return elapsed_; }
+    // From activate to deactivate (or unload).
+    bool isActive() const { return active_; }
     // The reaction background for a game background (same folder, "reaction_" before the name).
     static std::string reactionBackgroundFor(const std::string& background);
     // Rows of name,x,y,width,height; rows that do not read wholly are skipped.
@@ -272,6 +279,7 @@ private:
     std::string reactionBackground_;
     Ref<Label> hintTitle_;  // an owned child of the screen
     bool subscribed_ = false;
+    bool active_ = false;
 
     // drag and selection
     PanelSlot dragSource_;

@@ -16,6 +16,8 @@
 #include "app/MessageLists.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
+#include "game/NotificationWidget.h"
+#include "game/Notifications.h"
 #include "title/TitleRegistry.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
@@ -231,6 +233,74 @@ TEST_F(LayoutGroupsTest, OpenEventsAndRequestedGroupsStepThroughTheStates) {
     EXPECT_EQ(screen.getRequestedGroup(0), "");
     EXPECT_EQ(screen.getRequestedGroup(1), "");
     screen.unload();
+}
+
+// The demo's portrait play page from its layout file, prepared and activated as a page switch
+// leaves it.
+class PortraitPlayPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        demo.app.setAspectFolder("768x1366");
+        demo.images->setVariant(0, {"768x1366", 1.0f});
+        demo.images->setVariant(1, {"1366x768", 1.0f});
+        loadDemoGame(demo, saves.path());
+        Device::setInstance(&device);
+        ASSERT_NE(startDemoMainGame(demo), nullptr);
+        page.reset(new LayoutGroups);
+        page->loadXmlFile("groups_portrait.xml");
+        ASSERT_TRUE(page->isXmlLoaded());
+        page->prepare();
+        page->activate();
+    }
+    void TearDown() override {
+        if (page) {
+            page->deactivate();
+            page->unload();
+            page.reset();
+        }
+        Device::setInstance(nullptr);
+    }
+    void frame() {
+        double e = 16;
+        page->update(e);
+    }
+
+    ScopedScreen screen{768, 1366};
+    DemoImages demo;
+    TempDir saves;
+    SteamDevice device;
+    std::unique_ptr<LayoutGroups> page;
+};
+
+// The next game builds the page again: a page on screen comes back as a page switch leaves it,
+// active, so a notification reaches its pop-up; a page already leaving is not made active.
+TEST_F(PortraitPlayPage, TheNextGameLeavesThePageAsANormalEntryDoes) {
+    auto* popup = dynamic_cast<NotificationWidget*>(page->findChild("notification", true));
+    ASSERT_NE(popup, nullptr);
+    NotificationMng* notifications = NotificationMng::instance();
+    ASSERT_NE(notifications, nullptr);
+    struct Case {
+        bool onScreen;
+        bool activeAfter;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.onScreen ? "page on screen" : "page leaving");
+        if (!c.onScreen) page->deactivate();
+        EXPECT_FALSE(EventDispatcher::instance().post("e_next_episode_after", nullptr));
+        EXPECT_EQ(page->isActive(), c.activeAfter);
+        EXPECT_EQ(popup->isActive(), c.activeAfter);
+        if (!c.onScreen) continue;
+        notifications->add(new NotificationInfo("NEXT_GAME_NOTE", "", "", ""));
+        // the page allows pop-ups half a second after it is prepared
+        int frames = 0;
+        while (!popup->getCurrent() && frames < 200) {
+            frame();
+            ++frames;
+        }
+        EXPECT_NE(popup->getCurrent(), nullptr) << "no pop-up after " << frames << " frames of 16 ms; pop-ups "
+                                                << (popup->canShowPopups() ? "allowed" : "not allowed")
+                                                << ", widget " << (popup->isActive() ? "active" : "inactive");
+    }
 }
 
 }  // namespace
