@@ -131,6 +131,9 @@ void RPGMeetingItem::simulate(RPGObjectInfo* prototype) {
         logic->activate();
         if (logic->itemState == 0) logic->itemState = 2;
     }
+    // After the activation: the mistress and the tavern have put the hero into flirt or drinking,
+    // whose behaviours neither use nor restore power, so a hero who came running or walking does
+    // not pay the visit as a run (mana bottles) or gain it as a rest, as in live play.
     RPGGame::instance().getHeroLogic().update(duration);
     logic.reset();
     meetingClearTarget();

@@ -32,7 +32,8 @@
 // "delay" (3) x "speed" (1) power and "delay" seconds and posts "e_met_mistress"; a "tavern"
 // charges for the seconds a full refill of health and power would take at its "recovery"
 // rates (5, 5) and "price" (10) per second, as far as the purse holds, refills nothing and
-// posts "e_drank_beer". Other items pass by.
+// posts "e_drank_beer". Other items pass by. The visit's time goes by in one hero update after
+// the activation, in flirt or drinking: his power is neither used nor restored over it.
 //
 // Main thread, synchronous; listeners run inside it.
 #include <cstddef>

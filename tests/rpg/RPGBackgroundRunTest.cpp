@@ -521,6 +521,48 @@ TEST_F(RPGMeetingFixture, ItemsAreVisitedInOneStep) {
     }
 }
 
+// A visit is settled in one hero update of its whole length. The mistress's flirt and the
+// tavern's drink hold the hero in their own states, as in live play, so a hero who ran (or
+// walked) into a long visit neither pays it as a run (his power drained, mana bottles drunk)
+// nor gets power back as a rest: the mistress takes delay x speed, the tavern bills the time
+// of the refill and raises nothing.
+TEST_F(RPGMeetingFixture, VisitsNeitherUseNorRestoreThePowerOfAHeroOnTheMove) {
+    struct Case {
+        const char* item;
+        bool running;
+        double durationMs;
+        double powerAfter;
+        uint32_t goldAfter;
+    } cases[] = {
+        // 600 s at 0.01 power a second: 6 taken
+        {"mistress", true, 600000, 4, 1000},
+        {"mistress", false, 600000, 4, 1000},
+        // 20 power missing at 0.05 a second (10 health at 0.05): 400 s at 1 gold a second
+        {"tavern", true, 400000, 10, 600},
+        {"tavern", false, 400000, 10, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.running ? " running" : " walking"));
+        // (these replace the mistress and the tavern above: a visit goes by the prototype's id)
+        useSets("", "<RPGObjectInfo id='mistress' tag='item'><Info>{\"info\": {\"flirt\": {\"delay\": 600, \"speed\": 0.01}}}"
+                    "</Info></RPGObjectInfo><RPGObjectInfo id='tavern' tag='item'><Info>{\"info\": {\"price\": 1, "
+                    "\"recovery\": {\"power\": 0.05, \"health\": 0.05}}}</Info></RPGObjectInfo>");
+        game().getBottle(1)->setValue(3);
+        game().purse.setValue(1000);
+        hero().getParameter(RPGEntityLogic::kHealth)->setValue(90);
+        hero().getParameter(RPGEntityLogic::kPower)->setValue(10);
+        hero().changeState(RPGEntityLogic::kMoving);
+        hero().setRunning(c.running);
+        EXPECT_DOUBLE_EQ(meet<RPGMeetingItem>(c.item), c.durationMs);
+        EXPECT_EQ(game().getBottle(1)->getValue(), 3.0) << "no mana bottle drunk";
+        EXPECT_EQ(statistic().bottles, 0);
+        // (the data's reals are single precision)
+        EXPECT_NEAR(power(), c.powerAfter, 1e-4);
+        EXPECT_DOUBLE_EQ(health(), 90);
+        EXPECT_EQ(gold(), c.goldAfter);
+    }
+}
+
 TEST_F(RPGMeetingFixture, BadNumbersNeverGiveTimeOrPowerBack) {
     useSets("", "<RPGObjectInfo id='sulky' tag='item'><Info>{\"info\": {\"flirt\": {\"delay\": -4, \"speed\": 2}}}</Info>"
                 "</RPGObjectInfo><RPGObjectInfo id='odd' tag='item'><Info>{\"info\": {\"flirt\": {\"delay\": 4, \"speed\": -2}}}"
