@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "ChildProcess.h"
@@ -40,13 +41,54 @@ int harnessProbeXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The lowest set bit of a colour mask, and the mask's value moved down to 0..255.
-int harnessProbeChannel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
+// A colour mask of an image: its lowest set bit, and its value moved down there (0 for none).
+struct HarnessProbeMask {
+    unsigned long mask = 0, top = 0;
     int shift = 0;
-    while (!((mask >> shift) & 1UL)) ++shift;
-    const unsigned long top = mask >> shift;
-    return static_cast<int>(((pixel & mask) >> shift) * 255UL / top);
+};
+
+HarnessProbeMask harnessProbeMask(unsigned long mask) {
+    HarnessProbeMask m;
+    if (mask == 0) return m;
+    while (!((mask >> m.shift) & 1UL)) ++m.shift;
+    m.mask = mask;
+    m.top = mask >> m.shift;
+    return m;
+}
+
+// The channel of a pixel moved to 0..255.
+int harnessProbeChannel(unsigned long pixel, const HarnessProbeMask& m) {
+    return m.top == 0 ? 0 : static_cast<int>(((pixel & m.mask) >> m.shift) * 255UL / m.top);
+}
+
+// The X image's rows into a 24-bit picture (bottom row first, as FreeImage keeps them). A test
+// reads the window ten times a second while it waits for a pixel, so the usual form of the
+// screen (32 bits a pixel, blue, green, red bytes in memory) is copied byte by byte; any other
+// goes pixel by pixel through Xlib.
+void harnessProbeCopyRows(XImage* image, FIBITMAP* colour) {
+    const bool bgrx = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                      image->red_mask == 0xff0000UL && image->green_mask == 0xff00UL && image->blue_mask == 0xffUL;
+    const HarnessProbeMask red = harnessProbeMask(image->red_mask), green = harnessProbeMask(image->green_mask),
+                           blue = harnessProbeMask(image->blue_mask);
+    for (int y = 0; y < image->height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(colour, image->height - 1 - y);
+        if (bgrx) {
+            const auto* in = reinterpret_cast<const unsigned char*>(image->data) +
+                             static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+            for (int x = 0; x < image->width; ++x, in += 4, row += 3) {
+                row[FI_RGBA_RED] = in[2];
+                row[FI_RGBA_GREEN] = in[1];
+                row[FI_RGBA_BLUE] = in[0];
+            }
+            continue;
+        }
+        for (int x = 0; x < image->width; ++x, row += 3) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            row[FI_RGBA_RED] = static_cast<BYTE>(harnessProbeChannel(pixel, red));
+            row[FI_RGBA_GREEN] = static_cast<BYTE>(harnessProbeChannel(pixel, green));
+            row[FI_RGBA_BLUE] = static_cast<BYTE>(harnessProbeChannel(pixel, blue));
+        }
+    }
 }
 
 // The window's pixels read from the X server itself (one request, no helper program); null when
@@ -79,16 +121,7 @@ FIBITMAP* harnessProbeReadWindow(const std::string& id) {
     }
     if (image && !harnessProbeXFailed) {
         colour = FreeImage_Allocate(image->width, image->height, 24);
-        for (int y = 0; colour && y < image->height; ++y) {
-            BYTE* row = FreeImage_GetScanLine(colour, image->height - 1 - y);
-            for (int x = 0; x < image->width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                row[FI_RGBA_RED] = static_cast<BYTE>(harnessProbeChannel(pixel, image->red_mask));
-                row[FI_RGBA_GREEN] = static_cast<BYTE>(harnessProbeChannel(pixel, image->green_mask));
-                row[FI_RGBA_BLUE] = static_cast<BYTE>(harnessProbeChannel(pixel, image->blue_mask));
-                row += 3;
-            }
-        }
+        if (colour) harnessProbeCopyRows(image, colour);
     }
     if (image) XDestroyImage(image);
     XSetErrorHandler(previous);
