@@ -62,6 +62,16 @@ static int replay(FuzzRun run, const std::vector<std::string>& args) {
     return failures ? -1 : files;
 }
 
+// Says how a replay went; the program's status for it.
+static int replayStatus(int files) {
+    if (files > 0) {
+        std::printf("replayed %d corpus files\n", files);
+        return 0;
+    }
+    std::fprintf(stderr, "%s\n", files == 0 ? "no corpus files found" : "a corpus file could not be read");
+    return 1;
+}
+
 static int replayAll(const fs::path& corpus) {
     int failed = 0;
     for (size_t i = 0; i < kFuzzEntryCount; ++i) {
@@ -76,18 +86,16 @@ static int replayAll(const fs::path& corpus) {
             std::perror("fork");
             return 1;
         }
-        if (child == 0) {
-            const int files = replay(entry.run, {(corpus / entry.name).string()});
-            if (files > 0) std::printf("replayed %d corpus files\n", files);
-            else std::fprintf(stderr, "%s\n", files == 0 ? "no corpus files found" : "a corpus file could not be read");
-            std::exit(files > 0 ? 0 : 1);
-        }
+        if (child == 0) std::exit(replayStatus(replay(entry.run, {(corpus / entry.name).string()})));
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+        pid_t waited = -1;
+        do {
+            waited = waitpid(child, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        if (waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
         ++failed;
-        if (WIFSIGNALED(status)) std::printf("%s: ended by signal %d\n", entry.name, WTERMSIG(status));
+        if (waited != child) std::printf("%s: its end could not be waited for\n", entry.name);
+        else if (WIFSIGNALED(status)) std::printf("%s: ended by signal %d\n", entry.name, WTERMSIG(status));
         else std::printf("%s: ended with status %d\n", entry.name, WEXITSTATUS(status));
     }
     std::printf("%zu targets replayed, %d failed\n", kFuzzEntryCount, failed);
@@ -105,12 +113,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "\n");
         return 2;
     }
-    const int files = replay(run, std::vector<std::string>(argv + 2, argv + argc));
-    if (files < 0) return 1;
-    std::printf("replayed %d corpus files\n", files);
-    if (files == 0) {
-        std::fprintf(stderr, "no corpus files found\n");
-        return 1;
-    }
-    return 0;
+    return replayStatus(replay(run, std::vector<std::string>(argv + 2, argv + argc)));
 }
