@@ -65,6 +65,14 @@ foreach(f IN LISTS engine_files)
   endif()
 endforeach()
 
+# the headers of the engine's precompiled header (below)
+set(QZ_ENGINE_PCH_HEADERS
+  <algorithm> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+  <deque> <filesystem> <fstream> <functional> <iostream> <list> <map> <memory> <mutex> <set>
+  <sstream> <string> <thread> <tuple> <unordered_map> <unordered_set> <utility> <vector>
+  <tinyxml.h>)
+set(QZ_ENGINE_PCH_FROM "")
+
 # the include name of a header: its path below framework/ or src/
 set(QZ_ENGINE_LIBS "")
 set(below "")
@@ -83,6 +91,17 @@ foreach(layer IN LISTS QZ_LAYER_ORDER)
   if(layer_srcs_${layer})
     add_library(qz_${layer} STATIC ${layer_srcs_${layer}})
     set(scope PUBLIC)
+    # The standard library's headers and TinyXML's, compiled once into a precompiled header
+    # that every layer's library reuses (they are most of the parsing of an engine source: a
+    # file compiled on its own took about a third less CPU time with it). Every build compiles
+    # the engine with it, so an engine source compiles the same in its batch, on its own and
+    # in a build without batches. The libraries share one set of compile options.
+    if(NOT QZ_ENGINE_PCH_FROM)
+      target_precompile_headers(qz_${layer} PRIVATE ${QZ_ENGINE_PCH_HEADERS})
+      set(QZ_ENGINE_PCH_FROM qz_${layer})
+    else()
+      target_precompile_headers(qz_${layer} REUSE_FROM ${QZ_ENGINE_PCH_FROM})
+    endif()
   else()
     add_library(qz_${layer} INTERFACE)
     set(scope INTERFACE)

@@ -19,20 +19,12 @@
 #include "playfield/GroupLandscapeWidgetElements.h"
 #include "playfield/GroupLandscapeWidgetGroups.h"
 #include "playfield/PlayfieldReaction.h"
-#include "utils/json/JsonWriter.h"
 
 namespace {
 
 const char* const kGamePanel = "game";
 const char* const kCrossfade = "crossfade2";
 const char* const kLogPanel = "log_panel";
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    JsonWriter::appendEscaped(text.c_str(), out);
-    out += '"';
-    return out;
-}
 
 void postJson(const std::string& name, void* sender, const std::string& text) {
     JEvent event(name, sender, text);
@@ -326,8 +318,8 @@ bool BaseGroupLandscapeGameWidget::processNextRequest() {
 // --- groups --------------------------------------------------------------------------------------
 
 void BaseGroupLandscapeGameWidget::postGroupEvent(const std::string& group, int side, const char* action) {
-    const std::string text = "{\"group_id\":" + quoted(group) + ",\"page_id\":" + std::to_string(side) +
-                             ",\"action\":" + quoted(action) + "}";
+    const std::string text = "{\"group_id\":" + jsonQuoted(group) + ",\"page_id\":" + std::to_string(side) +
+                             ",\"action\":" + jsonQuoted(action) + "}";
     postJson("e_group", nullptr, text);
 }
 
@@ -493,8 +485,8 @@ void BaseGroupLandscapeGameWidget::closeLogPanel(int side, const std::string& tr
 void BaseGroupLandscapeGameWidget::paneWillChange(PaneControllerWidget* pane, const std::string& page) {
     const Watch self = watch();
     const int side = pane && pane == getPane(0) ? 0 : 1;
-    const std::string text = "{\"page\":" + std::to_string(side) + ",\"name\":" + quoted(page) +
-                             ",\"element\":" + quoted(pendingElement_) + "}";
+    const std::string text = "{\"page\":" + std::to_string(side) + ",\"name\":" + jsonQuoted(page) +
+                             ",\"element\":" + jsonQuoted(pendingElement_) + "}";
     postJson("e_change_landscape_page", this, text);
     if (!self) return;
     pendingElement_.clear();
