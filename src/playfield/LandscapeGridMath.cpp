@@ -38,7 +38,7 @@ namespace {
 
 int wholeCell(float v) {
     if (!std::isfinite(v) || v <= 0) return 0;
-    if (v >= static_cast<float>(INT_MAX / 2)) return INT_MAX / 2;
+    if (v >= static_cast<float>(INT_MAX) / 2.0f) return INT_MAX / 2;
     return static_cast<int>(v);
 }
 
