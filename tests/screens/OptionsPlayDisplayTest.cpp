@@ -36,12 +36,12 @@ const int kTolerance = 16;
 
 void pause(int ms) { waitGameMs(ms); }
 
-Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want) {
+Rgb waitForPixel(int x, int y, const Rgb& want) {
     GameDeadline end(std::chrono::seconds(20));
-    Rgb got = screenPixel(folder + "/shot.png", x, y);
+    Rgb got = screenPixel(x, y);
     while (!nearColour(got, want, kTolerance) && !end.passed()) {
         pause(250);
-        got = screenPixel(folder + "/shot.png", x, y);
+        got = screenPixel(x, y);
     }
     return got;
 }
@@ -96,18 +96,17 @@ void enterPinFromOptions(const std::string& id, const std::string& log, int time
 TEST(OptionsPlay, TheKidsModeGoesOnAndOffThroughThePinAndTheLanguageChangesToRussian) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
-    const std::string shots = folder.dir.path();
     {
         const std::string log = folder.dir.file("first.log");
         ChildProcess child(folder.command(""), log);
         const std::string id = startedWindow(log);
         ASSERT_FALSE(id.empty());
         openOptionsFromMainMenu(id, log, 1);
-        expectColourNear(waitForPixel(shots, kKidsMarkX, kKidsMarkY, kOffMark), kOffMark, kTolerance, kKidsMarkX,
+        expectColourNear(waitForPixel(kKidsMarkX, kKidsMarkY, kOffMark), kOffMark, kTolerance, kKidsMarkX,
                          kKidsMarkY, "the kids mode off");
         enterPinFromOptions(id, log, 2, 1);
         ASSERT_TRUE(waitForNth(log, "reagent: page Options", 2)) << readWholeFile(log);
-        expectColourNear(waitForPixel(shots, kKidsMarkX, kKidsMarkY, kOnMark), kOnMark, kTolerance, kKidsMarkX,
+        expectColourNear(waitForPixel(kKidsMarkX, kKidsMarkY, kOnMark), kOnMark, kTolerance, kKidsMarkX,
                          kKidsMarkY, "the kids mode on");
         pause(1000);
     }
@@ -118,11 +117,11 @@ TEST(OptionsPlay, TheKidsModeGoesOnAndOffThroughThePinAndTheLanguageChangesToRus
         const std::string id = startedWindow(log);
         ASSERT_FALSE(id.empty());
         openOptionsFromMainMenu(id, log, 1);
-        expectColourNear(waitForPixel(shots, kKidsMarkX, kKidsMarkY, kOnMark), kOnMark, kTolerance, kKidsMarkX,
+        expectColourNear(waitForPixel(kKidsMarkX, kKidsMarkY, kOnMark), kOnMark, kTolerance, kKidsMarkX,
                          kKidsMarkY, "the kids mode still on after a new start");
         enterPinFromOptions(id, log, 1, 1);
         ASSERT_TRUE(waitForNth(log, "reagent: page Options", 2)) << readWholeFile(log);
-        expectColourNear(waitForPixel(shots, kKidsMarkX, kKidsMarkY, kOffMark), kOffMark, kTolerance, kKidsMarkX,
+        expectColourNear(waitForPixel(kKidsMarkX, kKidsMarkY, kOffMark), kOffMark, kTolerance, kKidsMarkX,
                          kKidsMarkY, "the kids mode off again");
 
         // the language: RU on the options page, yes in the box, back to the main menu

@@ -29,13 +29,13 @@ bool sendWindowCloseRequest(const std::string& id);
 // null when it cannot be taken. A window reaching past the screen's edge loses those rows or
 // columns in the screenshot: probe well inside the areas.
 FIBITMAP* grabWindow(const std::string& id, const std::string& path);
-// A pixel of the whole screen (the root window), counted from its top-left corner; its
-// screenshot is written to path. Black when no screenshot could be taken.
-Rgb screenPixel(const std::string& path, int x, int y);
+// A pixel of the whole screen (the root window), counted from its top-left corner, read alone
+// from the X server. Black when it cannot be read.
+Rgb screenPixel(int x, int y);
 // Screenshots of the window until `done` holds for one (the frame with the change may not
 // have reached the screen yet) or ten seconds of the game's time have passed (a minute of the
 // machine's for a program that reports no time, as the harness); the last screenshot (the
-// caller unloads it), null when none could be taken.
+// caller unloads it), null when it could not be taken. Only that one is written to path.
 FIBITMAP* grabUntil(const std::string& id, const std::string& path, const std::function<bool(FIBITMAP*)>& done);
 // grabUntil the pixel shows the colour within tolerance.
 FIBITMAP* grabWhenPixel(const std::string& id, const std::string& path, int x, int y, Rgb want, int tolerance);

@@ -46,14 +46,14 @@ const int kTolerance = 12;
 
 void pause(int ms) { waitGameMs(ms); }
 
-// Polls screenshots until the pixel is near the colour; answers the last colour seen.
-Rgb waitForPixel(const std::string& folder, int x, int y, const Rgb& want,
+// Reads the screen's pixel until it is near the colour; answers the last colour seen.
+Rgb waitForPixel(int x, int y, const Rgb& want,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     GameDeadline end(timeout);
-    Rgb got = screenPixel(folder + "/shot.png", x, y);
+    Rgb got = screenPixel(x, y);
     while (!nearColour(got, want, kTolerance) && !end.passed()) {
         pause(250);
-        got = screenPixel(folder + "/shot.png", x, y);
+        got = screenPixel(x, y);
     }
     return got;
 }
@@ -75,7 +75,6 @@ bool waitForTextAfter(const std::string& log, const std::string& after, const st
 // on both sides, drag with real X input; waits on the log and the screen, not on fixed times
 // alone. Answers the window's X id (empty on failure; the failures are reported).
 std::string playFireOntoWater(const ReagentFolder& folder, const std::string& log) {
-    const std::string shots = folder.dir.path();
     if (!waitForText(log, "reagent: splash done")) {
         ADD_FAILURE() << readWholeFile(log);
         return std::string();
@@ -91,10 +90,10 @@ std::string playFireOntoWater(const ReagentFolder& folder, const std::string& lo
     EXPECT_TRUE(waitForText(log, "reagent: page Groups", std::chrono::seconds(60))) << readWholeFile(log);
     pause(1500);
     clickAt(id, kLeftGroupX, kGroupY);
-    expectColourNear(waitForPixel(shots, kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance, kFirePetalX,
+    expectColourNear(waitForPixel(kFirePetalX, kFirePetalY, kFirePetal), kFirePetal, kTolerance, kFirePetalX,
                      kFirePetalY, "fire in the opened group on the left");
     clickAt(id, kRightGroupX, kGroupY);
-    expectColourNear(waitForPixel(shots, kWaterSquareX, kWaterSquareY, kWaterSquare), kWaterSquare, kTolerance,
+    expectColourNear(waitForPixel(kWaterSquareX, kWaterSquareY, kWaterSquare), kWaterSquare, kTolerance,
                      kWaterSquareX, kWaterSquareY, "water in the opened group on the right");
     pause(500);
     EXPECT_EQ(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
@@ -113,7 +112,7 @@ std::string playFireOntoWater(const ReagentFolder& folder, const std::string& lo
     EXPECT_TRUE(waitForText(log, "reagent: page ReactionResult", std::chrono::seconds(30))) << readWholeFile(log);
     EXPECT_NE(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
     // the result page shows the picture of "steam" (the orange of its group)
-    expectColourNear(waitForPixel(shots, kResultPictureX, kResultPictureY, kWeatherOrange), kWeatherOrange,
+    expectColourNear(waitForPixel(kResultPictureX, kResultPictureY, kWeatherOrange), kWeatherOrange,
                      kTolerance, kResultPictureX, kResultPictureY, "steam on the result page");
     return id;
 }
@@ -122,7 +121,6 @@ TEST(ReagentPlay, AReactionPlaysShowsItsResultAndAClickReturnsToTheNewElementInI
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     const std::string log = folder.dir.file("run.log");
-    const std::string shots = folder.dir.path();
     {
         ChildProcess child(folder.command(""), log);
         const std::string id = playFireOntoWater(folder, log);
@@ -135,14 +133,14 @@ TEST(ReagentPlay, AReactionPlaysShowsItsResultAndAClickReturnsToTheNewElementInI
         // itself, so that its arrow points at the new element's group: the closed groups now
         // hold "weather" beside it; opening it shows "steam"
         // the picture's plain margin left of its drawings
-        expectColourNear(waitForPixel(shots, kWeatherGroupX - 53, kWeatherGroupY, kWeatherOrange),
+        expectColourNear(waitForPixel(kWeatherGroupX - 53, kWeatherGroupY, kWeatherOrange),
                          kWeatherOrange, kTolerance, kWeatherGroupX - 53, kWeatherGroupY,
                          "the closed group weather");
         pause(500);
         clickAt(id, kWeatherGroupX, kWeatherGroupY);
-        expectColourNear(waitForPixel(shots, kSteamDiamondX, kSteamDiamondY, kSteamDiamond), kSteamDiamond,
+        expectColourNear(waitForPixel(kSteamDiamondX, kSteamDiamondY, kSteamDiamond), kSteamDiamond,
                          kTolerance, kSteamDiamondX, kSteamDiamondY, "the bowl of steam in the group weather");
-        expectColourNear(screenPixel(shots + "/shot.png", kSteamX, kSteamY), kWeatherOrange, kTolerance, kSteamX, kSteamY,
+        expectColourNear(screenPixel(kSteamX, kSteamY), kWeatherOrange, kTolerance, kSteamX, kSteamY,
                          "the picture of steam in the group weather");
     }
     // the child ended with its scope; a second start reads the save back and keeps it
@@ -168,7 +166,7 @@ TEST(ReagentPlay, EscapeOnTheResultPageReturnsToThePlayField) {
     ASSERT_TRUE(waitForTextAfter(log, "reagent: page ReactionResult", "reagent: page Groups")) << readWholeFile(log);
     // back on the play field, where the tutorial closes "basics" on the left so that the new
     // element's group shows among the closed ones, and the new element kept
-    expectColourNear(waitForPixel(folder.dir.path(), kWeatherGroupX - 53, kWeatherGroupY, kWeatherOrange),
+    expectColourNear(waitForPixel(kWeatherGroupX - 53, kWeatherGroupY, kWeatherOrange),
                      kWeatherOrange, kTolerance, kWeatherGroupX - 53, kWeatherGroupY, "the closed group weather");
     EXPECT_NE(decodedMainSave(folder.dir).find("name=\"steam\""), std::string::npos);
     // the result page was left once: it is not shown again
