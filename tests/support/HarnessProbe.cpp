@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "GameClock.h"
 #include "XDriver.h"
+#include "XErrorTrap.h"
 
 // (last: Xlib defines macros with common names)
 #include <X11/Xlib.h>
@@ -36,36 +37,6 @@ std::string findAndRaiseWindow(const std::string& title) {
 }
 
 namespace {
-
-bool harnessProbeXFailed = false;
-
-int harnessProbeXError(Display*, XErrorEvent*) {
-    harnessProbeXFailed = true;
-    return 0;
-}
-
-// Catches the X errors of the requests made while it lives (those pending before it are
-// flushed first); the previous handler is back afterwards. One at a time: they share a flag.
-class HarnessProbeXErrors {
-public:
-    explicit HarnessProbeXErrors(Display* display) : display_(display) {
-        XSync(display_, False);
-        harnessProbeXFailed = false;
-        previous_ = XSetErrorHandler(harnessProbeXError);
-    }
-    ~HarnessProbeXErrors() { XSetErrorHandler(previous_); }
-    HarnessProbeXErrors(const HarnessProbeXErrors&) = delete;
-    HarnessProbeXErrors& operator=(const HarnessProbeXErrors&) = delete;
-    // Whether a request so far failed (waits for the server's answer to all of them).
-    bool failed() {
-        XSync(display_, False);
-        return harnessProbeXFailed;
-    }
-
-private:
-    Display* display_;
-    int (*previous_)(Display*, XErrorEvent*) = nullptr;
-};
 
 // A colour mask of an image: its lowest set bit, and its value moved down there (0 for none).
 struct HarnessProbeMask {
@@ -154,7 +125,7 @@ public:
         XWindowAttributes attributes;
         int rootX = 0, rootY = 0;
         {
-            HarnessProbeXErrors errors(display_);
+            XErrorTrap errors(display_);
             Window child = 0;
             if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable ||
                 !XTranslateCoordinates(display_, window, attributes.root, 0, 0, &rootX, &rootY, &child) ||
@@ -169,7 +140,7 @@ public:
         if (right <= left || bottom <= top) return nullptr;
         const int width = right - left, height = bottom - top;
         if (XImage* image = readShared(window, attributes, left, top, width, height)) return fill(image);
-        HarnessProbeXErrors errors(display_);
+        XErrorTrap errors(display_);
         XImage* image = XGetImage(display_, window, left, top, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
         FIBITMAP* colour = image && !errors.failed() ? fill(image) : nullptr;
@@ -193,7 +164,7 @@ public:
 
 private:
     bool shown(Window window) {
-        HarnessProbeXErrors errors(display_);
+        XErrorTrap errors(display_);
         XWindowAttributes attributes;
         return XGetWindowAttributes(display_, window, &attributes) && !errors.failed() &&
                attributes.map_state == IsViewable;
@@ -221,7 +192,7 @@ private:
                         shared_->depth != attributes.depth || sharedVisual_ != attributes.visual))
             dropShared();
         if (!shared_ && !makeShared(attributes, width, height)) return nullptr;
-        HarnessProbeXErrors errors(display_);
+        XErrorTrap errors(display_);
         if (!XShmGetImage(display_, window, shared_, left, top, AllPlanes) || errors.failed()) return nullptr;
         return shared_;
     }
@@ -249,7 +220,7 @@ private:
         segment_.readOnly = False;
         bool attached = false;
         {
-            HarnessProbeXErrors errors(display_);
+            XErrorTrap errors(display_);
             attached = XShmAttach(display_, &segment_) && !errors.failed();
         }
         // removed once both sides detach: nothing is left behind by a test that ends early
@@ -269,7 +240,7 @@ private:
     void dropShared() {
         if (!shared_) return;
         {
-            HarnessProbeXErrors errors(display_);
+            XErrorTrap errors(display_);
             XShmDetach(display_, &segment_);
             static_cast<void>(errors.failed());
         }
@@ -322,7 +293,7 @@ Rgb screenPixel(int x, int y) {
     if (!display) return Rgb{0, 0, 0};
     Rgb pixel{0, 0, 0};
     {
-        HarnessProbeXErrors errors(display);
+        XErrorTrap errors(display);
         XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
         if (image && !errors.failed()) pixel = HarnessProbeMasks(image).pixel(image, 0, 0);
         if (image) XDestroyImage(image);

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "XErrorTrap.h"
+
 // (last: Xlib defines macros with common names)
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -42,39 +44,6 @@ Display* xDriverDisplay() {
     c.xtest = c.display && XTestQueryExtension(c.display, &eventBase, &errorBase, &major, &minor);
     return c.display;
 }
-
-bool xDriverErrorSeen = false;
-
-int xDriverOnError(Display*, XErrorEvent*) {
-    xDriverErrorSeen = true;
-    return 0;
-}
-
-// Catches the errors of the requests made while it lives (a window that has gone away must
-// not end the test process, Xlib's default): on leaving, the requests are sent and answered.
-class XDriverErrorTrap {
-public:
-    explicit XDriverErrorTrap(Display* display) : display_(display) {
-        XSync(display_, False);
-        xDriverErrorSeen = false;
-        previous_ = XSetErrorHandler(xDriverOnError);
-    }
-    ~XDriverErrorTrap() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-    XDriverErrorTrap(const XDriverErrorTrap&) = delete;
-    XDriverErrorTrap& operator=(const XDriverErrorTrap&) = delete;
-    // Whether a request failed so far.
-    bool failed() {
-        XSync(display_, False);
-        return xDriverErrorSeen;
-    }
-
-private:
-    Display* display_;
-    int (*previous_)(Display*, XErrorEvent*) = nullptr;
-};
 
 // The window of a decimal (or 0x) id; 0 for a text that is none.
 Window xDriverWindow(const std::string& id) {
@@ -143,7 +112,7 @@ KeySym xDriverSymbolOf(char c) {
 bool xDriverButton(int button, bool press) {
     Display* display = xDriverDisplay();
     if (!display || !xDriverConnection().xtest || button < 1) return false;
-    XDriverErrorTrap trap(display);
+    XErrorTrap trap(display);
     XTestFakeButtonEvent(display, static_cast<unsigned>(button), press ? True : False, CurrentTime);
     return !trap.failed();
 }
@@ -160,7 +129,7 @@ std::string findWindow(const std::string& title, std::chrono::milliseconds timeo
         Window found = 0;
         {
             // (a window may go away while the tree is walked)
-            XDriverErrorTrap trap(display);
+            XErrorTrap trap(display);
             found = xDriverSearch(display, DefaultRootWindow(display), title, netName, utf8);
         }
         if (found) return std::to_string(found);
@@ -173,7 +142,7 @@ bool raise(const std::string& id) {
     Display* display = xDriverDisplay();
     const Window window = xDriverWindow(id);
     if (!display || !window) return false;
-    XDriverErrorTrap trap(display);
+    XErrorTrap trap(display);
     XRaiseWindow(display, window);
     return !trap.failed();
 }
@@ -182,7 +151,7 @@ bool focus(const std::string& id) {
     Display* display = xDriverDisplay();
     const Window window = xDriverWindow(id);
     if (!display || !window) return false;
-    XDriverErrorTrap trap(display);
+    XErrorTrap trap(display);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     if (trap.failed()) return false;
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -199,7 +168,7 @@ bool geometry(const std::string& id, Geometry& out) {
     Display* display = xDriverDisplay();
     const Window window = xDriverWindow(id);
     if (!display || !window) return false;
-    XDriverErrorTrap trap(display);
+    XErrorTrap trap(display);
     XWindowAttributes attributes;
     int x = 0, y = 0;
     Window child = 0;
@@ -220,7 +189,7 @@ bool key(const std::string& id, const std::string& name) {
     KeyCode code = 0;
     bool shift = false;
     if (!xDriverKeyOf(display, XStringToKeysym(name.c_str()), code, shift)) return false;
-    XDriverErrorTrap trap(display);
+    XErrorTrap trap(display);
     XKeyEvent event{};
     event.display = display;
     event.window = window;
@@ -249,7 +218,7 @@ bool type(const std::string& text, std::chrono::milliseconds delay) {
         KeyCode code = 0;
         bool shift = false;
         if (!xDriverKeyOf(display, xDriverSymbolOf(c), code, shift) || (shift && shiftCode == 0)) return false;
-        XDriverErrorTrap trap(display);
+        XErrorTrap trap(display);
         if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XSync(display, False);
@@ -267,7 +236,7 @@ bool pointerTo(const std::string& id, int x, int y) {
     Display* display = xDriverDisplay();
     const Window window = xDriverWindow(id);
     if (!display || !window || !xDriverConnection().xtest) return false;
-    XDriverErrorTrap trap(display);
+    XErrorTrap trap(display);
     XWindowAttributes attributes;
     int rootX = 0, rootY = 0;
     Window child = 0;
