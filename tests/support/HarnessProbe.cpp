@@ -140,11 +140,14 @@ public:
         if (right <= left || bottom <= top) return nullptr;
         const int width = right - left, height = bottom - top;
         if (XImage* image = readShared(window, attributes, left, top, width, height)) return fill(image);
-        XErrorTrap errors(display_);
-        XImage* image = XGetImage(display_, window, left, top, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        FIBITMAP* colour = image && !errors.failed() ? fill(image) : nullptr;
-        if (image) XDestroyImage(image);
+        FIBITMAP* colour = nullptr;
+        {
+            XErrorTrap errors(display_);
+            XImage* image = XGetImage(display_, window, left, top, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+            if (image && !errors.failed()) colour = fill(image);
+            if (image) XDestroyImage(image);
+        }
         // (a window that went away in between was not refused)
         refused_ = !colour && shown(window);
         return colour;
