@@ -141,7 +141,7 @@ TEST(ReagentFreeBonus, TheLikeConnectsChecksAndGrantsAndTheDailyGiftIsTakenOnce)
     const std::string browser = folder.dir.file("browser.sh");
     {
         std::ofstream script(browser);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\nexec python3 '" << QZ_SOURCE_DIR
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\nexec '" << QZ_SOURCE_DIR
                << "/tools/testpeer/scripted_browser.py' \"$1\"\n";
     }
     std::filesystem::permissions(browser, std::filesystem::perms::owner_all);

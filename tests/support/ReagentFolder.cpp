@@ -122,7 +122,9 @@ bool ReagentFolder::writeMiniGameDataBase(const std::string& option) {
         if (error) return false;
     }
     if (!fs::remove(rpg / "database.xml", error) || error) return false;
-    const std::string made = runCommand("python3 '" + std::string(QZ_SOURCE_DIR) + "/tools/gamedata/make_rpg_data.py' " +
+    // Debian's own Python where it is there: a version manager's shim on PATH costs more than the script
+    const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    const std::string made = runCommand(python + " '" + std::string(QZ_SOURCE_DIR) + "/tools/gamedata/make_rpg_data.py' " +
                                         option + " '" + dir.path() + "' 2>&1 && echo made");
     ok = made.find("made") != std::string::npos;
     return ok;

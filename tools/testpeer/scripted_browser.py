@@ -1,4 +1,6 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
+# (Debian's own Python by its path: a version manager's shim found first on PATH costs more
+# than the script itself, and the tests start it for every login)
 """A stand-in for the system browser in the end-to-end tests: opens the address it is given
 and follows the redirects (the loopback social peer's dialog redirects at once to the game's
 login listener). Named by the setting QZ_BROWSER."""
