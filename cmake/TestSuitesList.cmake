@@ -14,10 +14,10 @@ if(NOT EXISTS "${QZ_SUITES_PROGRAM}")
 endif()
 
 if(NOT EXISTS "${QZ_SUITES_LIST}" OR "${QZ_SUITES_PROGRAM}" IS_NEWER_THAN "${QZ_SUITES_LIST}")
+  # the listing runs the program alone, without its emulator: a display test's program lists
+  # its tests without a display, and an X server of its own for each listing cost a third of a
+  # CPU second (the tests themselves run in it)
   set(command "${QZ_SUITES_PROGRAM}" --gtest_list_tests)
-  if(QZ_SUITES_EMULATOR)
-    set(command "${QZ_SUITES_EMULATOR}" ${command})
-  endif()
   execute_process(COMMAND ${command}
     WORKING_DIRECTORY "${QZ_SUITES_DIR}"
     TIMEOUT 60
