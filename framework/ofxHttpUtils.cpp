@@ -272,9 +272,11 @@ std::string ofxHttpUtils::buildUrl(const ofxHttpForm& form) {
 void ofxHttpUtils::threadedFunction() {
     while (isThreadRunning()) {
         runDirectRequests();
+        // Idle until a request comes or the client goes away (both notify under the lock). No
+        // wake-ups on a timer: an idle client holds its lock at no moment, so a process that
+        // forks while it idles hands the child an unlocked client.
         std::unique_lock<Mutex> lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(5),
-                          [this] { return !pendingDirect_.empty() || !isThreadRunning(); });
+        changed_.wait(lock, [this] { return !pendingDirect_.empty() || !isThreadRunning(); });
     }
 }
 
