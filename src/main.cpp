@@ -18,6 +18,11 @@
 // The environment variable QZ_FRAME_RATE (frames per second, 1 to 1000) caps the frame rate,
 // which is otherwise as fast as drawing allows; the test command sets it to spend less CPU time
 // on the test runs of the program. Another value is ignored.
+// The environment variable QZ_GLUT_DISPLAY_STRING, when set and not empty, is the window's GLUT
+// display string (glutInitDisplayString) in place of its display mode (RGBA, double-buffered,
+// with alpha and depth). The test command sets "rgba double alpha": the game never turns the
+// depth test on, and without a depth buffer Mesa's software renderer draws its textured
+// rectangles on a faster path (about a quarter less CPU time for the same frames).
 // --test-clock, --date and --seed (and their environment variables) run the game on a fixed time
 // step per frame, from a given date, with a given seed (desktop/TestClockControl.h).
 #include <signal.h>
@@ -222,6 +227,7 @@ int main(int argc, char** argv) {
     }
 
     WinQZApp* app = new WinQZApp();
+    if (const char* mode = std::getenv("QZ_GLUT_DISPLAY_STRING"); mode && *mode) window.setGlutDisplayString(mode);
     ofSetupOpenGL(&window, static_cast<int>(width), static_cast<int>(height), fullscreen);
     if (const float rate = frameRateCap(); rate > 0) window.setFrameRate(rate);
     app->setScreenSize(static_cast<int>(width), static_cast<int>(height));
