@@ -99,7 +99,9 @@ const char* const kItemsAchievement = "801302";
 // against a boss who may come on the way.
 const char* const kFifthItemFilter = "filter_helmet";
 const char* const kFifthItem = "helmet_iron";
-const int kGold = 4000;
+// Enough for a boss at every level at a point of his health a sure hit (the dark knight's 160,
+// at 80 gold a hit).
+const int kGold = 70000;
 
 // The quest's price in data/config.txt ("price_unlock_quest"), and the mana of the player.
 const int kQuestPrice = 60;
@@ -1071,7 +1073,9 @@ void playHeroLevels(Player& p, Report& report) {
         }
         // the hero runs to his next fight; a boost spent before it is given again. A boss may
         // come (one encounter in twenty from level 1 on): the player buys sure hits on his
-        // timing bar until he falls.
+        // timing bar until he falls. A sure hit takes max(attack - defence, 1) of the boss's
+        // health, so the fight ends with the boss's fall, not with a time; the boss's
+        // experience may lift the hero past the level.
         bool earned = false, boss = false;
         for (int boost = 0; boost < 4 && !earned; ++boost) {
             ASSERT_TRUE(p.clickWhenShown("RPGGame", "btn", "boost")) << "the boost cannot be pressed";
@@ -1079,12 +1083,22 @@ void playHeroLevels(Player& p, Report& report) {
             while (!(earned = savedAchievements(p.folder()).count(step.achievement) != 0) && !end.passed()) {
                 pause(1500);
                 t = p.tree();
-                const int bar = t.find("boss_bar");
-                if (!seen(t, bar)) continue;
-                const int sure = t.find("hit_accurate", bar);
-                ASSERT_TRUE(seen(t, sure)) << "the boss's timing bar offers no sure hit";
-                p.click(t.nodes[static_cast<size_t>(sure)]);
+                if (!seen(t, t.find("boss_bar"))) continue;
                 boss = true;
+                const int sure = t.find("hit_accurate", t.find("boss_bar"));
+                ASSERT_TRUE(seen(t, sure)) << "the boss's timing bar offers no sure hit";
+                const TreeNode press = t.nodes[static_cast<size_t>(sure)];
+                // A turn's bar runs out in about five frames (the boss then strikes): the
+                // presses follow each other without a look at the tree between them, and one
+                // that comes while the blows of a turn land does nothing.
+                GameDeadline fight(std::chrono::minutes(15));
+                while (seen(t, t.find("boss_bar")) && !fight.passed()) {
+                    for (int again = 0; again < 6; ++again) p.click(press);
+                    t = p.tree();
+                }
+                ASSERT_FALSE(seen(t, t.find("boss_bar"))) << "the boss does not fall to sure hits";
+                // the victory's experience is saved at the next check of the achievements
+                end = GameDeadline(seconds(30));
             }
         }
         if (boss) report.ends.push_back("a boss beaten with sure hits");
@@ -1093,7 +1107,10 @@ void playHeroLevels(Player& p, Report& report) {
             EXPECT_TRUE(savedAchievements(p.folder()).count(kItemsAchievement))
                 << "five items held do not earn " << kItemsAchievement << " at the level's check";
         ASSERT_GE(p.escapeToMainMenu(), 0) << "Escape does not lead from the mini game back to the main menu";
-        EXPECT_EQ(savedHeroLevel(p.folder()), step.level) << "the hero's level in his save";
+        if (boss)
+            EXPECT_GE(savedHeroLevel(p.folder()), step.level) << "the hero's level in his save";
+        else
+            EXPECT_EQ(savedHeroLevel(p.folder()), step.level) << "the hero's level in his save";
         if (earned) report.ends.push_back("hero at level " + std::to_string(step.level));
     }
 }
