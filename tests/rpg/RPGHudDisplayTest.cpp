@@ -8,6 +8,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,7 +22,9 @@
 #include "GameClock.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "WidgetTree.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -91,6 +94,9 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
         std::ofstream config(folder.dir.file("data/config.txt"), std::ios::app);
         config << "\ninitgame_params_gold 120\n";
     }
+    // the frames are stepped by the test while it taps a chest (below)
+    const std::string hold = folder.dir.file("hold.txt");
+    ScopedEnvironment stepped("QZ_TEST_CLOCK_HOLD", hold);
     ReagentSession run(folder, "hud");
     ASSERT_TRUE(run.open());
     ASSERT_TRUE(rpgHudEnter(run));
@@ -152,24 +158,51 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
         << "the bubble stays";
 
     // a chest: the gold changes and its label flashes green (the flash lasts a few frames:
-    // each frame after the tap is looked at, the program held while the window is grabbed)
+    // each frame after the tap is looked at, the program held while the window is grabbed).
+    // The chest moves with the world, a step each frame: the program is held from the listings
+    // that show it to the tap, which it handles at the next frame, and the tap aims a step on
+    // (the chest's move between the two listings, by their frames), however loaded the machine.
     std::string gold = rpgHudText(run.tree(), "purse", "text");
     bool opened = false;
     int green = 0;
     int chests = 0;
     GameDeadline until(std::chrono::seconds(150));
     while (green == 0 && chests < 3 && !until.passed()) {
-        const WidgetTree now = run.tree();
+        gameclock::Reading first, second;
+        const WidgetTree before = run.heldTree(hold);
+        const bool heldFirst = gameclock::read(first);
+        const WidgetTree now = run.heldTree(hold);
+        const bool heldSecond = gameclock::read(second) && heldFirst && second.frames > first.frames;
         const int purse = now.find("purse");
         const int label = purse < 0 ? -1 : now.find("text", purse);
+        // gold that came without a tap (the hero walked into a chest): the next tap is
+        // measured from there
+        if (label >= 0) gold = now.nodes[static_cast<std::size_t>(label)].text;
         bool clicked = false;
         for (int chest : now.ofClass("rpg::RPGItemChest")) {
             // a tap on its picture opens it
             const int body = now.find("body", chest);
-            if (body < 0 || label < 0) continue;
+            if (body < 0 || label < 0 || !heldSecond) continue;
             const TreeNode& node = now.nodes[static_cast<std::size_t>(body)];
             if (!node.seen() || node.x < 0 || node.x + node.w > 1366) continue;
-            run.click(node);
+            // the same chest in the listing before: the nearest one on the same ground
+            int step = 0;
+            bool found = false;
+            for (int other : before.ofClass("rpg::RPGItemChest")) {
+                const int was = before.find("body", other);
+                if (was < 0) continue;
+                const TreeNode& then = before.nodes[static_cast<std::size_t>(was)];
+                const int moved = node.x - then.x;
+                if (std::abs(then.y - node.y) <= 4 && std::abs(moved) < 200 && (!found || std::abs(moved) < std::abs(step))) {
+                    step = moved;
+                    found = true;
+                }
+            }
+            if (!found) continue;
+            step /= static_cast<int>(second.frames - first.frames);
+            xdriver::pointerTo(run.id(), node.centreX() + step, node.centreY());
+            xdriver::click(1);
+            run.release(hold);
             clicked = true;
             // the flash's 1.5 s and as much again
             run.lookAtEachFrame(3000 / gameclock::kStepMs, [&] {
@@ -187,7 +220,10 @@ TEST(RPGHudEndToEnd, TheDisplayFollowsFightsTheHerosWordsAndAChest) {
             }
             break;
         }
-        if (!clicked) pauseMs(500);
+        if (!clicked) {
+            run.release(hold);
+            pauseMs(500);
+        }
     }
     ASSERT_TRUE(opened) << "no chest opened\n" << run.log();
     EXPECT_GT(green, 0) << "the gold's label flashes: no green in it at any frame after the taps on " << chests

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -56,6 +57,45 @@ bool ReagentSession::lookAtEachFrame(int frames, const std::function<bool()>& lo
         if (seen) return true;
     }
     return false;
+}
+
+bool ReagentSession::holdAt(const std::string& hold, uint64_t frame) {
+    if (!child_ || !child_->started()) return false;
+    {
+        // written whole: a file read half-written would let the program run
+        const std::string part = hold + ".part";
+        std::ofstream out(part, std::ios::trunc);
+        out << frame << "\n";
+        out.close();
+        if (!out || std::rename(part.c_str(), hold.c_str()) != 0) return false;
+    }
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    gameclock::Reading r;
+    while (!(gameclock::read(r) && r.frames >= frame)) {
+        if (!running() || std::chrono::steady_clock::now() >= ceiling) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void ReagentSession::release(const std::string& hold) { std::remove(hold.c_str()); }
+
+WidgetTree ReagentSession::heldTree(const std::string& hold) {
+    gameclock::Reading r;
+    if (!gameclock::read(r) || !holdAt(hold, r.frames + 1)) {
+        ADD_FAILURE() << "the program is not held at its next frame";
+        return WidgetTree();
+    }
+    const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
+    // the key is with the program before it goes on (the driver waits for the server): the
+    // listing is written at the next frame; two more are let run in case it came late
+    xdriver::key(id_, "F12");
+    for (uint64_t step = 2; step <= 4; ++step) {
+        if (!holdAt(hold, r.frames + step)) break;
+        if (logHolds(mark)) return WidgetTree::parse(readWholeFile(treeFile_));
+    }
+    ADD_FAILURE() << "no widget tree " << trees_ << " in the held frames";
+    return WidgetTree();
 }
 
 int ReagentSession::signalAndWait(int signal, std::chrono::milliseconds timeout) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,18 @@ public:
     // then shows that frame or the one before (a frame is drawn after its clock line). False
     // when no look answered true, the program reports no frames or it ended.
     bool lookAtEachFrame(int frames, const std::function<bool()>& look);
+    // Frames stepped by the test, for a session whose program was started with the test clock's
+    // hold file (QZ_TEST_CLOCK_HOLD naming `hold`, missing at the start: the program runs by
+    // itself). holdAt lets the program run to the end of that frame's update and keeps it there:
+    // input sent then is handled at the next frame, however slowly a loaded machine runs. False
+    // when the program ended or the frame did not come within two minutes. release lets the
+    // program run by itself again.
+    bool holdAt(const std::string& hold, uint64_t frame);
+    void release(const std::string& hold);
+    // The program held at its next frame (holdAt), the listing of the frame after that one, at
+    // which it is then held: a click sent on it lands one frame after the listing (a thing that
+    // moves has moved by one step). An empty listing (and a test failure) when it does not come.
+    WidgetTree heldTree(const std::string& hold);
     // The CPU seconds (user and system) the running program has used so far; 0 when it has
     // ended or they cannot be read.
     double cpuSeconds() const;
