@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -85,6 +86,20 @@ int rpgAwayBoxText(const WidgetTree& t) {
     const int text = field < 0 ? -1 : t.find("message", field);
     if (text < 0 || !t.nodes[static_cast<std::size_t>(text)].seen()) return -1;
     return t.nodes[static_cast<std::size_t>(text)].text.find("Metres walked:") == std::string::npos ? -1 : text;
+}
+
+// The summary's figures by their labels ("Metres walked: 80 Enemies defeated: 7 ..." gives
+// "Metres walked" 80, "Enemies defeated" 7, ...).
+std::map<std::string, long> rpgAwayFigures(const std::string& summary) {
+    std::map<std::string, long> figures;
+    static const std::regex figure("([^:0-9]+): ([0-9]+)");
+    for (std::sregex_iterator it(summary.begin(), summary.end(), figure), end; it != end; ++it) {
+        std::string label = (*it)[1].str();
+        label.erase(0, label.find_first_not_of(" \n"));
+        label.erase(label.find_last_not_of(" \n") + 1);
+        figures[label] = std::stol((*it)[2].str());
+    }
+    return figures;
 }
 
 // Clicks the box's button until the box goes (a click lost in the box's entrance is repeated);
@@ -225,7 +240,9 @@ TEST(RPGBackgroundEndToEnd, TheTimeAwayIsSummedUpWhileTheWorldWaitsAndTheHeroWal
 namespace {
 
 // Stopped (SIGTERM) while the summary is up, the program keeps what the replay gave; the next
-// start's entry, whose own replay has nothing to add, shows the same summary again.
+// start's entry shows that summary again, with what its own replay adds (the game time spent in
+// the menus before the entry, more of it on a loaded machine: each figure kept comes back at
+// least as high).
 TEST(RPGBackgroundEndToEnd, ASummaryNotClosedBeforeAStopComesBackAtTheNextEntry) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
@@ -251,7 +268,14 @@ TEST(RPGBackgroundEndToEnd, ASummaryNotClosedBeforeAStopComesBackAtTheNextEntry)
                                       std::chrono::seconds(30));
     const int text = rpgAwayBoxText(t);
     ASSERT_GE(text, 0) << "the summary is lost\n" << run.log();
-    EXPECT_EQ(t.nodes[static_cast<std::size_t>(text)].text, summary);
+    const std::string shown = t.nodes[static_cast<std::size_t>(text)].text;
+    const std::map<std::string, long> kept = rpgAwayFigures(summary), again = rpgAwayFigures(shown);
+    ASSERT_GE(kept.size(), 3u) << summary;
+    for (const auto& [label, figure] : kept) {
+        const auto it = again.find(label);
+        ASSERT_NE(it, again.end()) << label << " is missing: " << shown << "\nafter: " << summary;
+        EXPECT_GE(it->second, figure) << label << ": " << shown << "\nafter: " << summary;
+    }
 }
 
 TEST(RPGBackgroundEndToEnd, TheSummaryBoxFitsTheNarrowAndThePortraitWindow) {
