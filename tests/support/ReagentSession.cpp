@@ -44,14 +44,8 @@ bool ReagentSession::lookAtEachFrame(int frames, const std::function<bool()>& lo
     if (!gameclock::read(r)) return false;
     uint64_t last = r.frames;
     for (int frame = 0; frame < frames; ++frame) {
-        // the next frame, however long the machine takes to draw it (a ceiling far above that)
-        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!(gameclock::read(r) && r.frames > last)) {
-            if (!running() || std::chrono::steady_clock::now() >= ceiling) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (!reachFrame(last + 1, last)) return false;
         ::kill(child_->pid(), SIGSTOP);
-        last = r.frames;
         const bool seen = look();
         ::kill(child_->pid(), SIGCONT);
         if (seen) return true;
@@ -69,12 +63,19 @@ bool ReagentSession::holdAt(const std::string& hold, uint64_t frame) {
         out.close();
         if (!out || std::rename(part.c_str(), hold.c_str()) != 0) return false;
     }
+    uint64_t reached = 0;
+    return reachFrame(frame, reached);
+}
+
+bool ReagentSession::reachFrame(uint64_t frame, uint64_t& reached) {
+    // however long the machine takes to draw the frames (a ceiling far above that)
     const auto ceiling = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     gameclock::Reading r;
     while (!(gameclock::read(r) && r.frames >= frame)) {
         if (!running() || std::chrono::steady_clock::now() >= ceiling) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    reached = r.frames;
     return true;
 }
 

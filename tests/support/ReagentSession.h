@@ -111,6 +111,9 @@ private:
     std::unique_ptr<ChildProcess> child_;
     std::string id_;
     int trees_ = 0;
+    // Waits until the program's clock shows the frame (or a later one, `reached`); false when it
+    // ended or two minutes of the machine's time went by first.
+    bool reachFrame(uint64_t frame, uint64_t& reached);
     // Whether the log holds the text after the end of the last look (logSeen_, moved on).
     bool logHolds(const std::string& text);
     std::size_t logSeen_ = 0;
