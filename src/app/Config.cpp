@@ -1,6 +1,7 @@
 #include "app/Config.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -59,13 +60,20 @@ bool readWholeFile(const std::string& path, std::string& out, bool* unreadable =
 // line that is not blank a key with white space after it (the value, which may be empty,
 // follows). With textBytesOnly (a text a player typed) no control byte but white space either,
 // NUL included; without it (the text save wrote) any byte that a stored key or value may hold.
-// Carriage returns are dropped, as parse drops them.
+// Carriage returns are dropped, as parse drops them. A check of decoded text may also ask for
+// UTF-8 (whole sequences, none cut by a line break); it may start inside a text (state).
 class SettingsTextCheck {
 public:
+    enum class Phase { Start, Key, Value };
+    // a phase and the continuation bytes of a UTF-8 sequence still to come, as one number
+    static const std::size_t kStates = 12;
     explicit SettingsTextCheck(bool textBytesOnly = true) : textBytesOnly_(textBytesOnly) {}
+    SettingsTextCheck(bool textBytesOnly, bool utf8, std::size_t state)
+        : textBytesOnly_(textBytesOnly), utf8_(utf8), phase_(static_cast<Phase>(state / 4)), pending_(state % 4) {}
     void add(char c) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (textBytesOnly_ && ((byte < 0x20 && !isSpace(c)) || byte == 0x7f)) ok_ = false;
+        if (utf8_) addUtf8(byte);
         lineEnded_ = c == '\n';
         if (!ok_ || c == '\r') return;
         if (c == '\n') {
@@ -78,15 +86,29 @@ public:
         }
     }
     bool ok() const { return ok_; }
+    std::size_t state() const { return static_cast<std::size_t>(phase_) * 4 + pending_; }
     // Settings text whose last byte is a line break.
     bool endsALine() const { return ok_ && lineEnded_; }
     // Settings text, its last line (with or without a line break) included.
     bool whole() const { return ok_ && phase_ != Phase::Key; }
 
 private:
-    enum class Phase { Start, Key, Value };
+    void addUtf8(unsigned char byte) {
+        if (pending_ > 0) {
+            if ((byte & 0xc0) != 0x80) ok_ = false;
+            --pending_;
+        } else if (byte >= 0x80) {
+            if (byte >= 0xc2 && byte <= 0xdf) pending_ = 1;
+            else if (byte >= 0xe0 && byte <= 0xef) pending_ = 2;
+            else if (byte >= 0xf0 && byte <= 0xf4) pending_ = 3;
+            else ok_ = false;
+        }
+    }
+
     bool textBytesOnly_;
+    bool utf8_ = false;
     Phase phase_ = Phase::Start;
+    std::size_t pending_ = 0;
     bool ok_ = true;
     bool lineEnded_ = false;
 };
@@ -100,260 +122,265 @@ bool isSettingsText(const std::string& text, bool textBytesOnly = true) {
     return check.whole();
 }
 
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 // The mark some text editors write at the start of a UTF-8 file: no part of any setting.
 void dropByteOrderMark(std::string& text) {
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (text.compare(0, 3, kByteOrderMark) == 0) text.erase(0, 3);
 }
 
-// The lines of a text, carriage returns dropped (as parse reads them).
-std::vector<std::string> settingsFileLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (char c : text) {
-        if (c == '\n')
-            lines.emplace_back();
-        else if (c != '\r')
-            lines.back().push_back(c);
-    }
-    return lines;
+// What save writes, as the device gave it back: settings text of any bytes, without the
+// carriage returns that save never writes.
+bool isSavedSettingsText(const std::string& text) {
+    return text.find('\r') == std::string::npos && isSettingsText(text, false);
 }
 
-// A key with white space after it (the value, which may be empty, follows).
-bool isSettingLine(const std::string& line) {
-    std::size_t start = 0;
-    while (start < line.size() && isSpace(line[start])) ++start;
-    std::size_t keyEnd = start;
-    while (keyEnd < line.size() && !isSpace(line[keyEnd])) ++keyEnd;
-    return keyEnd > start && keyEnd < line.size();
-}
+// ---- A settings file edited as text ----
+//
+// Each line is read on its own, white space at its ends and a byte order mark at its start
+// dropped: a key, white space and the value, or a word alone, which is a key with the empty
+// value. Consecutive lines of one word of Base64 each (the encoded file, wrapped or not) are
+// read as the settings they decode into, where joined they decode into whole lines of
+// settings in UTF-8; the last of them may run on into the key of the next line (a line added
+// right after the encoded text). A line that is none of these is left out and named.
 
-// The length of the longest start of text, at least minimum and shorter than the text, that
-// is whole Base64 of settings text ending in a line break (what save writes, encoded); npos
-// when there is none. A line added right after the encoded text, without a line break between
-// them, begins with it.
-std::size_t encodedSettingsLength(const std::string& text, std::size_t minimum) {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::size_t run = std::min(text.find_first_not_of(kAlphabet), text.size());
-    // the bytes of text up to the first character outside the alphabet
-    const std::string decoded = base64Decode(text);
-    std::size_t best = std::string::npos;
-    auto consider = [&](std::size_t length) {
-        if (length >= minimum && length < text.size()) best = length;
+const std::size_t kStates = SettingsTextCheck::kStates;
+
+// One line of the file, as read.
+struct EditedLine {
+    enum class Kind { Blank, Setting, Word, Unreadable };
+    std::size_t number = 0;  // counted as a text editor counts lines, from 1
+    Kind kind = Kind::Blank;
+    std::string text;        // without the white space at its ends and its byte order mark
+    std::string key;         // of a setting line
+    const char* why = "";    // of an unreadable one
+    // A word of Base64 that decodes on its own (a length of whole groups of four, padding
+    // only at its end): what it decodes into, and how decoded settings text read from each
+    // state goes on through it.
+    bool base64 = false;
+    bool padded = false;
+    std::string decoded;
+    struct Step {
+        bool ok = false;
+        std::size_t state = 0;
+        bool endsALine = false;
     };
-    SettingsTextCheck check;
-    for (std::size_t n = 0; n < decoded.size(); ++n) {
-        check.add(decoded[n]);
-        if (!check.ok()) return best;
-        // whole groups of four characters give three bytes each
-        if ((n + 1) % 3 == 0 && check.endsALine()) consider((n + 1) / 3 * 4);
-    }
-    // a last group of two or three characters closed by its padding
-    const std::size_t padding = decoded.size() % 3 == 1 ? 2 : decoded.size() % 3 == 2 ? 1 : 0;
-    if (padding > 0 && check.endsALine() && text.compare(run, padding, std::string(padding, '=')) == 0)
-        consider(run + padding);
-    return best;
-}
-
-// Where the lines of Base64 that begin at one line of a run of one-word lines may end.
-struct Base64Scan {
-    // every line after which the words so far, joined, are whole Base64 of settings text that
-    // ends in a line break (text bytes only), in ascending order
-    std::vector<std::size_t> ends;
-    // every word taken, no padding, and the bytes so far settings text: the encoded text may go
-    // on into the key of the setting line after the run
-    bool open = false;
+    std::array<Step, kStates> steps{};
+    // Of a setting line: the length of the longest start of its key that is Base64 closing
+    // decoded settings text read from each state (npos: none), shorter than the key.
+    std::array<std::size_t, kStates> encodedKeyPrefix{};
 };
 
-// Joins the words from first on and decodes them group by group as far as they are Base64 of
-// settings text. Padding closes the text (and the scan) at the end of its word. work counts the
-// characters looked at.
-Base64Scan scanBase64Lines(const std::vector<std::string>& words, std::size_t first, std::size_t& work) {
-    Base64Scan scan;
-    SettingsTextCheck check;
-    unsigned group = 0;
-    int count = 0;
-    auto feed = [&check](unsigned bits) { check.add(static_cast<char>(static_cast<unsigned char>(bits & 0xffu))); };
-    for (std::size_t line = first; line < words.size(); ++line) {
-        const std::string& word = words[line];
-        work += word.size();
-        for (std::size_t at = 0; at < word.size(); ++at) {
-            const int value = base64Value(word[at]);
-            if (value < 0) {
-                const std::size_t padding = count == 2 ? 2 : count == 3 ? 1 : 0;
-                if (padding == 0 || word.compare(at, std::string::npos, std::string(padding, '=')) != 0) return scan;
-                if (count == 2) {
-                    feed(group >> 4);
-                } else {
-                    feed(group >> 10);
-                    feed(group >> 2);
-                }
-                if (check.endsALine()) scan.ends.push_back(line + 1);
-                return scan;
-            }
-            group = (group << 6) | static_cast<unsigned>(value);
-            if (++count == 4) {
-                feed(group >> 16);
-                feed(group >> 8);
-                feed(group);
-                group = 0;
-                count = 0;
-                if (!check.ok()) return scan;
-            }
-        }
-        if (count == 0 && check.endsALine()) scan.ends.push_back(line + 1);
-    }
-    scan.open = check.ok();
-    return scan;
+bool isKeyNameByte(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.';
 }
 
-std::string joinedWords(const std::vector<std::string>& words, std::size_t first, std::size_t end) {
-    std::string joined;
-    for (std::size_t line = first; line < end; ++line) joined += words[line];
-    return joined;
+// A word alone names a key of at most this many letters, digits, "_", "-" and ".".
+const std::size_t kMaxKeyNameBytes = 64;
+
+bool isKeyName(const std::string& word) {
+    return !word.empty() && word.size() <= kMaxKeyNameBytes && std::all_of(word.begin(), word.end(), isKeyNameByte);
 }
 
-// A run of lines of one word each, and the setting line right after it, if any.
-struct WordRun {
-    std::vector<std::string> words;  // trimmed
-    std::vector<bool> keyLines;      // the word had white space after it: a key with the empty value
-    bool settingAfter = false;
-    std::string key;   // of the setting line after the run
-    std::string rest;  // the rest of that line, from the white space after its key
-};
-
-// Reads a run of one-word lines into out: each word with white space after it as a key with
-// the empty value (as save writes it), and lines of Base64 (joined, a text that padding closes
-// decoded on its own) where they decode into settings text ending in a line break; the last
-// lines of Base64 may go on into the key of the setting line after the run (a line added right
-// after the encoded text), which is then read too (tookSetting). Where a word reads either way,
-// the key is taken first, and Base64 where only that reads the rest. False when the run cannot be
-// read, or when reading it would look at more than budget characters (work counts them).
-bool readWordRun(const WordRun& run, std::string& out, bool& tookSetting, std::size_t& work, std::size_t budget) {
-    enum class Reading { Key, Encoded, EncodedIntoKey };
-    struct Choice {
-        std::size_t next;  // the line read next
-        Reading how;
-    };
-    struct Frame {
-        std::size_t at;
-        std::vector<Choice> choices;  // in the order they are tried
-        std::size_t tried;
-    };
-    const std::vector<std::string>& words = run.words;
-    const std::size_t count = words.size();
-    std::vector<char> dead(count + 1, 0);  // no way on from that line reads the rest
-    std::vector<Frame> path;
-    auto open = [&](std::size_t at) {
-        Frame frame{at, {}, 0};
-        if (at < count) {
-            if (run.keyLines[at]) frame.choices.push_back({at + 1, Reading::Key});
-            const Base64Scan scan = scanBase64Lines(words, at, work);
-            if (scan.open && run.settingAfter) {
-                const std::string joined = joinedWords(words, at, count);
-                work += joined.size() + run.key.size();
-                if (encodedSettingsLength(joined + run.key, std::max<std::size_t>(joined.size(), 1)) != std::string::npos)
-                    frame.choices.push_back({count, Reading::EncodedIntoKey});
-            }
-            for (auto end = scan.ends.rbegin(); end != scan.ends.rend(); ++end)
-                frame.choices.push_back({*end, Reading::Encoded});
-        }
-        path.push_back(std::move(frame));
-    };
-    // A depth-first search over the lines, each line's dead end remembered: every line is
-    // scanned once at most.
-    open(0);
-    while (!path.empty()) {
-        Frame& top = path.back();
-        if (top.at == count) break;
-        if (top.tried == top.choices.size()) {
-            dead[top.at] = 1;
-            path.pop_back();
-            continue;
-        }
-        const Choice choice = top.choices[top.tried++];
-        if (choice.how == Reading::EncodedIntoKey) break;
-        if (dead[choice.next]) continue;
-        if (work > budget) return false;
-        open(choice.next);
-    }
-    if (path.empty()) return false;
-
-    tookSetting = false;
-    for (const Frame& frame : path) {
-        if (frame.at == count) break;
-        const Choice& choice = frame.choices[frame.tried - 1];
-        if (choice.how == Reading::Key) {
-            out += words[frame.at] + " \n";
-        } else if (choice.how == Reading::Encoded) {
-            out += base64Decode(joinedWords(words, frame.at, choice.next));
-        } else {
-            const std::string joined = joinedWords(words, frame.at, count) + run.key;
-            const std::size_t encoded =
-                encodedSettingsLength(joined, std::max<std::size_t>(joined.size() - run.key.size(), 1));
-            out += base64Decode(joined.substr(0, encoded));
-            out += joined.substr(encoded) + run.rest + "\n";
-            tookSetting = true;
-        }
-    }
+bool isBase64Word(const std::string& word, bool& padded) {
+    padded = false;
+    if (word.empty() || word.size() % 4 != 0) return false;
+    std::size_t end = word.size();
+    while (end > 0 && word.size() - end < 2 && word[end - 1] == '=') --end;
+    padded = end < word.size();
+    if (padded && word.size() - end == 2 && end % 4 != 2) return false;
+    if (padded && word.size() - end == 1 && end % 4 != 3) return false;
+    for (std::size_t at = 0; at < end; ++at)
+        if (base64Value(word[at]) < 0) return false;
     return true;
 }
 
-// A writable file that a player edited with a text editor: lines of settings typed in (a
-// plain file), and lines of Base64 holding settings text (the encoded file with lines added
-// before or after it, also right after its last character; several encoded texts, each read on
-// its own). The settings text in out, in the order of the lines; false for anything else, so
-// that a file that is neither is kept aside as unreadable instead of being read as no settings.
-bool readEditedSettings(const std::string& raw, std::string& out) {
-    out.clear();
-    const std::vector<std::string> lines = settingsFileLines(raw);
-    // a bound on the characters looked at however the lines may be read: the usual file takes one
-    // look at each
-    const std::size_t budget = 8 * raw.size() + 4096;
-    std::size_t work = 0;
-    std::size_t at = 0;
-    while (at < lines.size()) {
-        const std::string word = trimString(lines[at]);
-        if (word.empty()) {
-            ++at;
-            continue;
-        }
-        if (isSettingLine(word)) {
-            // a setting, or one added right after the encoded text on its line
-            const std::size_t keyEnd = word.find_first_of(" \t\v\f");
-            const std::string key = word.substr(0, keyEnd);
-            work += key.size();
-            const std::size_t encoded = encodedSettingsLength(key, 1);
-            if (encoded == std::string::npos) {
-                out += lines[at] + "\n";
+// The longest start of key, shorter than the key, that is Base64 (whole groups of four, or a
+// group closed by its padding) decoding into settings text that ends a line when read on from
+// state; npos when there is none.
+std::size_t encodedKeyPrefix(const std::string& key, std::size_t state) {
+    SettingsTextCheck check(true, true, state);
+    std::size_t best = std::string::npos;
+    unsigned group = 0;
+    int count = 0;
+    auto feed = [&check](unsigned bits) { check.add(static_cast<char>(static_cast<unsigned char>(bits & 0xffu))); };
+    for (std::size_t at = 0; at < key.size(); ++at) {
+        const int value = base64Value(key[at]);
+        if (value < 0) {
+            const std::size_t padding = count == 2 ? 2 : count == 3 ? 1 : 0;
+            if (padding == 0 || key.compare(at, padding, std::string(padding, '=')) != 0) return best;
+            if (count == 2) {
+                feed(group >> 4);
             } else {
-                out += base64Decode(key.substr(0, encoded));
-                out += key.substr(encoded) + word.substr(keyEnd) + "\n";
+                feed(group >> 10);
+                feed(group >> 2);
             }
+            if (check.endsALine() && at + padding < key.size()) best = at + padding;
+            return best;
+        }
+        group = (group << 6) | static_cast<unsigned>(value);
+        if (++count == 4) {
+            feed(group >> 16);
+            feed(group >> 8);
+            feed(group);
+            group = 0;
+            count = 0;
+            if (!check.ok()) return best;
+            if (check.endsALine() && at + 1 < key.size()) best = at + 1;
+        }
+    }
+    return best;
+}
+
+bool hasNonTextByte(const std::string& line) {
+    for (char c : line) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && !isSpace(c)) || byte == 0x7f) return true;
+    }
+    return false;
+}
+
+// Splits a file into its lines: LF, CR LF and CR each end a line, and a byte order mark starts
+// a new part (two files put together) and so a new line, which keeps the number of the line it
+// stands in.
+std::vector<EditedLine> splitEditedLines(const std::string& raw) {
+    std::vector<EditedLine> lines;
+    std::size_t number = 1;
+    std::size_t start = 0;
+    auto take = [&](std::size_t end) {
+        EditedLine line;
+        line.number = number;
+        line.text = trimString(raw.substr(start, end - start));
+        lines.push_back(std::move(line));
+    };
+    for (std::size_t at = 0; at < raw.size();) {
+        const char c = raw[at];
+        if (c == '\n' || c == '\r') {
+            take(at);
+            at += c == '\r' && at + 1 < raw.size() && raw[at + 1] == '\n' ? 2 : 1;
+            start = at;
+            ++number;
+        } else if (raw.compare(at, 3, kByteOrderMark) == 0) {
+            take(at);
+            at += 3;
+            start = at;
+        } else {
+            ++at;
+        }
+    }
+    take(raw.size());
+    return lines;
+}
+
+void classifyEditedLine(EditedLine& line) {
+    if (line.text.empty()) return;
+    if (hasNonTextByte(line.text)) {
+        line.kind = EditedLine::Kind::Unreadable;
+        line.why = "a byte that is no text";
+        return;
+    }
+    const std::size_t keyEnd = line.text.find_first_of(" \t\v\f");
+    if (keyEnd != std::string::npos) {
+        line.kind = EditedLine::Kind::Setting;
+        line.key = line.text.substr(0, keyEnd);
+        for (std::size_t p = 0; p < kStates; ++p) line.encodedKeyPrefix[p] = encodedKeyPrefix(line.key, p);
+        return;
+    }
+    line.kind = EditedLine::Kind::Word;
+    line.base64 = isBase64Word(line.text, line.padded);
+    if (!line.base64) return;
+    line.decoded = base64Decode(line.text);
+    for (std::size_t p = 0; p < kStates; ++p) {
+        SettingsTextCheck check(true, true, p);
+        for (char c : line.decoded) {
+            check.add(c);
+            if (!check.ok()) break;
+        }
+        line.steps[p] = {check.ok(), check.state(), check.endsALine()};
+    }
+}
+
+}  // namespace
+
+EditedSettings readEditedSettings(const std::string& raw) {
+    EditedSettings result;
+    std::vector<EditedLine> lines = splitEditedLines(raw);
+    for (EditedLine& line : lines) classifyEditedLine(line);
+    const std::size_t count = lines.size();
+
+    // furthest[at][state]: where the longest run of Base64 lines that begins at line at, read on
+    // from state, ends as whole lines of settings: 2 * n after line n - 1, 2 * n + 1 inside the
+    // key of line n; -1 for none. Computed from the last line back, so the file is read in time
+    // linear in its size.
+    std::vector<std::array<long long, kStates>> furthest(count + 1);
+    furthest[count].fill(-1);
+    for (std::size_t at = count; at-- > 0;) {
+        const EditedLine& line = lines[at];
+        for (std::size_t p = 0; p < kStates; ++p) {
+            long long end = -1;
+            if (line.kind == EditedLine::Kind::Word && line.base64) {
+                const EditedLine::Step& step = line.steps[p];
+                if (step.ok) {
+                    if (step.endsALine) end = 2 * static_cast<long long>(at + 1);
+                    if (!line.padded) end = std::max(end, furthest[at + 1][step.state]);
+                }
+            } else if (line.kind == EditedLine::Kind::Setting && line.encodedKeyPrefix[p] != std::string::npos) {
+                end = 2 * static_cast<long long>(at) + 1;
+            }
+            furthest[at][p] = end;
+        }
+    }
+
+    std::string& out = result.text;
+    const std::size_t start = 0;  // the start of a line, no UTF-8 sequence begun
+    for (std::size_t at = 0; at < count;) {
+        const EditedLine& line = lines[at];
+        if (line.kind == EditedLine::Kind::Blank) {
             ++at;
             continue;
         }
-        WordRun run;
-        for (; at < lines.size(); ++at) {
-            std::string one = trimString(lines[at]);
-            if (one.empty() || isSettingLine(one)) break;
-            run.keyLines.push_back(isSettingLine(lines[at]));
-            run.words.push_back(std::move(one));
+        if (line.kind == EditedLine::Kind::Unreadable) {
+            result.unread.push_back({line.number, line.why});
+            ++at;
+            continue;
         }
-        if (at < lines.size()) {
-            const std::string next = trimString(lines[at]);
-            if (!next.empty()) {
-                const std::size_t keyEnd = next.find_first_of(" \t\v\f");
-                run.settingAfter = true;
-                run.key = next.substr(0, keyEnd);
-                run.rest = next.substr(keyEnd);
+        const long long end = furthest[at][start];
+        if (end >= 0) {
+            // encoded settings: the Base64 lines up to the end, and the start of a key after them
+            const std::size_t last = static_cast<std::size_t>(end / 2);
+            std::size_t state = start;
+            for (std::size_t n = at; n < last; ++n) {
+                out += lines[n].decoded;
+                state = lines[n].steps[state].state;
             }
+            if (end % 2 == 1) {
+                const EditedLine& keyLine = lines[last];
+                const std::size_t prefix = keyLine.encodedKeyPrefix[state];
+                out += base64Decode(keyLine.key.substr(0, prefix));
+                out += keyLine.text.substr(prefix) + "\n";
+                at = last + 1;
+            } else {
+                at = last;
+            }
+            ++result.linesRead;
+            continue;
         }
-        bool tookSetting = false;
-        if (!readWordRun(run, out, tookSetting, work, budget)) return false;
-        if (tookSetting) ++at;
+        if (line.kind == EditedLine::Kind::Setting) {
+            out += line.text + "\n";
+            ++result.linesRead;
+        } else if (isKeyName(line.text)) {
+            out += line.text + " \n";
+            ++result.linesRead;
+        } else {
+            result.unread.push_back(
+                {line.number, line.base64 ? "Base64 that does not decode into settings" : "a word alone that is no key name"});
+        }
+        ++at;
     }
-    // (a file of blank lines is read here only when a byte order mark came before them)
-    return isSettingsText(out);
+    return result;
 }
+
+namespace {
 
 }  // namespace
 
@@ -564,20 +591,47 @@ void Config::load() {
     bool read = readWholeFile(path, buffer, &unreadable, &tooLarge);
     // a byte order mark that a text editor wrote before the text, typed or encoded, is skipped
     dropByteOrderMark(buffer);
-    // The device may keep the file encoded and then refuses (or decodes into no settings) a
-    // file that a player wrote or added lines to with a text editor: such a file is read as
-    // the text it is. The next save writes it as the device keeps it.
-    if (Device::instance() && (read ? !isSettingsText(buffer) : unreadable && !tooLarge)) {
-        std::string raw, edited;
-        if (resource_access::readRegularFile(path, raw, kMaxWritableBytes) == resource_access::FileRead::Read) {
-            dropByteOrderMark(raw);
-            if (readEditedSettings(raw, edited)) {
-                ofLog(OF_NOTICE, "Config: %s holds settings as plain text; read as such", path.c_str());
-                buffer.swap(edited);
+    // Anything but what save wrote, byte for byte (plain, or encoded as the store device keeps
+    // it), is read as a file a player edited, line by line; the next save writes it as the
+    // device keeps it.
+    bool keptAside = false;
+    std::string raw;
+    const bool rawRead = (read || (unreadable && !tooLarge)) &&
+                         resource_access::readRegularFile(path, raw, kMaxWritableBytes) == resource_access::FileRead::Read;
+    const bool asSaved = read && rawRead && isSavedSettingsText(buffer) && (raw == buffer || raw == base64Encode(buffer));
+    if (!asSaved && (read || (unreadable && !tooLarge))) {
+        if (rawRead) {
+            const EditedSettings edited = readEditedSettings(raw);
+            if (!edited.unread.empty() && read && isSavedSettingsText(buffer)) {
+                // the device read it whole as the text save writes (the encoded text with white
+                // space added, holding bytes that are no UTF-8 text): that reading loses nothing
+                ofLog(OF_NOTICE, "Config: %s read as the device decodes it", path.c_str());
+            } else if (edited.linesRead > 0 || edited.unread.empty()) {
+                ofLog(OF_NOTICE, "Config: %s is not as the game saved it; read line by line", path.c_str());
+                buffer = edited.text;
                 read = true;
-            } else if (read && buffer != raw && !isSettingsText(buffer, false)) {
-                // the device decoded it into something that is no settings at all
-                ofLog(OF_ERROR, "Config: %s does not decode into settings", path.c_str());
+                unreadable = false;
+                if (!edited.unread.empty()) {
+                    keptAside = true;
+                    const std::string aside = keepBadFileAside(path, BadFileKeeping::Copy);
+                    // a few lines are named; the copy holds every one
+                    const std::size_t named = std::min<std::size_t>(edited.unread.size(), 10);
+                    for (std::size_t i = 0; i < named; ++i)
+                        ofLog(OF_ERROR, "Config: %s line %zu not read: %s", path.c_str(), edited.unread[i].line,
+                              edited.unread[i].why.c_str());
+                    if (named < edited.unread.size())
+                        ofLog(OF_ERROR, "Config: %s: %zu more lines not read", path.c_str(), edited.unread.size() - named);
+                    if (aside.empty()) {
+                        unsavablePath_ = path;
+                        ofLog(OF_ERROR, "Config: could not keep a copy of %s; it will not be overwritten", path.c_str());
+                    } else {
+                        ofLog(OF_ERROR, "Config: the lines of %s that were not read are kept in %s", path.c_str(),
+                              aside.c_str());
+                    }
+                }
+            } else {
+                // no line of it can be read
+                ofLog(OF_ERROR, "Config: %s holds no line of settings", path.c_str());
                 buffer.clear();
                 read = false;
                 unreadable = true;
@@ -612,7 +666,8 @@ void Config::load() {
     } else {
         parse(buffer, *this, true);
     }
-    dirty_ = false;
+    // with lines left out (and a copy of them kept) the next save writes the file without them
+    dirty_ = keptAside && unsavablePath_.empty();
 }
 
 std::string Config::text() const {

@@ -13,15 +13,17 @@
 // the published device (which may encode the file and writes it atomically), else straight
 // to disk through the atomic-replace helper.
 //
-// The writable file as a player may edit it: when the device keeps it encoded and does not
-// read it as settings (lines typed into a new file, or added before or after the encoded
-// text), it is read as plain text, provided every line that is not blank is a setting (a
-// key, white space, the value) or a line of Base64 holding settings. A word with white space
-// after it is a key with the empty value, read as Base64 only where the rest cannot be read
-// otherwise; lines of Base64 are joined into a text that decodes into settings, and padding
-// closes an encoded text, so that several are read one by one. Any other file that exists
-// and cannot be read is kept aside ("config.txt.bad") and never overwritten unkept. A byte
-// order mark at the start of either file is skipped.
+// The writable file as the device keeps it (what save wrote) is read as above. Any other
+// writable file, as a player may leave it after a text editor (typed in, lines added to the
+// encoded text, files put together), is read line by line, each line on its own
+// (readEditedSettings): LF, CR LF and CR each end a line, white space at a line's ends and a
+// byte order mark at a part's start are dropped; a line is a key, white space and the value,
+// and a word alone a key with the empty value; consecutive lines of Base64 are read as the
+// settings they decode into where, joined, they decode into whole settings lines. A line that
+// is none of these is left out: the file is copied aside ("config.txt.bad") and the log names
+// each such line's number and why, while every other line is read. A file of which no line can
+// be read is kept aside the same way and read as no settings; a file that exists and cannot be
+// read, or could not be copied aside, is never overwritten unkept.
 //
 // What the format cannot hold is refused by setString with a log line, so a reload always
 // gives back what was set: an empty key, one with white space or one that begins with a byte
@@ -32,6 +34,7 @@
 //
 // Enciphered values (getDecodedString) use the shared 16-character secret from the
 // environment variable QZ_SHARED_SECRET (see app/SharedSecret.h); it is never logged.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -163,6 +166,20 @@ private:
     std::string defaultsGameID_;
     bool defaultsWritten_ = false;
 };
+
+// The settings of a writable file that a player edited as text, read as the file format above
+// says: the settings text the lines hold (as save writes it, for parse), how many lines (or runs
+// of Base64 lines) were read, and every line that was left out, by number (from 1) and why.
+struct EditedSettings {
+    struct Unread {
+        std::size_t line;
+        std::string why;
+    };
+    std::string text;
+    std::size_t linesRead = 0;
+    std::vector<Unread> unread;
+};
+EditedSettings readEditedSettings(const std::string& raw);
 
 // Names of the shop-bonus keys ("shop_bonus_" followed by a decimal number) in numeric
 // order of their suffix; keys whose suffix is not wholly a number are left out.

@@ -26,6 +26,7 @@
 #include "desktop/WinDevice.h"
 #include "utils/AtomicFile.h"
 #include "utils/Base64.h"
+#include "ofLogFile.h"
 
 
 namespace {
@@ -155,8 +156,8 @@ TEST(Config, WhatTheFileCannotHoldIsRefusedSoAReloadGivesBackWhatWasSet) {
 // The settings file as a player may leave it after a text editor: the line break the editor
 // adds, CR LF, the encoded text wrapped, lines added before or after it (also right after its
 // last character, with and without its padding), settings typed in as text. Each keeps the
-// player's settings, and the next save writes the file as the device keeps it. A file that is
-// none of these is kept aside and never read as no settings.
+// player's settings, and the next save writes the file as the device keeps it. A file of which
+// no line can be read is kept aside and never read as no settings.
 TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
     SteamDevice device;
     PublishedDevice published(&device);
@@ -188,6 +189,7 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             {"lines added after it wrapped", wrapped + added, withAdded},
             {"typed in as text", text, saved},
             {"typed in with CR LF", crlf, saved},
+            {"a word alone, a key with the empty value", "mana\n", {{"mana", ""}}},
         };
         for (const auto& c : kept) {
             SCOPED_TRACE(c.what);
@@ -207,9 +209,7 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             std::string file;
         } unreadable[] = {
             {"cut short by a character", encoded.substr(0, encoded.size() - 1) + "\n"},
-            {"cut short, with lines added", encoded.substr(0, encoded.size() - 1) + "\n" + added},
             {"bytes that are no text", std::string("\x01\x02\0garbage 1\n", 13)},
-            {"a word alone", "mana\n"},
             {"settings written as key=value", "mana=240\noptions_language=RU\n"},
         };
         for (const auto& c : unreadable) {
@@ -299,6 +299,112 @@ TEST(Config, EveryLineOfAnEditedSettingsFileThatCanBeReadIsRead) {
         markedNext.load();
         EXPECT_EQ(markedNext.storedValues(), marked.storedValues());
     }
+}
+
+// A file a player edited is read line by line: white space at a line's ends, the kind of line
+// end, byte order marks where files were put together and long runs of one-word lines change
+// nothing; a line that cannot be read is left out alone, named in the log by its number, and
+// the file is copied aside before the next save writes it without that line.
+TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = "hint_count 3\nmana 240\noptions_language RU\nplayer_name Ann Lee\n";
+    using Values = std::map<std::string, std::string>;
+    const Values saved = {{"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"player_name", "Ann Lee"}};
+    Values withStamp = saved;
+    withStamp["stamp"] = "5";
+    const std::string encoded = base64Encode(text);
+    std::string wrappedWithBlanks;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) wrappedWithBlanks += encoded.substr(at, 76) + " \n";
+    std::string manyEmpty;
+    Values manyEmptyValues = saved;
+    // keys of eight letters and digits: each line is also a word of Base64
+    for (int i = 0; i < 2000; ++i) {
+        const std::string key = "k" + std::string(7 - std::to_string(i).size(), '0') + std::to_string(i);
+        manyEmpty += key + " \n";
+        manyEmptyValues[key] = "";
+    }
+    const std::string first = "mana 240\nz 1\n", second = "hint_count 3\nplayer_name Ann\n";
+    const struct {
+        const char* what;
+        std::string file;
+        Values values;
+        std::vector<std::size_t> unread;  // the numbers of the lines left out
+    } cases[] = {
+        {"an encoded line with two blanks after it, then a typed one", encoded + "  \nstamp 5\n", withStamp, {}},
+        {"an encoded line with a tab after it, then a typed one", encoded + "\t\nstamp 5\n", withStamp, {}},
+        {"an encoded line with a blank before CR LF, then a typed one", encoded + " \r\nstamp 5\r\n", withStamp, {}},
+        {"the encoded text wrapped, a blank at each line end, then a typed line", wrappedWithBlanks + "stamp 5\n",
+         withStamp, {}},
+        {"a word alone among typed lines", "mana 240\nmusic_volume\nhint_count 3\n",
+         {{"mana", "240"}, {"music_volume", ""}, {"hint_count", "3"}}, {}},
+        {"words alone with CR LF", "sound\r\nhint_count 3\r\nmusic_volume\r\n",
+         {{"sound", ""}, {"hint_count", "3"}, {"music_volume", ""}}, {}},
+        {"2000 keys with empty values in a row, then the encoded text", manyEmpty + encoded + "\n", manyEmptyValues, {}},
+        {"CR alone ends a line", "mana 240\rhint_count 3\roptions_language RU\r",
+         {{"mana", "240"}, {"hint_count", "3"}, {"options_language", "RU"}}, {}},
+        {"two typed files put together, each with a byte order mark",
+         bom + "mana 240\nhint_count 3\n" + bom + "options_language RU\n",
+         {{"mana", "240"}, {"hint_count", "3"}, {"options_language", "RU"}}, {}},
+        {"a typed file without its last line break, then another with a byte order mark",
+         bom + "mana 240" + bom + "hint_count 3\n", {{"mana", "240"}, {"hint_count", "3"}}, {}},
+        {"two encoded files put together, each with a byte order mark",
+         bom + base64Encode(first) + bom + base64Encode(second),
+         {{"mana", "240"}, {"z", "1"}, {"hint_count", "3"}, {"player_name", "Ann"}}, {}},
+        {"a NUL in one typed line", std::string("mana 240\nbad\0line 1\nhint_count 3\n", 33),
+         {{"mana", "240"}, {"hint_count", "3"}}, {2}},
+        {"a setting written as key=value among typed ones, CR alone", "mana 240\rsound=off\rhint_count 3\r",
+         {{"mana", "240"}, {"hint_count", "3"}}, {2}},
+        {"the encoded text cut short, then a typed line", encoded.substr(0, encoded.size() - 1) + "\r\nstamp 5\r\n",
+         {{"stamp", "5"}}, {1}},
+        {"control bytes on two lines of three, the third read", "a\x01 1\nmana 240\n\x7f\n", {{"mana", "240"}}, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("config.txt", c.file);
+        const std::string log = dir.file("reagent.log");
+        ofSetLogFile(log);
+        Config config;
+        config.setWritablePath(dir.file("config.txt"));
+        config.load();
+        ofSetLogFile("");
+        EXPECT_EQ(config.storedValues(), c.values);
+        const std::string logged = std::filesystem::exists(log) ? dir.read("reagent.log") : std::string();
+        if (c.unread.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
+            EXPECT_EQ(logged.find("not read"), std::string::npos) << logged;
+        } else {
+            // kept whole, every line left out named
+            EXPECT_EQ(dir.read("config.txt.bad"), c.file);
+            for (std::size_t line : c.unread)
+                EXPECT_NE(logged.find("line " + std::to_string(line) + " not read"), std::string::npos) << logged;
+            EXPECT_TRUE(config.isDirty());
+        }
+        // the next save writes what was read as the device keeps it, and leaves the copy alone
+        ASSERT_TRUE(config.save());
+        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+        Config next;
+        next.setWritablePath(dir.file("config.txt"));
+        next.load();
+        EXPECT_EQ(next.storedValues(), c.values);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad.1")));
+        if (!c.unread.empty()) EXPECT_EQ(dir.read("config.txt.bad"), c.file);
+    }
+}
+
+// Line numbers as a text editor shows them, whatever ends the lines; a byte order mark in a
+// line starts a new part there without a number of its own.
+TEST(Config, EditedSettingsNameTheLinesTheyLeaveOut) {
+    const EditedSettings read =
+        readEditedSettings("a 1\r\nbad=1\rb 2\n\xEF\xBB\xBF" "c 3\xEF\xBB\xBFx+y\n\n  \t\nlast/word  \r\n");
+    EXPECT_EQ(read.text, "a 1\nb 2\nc 3\n");
+    ASSERT_EQ(read.unread.size(), 3u);
+    EXPECT_EQ(read.unread[0].line, 2u);
+    EXPECT_EQ(read.unread[1].line, 4u);
+    EXPECT_EQ(read.unread[2].line, 7u);
+    EXPECT_EQ(read.unread[0].why, "a word alone that is no key name");
 }
 
 TEST(Config, AnUnreadableFileWithoutAKeptCopyIsNeverOverwritten) {

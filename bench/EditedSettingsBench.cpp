@@ -1,0 +1,74 @@
+// A settings file a player edited, read line by line, beside parse of the same settings as save
+// writes them (the floor). The time of each grows with the size of the file alone, also where
+// every line reads two ways:
+//   BM_ReadEditedKeys      N keys with empty values, each also a word of Base64 (eight letters
+//                          and digits), then the encoded text of four settings
+//   BM_ReadEditedWrapped   the encoded text of N settings wrapped in lines of 76, a blank at each
+//                          line's end, then a typed line
+//   BM_ParseSavedText      parse of the N settings as save writes them
+// Each reports its complexity in N (expected: linear).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/Config.h"
+#include "utils/Base64.h"
+
+namespace {
+
+std::string eightCharacterKey(long i) {
+    const std::string digits = std::to_string(i);
+    return "k" + std::string(digits.size() < 7 ? 7 - digits.size() : 0, '0') + digits;
+}
+
+std::string settingsText(long count) {
+    std::string text;
+    for (long i = 0; i < count; ++i) text += "setting_" + std::to_string(i) + " " + std::to_string(i * 7) + "\n";
+    return text;
+}
+
+void BM_ReadEditedKeys(benchmark::State& state) {
+    std::string file;
+    for (long i = 0; i < state.range(0); ++i) file += eightCharacterKey(i) + " \n";
+    file += base64Encode("hint_count 3\nmana 240\noptions_language RU\nplayer_name Ann Lee\n") + "\n";
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+        if (!read.unread.empty()) state.SkipWithError("a line was not read");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+void BM_ReadEditedWrapped(benchmark::State& state) {
+    const std::string encoded = base64Encode(settingsText(state.range(0)));
+    std::string file;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) file += encoded.substr(at, 76) + " \n";
+    file += "stamp 5\n";
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+        if (!read.unread.empty()) state.SkipWithError("a line was not read");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+void BM_ParseSavedText(benchmark::State& state) {
+    const std::string text = settingsText(state.range(0));
+    for (auto _ : state) {
+        Config config;
+        Config::parse(text, config, true);
+        benchmark::DoNotOptimize(config);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadEditedKeys)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
+BENCHMARK(BM_ReadEditedWrapped)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
+BENCHMARK(BM_ParseSavedText)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
+
+BENCHMARK_MAIN();
