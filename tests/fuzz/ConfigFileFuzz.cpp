@@ -3,7 +3,8 @@
 // in: the first byte picks the form, the rest is the text.
 // - typed: the text as it is, or after a byte order mark. Where it is settings text as a
 //   player types it (every line that is not blank a key and white space after it, no control
-//   byte but white space, lines ended by LF or CR LF, no byte order mark inside) and holds
+//   byte but white space, lines ended by LF or CR LF, no byte order mark inside, a key with
+//   the empty value a name of letters, digits, "_", "-" and ".") and holds
 //   nothing the load may take for Base64 (the whole file, or the start of a key, decoding into
 //   a line break), it loads to what parse gives it.
 // - encoded: what save would write for the settings parse reads from the text, encoded: as
@@ -14,6 +15,7 @@
 // Whatever the form: a file of which a line is not read is kept aside whole as
 // "config.txt.bad", which a save then leaves as it is; and what was read, with one value more,
 // is saved and read back the same.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +77,14 @@ bool keyOf(const std::string& line, std::string& key, bool& spaceAfter) {
     return end > start;
 }
 
+// What a word alone must be to be read as a key with the empty value.
+bool isKeyName(const std::string& word) {
+    if (word.empty() || word.size() > 64) return false;
+    for (unsigned char c : word)
+        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.') return false;
+    return true;
+}
+
 // UTF-8 text (whole sequences of valid lead and continuation bytes).
 bool isUtf8(const std::string& text) {
     int pending = 0;
@@ -105,6 +115,9 @@ bool isPlainTypedSettings(const std::string& text) {
         if (!spaceAfter) return false;
         // a key whose start decodes into a line break may be the end of an encoded text
         if (base64Decode(key).find('\n') != std::string::npos) return false;
+        // a key alone (the empty value) is read only where it is a name
+        if (line.find_first_not_of(" \t\v\f\r", line.find(key) + key.size()) == std::string::npos && !isKeyName(key))
+            return false;
     }
     return true;
 }
