@@ -281,6 +281,7 @@ public:
         // the listeners of earlier logins are stopped first: the child would inherit their
         // stops' threads by name only, and wait for them in vain
         TesselHTMLWindow::closeAll();
+        std::fflush(nullptr);  // nothing buffered is written twice
         int pipe[2];
         if (::pipe2(pipe, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
@@ -826,21 +827,23 @@ TEST_F(TesselHTMLWindowTest, NoHostileRequestIsTakenAndNoneKeepsTheRedirectOut) 
     }
 }
 
-// The process stands still a moment (a loaded machine) while the browser sends the redirect,
-// with other connections before it and after it: when it goes on, the redirect is read and
-// taken within ten seconds, never closed unread to make room for the others. In a flood of
-// connections the login's end stops its listener, and the program's end waits for it, within
-// three seconds.
-TEST(TesselHTMLWindowListener, TheRedirectIsTakenAmongAnyOtherConnectionsAfterAStall) {
+// The browser sends the redirect among other connections: in a flood of them, or while the
+// process stands still a moment (a loaded machine) with other connections before it and after
+// it. The redirect is read and taken within ten seconds, never closed unread to make room for
+// the others. In a flood the login's end stops its listener, and the program's end waits for
+// it, within three seconds.
+TEST(TesselHTMLWindowListener, TheRedirectIsTakenAmongAnyOtherConnections) {
     struct Case {
         const char* what;
-        int halfSent;    // half requests, all read by the listener before the stall
-        long flood;      // connections of a flood before the stall; it goes on after
-        int idleAfter;   // connections opened after the redirect, in the stall
+        int halfSent;    // half requests, all read by the listener before the redirect
+        long flood;      // connections of a flood before the redirect; it goes on after
+        bool stall;      // the process stands still from before the redirect until after idleAfter
+        int idleAfter;   // connections opened after the redirect
     };
     const std::vector<Case> cases = {
-        {"64 half-sent requests, then the redirect and 30 idle connections", 64, 0, 30},
-        {"a flood of 20,000 connections, then the redirect and 200 idle connections", 0, 20000, 200},
+        {"the redirect in a flood of 20,000 connections", 0, 20000, false, 0},
+        {"64 half-sent requests, a stall, then the redirect and 30 idle connections", 64, 0, true, 30},
+        {"a flood of 20,000 connections, a stall, then the redirect and 200 idle connections", 0, 20000, true, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -862,16 +865,19 @@ TEST(TesselHTMLWindowListener, TheRedirectIsTakenAmongAnyOtherConnectionsAfterAS
         if (c.flood > 0) {
             flood = std::make_unique<LoginFlood>(port);
             ASSERT_TRUE(flood->waitForMade(c.flood)) << flood->made() << " connections in a minute";
-            ASSERT_TRUE(flood->pause());
-            // the redirect's connection must find room in the system's queue
-            ASSERT_TRUE(waitForLoginSockets(port, [](const LoginSockets& s) { return s.queued == 0; }));
         }
-
-        ASSERT_TRUE(login.stall());
+        if (c.stall) {
+            if (flood) {
+                // the redirect's connection must find room in the system's queue
+                ASSERT_TRUE(flood->pause());
+                ASSERT_TRUE(waitForLoginSockets(port, [](const LoginSockets& s) { return s.queued == 0; }));
+            }
+            ASSERT_TRUE(login.stall());
+        }
         LoginRawConnection redirect(login.address());
         ASSERT_TRUE(redirect.sendText(loginRequest("/tesselzorvan/?code=abc&state=" + urlEncode(login.state()))));
         for (int i = 0; i < c.idleAfter; ++i) others.push_back(std::make_unique<LoginRawConnection>(login.address()));
-        login.resume();
+        if (c.stall) login.resume();
         if (flood) flood->resume();
 
         const std::string result = login.result(std::chrono::seconds(10));
