@@ -667,7 +667,7 @@ TEST_F(TesselHTMLWindowTest, SlowAndIdleConnectionsNeverHoldTheRedirect) {
     ASSERT_TRUE(window.open());
     const Poco::Net::SocketAddress address = loginListener(window);
     {
-        // more than the listener keeps open: the oldest silent ones make room, never the redirect
+        // more than the listener keeps open: older ones make room, never the redirect
         std::vector<std::unique_ptr<LoginRawConnection>> idle;
         for (std::size_t i = 0; i < 100; ++i) idle.push_back(std::make_unique<LoginRawConnection>(address));
         LoginTricklers trickling(address, 6);
