@@ -66,15 +66,20 @@ private:
 
 }  // namespace
 
-// The loopback listener: every request's target goes into the inbox; the browser gets a short
-// page either way. One thread of its own reads all connections without blocking on any: a
-// request has requestTimeout from its connection's opening to arrive whole, and an answer the
-// same time to leave; past kMaxConnections the oldest silent connection makes room. A pipe
-// wakes the thread for the stop.
+// The loopback listener: this login's redirect goes into the inbox, any other request is
+// counted there as refused; the browser gets a short page either way. One thread of its own
+// reads all connections without blocking on any: a request has requestTimeout from its
+// connection's opening to arrive whole, and an answer the same time to leave. Past
+// kMaxConnections one connection makes room for the next, and never one whose bytes wait
+// unread: each new connection is read at once, and the one chosen is first looked at and read
+// (answered ones first, then the oldest); when every one has bytes coming, the next is left
+// waiting in the queue a round. A pipe wakes the thread for the stop.
 class TesselHTMLWindow::Listener {
 public:
-    Listener(std::weak_ptr<Inbox> inbox, std::chrono::milliseconds requestTimeout)
-        : inbox_(std::move(inbox)), requestTimeout_(std::max(requestTimeout, std::chrono::milliseconds(1))) {}
+    Listener(std::weak_ptr<Inbox> inbox, std::string state, std::chrono::milliseconds requestTimeout)
+        : inbox_(std::move(inbox)),
+          state_(std::move(state)),
+          requestTimeout_(std::max(requestTimeout, std::chrono::milliseconds(1))) {}
     ~Listener() { stop(); }
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
@@ -105,7 +110,8 @@ public:
             }
             thread_.join();
         }
-        for (Connection& connection : connections_) ::close(connection.fd);
+        for (Connection& connection : connections_)
+            if (connection.fd >= 0) ::close(connection.fd);
         connections_.clear();
         for (int* fd : {&listen_, &wake_[0], &wake_[1]}) {
             if (*fd >= 0) ::close(*fd);
@@ -135,7 +141,9 @@ private:
         while (!stopping_.load()) {
             polled.clear();
             polled.push_back(pollfd{wake_[0], POLLIN, 0});
-            polled.push_back(pollfd{listen_, POLLIN, 0});
+            // a round after no room could be made, the queue waits while the connections are read
+            polled.push_back(pollfd{listen_, static_cast<short>(holding_ ? 0 : POLLIN), 0});
+            holding_ = false;
             for (const Connection& connection : connections_)
                 polled.push_back(pollfd{connection.fd, static_cast<short>(connection.answering ? POLLOUT : POLLIN), 0});
             const int ready = ::poll(polled.data(), polled.size(), waitMs());
@@ -147,7 +155,7 @@ private:
             if (ready > 0) {
                 // the connections polled are the first ones of the list: accepting appends
                 for (std::size_t i = 0; i + 2 < polled.size(); ++i)
-                    if (polled[i + 2].revents) serve(connections_[i]);
+                    if (polled[i + 2].revents && connections_[i].fd >= 0) serve(connections_[i]);
                 if (polled[1].revents & POLLIN) acceptWaiting();
             }
             closeFinished();
@@ -164,32 +172,72 @@ private:
     }
 
     void acceptWaiting() {
-        for (int taken = 0; taken < 256; ++taken) {
+        for (int taken = 0; taken < 256 && !stopping_.load(); ++taken) {
+            dropClosed();
+            if (connections_.size() >= kMaxConnections) {
+                // a place is made only for a connection that is there to take it
+                if (!connectionWaiting()) return;
+                if (!makeRoom()) {
+                    holding_ = true;
+                    return;
+                }
+            }
             const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
-                // out of descriptors: the oldest silent connection makes room for the next try
-                if ((errno == EMFILE || errno == ENFILE) && !connections_.empty()) makeRoom();
+                // out of descriptors: a place is made for the next try
+                if ((errno == EMFILE || errno == ENFILE) && !makeRoom()) holding_ = true;
                 return;
             }
-            if (connections_.size() >= kMaxConnections) makeRoom();
             Connection connection;
             connection.fd = fd;
             connection.deadline = Clock::now() + requestTimeout_;
             connections_.push_back(std::move(connection));
+            // read at once: a request that is there already is taken before any place is weighed
+            serve(connections_.back());
         }
     }
 
-    // Closes the oldest connection that has sent nothing, else the oldest.
-    void makeRoom() {
+    bool connectionWaiting() const {
+        pollfd polled{listen_, POLLIN, 0};
+        int ready = 0;
+        while ((ready = ::poll(&polled, 1, 0)) < 0 && errno == EINTR) {
+        }
+        return ready > 0 && (polled.revents & POLLIN);
+    }
+
+    // Whether the connection has something to read: bytes, its end or an error.
+    static bool hasInput(const Connection& connection) {
+        char byte;
+        for (;;) {
+            const ssize_t n = ::recv(connection.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        }
+    }
+
+    // Closes one connection, none with bytes waiting unread: the answered ones first (those
+    // whose answer has gone, then those still answering), then the oldest of the others. A
+    // connection with bytes waiting is read first, and closed only when nothing more has come
+    // meanwhile; an answering one with bytes waiting is left. False when every connection has
+    // bytes coming.
+    bool makeRoom() {
         dropClosed();
-        if (connections_.empty()) return;
-        auto victim = std::find_if(connections_.begin(), connections_.end(), [](const Connection& c) {
-            return c.request.empty() && !c.answering && !c.draining;
-        });
-        if (victim == connections_.end()) victim = connections_.begin();
-        ::close(victim->fd);
-        connections_.erase(victim);
+        const auto rank = [](const Connection& c) { return c.draining ? 0 : c.answering ? 1 : 2; };
+        for (int wanted = 0; wanted < 3; ++wanted) {
+            for (Connection& connection : connections_) {
+                if (connection.fd < 0 || rank(connection) != wanted) continue;
+                if (hasInput(connection)) {
+                    if (connection.answering) continue;
+                    serve(connection);
+                    if (connection.fd >= 0 && hasInput(connection)) continue;
+                }
+                closeNow(connection);  // no-op when reading it ended it
+                dropClosed();
+                return true;
+            }
+        }
+        return false;
     }
 
     void serve(Connection& connection) {
@@ -230,14 +278,18 @@ private:
         const std::string line = connection.request.substr(0, connection.request.find_first_of("\r\n"));
         const std::size_t first = line.find(' ');
         const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-        if (first != std::string::npos && second != std::string::npos && line.compare(0, first, "GET") == 0) {
-            const std::string target = line.substr(first + 1, second - first - 1);
-            if (!target.empty() && target.size() <= 8192) {
-                if (std::shared_ptr<Inbox> inbox = inbox_.lock()) {
-                    ScopedLock guard(inbox->lock);
-                    if (inbox->targets.size() < 16) inbox->targets.push_back(target);
-                }
-            }
+        std::string target;
+        if (first != std::string::npos && second != std::string::npos && line.compare(0, first, "GET") == 0)
+            target = line.substr(first + 1, second - first - 1);
+        const bool redirect = !target.empty() && target.size() <= 8192 && isRedirect(target, state_);
+        // this login's redirect is always kept; any other request is only counted (a browser's
+        // icon and prefetches, any local program: as many as come)
+        if (std::shared_ptr<Inbox> inbox = inbox_.lock()) {
+            ScopedLock guard(inbox->lock);
+            if (redirect)
+                inbox->targets.push_back(target);
+            else
+                ++inbox->refused;
         }
         connection.request.clear();
         connection.request.shrink_to_fit();
@@ -289,7 +341,9 @@ private:
     }
 
     std::weak_ptr<Inbox> inbox_;
+    const std::string state_;  // this login's: its redirect is told apart here
     const std::chrono::milliseconds requestTimeout_;
+    bool holding_ = false;  // no room could be made: the queue waits a round
     int listen_ = -1;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stopping_{false};
@@ -405,7 +459,7 @@ bool TesselHTMLWindow::open() {
         return false;
     }
     try {
-        listener_ = std::make_unique<Listener>(inbox_, options_.requestTimeout);
+        listener_ = std::make_unique<Listener>(inbox_, state_, options_.requestTimeout);
         port_ = listener_->start();
     } catch (const std::exception& e) {
         ofLog(OF_ERROR, "social login: no loopback listener (%s)", e.what());
@@ -459,12 +513,14 @@ void TesselHTMLWindow::stopListener() {
 void TesselHTMLWindow::update() {
     if (closed_) return;
     std::vector<std::string> targets;
+    std::size_t refused = 0;
     bool answered = false;
     int status = 0;
     std::string body;
     {
         ScopedLock guard(inbox_->lock);
         targets.swap(inbox_->targets);
+        std::swap(refused, inbox_->refused);
         if (inbox_->answered) {
             answered = true;
             inbox_->answered = false;
@@ -472,6 +528,7 @@ void TesselHTMLWindow::update() {
             body.swap(inbox_->body);
         }
     }
+    if (refused > 0) ofLog(OF_WARNING, "social login: %zu requests that were not this login's redirect were refused", refused);
     for (const std::string& target : targets) {
         if (closed_) return;
         navigateComplete(target);
@@ -489,10 +546,7 @@ void TesselHTMLWindow::update() {
 
 void TesselHTMLWindow::navigateComplete(const std::string& target) {
     if (closed_ || exchanging_) return;
-    const std::size_t end = target.find_first_of("?#");
-    const std::string path = target.substr(0, end);
-    // only this login's redirect counts: its path and its state, exactly
-    if (path != kRedirectPath || queryValue(target, "state") != state_) {
+    if (!isRedirect(target, state_)) {
         ofLog(OF_WARNING, "social login: a request that is not this login's redirect was refused");
         return;
     }
@@ -563,6 +617,11 @@ void TesselHTMLWindow::onClose() {
             handler->disconnect();
     }
     if (options_.restoreGameWindow) options_.restoreGameWindow();
+}
+
+bool TesselHTMLWindow::isRedirect(const std::string& target, const std::string& state) {
+    // only this login's redirect counts: its path and its state, exactly
+    return target.substr(0, target.find_first_of("?#")) == kRedirectPath && queryValue(target, "state") == state;
 }
 
 std::string TesselHTMLWindow::queryValue(const std::string& target, const std::string& name) {

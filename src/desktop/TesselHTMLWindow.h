@@ -25,11 +25,16 @@
 //
 // The listener reads every connection on one thread of its own, none of them blocking: each
 // request must arrive whole within Options::requestTimeout of its connection's opening (a
-// connection that sends nothing, or a byte now and then, is closed then), and past
-// kMaxConnections open ones the oldest that has sent nothing (else the oldest) is closed, so
-// no number of slow or idle connections holds the redirect back. Stopping the listener waits
-// for its thread, so it is stopped on a thread of its own; its requests reach the inbox only
-// while the login lives (a weak link), and closeAll waits for every listener still stopping.
+// connection that sends nothing, or a byte now and then, is closed then). Past kMaxConnections
+// open ones a connection is closed to make room for the next, never one with bytes waiting
+// unread: a new connection is read as soon as it is taken, and the one to close is read first
+// (answered ones go first, then the oldest); while every connection has bytes coming, the next
+// waits in the queue. So no number of slow, idle or half-sent connections holds the redirect
+// back. The listener tells this login's redirect apart (its path and state) and keeps every
+// one; any other request is answered and only counted, however many come between two frames.
+// Stopping the listener waits for its thread, so it is stopped on a thread of its own; its
+// requests reach the inbox only while the login lives (a weak link), and closeAll waits for
+// every listener still stopping.
 //
 // Everything that reaches the handler runs on the main thread, in update(): the listener and
 // the HTTP worker only leave their news in an inbox. The token never appears in a log line.
@@ -131,12 +136,15 @@ private:
     friend class Listener;
     struct Inbox {
         Mutex lock;
-        std::vector<std::string> targets;  // requests that reached the listener
+        std::vector<std::string> targets;  // this login's redirects that reached the listener
+        std::size_t refused = 0;           // the other requests since the last frame
         bool answered = false;             // the exchange's answer arrived
         int status = 0;
         std::string body;
     };
 
+    // Whether the target is this login's redirect: its path, and its state exactly.
+    static bool isRedirect(const std::string& target, const std::string& state);
     void stopListener();
     void exchange(const std::string& code);
 

@@ -10,17 +10,23 @@
 #include <Poco/URI.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -131,6 +137,47 @@ public:
     LoginRawConnection(const LoginRawConnection&) = delete;
     LoginRawConnection& operator=(const LoginRawConnection&) = delete;
     bool ok() const { return fd_ >= 0; }
+    // Sends all of the text; false when the connection failed.
+    bool sendText(const std::string& text) {
+        std::size_t sent = 0;
+        while (fd_ >= 0 && sent < text.size()) {
+            const ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return fd_ >= 0;
+    }
+    // What the listener sends until it ends the connection (an end of stream or a reset),
+    // waiting at most the bound; ended tells whether it did end in time.
+    std::string answer(std::chrono::seconds bound, bool* ended = nullptr) {
+        std::string text;
+        bool end = false;
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (fd_ >= 0 && !end) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd polled{fd_, POLLIN, 0};
+            if (::poll(&polled, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                text.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+                end = true;
+        }
+        if (ended) *ended = end;
+        return text;
+    }
+    // No more to send: the listener reads the end of the stream.
+    void halfClose() { ::shutdown(fd_, SHUT_WR); }
+    // Closed with a reset (RST) instead of an orderly end.
+    void reset() {
+        const linger abort{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::close(fd_);
+        fd_ = -1;
+    }
     // One byte of a request that never ends; false once the listener has closed the connection.
     bool trickle() {
         const char byte = 'G';
@@ -174,6 +221,251 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> closed_{0};
     std::thread thread_;
+};
+
+// A browser's request of the target with extra header lines (each ending in CR LF).
+std::string loginRequest(const std::string& target, const std::string& headers = std::string()) {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "Connection: close\r\n\r\n";
+}
+
+// The listener's sockets as the system lists them (/proc/net/tcp): the connections made to it
+// (taken or still queued), those of them with bytes not yet read, and the length of its queue
+// of connections not yet taken.
+struct LoginSockets {
+    int connections = 0;
+    int unread = 0;
+    long queued = -1;
+};
+
+LoginSockets loginSockets(unsigned short port) {
+    LoginSockets sockets;
+    char local[16];
+    std::snprintf(local, sizeof local, "0100007F:%04X", static_cast<unsigned>(port));
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, from, to, state, queues;
+        fields >> slot >> from >> to >> state >> queues;
+        if (from != local || queues.find(':') == std::string::npos) continue;
+        const long unread = std::strtol(queues.c_str() + queues.find(':') + 1, nullptr, 16);
+        if (state == "0A") {
+            sockets.queued = unread;  // a listening socket's queue of connections
+        } else if (state == "01") {
+            ++sockets.connections;
+            if (unread > 0) ++sockets.unread;
+        }
+    }
+    return sockets;
+}
+
+// Waits until the listener's sockets answer the test, at most a minute.
+bool waitForLoginSockets(unsigned short port, const std::function<bool(const LoginSockets&)>& test) {
+    for (int i = 0; i < 6000; ++i) {
+        if (test(loginSockets(port))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A login run in a child process of its own (with its own exchange peer), so that the test can
+// stop the whole process (SIGSTOP) and so hold its listener: connections made meanwhile wait in
+// the system's queue and all reach the listener at once when it goes on. The child tells the
+// redirect address and the state, then, once the login has ended, whether it was done and how
+// long the wait for its listener's stop took (the program's end); a request's own time is a
+// minute there, the login's two.
+class ForkedLogin {
+public:
+    ForkedLogin() {
+        // the listeners of earlier logins are stopped first: the child would inherit their
+        // stops' threads by name only, and wait for them in vain
+        TesselHTMLWindow::closeAll();
+        std::fflush(nullptr);  // nothing buffered is written twice
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pipe[0]);
+            runChild(pipe[1]);
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        from_ = pipe[0];
+        if (pid_ < 0) return;
+        std::istringstream told(line(std::chrono::seconds(60)));
+        told >> redirectUri_ >> state_;
+    }
+    ~ForkedLogin() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (from_ >= 0) ::close(from_);
+    }
+    ForkedLogin(const ForkedLogin&) = delete;
+    ForkedLogin& operator=(const ForkedLogin&) = delete;
+
+    bool started() const { return pid_ > 0 && !state_.empty(); }
+    const std::string& state() const { return state_; }
+    unsigned short port() const { return static_cast<unsigned short>(Poco::URI(redirectUri_).getPort()); }
+    Poco::Net::SocketAddress address() const { return Poco::Net::SocketAddress("127.0.0.1", port()); }
+
+    // Stops the process; true once it is stopped.
+    bool stall() {
+        int status = 0;
+        return ::kill(pid_, SIGSTOP) == 0 && ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+    }
+    void resume() { ::kill(pid_, SIGCONT); }
+    // The child's last line: "done <ms>" or "not done <ms>"; "" when it has not come in the bound.
+    std::string result(std::chrono::seconds bound) { return line(bound); }
+
+private:
+    static void tell(int fd, const std::string& text) {
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + sent, text.size() - sent);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
+    static void runChild(int to) {
+        testpeer::TestPeer peer;
+        peer.on("/oauth/access_token", testpeer::Answer::text(200, "access_token=xyz"));
+        ofxHttpUtils http;
+        LoginFlowLauncher launcher;
+        LoginFlowProbe handler;
+        TesselHTMLWindow::Options o;
+        o.tokenAddress = peer.url("/oauth/access_token");
+        o.appId = "42";
+        o.launcher = &launcher;
+        o.http = &http;
+        o.timeout = std::chrono::minutes(2);
+        o.requestTimeout = std::chrono::minutes(1);
+        TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication", o);
+        if (!window.open()) {
+            tell(to, "no listener\n");
+            return;
+        }
+        tell(to, window.redirectUri() + " " + window.state() + "\n");
+        for (int i = 0; i < 60000 && !window.isClosed(); ++i) {
+            window.update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const auto ended = std::chrono::steady_clock::now();
+        TesselHTMLWindow::closeAll();
+        const auto stop = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ended);
+        tell(to, std::string(window.isLoginDone() ? "done " : "not done ") + std::to_string(stop.count()) + "\n");
+    }
+
+    std::string line(std::chrono::seconds bound) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        for (;;) {
+            const std::size_t end = pending_.find('\n');
+            if (end != std::string::npos) {
+                const std::string text = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return text;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (from_ < 0 || left.count() <= 0) return std::string();
+            pollfd polled{from_, POLLIN, 0};
+            if (::poll(&polled, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = ::read(from_, buffer, sizeof buffer);
+            if (n > 0)
+                pending_.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR)
+                return std::string();
+        }
+    }
+
+    pid_t pid_ = -1;
+    int from_ = -1;
+    std::string redirectUri_, state_, pending_;
+};
+
+// Connections to the listener made as fast as two threads can make them, of four kinds in turn:
+// one that sends nothing, half a request, a whole request that is not the redirect, half a
+// request and a reset at once. Each thread keeps up to 100 open and resets the oldest to open
+// another (a reset leaves no socket waiting behind). A refused connection (the listener gone)
+// is tried again a millisecond later.
+class LoginFlood {
+public:
+    explicit LoginFlood(unsigned short port) {
+        for (int t = 0; t < 2; ++t) threads_.emplace_back([this, port] { run(port); });
+    }
+    ~LoginFlood() {
+        stop_.store(true);
+        for (std::thread& thread : threads_) thread.join();
+    }
+    LoginFlood(const LoginFlood&) = delete;
+    LoginFlood& operator=(const LoginFlood&) = delete;
+
+    long made() const { return made_.load(); }
+    // Waits until the count is made, at most a minute.
+    bool waitForMade(long count) const {
+        for (int i = 0; i < 6000 && made() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return made() >= count;
+    }
+    // Holds both threads; true once neither is making a connection.
+    bool pause() {
+        paused_.store(true);
+        for (int i = 0; i < 6000 && held_.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return held_.load() == 2;
+    }
+    void resume() { paused_.store(false); }
+
+private:
+    static void reset(int fd) {
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::close(fd);
+    }
+
+    void run(unsigned short port) {
+        const std::string half = "GET /tesselzorvan/?state=x HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        const std::string stray = loginRequest("/favicon.ico");
+        std::vector<int> open;
+        for (long n = 0; !stop_.load(); ++n) {
+            if (paused_.load()) {
+                ++held_;
+                while (paused_.load() && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                --held_;
+            }
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) break;
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(port);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+                ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            ++made_;
+            if (n % 4 == 1 || n % 4 == 3) ::send(fd, half.data(), half.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n % 4 == 2) ::send(fd, stray.data(), stray.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n % 4 == 3) {
+                reset(fd);
+                continue;
+            }
+            open.push_back(fd);
+            if (open.size() > 100) {
+                reset(open.front());
+                open.erase(open.begin());
+            }
+        }
+        for (int fd : open) reset(fd);
+    }
+
+    std::atomic<bool> stop_{false}, paused_{false};
+    std::atomic<int> held_{0};
+    std::atomic<long> made_{0};
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace
@@ -375,7 +667,7 @@ TEST_F(TesselHTMLWindowTest, SlowAndIdleConnectionsNeverHoldTheRedirect) {
     ASSERT_TRUE(window.open());
     const Poco::Net::SocketAddress address = loginListener(window);
     {
-        // more than the listener keeps open: the oldest silent ones make room, never the redirect
+        // more than the listener keeps open: older ones make room, never the redirect
         std::vector<std::unique_ptr<LoginRawConnection>> idle;
         for (std::size_t i = 0; i < 100; ++i) idle.push_back(std::make_unique<LoginRawConnection>(address));
         LoginTricklers trickling(address, 6);
@@ -422,4 +714,178 @@ TEST_F(TesselHTMLWindowTest, LoginsStartedAndCancelledInARowLetTheProgramEnd) {
                                               << " ms for the listeners";
     for (const auto& address : addresses) EXPECT_TRUE(loginListenerRefuses(address)) << address.toString();
     for (const auto& handler : handlers) EXPECT_EQ(handler->calls, (std::vector<std::string>{"cancelLogin"}));
+}
+
+// A browser's icon and prefetches, or any local program, may send more requests between two
+// frames than a frame would take in: the redirect that comes after them is taken all the same,
+// and none of them is.
+TEST_F(TesselHTMLWindowTest, TheRedirectIsTakenAfterAnyNumberOfOtherRequestsInOneFrame) {
+    peer.on("/oauth/access_token", testpeer::Answer::text(200, "access_token=xyz"));
+    TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication",
+                            options());
+    ASSERT_TRUE(window.open());
+    const Poco::Net::SocketAddress address = loginListener(window);
+    const std::string state = urlEncode(window.state());
+    const std::vector<std::string> others = {
+        "/favicon.ico", "/", "/tesselzorvan/?code=forged&state=other", "/tesselzorvan/x?code=path&state=" + state,
+        "/tesselzorvan/?code=nostate", "/apple-touch-icon.png",
+    };
+    // no frame runs meanwhile: each request is answered before the next goes
+    for (int i = 0; i < 40; ++i) {
+        const std::string answer = loginBrowse(address, others[i % others.size()], std::chrono::seconds(30));
+        ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << i << ": " << answer;
+    }
+    const std::string answer =
+        loginBrowse(address, "/tesselzorvan/?code=abc&state=" + state, std::chrono::seconds(30));
+    ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+
+    for (int i = 0; i < 2000 && !window.isClosed(); ++i) {
+        window.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(window.isLoginDone()) << "the redirect was dropped after the other requests";
+    ASSERT_EQ(peer.requestCount(), 1u) << "one exchange";
+    EXPECT_NE(peer.requests()[0].body.find("code=abc"), std::string::npos) << peer.requests()[0].body;
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"completeLogin xyz"}));
+}
+
+// What else a local program may send to the listener, each before the player's redirect (with
+// 15 KiB of cookies, as a browser may send): none of it is taken, and none keeps the redirect
+// from being taken after it.
+TEST_F(TesselHTMLWindowTest, NoHostileRequestIsTakenAndNoneKeepsTheRedirectOut) {
+    peer.on("/oauth/access_token", testpeer::Answer::text(200, "access_token=xyz"));
+    struct Case {
+        const char* what;
+        std::function<void(LoginRawConnection&, const std::string& state)> send;
+    };
+    const auto redirectOf = [](const std::string& code, const std::string& state) {
+        return "/tesselzorvan/?code=" + code + "&state=" + state;
+    };
+    std::string lines;
+    for (int i = 0; i < 4000; ++i) lines += "X-Line: " + std::to_string(i) + "\r\n";
+    const std::vector<Case> cases = {
+        {"a request of 17 KiB",
+         [&](LoginRawConnection& c, const std::string& s) {
+             c.sendText(loginRequest(redirectOf("big", s), "X-Pad: " + std::string(17 * 1024, 'a') + "\r\n"));
+         }},
+        {"4,000 header lines",
+         [&](LoginRawConnection& c, const std::string& s) { c.sendText(loginRequest(redirectOf("lines", s), lines)); }},
+        {"a forged state",
+         [&](LoginRawConnection& c, const std::string& s) { c.sendText(loginRequest(redirectOf("forged", s + "x"))); }},
+        {"a forged path",
+         [&](LoginRawConnection& c, const std::string& s) {
+             c.sendText(loginRequest("/tesselzorvan/x?code=path&state=" + s));
+         }},
+        {"a POST",
+         [&](LoginRawConnection& c, const std::string& s) {
+             c.sendText("POST " + redirectOf("post", s) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+         }},
+        {"half a request, half-closed",
+         [&](LoginRawConnection& c, const std::string& s) {
+             c.sendText("GET " + redirectOf("half", s) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+             c.halfClose();
+         }},
+        {"half a request, reset",
+         [&](LoginRawConnection& c, const std::string& s) {
+             c.sendText("GET " + redirectOf("reset", s) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+             c.reset();
+         }},
+    };
+    const std::string cookies = "Cookie: " + std::string(15 * 1024, 'c') + "\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handler.calls.clear();
+        const std::size_t exchanges = peer.requestCount();
+        TesselHTMLWindow window("https://dialog.example/oauth?client_id=42", &handler, "Facebook authentication",
+                                options());
+        ASSERT_TRUE(window.open());
+        const Poco::Net::SocketAddress address = loginListener(window);
+        const std::string state = urlEncode(window.state());
+        {
+            LoginRawConnection hostile(address);
+            ASSERT_TRUE(hostile.ok());
+            c.send(hostile, state);
+            if (hostile.ok()) {
+                bool ended = false;
+                hostile.answer(std::chrono::seconds(30), &ended);
+                ASSERT_TRUE(ended) << "the listener kept the connection";
+            }
+        }
+        LoginRawConnection redirect(address);
+        ASSERT_TRUE(redirect.sendText(loginRequest(redirectOf("real", state), cookies)));
+        const std::string answer = redirect.answer(std::chrono::seconds(30));
+        ASSERT_NE(answer.find("return to the game"), std::string::npos) << answer;
+
+        for (int i = 0; i < 2000 && !window.isClosed(); ++i) {
+            window.update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(window.isLoginDone());
+        ASSERT_EQ(peer.requestCount(), exchanges + 1) << "one exchange";
+        EXPECT_NE(peer.requests().back().body.find("code=real"), std::string::npos) << peer.requests().back().body;
+        EXPECT_EQ(handler.calls, (std::vector<std::string>{"completeLogin xyz"}));
+    }
+}
+
+// The browser sends the redirect among other connections: in a flood of them, or while the
+// process stands still a moment (a loaded machine) with other connections before it and after
+// it. The redirect is read and taken within ten seconds, never closed unread to make room for
+// the others. In a flood the login's end stops its listener, and the program's end waits for
+// it, within three seconds.
+TEST(TesselHTMLWindowListener, TheRedirectIsTakenAmongAnyOtherConnections) {
+    struct Case {
+        const char* what;
+        int halfSent;    // half requests, all read by the listener before the redirect
+        long flood;      // connections of a flood before the redirect; it goes on after
+        bool stall;      // the process stands still from before the redirect until after idleAfter
+        int idleAfter;   // connections opened after the redirect
+    };
+    const std::vector<Case> cases = {
+        {"the redirect in a flood of 20,000 connections", 0, 20000, false, 0},
+        {"64 half-sent requests, a stall, then the redirect and 30 idle connections", 64, 0, true, 30},
+        {"a flood of 20,000 connections, a stall, then the redirect and 200 idle connections", 0, 20000, true, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // the child is made first, while this process runs no thread of the test's own
+        ForkedLogin login;
+        ASSERT_TRUE(login.started());
+        const unsigned short port = login.port();
+        std::vector<std::unique_ptr<LoginRawConnection>> others;
+        for (int i = 0; i < c.halfSent; ++i) {
+            others.push_back(std::make_unique<LoginRawConnection>(login.address()));
+            ASSERT_TRUE(others.back()->sendText("GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+        }
+        if (c.halfSent > 0) {
+            ASSERT_TRUE(waitForLoginSockets(port, [&](const LoginSockets& s) {
+                return s.connections == c.halfSent && s.unread == 0 && s.queued == 0;
+            })) << "the half requests were not all read";
+        }
+        std::unique_ptr<LoginFlood> flood;
+        if (c.flood > 0) {
+            flood = std::make_unique<LoginFlood>(port);
+            ASSERT_TRUE(flood->waitForMade(c.flood)) << flood->made() << " connections in a minute";
+        }
+        if (c.stall) {
+            if (flood) {
+                // the redirect's connection must find room in the system's queue
+                ASSERT_TRUE(flood->pause());
+                ASSERT_TRUE(waitForLoginSockets(port, [](const LoginSockets& s) { return s.queued == 0; }));
+            }
+            ASSERT_TRUE(login.stall());
+        }
+        LoginRawConnection redirect(login.address());
+        ASSERT_TRUE(redirect.sendText(loginRequest("/tesselzorvan/?code=abc&state=" + urlEncode(login.state()))));
+        for (int i = 0; i < c.idleAfter; ++i) others.push_back(std::make_unique<LoginRawConnection>(login.address()));
+        if (c.stall) login.resume();
+        if (flood) flood->resume();
+
+        const std::string result = login.result(std::chrono::seconds(10));
+        EXPECT_EQ(result.rfind("done ", 0), 0u) << "the redirect was not taken within 10 s: \"" << result << "\"";
+        EXPECT_NE(redirect.answer(std::chrono::seconds(10)).find("return to the game"), std::string::npos);
+        if (flood && !result.empty()) {
+            EXPECT_LT(std::stol(result.substr(result.rfind(' ') + 1)), 3000) << "the listener's stop in the flood";
+            EXPECT_TRUE(loginListenerRefuses(login.address()));
+        }
+    }
 }
