@@ -3,17 +3,22 @@
 // thread, and frames (splash, then application) until the splash has gone and the main
 // menu is the idle current page. Frames tell the splash 16 ms each but run back to back, so
 // the splash's own minimum display time (its slides and timeout) costs nothing and the time
-// measured is the work beyond it. Counters: the longest frame of the main thread while the
+// measured is the work beyond it; nothing is drawn, and each frame tells the splash that its
+// picture was (a slide's time counts from its first frame drawn). A run that does not reach the
+// main menu within its bound of frames is an error, not a time. Counters: the longest frame of the main thread while the
 // loading thread ran, and the frames drawn. Setup and Load time the two phases alone (Load on
 // the calling thread, as without a splash) for comparison.
 //
 // ProgramToFirstMenuFrame starts the program itself (`reagent --windowed 1366x768 --frames 1`,
 // which ends after its first frame once the splash has gone, that is its first main-menu frame)
 // in a scratch folder and takes the CPU time of the whole process, its threads included, from
-// the system; the time column is that CPU time. Counters: the wall time, the splash's designed
-// minimum (its slides' times plus the page's "timeout", read from the data) and the wall time
-// beyond that minimum. It needs a display (DISPLAY set: run it under Xvfb or
-// scripts/own-display) and is skipped without one.
+// the system; the time column is that CPU time. The program draws frames all through the
+// splash's designed minimum, so that time follows its frame rate: the case's argument is the
+// frame cap the program is given (QZ_FRAME_RATE; the caller's own value is never passed on):
+// fps:0 none, as a player's program runs, as fast as drawing allows; fps:10 the test command's.
+// Counters: the frame cap, the wall time, the splash's designed minimum (its slides' times plus
+// the page's "timeout", read from the data) and the wall time beyond that minimum. It needs a
+// display (DISPLAY set: run it under Xvfb or scripts/own-display) and is skipped without one.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -83,11 +88,13 @@ void StartupToMainMenu(benchmark::State& state) {
         }
         splash->prepare();
         WinSplash* loading = dynamic_cast<WinSplash*>(splash);
+        bool reached = false;
         for (int frame = 0; frame < 100000; ++frame) {
             const auto frameStart = std::chrono::steady_clock::now();
             double a = 16, b = 16;
             if (splash) {
                 splash->update(a);
+                if (loading) loading->noteFrameDrawn();
                 if (!splash->isVisible()) {
                     splash->deactivate();
                     layouts->releaseLayout("WinSplash");
@@ -101,8 +108,14 @@ void StartupToMainMenu(benchmark::State& state) {
                 longestLoadingFrame = took;
             ++frames;
             if (!splash && app.getCurrentLayoutName() == "MainMenu" &&
-                app.getChangeWidgetController().getState() == ChangeWidgetController::Idle)
+                app.getChangeWidgetController().getState() == ChangeWidgetController::Idle) {
+                reached = true;
                 break;
+            }
+        }
+        if (!reached) {
+            state.SkipWithError("the main menu was not reached within 100000 frames");
+            break;
         }
         state.SetIterationTime(msSince(start) / 1000.0);
     }
@@ -168,6 +181,14 @@ void ProgramToFirstMenuFrame(benchmark::State& state) {
         state.SkipWithError("cannot link the data folder");
         return;
     }
+    // the program's environment: the caller's, with the case's frame cap in place of its own
+    const int frameCap = static_cast<int>(state.range(0));
+    const std::string capSetting = "QZ_FRAME_RATE=" + std::to_string(frameCap);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).compare(0, 14, "QZ_FRAME_RATE=") != 0) env.push_back(*e);
+    if (frameCap > 0) env.push_back(const_cast<char*>(capSetting.c_str()));
+    env.push_back(nullptr);
     double wall = 0, cpu = 0, runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -180,7 +201,7 @@ void ProgramToFirstMenuFrame(benchmark::State& state) {
                                    const_cast<char*>("1366x768"), const_cast<char*>("--frames"),
                                    const_cast<char*>("1"), nullptr};
         pid_t child = 0;
-        const int spawned = posix_spawn(&child, QZ_PROGRAM, &actions, nullptr, args.data(), environ);
+        const int spawned = posix_spawn(&child, QZ_PROGRAM, &actions, nullptr, args.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             state.SkipWithError("cannot start the program");
@@ -201,12 +222,19 @@ void ProgramToFirstMenuFrame(benchmark::State& state) {
     }
     if (runs == 0) return;
     const double minimum = splashMinimumSeconds();
+    state.counters["frame_cap_fps"] = frameCap;
     state.counters["cpu_s"] = cpu / runs;
     state.counters["wall_s"] = wall / runs;
     state.counters["splash_minimum_s"] = minimum;
     state.counters["wall_beyond_minimum_s"] = wall / runs - minimum;
 }
-BENCHMARK(ProgramToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ProgramToFirstMenuFrame)
+    ->ArgName("fps")
+    ->Arg(0)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 #endif
 
 }  // namespace

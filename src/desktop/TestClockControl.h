@@ -9,7 +9,7 @@
 //   --seed N         (or QZ_SEED)        the seed of every random series of the run (default
 //                    under the test clock: 1; otherwise one taken from the clock).
 // Under the test clock, the signal SIGUSR1 moves the date on by QZ_TEST_DATE_STEP seconds
-// (default 3600) at the next frame, which logs "reagent: test date +N s" (a step goes on past
+// (default 3600) at the next frame, which prints "reagent: test date +N s" on standard output (a step goes on past
 // 2^32 s, 2106-02-07, as every stamp of the game does, and stops at the last second of the
 // year 9999), and when QZ_TEST_CLOCK_FILE names a file, each frame writes there one line "<frames> <milliseconds>
 // <date>" (fixed width, over the old one), so a test can wait for the game's time.
