@@ -95,14 +95,6 @@ bool isDirectory(const char* path) {
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool parseCount(const char* text, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 1 || v > 100000000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // Decimal digits only (no sign, no blank) from low to high; p moves past the digits. A longer
 // number is refused, never wrapped.
 bool parseSide(const char*& p, int low, int high, int& out) {
@@ -113,6 +105,12 @@ bool parseSide(const char*& p, int low, int high, int& out) {
     if (p == start || value < low || value > high) return false;
     out = static_cast<int>(value);
     return true;
+}
+
+// A frame count: the whole text is decimal digits, from 1 to 100000000.
+bool parseCount(const char* text, int& out) {
+    const char* p = text;
+    return parseSide(p, 1, 100000000, out) && *p == '\0';
 }
 
 bool parseSize(const char* text, int& w, int& h) {

@@ -412,7 +412,7 @@ public:
     void onNetworkResponse(const std::string& text, bool verifiedHttps = false) override;
     void onBannersReceived(const std::string& text) override;
     // Main thread: merges a remote configuration text (keys of the player's own state are
-    // refused), saves, clears the PIN when the server asks and posts
+    // refused, and so is a price key's value that is no price, app/ConfigPrice.h), saves, clears the PIN when the server asks and posts
     // "event_config_file_update". An empty text changes nothing and posts nothing; so does a
     // text that is no configuration (a control byte, a carriage return inside a line, not
     // UTF-8, a line whose first word is not a key of letters, digits, "_", "." and "-", or

@@ -15,6 +15,7 @@
 #include "app/RemoteNotificationReceiver.h"
 #include "app/SocialAccount.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/Device.h"
 #include "gui/DialogManager.h"
 #include "app/Localization.h"
@@ -311,6 +312,11 @@ void Application::applyRemoteConfig(const std::string& text, bool verifiedHttps)
             continue;
         }
         if (!Config::isStorable(key, line.second)) continue;
+        if (isPriceKey(key) && !isPriceText(line.second)) {
+            // goods are never given away by an answer: the key keeps the price it has
+            ofLog(OF_ERROR, "remote configuration: %s is no price (not a whole number above 0); left out", key.c_str());
+            continue;
+        }
         accepted += key;
         accepted += ' ';
         accepted += line.second;

@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/NoAdsOffer.h"
 #include "app/SoundTable.h"
 #include "game/Commodities.h"
@@ -99,7 +100,8 @@ void Commodity::postChanged() {
 
 uint32_t readConfigIntByStoredKey(const CommodityDefinition& definition) {
     if (definition.priceKey.empty()) return 0;
-    return readUInt(definition.priceKey);
+    Config* config = Commodity::config();
+    return config ? readPrice(*config, definition.priceKey) : 0u;
 }
 
 // --- CommodityInConfig ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
@@ -582,7 +583,7 @@ bool GameFlow::handleCommand(Command* command) {
     } else if (name == "complete") {
         Commodities* registry = Commodities::instance();
         if (Commodity* mana = registry ? registry->get("mana") : nullptr)
-            mana->add(config ? config->getUInt("initgame_params_new_episode_reward") : 0u, false);
+            mana->add(config ? readAmount(*config, "initgame_params_new_episode_reward") : 0u, false);
         command->completed = true;
         if (current) {
             current->setComplete(true);

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "core/Command.h"
@@ -110,9 +111,7 @@ uint32_t UnlockGameWidget::getUnlockPrice(const std::string& name) {
     if (!config || !gameExists(name)) return kDefaultPrice;
     const std::string keys[] = {"price_unlock_game_" + name, "price_unlock_" + getGameType(name), "price_unlock_def"};
     for (const std::string& key : keys) {
-        if (!config->hasKey(key)) continue;
-        const uint32_t price = config->getUInt(key);
-        return price == 0 ? kDefaultPrice : price;
+        if (config->hasKey(key)) return readPrice(*config, key, kDefaultPrice);
     }
     return kDefaultPrice;
 }

@@ -26,7 +26,8 @@
 //   none   "PINCODE_TITLE": the game is hidden by the kids mode
 //
 // The price: the first known of the configuration keys "price_unlock_game_<game>",
-// "price_unlock_<game type>", "price_unlock_def"; 0, not a number or no key gives 50.
+// "price_unlock_<game type>", "price_unlock_def"; a value that is no price (app/ConfigPrice.h)
+// or no key gives 50.
 // Payment takes the mana from the free amount first, unless "mana_unlimited_purchased" is
 // set; it happens only while the game exists and is still locked, so a game unlocked during a
 // trip to the shop costs nothing. A promotion is shown at most once per session: its time

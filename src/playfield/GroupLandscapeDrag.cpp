@@ -8,6 +8,7 @@
 #include "app/Application.h"
 #include "app/ChangeWidgetController.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
 #include "core/Command.h"
@@ -313,7 +314,7 @@ void BaseGroupLandscapeGameWidget::attemptReaction(BaseElementImage* target, Bas
     game = flow->getGame(gameName);
     if (game && game->getOpenedGroups().size() != groupsBefore && game->getType() == "main") {
         Config* config = appConfig();
-        const uint32_t reward = config ? config->getUInt("initgame_params_new_group_reward") : 0;
+        const uint32_t reward = config ? readAmount(*config, "initgame_params_new_group_reward") : 0;
         Commodities* registry = Commodities::instance();
         if (Commodity* mana = registry ? registry->get("mana") : nullptr) mana->add(reward, false);
     }

@@ -55,10 +55,11 @@ void pentagramReadMember(JsonDocument& doc, const char* name, int32_t& value) {
     }
 }
 
-// A count or price of the configuration below 0 is not one: it keeps its default (taken as
-// unsigned it would wrap the light round, or make the glow cost more than all mana).
-void pentagramNotNegative(const char* name, int32_t& value, int32_t fallback) {
-    if (value >= 0) return;
+// A count or price of the configuration below its lowest is not one: it keeps its default (a
+// count below 0 taken as unsigned would wrap the light round, a price below 0 make the glow
+// cost more than all mana; a price of 0 would give it away).
+void pentagramAtLeast(const char* name, int32_t& value, int32_t lowest, int32_t fallback) {
+    if (value >= lowest) return;
     ofLog(OF_ERROR, "message_box_pentagram_config2: \"%s\" is %d; %d is used", name, static_cast<int>(value),
           static_cast<int>(fallback));
     value = fallback;
@@ -143,9 +144,9 @@ void MessageBoxPentagram::readConfiguration() {
         pentagramReadMember(doc, "button_2-glow", manaGlow_);
         pentagramReadMember(doc, "button_2-mana", manaGlowPrice_);
     }
-    pentagramNotNegative("button_1_glow", adGlow_, 1);
-    pentagramNotNegative("button_2-glow", manaGlow_, 4);
-    pentagramNotNegative("button_2-mana", manaGlowPrice_, 200);
+    pentagramAtLeast("button_1_glow", adGlow_, 0, 1);
+    pentagramAtLeast("button_2-glow", manaGlow_, 0, 4);
+    pentagramAtLeast("button_2-mana", manaGlowPrice_, 1, 200);
     Commodity* light = pentagramCommodity("light3");
     fullLightPrice_ = light ? readConfigIntByStoredKey(light->getDefinition()) : 0;
 }

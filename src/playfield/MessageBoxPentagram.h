@@ -7,8 +7,9 @@
 // The configuration JSON "message_box_pentagram_config2" gives "button_1_glow" (glow for an
 // ad, default 1), "button_2-glow" (glow for mana, default 4) and "button_2-mana" (its mana
 // price, default 200): an integer or a number with a fraction (truncated), any other type
-// gives 0, absent members keep the defaults; a value below 0 keeps its default too. Full light costs the configured price of the
-// commodity "light3" (0 without it).
+// gives 0, absent members keep the defaults; a value below 0, or a price below 1, keeps its
+// default too. Full light costs the configured price of the commodity "light3" (its price key
+// read as every price is, app/ConfigPrice.h; 0 without the commodity).
 //
 // Every frame the title ("power/maximum" in increments), the prices and the timer are
 // written; once the light is full the box dismisses itself. About once a second it asks the

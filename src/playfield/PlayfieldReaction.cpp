@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "app/SoundTable.h"
@@ -157,7 +158,7 @@ uint32_t ghostElementPrice(uint32_t base, uint32_t unlocks) {
 uint32_t ghostElementPrice() {
     Config* config = reactionConfig();
     if (!config) return 0;
-    return ghostElementPrice(config->getUInt("price_ghost_elem"), config->getUInt("ghost_element_unlocks_count"));
+    return ghostElementPrice(readPrice(*config, "price_ghost_elem"), config->getUInt("ghost_element_unlocks_count"));
 }
 
 std::string ghostPurchaseText(const std::string& element) {

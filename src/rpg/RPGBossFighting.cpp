@@ -24,6 +24,7 @@
 #include "screens/PageController.h"
 #include "base/Random.h"
 #include "utils/StringUtils.h"
+#include "ofLog.h"
 
 namespace rpg {
 
@@ -69,7 +70,16 @@ RPGBossFighting::RPGBossFighting() {
     Config* config = barConfig();
     const std::string text = config ? config->getString("price_boss_attack") : std::string();
     price_.reset(new JsonDocument(text.empty() ? std::string(kBarDefaultPrice) : text));
-    if (price_->isEmpty()) price_.reset();
+    if (price_->isEmpty()) {
+        price_.reset();
+        return;
+    }
+    // a sure hit is never free: a value below 1 (0, a text, a negative number) gives the
+    // built-in price
+    if (jsonInt(price_->getMember("value"), 0) < 1) {
+        ofLog(OF_ERROR, "price_boss_attack: the value is no price (a whole number above 0); %s is used", kBarDefaultPrice);
+        price_.reset(new JsonDocument(kBarDefaultPrice));
+    }
 }
 
 RPGBossFighting::~RPGBossFighting() { stopListening(); }

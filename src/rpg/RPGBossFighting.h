@@ -4,7 +4,8 @@
 // 60 % of the sword's width inside the zone hits the boss ("e_player_attack_boss"); less, or
 // no tap until the zone has shrunk to its minimum, lets the boss hit ("e_boss_attack_player").
 // A sure hit can be bought for the configured price ("price_boss_attack", {"currency":
-// "gold" | "mana", "value": N}; mana is free with "mana_unlimited_purchased").
+// "gold" | "mana", "value": N}; mana is free with "mana_unlimited_purchased"; a value below 1
+// gives the built-in price, 80 gold).
 //
 //   <RPGBossFighting name="boss_bar" visible="0" ...>
 //       <Image name="bkg" .../> <Image name="zone" .../> <Image name="sword" .../>

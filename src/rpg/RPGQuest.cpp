@@ -3,10 +3,12 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/Localization.h"
 #include "core/EventDispatcher.h"
 #include "rpg/RPGDatabase.h"
@@ -211,8 +213,9 @@ uint32_t RPGQuest::skipPrice() const {
     if (open == 0) return 0;
     Application* application = Application::instance();
     Config* config = application ? application->getConfig() : nullptr;
-    const uint32_t coefficient = config ? config->getUInt("quest_reward_coefficient") : 1u;
-    const uint32_t product = coefficient * static_cast<uint32_t>(experienceReward);
+    // read as a price (0, a text or a negative number would make skipping free or wrap round)
+    const uint32_t coefficient = config ? readPrice(*config, "quest_reward_coefficient", 1u) : 1u;
+    const uint64_t product = uint64_t(coefficient) * static_cast<uint32_t>(experienceReward);
     const double price = static_cast<double>(product) * share / open;
     if (!(price > 0.0)) return 0;
     return price >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(price);

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -101,8 +102,10 @@ bool MiniShop::priceOf(Commodity& commodity, int32_t qty, uint32_t& price) {
         return true;
     }
     if (qty < 0 || definition.amount <= 0) return false;
-    const uint64_t total = static_cast<uint64_t>(packPrice / static_cast<uint32_t>(definition.amount)) *
-                           static_cast<uint64_t>(qty);
+    // the pack's price shared among its goods, rounded down but never to nothing: a pack
+    // cheaper than its count sells each for 1
+    const uint32_t unit = std::max<uint32_t>(packPrice / static_cast<uint32_t>(definition.amount), 1u);
+    const uint64_t total = static_cast<uint64_t>(unit) * static_cast<uint64_t>(qty);
     // a price past the largest amount can never be paid
     price = total > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
                                                           : static_cast<uint32_t>(total);

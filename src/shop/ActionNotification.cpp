@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "core/Command.h"
 #include "core/CommandHandler.h"
 #include "core/Event.h"
@@ -246,7 +247,7 @@ void ActionNotification::fillBankBox(Widget* box) {
         qty->setVisible(definition.amount != 0);
     }
     Config* config = Commodity::config();
-    uint32_t price = (config && !definition.priceKey.empty()) ? config->getUInt(definition.priceKey) : 0;
+    uint32_t price = (config && !definition.priceKey.empty()) ? readPrice(*config, definition.priceKey) : 0;
     // the usual price is what the shop asks for the same goods now: a light that is not empty
     // costs only its missing part there, and the deal below adds only that part
     float factor = 1.0f;

@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/Localization.h"
 #include "app/SoundTable.h"
 #include "game/Commodities.h"
@@ -283,7 +284,7 @@ void MessageBoxFortune::refreshSpinButtons() {
         fortuneShow(this, "spin_free", false);
         if (Widget* spin = findChild("spin", true)) {
             spin->setVisible(canSpin);
-            fortuneLabel(spin, "price", std::to_string(store ? store->getUInt("fortune_spin_price") : 0));
+            fortuneLabel(spin, "price", std::to_string(store ? readPrice(*store, "fortune_spin_price") : 0));
         }
         if (Label* countdown = findLabel(this, "countdown", true)) {
             countdown->setVisible(true);
@@ -322,7 +323,7 @@ void MessageBoxFortune::buttonClicked(JButton* button) {
     if (name == "spin" && canSpin) {
         Commodities* registry = Commodities::instance();
         Commodity* mana = registry ? registry->get("mana") : nullptr;
-        const uint32_t price = store ? store->getUInt("fortune_spin_price") : 0;
+        const uint32_t price = store ? readPrice(*store, "fortune_spin_price") : 0;
         const bool unlimited = store && store->getBool("mana_unlimited_purchased");
         if ((mana && mana->getAmount() >= price) || unlimited) {
             if (mana) mana->consume(price);

@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "core/Command.h"
@@ -114,7 +115,7 @@ void ShopItem::loadXml(const std::string& basePath, TiXmlElement* element) {
 
     const std::string priceKey = shopItemAttribute(element, "price", definition.priceKey);
     Config* config = shopItemConfig();
-    price_ = (config && !priceKey.empty()) ? config->getUInt(priceKey) : 0;
+    price_ = (config && !priceKey.empty()) ? readPrice(*config, priceKey) : 0;
 
     const int offerDiscount = commodity ? AutoOffers::instance().getShopDiscount(*commodity) : 0;
     const int ownDiscount = shopDiscount();

@@ -523,6 +523,22 @@ TEST_F(GameFlowTest, CompleteRewardsManaAndSurvivesAMissingCommodity) {
     Commodities::setInstance(&registry);
 }
 
+// The reward is read as a whole number from 0: a negative one is never taken for a huge one.
+TEST_F(GameFlowTest, ACompletionRewardThatIsNoWholeNumberGivesNothing) {
+    start("");
+    flow->setCurrentGame("main_a");
+    const std::pair<const char*, uint32_t> cases[] = {{"7", 7}, {"-5", 0}, {"abc", 0}, {"1.5", 0}, {"4294967296", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Commodity* mana = registry.get("mana");
+        mana->consume(mana->getAmount());
+        app.getConfig()->setString("initgame_params_new_episode_reward", c.first);
+        Command complete("complete", {}, "");
+        EXPECT_TRUE(flow->handleCommand(&complete));
+        EXPECT_EQ(mana->getAmount(), c.second);
+    }
+}
+
 TEST(Notifications, LayoutKeysAndFormattedValuesSurviveTheFile) {
     TempDir dir;
     dir.write("layouts_dictionary.xml", "<Layouts><ach>Achievements</ach><opts>Options</opts></Layouts>");

@@ -198,6 +198,8 @@ TEST_F(UnlockGameWidgetTest, ThePriceIsTheFirstKnownKeyAndFiftyOtherwise) {
         {"the default alone", {{"price_unlock_def", "30"}}, 30, 30},
         {"a default of 0", {{"price_unlock_def", "0"}}, 50, 50},
         {"a known key that is no number", {{"price_unlock_game_quest_x", "many"}, {"price_unlock_def", "30"}}, 50, 30},
+        // (taken as unsigned, -5 would be a price of 4294967291)
+        {"a known key that is negative", {{"price_unlock_game_quest_x", "-5"}, {"price_unlock_def", "30"}}, 50, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

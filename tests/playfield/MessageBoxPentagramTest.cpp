@@ -230,12 +230,14 @@ TEST_F(MessageBoxPentagramTest, FullLightClosesTheBoxInItsFirstFrame) {
     EXPECT_EQ(shown(), nullptr);
 }
 
+// (a price that counts as zero keeps its default: the glow is never given away for nothing)
 TEST_F(MessageBoxPentagramTest, ConfigurationMembersOfOtherTypesCountAsZero) {
     struct Case {
         const char* json;
         int adGlow, manaGlow, price;
     };
-    for (const Case& c : {Case{"{}", 1, 4, 200}, Case{R"({"button_2-mana":"cheap"})", 1, 4, 0},
+    for (const Case& c : {Case{"{}", 1, 4, 200}, Case{R"({"button_2-mana":"cheap"})", 1, 4, 200},
+                          Case{R"({"button_2-mana":0})", 1, 4, 200}, Case{R"({"button_2-mana":0.5})", 1, 4, 200},
                           Case{R"({"button_1_glow":2.9,"button_2-glow":true,"other":5})", 2, 0, 200},
                           Case{"not json", 1, 4, 200}}) {
         SCOPED_TRACE(c.json);

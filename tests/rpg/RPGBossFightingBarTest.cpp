@@ -231,6 +231,10 @@ TEST_F(RPGBossFightingBarFixture, SureHitsArePaidInGoldOrManaOrFreeWithUnlimited
         {R"({"currency": "gold", "value": 80})", false, 100, 0, 20, 0},
         {R"({"currency": "mana", "value": 7.9})", false, 0, 10, 0, 3},
         {R"({"currency": "mana", "value": 7})", true, 0, 0, 0, 0},
+        // a value below 1 is no price: the built-in 80 gold, never a free hit
+        {R"({"currency": "mana", "value": 0})", false, 100, 10, 20, 10},
+        {R"({"currency": "mana", "value": 0.5})", false, 100, 10, 20, 10},
+        {R"({"currency": "mana", "value": "abc"})", false, 100, 10, 20, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);

@@ -362,6 +362,26 @@ TEST_F(RPGQuestFixture, SkipPriceCountsTheOpenGoalsOfOpenStages) {
     EXPECT_FALSE(q.getStages().at(2).front()->isCompleted());
 }
 
+// The coefficient is read as a price: one that is no whole number above 0 counts as its
+// built-in 1, so skipping is never free, and a large one never wraps round to a small price.
+TEST_F(RPGQuestFixture, ASkipIsNeverFreeNorWrappedByTheCoefficient) {
+    writeQuests("<Quests><Quest id='q' xp='40'><Stage stage='1'>" + questGoal("a", "run", 10, 0) + "</Stage></Quest></Quests>");
+    struct Case {
+        const char* coefficient;
+        uint32_t price;
+    };
+    const Case cases[] = {{"0", 40}, {"abc", 40}, {"-1", 40}, {"1.5", 40}, {"2", 80}, {"4294967295", 4294967295u}};
+    RPGQuest& q = quest("q");
+    q.computeRewards();
+    ASSERT_EQ(q.experienceReward, 40);
+    q.accept();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coefficient);
+        app.getConfig()->setString("quest_reward_coefficient", c.coefficient);
+        EXPECT_EQ(q.skipPrice(), c.price);
+    }
+}
+
 // --- save ---------------------------------------------------------------------------------------
 
 TEST_F(RPGQuestFixture, OnlyTheCurrentQuestIsSavedAndReadBack) {

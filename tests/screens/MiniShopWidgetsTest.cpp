@@ -5,6 +5,9 @@
 
 #include <map>
 #include <memory>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "gui/XmlDocumentCache.h"
+#include "ofLogFile.h"
+#include "shop/ShopItem.h"
 #include "title/TitleRegistry.h"
 #include "screens/MiniShopWidgets.h"
 #include "utils/Utf8.h"
@@ -265,6 +270,90 @@ TEST_F(MiniShopWidgetsTest, EveryPricedCommodityHasABuiltInPrice) {
         EXPECT_GT(std::stoul(builtIn[price]), 0u) << price;
     }
     EXPECT_GE(priced, 10) << "the priced commodities were read";
+}
+
+// A price that is not a whole number above 0 never gives goods away, whichever source wrote
+// it: the game server's answer is left out (the price set before stays), and a value from the
+// player's settings file or data/config.txt reads as the built-in price (150 for hint1). The
+// play page's hint offer, the shop's row and the log all see it.
+TEST_F(MiniShopWidgetsTest, APriceThatIsNoWholeNumberAboveZeroKeepsAPriceFromEverySource) {
+    enum Source { kAnswer, kPlayerFile, kDataFile };
+    const char* const values[] = {"0", "abc", "1e3", "-5", "4294967296", "", "1.5"};
+    const std::string logFile = dir.file("errors.log");
+    const std::string previousLog = ofGetLogFile();
+    Config& config = *app.getConfig();
+    for (Source source : {kAnswer, kPlayerFile, kDataFile}) {
+        for (const char* value : values) {
+            SCOPED_TRACE(std::string(source == kAnswer ? "answer" : source == kPlayerFile ? "player's file" : "data file") +
+                         " \"" + value + "\"");
+            config.setString("price_shop_hint1", "90");
+            std::remove(logFile.c_str());
+            ofSetLogFile(logFile);
+            if (source == kAnswer) {
+                app.applyRemoteConfig(std::string("price_shop_hint1 ") + value + "\n", true);
+            } else if (source == kPlayerFile) {
+                // written as the game writes the player's file (a store holding only the value)
+                const std::string path = dir.file("player_config.txt");
+                Config writer;
+                writer.setDefaultString("price_shop_hint1", "90");
+                writer.setWritablePath(path);
+                writer.setString("price_shop_hint1", value);
+                ASSERT_TRUE(writer.save());
+                config.setWritablePath(path);
+                config.load();
+            } else {
+                dir.write("data/config.txt", std::string("price_shop_hint1 ") + value + "\n");
+                config.setResourcePath(dir.file("data/config.txt"));
+                config.load();
+            }
+            const std::string price = source == kAnswer ? "90" : "150";
+            setMana(1000);
+            open(kShopXml);
+            post("offer_hints", R"({"commodity":"hint1","msg":"OFFER"})");
+            EXPECT_EQ(shownMessage(), "OFFER");
+            if (shownBox()) {
+                EXPECT_EQ(shownBox()->getPriceText(), price);
+                answer(shownMessage() == "OFFER");  // (a price past the mana asks for more)
+            }
+            EXPECT_EQ(amount("mana"), 1000u - std::stoul(price));
+            open("<Widget><ShopItem name='row' commodity='hint1'/></Widget>");
+            ShopItem* row = find<ShopItem>("row");
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(std::to_string(row->getPrice()), price);
+            close();
+            ofSetLogFile(previousLog);
+            std::ifstream in(logFile);
+            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(log.find("price_shop_hint1"), std::string::npos) << "a log line names the refused price";
+            config.setWritablePath(std::string());
+            config.setResourcePath(std::string());
+        }
+    }
+}
+
+// Goods sold one by one cost the pack's price divided by its count, rounded down, and never
+// nothing: a pack cheaper than its count (4 mana for 5 undo steps) sells each for 1.
+TEST_F(MiniShopWidgetsTest, AUnitPriceIsRoundedDownButNeverToZero) {
+    struct Case {
+        const char* packPrice;
+        int qty;
+        const char* price;
+    };
+    const Case cases[] = {{"4", 1, "1"}, {"4", 3, "3"}, {"1", 2, "2"}, {"12", 1, "2"}, {"12", 5, "10"}, {"4", 0, "4"}};
+    ASSERT_EQ(registry.get("undo1")->getDefinition().amount, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.packPrice) + " for 5, " + std::to_string(c.qty));
+        app.getConfig()->setString("price_shop_undo", c.packPrice);
+        setMana(100);
+        const uint32_t before = amount("undo1");
+        open(kShopXml);
+        post("offer_hints", R"({"commodity":"undo1","qty":)" + std::to_string(c.qty) + R"(,"msg":"OFFER"})");
+        ASSERT_NE(shownBox(), nullptr);
+        EXPECT_EQ(shownBox()->getPriceText(), c.price);
+        answer(true);
+        EXPECT_EQ(amount("mana"), 100u - std::stoul(c.price));
+        EXPECT_EQ(amount("undo1") - before, c.qty == 0 ? 5u : static_cast<uint32_t>(c.qty));
+    }
 }
 
 TEST_F(MiniShopWidgetsTest, OffersWithoutAPriceOrCommodityShowNothing) {

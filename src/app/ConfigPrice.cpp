@@ -1,0 +1,89 @@
+#include "app/ConfigPrice.h"
+
+#include <cstring>
+
+#include "app/Config.h"
+#include "app/ConfigDefaults.h"
+#include "ofLog.h"
+
+namespace {
+
+// Decimal digits alone, at most 4294967295.
+bool readDigits(const std::string& text, uint32_t& value) {
+    if (text.empty() || text.size() > 10) return false;
+    uint64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (number > UINT32_MAX) return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+const ConfigDefaultRow* builtInRow(const std::string& key) {
+    const ConfigDefaultRow* rows = configDefaultRows();
+    for (std::size_t i = 0; i < configDefaultRowCount(); ++i)
+        if (key == rows[i].key) return &rows[i];
+    return nullptr;
+}
+
+uint32_t builtInNumber(const std::string& key) {
+    const ConfigDefaultRow* row = builtInRow(key);
+    uint32_t value = 0;
+    if (!row || row->kind != ConfigDefaultKind::UInt || !readDigits(row->value, value)) return 0;
+    return value;
+}
+
+// The start of a value for the log: a value may be long or hold any byte.
+std::string loggedValue(const std::string& value) {
+    std::string shown;
+    for (char c : value.substr(0, 32)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return value.size() > 32 ? shown + "..." : shown;
+}
+
+}  // namespace
+
+bool isPriceText(const std::string& text) {
+    uint32_t value = 0;
+    return readDigits(text, value) && value > 0;
+}
+
+bool isAmountText(const std::string& text) {
+    uint32_t value = 0;
+    return readDigits(text, value);
+}
+
+bool isPriceKey(const std::string& key) {
+    static const char kPrefix[] = "price_";
+    static const char kSuffix[] = "_price";
+    const std::size_t prefix = std::strlen(kPrefix), suffix = std::strlen(kSuffix);
+    const bool named = key.compare(0, prefix, kPrefix) == 0 ||
+                       (key.size() > suffix && key.compare(key.size() - suffix, suffix, kSuffix) == 0);
+    if (!named) return false;
+    const ConfigDefaultRow* row = builtInRow(key);
+    return !row || row->kind == ConfigDefaultKind::UInt;
+}
+
+uint32_t builtInPrice(const std::string& key) { return builtInNumber(key); }
+
+uint32_t readPrice(const Config& config, const std::string& key, uint32_t fallback) {
+    const std::string text = config.getString(key);
+    uint32_t value = 0;
+    if (readDigits(text, value) && value > 0) return value;
+    const uint32_t builtIn = builtInPrice(key);
+    const uint32_t used = builtIn > 0 ? builtIn : fallback;
+    ofLog(OF_ERROR, "price %s refused: \"%s\" is not a whole number above 0; %u is used", key.c_str(),
+          loggedValue(text).c_str(), static_cast<unsigned>(used));
+    return used;
+}
+
+uint32_t readAmount(const Config& config, const std::string& key) {
+    const std::string text = config.getString(key);
+    uint32_t value = 0;
+    if (readDigits(text, value)) return value;
+    const uint32_t builtIn = builtInNumber(key);
+    ofLog(OF_ERROR, "amount %s refused: \"%s\" is not a whole number from 0; %u is used", key.c_str(),
+          loggedValue(text).c_str(), static_cast<unsigned>(builtIn));
+    return builtIn;
+}

@@ -1,0 +1,76 @@
+// Prices and paid-out amounts read from the settings: which keys hold a price, what reads as
+// one, and what the reader answers for a value that is none.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Config.h"
+#include "app/ConfigPrice.h"
+
+TEST(ConfigPrice, OnlyAWholeNumberAboveZeroInDigitsAloneIsAPrice) {
+    struct Case {
+        const char* value;
+        uint32_t price;   // what readPrice answers for price_shop_hint1 (built in: 150)
+        uint32_t amount;  // what readAmount answers for initgame_params_new_group_reward (built in: 0)
+    };
+    const Case cases[] = {
+        {"7", 7, 7},
+        {"4294967295", 4294967295u, 4294967295u},
+        {"0", 150, 0},
+        {"abc", 150, 0},
+        {"1e3", 150, 0},
+        {"-5", 150, 0},  // the plain unsigned reader takes it for 4294967291
+        {" 5", 150, 0},
+        {"5 ", 150, 0},
+        {"+5", 150, 0},
+        {"4294967296", 150, 0},
+        {"99999999999999999999", 150, 0},
+        {"", 150, 0},
+        {"1.5", 150, 0},
+        {"0x10", 150, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.value + "\"");
+        Config config;
+        // a default may hold what no stored value can (blanks at either end)
+        config.setDefaultString("price_shop_hint1", c.value);
+        config.setDefaultString("initgame_params_new_group_reward", c.value);
+        EXPECT_EQ(readPrice(config, "price_shop_hint1"), c.price);
+        EXPECT_EQ(readAmount(config, "initgame_params_new_group_reward"), c.amount);
+        EXPECT_EQ(isPriceText(c.value), c.price != 150);
+    }
+}
+
+// A key with no built-in price answers the caller's fallback for a value that is none.
+TEST(ConfigPrice, AKeyWithoutABuiltInPriceFallsBackToTheCallersPrice) {
+    Config config;
+    config.setString("price_unlock_game_x", "0");
+    EXPECT_EQ(builtInPrice("price_unlock_game_x"), 0u);
+    EXPECT_EQ(readPrice(config, "price_unlock_game_x", 50), 50u);
+    EXPECT_EQ(readPrice(config, "price_unlock_game_x"), 0u);
+    config.setString("price_unlock_game_x", "40");
+    EXPECT_EQ(readPrice(config, "price_unlock_game_x", 50), 40u);
+}
+
+TEST(ConfigPrice, PriceKeysAreThePriceNamedKeysWithANumberForTheirBuiltInValue) {
+    struct Case {
+        const char* key;
+        bool price;
+    };
+    const Case cases[] = {
+        {"price_shop_hint1", true},
+        {"price_shop_undo", true},
+        {"price_ghost_elem", true},
+        {"fortune_spin_price", true},
+        {"price_unlock_game_bejoined", true},  // no built-in value
+        {"price_boss_attack", false},          // a JSON text
+        {"price_shop_discounts", false},       // a JSON text
+        {"price_shop_discounts_announced", false},  // a switch
+        {"hint_count", false},
+        {"_price", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(isPriceKey(c.key), c.price);
+    }
+}
