@@ -1,5 +1,6 @@
 #include "app/ConfigPrice.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "app/Config.h"
@@ -86,4 +87,20 @@ uint32_t readAmount(const Config& config, const std::string& key) {
     ofLog(OF_ERROR, "amount %s refused: \"%s\" is not a whole number from 0; %u is used", key.c_str(),
           loggedValue(text).c_str(), static_cast<unsigned>(builtIn));
     return builtIn;
+}
+
+uint32_t priceOfShare(uint32_t price, float share) {
+    if (price == 0 || !(share > 0.0f)) return 0;
+    const double part = static_cast<double>(static_cast<float>(price) * share);
+    if (part >= 4294967295.0) return UINT32_MAX;
+    return part < 1.0 ? 1u : static_cast<uint32_t>(part);
+}
+
+uint32_t priceWithChange(uint32_t price, double percent) {
+    if (price == 0) return 0;
+    if (!std::isfinite(percent)) return price;
+    const double before = static_cast<double>(static_cast<float>(price));
+    const double after = before + (percent / 100.0) * before;
+    if (after >= 4294967295.0) return UINT32_MAX;
+    return after < 1.0 ? 1u : static_cast<uint32_t>(after);
 }

@@ -38,3 +38,11 @@ uint32_t readPrice(const Config& config, const std::string& key, uint32_t fallba
 // The key's amount: its value when that is decimal digits alone up to 4294967295; otherwise,
 // with a log line, its built-in amount (0 when it has none).
 uint32_t readAmount(const Config& config, const std::string& key);
+
+// What goods of the given price cost for a share of them (a light's missing part, 0 to 1), as
+// the shop shows it: truncated, but never 0 for a share above 0 of goods that have a price.
+uint32_t priceOfShare(uint32_t price, float share);
+
+// A price with a change in per cent (a discount is negative; -100 or below takes the whole
+// price off): truncated, but never 0 for goods that have a price, nor above 4294967295.
+uint32_t priceWithChange(uint32_t price, double percent);

@@ -252,13 +252,14 @@ void ActionNotification::fillBankBox(Widget* box) {
     // costs only its missing part there, and the deal below adds only that part
     float factor = 1.0f;
     int stateQuantity = 0;
-    if (commodity->getShopState(factor, stateQuantity) == kShopBuyable) price = uint32_t(float(price) * factor);
+    if (commodity->getShopState(factor, stateQuantity) == kShopBuyable) price = priceOfShare(price, factor);
     // the discount's sign is ignored; more than the whole price is no discount to show
     const int64_t member = pending_.description->getRoot().getMember(pending_.name).asInt();
     const int64_t discount = std::min<int64_t>(std::llabs(member), 100);
     const long double discounted = static_cast<long double>(price) -
                                    (static_cast<long double>(price) / 100.0L) * static_cast<long double>(discount);
-    const uint32_t shown = discounted <= 0 ? 0u : static_cast<uint32_t>(discounted);
+    // a discount never makes goods that have a price free
+    const uint32_t shown = price == 0 ? 0u : discounted < 1 ? 1u : static_cast<uint32_t>(discounted);
     // the deal takes what the box shows
     pending_.price = shown;
     actionSetLabel(box, "price", std::to_string(price));

@@ -31,6 +31,12 @@ const char* const ShopItem::kBuyParticles = "shop/win8_buy_in_shop.ps";
 
 namespace {
 
+// What the deal in a state moves in mana: a purchase pays the share that is missing (never 0
+// for goods that have a price), a sale gets back the share that is left.
+uint32_t shopItemAmount(int state, uint32_t price, float factor) {
+    return state == kShopBuyable ? priceOfShare(price, factor) : uint32_t(factor * float(price));
+}
+
 std::string shopItemAttribute(TiXmlElement* element, const char* name, const std::string& fallback) {
     const char* value = element ? element->Attribute(name) : nullptr;
     return value ? std::string(value) : fallback;
@@ -122,9 +128,8 @@ void ShopItem::loadXml(const std::string& basePath, TiXmlElement* element) {
     const int discount = ownDiscount < offerDiscount ? ownDiscount : offerDiscount;
     if (discount != 0) {
         priceBeforeDiscount_ = price_;
-        const double before = static_cast<double>(static_cast<float>(price_));
-        const double after = before + (static_cast<double>(discount) / 100.0) * before;
-        price_ = after <= 0 ? 0u : (after >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(after));
+        // a discount never makes goods free
+        price_ = priceWithChange(price_, static_cast<double>(discount));
     } else {
         priceBeforeDiscount_ = 0;
     }
@@ -250,8 +255,8 @@ void ShopItem::refresh() {
         if (!self) return;
         if (active->findStateImage("discount")) active->setState("discount");
         if (discount) {
-            setLabelPlain(discount, "d_price", std::to_string(uint32_t(float(price_) * factor)));
-            setLabelPlain(discount, "d_old_price", std::to_string(uint32_t(float(priceBeforeDiscount_) * factor)));
+            setLabelPlain(discount, "d_price", std::to_string(priceOfShare(price_, factor)));
+            setLabelPlain(discount, "d_old_price", std::to_string(priceOfShare(priceBeforeDiscount_, factor)));
         }
         if (buyText2) {
             shopItemShow(buyText, false);
@@ -263,7 +268,7 @@ void ShopItem::refresh() {
             shopItemShow(buyText, true);
             buyText2->setVisible(false);
         }
-        if (priceLabel) priceLabel->setText(false, std::to_string(uint32_t(float(price_) * factor)));
+        if (priceLabel) priceLabel->setText(false, std::to_string(shopItemAmount(state, price_, factor)));
     }
     shopItemShow(glow_, state == kShopRunning || state == kShopFull);
 }
@@ -276,11 +281,11 @@ void ShopItem::showItemMessage(const std::string& text, const std::string& first
     if (!commodity || !app) return;
     float factor = 1.0f;
     int quantity = 0;
-    commodity->getShopState(factor, quantity);
+    const int state = commodity->getShopState(factor, quantity);
     JMessageBox* box = app->showMessageBox(this, tag, text, first, second);
     if (!box) return;
     openBox_ = box->watch();
-    box->setPrice(withPrice ? std::to_string(uint32_t(float(price_) * factor)) : std::string());
+    box->setPrice(withPrice ? std::to_string(shopItemAmount(state, price_, factor)) : std::string());
 }
 
 std::string ShopItem::buildBuyMessage() const {
@@ -349,7 +354,7 @@ bool ShopItem::carryOutDeal() {
     float factor = 1.0f;
     int stateQuantity = 0;
     const int state = commodity->getShopState(factor, stateQuantity);
-    const uint32_t amount = uint32_t(factor * float(price_));
+    const uint32_t amount = shopItemAmount(state, price_, factor);
     const uint32_t quantity = quantity_ != 0 ? quantity_ : (stateQuantity > 0 ? uint32_t(stateQuantity) : 0u);
     const std::string commodityName = commodityName_;
     const std::string itemName = getName();

@@ -74,3 +74,29 @@ TEST(ConfigPrice, PriceKeysAreThePriceNamedKeysWithANumberForTheirBuiltInValue) 
         EXPECT_EQ(isPriceKey(c.key), c.price);
     }
 }
+
+// A share of goods and a price with a discount are truncated as the shop shows them, but goods
+// that have a price are never free however small the share or large the discount.
+TEST(ConfigPrice, ASharedOrDiscountedPriceIsNeverZeroForGoodsThatHaveAPrice) {
+    struct ShareCase {
+        uint32_t price;
+        float share;
+        uint32_t expected;
+    };
+    const ShareCase shares[] = {
+        {200, 1.0f, 200}, {200, 0.5f, 100}, {150, 0.33f, 49}, {50, 0.01f, 1}, {1, 0.2f, 1},
+        {200, 0.0f, 0},   {0, 0.5f, 0},     {200, -1.0f, 0}, {4294967295u, 1.0f, 4294967295u},
+    };
+    for (const ShareCase& c : shares) EXPECT_EQ(priceOfShare(c.price, c.share), c.expected) << c.price << " x " << c.share;
+    struct ChangeCase {
+        uint32_t price;
+        double percent;
+        uint32_t expected;
+    };
+    const ChangeCase changes[] = {
+        {150, -30, 105}, {150, -10.7, 133}, {150, 0, 150},   {150, 20, 180}, {150, -100, 1},
+        {150, -250, 1},  {3, -99.9, 1},     {0, -30, 0},     {4294967295u, 50, 4294967295u},
+    };
+    for (const ChangeCase& c : changes)
+        EXPECT_EQ(priceWithChange(c.price, c.percent), c.expected) << c.price << " " << c.percent;
+}

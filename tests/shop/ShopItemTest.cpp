@@ -157,6 +157,9 @@ TEST_F(ShopItemTest, TheSmallerDiscountCutsThePriceAndTheOldPriceShowsBeside) {
         {R"({"hint1":-10.7})", 0, "135", "150"},  // a real number is truncated
         {R"({"hint2":-30})", 0, "150", ""},        // another commodity's discount
         {"{oops", 0, "150", ""},                     // malformed: no discount
+        {R"({"hint1":-100})", 0, "1", "150"},         // never free
+        {R"({"hint1":-250})", 0, "1", "150"},
+        {R"({"hint1":-99.9})", 0, "1", "150"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.discounts) + " offer " + std::to_string(c.offer));
