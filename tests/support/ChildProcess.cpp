@@ -198,7 +198,7 @@ std::string ToolRun::failure() const {
     if (ok()) return std::string();
     std::string text = "the tool failed: " + command;
     text += status < 0 ? std::string(" could not be run") : " ended with " + std::to_string(status);
-    if (status > 128) text += " (signal " + std::to_string(status - 128) + ": " + strsignal(status - 128) + ")";
+    if (status > 128 && status - 128 < NSIG) text += " (signal " + std::to_string(status - 128) + ": " + strsignal(status - 128) + ")";
     text += err.empty() ? std::string(", nothing on its standard error") : ", standard error:\n" + err;
     return text;
 }
