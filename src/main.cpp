@@ -9,7 +9,8 @@
 // A second copy started in the same folder while one runs says so and ends with 3; a smoke
 // run whose screenshot cannot be saved ends with 1.
 // Without options it starts as the game always does: full screen unless the setting
-// "Windowed" is set, the window size chosen for the primary screen. The options are for
+// "Windowed" is set, the window size chosen for the primary screen (the portrait shape on a screen
+// taller than wide), whose shape chooses the pages full screen too. The options are for
 // smoke runs: quit after N frames drawn once the splash is gone (exit code 0), save the last frame, open a window of the
 // given size instead of the chosen mode. A window taller than wide (for example 432x768) plays on
 // the portrait pages, the aspect folder nearest the window's shape being chosen at start.

@@ -44,6 +44,18 @@ void chooseWindowSizeFor(float screenWidth, float screenHeight, float& width, fl
     const float ratio = screenWidth / screenHeight;
     const float dWide = std::fabs(ratio - 1.7786459f);
     const float d43 = std::fabs(ratio - 1.3333334f);
+    const float dPortrait = std::fabs(ratio - 0.5625f);
+    if (dPortrait < d43) {
+        // a screen taller than wide: the portrait pages' shape, full screen or in a window
+        width = 432.0f;
+        height = 768.0f;
+        if (screenWidth < width || screenHeight < height) {
+            const float scale = 0.9f * std::fmin(screenWidth / width, screenHeight / height);
+            width *= scale;
+            height *= scale;
+        }
+        return;
+    }
     width = dWide < d43 ? 1366.0f : 1024.0f;
     height = 768.0f;
     if (screenWidth < width || screenHeight < 768.0f) {

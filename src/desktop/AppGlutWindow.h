@@ -29,9 +29,12 @@ int readWindowMode(ExternalConfig& settings);
 // The same with the registry-backed settings (created on first use).
 int readWindowMode();
 
-// The window size for a screen of sw x sh pixels: 1366 x 768 when the screen's ratio is
-// strictly nearer 1366/768 than 4/3, otherwise 1024 x 768; on a screen narrower or lower
-// than that, 90 % of the screen width with the chosen aspect. Single precision throughout.
+// The window size for a screen of sw x sh pixels: 432 x 768, the portrait pages' shape, when
+// the screen's ratio is strictly nearer 432/768 than 4/3 (on a screen narrower or lower than
+// that, 90 % of the largest such window that fits); otherwise 1366 x 768 when the ratio is
+// strictly nearer 1366/768 than 4/3, else 1024 x 768, and on a screen narrower or lower than
+// that, 90 % of the screen width with the chosen aspect. Full screen, the pages are those of
+// this size's shape too. Single precision throughout.
 void chooseWindowSizeFor(float screenWidth, float screenHeight, float& width, float& height);
 // The same for the primary screen; leaves both values as they are when no screen is found.
 void chooseWindowSize(float& width, float& height);

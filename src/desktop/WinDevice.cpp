@@ -12,6 +12,7 @@
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "ofLog.h"
+#include "ofUtils.h"
 #include "platform/linux/Clipboard.h"
 #include "platform/linux/FileOps.h"
 #include "platform/linux/Launcher.h"
@@ -31,6 +32,7 @@ std::string makerPage(const char* path) { return std::string(WinDevice::kMakerSi
 
 const char* const WinDevice::kPriceAfterTable = "$99.99";
 const char* const WinDevice::kMakerSite = "https://vantrel.example";
+const char* const WinDevice::kTestClockIdentity = "test clock";
 
 const std::vector<std::string>& WinDevice::priceTable() {
     static const std::vector<std::string> table = {
@@ -80,6 +82,9 @@ void WinDevice::quit() { ofAppGlutWindow::leaveMainLoop(); }
 std::string WinDevice::generateGuid() { return linuxsys::newGuid(); }
 
 std::string WinDevice::getUDID() {
+    // under the test clock every machine is the same device, so that a run's pictures, saves and
+    // requests repeat anywhere and never carry a real machine's address
+    if (ofTestClockEnabled()) return md5Hex(kTestClockIdentity);
     linuxsys::HardwareAddress address;
     std::string text = linuxsys::firstAdapterAddress(address)
                            ? linuxsys::formatHardwareAddress(address)

@@ -34,6 +34,9 @@ public:
     static const char* const kPriceAfterTable;  // "$99.99"
     // The maker's web site; the link operations build on it.
     static const char* const kMakerSite;
+    // What the device identity (getUDID) is the digest of under the test clock, in place of the
+    // first network adapter's hardware address.
+    static const char* const kTestClockIdentity;
 
     WinDevice();
     ~WinDevice() override;

@@ -53,6 +53,12 @@ TEST(AppGlutWindow, WindowSizeForEachScreen) {
         {1365, 768, 1228, 690},  {1366, 767, 1229, 691},  {1023, 768, 920, 690},
         // either side of the ratio midway between the two (about 1.556)
         {1555, 1000, 1024, 768}, {1557, 1000, 1366, 768},
+        // a screen taller than wide takes the portrait shape, smaller on a small screen; a
+        // square one, nearer 4:3, keeps 4:3; either side of the ratio midway between portrait
+        // and 4:3 (about 0.948)
+        {768, 1366, 432, 768},   {1080, 1920, 432, 768},  {1200, 1920, 432, 768},  {600, 1024, 432, 768},
+        {432, 768, 432, 768},    {400, 800, 360, 640},    {768, 700, 691, 518},    {1024, 1024, 1024, 768},
+        {1894, 2000, 432, 768},  {1898, 2000, 1024, 768},
     };
     for (const Case& c : cases) {
         float w = 1024, h = 768;

@@ -11,6 +11,7 @@
 #include "app/SocialHandler.h"
 #include "utils/json/JsonNode.h"
 #include "ofAppBaseWindow.h"
+#include "ofUtils.h"
 #include "platform/linux/Clipboard.h"
 #include "platform/linux/Launcher.h"
 #include "platform/linux/SystemInfo.h"
@@ -109,7 +110,7 @@ TEST(WinDevice, QueriesReachTheDesktopsOwnAnswers) {
     EXPECT_EQ(d.query("remoteNotificationState"), "false");
 }
 
-TEST(WinDevice, IdentityIsStableAndFallsBackToTheWin32Digest) {
+TEST(WinDevice, IdentityIsStableFallsBackToTheWin32DigestAndIsFixedUnderTheTestClock) {
     WinDevice device;
     const std::string udid = device.getUDID();
     EXPECT_TRUE(std::regex_match(udid, std::regex("[0-9a-f]{32}"))) << udid;
@@ -119,6 +120,16 @@ TEST(WinDevice, IdentityIsStableAndFallsBackToTheWin32Digest) {
                                    ? linuxsys::formatHardwareAddress(address)
                                    : std::string("win32");
     EXPECT_EQ(udid, md5Hex(source));
+
+    // under the test clock the identity is the same on every machine, and the digest shown on
+    // the options page with it; back on the machine's clock it is the machine's again
+    ofEnableTestClock(100, 1798761600);
+    const std::string fixedUdid = device.getUDID();
+    const std::string fixedDigest = device.getDeviceIdDigest();
+    ofDisableTestClock();
+    EXPECT_EQ(fixedUdid, md5Hex(WinDevice::kTestClockIdentity));
+    EXPECT_EQ(fixedDigest, md5Hex(md5Hex(WinDevice::kTestClockIdentity)));
+    EXPECT_EQ(device.getUDID(), udid);
 
     const std::string guid = device.generateGuid();
     EXPECT_EQ(guid.size(), 36u);

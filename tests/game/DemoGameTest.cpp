@@ -220,7 +220,9 @@ TEST_F(DemoGame, EveryInitialOfTheElementsHasAnIndexButtonInEachShape) {
 
 TEST_F(DemoGame, DumpToolPrintsTheDefinitionAsJson) {
     const std::string tool = std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump";
-    const std::string text = runCommand("'" + tool + "' '" + kData + "' 2>/dev/null");
+    const ToolRun run = runTool("'" + tool + "' '" + kData + "'");
+    ASSERT_EQ(run.failure(), "");
+    const std::string& text = run.out;
     ASSERT_FALSE(text.empty()) << "no output from " << tool;
     JsonDocument json(text);
     ASSERT_EQ(json.getErrorLine(), 0) << json.getErrorDescription();

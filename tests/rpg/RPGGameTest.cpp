@@ -463,9 +463,10 @@ TEST_F(RPGGameFixture, TheSaveToolSetsTheHerosExperienceAndLevelAndKeepsTheRest)
             std::error_code gone;
             std::filesystem::remove(RPGSaveInfo::path(), gone);
             if (before) writeSave(earlier);
-            const std::string out = runCommand("'" + tool + "' --rpg-experience " + std::to_string(c.experience) +
-                                               " --saves '" + dir.path() + "' 2>/dev/null");
-            EXPECT_EQ(out, "{\"experience\": " + std::to_string(c.experience) + ", \"level\": " +
+            const ToolRun run = runTool("'" + tool + "' --rpg-experience " + std::to_string(c.experience) +
+                                        " --saves '" + dir.path() + "'");
+            ASSERT_EQ(run.failure(), "");
+            EXPECT_EQ(run.out, "{\"experience\": " + std::to_string(c.experience) + ", \"level\": " +
                                std::to_string(c.level) + ", \"written\": true}\n");
             RPGGame::resetForTests();
             RPGGame& game = RPGGame::instance();

@@ -162,3 +162,43 @@ std::string runCommand(const std::string& command) {
     }
     return out;
 }
+
+ToolRun runTool(const std::string& command) {
+    ToolRun run;
+    run.command = command;
+    char errPath[] = "/tmp/qz_tool_err_XXXXXX";
+    const int errFd = ::mkstemp(errPath);
+    if (errFd < 0) {
+        run.err = std::string("no file for the standard error: ") + std::strerror(errno);
+        return run;
+    }
+    ::close(errFd);
+    // the command in a group of its own, so that its own redirections stay its own
+    const std::string shell = "{ " + command + "\n} 2>'" + errPath + "'";
+    if (FILE* p = popen(shell.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
+        const int status = pclose(p);
+        if (status == -1)
+            run.err = std::string("its end was not seen: ") + std::strerror(errno);
+        else if (WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            run.status = 128 + WTERMSIG(status);
+        run.err += readWholeFile(errPath);
+    } else {
+        run.err = std::string("the shell did not start: ") + std::strerror(errno);
+    }
+    ::unlink(errPath);
+    return run;
+}
+
+std::string ToolRun::failure() const {
+    if (ok()) return std::string();
+    std::string text = "the tool failed: " + command;
+    text += status < 0 ? std::string(" could not be run") : " ended with " + std::to_string(status);
+    if (status > 128 && status - 128 < NSIG) text += " (signal " + std::to_string(status - 128) + ": " + strsignal(status - 128) + ")";
+    text += err.empty() ? std::string(", nothing on its standard error") : ", standard error:\n" + err;
+    return text;
+}

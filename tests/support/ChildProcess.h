@@ -41,3 +41,20 @@ bool waitForText(const std::string& path, const std::string& text,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 // Runs a shell command and answers its standard output.
 std::string runCommand(const std::string& command);
+
+// A tool's run (a shell command): what it printed on standard output and on standard error, and
+// how it ended. A test that reads a tool's answer checks ok() first, so that a tool that could
+// not run (not built, killed, out of memory on a loaded machine) is reported as that, with
+// failure(), and never taken for an answer of the game's data that opens or holds nothing.
+struct ToolRun {
+    std::string command;
+    std::string out;
+    std::string err;
+    // the exit code; 128 + the signal when one ended it; -1 when the command could not be started
+    int status = -1;
+
+    bool ok() const { return status == 0; }
+    // "the tool failed: <command> ended with <status> ... standard error: <err>"; empty when ok()
+    std::string failure() const;
+};
+ToolRun runTool(const std::string& command);

@@ -128,16 +128,39 @@ bool seen(const WidgetTree& t, int node) { return node >= 0 && t.nodes[static_ca
 
 // --- the game's data ---------------------------------------------------------------------------
 
+// Runs the game's tool in the source folder (qz_gamedump ARGS data) for its JSON answer. False
+// when the tool gave none: `failure` then says so, with the tool's exit status and standard
+// error or its output that is no JSON, so that a failed run is never read as the game's data
+// opening or holding nothing.
+bool gameDump(const std::string& args, std::string& answer, std::string& failure) {
+    const ToolRun run = runTool("cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
+                                "/tools/gamedump/qz_gamedump' " + args + " data");
+    if (!run.ok()) {
+        failure = run.failure();
+        return false;
+    }
+    JsonDocument json(run.out);
+    if (run.out.empty() || json.getErrorPosition()) {
+        failure = "the tool's output is no JSON answer: " + run.command + " printed \"" + run.out.substr(0, 400) +
+                  "\"" + (json.getErrorDescription() ? std::string(" (") + json.getErrorDescription() + ")" : "") +
+                  ", standard error: " + run.err;
+        return false;
+    }
+    answer = run.out;
+    return true;
+}
+
 // The group of every element the game holds along the path (before each step and after the
-// last: a puzzle uses its elements up), from the game's own data.
-std::map<std::string, std::string> groupsAlong(const std::string& game, const Path& path) {
+// last: a puzzle uses its elements up), from the game's own data; empty, with the tool's
+// failure in `failure`, when the tool did not answer.
+std::map<std::string, std::string> groupsAlong(const std::string& game, const Path& path, std::string& failure) {
     std::map<std::string, std::string> groups;
     for (size_t steps = 0; steps <= path.size(); ++steps) {
-        std::string command = "cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
-                              "/tools/gamedump/qz_gamedump' --play " + game;
-        for (size_t i = 0; i < steps; ++i) command += " --react " + path[i][0] + "," + path[i][1];
-        command += " data 2>/dev/null";
-        JsonDocument json(runCommand(command));
+        std::string args = "--play " + game;
+        for (size_t i = 0; i < steps; ++i) args += " --react " + path[i][0] + "," + path[i][1];
+        std::string answer;
+        if (!gameDump(args, answer, failure)) return {};
+        JsonDocument json(answer);
         JsonValue opened = json.getMember("opened");
         for (int i = 0; i < opened.childCount(); ++i)
             groups[opened.getElement(i).getMember("name").asString()] =
@@ -147,20 +170,23 @@ std::map<std::string, std::string> groupsAlong(const std::string& game, const Pa
 }
 
 // What the game's data says after a path: the elements opened and whether the game is
-// completed (or has every element it counts found).
+// completed (or has every element it counts found); or, in toolFailure, that the tool gave no
+// answer and why.
 struct PlayFacts {
     bool applied = true;
     std::set<std::string> opened;
     std::vector<std::vector<std::string>> newPerStep;
     bool completed = false;
+    std::string toolFailure;
 };
 
 PlayFacts playedAlong(const std::string& game, const Path& path) {
-    std::string command = "cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
-                          "/tools/gamedump/qz_gamedump' --play " + game;
-    for (const std::vector<std::string>& pair : path) command += " --react " + pair[0] + "," + pair[1];
-    JsonDocument json(runCommand(command + " data 2>/dev/null"));
+    std::string args = "--play " + game;
+    for (const std::vector<std::string>& pair : path) args += " --react " + pair[0] + "," + pair[1];
     PlayFacts facts;
+    std::string answer;
+    if (!gameDump(args, answer, facts.toolFailure)) return facts;
+    JsonDocument json(answer);
     JsonValue steps = json.getMember("steps");
     for (int i = 0; i < steps.childCount(); ++i) {
         facts.applied = facts.applied && steps.getElement(i).getMember("applied").asBool();
@@ -186,8 +212,13 @@ PlayFacts playedAlong(const std::string& game, const Path& path) {
 // first, then the results, a result's condition in brackets), each step a recipe whose
 // sources are open and that names an element not yet open, kept when the game's data opens
 // something with it; until every element the game counts is found. Empty when that never
-// comes.
-Path completingPath(const std::string& game) {
+// comes, or when the tool gave no answer on the way: toolFailure then says so.
+struct PathSearch {
+    Path path;
+    std::string toolFailure;
+};
+
+PathSearch completingPath(const std::string& game) {
     std::vector<std::vector<std::string>> recipes;
     std::istringstream csv(readWholeFile(std::string(QZ_SOURCE_DIR) + "/data/episodes/" + game + "/reactions.csv"));
     std::string line;
@@ -205,6 +236,7 @@ Path completingPath(const std::string& game) {
     Path path;
     std::set<size_t> tried;
     PlayFacts facts = playedAlong(game, path);
+    if (!facts.toolFailure.empty()) return {Path(), facts.toolFailure};
     while (!facts.completed) {
         bool stepped = false;
         for (size_t r = 0; r < recipes.size() && !stepped; ++r) {
@@ -216,6 +248,7 @@ Path completingPath(const std::string& game) {
             tried.insert(r);
             path.push_back({recipe[0], recipe[1]});
             PlayFacts next = playedAlong(game, path);
+            if (!next.toolFailure.empty()) return {Path(), next.toolFailure};
             if (!next.applied || next.newPerStep.empty() || next.newPerStep.back().empty()) {
                 path.pop_back();
                 continue;
@@ -223,9 +256,9 @@ Path completingPath(const std::string& game) {
             facts = next;
             stepped = true;
         }
-        if (!stepped) return Path();
+        if (!stepped) return {};
     }
-    return path;
+    return {path, std::string()};
 }
 
 // --- saves ---------------------------------------------------------------------------------------
@@ -290,20 +323,26 @@ int storedMana(ReagentFolder& folder) {
 
 // The saves of the games one reaction before each arc's end, as the game writes them: the
 // game's data played along each path but for its last step (qz_gamedump --play --saves, which
-// stores them as the program does).
-bool writeSavesBeforeTheEnds(ReagentFolder& folder, const std::vector<std::pair<std::string, Path>>& arcs) {
+// stores them as the program does). "" when they are written; else what went wrong: the
+// tool's failure, or the game's data not playing a path.
+std::string writeSavesBeforeTheEnds(ReagentFolder& folder, const std::vector<std::pair<std::string, Path>>& arcs) {
     const std::string saves = folder.dir.file("dumped_saves");
     runCommand("mkdir -p '" + saves + "' '" + folder.dir.file("temp/default") + "'");
     for (const auto& arc : arcs) {
-        std::string command = "cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
-                              "/tools/gamedump/qz_gamedump' --play " + arc.first + " --saves '" + saves + "'";
+        if (arc.second.empty()) return "no path for " + arc.first;
+        std::string args = "--play " + arc.first + " --saves '" + saves + "'";
         for (size_t i = 0; i + 1 < arc.second.size(); ++i)
-            command += " --react " + arc.second[i][0] + "," + arc.second[i][1];
-        JsonDocument json(runCommand(command + " data 2>/dev/null"));
+            args += " --react " + arc.second[i][0] + "," + arc.second[i][1];
+        std::string answer, failure;
+        if (!gameDump(args, answer, failure)) return failure;
+        JsonDocument json(answer);
         JsonValue steps = json.getMember("steps");
-        if (steps.childCount() + 1 != static_cast<int>(arc.second.size())) return false;
+        if (steps.childCount() + 1 != static_cast<int>(arc.second.size()))
+            return "the game's data plays " + std::to_string(steps.childCount()) + " of the " +
+                   std::to_string(arc.second.size() - 1) + " steps of " + arc.first;
         for (int i = 0; i < steps.childCount(); ++i)
-            if (!steps.getElement(i).getMember("applied").asBool()) return false;
+            if (!steps.getElement(i).getMember("applied").asBool())
+                return "the game's data does not apply step " + std::to_string(i + 1) + " of " + arc.first;
     }
     std::istringstream files(runCommand("ls '" + saves + "'"));
     std::string file;
@@ -313,7 +352,7 @@ bool writeSavesBeforeTheEnds(ReagentFolder& folder, const std::vector<std::pair<
         folder.dir.write("temp/default/" + file, readWholeFile(saves + "/" + file));
         ++written;
     }
-    return written > 0;
+    return written > 0 ? std::string() : "the tool wrote no save into " + saves;
 }
 
 // --- the report ------------------------------------------------------------------------------------
@@ -830,11 +869,16 @@ void checkAchievements(Player& p, ReagentFolder& folder, const AchievementsPage&
 void playMainGame(Player& p, Report& report) {
     SCOPED_TRACE("main game");
     report.arcs.push_back("main game");
-    const Path kSecondEpisode = completingPath("main_game_2");
-    ASSERT_FALSE(kSecondEpisode.empty()) << "no path completes the second episode";
-    const auto first = groupsAlong("main_game_1", kFirstEpisode);
-    auto second = groupsAlong("main_game_2", kSecondEpisode);
-    ASSERT_FALSE(first.empty() || second.empty()) << "qz_gamedump does not play the paths";
+    const PathSearch search = completingPath("main_game_2");
+    ASSERT_EQ(search.toolFailure, "") << "no path searched for the second episode";
+    ASSERT_FALSE(search.path.empty()) << "the game's data: no path completes the second episode";
+    const Path& kSecondEpisode = search.path;
+    std::string failure;
+    const auto first = groupsAlong("main_game_1", kFirstEpisode, failure);
+    ASSERT_EQ(failure, "");
+    auto second = groupsAlong("main_game_2", kSecondEpisode, failure);
+    ASSERT_EQ(failure, "");
+    ASSERT_FALSE(first.empty() || second.empty()) << "the game's data opens nothing along the paths";
     ASSERT_TRUE(p.fromMainMenu("continue", "Groups"));
     pause(1500);
     const size_t firstFrom = p.shape().fromTheStart ? 0 : kFirstEpisode.size() - 1;
@@ -904,8 +948,10 @@ void playMainGame(Player& p, Report& report) {
 void playQuest(Player& p, Report& report) {
     SCOPED_TRACE("quest");
     report.arcs.push_back("quest");
-    const auto groups = groupsAlong("quest_lost", kQuest);
-    ASSERT_FALSE(groups.empty());
+    std::string failure;
+    const auto groups = groupsAlong("quest_lost", kQuest, failure);
+    ASSERT_EQ(failure, "");
+    ASSERT_FALSE(groups.empty()) << "the game's data opens nothing along the quest's path";
     ASSERT_TRUE(p.openPlayMenu("QuestsMenu"));
     WidgetTree t;
     if (p.waitSteady(t, "", "unlock", "quest_lost") >= 0 && seen(t, t.find("unlock", t.find("quest_lost")))) {
@@ -944,8 +990,10 @@ bool winBoxShown(const WidgetTree& t) {
 void playPuzzle(Player& p, Report& report) {
     SCOPED_TRACE("puzzle");
     report.arcs.push_back("puzzle");
-    const auto groups = groupsAlong("puzzle_snow", kPuzzle);
-    ASSERT_FALSE(groups.empty());
+    std::string failure;
+    const auto groups = groupsAlong("puzzle_snow", kPuzzle, failure);
+    ASSERT_EQ(failure, "");
+    ASSERT_FALSE(groups.empty()) << "the game's data opens nothing along the puzzle's path";
     ASSERT_TRUE(p.openPlayMenu("PuzzlesMenu"));
     std::size_t mark = p.logSize();
     ASSERT_TRUE(p.clickWhenShown(p.menuPage("PuzzlesMenu"), "play", "puzzle_snow"));
@@ -1035,12 +1083,11 @@ void playHeroLevels(Player& p, Report& report) {
     for (const auto& step : kHeroLevels) {
         SCOPED_TRACE("level " + std::to_string(step.level));
         const int below = rpg::Experience().getThreshold(step.level - 1) - 1;
-        const std::string written = runCommand("'" + std::string(QZ_BINARY_DIR) +
-                                               "/tools/gamedump/qz_gamedump' --rpg-experience " +
-                                               std::to_string(below) + " --saves '" +
-                                               p.folder().dir.file("temp/default") + "' 2>/dev/null");
-        ASSERT_NE(written.find("\"level\": " + std::to_string(step.level - 1) + ","), std::string::npos)
-            << "qz_gamedump does not write the hero's save: " << written;
+        const ToolRun written = runTool("'" + std::string(QZ_BINARY_DIR) + "/tools/gamedump/qz_gamedump' --rpg-experience " +
+                                        std::to_string(below) + " --saves '" + p.folder().dir.file("temp/default") + "'");
+        ASSERT_EQ(written.failure(), "");
+        ASSERT_NE(written.out.find("\"level\": " + std::to_string(step.level - 1) + ","), std::string::npos)
+            << "qz_gamedump does not write the hero's save: " << written.out;
         ASSERT_TRUE(p.openPlayMenu("MiniGamesMenu"));
         std::size_t mark = p.logSize();
         ASSERT_TRUE(p.clickUntilPage(p.menuPage("MiniGamesMenu"), "play_rpg", "", "RPGGame"))
@@ -1162,9 +1209,12 @@ void playCampaign(const Shape& shape) {
     ASSERT_TRUE(folder.ok);
     writeSettings(folder, kMana, kGold);
     if (!shape.fromTheStart) {
-        ASSERT_TRUE(writeSavesBeforeTheEnds(
-            folder, {{"main_game_1", kFirstEpisode}, {"main_game_2", completingPath("main_game_2")}, {"quest_lost", kQuest}}))
-            << "qz_gamedump does not play the paths";
+        const PathSearch second = completingPath("main_game_2");
+        ASSERT_EQ(second.toolFailure, "") << "no path searched for the second episode";
+        ASSERT_FALSE(second.path.empty()) << "the game's data: no path completes the second episode";
+        ASSERT_EQ(writeSavesBeforeTheEnds(
+                      folder, {{"main_game_1", kFirstEpisode}, {"main_game_2", second.path}, {"quest_lost", kQuest}}),
+                  "");
     }
     Report report;
     Campaign campaign(folder, shape);

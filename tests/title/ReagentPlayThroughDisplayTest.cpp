@@ -81,6 +81,8 @@ struct PathFacts {
     std::vector<PathStep> steps;
     std::map<std::string, std::string> groupOf;  // element -> group, of every element opened
     bool ok = false;
+    // the tool's run that gave no answer (its exit status and standard error), when one did not
+    std::string toolFailure;
 };
 
 PathFacts readPathFacts() {
@@ -88,9 +90,14 @@ PathFacts readPathFacts() {
                           "/tools/gamedump/qz_gamedump' --play ";
     command += kEpisode;
     for (const std::vector<std::string>& pair : kPath) command += " --react " + pair[0] + "," + pair[1];
-    command += " data 2>/dev/null";
-    JsonDocument json(runCommand(command));
+    command += " data";
     PathFacts facts;
+    const ToolRun play = runTool(command);
+    if (!play.ok()) {
+        facts.toolFailure = play.failure();
+        return facts;
+    }
+    JsonDocument json(play.out);
     JsonValue steps = json.getMember("steps");
     for (int i = 0; i < steps.childCount(); ++i) {
         JsonValue step = steps.getElement(i);
@@ -115,9 +122,13 @@ PathFacts readPathFacts() {
     }
     TempDir dir;
     dir.write("flow.txt", script);
-    JsonDocument flow(runCommand("cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
-                                 "/tools/gamedump/qz_gamedump' --flow --script '" +
-                                 dir.file("flow.txt") + "' data 2>/dev/null"));
+    const ToolRun flowRun = runTool("cd '" + std::string(QZ_SOURCE_DIR) + "' && '" + QZ_BINARY_DIR +
+                                    "/tools/gamedump/qz_gamedump' --flow --script '" + dir.file("flow.txt") + "' data");
+    if (!flowRun.ok()) {
+        facts.toolFailure = flowRun.failure();
+        return facts;
+    }
+    JsonDocument flow(flowRun.out);
     JsonValue lines = flow.getMember("steps");
     const int perStep = 1 + static_cast<int>(sizeof kAfterReaction / sizeof kAfterReaction[0]);
     for (size_t i = 0; i < facts.steps.size(); ++i) {
@@ -596,7 +607,8 @@ void passPagesAfterReaction(Session& s, size_t step, std::string::size_type logM
 void playThrough(const Shape& shape) {
     const auto started = Clock::now();
     const PathFacts facts = readPathFacts();
-    ASSERT_TRUE(facts.ok) << "qz_gamedump does not play the path";
+    ASSERT_EQ(facts.toolFailure, "");
+    ASSERT_TRUE(facts.ok) << "the game's data does not play the path";
 
     Session s(shape);
     ASSERT_TRUE(s.open());
