@@ -85,7 +85,7 @@ TEST_F(ActionNotificationTest, TheBankBoxShowsThePriceTheDiscountedPriceAndThePe
         {"hint1", -25, "200", "150", "-25%", true},
         {"hint1", 25, "200", "150", "-25%", true},  // the sign is ignored
         {"hint1", 0, "200", "200", "0%", true},
-        {"hint1", -150, "200", "0", "-100%", true},  // never more than the price
+        {"hint1", -150, "200", "1", "-100%", true},  // never more than the price, never free
         {"light1", -50, "200", "100", "-50%", false},  // no amount: "qty" hidden
     };
     config().setUInt("price_shop_hint1", 200);
