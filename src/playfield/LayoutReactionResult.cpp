@@ -22,6 +22,8 @@
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameFlow.h"
+#include "game/MessageBoxFrameProgress.h"
+#include "game/Notifications.h"
 #include "online/SocialManager.h"
 #include "core/EventDispatcher.h"
 #include "graphics/ImageManager.h"
@@ -103,9 +105,9 @@ bool configTrue(const std::string& key) {
 }  // namespace
 
 const LayoutReactionResult::Grant LayoutReactionResult::kGrants[3] = {
-    {"steam_disable_repetition_enable_after", 20, "disable_repetitions"},
-    {"steam_show_final_enable_after", 40, "gray"},
-    {"steam_dotted_enable_after", 60, "dotted"},
+    {"steam_disable_repetition_enable_after", 20, "disable_repetitions", "initgame_params_gift_disable_repetitions"},
+    {"steam_show_final_enable_after", 40, "gray", "initgame_params_gift_gray"},
+    {"steam_dotted_enable_after", 60, "dotted", "initgame_params_gift_dotted"},
 };
 
 LayoutReactionResult::LayoutReactionResult() = default;
@@ -240,15 +242,30 @@ void LayoutReactionResult::showProperties(const JsonValue& description) {
 
 void LayoutReactionResult::grantProgressUnlocks() {
     Application* a = resultApp();
-    if (!a) return;
+    Config* config = a ? a->getConfig() : nullptr;
+    if (!config) return;
     const uint32_t opened = openedElements();
     for (const Grant& grant : kGrants) {
         const int threshold = configInt(grant.key, grant.defaultCount);
         if (threshold == 0 || opened < static_cast<uint32_t>(std::max(threshold, 0))) continue;
+        // a gift is given once: sold back in the shop it does not come again (a save from
+        // before the mark that still holds the commodity counts as given)
+        if (config->getBool(grant.givenKey)) continue;
         Commodity* commodity = GameModule::of(*a).getCommodities().get(grant.commodity);
-        if (!commodity || commodity->getAmount() != 0) continue;
+        if (!commodity) continue;
+        const bool owned = commodity->getAmount() != 0;
+        config->setBool(grant.givenKey, true);
+        if (owned) continue;
         commodity->add(10000, false);
         a->handleCommand("msg_box_commodity", {grant.commodity});
+        // the box tells it now; the log keeps it with the other notifications
+        std::string description, thresholdKey;
+        NotificationMng* notifications = NotificationMng::instance();
+        if (notifications && MessageBoxFrameProgress::featureKeys(grant.commodity, description, thresholdKey)) {
+            auto* line = new NotificationInfo(description, commodity->getDefinition().icon, "", "");
+            line->shown = true;
+            notifications->add(line);
+        }
         const std::string name = grant.commodity;
         EventDispatcher::instance().post("play_mana_particle", nullptr, &name);
     }

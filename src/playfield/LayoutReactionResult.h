@@ -26,11 +26,13 @@ class MessageBoxShareReaction;
 
 class LayoutReactionResult : public Layout {
 public:
-    // Progress grants: (configuration key, default number of opened elements, commodity).
+    // Progress grants: (configuration key, default number of opened elements, commodity, the
+    // player's stored mark that the gift was given).
     struct Grant {
         const char* key;
         int defaultCount;
         const char* commodity;
+        const char* givenKey;
     };
     static const Grant kGrants[3];
 
@@ -46,7 +48,9 @@ public:
     virtual bool leave(const std::vector<std::string>& params);
     virtual ElementImage* makeElementPicture(Game::ElementInfo* record);
 
-    // Grants the progress commodities whose thresholds the opened elements reached.
+    // Grants the progress commodities whose thresholds the opened elements reached, each once
+    // over the player's life (marked in the configuration store, which is saved), with its
+    // box and a line of the log.
     void grantProgressUnlocks();
     // The share box, created by the first "share" (null before).
     MessageBoxShareReaction* getShareBox() const { return shareBox_; }

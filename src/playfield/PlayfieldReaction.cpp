@@ -75,7 +75,10 @@ std::string ReactionRecord::toJson() const {
     for (const ReactionProperty& property : properties) {
         if (!first) out += ",";
         first = false;
-        out += "{\"name\":" + jsonQuoted(property.name) + ",\"value\":" + jsonQuoted(property.value) + "}";
+        // the value with its sign: the data's "+" or "-" is read apart from the number
+        const bool signedAction = property.action == "+" || property.action == "-";
+        const std::string value = signedAction ? property.action + property.value : property.value;
+        out += "{\"name\":" + jsonQuoted(property.name) + ",\"value\":" + jsonQuoted(value) + "}";
     }
     out += "],\"sources\":[";
     first = true;

@@ -72,7 +72,8 @@ struct ReactionRecord {
     bool cost = false;
 
     // {"game":..,"elements":[{"name":..,"rect":..},..],"results":[{"name":..,"new":..}],
-    //  "properties":[{"name":..,"value":..}],"sources":[..],"cost":0|1}, without blanks.
+    //  "properties":[{"name":..,"value":..}],"sources":[..],"cost":0|1}, without blanks; a
+    //  property's value carries the sign its action gives ("+5", "-4"; other actions none).
     std::string toJson() const;
 };
 

@@ -18,6 +18,7 @@
 #include "core/JEvent.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
+#include "game/Notifications.h"
 #include "game/RewardBox.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
@@ -212,6 +213,10 @@ void RewardCommodity::loadXml(const std::string& basePath, TiXmlElement* element
     eventName_ = miniShopAttribute(element, "event");
     qty_ = miniShopIntAttribute(element, "qty");
     num_ = miniShopIntAttribute(element, "num");
+    noticeFormat_ = miniShopAttribute(element, "notice_format");
+    noticeIcon_ = miniShopAttribute(element, "notice_icon");
+    noticeTitle_ = miniShopAttribute(element, "notice_title");
+    noticeText_ = miniShopAttribute(element, "notice_text");
     key_ = safeFormat("reward_%s_%s_count", {commodity_, eventName_});
 }
 
@@ -235,8 +240,13 @@ bool RewardCommodity::onEvent(Event* event) {
 void RewardCommodity::checkReward() {
     if (num_ != 0 && count_ >= static_cast<uint32_t>(num_)) {
         Commodity* commodity = miniShopCommodity(commodity_);
-        if (commodity && qty_ > 0) commodity->add(static_cast<uint32_t>(qty_), false);
+        const bool given = commodity && qty_ > 0;
+        if (given) commodity->add(static_cast<uint32_t>(qty_), false);
         count_ = 0;
+        NotificationMng* notifications = NotificationMng::instance();
+        if (given && notifications && !noticeFormat_.empty() && !noticeIcon_.empty() && !noticeTitle_.empty() &&
+            !noticeText_.empty())
+            notifications->add(new NotificationInfo3(noticeFormat_, noticeIcon_, noticeTitle_, noticeText_));
     }
     Config* config = Commodity::config();
     if (config && !key_.empty()) config->setInt(key_, static_cast<int32_t>(count_));

@@ -18,7 +18,9 @@
 // RewardCommodity ("RewardCommodity", attributes "commodity", "event", "qty", "num"): counts its
 // event across sessions under "reward_<commodity>_<event>_count" and grants qty of the
 // commodity (free) each time the count reaches num (num 0: never), the count starting again
-// at 0.
+// at 0. With "notice_format", "notice_icon", "notice_title" and "notice_text" (text keys and a
+// picture, as a present's) each grant tells the player: a notification (its pop-up and its
+// line of the log) of the format filled with the translated title and text.
 //
 // ScoreWidget ("ScoreWidget", attributes "two", "alias", "catch", "send"): shows the "value"
 // array of its catch event's JSON in its label "value" through the translated format "alias"
@@ -90,6 +92,7 @@ public:
 private:
     std::string commodity_;
     std::string eventName_;
+    std::string noticeFormat_, noticeIcon_, noticeTitle_, noticeText_;
     int32_t qty_ = 0;
     int32_t num_ = 0;
     uint32_t count_ = 0;

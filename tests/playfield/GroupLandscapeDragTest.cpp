@@ -118,7 +118,7 @@ TEST_F(LandscapeDrag, DropOnAReactingPairRecordsItAppliesItAndSwitchesToTheReact
                           record.substr(record.find("\"fire\",\"rect\":\"") + 15,
                                         record.find("\"}]") - record.find("\"fire\",\"rect\":\"") - 15) +
                           "\"}],\"results\":[{\"name\":\"steam\",\"new\":true}],\"properties\":[{\"name\":\"heat\","
-                          "\"value\":\"5\"}],\"sources\":[\"fire\",\"water\"],\"cost\":0}");
+                          "\"value\":\"+5\"}],\"sources\":[\"fire\",\"water\"],\"cost\":0}");
     EXPECT_EQ(current()->getOpenedElements().count("steam"), 1u);
     EXPECT_EQ(events.counts["event_check_achievement"], 1);
     EXPECT_EQ(events.counts["event_element_reaction"], 1);

@@ -162,7 +162,7 @@ TEST_F(LayoutGroupsTouch, TapATapBRecordsTheReactionWithPanelRectanglesAndSwitch
     EXPECT_EQ(record, "{\"game\":\"main_game_1\",\"elements\":[{\"name\":\"water\",\"rect\":\"" +
                           rectToString(waterRect) + "\"},{\"name\":\"fire\",\"rect\":\"" + rectToString(fireRect) +
                           "\"}],\"results\":[{\"name\":\"steam\",\"new\":true}],\"properties\":[{\"name\":\"heat\","
-                          "\"value\":\"5\"}],\"sources\":[\"fire\",\"water\"],\"cost\":0}");
+                          "\"value\":\"+5\"}],\"sources\":[\"fire\",\"water\"],\"cost\":0}");
     JsonDocument parsed(record);
     EXPECT_EQ(parsed.getErrorDescription(), nullptr);
     EXPECT_EQ(game->getOpenedElements().count("steam"), 1u);

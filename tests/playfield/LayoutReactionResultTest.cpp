@@ -9,19 +9,25 @@
 #include <vector>
 
 #include "DemoImages.h"
+#include "ReactionSources.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "app/MessageLists.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "game/GameFlow.h"
+#include "game/Notifications.h"
+#include "gui/DialogManager.h"
 #include "title/TitleRegistry.h"
 #include "gui/Label.h"
 #include "playfield/ElementImage.h"
 #include "playfield/GroupImage.h"
 #include "playfield/LayoutReaction.h"
+#include "playfield/PlayfieldReaction.h"
 #include "playfield/QuoteWidget.h"
+#include "utils/Utf8.h"
 #include "game/GameModule.h"
 #include "playfield/ElementImage.h"
 
@@ -180,6 +186,135 @@ TEST_F(LayoutReactionResultTest, TheProgressGrantComesOnceAtItsThreshold) {
     // the next reaction finds the amount above 0 and grants nothing more
     page->grantProgressUnlocks();
     EXPECT_EQ(repetitions->getAmount(), granted);
+}
+
+// The demo's heat points as the result page shows them: a cooling reaction's heat falls.
+TEST_F(LayoutReactionResultTest, TheHeatPointsShowTheReactionsOwnSignInBothLanguages) {
+    Game* game = GameModule::of(demo.app).getGameFlow().getGame("main_game_1");
+    ASSERT_NE(game, nullptr);
+    struct Case {
+        std::vector<std::string> sources;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {{"lava", "water"}, "Heat -4", "Тепло -4"},
+        {{"fire", "snow"}, "Heat -2", "Тепло -2"},
+        {{"fire", "water"}, "Heat +5", "Тепло +5"},
+        {{"earth", "fire"}, "Heat +10", "Тепло +10"},
+    };
+    for (const char* language : {"EN", "RU"}) {
+        Localization texts(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+        utf8::CharacterSet characters;
+        texts.setLanguage(language, characters);
+        Localization::setInstance(&texts);
+        struct Unpublish {
+            ~Unpublish() { Localization::setInstance(nullptr); }
+        } unpublish;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.sources[0] + "+" + c.sources[1]);
+            ReactionRecord record;
+            record.game = "main_game_1";
+            record.properties = reactionPropertiesFor(*game, reactionSourceOf(c.sources));
+            ASSERT_EQ(record.properties.size(), 1u);
+            const std::string xml =
+                "<Layout name='ReactionResult' width='1366' height='768'>"
+                "<Widget name='groups' width='1366' height='120'/><Widget name='elements' width='1366' height='100'/>"
+                "<Widget name='property_heat' visible='0'><Text name='points' text='REACTION_POINTS_HEAT'/></Widget>"
+                "</Layout>";
+            TiXmlDocument document;
+            document.Parse(xml.c_str());
+            if (page) page->unload();
+            page.reset(new LayoutReactionResultLandscape());
+            page->loadXml("", document.RootElement());
+            show(record.toJson());
+            EXPECT_TRUE(visible("property_heat"));
+            EXPECT_EQ(Widget::findLabel(page.get(), "points", true)->getText(),
+                      std::string(language) == "EN" ? c.english : c.russian);
+        }
+    }
+}
+
+TEST_F(LayoutReactionResultTest, AProgressGiftSoldBackNeverComesAgainNotEvenAfterARestart) {
+    Config& config = *demo.app.getConfig();
+    const uint32_t opened = GameModule::of(demo.app).getGameFlow().countElementsOverGames("", true).first;
+    ASSERT_GT(opened, 0u);
+    for (const char* key : {"steam_disable_repetition_enable_after", "steam_show_final_enable_after",
+                            "steam_dotted_enable_after"})
+        config.setString(key, std::to_string(opened));
+    const std::size_t boxesBefore = demo.app.getDialogManager().waitingCount();
+    page.reset();
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
+    EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + 3) << "one box a gift";
+
+    // each gift is sold back as the shop buys it back: the amount its state names
+    Commodities& commodities = GameModule::of(demo.app).getCommodities();
+    for (const char* name : {"disable_repetitions", "gray", "dotted"}) {
+        Commodity* gift = commodities.get(name);
+        ASSERT_NE(gift, nullptr) << name;
+        ASSERT_GT(gift->getAmount(), 0u) << name;
+        float factor = 0;
+        int quantity = 0;
+        ASSERT_EQ(gift->getShopState(factor, quantity), 1) << name << " can be sold back";
+        gift->consume(static_cast<uint32_t>(quantity));
+        ASSERT_EQ(gift->getAmount(), 0u) << name;
+    }
+    // the next new elements, in this run and after a restart, give none of them again
+    show(R"({"game":"main_game_1","results":[{"name":"lava","new":true}]})");
+    for (const char* name : {"disable_repetitions", "gray", "dotted"}) EXPECT_EQ(commodities.get(name)->getAmount(), 0u) << name;
+    ASSERT_TRUE(config.save());
+    config.reload();
+    page.reset();
+    show(R"({"game":"main_game_1","results":[{"name":"stone","new":true}]})");
+    for (const char* name : {"disable_repetitions", "gray", "dotted"})
+        EXPECT_EQ(commodities.get(name)->getAmount(), 0u) << name << " after a restart";
+    EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + 3);
+}
+
+TEST_F(LayoutReactionResultTest, EachProgressGiftIsALineOfTheLogBesideItsBox) {
+    Config& config = *demo.app.getConfig();
+    const uint32_t opened = GameModule::of(demo.app).getGameFlow().countElementsOverGames("", true).first;
+    for (const char* key : {"steam_disable_repetition_enable_after", "steam_show_final_enable_after",
+                            "steam_dotted_enable_after"})
+        config.setString(key, std::to_string(opened));
+    NotificationMng* notifications = NotificationMng::instance();
+    ASSERT_NE(notifications, nullptr);
+    const std::size_t linesBefore = notifications->getNotifications().size();
+    page.reset();
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
+    // already shown: the box told it, the log keeps it
+    const auto& lines = notifications->getNotifications();
+    ASSERT_EQ(lines.size(), linesBefore + 3);
+    std::vector<std::string> messages;
+    for (std::size_t i = linesBefore; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i]->shown);
+        EXPECT_FALSE(lines[i]->icon.empty());
+        messages.push_back(lines[i]->msg);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"STEAM_NO_REPEAT_DESC", "STEAM_GRAY_DESC", "STEAM_DOTTED_DESC"}));
+    // a later result page adds none
+    show(R"({"game":"main_game_1","results":[{"name":"lava","new":true}]})");
+    EXPECT_EQ(notifications->getNotifications().size(), linesBefore + 3);
+}
+
+TEST_F(LayoutReactionResultTest, ASaveFromBeforeTheMarkThatHoldsTheGiftCountsItAsGiven) {
+    Config& config = *demo.app.getConfig();
+    const uint32_t opened = GameModule::of(demo.app).getGameFlow().countElementsOverGames("", true).first;
+    config.setString("steam_disable_repetition_enable_after", std::to_string(opened));
+    config.setString("steam_show_final_enable_after", "0");
+    config.setString("steam_dotted_enable_after", "0");
+    Commodity* repetitions = GameModule::of(demo.app).getCommodities().get("disable_repetitions");
+    ASSERT_NE(repetitions, nullptr);
+    repetitions->add(1, false);  // given by an older release, no mark stored
+    const std::size_t boxesBefore = demo.app.getDialogManager().waitingCount();
+    page.reset();
+    show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
+    EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore);
+    float factor = 0;
+    int quantity = 0;
+    ASSERT_EQ(repetitions->getShopState(factor, quantity), 1);
+    repetitions->consume(static_cast<uint32_t>(quantity));
+    page->grantProgressUnlocks();
+    EXPECT_EQ(repetitions->getAmount(), 0u);
 }
 
 TEST_F(LayoutReactionResultTest, AMissingDescriptionOrTinyContainersAreSafe) {

@@ -230,7 +230,7 @@ TEST_F(RPGMeetingFixture, TheTextHasALinePerCounterAboveZeroInItsOrder) {
     cases[3].values.beers = 6;
     cases[3].values.paid = 80;
     cases[3].translated = true;
-    cases[3].text = "Metres walked: 40\nGold found: 20\nBeers in taverns: 6\nGold paid in taverns: 80\n";
+    cases[3].text = "Metres walked: 40\nGold found: 20\nTavern visits: 6\nGold paid for the time in taverns: 80\n";
     Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
     utf8::CharacterSet characters;
     strings.setLanguage("EN", characters);

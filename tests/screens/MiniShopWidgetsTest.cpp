@@ -456,6 +456,46 @@ TEST_F(MiniShopWidgetsTest, TheRewardCounterGrantsEveryNumEventsAcrossRestarts) 
     EXPECT_EQ(find<RewardCommodity>("reward")->getCount(), 5u);
 }
 
+// The demo's play pages give a hint every five result pages: each shape's reward tells it as the
+// presents do, a notification (pop-up and log line) in the player's language.
+TEST_F(MiniShopWidgetsTest, TheDemoResultPageRewardTellsThePlayerInEachShapeAndLanguage) {
+    for (const char* file : {"1366x768/groups_landscape.xml", "1024x768/groups_landscape.xml",
+                             "768x1366/groups_portrait.xml"}) {
+        SCOPED_TRACE(file);
+        TiXmlDocument layout;
+        ASSERT_TRUE(layout.LoadFile(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + file));
+        const TiXmlElement* reward = nullptr;
+        for (const TiXmlElement* e = layout.RootElement()->FirstChildElement("RewardCommodity"); e && !reward;
+             e = e->NextSiblingElement("RewardCommodity"))
+            if (e->Attribute("name") && std::string(e->Attribute("name")) == "reaction_reward") reward = e;
+        ASSERT_NE(reward, nullptr);
+        TiXmlPrinter printer;
+        reward->Accept(&printer);
+        app.getConfig()->setString("reward_hint1_event_in_reaction_result_count", "0");
+        open(std::string("<Widget>") + printer.CStr() + "</Widget>");
+        const std::size_t before = notifications.getNotifications().size();
+        const uint32_t hints = amount("hint1");
+        for (int page = 1; page <= 5; ++page) {
+            EventDispatcher::instance().post("event_in_reaction_result", nullptr);
+            EXPECT_EQ(notifications.getNotifications().size(), before + (page == 5 ? 1 : 0)) << page;
+        }
+        EXPECT_EQ(amount("hint1"), hints + 1);
+        ASSERT_EQ(notifications.getNotifications().size(), before + 1);
+        const NotificationInfo& notice = *notifications.getNotifications().back();
+        EXPECT_FALSE(notice.shown) << "it pops up";
+        EXPECT_FALSE(notice.icon.empty());
+        for (const auto& language : {std::make_pair("EN", "A present: a hint for five result pages"),
+                                     std::make_pair("RU", "Подарок: подсказка за пять страниц результата")}) {
+            Localization texts(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+            utf8::CharacterSet characters;
+            texts.setLanguage(language.first, characters);
+            Localization::setInstance(&texts);
+            EXPECT_EQ(notice.toString(), language.second);
+            Localization::setInstance(nullptr);
+        }
+    }
+}
+
 TEST_F(MiniShopWidgetsTest, TheScoreShowsItsNumbersThroughTheSafeFormat) {
     struct Case {
         const char* attributes;
