@@ -142,34 +142,10 @@ bool isSavedSettingsText(const std::string& text) {
 // value. Consecutive lines of one word of Base64 each (the encoded file, wrapped or not) are
 // read as the settings they decode into, where joined they decode into whole lines of
 // settings in UTF-8; the last of them may run on into the key of the next line (a line added
-// right after the encoded text). A line that is none of these is left out and named.
+// right after the encoded text). A line that is none of these is left out and named. The file
+// is read in one pass; what is held at once is one run of Base64 lines.
 
 const std::size_t kStates = SettingsTextCheck::kStates;
-
-// One line of the file, as read.
-struct EditedLine {
-    enum class Kind { Blank, Setting, Word, Unreadable };
-    std::size_t number = 0;  // counted as a text editor counts lines, from 1
-    Kind kind = Kind::Blank;
-    std::string text;        // without the white space at its ends and its byte order mark
-    std::string key;         // of a setting line
-    const char* why = "";    // of an unreadable one
-    // A word of Base64 that decodes on its own (a length of whole groups of four, padding
-    // only at its end): what it decodes into, and how decoded settings text read from each
-    // state goes on through it.
-    bool base64 = false;
-    bool padded = false;
-    std::string decoded;
-    struct Step {
-        bool ok = false;
-        std::size_t state = 0;
-        bool endsALine = false;
-    };
-    std::array<Step, kStates> steps{};
-    // Of a setting line: the length of the longest start of its key that is Base64 closing
-    // decoded settings text read from each state (npos: none), shorter than the key.
-    std::array<std::size_t, kStates> encodedKeyPrefix{};
-};
 
 bool isKeyNameByte(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.';
@@ -240,19 +216,169 @@ bool hasNonTextByte(const std::string& line) {
     return false;
 }
 
-// Splits a file into its lines: LF, CR LF and CR each end a line, and a byte order mark starts
-// a new part (two files put together) and so a new line, which keeps the number of the line it
-// stands in.
-std::vector<EditedLine> splitEditedLines(const std::string& raw) {
-    std::vector<EditedLine> lines;
+// Reads the lines one by one, holding a run of Base64 lines until the line after it tells
+// where the run's encoded texts end.
+class EditedSettingsReader {
+public:
+    explicit EditedSettingsReader(EditedSettings& result) : result_(result) {}
+
+    // One line, white space at its ends and its byte order mark dropped; blank ones too (they
+    // end a run).
+    void line(std::size_t number, std::string text) {
+        if (text.empty()) {
+            endRun(nullptr);
+            return;
+        }
+        if (hasNonTextByte(text)) {
+            endRun(nullptr);
+            leaveOut(number, "a byte that is no text");
+            return;
+        }
+        const std::size_t keyEnd = text.find_first_of(" \t\v\f");
+        if (keyEnd != std::string::npos) {
+            // a setting, which may begin with the end of the encoded text before it
+            const std::string key = text.substr(0, keyEnd);
+            std::size_t taken = 0;
+            if (endRun(&key, &taken)) {
+                // the run took the start of its key
+                result_.text += text.substr(taken) + "\n";
+                return;
+            }
+            const std::size_t prefix = encodedKeyPrefix(key, 0);
+            if (prefix != std::string::npos) {
+                result_.text += base64Decode(key.substr(0, prefix));
+                result_.text += text.substr(prefix) + "\n";
+            } else {
+                result_.text += text + "\n";
+            }
+            ++result_.linesRead;
+            return;
+        }
+        bool padded = false;
+        if (isBase64Word(text, padded)) {
+            RunLine run;
+            run.number = number;
+            run.padded = padded;
+            const std::string decoded = base64Decode(text);
+            for (std::size_t p = 0; p < kStates; ++p) {
+                SettingsTextCheck check(true, true, p);
+                for (char c : decoded) {
+                    check.add(c);
+                    if (!check.ok()) break;
+                }
+                run.steps[p] = {check.ok(), static_cast<unsigned char>(check.state()), check.endsALine()};
+            }
+            run.text = std::move(text);
+            run_.push_back(std::move(run));
+            return;
+        }
+        endRun(nullptr);
+        wordAlone(number, text, false);
+    }
+
+    void finish() { endRun(nullptr); }
+
+private:
+    struct Step {
+        bool ok = false;
+        unsigned char state = 0;
+        bool endsALine = false;
+    };
+    struct RunLine {
+        std::size_t number = 0;
+        bool padded = false;
+        std::string text;
+        std::array<Step, kStates> steps{};
+    };
+
+    // Reads the run of Base64 lines held. nextKey: the key of the settings line right after
+    // it, if any; true when the encoded text runs on into that key, whose first taken
+    // characters it has read.
+    bool endRun(const std::string* nextKey, std::size_t* taken = nullptr) {
+        if (run_.empty()) return false;
+        const std::size_t count = run_.size();
+        // Where the longest stretch of the run's lines that begins at a line, read on from a
+        // state, ends as whole lines of settings: 2 * n after line n - 1, 2 * count + 1 inside the
+        // next line's key; -1 for none. From the last line back, each line's ends from every state
+        // found from the next line's (linear); a stretch begins at the start of a line
+        // (state 0), so only those ends are kept.
+        std::array<std::size_t, kStates> prefix;
+        prefix.fill(std::string::npos);
+        if (nextKey)
+            for (std::size_t p = 0; p < kStates; ++p) prefix[p] = encodedKeyPrefix(*nextKey, p);
+        std::array<int64_t, kStates> next, here;
+        for (std::size_t p = 0; p < kStates; ++p)
+            next[p] = prefix[p] != std::string::npos ? 2 * static_cast<int64_t>(count) + 1 : -1;
+        std::vector<int64_t> furthest(count, -1);
+        for (std::size_t at = count; at-- > 0;) {
+            const RunLine& line = run_[at];
+            for (std::size_t p = 0; p < kStates; ++p) {
+                const Step& step = line.steps[p];
+                int64_t end = -1;
+                if (step.ok) {
+                    if (step.endsALine) end = 2 * static_cast<int64_t>(at + 1);
+                    if (!line.padded) end = std::max(end, next[step.state]);
+                }
+                here[p] = end;
+            }
+            furthest[at] = here[0];
+            next = here;
+        }
+        bool tookNext = false;
+        for (std::size_t at = 0; at < count;) {
+            const int64_t end = furthest[at];
+            if (end < 0) {
+                wordAlone(run_[at].number, run_[at].text, true);
+                ++at;
+                continue;
+            }
+            const std::size_t last = static_cast<std::size_t>(end / 2);
+            std::size_t state = 0;
+            for (std::size_t n = at; n < last; ++n) {
+                result_.text += base64Decode(run_[n].text);
+                state = run_[n].steps[state].state;
+            }
+            ++result_.linesRead;
+            if (end % 2 == 1) {
+                // the key of the next line begins with the end of the encoded text
+                result_.text += base64Decode(nextKey->substr(0, prefix[state]));
+                if (taken) *taken = prefix[state];
+                tookNext = true;
+            }
+            at = last;
+        }
+        run_.clear();
+        return tookNext;
+    }
+
+    void wordAlone(std::size_t number, const std::string& word, bool base64) {
+        if (isKeyName(word)) {
+            result_.text += word + " \n";
+            ++result_.linesRead;
+        } else {
+            leaveOut(number, base64 ? "Base64 that does not decode into settings" : "a word alone that is no key name");
+        }
+    }
+
+    void leaveOut(std::size_t number, const char* why) {
+        ++result_.unreadCount;
+        if (result_.unread.size() < EditedSettings::kMaxNamed) result_.unread.push_back({number, why});
+    }
+
+    EditedSettings& result_;
+    std::vector<RunLine> run_;
+};
+
+}  // namespace
+
+EditedSettings readEditedSettings(const std::string& raw) {
+    EditedSettings result;
+    EditedSettingsReader reader(result);
+    // LF, CR LF and CR each end a line; a byte order mark starts a new part (two files put
+    // together) and so a new line, which keeps the number of the line it stands in
     std::size_t number = 1;
     std::size_t start = 0;
-    auto take = [&](std::size_t end) {
-        EditedLine line;
-        line.number = number;
-        line.text = trimString(raw.substr(start, end - start));
-        lines.push_back(std::move(line));
-    };
+    auto take = [&](std::size_t end) { reader.line(number, trimString(raw.substr(start, end - start))); };
     for (std::size_t at = 0; at < raw.size();) {
         const char c = raw[at];
         if (c == '\n' || c == '\r') {
@@ -269,114 +395,7 @@ std::vector<EditedLine> splitEditedLines(const std::string& raw) {
         }
     }
     take(raw.size());
-    return lines;
-}
-
-void classifyEditedLine(EditedLine& line) {
-    if (line.text.empty()) return;
-    if (hasNonTextByte(line.text)) {
-        line.kind = EditedLine::Kind::Unreadable;
-        line.why = "a byte that is no text";
-        return;
-    }
-    const std::size_t keyEnd = line.text.find_first_of(" \t\v\f");
-    if (keyEnd != std::string::npos) {
-        line.kind = EditedLine::Kind::Setting;
-        line.key = line.text.substr(0, keyEnd);
-        for (std::size_t p = 0; p < kStates; ++p) line.encodedKeyPrefix[p] = encodedKeyPrefix(line.key, p);
-        return;
-    }
-    line.kind = EditedLine::Kind::Word;
-    line.base64 = isBase64Word(line.text, line.padded);
-    if (!line.base64) return;
-    line.decoded = base64Decode(line.text);
-    for (std::size_t p = 0; p < kStates; ++p) {
-        SettingsTextCheck check(true, true, p);
-        for (char c : line.decoded) {
-            check.add(c);
-            if (!check.ok()) break;
-        }
-        line.steps[p] = {check.ok(), check.state(), check.endsALine()};
-    }
-}
-
-}  // namespace
-
-EditedSettings readEditedSettings(const std::string& raw) {
-    EditedSettings result;
-    std::vector<EditedLine> lines = splitEditedLines(raw);
-    for (EditedLine& line : lines) classifyEditedLine(line);
-    const std::size_t count = lines.size();
-
-    // furthest[at][state]: where the longest run of Base64 lines that begins at line at, read on
-    // from state, ends as whole lines of settings: 2 * n after line n - 1, 2 * n + 1 inside the
-    // key of line n; -1 for none. Computed from the last line back, so the file is read in time
-    // linear in its size.
-    std::vector<std::array<long long, kStates>> furthest(count + 1);
-    furthest[count].fill(-1);
-    for (std::size_t at = count; at-- > 0;) {
-        const EditedLine& line = lines[at];
-        for (std::size_t p = 0; p < kStates; ++p) {
-            long long end = -1;
-            if (line.kind == EditedLine::Kind::Word && line.base64) {
-                const EditedLine::Step& step = line.steps[p];
-                if (step.ok) {
-                    if (step.endsALine) end = 2 * static_cast<long long>(at + 1);
-                    if (!line.padded) end = std::max(end, furthest[at + 1][step.state]);
-                }
-            } else if (line.kind == EditedLine::Kind::Setting && line.encodedKeyPrefix[p] != std::string::npos) {
-                end = 2 * static_cast<long long>(at) + 1;
-            }
-            furthest[at][p] = end;
-        }
-    }
-
-    std::string& out = result.text;
-    const std::size_t start = 0;  // the start of a line, no UTF-8 sequence begun
-    for (std::size_t at = 0; at < count;) {
-        const EditedLine& line = lines[at];
-        if (line.kind == EditedLine::Kind::Blank) {
-            ++at;
-            continue;
-        }
-        if (line.kind == EditedLine::Kind::Unreadable) {
-            result.unread.push_back({line.number, line.why});
-            ++at;
-            continue;
-        }
-        const long long end = furthest[at][start];
-        if (end >= 0) {
-            // encoded settings: the Base64 lines up to the end, and the start of a key after them
-            const std::size_t last = static_cast<std::size_t>(end / 2);
-            std::size_t state = start;
-            for (std::size_t n = at; n < last; ++n) {
-                out += lines[n].decoded;
-                state = lines[n].steps[state].state;
-            }
-            if (end % 2 == 1) {
-                const EditedLine& keyLine = lines[last];
-                const std::size_t prefix = keyLine.encodedKeyPrefix[state];
-                out += base64Decode(keyLine.key.substr(0, prefix));
-                out += keyLine.text.substr(prefix) + "\n";
-                at = last + 1;
-            } else {
-                at = last;
-            }
-            ++result.linesRead;
-            continue;
-        }
-        if (line.kind == EditedLine::Kind::Setting) {
-            out += line.text + "\n";
-            ++result.linesRead;
-        } else if (isKeyName(line.text)) {
-            out += line.text + " \n";
-            ++result.linesRead;
-        } else {
-            result.unread.push_back(
-                {line.number, line.base64 ? "Base64 that does not decode into settings" : "a word alone that is no key name"});
-        }
-        ++at;
-    }
+    reader.finish();
     return result;
 }
 
@@ -618,9 +637,9 @@ void Config::load() {
                     const std::size_t named = std::min<std::size_t>(edited.unread.size(), 10);
                     for (std::size_t i = 0; i < named; ++i)
                         ofLog(OF_ERROR, "Config: %s line %zu not read: %s", path.c_str(), edited.unread[i].line,
-                              edited.unread[i].why.c_str());
-                    if (named < edited.unread.size())
-                        ofLog(OF_ERROR, "Config: %s: %zu more lines not read", path.c_str(), edited.unread.size() - named);
+                              edited.unread[i].why);
+                    if (named < edited.unreadCount)
+                        ofLog(OF_ERROR, "Config: %s: %zu more lines not read", path.c_str(), edited.unreadCount - named);
                     if (aside.empty()) {
                         unsavablePath_ = path;
                         ofLog(OF_ERROR, "Config: could not keep a copy of %s; it will not be overwritten", path.c_str());

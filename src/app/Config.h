@@ -173,10 +173,13 @@ private:
 struct EditedSettings {
     struct Unread {
         std::size_t line;
-        std::string why;
+        const char* why;
     };
+    // the lines left out that are named (the first ones), of unreadCount in all
+    static const std::size_t kMaxNamed = 100;
     std::string text;
     std::size_t linesRead = 0;
+    std::size_t unreadCount = 0;
     std::vector<Unread> unread;
 };
 EditedSettings readEditedSettings(const std::string& raw);

@@ -404,7 +404,8 @@ TEST(Config, EditedSettingsNameTheLinesTheyLeaveOut) {
     EXPECT_EQ(read.unread[0].line, 2u);
     EXPECT_EQ(read.unread[1].line, 4u);
     EXPECT_EQ(read.unread[2].line, 7u);
-    EXPECT_EQ(read.unread[0].why, "a word alone that is no key name");
+    EXPECT_EQ(read.unreadCount, 3u);
+    EXPECT_STREQ(read.unread[0].why, "a word alone that is no key name");
 }
 
 TEST(Config, AnUnreadableFileWithoutAKeptCopyIsNeverOverwritten) {
