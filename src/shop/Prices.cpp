@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -269,4 +270,14 @@ void resetPriceTables() {
     std::lock_guard<std::recursive_mutex> guard(priceLock());
     tables().clear();
     gRooted = false;
+}
+
+void fitStrikeLine(Widget* line, Label* oldPrice) {
+    if (!line || !oldPrice) return;
+    oldPrice->relayout(0, false);
+    const ofRectangle text = oldPrice->getMeasuredRect();
+    if (!(text.width > 0)) return;
+    const float width = std::min(text.width, oldPrice->getBounds().width);
+    line->setSize(ofRectangle(0, 0, width, line->getBounds().height));
+    if (line->getParent() == oldPrice->getParent()) line->setPosition(oldPrice->getPosition().x, line->getPosition().y);
 }

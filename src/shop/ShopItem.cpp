@@ -21,6 +21,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "shop/AutoOffers.h"
+#include "shop/Prices.h"
 #include "tinyxml.h"
 #include "utils/SafeFormat.h"
 #include "utils/json/JsonDocument.h"
@@ -251,6 +252,7 @@ void ShopItem::refresh() {
         if (discount) {
             setLabelPlain(discount, "d_price", std::to_string(uint32_t(float(price_) * factor)));
             setLabelPlain(discount, "d_old_price", std::to_string(uint32_t(float(priceBeforeDiscount_) * factor)));
+            fitStrikeLine(discount->findChild("d_line", true), findLabel(discount, "d_old_price", true));
         }
         if (buyText2) {
             shopItemShow(buyText, false);

@@ -2,6 +2,7 @@
 // the deal with its events, the sale of a light, and the pentagram item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "app/MessageLists.h"
 #include "core/CommandHandler.h"
 #include "core/EventDispatcher.h"
+#include "graphics/GlyphIndexMap.h"
+#include "graphics/ScreenScale.h"
+#include "gui/FontManager.h"
 #include "gui/JButton.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
@@ -30,6 +34,7 @@ const char* const kShopItemXml =
     "  <Text name='qty' width='80' height='20'/><Text name='price' width='80' height='20'/>"
     "  <Widget name='discount' width='80' height='40'>"
     "    <Text name='d_price' width='80' height='20'/><Text name='d_old_price' width='80' height='20'/>"
+    "    <Widget name='d_line' width='56' height='6'/>"
     "  </Widget>"
     "</%T></Widget>";
 
@@ -171,6 +176,39 @@ TEST_F(ShopItemTest, TheSmallerDiscountCutsThePriceAndTheOldPriceShowsBeside) {
         config().setString("auto_offers_enabled", "0");
         AutoOffers::instance().refreshModes();
     }
+}
+
+// The line across the old price spans the price as drawn, however short or long it is: the
+// layout's line (56 wide, as in the demo's rows) ran far past a three-digit price.
+TEST_F(ShopItemTest, TheLineAcrossTheOldPriceSpansItsText) {
+    const ScreenScale savedScreen = ScreenScale::instance();
+    ScreenScale::instance().baseFactor = 1.0f;
+    GlyphIndexMap* map = new GlyphIndexMap();
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    ASSERT_NE(fonts->createFont("body", std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf", 14, 18, map), nullptr);
+    map->release();
+    app.setFontManager(std::move(fonts));
+    config().setString("price_shop_discounts", R"({"hint1":-30})");
+    for (const char* price : {"150", "1234567"}) {
+        SCOPED_TRACE(price);
+        config().setString("price_shop_hint1", price);
+        open("commodity='hint1' price='price_shop_hint1'");
+        Label* old = Widget::findLabel(root_.get(), "d_old_price", true);
+        Widget* line = root_->findChild("d_line", true);
+        ASSERT_TRUE(old && line);
+        old->setFont("body");
+        frame();
+        ASSERT_EQ(text("d_old_price"), price);
+        old->relayout(0, false);
+        const float drawn = old->getMeasuredRect().width;
+        ASSERT_GT(drawn, 15.0f);
+        EXPECT_NEAR(line->getBounds().width, std::min(drawn, old->getBounds().width), 0.5f);
+        EXPECT_EQ(line->getPosition().x, old->getPosition().x);
+        EXPECT_EQ(line->getBounds().height, 6.0f) << "the line keeps its thickness";
+    }
+    close();
+    app.setFontManager(nullptr);
+    ScreenScale::instance() = savedScreen;
 }
 
 TEST_F(ShopItemTest, ADiscountIsAnnouncedEveryFrameButNotForAnItemToSellBack) {
