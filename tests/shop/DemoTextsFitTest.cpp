@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -440,6 +442,88 @@ TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
             EXPECT_LE(right, getXmlAttributeFloat(button, "width", 0)) << where << ": the price leaves the button";
         }
     }
+}
+
+// Every text of the portrait pages (drawn at 432/768 of their size in the smallest portrait
+// window) is set in a font at least as large as the portrait fonts' readable size, the body
+// text of those pages, in every language, and that size is at least 10 window pixels there: a
+// label shrinking its text stops at that size (gui/Label.h), so a smaller font would be drawn
+// small whatever its box. Each layout file of the portrait folder is read, every element with
+// a font. The exceptions name what is not mended yet.
+TEST_F(DemoTextsFit, EveryPortraitTextHasAReadableFont) {
+    const std::string folder = kFitData + "/aspect/768x1366";
+    TiXmlDocument fontConfig;
+    ASSERT_TRUE(loadXmlFile(&fontConfig, kFitData + "/resolution/768x1366/fontconfig.xml"));
+    const TiXmlElement* fonts = fontConfig.RootElement();
+    ASSERT_NE(fonts, nullptr);
+    const float readable = getXmlAttributeFloat(fonts, "readable_size", 0);
+    EXPECT_GE(readable * 432.0f / 768.0f, 10.0f) << "the readable size is under 10 pixels in a 432x768 window";
+    // each font's smallest size over the common fonts and the language sections
+    std::map<std::string, float> smallest;
+    const auto read = [&smallest](const TiXmlElement* parent) {
+        for (const TiXmlElement* f = parent->FirstChildElement("Font"); f; f = f->NextSiblingElement("Font")) {
+            const std::string name = getXmlAttribute(f, "name", std::string());
+            const float size = getXmlAttributeFloat(f, "size", 0);
+            if (!smallest.count(name) || size < smallest[name]) smallest[name] = size;
+        }
+    };
+    read(fonts);
+    for (const TiXmlElement* l = fonts->FirstChildElement("Language"); l; l = l->NextSiblingElement("Language")) read(l);
+
+    const struct {
+        const char* file;
+        const char* name;
+        const char* reason;
+    } open[] = {
+        {"fortune.xml", "slot_name", "the wheel's wedge captions: a wedge has no room for a larger line"},
+        {"main_game_menu.xml", "promo_header", "the episode menu's promotion corner (150 x 100) has no room yet"},
+        {"main_game_menu.xml", "promo_body", "the episode menu's promotion corner (150 x 100) has no room yet"},
+        {"rpg/quest/quest.xml", "description", "the quest board's entry needs a taller story box first"},
+    };
+    std::vector<std::string> files;
+    std::vector<std::string> folders{""};
+    while (!folders.empty()) {
+        const std::string below = folders.back();
+        folders.pop_back();
+        DIR* dir = opendir((folder + "/" + below).c_str());
+        ASSERT_NE(dir, nullptr) << below;
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string relative = below.empty() ? name : below + "/" + name;
+            struct stat info {};
+            if (stat((folder + "/" + relative).c_str(), &info) != 0) continue;
+            if (S_ISDIR(info.st_mode))
+                folders.push_back(relative);
+            else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+                files.push_back(relative);
+        }
+        closedir(dir);
+    }
+    ASSERT_GT(files.size(), 20u);
+    int texts = 0;
+    for (const std::string& file : files) {
+        TiXmlDocument page;
+        if (!loadXmlFile(&page, folder + "/" + file)) continue;
+        std::vector<const TiXmlElement*> stack{page.RootElement()};
+        while (!stack.empty()) {
+            const TiXmlElement* e = stack.back();
+            stack.pop_back();
+            if (!e) continue;
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+            const std::string font = getXmlAttribute(e, "font", std::string());
+            if (font.empty()) continue;
+            ++texts;
+            const std::string name = getXmlAttribute(e, "name", std::string());
+            bool excepted = false;
+            for (const auto& o : open) excepted = excepted || (file == o.file && name == o.name);
+            if (excepted) continue;
+            ASSERT_TRUE(smallest.count(font)) << file << " " << name << ": no font \"" << font << "\"";
+            EXPECT_GE(smallest[font], readable) << file << " " << e->ValueStr() << " \"" << name << "\" is set in \""
+                                                << font << "\" (" << smallest[font] << " units), under the readable size";
+        }
+    }
+    EXPECT_GT(texts, 100);
 }
 
 }  // namespace
