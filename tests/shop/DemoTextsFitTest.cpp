@@ -444,6 +444,50 @@ TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
     }
 }
 
+// The play page's hint cards (72 units square, a frame line 3 units wide along each edge): the
+// kind's name, the caption and the countdown keep two units clear of the frame lines and their
+// text fits its box, in both languages. (The words sat on the lines at 1024x768 in Russian.)
+TEST_F(DemoTextsFit, TheHintCardsWordsStandClearOfTheirFrameLines) {
+    usePageFonts();
+    const float kLine = 3, kClear = 2;
+    const struct {
+        const char* name;
+        const char* shown;  // a text key, or "" for a countdown
+    } words[] = {{"desc", "TOOLBAR_HINT_1"}, {"text", "TOOLBAR_HINTS"}, {"timer", ""}};
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : {"1366x768", "1024x768"}) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/groups_landscape.xml")) << shape;
+            std::vector<const TiXmlElement*> cards;
+            std::vector<const TiXmlElement*> stack{page.RootElement()};
+            while (!stack.empty()) {
+                const TiXmlElement* e = stack.back();
+                stack.pop_back();
+                if (e->ValueStr() == "HintItem") cards.push_back(e);
+                for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+            }
+            ASSERT_EQ(cards.size(), 3u) << shape;
+            for (const TiXmlElement* card : cards) {
+                const float height = getXmlAttributeFloat(card, "height", 0);
+                for (const auto& word : words) {
+                    const std::string where = std::string(language) + " " + shape + " card " +
+                                              getXmlAttribute(card, "name", std::string()) + " " + word.name;
+                    const TiXmlElement* box = fitChild(card, word.name);
+                    ASSERT_NE(box, nullptr) << where;
+                    const float top = getXmlAttributeFloat(box, "y", 0);
+                    const float bottom = top + getXmlAttributeFloat(box, "height", 0);
+                    EXPECT_GE(top, kLine + kClear) << where << " touches the top frame line";
+                    EXPECT_LE(bottom, height - kLine - kClear) << where << " touches the bottom frame line";
+                    const std::string key = std::string(word.name) == "desc" ? getXmlAttribute(card, "desc", std::string())
+                                                                               : std::string(word.shown);
+                    expectFits(box, key.empty() ? std::string("23:59") : text(key), where);
+                }
+            }
+        }
+    }
+}
+
 // Every text of the portrait pages (drawn at 432/768 of their size in the smallest portrait
 // window) is set in a font at least as large as the portrait fonts' readable size, the body
 // text of those pages, in every language, and that size is at least 10 window pixels there: a

@@ -524,9 +524,9 @@ def sale_entry_portrait(px, y, w):
     return f"""
     <SaleInAppWidget name="sale" x="{px}" y="{y}" width="{w}" height="{h}" visible="0" starter_kit="0">
         <ImageScale9 name="sale_row" width="{w}" height="{h}" image="/shop/card.png"/>
-        <Image name="sale_badge" x="10" y="10" width="88" height="34" image="/shop/badge.png"/>
-        <Text name="sale_badge_text" x="14" y="10" width="80" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
-        <Text name="sale_title" x="106" y="4" width="{w - 116}" height="48" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
+        <Image name="sale_badge" x="10" y="10" width="100" height="34" image="/shop/badge.png"/>
+        <Text name="sale_badge_text" x="14" y="10" width="92" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
+        <Text name="sale_title" x="116" y="4" width="{w - 126}" height="48" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
         <InAppWidget name="sale_product" width="{w}" height="{h}">{sale_goods(10, 52, 32, "bold_24", "ffffd060", unit=110, bonus=90)}
             <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
         </InAppWidget>
