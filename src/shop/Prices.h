@@ -56,7 +56,8 @@ std::map<std::string, PriceTable> priceTables();
 void resetPriceTables();
 
 // The line across an old (crossed-out) price spans the price as drawn: from the label's left
-// edge (an old price is written from the left) over its measured text, on the line's own row;
+// edge (an old price is written from the left) over its measured text (an unwrapped label's
+// one line, at the scale it is drawn at), on the line's own row;
 // never wider than the label. A label that cannot be measured (no font) keeps the line of the
 // layout. Null arguments do nothing.
 void fitStrikeLine(Widget* line, Label* oldPrice);

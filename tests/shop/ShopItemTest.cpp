@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "shop/ShopItem.h"
+#include "utils/TextLayout.h"
 #include "tinyxml.h"
 
 using offerstest::offersWorldNow;
@@ -189,22 +192,27 @@ TEST_F(ShopItemTest, TheLineAcrossTheOldPriceSpansItsText) {
     map->release();
     app.setFontManager(std::move(fonts));
     config().setString("price_shop_discounts", R"({"hint1":-30})");
-    for (const char* price : {"150", "1234567"}) {
-        SCOPED_TRACE(price);
-        config().setString("price_shop_hint1", price);
-        open("commodity='hint1' price='price_shop_hint1'");
-        Label* old = Widget::findLabel(root_.get(), "d_old_price", true);
-        Widget* line = root_->findChild("d_line", true);
-        ASSERT_TRUE(old && line);
-        old->setFont("body");
-        frame();
-        ASSERT_EQ(text("d_old_price"), price);
-        old->relayout(0, false);
-        const float drawn = old->getMeasuredRect().width;
-        ASSERT_GT(drawn, 15.0f);
-        EXPECT_NEAR(line->getBounds().width, std::min(drawn, old->getBounds().width), 0.5f);
-        EXPECT_EQ(line->getPosition().x, old->getPosition().x);
-        EXPECT_EQ(line->getBounds().height, 6.0f) << "the line keeps its thickness";
+    // the demo's rows write the old price without wrapping (no_format), the fixture's with it
+    for (const bool unwrapped : {true, false}) {
+        for (const char* price : {"150", "1234567"}) {
+            SCOPED_TRACE(std::string(price) + (unwrapped ? " unwrapped" : " wrapped"));
+            config().setString("price_shop_hint1", price);
+            open("commodity='hint1' price='price_shop_hint1'");
+            Label* old = Widget::findLabel(root_.get(), "d_old_price", true);
+            Widget* line = root_->findChild("d_line", true);
+            ASSERT_TRUE(old && line);
+            old->setNoFormat(unwrapped);
+            old->setFont("body");
+            frame();
+            ASSERT_EQ(text("d_old_price"), price);
+            int32_t measured = 0;
+            wrapText(price, old->getFont(), INT32_MAX, 0, &measured, nullptr);
+            const float drawn = static_cast<float>(measured);
+            ASSERT_GT(drawn, 15.0f);
+            EXPECT_NEAR(line->getBounds().width, std::min(drawn, old->getBounds().width), 0.5f);
+            EXPECT_EQ(line->getPosition().x, old->getPosition().x);
+            EXPECT_EQ(line->getBounds().height, 6.0f) << "the line keeps its thickness";
+        }
     }
     close();
     app.setFontManager(nullptr);
