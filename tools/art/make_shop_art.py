@@ -115,7 +115,7 @@ SHAPES = {
 # player must read is smaller than 10 pixels there (18 units; 24 for the prices).
 PORTRAIT = "768x1366"
 STATUS_BAR_NARROW_HEIGHT = 116
-ROW_HEIGHT_PORTRAIT = 104  # a portrait row: the title and two lines of the description  # the portrait bar: the countdown's row under the mana counter
+ROW_HEIGHT_PORTRAIT = 84  # a portrait row: the title and two lines of the description  # the portrait bar: the countdown's row under the mana counter
 WHITE = "ffffffff"
 CREAM = "fff0e6c8"
 PALE = "ffb0c4de"
@@ -165,16 +165,16 @@ def shop_item(name, price_key, width, portrait=False):
         extra += f' sell_message="{sell}"'
     bx = width - 132
     # a portrait row is read at little more than half its size: its description, its counters
-    # and its old price take the portrait pages' reading size (18 units), and the row is taller
-    # by the description's second line
+    # and its old price take the portrait pages' reading size (18 units); the title sits higher
+    # so that the description has room for two lines
     height = ROW_HEIGHT_PORTRAIT if portrait else 84
     dy = (height - 84) // 2  # the icon, the price and the buttons stay in the row's middle
     small_font = "regular_18" if portrait else "regular_14"
     # a narrow list's title may take two lines and its description two more: both boxes share
     # the row's height and draw smaller where their lines would not fit
     if portrait:
-        title_box = f'x="90" y="6" width="{width - 346}" height="34"'
-        description_box = f'x="90" y="40" width="{width - 342}" height="{height - 44}"'
+        title_box = f'x="90" y="2" width="{width - 346}" height="32"'
+        description_box = f'x="90" y="34" width="{width - 342}" height="{height - 36}"'
     elif width >= 600:
         title_box = f'x="90" y="8" width="{width - 346}" height="36"'
         description_box = f'x="90" y="44" width="{width - 346}" height="30"'
