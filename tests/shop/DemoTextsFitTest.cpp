@@ -522,7 +522,6 @@ TEST_F(DemoTextsFit, EveryPortraitTextHasAReadableFont) {
         {"fortune.xml", "slot_name", "the wheel's wedge captions: a wedge has no room for a larger line"},
         {"main_game_menu.xml", "promo_header", "the episode menu's promotion corner (150 x 100) has no room yet"},
         {"main_game_menu.xml", "promo_body", "the episode menu's promotion corner (150 x 100) has no room yet"},
-        {"rpg/quest/quest.xml", "description", "the quest board's entry needs a taller story box first"},
     };
     std::vector<std::string> files;
     std::vector<std::string> folders{""};

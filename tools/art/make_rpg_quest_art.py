@@ -189,8 +189,14 @@ def board(width, height):
 def entry(width):
     w = min(900, width - 28) - 60
     text_w = w - 128 - 210
-    # a narrow entry (the portrait window) sets its description smaller: three lines fit
-    description_font = "regular_18" if text_w >= 400 else "regular_14"
+    button_x, button_y, button_h = w - 196, 42, 56
+    if text_w < 400:
+        # a narrow entry (the portrait window, read at little more than half its size): the
+        # story takes the width beside the picture, in the portrait pages' reading size, and the
+        # button stands in the rewards' row
+        text_w = w - 128 - 16
+        button_y, button_h = 98, 40
+    description_font = "regular_18"
     properties = ['        <Property key="frame_active">rpg/quest/frame_active.png</Property>',
                   '        <Property key="frame_normal">rpg/quest/frame_normal.png</Property>']
     properties += ['        <Property key="quest_image_%s">rpg/quest/%s.png</Property>' % (q, q) for q in QUESTS]
@@ -224,11 +230,11 @@ def entry(width):
         '        <Text name="money_amount" x="32" width="66" height="32" font="bold_18" color="%s" align="W" text="+0"/>'
         % INK,
         "    </Widget>",
-        '    <Button name="button" x="%d" y="42" width="180" height="56" image="/rpg/quest/button_accept.png" z="2">'
-        % (w - 196),
+        '    <Button name="button" x="%d" y="%d" width="180" height="%d" image="/rpg/quest/button_accept.png" z="2">'
+        % (button_x, button_y, button_h),
         '        <State name="skip" image="/rpg/quest/button_skip.png"/>',
-        '        <Text name="button_text" x="40" width="136" height="56" font="bold_18" color="ffffffff" align="C" '
-        'text="RPG_QUEST_ACCEPT"/>',
+        '        <Text name="button_text" x="40" width="136" height="%d" font="bold_18" color="ffffffff" align="C" '
+        'text="RPG_QUEST_ACCEPT"/>' % button_h,
         "    </Button>",
         "</Widget>",
     ]) + "\n"
