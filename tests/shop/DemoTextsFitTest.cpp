@@ -80,6 +80,16 @@ protected:
         app_->getFontManager()->setLanguage(code);
     }
 
+    // The fonts of the shape's own resolution in the language switched to last (over its glyph
+    // map): a portrait page's readable size included (a text shrinking to fit stops there, as
+    // in the program).
+    void useShapeFonts(const std::string& shape, const std::string& language) {
+        std::unique_ptr<FontManager> fonts(new FontManager());
+        fonts->loadConfig(kFitData + "/resolution/" + shape + "/fontconfig.xml");
+        fonts->setLanguage(language);
+        app_->setFontManager(std::move(fonts));
+    }
+
     std::string text(const std::string& key) const { return strings_->getString(key); }
 
     // The layout's text element showing `shown`: a failure naming `what` when its ink leaves
@@ -121,6 +131,7 @@ TEST_F(DemoTextsFit, TheShopListsTitlesAndDescriptionsStayInTheirRows) {
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
         for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
             TiXmlDocument page;
             ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
             std::vector<const TiXmlElement*> items;
@@ -163,6 +174,7 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
         for (const char* enemy : {"RPG_ENEMY_GOBLIN", "RPG_ENEMY_WOLF", "RPG_ENEMY_BANDIT", "RPG_ENEMY_ORC"})
             goals.push_back(safeFormat(text("RPG_GOAL_KILL_KIND"), {text(enemy), 99}));
         for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
             TiXmlDocument entry;
             ASSERT_TRUE(loadXmlFile(&entry, kFitData + "/aspect/" + shape + "/rpg/quest/quest.xml")) << shape;
             const TiXmlElement* description = fitChild(entry.RootElement(), "description");
