@@ -55,10 +55,14 @@ void FontManager::readFonts(const TiXmlElement* parent, FontTable& table,
 
 void FontManager::loadConfig(const std::string& path) {
     config_.reset(new Configuration());
+    readableSize_ = 0;
     TiXmlDocument doc;
     if (!loadXmlFile(&doc, path)) return;
     const TiXmlElement* fonts = doc.FirstChildElement("Fonts");
     if (!fonts) return;
+    // (a negative, absurd or unreadable value: no bound)
+    const float readable = getXmlAttributeFloat(fonts, "readable_size", 0);
+    readableSize_ = (readable > 0 && readable < 1000) ? readable : 0;
 
     GuiServices* services = GuiServices::installed();
     const std::string configPath = services ? pathBelowRoot(services->resourceRoot(), path) : path;
@@ -110,9 +114,21 @@ ScalingFont* FontManager::createFont(const std::string& name, const std::string&
     font->setLineHeight(static_cast<float>(lineHeight));
     ScalingFont* result = font.get();
     fonts_[name] = std::move(font);
+    sizes_[name] = size;
     return result;
 }
 
-void FontManager::removeFont(const std::string& name) { fonts_.erase(name); }
+void FontManager::removeFont(const std::string& name) {
+    fonts_.erase(name);
+    sizes_.erase(name);
+}
 
-void FontManager::clearFonts() { fonts_.clear(); }
+void FontManager::clearFonts() {
+    fonts_.clear();
+    sizes_.clear();
+}
+
+float FontManager::getFontSize(const std::string& name) const {
+    const auto it = sizes_.find(name);
+    return it == sizes_.end() ? 0 : it->second;
+}

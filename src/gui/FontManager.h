@@ -46,7 +46,9 @@ public:
     FontManager& operator=(const FontManager&) = delete;
 
     // Replaces the configuration with the one of the file. A missing file or a document
-    // without Fonts gives a configuration without sections.
+    // without Fonts gives a configuration without sections. The Fonts element's
+    // "readable_size" (logical units, absent: 0) is the smallest size a text of the window
+    // shape may be drawn at (see getReadableSize).
     void loadConfig(const std::string& path);
     // Deletes every font and creates the fonts of the language (upper case) over the current
     // glyph map: the common fonts with the language's own replacing or adding to them.
@@ -59,6 +61,15 @@ public:
                             int lineHeight, GlyphIndexMap* glyphMap);
     void removeFont(const std::string& name);
     void clearFonts();
+    // The size (logical units) the font of that name was created with; 0 when there is none.
+    float getFontSize(const std::string& name) const;
+
+    // The smallest size (logical units) at which a text a player must read is drawn in this
+    // window shape: a label shrinking its text to fit its box stops there (gui/Label.h). 0:
+    // no such bound (the label's own smallest scale only). A portrait page drawn at a little
+    // more than half its size sets it; its layouts give such texts fonts at least that large.
+    float getReadableSize() const { return readableSize_; }
+    void setReadableSize(float size) { readableSize_ = size > 0 ? size : 0; }
 
     // Raster pixels per drawing unit given to every font created.
     void setScale(float scale) { scale_ = scale; }
@@ -76,5 +87,7 @@ private:
 
     std::unique_ptr<Configuration> config_;
     std::map<std::string, std::unique_ptr<ScalingFont>> fonts_;
+    std::map<std::string, float> sizes_;  // the logical size of each font created
     float scale_ = 1.0f;
+    float readableSize_ = 0;
 };

@@ -121,8 +121,9 @@ void Label::relayout(float width, bool clearRuns) {
         auto scaled = static_cast<int32_t>(static_cast<float>(whole) / fitScale_);
         wrappedText_ = wrapText(resolved, font, scaled, lineHeight_, &widest, &height);
         // a label that fits its height: smaller steps until the lines fit the box's height
+        const float smallest = smallestFitScale();
         while (fitHeight_ && frame_.height > 0 && static_cast<float>(height) * fitScale_ > frame_.height &&
-               fitScale_ - kFitScaleStep >= kSmallestFitScale - 0.001f) {
+               fitScale_ - kFitScaleStep >= smallest - 0.001f) {
             fitScale_ -= kFitScaleStep;
             scaled = static_cast<int32_t>(static_cast<float>(whole) / fitScale_);
             wrappedText_ = wrapText(resolved, font, scaled, lineHeight_, &widest, &height);
@@ -142,8 +143,19 @@ float Label::fitScale(float width) const {
         unbroken = widestWord(resolvedText_, getFont());
     if (static_cast<float>(unbroken) <= width) return 1;
     // it is drawn smaller; one too wide even at the smallest scale is cut where the box ends
+    // (at the readable size where that is the bound, else at its own size)
     const float scale = width / static_cast<float>(unbroken);
-    return scale >= kSmallestFitScale ? scale : 1;
+    const float smallest = smallestFitScale();
+    if (scale >= smallest) return scale;
+    return smallest > kSmallestFitScale ? smallest : 1;
+}
+
+float Label::smallestFitScale() const {
+    const FontManager* fonts = GuiServices::get().fontManager();
+    const float readable = fonts ? fonts->getReadableSize() : 0;
+    const float size = fonts ? fonts->getFontSize(fontName_) : 0;
+    if (!(readable > 0) || !(size > 0)) return kSmallestFitScale;
+    return std::min(1.0f, std::max(kSmallestFitScale, readable / size));
 }
 
 void Label::prepare() {

@@ -21,7 +21,7 @@
 //   text         localisation key
 //   empty        1: a key without a translation shows nothing
 //   fit_height   1: a text whose lines are taller than the label is drawn smaller (in steps
-//                down to kSmallestFitScale) until they fit
+//                down to smallestFitScale) until they fit
 //   dxShadow     shadow x offset, and the shadow is enabled
 //   dyShadow     shadow y offset (does not enable the shadow)
 //   colorShadow  shadow colour, whole hexadecimal text only
@@ -97,8 +97,13 @@ public:
 
     // The scale the text is drawn at in a box of that width: below 1 when its widest word (a
     // text without wrapping: its widest line) is wider than the box, so that lines break
-    // between words, down to kSmallestFitScale; 1 for one wider still (cut where the box ends).
+    // between words, down to smallestFitScale; for one wider still, 1 (cut where the box ends),
+    // or the readable size's scale where that bound is what stops it (drawn there, cut).
     float fitScale(float width) const;
+    // How small the text may be drawn: kSmallestFitScale, or more where the font manager has a
+    // readable size (FontManager::getReadableSize): a text never shrinks below that size, and
+    // one whose font is no larger never shrinks.
+    float smallestFitScale() const;
     float getFitScale() const { return fitScale_; }
     static constexpr float kSmallestFitScale = 0.6f;
     static constexpr float kFitScaleStep = 0.05f;

@@ -11,6 +11,7 @@
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "core/FactoryObject.h"
+#include "gui/DialogManager.h"
 #include "gui/JButton.h"
 #include "gui/Layout.h"
 #include "rpg/RPGGame.h"
@@ -76,11 +77,28 @@ bool RPGTutorialCondition::isCompleted() const {
 }
 
 bool RPGTutorialCondition::check() {
+    // a tip never lies over a box: while one is up (the application's own, or one of the page's
+    // queue such as the quest board) the arrows go, and the step runs again once it is gone
+    if (!finished() && boxOnScreen()) {
+        if (!waitingForBox_) hideArrows();
+        waitingForBox_ = true;
+        upToDate_ = false;
+        return false;
+    }
+    waitingForBox_ = false;
     if (!upToDate_) {
         hideArrows();
         step();
     }
     return state_ == kFinished;
+}
+
+bool RPGTutorialCondition::boxOnScreen() {
+    Application* application = Application::instance();
+    if (!application) return false;
+    if (application->getDialogManager().getCurrent() || !application->getShownDialogs().empty()) return true;
+    Layout* page = currentScreen();
+    return page && page->getDialogManager().getCurrent();
 }
 
 void RPGTutorialCondition::subscribe() { subscribePrecondition(); }

@@ -25,6 +25,10 @@
 // stops the game) takes the page from the step holding it, whose arrows go until the page is
 // free again.
 //
+// No arrow lies over a box: while a box is on screen (the application's queue or shown boxes,
+// or the page's own queue) an unfinished step's check takes its arrows off and runs no step;
+// the step runs again, and shows its arrow, at the first check without a box.
+//
 // The arrows go through the step's own popup, or through one handed in with setPopup (tests
 // record with it). Main thread only.
 #include <string>
@@ -75,6 +79,10 @@ public:
     // What a step posts as the sender of its events.
     void* asSender() { return static_cast<void*>(this); }
 
+    // Whether a box is on screen: the application's queue holds one or shows one, or the page
+    // on show has one in its own queue.
+    static bool boxOnScreen();
+
 protected:
     // The name of the page on show (empty without an application).
     static std::string currentLayoutName();
@@ -96,6 +104,7 @@ protected:
 
 private:
     TutorialPopup* popup_ = nullptr;
+    bool waitingForBox_ = false;  // the arrows were taken off for a box on screen
 };
 
 }  // namespace rpg

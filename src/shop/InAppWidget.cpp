@@ -77,18 +77,6 @@ std::string inAppWidgetCut(const std::string& text, std::size_t room) {
     return text.substr(0, end);
 }
 
-// The line across the old price spans its text as drawn: from the label's left edge (the old
-// price is written from the left) over the measured text, on the line's own row. A label that
-// cannot be measured (no font) keeps the line of the layout.
-void inAppWidgetFitCrossOut(Widget* cross, Label* oldPrice) {
-    if (!cross || !oldPrice) return;
-    oldPrice->relayout(0, false);
-    const ofRectangle text = oldPrice->getMeasuredRect();
-    if (!(text.width > 0)) return;
-    const float width = std::min(text.width, oldPrice->getBounds().width);
-    cross->setSize(ofRectangle(0, 0, width, cross->getBounds().height));
-    if (cross->getParent() == oldPrice->getParent()) cross->setPosition(oldPrice->getPosition().x, cross->getPosition().y);
-}
 
 }  // namespace
 
@@ -243,7 +231,7 @@ void InAppWidget::refresh() {
     if (Widget* old = findChild("old_price", true)) old->setVisible(ready && oldMade);
     if (Widget* cross = findChild("cross_out", true)) {
         cross->setVisible(ready && oldMade);
-        if (ready && oldMade) inAppWidgetFitCrossOut(cross, findLabel(this, "old_price", true));
+        if (ready && oldMade) fitStrikeLine(cross, findLabel(this, "old_price", true));
     }
 
     if (const BonusPack* goods = inAppWidgetPack(product.getMember("what").asString()))

@@ -2,8 +2,11 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -13,6 +16,7 @@
 #include "gui/Label.h"
 #include "ofLog.h"
 #include "utils/ResourceAccess.h"
+#include "utils/TextLayout.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -269,4 +273,21 @@ void resetPriceTables() {
     std::lock_guard<std::recursive_mutex> guard(priceLock());
     tables().clear();
     gRooted = false;
+}
+
+void fitStrikeLine(Widget* line, Label* oldPrice) {
+    if (!line || !oldPrice) return;
+    oldPrice->relayout(0, false);
+    float drawn = oldPrice->getMeasuredRect().width;
+    // a label without wrapping (the shop rows' old prices) is not measured by its layout: its
+    // one line, at the scale it is drawn at
+    if (!(drawn > 0) && oldPrice->getFont() && !oldPrice->getResolvedText().empty()) {
+        int32_t line = 0;
+        wrapText(oldPrice->getResolvedText(), oldPrice->getFont(), INT32_MAX, 0, &line, nullptr);
+        drawn = static_cast<float>(line) * oldPrice->getFitScale();
+    }
+    if (!(drawn > 0)) return;
+    const float width = std::min(drawn, oldPrice->getBounds().width);
+    line->setSize(ofRectangle(0, 0, width, line->getBounds().height));
+    if (line->getParent() == oldPrice->getParent()) line->setPosition(oldPrice->getPosition().x, line->getPosition().y);
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 class Label;
+class Widget;
 
 struct PriceFormat {
     std::string prefix;     // before the first digit, "+" or "-"
@@ -53,3 +54,10 @@ void setPriceLabel(Label* label, const std::string& price);
 std::map<std::string, PriceTable> priceTables();
 // Forgets every table and roots the price localisation again on the next parsePrice (tests).
 void resetPriceTables();
+
+// The line across an old (crossed-out) price spans the price as drawn: from the label's left
+// edge (an old price is written from the left) over its measured text (an unwrapped label's
+// one line, at the scale it is drawn at), on the line's own row;
+// never wider than the label. A label that cannot be measured (no font) keeps the line of the
+// layout. Null arguments do nothing.
+void fitStrikeLine(Widget* line, Label* oldPrice);

@@ -22,6 +22,7 @@
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "shop/AutoOffers.h"
+#include "shop/Prices.h"
 #include "tinyxml.h"
 #include "utils/SafeFormat.h"
 #include "utils/json/JsonDocument.h"
@@ -257,6 +258,7 @@ void ShopItem::refresh() {
         if (discount) {
             setLabelPlain(discount, "d_price", std::to_string(priceOfShare(price_, factor)));
             setLabelPlain(discount, "d_old_price", std::to_string(priceOfShare(priceBeforeDiscount_, factor)));
+            fitStrikeLine(discount->findChild("d_line", true), findLabel(discount, "d_old_price", true));
         }
         if (buyText2) {
             shopItemShow(buyText, false);

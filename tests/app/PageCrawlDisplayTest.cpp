@@ -11,6 +11,8 @@
 // - a control that ends the program (other than the quit box's yes), a crash, an error line
 //   in the log;
 // - a shown text whose box lies outside the window;
+// - in the portrait window (432x768), a shown text drawn smaller than the portrait pages' body
+//   text: lines under 12 pixels (the body text's 18 units draw lines of 23 units, 12.9 pixels);
 // - a shown, enabled control covered at its centre by another control drawn above it;
 // - a shown control that does nothing visible: no page change, no box, no change of the
 //   listing, no log line, no web address opened.
@@ -75,7 +77,19 @@ const OpenFinding kOpenFindings[] = {
     // the portrait log button aborted (134) in the earlier crawler's run after other pages; the
     // test PortraitLog (play page, log, back) does not reproduce it; cause not found yet
     {"432x768", "Groups", "Groups/toolbar/log", "ends the program (exit code 134)"},
+    // the wheel's wedge captions: a wedge has no room for a larger line yet
+    {"432x768", "Fortune", "*", "readable size:"},
+    // the main menu's gallery shows the cards beside the middle one smaller, as a glimpse of the
+    // next: each caption is read at its size once its card is in the middle
+    {"432x768", "MainMenu", "MainMenu/gallery/card_elements/caption", "readable size:"},
+    {"432x768", "MainMenu", "MainMenu/gallery/card_groups/caption", "readable size:"},
+    {"432x768", "MainMenu", "MainMenu/gallery/card_reactions/caption", "readable size:"},
+    {"432x768", "MainMenu", "MainMenu/gallery/card_news/caption", "readable size:"},
 };
+
+// The height of a line of the portrait pages' body text in the 432x768 window, rounded down: a
+// text whose lines are lower is drawn smaller than that.
+const int kReadableLinePx = 12;
 
 // Names of a page's own back and close controls, tried after Escape on the way back.
 const char* const kBackNames[] = {"back", "close", "btn_back", "back_button", "close_button", "btn_close",
@@ -563,6 +577,11 @@ private:
                 finding(last_.page, path,
                         "text \"" + n.text + "\" drawn outside its box " + std::to_string(n.x) + "," +
                             std::to_string(n.y) + " " + std::to_string(n.w) + "x" + std::to_string(n.h) + " at " + ink);
+            if (shape_ == "432x768" && !n.lines.empty() &&
+                n.inkH < kReadableLinePx * static_cast<int>(n.lines.size()))
+                finding(last_.page, path,
+                        "readable size: text \"" + n.text + "\" drawn in lines of " +
+                            std::to_string(n.inkH / static_cast<int>(n.lines.size())) + " pixels");
             const std::string broken = brokenWord(n);
             if (!broken.empty())
                 finding(last_.page, path, "text \"" + n.text + "\" breaks inside the word \"" + broken + "\"");

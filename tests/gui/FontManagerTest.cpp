@@ -143,6 +143,27 @@ TEST_F(FontManagerTest, MissingFileOrDocumentWithoutFontsGivesNoSections) {
     EXPECT_TRUE(manager.getFonts().empty());
 }
 
+// The Fonts element's readable size: read as a number of logical units; absent, unreadable,
+// negative or absurd it is no bound (0), and a new configuration forgets the last one.
+TEST_F(FontManagerTest, TheReadableSizeIsReadFromTheFontsElement) {
+    const struct {
+        const char* attribute;
+        float size;
+    } cases[] = {
+        {" readable_size=\"18\"", 18}, {" readable_size=\"12.5\"", 12.5f}, {"", 0},
+        {" readable_size=\"-4\"", 0},  {" readable_size=\"big\"", 0},      {" readable_size=\"1e9\"", 0},
+    };
+    FontManager manager;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        manager.setReadableSize(7);
+        root_.write("fontconfig.xml", std::string("<?xml version=\"1.0\"?>\n<Fonts") + c.attribute + ">\n" +
+                                          font("body", "DejaVuSans.ttf", 16) + "\n</Fonts>\n");
+        manager.loadConfig(root_.file("fontconfig.xml"));
+        EXPECT_EQ(manager.getReadableSize(), c.size);
+    }
+}
+
 TEST_F(FontManagerTest, SetLanguageCreatesTheCommonFontsAndTheLanguagesOwn) {
     FontManager manager;
     manager.loadConfig(writeConfig(font("title", "DejaVuSerif-Bold.ttf", 30, 36) +

@@ -237,6 +237,73 @@ TEST_F(LabelFixture, FitHeightShrinksLinesTallerThanTheBox) {
     EXPECT_LE(fitting->getMeasuredRect().width, 120.0f + 4);
 }
 
+// A window shape's readable size (the portrait pages': their texts are drawn at little more
+// than half their size) bounds every way a text shrinks: a word too wide, an unwrapped line too
+// wide and fit_height stop at that size, and a font no larger than it never shrinks. Without
+// the bound (0) the label's own smallest scale holds. The fonts are "body" (20) and "big" (30).
+TEST_F(LabelFixture, AReadableSizeBoundsHowSmallATextIsDrawn) {
+    GlyphIndexMap* map = new GlyphIndexMap();
+    ASSERT_NE(app->getFontManager()->createFont("big", kSans, 30, 36, map), nullptr);
+    map->release();
+    EXPECT_EQ(app->getFontManager()->getFontSize("big"), 30.0f);
+    EXPECT_EQ(app->getFontManager()->getFontSize("none"), 0.0f);
+    const std::string word = "\xD0\xAD\xD0\xBD\xD1\x86\xD0\xB8\xD0\xBA\xD0\xBB\xD0\xBE\xD0\xBF\xD0\xB5"
+                             "\xD0\xB4\xD0\xB8\xD1\x8F";  // a 12-letter Cyrillic word
+    const std::string lines = "one two three four five six seven eight nine ten";
+    enum Kind { WideWord, WideLine, TallLines };
+    struct Case {
+        float readable;
+        const char* font;
+        Kind kind;
+        float room;       // the box's width as a share of the text's unbroken width (WideWord,
+                          // WideLine); the height for TallLines
+        float smallest;   // the least scale the text may be drawn at
+        float largest;    // the most
+    };
+    const Case cases[] = {
+        // no bound: down to the label's smallest scale
+        {0, "big", WideWord, 0.7f, Label::kSmallestFitScale, 0.99f},
+        {0, "big", TallLines, 40, Label::kSmallestFitScale - 0.001f, 0.99f},
+        // a bound of 24 for a font of 30: 0.8 at least (drawn there and cut when it needs more)
+        {24, "big", WideWord, 0.95f, 0.8f, 0.99f},
+        {24, "big", WideWord, 0.62f, 0.8f - 0.001f, 0.8f + 0.001f},
+        {24, "big", WideLine, 0.62f, 0.8f - 0.001f, 0.8f + 0.001f},
+        {24, "big", TallLines, 40, 0.8f - 0.001f, 0.99f},
+        // a font no larger than the bound keeps its size
+        {24, "body", WideWord, 0.62f, 1, 1},
+        {20, "body", WideLine, 0.9f, 1, 1},
+        {24, "body", TallLines, 40, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " readable " + std::to_string(c.readable) + " kind " +
+                     std::to_string(c.kind) + " room " + std::to_string(c.room));
+        app->getFontManager()->setReadableSize(c.readable);
+        ScalingFont* font = app->getFontManager()->getFont(c.font);
+        Label label;
+        label.setFont(c.font);
+        if (c.kind == TallLines) {
+            label.setFitHeight(true);
+            label.setFrame(ofRectangle(0, 0, 200, c.room));
+            label.setText(false, lines);
+        } else {
+            const std::string text = c.kind == WideWord ? word : word + " two";
+            int32_t unbroken = 0;
+            if (c.kind == WideWord)
+                unbroken = widestWord(text, font);
+            else
+                wrapText(text, font, INT32_MAX, 0, &unbroken, nullptr);
+            ASSERT_GT(unbroken, 0);
+            label.setNoFormat(c.kind == WideLine);
+            label.setFrame(ofRectangle(0, 0, float(unbroken) * c.room, 30));
+            label.setText(false, text);
+        }
+        label.relayout(0, true);
+        EXPECT_GE(label.getFitScale(), c.smallest);
+        EXPECT_LE(label.getFitScale(), c.largest);
+    }
+    app->getFontManager()->setReadableSize(0);
+}
+
 TEST_F(LabelFixture, WithoutFontOrWidthNothingIsResolved) {
     Label label;
     label.setText(false, "text");

@@ -778,8 +778,9 @@ TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatThe
 
 // The promotion's main-menu banner writes its line large enough to read where it is shown
 // smallest, on the portrait main menu (its banner scaled by the layout, the design of 768 units
-// in a window 432 pixels wide): the rows of the band below the game's name that hold the line's
-// dark ink make at least 7 window pixels, in English and in Russian.
+// in a window 432 pixels wide): the first row of writing on the band below the game's name (the
+// first run of rows that hold its dark ink) is at least as tall as the capitals of the portrait
+// pages' body text (18 units: 7.4 window pixels), in English and in Russian.
 TEST(DemoAspectData, ThePromotionBannersLineIsReadableOnThePortraitMainMenu) {
     TiXmlDocument menu;
     ASSERT_TRUE(menu.LoadFile((kData + "aspect/768x1366/main_menu.xml").c_str()));
@@ -796,20 +797,23 @@ TEST(DemoAspectData, ThePromotionBannersLineIsReadableOnThePortraitMainMenu) {
         const int w = static_cast<int>(FreeImage_GetWidth(picture)), h = static_cast<int>(FreeImage_GetHeight(picture));
         // the ink (96, 24, 84) on the white band, which fills the lower part below the name
         int top = -1, bottom = -1;
-        for (int y = h / 2; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
+        for (int y = h / 2; y < h; ++y) {
+            bool ink = false;
+            for (int x = 0; x < w && !ink; ++x) {
                 RGBQUAD c{};
                 FreeImage_GetPixelColor(picture, static_cast<unsigned>(x), static_cast<unsigned>(h - 1 - y), &c);
-                if (c.rgbReserved > 200 && c.rgbRed < 140 && c.rgbGreen < 80 && c.rgbBlue < 130) {
-                    if (top < 0) top = y;
-                    bottom = y;
-                    break;
-                }
+                ink = c.rgbReserved > 200 && c.rgbRed < 140 && c.rgbGreen < 80 && c.rgbBlue < 130;
             }
+            if (ink && top < 0) top = y;
+            if (ink) bottom = y;
+            if (!ink && top >= 0) break;  // the end of the first row of writing
+        }
         FreeImage_Unload(picture);
         ASSERT_GE(top, 0) << "no writing on the band";
-        EXPECT_GE((bottom - top + 1) * shown, 7.0f)
-            << "the line's ink spans rows " << top << " to " << bottom << ", " << (bottom - top + 1) * shown << " window pixels";
+        const float capitals = 0.729f * 18.0f * 432.0f / 768.0f;  // DejaVu Sans Bold's capital height
+        EXPECT_GE((bottom - top + 1) * shown, capitals)
+            << "the first row of writing spans rows " << top << " to " << bottom << ", " << (bottom - top + 1) * shown
+            << " window pixels";
     }
 }
 

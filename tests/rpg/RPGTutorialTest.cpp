@@ -15,6 +15,8 @@
 #include "ScopedScreen.h"
 #include "core/CommandHandler.h"
 #include "game/GameFlow.h"
+#include "gui/Dialog.h"
+#include "gui/DialogManager.h"
 #include "gui/JButton.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
@@ -468,6 +470,69 @@ TEST_F(RPGTutorialFixture, TheBackArrowComesTwoMinutesAfterSubscribingOnlyOnTheW
     gone->load(document.RootElement());
     delete gone;
     EXPECT_EQ(app.getScheduler().timers().size(), 1u);
+}
+
+// A box of its own, as if read from its layout file.
+class TipTestBox : public Dialog {
+public:
+    TipTestBox() {
+        xmlLoaded_ = true;
+        setSize(ofRectangle(0, 0, 400, 300));
+    }
+};
+
+// A tip never lies over a box: an arrow on show goes while a box of the application's queue
+// (the quest's completion, the time away) or of the page's own queue (the quest board) is on
+// screen, a step that starts meanwhile waits, and both show once the box is gone. (The queue
+// is stepped here by hand: the fixture's application has not loaded, and its frame stops
+// before its queue.)
+TEST_F(RPGTutorialFixture, AnArrowWaitsWhileABoxIsOnScreen) {
+    const auto boxFrames = [this](DialogManager& queue, int count) {
+        for (int i = 0; i < count; ++i) {
+            double elapsed = 16;
+            queue.update(elapsed);
+            frame();
+        }
+    };
+    steps(step("tutorial_button_boost", "boost", "button_name='boost'") +
+          step("tutorial_button_inventory_buy", "buy", "button_name='inventory'"));
+    for (const bool pageQueue : {false, true}) {
+        SCOPED_TRACE(pageQueue ? "the page's queue" : "the application's queue");
+        post("e_world_loaded");
+        frames(2);
+        ASSERT_TRUE(shows("boost", "arrow_boost"));
+        std::unique_ptr<Dialog> box(new TipTestBox());
+        Layout* page = app.getCurrentLayout();
+        DialogManager& queue = pageQueue ? page->getDialogManager() : app.getDialogManager();
+        queue.enqueue(box.get(), pageQueue ? static_cast<DialogLayoutDelegate*>(page) : &app, nullptr, 0);
+        boxFrames(queue, 4);
+        ASSERT_TRUE(queue.getCurrent());
+        EXPECT_FALSE(shows("boost", "arrow_boost"));
+        EXPECT_EQ(state("boost"), TutorialButton::kActive);
+        boxFrames(queue, 5);
+        EXPECT_FALSE(shows("boost", "arrow_boost")) << "not back while the box is up";
+
+        box->dismiss();
+        for (int i = 0; i < 20 && (queue.getCurrent() || queue.getPrevious()); ++i) boxFrames(queue, 1);
+        ASSERT_FALSE(queue.getCurrent() || queue.getPrevious());
+        frames(2);
+        EXPECT_TRUE(shows("boost", "arrow_boost"));
+    }
+    // the boost arrow's step done: the next step of its group, started under a box, waits too
+    post("e_boost_cliked");
+    frames(3);
+    ASSERT_EQ(state("boost"), TutorialCondition::kFinished);
+    std::unique_ptr<Dialog> box(new TipTestBox());
+    app.getDialogManager().enqueue(box.get(), &app, nullptr, 0);
+    boxFrames(app.getDialogManager(), 4);
+    post("e_inventory_buy");
+    boxFrames(app.getDialogManager(), 4);
+    EXPECT_TRUE(arrows("buy").showing.empty());
+    box->dismiss();
+    DialogManager& queue = app.getDialogManager();
+    for (int i = 0; i < 20 && (queue.getCurrent() || queue.getPrevious()); ++i) boxFrames(queue, 1);
+    frames(2);
+    EXPECT_TRUE(shows("buy", "arrow_inventory"));
 }
 
 TEST_F(RPGTutorialFixture, TheChestStepStopsTheGameNearTheMiddleUntilTheChestIsTapped) {

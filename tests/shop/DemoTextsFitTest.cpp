@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +80,16 @@ protected:
         app_->getFontManager()->setLanguage(code);
     }
 
+    // The fonts of the shape's own resolution in the language switched to last (over its glyph
+    // map): a portrait page's readable size included (a text shrinking to fit stops there, as
+    // in the program).
+    void useShapeFonts(const std::string& shape, const std::string& language) {
+        std::unique_ptr<FontManager> fonts(new FontManager());
+        fonts->loadConfig(kFitData + "/resolution/" + shape + "/fontconfig.xml");
+        fonts->setLanguage(language);
+        app_->setFontManager(std::move(fonts));
+    }
+
     std::string text(const std::string& key) const { return strings_->getString(key); }
 
     // The layout's text element showing `shown`: a failure naming `what` when its ink leaves
@@ -119,6 +131,7 @@ TEST_F(DemoTextsFit, TheShopListsTitlesAndDescriptionsStayInTheirRows) {
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
         for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
             TiXmlDocument page;
             ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
             std::vector<const TiXmlElement*> items;
@@ -161,6 +174,7 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
         for (const char* enemy : {"RPG_ENEMY_GOBLIN", "RPG_ENEMY_WOLF", "RPG_ENEMY_BANDIT", "RPG_ENEMY_ORC"})
             goals.push_back(safeFormat(text("RPG_GOAL_KILL_KIND"), {text(enemy), 99}));
         for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
             TiXmlDocument entry;
             ASSERT_TRUE(loadXmlFile(&entry, kFitData + "/aspect/" + shape + "/rpg/quest/quest.xml")) << shape;
             const TiXmlElement* description = fitChild(entry.RootElement(), "description");
@@ -440,6 +454,131 @@ TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
             EXPECT_LE(right, getXmlAttributeFloat(button, "width", 0)) << where << ": the price leaves the button";
         }
     }
+}
+
+// The play page's hint cards (72 units square, a frame line 3 units wide along each edge): the
+// kind's name, the caption and the countdown keep two units clear of the frame lines and their
+// text fits its box, in both languages. (The words sat on the lines at 1024x768 in Russian.)
+TEST_F(DemoTextsFit, TheHintCardsWordsStandClearOfTheirFrameLines) {
+    usePageFonts();
+    const float kLine = 3, kClear = 2;
+    const struct {
+        const char* name;
+        const char* shown;  // a text key, or "" for a countdown
+    } words[] = {{"desc", "TOOLBAR_HINT_1"}, {"text", "TOOLBAR_HINTS"}, {"timer", ""}};
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : {"1366x768", "1024x768"}) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/groups_landscape.xml")) << shape;
+            std::vector<const TiXmlElement*> cards;
+            std::vector<const TiXmlElement*> stack{page.RootElement()};
+            while (!stack.empty()) {
+                const TiXmlElement* e = stack.back();
+                stack.pop_back();
+                if (e->ValueStr() == "HintItem") cards.push_back(e);
+                for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+            }
+            ASSERT_EQ(cards.size(), 3u) << shape;
+            for (const TiXmlElement* card : cards) {
+                const float height = getXmlAttributeFloat(card, "height", 0);
+                for (const auto& word : words) {
+                    const std::string where = std::string(language) + " " + shape + " card " +
+                                              getXmlAttribute(card, "name", std::string()) + " " + word.name;
+                    const TiXmlElement* box = fitChild(card, word.name);
+                    ASSERT_NE(box, nullptr) << where;
+                    const float top = getXmlAttributeFloat(box, "y", 0);
+                    const float bottom = top + getXmlAttributeFloat(box, "height", 0);
+                    EXPECT_GE(top, kLine + kClear) << where << " touches the top frame line";
+                    EXPECT_LE(bottom, height - kLine - kClear) << where << " touches the bottom frame line";
+                    const std::string key = std::string(word.name) == "desc" ? getXmlAttribute(card, "desc", std::string())
+                                                                               : std::string(word.shown);
+                    expectFits(box, key.empty() ? std::string("23:59") : text(key), where);
+                }
+            }
+        }
+    }
+}
+
+// Every text of the portrait pages (drawn at 432/768 of their size in the smallest portrait
+// window) is set in a font at least as large as the portrait fonts' readable size, the body
+// text of those pages, in every language, and that size is at least 10 window pixels there: a
+// label shrinking its text stops at that size (gui/Label.h), so a smaller font would be drawn
+// small whatever its box. Each layout file of the portrait folder is read, every element with
+// a font. The exceptions name what is not mended yet.
+TEST_F(DemoTextsFit, EveryPortraitTextHasAReadableFont) {
+    const std::string folder = kFitData + "/aspect/768x1366";
+    TiXmlDocument fontConfig;
+    ASSERT_TRUE(loadXmlFile(&fontConfig, kFitData + "/resolution/768x1366/fontconfig.xml"));
+    const TiXmlElement* fonts = fontConfig.RootElement();
+    ASSERT_NE(fonts, nullptr);
+    const float readable = getXmlAttributeFloat(fonts, "readable_size", 0);
+    EXPECT_GE(readable * 432.0f / 768.0f, 10.0f) << "the readable size is under 10 pixels in a 432x768 window";
+    // each font's smallest size over the common fonts and the language sections
+    std::map<std::string, float> smallest;
+    const auto read = [&smallest](const TiXmlElement* parent) {
+        for (const TiXmlElement* f = parent->FirstChildElement("Font"); f; f = f->NextSiblingElement("Font")) {
+            const std::string name = getXmlAttribute(f, "name", std::string());
+            const float size = getXmlAttributeFloat(f, "size", 0);
+            if (!smallest.count(name) || size < smallest[name]) smallest[name] = size;
+        }
+    };
+    read(fonts);
+    for (const TiXmlElement* l = fonts->FirstChildElement("Language"); l; l = l->NextSiblingElement("Language")) read(l);
+
+    const struct {
+        const char* file;
+        const char* name;
+        const char* reason;
+    } open[] = {
+        {"fortune.xml", "slot_name", "the wheel's wedge captions: a wedge has no room for a larger line"},
+        {"main_game_menu.xml", "promo_header", "the episode menu's promotion corner (150 x 100) has no room yet"},
+        {"main_game_menu.xml", "promo_body", "the episode menu's promotion corner (150 x 100) has no room yet"},
+    };
+    std::vector<std::string> files;
+    std::vector<std::string> folders{""};
+    while (!folders.empty()) {
+        const std::string below = folders.back();
+        folders.pop_back();
+        DIR* dir = opendir((folder + "/" + below).c_str());
+        ASSERT_NE(dir, nullptr) << below;
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string relative = below.empty() ? name : below + "/" + name;
+            struct stat info {};
+            if (stat((folder + "/" + relative).c_str(), &info) != 0) continue;
+            if (S_ISDIR(info.st_mode))
+                folders.push_back(relative);
+            else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+                files.push_back(relative);
+        }
+        closedir(dir);
+    }
+    ASSERT_GT(files.size(), 20u);
+    int texts = 0;
+    for (const std::string& file : files) {
+        TiXmlDocument page;
+        if (!loadXmlFile(&page, folder + "/" + file)) continue;
+        std::vector<const TiXmlElement*> stack{page.RootElement()};
+        while (!stack.empty()) {
+            const TiXmlElement* e = stack.back();
+            stack.pop_back();
+            if (!e) continue;
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+            const std::string font = getXmlAttribute(e, "font", std::string());
+            if (font.empty()) continue;
+            ++texts;
+            const std::string name = getXmlAttribute(e, "name", std::string());
+            bool excepted = false;
+            for (const auto& o : open) excepted = excepted || (file == o.file && name == o.name);
+            if (excepted) continue;
+            ASSERT_TRUE(smallest.count(font)) << file << " " << name << ": no font \"" << font << "\"";
+            EXPECT_GE(smallest[font], readable) << file << " " << e->ValueStr() << " \"" << name << "\" is set in \""
+                                                << font << "\" (" << smallest[font] << " units), under the readable size";
+        }
+    }
+    EXPECT_GT(texts, 100);
 }
 
 }  // namespace

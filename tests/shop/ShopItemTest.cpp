@@ -2,6 +2,9 @@
 // the deal with its events, the sale of a light, and the pentagram item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +13,14 @@
 #include "app/MessageLists.h"
 #include "core/CommandHandler.h"
 #include "core/EventDispatcher.h"
+#include "graphics/GlyphIndexMap.h"
+#include "graphics/ScreenScale.h"
+#include "gui/FontManager.h"
 #include "gui/JButton.h"
 #include "gui/JMessageBox.h"
 #include "gui/Label.h"
 #include "shop/ShopItem.h"
+#include "utils/TextLayout.h"
 #include "tinyxml.h"
 
 using offerstest::offersWorldNow;
@@ -30,6 +37,7 @@ const char* const kShopItemXml =
     "  <Text name='qty' width='80' height='20'/><Text name='price' width='80' height='20'/>"
     "  <Widget name='discount' width='80' height='40'>"
     "    <Text name='d_price' width='80' height='20'/><Text name='d_old_price' width='80' height='20'/>"
+    "    <Widget name='d_line' width='56' height='6'/>"
     "  </Widget>"
     "</%T></Widget>";
 
@@ -174,6 +182,44 @@ TEST_F(ShopItemTest, TheSmallerDiscountCutsThePriceAndTheOldPriceShowsBeside) {
         config().setString("auto_offers_enabled", "0");
         AutoOffers::instance().refreshModes();
     }
+}
+
+// The line across the old price spans the price as drawn, however short or long it is: the
+// layout's line (56 wide, as in the demo's rows) ran far past a three-digit price.
+TEST_F(ShopItemTest, TheLineAcrossTheOldPriceSpansItsText) {
+    const ScreenScale savedScreen = ScreenScale::instance();
+    ScreenScale::instance().baseFactor = 1.0f;
+    GlyphIndexMap* map = new GlyphIndexMap();
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    ASSERT_NE(fonts->createFont("body", std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf", 14, 18, map), nullptr);
+    map->release();
+    app.setFontManager(std::move(fonts));
+    config().setString("price_shop_discounts", R"({"hint1":-30})");
+    // the demo's rows write the old price without wrapping (no_format), the fixture's with it
+    for (const bool unwrapped : {true, false}) {
+        for (const char* price : {"150", "1234567"}) {
+            SCOPED_TRACE(std::string(price) + (unwrapped ? " unwrapped" : " wrapped"));
+            config().setString("price_shop_hint1", price);
+            open("commodity='hint1' price='price_shop_hint1'");
+            Label* old = Widget::findLabel(root_.get(), "d_old_price", true);
+            Widget* line = root_->findChild("d_line", true);
+            ASSERT_TRUE(old && line);
+            old->setNoFormat(unwrapped);
+            old->setFont("body");
+            frame();
+            ASSERT_EQ(text("d_old_price"), price);
+            int32_t measured = 0;
+            wrapText(price, old->getFont(), INT32_MAX, 0, &measured, nullptr);
+            const float drawn = static_cast<float>(measured);
+            ASSERT_GT(drawn, 15.0f);
+            EXPECT_NEAR(line->getBounds().width, std::min(drawn, old->getBounds().width), 0.5f);
+            EXPECT_EQ(line->getPosition().x, old->getPosition().x);
+            EXPECT_EQ(line->getBounds().height, 6.0f) << "the line keeps its thickness";
+        }
+    }
+    close();
+    app.setFontManager(nullptr);
+    ScreenScale::instance() = savedScreen;
 }
 
 TEST_F(ShopItemTest, ADiscountIsAnnouncedEveryFrameButNotForAnItemToSellBack) {

@@ -103,22 +103,25 @@ def slot(index, width):
                     </Widget>
                 </BonusPackWidget>
                 <Button name="btn" x="{button_x}" y="52" width="116" height="40" image="/shop/buy.png" pressed="/shop/buy_pressed.png">
-                    <Text name="price" width="116" height="40" font="regular_14" color="ffffffff" align="C"/>
+                    <Text name="price" width="116" height="40" font="regular_18" color="ffffffff" align="C"/>
                 </Button>
             </Widget>"""
 
 
-def bonus_list(x, y, width):
-    """The layout block of the list: a title, the container "bonus_slots" with SLOTS slots and
-    the stub shown when nothing is offered."""
+def bonus_list(x, y, width, bottom):
+    """The layout block of the list: a title, the scrolled container "bonus_slots" with SLOTS
+    slots and the stub shown when nothing is offered. The list ends at `bottom` (above the
+    page's Back): slots that do not fit are scrolled to (drag or wheel), never drawn under the
+    button."""
     icons = "".join(f"""
             <Property key="ICON_{key}">shop_money/{picture}.png</Property>""" for key, picture in ICONS)
     slots = "".join(slot(i, width) for i in range(SLOTS))
+    height = min(SLOTS * (SLOT_HEIGHT + 8), bottom - (y + 44))
     return f"""
     <Text name="bonus_title" x="{x}" y="{y}" width="{width}" height="36" font="bold_24" color="fff0e6c8" align="C" text="SHOP_BONUS_TITLE"/>
-    <Widget name="bonus_slots" x="{x}" y="{y + 44}" width="{width}" height="{SLOTS * (SLOT_HEIGHT + 8)}">
+    <ScrollView name="bonus_slots" x="{x}" y="{y + 44}" width="{width}" height="{height}" scroll="ver" clip="1">
             <Image name="stub_image" x="{(width - 64) // 2}" y="20" width="64" height="64" image="shop_money/stub.png" visible="0"/>{slots}
-    </Widget>
+    </ScrollView>
     <BonusList name="bonus_list" container="bonus_slots" width="0" height="0">
         <Properties>{icons}
         </Properties>

@@ -100,11 +100,20 @@ def main_menu_banner(width, height, colour, name=MAIN_MENU_NAME, line=MAIN_MENU_
     """The rounded panel with the game's name above and its line of text on the white band."""
     c = Canvas(width, height)
     c.rounded(0, 0, width, height, min(width, height) * 0.18, colour)
-    c.rounded(width * 0.06, height * 0.54, width * 0.94, height * 0.9, height * 0.08, WHITE)
-    c.text(name, width / 2.0, height * 0.3, height * 0.24, WHITE, outline=INK, max_width=width * 0.86)
-    # the line as large as the band lets it be: the portrait main menu shows the banner at about
-    # a third of its size, where a line narrowed to fit would be too small to read
-    c.text(line, width / 2.0, height * 0.72, height * 0.2, INK, font="bold", max_width=width * 0.84)
+    c.rounded(width * 0.06, height * 0.44, width * 0.94, height * 0.94, height * 0.08, WHITE)
+    c.text(name, width / 2.0, height * 0.23, height * 0.24, WHITE, outline=INK, max_width=width * 0.86)
+    # the line as large as the band lets it be, on two lines (broken at the space nearest its
+    # middle): the portrait main menu shows the banner at about a third of its size, where a
+    # line narrowed to fit on one would be too small to read
+    words = line.split(" ")
+    if len(words) > 1:
+        cut = min(range(1, len(words)), key=lambda i: abs(len(" ".join(words[:i])) - len(" ".join(words[i:]))))
+        rows = [" ".join(words[:cut]), " ".join(words[cut:])]
+    else:
+        rows = [line]
+    for i, row in enumerate(rows):
+        y = height * (0.69 if len(rows) == 1 else 0.58 + 0.22 * i)
+        c.text(row, width / 2.0, y, height * 0.2, INK, font="bold", max_width=width * 0.84)
     return c.png()
 
 

@@ -189,8 +189,17 @@ def board(width, height):
 def entry(width):
     w = min(900, width - 28) - 60
     text_w = w - 128 - 210
-    # a narrow entry (the portrait window) sets its description smaller: three lines fit
-    description_font = "regular_18" if text_w >= 400 else "regular_14"
+    button_x, button_y, button_h = w - 196, 42, 56
+    title_y, title_h, story_y, story_h = 10, 34, 44, 60
+    if text_w < 400:
+        # a narrow entry (the portrait window, read at little more than half its size): the
+        # story takes the width beside the picture, in the portrait pages' reading size, and the
+        # button stands in the rewards' row
+        text_w = w - 128 - 16
+        button_y, button_h = 98, 40
+        # (three lines of the story: the title a little higher)
+        title_y, title_h, story_y, story_h = 6, 30, 36, 70
+    description_font = "regular_18"
     properties = ['        <Property key="frame_active">rpg/quest/frame_active.png</Property>',
                   '        <Property key="frame_normal">rpg/quest/frame_normal.png</Property>']
     properties += ['        <Property key="quest_image_%s">rpg/quest/%s.png</Property>' % (q, q) for q in QUESTS]
@@ -205,11 +214,11 @@ def entry(width):
         "    </Properties>",
         '    <Image name="frame" width="%d" height="140" z="0"/>' % w,
         '    <Image name="quest_image" x="16" y="22" width="96" height="96" z="1"/>',
-        '    <Text name="title" x="128" y="10" width="%d" height="34" font="bold_24" color="%s" align="W" text="" z="1"/>'
-        % (text_w, INK),
+        '    <Text name="title" x="128" y="%d" width="%d" height="%d" font="bold_24" color="%s" align="W" text="" z="1"/>'
+        % (title_y, text_w, title_h, INK),
         # the goal's line follows the story: a long one draws smaller rather than over the rewards
-        '    <Text name="description" x="128" y="44" width="%d" height="60" font="%s" color="%s" align="NW" '
-        'fit_height="1" text="" z="1"/>' % (text_w, description_font, INK),
+        '    <Text name="description" x="128" y="%d" width="%d" height="%d" font="%s" color="%s" align="NW" '
+        'fit_height="1" text="" z="1"/>' % (story_y, text_w, story_h, description_font, INK),
         '    <Image name="xp_icon" x="128" y="106" width="28" height="28" image="/rpg/hud/icon_exp.png" z="1"/>',
         '    <Text name="xp_amount" x="160" y="104" width="70" height="32" font="bold_18" color="%s" align="W" '
         'text="+0" z="1"/>' % INK,
@@ -224,11 +233,11 @@ def entry(width):
         '        <Text name="money_amount" x="32" width="66" height="32" font="bold_18" color="%s" align="W" text="+0"/>'
         % INK,
         "    </Widget>",
-        '    <Button name="button" x="%d" y="42" width="180" height="56" image="/rpg/quest/button_accept.png" z="2">'
-        % (w - 196),
+        '    <Button name="button" x="%d" y="%d" width="180" height="%d" image="/rpg/quest/button_accept.png" z="2">'
+        % (button_x, button_y, button_h),
         '        <State name="skip" image="/rpg/quest/button_skip.png"/>',
-        '        <Text name="button_text" x="40" width="136" height="56" font="bold_18" color="ffffffff" align="C" '
-        'text="RPG_QUEST_ACCEPT"/>',
+        '        <Text name="button_text" x="40" width="136" height="%d" font="bold_18" color="ffffffff" align="C" '
+        'text="RPG_QUEST_ACCEPT"/>' % button_h,
         "    </Button>",
         "</Widget>",
     ]) + "\n"

@@ -114,7 +114,8 @@ SHAPES = {
 # 432x768): its prices, bonuses and countdowns take larger fonts and rows, so that no text a
 # player must read is smaller than 10 pixels there (18 units; 24 for the prices).
 PORTRAIT = "768x1366"
-STATUS_BAR_NARROW_HEIGHT = 116  # the portrait bar: the countdown's row under the mana counter
+STATUS_BAR_NARROW_HEIGHT = 116
+ROW_HEIGHT_PORTRAIT = 84  # a portrait row: the title and two lines of the description  # the portrait bar: the countdown's row under the mana counter
 WHITE = "ffffffff"
 CREAM = "fff0e6c8"
 PALE = "ffb0c4de"
@@ -143,7 +144,7 @@ LIGHTS = ("light1", "light2", "light3")  # pentagram items: their uses in the de
 GREY = "ff8890a0"
 
 
-def shop_item(name, price_key, width):
+def shop_item(name, price_key, width, portrait=False):
     """A row selling a commodity for mana: the icon (a button that tells more), title,
     description, amount, price (or the discounted price over the old one) and one of the buy,
     sell, owned and disabled buttons, as the commodity's state and the mana allow."""
@@ -163,48 +164,62 @@ def shop_item(name, price_key, width):
     if sell:
         extra += f' sell_message="{sell}"'
     bx = width - 132
+    # a portrait row is read at little more than half its size: its description, its counters
+    # and its old price take the portrait pages' reading size (18 units); the title sits higher
+    # so that the description has room for two lines
+    height = ROW_HEIGHT_PORTRAIT if portrait else 84
+    dy = (height - 84) // 2  # the icon, the price and the buttons stay in the row's middle
+    small_font = "regular_18" if portrait else "regular_14"
     # a narrow list's title may take two lines and its description two more: both boxes share
     # the row's height and draw smaller where their lines would not fit
-    if width >= 600:
+    if portrait:
+        title_box = f'x="90" y="2" width="{width - 346}" height="32"'
+        description_box = f'x="90" y="34" width="{width - 342}" height="{height - 36}"'
+    elif width >= 600:
         title_box = f'x="90" y="8" width="{width - 346}" height="36"'
         description_box = f'x="90" y="44" width="{width - 346}" height="30"'
     else:
         title_box = f'x="90" y="2" width="{width - 346}" height="42" fit_height="1"'
         description_box = f'x="90" y="44" width="{width - 346}" height="36" fit_height="1"'
+    qty = ('x="10" y="2" width="64" height="28" font="bold_18"' if portrait
+           else 'x="12" y="4" width="40" height="24" font="small"')
     return f"""
-            <{tag} name="{name}" commodity="{name}" price="{price_key}" buy_message="SHOP_BUY_ITEM_Q"{extra} width="{width}" height="84">
-                <ImageScale9 name="row" width="{width}" height="84" image="/shop/row.png"/>
-                <Button name="icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png"/>
-                <Image name="anim_icon" x="12" y="10" width="64" height="64" image="/shop/{icon}.png" z="150"/>
-                <Image name="glow" x="56" y="2" width="28" height="28" image="/shop/bought.png" z="155" visible="0"/>
-                <Text name="qty" x="12" y="4" width="40" height="24" font="small" color="{WHITE}" align="W" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000" z="160"/>
+            <{tag} name="{name}" commodity="{name}" price="{price_key}" buy_message="SHOP_BUY_ITEM_Q"{extra} width="{width}" height="{height}">
+                <ImageScale9 name="row" width="{width}" height="{height}" image="/shop/row.png"/>
+                <Button name="icon" x="12" y="{10 + dy}" width="64" height="64" image="/shop/{icon}.png"/>
+                <Image name="anim_icon" x="12" y="{10 + dy}" width="64" height="64" image="/shop/{icon}.png" z="150"/>
+                <Image name="glow" x="56" y="{2 + dy}" width="28" height="28" image="/shop/bought.png" z="155" visible="0"/>
+                <Text name="qty" {qty} color="{WHITE}" align="W" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000" z="160"/>
                 <Text name="title" {title_box} font="{title_font}" color="{CREAM}" align="W" text="SHOP_ITEM_{name.upper()}"/>
-                <Text name="description" {description_box} font="regular_14" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
-                <Image name="price_icon" x="{width - 250}" y="28" width="28" height="28" image="/shop/mana.png"/>
-                <Text name="price" x="{width - 218}" y="20" width="84" height="44" font="bold_24" color="{CREAM}" align="W" no_format="1"/>
-                <Widget name="discount" x="{width - 218}" y="8" width="84" height="70" visible="0">
-                    <Text name="d_old_price" width="84" height="26" font="regular_14" color="{PALE}" align="W" no_format="1"/>
+                <Text name="description" {description_box} font="{small_font}" color="{PALE}" align="W" text="SHOP_DESC_{name.upper()}"/>
+                <Image name="price_icon" x="{width - 250}" y="{28 + dy}" width="28" height="28" image="/shop/mana.png"/>
+                <Text name="price" x="{width - 218}" y="{20 + dy}" width="84" height="44" font="bold_24" color="{CREAM}" align="W" no_format="1"/>
+                <Widget name="discount" x="{width - 218}" y="{8 + dy}" width="84" height="70" visible="0">
+                    <Text name="d_old_price" width="84" height="26" font="{small_font}" color="{PALE}" align="W" no_format="1"/>
                     <Image name="d_line" x="0" y="10" width="56" height="6" image="/shop/cross_line.png"/>
                     <Text name="d_price" y="24" width="84" height="40" font="bold_24" color="ffffd060" align="W" no_format="1"/>
                 </Widget>
-                {button("buy", bx, 18, 120, 48, "SHOP_BUY")}
-                {button("sell", bx, 18, 120, 48, "SHOP_SCR_SELL")}
-                {button("timer", bx, 18, 120, 48, "SHOP_OWNED", image="/shop/card.png", pressed="/shop/card.png")}
-                {button("disabled", bx, 18, 120, 48, "SHOP_BUY", image="/shop/buy_disabled.png", pressed="/shop/buy_disabled.png")}{item_counter(name)}
+                {button("buy", bx, 18 + dy, 120, 48, "SHOP_BUY")}
+                {button("sell", bx, 18 + dy, 120, 48, "SHOP_SCR_SELL")}
+                {button("timer", bx, 18 + dy, 120, 48, "SHOP_OWNED", image="/shop/card.png", pressed="/shop/card.png")}
+                {button("disabled", bx, 18 + dy, 120, 48, "SHOP_BUY", image="/shop/buy_disabled.png", pressed="/shop/buy_disabled.png")}{item_counter(name, portrait, dy)}
             </{tag}>"""
 
 
-def item_counter(name):
-    """What the player has of an item: the hints owned, the time a running frame has left."""
+def item_counter(name, portrait=False, dy=0):
+    """What the player has of an item: the hints owned, the time a running frame has left
+    (in a portrait row in the portrait pages' reading size)."""
     if name in HINTS:
+        w, h, font = (44, 28, "bold_18") if portrait else (34, 24, "small")
         return f"""
-                <CommodityQuantity name="owned" commodity="{name}" x="52" y="52" width="34" height="24" z="160">
-                    <Text name="value" width="34" height="24" font="small" color="{WHITE}" align="C" dxShadow="1" dyShadow="1" colorShadow="ff000000"/>
+                <CommodityQuantity name="owned" commodity="{name}" x="{86 - w}" y="{76 - h + dy}" width="{w}" height="{h}" z="160">
+                    <Text name="value" width="{w}" height="{h}" font="{font}" color="{WHITE}" align="C" dxShadow="1" dyShadow="1" colorShadow="ff000000"/>
                 </CommodityQuantity>"""
     if name in FRAMES:
+        h, font = (24, "bold_18") if portrait else (18, "verysmall")
         return f"""
-                <FrameItemTimer name="frame_timer" commodity="{name}" event="commodity_cgf_changed" x="0" y="66" width="88" height="18" z="160">
-                    <Text name="time" width="88" height="18" font="verysmall" color="{CREAM}" align="C" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000"/>
+                <FrameItemTimer name="frame_timer" commodity="{name}" event="commodity_cgf_changed" x="0" y="{84 - h + dy}" width="88" height="{h}" z="160">
+                    <Text name="time" width="88" height="{h}" font="{font}" color="{CREAM}" align="C" no_format="1" dxShadow="1" dyShadow="1" colorShadow="ff000000"/>
                 </FrameItemTimer>"""
     return ""
 
@@ -385,13 +400,13 @@ def status_bar(width):
 def shop_page(shape):
     width, height, (lx, ly, lw, lh), (px, py, pw, ph) = SHAPES[shape]
     item_width = lw - 20
-    items = "".join(shop_item(n, k, item_width) for n, k in ITEMS)
+    big = shape == PORTRAIT
+    items = "".join(shop_item(n, k, item_width, big) for n, k in ITEMS)
     additional = f"""
-            <AdditionalControll name="additional" width="{item_width}" height="84">{inapp_entry("add_pentagram_rm", "inapp_pentagram", item_width, "SHOP_ADD_PENTAGRAM")}{inapp_entry("add_bonuspack_rm", "inapp_bonuspack", item_width, "SHOP_ADD_BONUSPACK_RM")}
-                <Widget name="add_bonuspack" width="{item_width}" height="84">{shop_item("bonuspack", "price_shop_bonuspack", item_width)}
+            <AdditionalControll name="additional" width="{item_width}" height="{ROW_HEIGHT_PORTRAIT if big else 84}">{inapp_entry("add_pentagram_rm", "inapp_pentagram", item_width, "SHOP_ADD_PENTAGRAM")}{inapp_entry("add_bonuspack_rm", "inapp_bonuspack", item_width, "SHOP_ADD_BONUSPACK_RM")}
+                <Widget name="add_bonuspack" width="{item_width}" height="{ROW_HEIGHT_PORTRAIT if big else 84}">{shop_item("bonuspack", "price_shop_bonuspack", item_width, big)}
                 </Widget>
             </AdditionalControll>"""
-    big = shape == PORTRAIT
     meter_y = py
     sale_y = meter_y + (128 if big else 140)
     if big:
@@ -509,9 +524,9 @@ def sale_entry_portrait(px, y, w):
     return f"""
     <SaleInAppWidget name="sale" x="{px}" y="{y}" width="{w}" height="{h}" visible="0" starter_kit="0">
         <ImageScale9 name="sale_row" width="{w}" height="{h}" image="/shop/card.png"/>
-        <Image name="sale_badge" x="10" y="10" width="88" height="34" image="/shop/badge.png"/>
-        <Text name="sale_badge_text" x="14" y="10" width="80" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
-        <Text name="sale_title" x="106" y="4" width="{w - 116}" height="48" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
+        <Image name="sale_badge" x="10" y="10" width="100" height="34" image="/shop/badge.png"/>
+        <Text name="sale_badge_text" x="14" y="10" width="92" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
+        <Text name="sale_title" x="116" y="4" width="{w - 126}" height="48" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
         <InAppWidget name="sale_product" width="{w}" height="{h}">{sale_goods(10, 52, 32, "bold_24", "ffffd060", unit=110, bonus=90)}
             <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
         </InAppWidget>
@@ -589,7 +604,7 @@ def money_page(shape):
         bonus_x = x + list_width + 20
         bonus_width = min(width - bonus_x - 20, 520)
         bonus_x += (width - bonus_x - 20 - bonus_width) // 2
-        bonuses = bonus_list(bonus_x, 170, bonus_width)
+        bonuses = bonus_list(bonus_x, 170, bonus_width, height - 100 - 12)
         row_y = height - 210
         card_h = CARD_HEIGHT
     else:
@@ -603,7 +618,7 @@ def money_page(shape):
         narrow = (list_width - 10 * (per_row - 1)) // per_row
         row_y = cards_y + rows * card_height(narrow, True) + (rows - 1) * 10 + 10
         card_h = CARD_HEIGHT_BIG
-        bonuses = bonus_list(x, row_y + card_h + 12, list_width)
+        bonuses = bonus_list(x, row_y + card_h + 12, list_width, height - 100 - 12)
     no_ads = min(list_width, 300)
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The money shop ("ShopMoney", class LayoutShop), written by tools/art/make_shop_art.py: the

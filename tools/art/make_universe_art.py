@@ -127,10 +127,12 @@ def titled_banner(game, width, height, words=WORDS["EN"]):
     scene(c, game, 0, 0, width, height)
     c.clip_rounded(12)
     # a light plate with dark writing: no part of the banner is near black
-    c.rounded(6, height * 0.14, width * 0.62, height * 0.86, 10, (250, 244, 225, 225))
-    c.text(words["titles"][game], width * 0.32, height * 0.4, height * 0.26, (70, 45, 90), max_width=width * 0.56)
-    c.text(words["taglines"][game], width * 0.32, height * 0.68, height * 0.15, (160, 70, 40), font="regular",
-           max_width=width * 0.56)
+    # the tagline as large as the plate lets it be: the portrait main menu shows the banner at a
+    # little more than half its size, where it keeps the portrait pages' reading size
+    c.rounded(6, height * 0.12, width * 0.7, height * 0.88, 10, (250, 244, 225, 225))
+    c.text(words["titles"][game], width * 0.36, height * 0.36, height * 0.26, (70, 45, 90), max_width=width * 0.64)
+    c.text(words["taglines"][game], width * 0.36, height * 0.7, height * 0.2, (160, 70, 40), font="regular",
+           max_width=width * 0.64)
     return c.pixel()
 
 
