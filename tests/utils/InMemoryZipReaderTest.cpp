@@ -15,11 +15,24 @@
 #include "utils/ZipSafety.h"
 
 // Array allocations of this test program are watched, so that a test can show that an
-// oversized entry is refused before its bytes are allocated.
+// oversized entry is refused before its bytes are allocated. ThreadSanitizer's run-time defines
+// the allocation functions itself: in its build they are not replaced, and nothing is watched.
+#if defined(__SANITIZE_THREAD__)
+#define QZ_WATCH_ARRAYS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QZ_WATCH_ARRAYS 0
+#endif
+#endif
+#ifndef QZ_WATCH_ARRAYS
+#define QZ_WATCH_ARRAYS 1
+#endif
+
 namespace {
 std::atomic<size_t> g_largestArray{0};
 }
 
+#if QZ_WATCH_ARRAYS
 void* operator new[](size_t size) {
     size_t seen = g_largestArray.load();
     while (size > seen && !g_largestArray.compare_exchange_weak(seen, size)) {}
@@ -28,6 +41,7 @@ void* operator new[](size_t size) {
 }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -166,7 +180,9 @@ TEST(InMemoryZipReader, OversizedDeclaredSizeIsRefusedBeforeAllocating) {
     std::string reason;
     EXPECT_FALSE(checkZipArchive(archive.data(), archive.size(), ZipLimits(), &reason));
     EXPECT_EQ(reason, "entry too large");
+#if QZ_WATCH_ARRAYS
     EXPECT_LT(g_largestArray.load(), size_t(1) << 20);
+#endif
 }
 
 TEST(InMemoryZipReader, DeclaredSizeThatDisagreesWithTheDataIsRefused) {
