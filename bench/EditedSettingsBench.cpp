@@ -5,6 +5,8 @@
 //                          and digits), then the encoded text of four settings
 //   BM_ReadEditedWrapped   the encoded text of N settings wrapped in lines of 76, a blank at each
 //                          line's end, then a typed line
+//   BM_ReadEditedSaved     a key alone above the encoded text of N settings whose values are
+//                          Latin-1, wrapped in lines of 76, then a typed line
 //   BM_ParseSavedText      parse of the N settings as save writes them
 // Each reports its complexity in N (expected: linear).
 #include <benchmark/benchmark.h>
@@ -54,6 +56,22 @@ void BM_ReadEditedWrapped(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
+void BM_ReadEditedSaved(benchmark::State& state) {
+    std::string text;
+    for (long i = 0; i < state.range(0); ++i) text += "setting_" + std::to_string(i) + " Jos\xE9 " + std::to_string(i) + "\n";
+    const std::string encoded = base64Encode(text);
+    std::string file = "file\n";
+    for (std::size_t at = 0; at < encoded.size(); at += 76) file += encoded.substr(at, 76) + "\n";
+    file += "stamp 5\n";
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+        if (!read.unread.empty() || read.linesRead != 3) state.SkipWithError("not read as saved");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 void BM_ParseSavedText(benchmark::State& state) {
     const std::string text = settingsText(state.range(0));
     for (auto _ : state) {
@@ -69,6 +87,7 @@ void BM_ParseSavedText(benchmark::State& state) {
 
 BENCHMARK(BM_ReadEditedKeys)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ReadEditedWrapped)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
+BENCHMARK(BM_ReadEditedSaved)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ParseSavedText)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 
 BENCHMARK_MAIN();

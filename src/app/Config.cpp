@@ -138,12 +138,59 @@ bool isSavedSettingsText(const std::string& text) {
 // ---- A settings file edited as text ----
 //
 // Each line is read on its own, white space at its ends and a byte order mark at its start
-// dropped: a key, white space and the value, or a word alone, which is a key with the empty
-// value. Consecutive lines of one word of Base64 each (the encoded file, wrapped or not) are
-// read as the settings they decode into, where joined they decode into whole lines of
-// settings in UTF-8; the last of them may run on into the key of the next line (a line added
-// right after the encoded text). A line that is none of these is left out and named. The file
-// is read in one pass; what is held at once is one run of Base64 lines.
+// dropped. The game's own text comes first: consecutive lines of Base64 that are the encoded
+// text as save writes it (one line, or lines of one length of more than 64 characters, as long
+// as no key name, and a last line no longer) and decode into lines as save writes them (a key,
+// one blank, a value of any bytes but a line break, a line feed), whatever bytes the values
+// hold; its last line may run on into the key of the next line. The other lines are read by
+// the typed-line rule: a key, white space and the value, or a word alone, which is a key with
+// the empty value; consecutive lines of one word of Base64 each are read as the settings they
+// decode into where joined they decode into whole lines of settings in UTF-8; the last of them
+// may run on into the key of the next line. A line that is none of these is left out and
+// named. The file is read in one pass; what is held at once is one run of Base64 lines.
+
+// Follows a text byte by byte and tells whether it is lines as save writes them: a key (bytes
+// that are no white space), one blank, the value (any bytes but a line feed or a carriage
+// return) and a line feed. It may start inside such a text (state).
+class SavedLinesCheck {
+public:
+    enum class Phase { Start, Key, Value };
+    static const std::size_t kStates = 3;
+    explicit SavedLinesCheck(std::size_t state = 0) : phase_(static_cast<Phase>(state)) {}
+    void add(char c) {
+        lineEnded_ = c == '\n';
+        if (!ok_) return;
+        switch (phase_) {
+            case Phase::Start:
+                if (isSpace(c))
+                    ok_ = false;
+                else
+                    phase_ = Phase::Key;
+                break;
+            case Phase::Key:
+                if (c == ' ')
+                    phase_ = Phase::Value;
+                else if (isSpace(c))
+                    ok_ = false;
+                break;
+            case Phase::Value:
+                if (c == '\n')
+                    phase_ = Phase::Start;
+                else if (c == '\r')
+                    ok_ = false;
+                break;
+        }
+    }
+    bool ok() const { return ok_; }
+    std::size_t state() const { return static_cast<std::size_t>(phase_); }
+    // Saved lines whose last byte is a line feed.
+    bool endsALine() const { return ok_ && lineEnded_; }
+
+private:
+    Phase phase_;
+    bool ok_ = true;
+    bool lineEnded_ = false;
+};
 
 const std::size_t kStates = SettingsTextCheck::kStates;
 
@@ -171,20 +218,31 @@ bool isBase64Word(const std::string& word, bool& padded) {
     return true;
 }
 
-// The longest start of key, shorter than the key, that is Base64 (whole groups of four, or a
-// group closed by its padding) decoding into settings text that ends a line when read on from
-// state; npos when there is none.
-std::size_t encodedKeyPrefix(const std::string& key, std::size_t state) {
-    SettingsTextCheck check(true, true, state);
+// Whether a word of Base64 (isBase64Word) is as base64Encode writes it: the bits of its last
+// group that its padding leaves over are 0.
+bool isCanonicalBase64(const std::string& word) {
+    if (word.size() >= 2 && word[word.size() - 2] == '=') return (base64Value(word[word.size() - 3]) & 0x0f) == 0;
+    if (!word.empty() && word.back() == '=') return (base64Value(word[word.size() - 2]) & 0x03) == 0;
+    return true;
+}
+
+// The longest start of key, shorter than the key and at most maxLength long, that is Base64
+// (whole groups of four, or a group closed by its padding, as base64Encode writes it where
+// canonical) decoding into text that check, read on from its state, takes as ending a line;
+// npos when there is none.
+template <class Check>
+std::size_t keyPrefixEndingALine(const std::string& key, Check check, std::size_t maxLength, bool canonical) {
     std::size_t best = std::string::npos;
     unsigned group = 0;
     int count = 0;
     auto feed = [&check](unsigned bits) { check.add(static_cast<char>(static_cast<unsigned char>(bits & 0xffu))); };
-    for (std::size_t at = 0; at < key.size(); ++at) {
+    for (std::size_t at = 0; at < key.size() && at < maxLength; ++at) {
         const int value = base64Value(key[at]);
         if (value < 0) {
             const std::size_t padding = count == 2 ? 2 : count == 3 ? 1 : 0;
             if (padding == 0 || key.compare(at, padding, std::string(padding, '=')) != 0) return best;
+            if (at + padding > maxLength) return best;
+            if (canonical && (group & (count == 2 ? 0x0fu : 0x03u)) != 0) return best;
             if (count == 2) {
                 feed(group >> 4);
             } else {
@@ -206,6 +264,18 @@ std::size_t encodedKeyPrefix(const std::string& key, std::size_t state) {
         }
     }
     return best;
+}
+
+// The start of a typed key that is Base64 decoding into settings text in UTF-8 that ends a
+// line when read on from state (the typed-line rule); npos when there is none.
+std::size_t encodedKeyPrefix(const std::string& key, std::size_t state) {
+    return keyPrefixEndingALine(key, SettingsTextCheck(true, true, state), key.size(), false);
+}
+
+// The start of a key that is the end of the game's own text, read on from state, at most
+// maxLength long; npos when there is none.
+std::size_t savedKeyPrefix(const std::string& key, std::size_t state, std::size_t maxLength) {
+    return keyPrefixEndingALine(key, SavedLinesCheck(state), maxLength, true);
 }
 
 bool hasNonTextByte(const std::string& line) {
@@ -244,7 +314,9 @@ public:
                 result_.text += text.substr(taken) + "\n";
                 return;
             }
-            const std::size_t prefix = encodedKeyPrefix(key, 0);
+            // the game's own text on one line, run on into the key; else the typed-line rule
+            std::size_t prefix = savedKeyPrefix(key, 0, key.size());
+            if (prefix == std::string::npos) prefix = encodedKeyPrefix(key, 0);
             if (prefix != std::string::npos) {
                 result_.text += base64Decode(key.substr(0, prefix));
                 result_.text += text.substr(prefix) + "\n";
@@ -259,15 +331,10 @@ public:
             RunLine run;
             run.number = number;
             run.padded = padded;
+            run.canonical = isCanonicalBase64(text);
             const std::string decoded = base64Decode(text);
-            for (std::size_t p = 0; p < kStates; ++p) {
-                SettingsTextCheck check(true, true, p);
-                for (char c : decoded) {
-                    check.add(c);
-                    if (!check.ok()) break;
-                }
-                run.steps[p] = {check.ok(), static_cast<unsigned char>(check.state()), check.endsALine()};
-            }
+            for (std::size_t p = 0; p < kStates; ++p) run.typed[p] = stepOf(SettingsTextCheck(true, true, p), decoded);
+            for (std::size_t p = 0; p < kSavedStates; ++p) run.saved[p] = stepOf(SavedLinesCheck(p), decoded);
             run.text = std::move(text);
             run_.push_back(std::move(run));
             return;
@@ -279,6 +346,7 @@ public:
     void finish() { endRun(nullptr); }
 
 private:
+    static const std::size_t kSavedStates = SavedLinesCheck::kStates;
     struct Step {
         bool ok = false;
         unsigned char state = 0;
@@ -287,33 +355,125 @@ private:
     struct RunLine {
         std::size_t number = 0;
         bool padded = false;
+        bool canonical = true;  // padded as base64Encode pads
         std::string text;
-        std::array<Step, kStates> steps{};
+        std::array<Step, kStates> typed{};       // the typed-line rule's reading
+        std::array<Step, kSavedStates> saved{};  // the game's own text's
     };
 
-    // Reads the run of Base64 lines held. nextKey: the key of the settings line right after
-    // it, if any; true when the encoded text runs on into that key, whose first taken
-    // characters it has read.
+    template <class Check>
+    static Step stepOf(Check check, const std::string& decoded) {
+        for (char c : decoded) {
+            check.add(c);
+            if (!check.ok()) break;
+        }
+        return {check.ok(), static_cast<unsigned char>(check.state()), check.endsALine()};
+    }
+
+    // Reads the run of Base64 lines held: the game's own texts first, the lines between them by
+    // the typed-line rule. nextKey: the key of the settings line right after it, if any; true
+    // when an encoded text runs on into that key, whose first taken characters it has read.
     bool endRun(const std::string* nextKey, std::size_t* taken = nullptr) {
         if (run_.empty()) return false;
         const std::size_t count = run_.size();
-        // Where the longest stretch of the run's lines that begins at a line, read on from a
-        // state, ends as whole lines of settings: 2 * n after line n - 1, 2 * count + 1 inside the
-        // next line's key; -1 for none. From the last line back, each line's ends from every state
-        // found from the next line's (linear); a stretch begins at the start of a line
-        // (state 0), so only those ends are kept.
+        std::array<std::size_t, kSavedStates> prefix;
+        const std::vector<int64_t> saved = savedTexts(nextKey, prefix);
+        bool tookNext = false;
+        for (std::size_t at = 0; at < count;) {
+            const int64_t end = saved[at];
+            if (end >= 0) {
+                const std::size_t last = static_cast<std::size_t>(end / 2);
+                std::size_t state = 0;
+                for (std::size_t n = at; n < last; ++n) {
+                    result_.text += base64Decode(run_[n].text);
+                    state = run_[n].saved[state].state;
+                }
+                ++result_.linesRead;
+                if (end % 2 == 1) {
+                    result_.text += base64Decode(nextKey->substr(0, prefix[state]));
+                    if (taken) *taken = prefix[state];
+                    tookNext = true;
+                }
+                at = last;
+                continue;
+            }
+            std::size_t stop = at;
+            while (stop < count && saved[stop] < 0) ++stop;
+            if (readTyped(at, stop, stop == count ? nextKey : nullptr, taken)) tookNext = true;
+            at = stop;
+        }
+        run_.clear();
+        return tookNext;
+    }
+
+    // Where the game's own text that begins at each line of the run ends, the longest one: 2 * n
+    // after line n - 1, 2 * count + 1 inside the next line's key (whose start the prefix, by the
+    // state the lines before it end in, tells); -1 for none. Its lines but the last are all as
+    // long as its first, which is longer than a key name, and unpadded; its last is no longer;
+    // joined they are Base64 as base64Encode writes it and decode into lines as save writes
+    // them. From the last line back, each line's ends from every state found from the next
+    // line's, as the last line of a text or as one that goes on (linear).
+    std::vector<int64_t> savedTexts(const std::string* nextKey, std::array<std::size_t, kSavedStates>& prefix) const {
+        const std::size_t count = run_.size();
+        const RunLine& lastLine = run_.back();
+        const bool lastGoesOn = lastLine.text.size() > kMaxKeyNameBytes && !lastLine.padded;
+        prefix.fill(std::string::npos);
+        if (nextKey && lastGoesOn)
+            for (std::size_t p = 0; p < kSavedStates; ++p) prefix[p] = savedKeyPrefix(*nextKey, p, lastLine.text.size());
+        // the ends found from the next line: as a text's last line, or also going on
+        std::array<int64_t, kSavedStates> nextLast, nextOn, hereLast, hereOn;
+        for (std::size_t p = 0; p < kSavedStates; ++p)
+            nextLast[p] = nextOn[p] = prefix[p] != std::string::npos ? 2 * static_cast<int64_t>(count) + 1 : -1;
+        std::vector<int64_t> furthest(count, -1);
+        for (std::size_t at = count; at-- > 0;) {
+            const RunLine& line = run_[at];
+            const std::array<int64_t, kSavedStates>* next = nullptr;
+            if (line.text.size() > kMaxKeyNameBytes && !line.padded) {
+                if (at + 1 == count || run_[at + 1].text.size() == line.text.size())
+                    next = &nextOn;
+                else if (run_[at + 1].text.size() < line.text.size())
+                    next = &nextLast;
+            }
+            for (std::size_t p = 0; p < kSavedStates; ++p) {
+                const Step& step = line.saved[p];
+                int64_t last = -1;
+                int64_t on = -1;
+                if (step.ok) {
+                    if (step.endsALine && line.canonical) last = 2 * static_cast<int64_t>(at + 1);
+                    on = last;
+                    if (next) on = std::max(on, (*next)[step.state]);
+                }
+                hereLast[p] = last;
+                hereOn[p] = on;
+            }
+            furthest[at] = hereOn[0];
+            nextLast = hereLast;
+            nextOn = hereOn;
+        }
+        return furthest;
+    }
+
+    // Reads the lines [begin, stop) of the run, none of them the game's own text, by the
+    // typed-line rule. nextKey: the key of the settings line right after them, if any; true when
+    // they run on into that key, whose first taken characters they have read.
+    bool readTyped(std::size_t begin, std::size_t stop, const std::string* nextKey, std::size_t* taken) {
+        // Where the longest stretch of the lines that begins at a line, read on from a state,
+        // ends as whole lines of settings: 2 * n after line n - 1, 2 * stop + 1 inside the next
+        // line's key; -1 for none. From the last line back, each line's ends from every state
+        // found from the next line's (linear); a stretch begins at the start of a line (state
+        // 0), so only those ends are kept.
         std::array<std::size_t, kStates> prefix;
         prefix.fill(std::string::npos);
         if (nextKey)
             for (std::size_t p = 0; p < kStates; ++p) prefix[p] = encodedKeyPrefix(*nextKey, p);
         std::array<int64_t, kStates> next, here;
         for (std::size_t p = 0; p < kStates; ++p)
-            next[p] = prefix[p] != std::string::npos ? 2 * static_cast<int64_t>(count) + 1 : -1;
-        std::vector<int64_t> furthest(count, -1);
-        for (std::size_t at = count; at-- > 0;) {
+            next[p] = prefix[p] != std::string::npos ? 2 * static_cast<int64_t>(stop) + 1 : -1;
+        std::vector<int64_t> furthest(stop - begin, -1);
+        for (std::size_t at = stop; at-- > begin;) {
             const RunLine& line = run_[at];
             for (std::size_t p = 0; p < kStates; ++p) {
-                const Step& step = line.steps[p];
+                const Step& step = line.typed[p];
                 int64_t end = -1;
                 if (step.ok) {
                     if (step.endsALine) end = 2 * static_cast<int64_t>(at + 1);
@@ -321,12 +481,12 @@ private:
                 }
                 here[p] = end;
             }
-            furthest[at] = here[0];
+            furthest[at - begin] = here[0];
             next = here;
         }
         bool tookNext = false;
-        for (std::size_t at = 0; at < count;) {
-            const int64_t end = furthest[at];
+        for (std::size_t at = begin; at < stop;) {
+            const int64_t end = furthest[at - begin];
             if (end < 0) {
                 wordAlone(run_[at].number, run_[at].text, true);
                 ++at;
@@ -336,7 +496,7 @@ private:
             std::size_t state = 0;
             for (std::size_t n = at; n < last; ++n) {
                 result_.text += base64Decode(run_[n].text);
-                state = run_[n].steps[state].state;
+                state = run_[n].typed[state].state;
             }
             ++result_.linesRead;
             if (end % 2 == 1) {
@@ -347,7 +507,6 @@ private:
             }
             at = last;
         }
-        run_.clear();
         return tookNext;
     }
 
@@ -621,11 +780,7 @@ void Config::load() {
     if (!asSaved && (read || (unreadable && !tooLarge))) {
         if (rawRead) {
             const EditedSettings edited = readEditedSettings(raw);
-            if (!edited.unread.empty() && read && isSavedSettingsText(buffer)) {
-                // the device read it whole as the text save writes (the encoded text with white
-                // space added, holding bytes that are no UTF-8 text): that reading loses nothing
-                ofLog(OF_NOTICE, "Config: %s read as the device decodes it", path.c_str());
-            } else if (edited.linesRead > 0 || edited.unread.empty()) {
+            if (edited.linesRead > 0 || edited.unread.empty()) {
                 ofLog(OF_NOTICE, "Config: %s is not as the game saved it; read line by line", path.c_str());
                 buffer = edited.text;
                 read = true;

@@ -17,13 +17,19 @@
 // writable file, as a player may leave it after a text editor (typed in, lines added to the
 // encoded text, files put together), is read line by line, each line on its own
 // (readEditedSettings): LF, CR LF and CR each end a line, white space at a line's ends and a
-// byte order mark at a part's start are dropped; a line is a key, white space and the value,
-// and a word alone a key with the empty value; consecutive lines of Base64 are read as the
-// settings they decode into where, joined, they decode into whole settings lines. A line that
-// is none of these is left out: the file is copied aside ("config.txt.bad") and the log names
-// each such line's number and why, while every other line is read. A file of which no line can
-// be read is kept aside the same way and read as no settings; a file that exists and cannot be
-// read, or could not be copied aside, is never overwritten unkept.
+// byte order mark at a part's start are dropped. The game's own encoded text is read first,
+// exactly as it decodes whatever bytes its values hold: consecutive lines of Base64 as save
+// writes them (one line, or lines as long as the first, which is longer than any key name, and
+// a last one no longer; padded as base64Encode pads) that decode into lines as save writes them
+// ("key value\n", the value any bytes but a line break), the last of them perhaps run on into
+// the key of the next line; no line typed beside it joins it. Every other line is read by the
+// typed-line rule: a key, white space and the value, and a word alone a key with the empty
+// value; consecutive lines of Base64 are read as the settings they decode into where, joined,
+// they decode into whole settings lines in UTF-8. A line that is none of these is left out:
+// the file is copied aside ("config.txt.bad") and the log names each such line's number and
+// why, while every other line is read. A file of which no line can be read is kept aside the
+// same way and read as no settings; a file that exists and cannot be read, or could not be
+// copied aside, is never overwritten unkept.
 //
 // What the format cannot hold is refused by setString with a log line, so a reload always
 // gives back what was set: an empty key, one with white space or one that begins with a byte

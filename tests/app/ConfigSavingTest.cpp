@@ -301,6 +301,140 @@ TEST(Config, EveryLineOfAnEditedSettingsFileThatCanBeReadIsRead) {
     }
 }
 
+namespace {
+
+using StoredSettings = std::map<std::string, std::string>;
+
+// What the game saves for these settings, as the store device writes it.
+std::string savedByTheGame(TempDir& dir, const StoredSettings& values) {
+    Config config;
+    config.setWritablePath(dir.file("config.txt"));
+    for (const auto& entry : values) config.setString(entry.first, entry.second);
+    EXPECT_TRUE(config.save());
+    return dir.read("config.txt");
+}
+
+std::string sixteenTimes(const std::string& word) {
+    std::string out;
+    for (int i = 0; i < 16; ++i) out += word;
+    return out;
+}
+
+std::string wrappedAt76(const std::string& encoded) {
+    std::string out;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) out += encoded.substr(at, 76) + "\n";
+    return out;
+}
+
+// Loads the file as the game starts, then saves it with one value more and loads it again:
+// each time the values expected, and no line left out (no copy kept, none named in the log).
+void expectReadWhole(TempDir& dir, const std::string& file, StoredSettings expected) {
+    dir.write("config.txt", file);
+    const std::string log = dir.file("reagent.log");
+    ofSetLogFile(log);
+    Config config;
+    config.setWritablePath(dir.file("config.txt"));
+    config.load();
+    ofSetLogFile("");
+    EXPECT_EQ(config.storedValues(), expected);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
+    const std::string logged = std::filesystem::exists(log) ? dir.read("reagent.log") : std::string();
+    EXPECT_EQ(logged.find("not read"), std::string::npos) << logged;
+    config.setString("fish_caught", "2");
+    ASSERT_TRUE(config.save());
+    EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+    expected["fish_caught"] = "2";
+    Config next;
+    next.setWritablePath(dir.file("config.txt"));
+    next.load();
+    EXPECT_EQ(next.storedValues(), expected);
+}
+
+}  // namespace
+
+// A key typed alone on a line of its own above or below the text the game saved: a key of 4,
+// 8, ... Base64 letters decodes into bytes that, joined to the saved text, would start its
+// first key. It is read as the key typed, with the empty value, and the saved settings as
+// saved; also beside a short saved text (no longer than the key), and beside the saved text
+// wrapped in lines of 76 as base64 writes it.
+TEST(Config, AKeyTypedAloneBesideTheSavedTextKeepsItsName) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    const StoredSettings saved = {{"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"player_name", "Ann Lee"}};
+    const StoredSettings shortSave = {{"mana", "240"}};
+    const std::string keys[] = {"file", "fish", "city", "Kill", "fishfish", "cityfileKill", sixteenTimes("file"), "name"};
+    for (const std::string& key : keys) {
+        for (const StoredSettings* values : {&saved, &shortSave}) {
+            TempDir dir;
+            const std::string file = savedByTheGame(dir, *values);
+            StoredSettings withKey = *values;
+            withKey[key] = "";
+            const struct {
+                const char* what;
+                std::string file;
+            } cases[] = {
+                {"above it", key + "\n" + file},
+                {"above it, CR LF", key + "\r\n" + file + "\r\n"},
+                {"below it", file + "\n" + key + "\n"},
+                {"above and below it", key + "\n" + file + "\n" + key + "\n"},
+                {"above it wrapped in lines of 76", key + "\n" + wrappedAt76(file)},
+                {"below it wrapped in lines of 76", wrappedAt76(file) + key + "\n"},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(key + " " + c.what + (values == &saved ? "" : ", a short save"));
+                TempDir edited;
+                expectReadWhole(edited, c.file, withKey);
+            }
+        }
+    }
+}
+
+// A value in another encoding (Latin-1, a UTF-8 sequence cut short, the byte 0xFF) that the
+// game read and saved encoded: with one line typed above, below or right after the saved text,
+// or a key alone above it, every saved setting is read as saved; a short saved text (one
+// that is also a key name, for two of them) too.
+TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    const struct {
+        const char* what;
+        std::string name;
+    } encodings[] = {{"Latin-1", "Jos\xE9"}, {"UTF-8 cut short", "Jos\xC3"}, {"the byte 0xFF", "\xFF"}};
+    for (const auto& encoding : encodings) {
+        const StoredSettings saved = {{"hint_count", "3"},
+                              {"inapp_made", "inapp2,inapp4"},
+                              {"mana", "240"},
+                              {"options_language", "RU"},
+                              {"player_name", encoding.name}};
+        const StoredSettings shortSave = {{"mana", "0"}, {"player_name", encoding.name}};
+        for (const StoredSettings* values : {&saved, &shortSave}) {
+            TempDir dir;
+            const std::string file = savedByTheGame(dir, *values);
+            StoredSettings withStamp = *values;
+            withStamp["stamp"] = "5";
+            StoredSettings withKey = *values;
+            withKey["file"] = "";
+            const struct {
+                const char* what;
+                std::string file;
+                const StoredSettings& values;
+            } cases[] = {
+                {"a line typed above it", "stamp 5\n" + file, withStamp},
+                {"a line typed below it", file + "\nstamp 5\n", withStamp},
+                {"a line typed below it, CR LF", file + "\r\nstamp 5\r\n", withStamp},
+                {"a line typed right after its last character", file + "stamp 5\n", withStamp},
+                {"a key typed alone above it", "file\n" + file, withKey},
+                {"wrapped in lines of 76, a line typed below it", wrappedAt76(file) + "stamp 5\n", withStamp},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(encoding.what) + ", " + c.what + (values == &saved ? "" : ", a short save"));
+                TempDir edited;
+                expectReadWhole(edited, c.file, c.values);
+            }
+        }
+    }
+}
+
 // A file a player edited is read line by line: white space at a line's ends, the kind of line
 // end, byte order marks where files were put together and long runs of one-word lines change
 // nothing; a line that cannot be read is left out alone, named in the log by its number, and

@@ -8,10 +8,10 @@
 //   nothing the load may take for Base64 (the whole file, or the start of a key, decoding into
 //   a line break), it loads to what parse gives it.
 // - encoded: what save would write for the settings parse reads from the text, encoded: as
-//   save writes it with a line break after it, wrapped in lines with CR LF, after a byte order
-//   mark, cut into two or three encoded texts on lines of their own, or with typed lines before,
-//   between and after them. It loads to the settings it encodes where they are UTF-8 text
-//   (with other bytes the edited forms may be read only in part).
+//   save writes it with a line break after it, wrapped in lines of 76 with CR LF, after a byte
+//   order mark, cut into two or three encoded texts on lines of their own (also wrapped), or
+//   with typed lines before, between and after them (a key alone that is a word of Base64,
+//   "file", right above each). It loads to the settings it encodes, whatever bytes they hold.
 // Whatever the form: a file of which a line is not read is kept aside whole as
 // "config.txt.bad", which a save then leaves as it is; and what was read, with one value more,
 // is saved and read back the same.
@@ -85,23 +85,6 @@ bool isKeyName(const std::string& word) {
     return true;
 }
 
-// UTF-8 text (whole sequences of valid lead and continuation bytes).
-bool isUtf8(const std::string& text) {
-    int pending = 0;
-    for (unsigned char c : text) {
-        if (pending > 0) {
-            if ((c & 0xc0) != 0x80) return false;
-            --pending;
-        } else if (c >= 0x80) {
-            if (c >= 0xc2 && c <= 0xdf) pending = 1;
-            else if (c >= 0xe0 && c <= 0xef) pending = 2;
-            else if (c >= 0xf0 && c <= 0xf4) pending = 3;
-            else return false;
-        }
-    }
-    return pending == 0;
-}
-
 // Settings text as a player types it, which the load cannot take for Base64 anywhere.
 bool isPlainTypedSettings(const std::string& text) {
     if (!holdsTextBytesOnly(text) || isWholeBase64(text)) return false;
@@ -159,16 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Config source;
         for (const auto& entry : parsed(text)) source.setString(entry.first, entry.second);
         const std::string saved = source.text();
-        const bool textBytes = holdsTextBytesOnly(saved) && isUtf8(saved);
+        known = true;
         if (form == 2) {
             file = base64Encode(saved) + "\n";
-            known = textBytes;
         } else if (form == 3) {
             file = wrapped(base64Encode(saved), "\r\n");
-            known = textBytes;
         } else if (form == 4) {
             file = kByteOrderMark + base64Encode(saved);
-            known = textBytes;
         } else {
             // cut after whole settings, at places the text picks
             std::vector<std::string> parts(1);
@@ -183,15 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (parts[i].empty()) continue;
                 std::string piece = form == 5 ? base64Encode(parts[i]) + "\n"
                                   : form == 6 ? wrapped(base64Encode(parts[i]), "\n")
-                                              : "stamp \n" + base64Encode(parts[i]) + "\nplayer_name Ann Lee\n";
+                                              : "stamp \nfile\n" + base64Encode(parts[i]) + "\nplayer_name Ann Lee\n";
                 file += piece;
-                inOrder += form == 7 ? "stamp \n" + parts[i] + "player_name Ann Lee\n" : parts[i];
+                inOrder += form == 7 ? "stamp \nfile \n" + parts[i] + "player_name Ann Lee\n" : parts[i];
             }
             if (form == 7) file += "hint \n", inOrder += "hint \n";
-            known = textBytes;
-            if (known) expected = parsed(inOrder);
+            expected = parsed(inOrder);
         }
-        if (known && form <= 4) expected = source.storedValues();
+        if (form <= 4) expected = source.storedValues();
     }
 
     std::remove(bad.c_str());
