@@ -58,7 +58,8 @@ void BM_ReadEditedWrapped(benchmark::State& state) {
 
 void BM_ReadEditedSaved(benchmark::State& state) {
     std::string text;
-    for (long i = 0; i < state.range(0); ++i) text += "setting_" + std::to_string(i) + " Jos\xE9 " + std::to_string(i) + "\n";
+    for (long i = 0; i < state.range(0); ++i)
+        text += "setting_" + std::to_string(i) + " Jos\xE9 " + std::to_string(i) + "\n";
     const std::string encoded = base64Encode(text);
     std::string file = "file\n";
     for (std::size_t at = 0; at < encoded.size(); at += 76) file += encoded.substr(at, 76) + "\n";

@@ -139,10 +139,11 @@ bool isSavedSettingsText(const std::string& text) {
 //
 // Each line is read on its own, white space at its ends and a byte order mark at its start
 // dropped. The game's own text comes first: consecutive lines of Base64 that are the encoded
-// text as save writes it (one line, or lines of one length of more than 64 characters, as long
-// as no key name, and a last line no longer) and decode into lines as save writes them (a key,
-// one blank, a value of any bytes but a line break, a line feed), whatever bytes the values
-// hold; its last line may run on into the key of the next line. The other lines are read by
+// text as save writes it (one line, or lines all as long as the first, which is longer than
+// any key name, and a last line no longer; padded as base64Encode pads) and decode into lines
+// as save writes them (a key, one blank, a value of any bytes but a line break, a line feed),
+// whatever bytes the values hold; its last line may run on into the key of the next line. No
+// line beside it joins it: a key alone of Base64 letters above it stays a key. The other lines are read by
 // the typed-line rule: a key, white space and the value, or a word alone, which is a key with
 // the empty value; consecutive lines of one word of Base64 each are read as the settings they
 // decode into where joined they decode into whole lines of settings in UTF-8; the last of them
@@ -419,7 +420,8 @@ private:
         const bool lastGoesOn = lastLine.text.size() > kMaxKeyNameBytes && !lastLine.padded;
         prefix.fill(std::string::npos);
         if (nextKey && lastGoesOn)
-            for (std::size_t p = 0; p < kSavedStates; ++p) prefix[p] = savedKeyPrefix(*nextKey, p, lastLine.text.size());
+            for (std::size_t p = 0; p < kSavedStates; ++p)
+                prefix[p] = savedKeyPrefix(*nextKey, p, lastLine.text.size());
         // the ends found from the next line: as a text's last line, or also going on
         std::array<int64_t, kSavedStates> nextLast, nextOn, hereLast, hereOn;
         for (std::size_t p = 0; p < kSavedStates; ++p)

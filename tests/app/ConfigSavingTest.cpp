@@ -360,9 +360,11 @@ void expectReadWhole(TempDir& dir, const std::string& file, StoredSettings expec
 TEST(Config, AKeyTypedAloneBesideTheSavedTextKeepsItsName) {
     SteamDevice device;
     PublishedDevice published(&device);
-    const StoredSettings saved = {{"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"player_name", "Ann Lee"}};
+    const StoredSettings saved = {
+        {"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"player_name", "Ann Lee"}};
     const StoredSettings shortSave = {{"mana", "240"}};
-    const std::string keys[] = {"file", "fish", "city", "Kill", "fishfish", "cityfileKill", sixteenTimes("file"), "name"};
+    const std::string keys[] = {"file",         "fish", "city", "Kill", "fishfish",
+                                "cityfileKill", sixteenTimes("file"), "name"};
     for (const std::string& key : keys) {
         for (const StoredSettings* values : {&saved, &shortSave}) {
             TempDir dir;
@@ -410,6 +412,9 @@ TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
         for (const StoredSettings* values : {&saved, &shortSave}) {
             TempDir dir;
             const std::string file = savedByTheGame(dir, *values);
+            if (values == &shortSave && encoding.name != "Jos\xE9")  // a key name: letters and digits alone
+                ASSERT_EQ(file.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"),
+                          std::string::npos);
             StoredSettings withStamp = *values;
             withStamp["stamp"] = "5";
             StoredSettings withKey = *values;
