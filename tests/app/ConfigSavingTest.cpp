@@ -430,6 +430,8 @@ TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
                 {"a line typed right after its last character", file + "stamp 5\n", withStamp},
                 {"a key typed alone above it", "file\n" + file, withKey},
                 {"wrapped in lines of 76, a line typed below it", wrappedAt76(file) + "stamp 5\n", withStamp},
+                {"wrapped in lines of 76, a line typed right after its last character",
+                 wrappedAt76(file).substr(0, wrappedAt76(file).size() - 1) + "stamp 5\n", withStamp},
             };
             for (const auto& c : cases) {
                 SCOPED_TRACE(std::string(encoding.what) + ", " + c.what + (values == &saved ? "" : ", a short save"));
