@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -71,12 +73,13 @@ private:
 // reads all connections without blocking on any: a request has requestTimeout from its
 // connection's opening to arrive whole, and an answer the same time to leave. Past
 // kMaxConnections one connection makes room for the next, and never one whose bytes wait
-// unread nor one taken less than kSendGrace ago: each new connection is read at once, and the
-// one chosen is first looked at and read (answered ones first, then the oldest of those past
-// their grace). When none can go, the next connections wait in the system's queue until the
-// oldest one's grace is over (or one ends), however many are made meanwhile: so a flood of
-// connections can neither hold more than kMaxConnections descriptors nor push out a browser's
-// connection before it has had its time to send. A pipe wakes the thread for the stop.
+// unread nor one opened less than kSendGrace ago (its grace, counted from the opening, the
+// time in the system's queue included): each new connection is read at once, and the one
+// chosen is first looked at and read (answered ones first, then the oldest of those past their
+// grace). When none can go, the next connections wait in the system's queue until a grace is
+// over (or a connection ends), however many are made meanwhile: so a flood of connections can
+// neither hold more than kMaxConnections descriptors nor push out a browser's connection
+// before it has had its time to send. A pipe wakes the thread for the stop.
 class TesselHTMLWindow::Listener {
 public:
     Listener(std::weak_ptr<Inbox> inbox, std::string state, std::chrono::milliseconds requestTimeout)
@@ -203,12 +206,24 @@ private:
             Connection connection;
             connection.fd = fd;
             const Clock::time_point now = Clock::now();
-            connection.graceEnd = now + grace_;
+            connection.graceEnd = now - waitedInQueue(fd) + grace_;
             connection.deadline = now + requestTimeout_;
             connections_.push_back(std::move(connection));
             // read at once: a request that is there already is taken before any place is weighed
             serve(connections_.back());
         }
+    }
+
+    // How long the connection waited in the system's queue before it was taken, as far as the
+    // system tells (the time since its last bytes came: the opening's, when it sent none), at
+    // most the grace; nothing when it does not tell. The browser's grace runs from its opening.
+    std::chrono::milliseconds waitedInQueue(int fd) const {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+            length < offsetof(tcp_info, tcpi_last_data_recv) + sizeof info.tcpi_last_data_recv)
+            return std::chrono::milliseconds(0);
+        return std::min<std::chrono::milliseconds>(std::chrono::milliseconds(info.tcpi_last_data_recv), grace_);
     }
 
     bool connectionWaiting() const {
@@ -230,11 +245,11 @@ private:
     }
 
     // Closes one connection, none with bytes waiting unread: the answered ones first (those
-    // whose answer has gone, then those still answering), then the oldest of the others whose
-    // grace is over (the list is in the order taken). A connection with bytes waiting is read
-    // first, and closed only when nothing more has come meanwhile; an answering one with bytes
-    // waiting is left. False when every connection is answering with bytes waiting, within its
-    // grace or with bytes coming.
+    // whose answer has gone, then those still answering), then, of the others whose grace is
+    // over, the one taken first (the list is in the order taken). A connection with bytes
+    // waiting is read first, and closed only when nothing more has come meanwhile; an answering
+    // one with bytes waiting is left. False when every connection is answering with bytes
+    // waiting, within its grace or with bytes coming.
     bool makeRoom() {
         dropClosed();
         const Clock::time_point now = Clock::now();
@@ -242,7 +257,7 @@ private:
         for (int wanted = 0; wanted < 3; ++wanted) {
             for (Connection& connection : connections_) {
                 if (connection.fd < 0 || rank(connection) != wanted) continue;
-                if (wanted == 2 && now < connection.graceEnd) break;  // the later ones are younger
+                if (wanted == 2 && now < connection.graceEnd) continue;
                 if (hasInput(connection)) {
                     if (connection.answering) continue;
                     serve(connection);

@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,12 +392,14 @@ private:
 // Connections to the listener made as fast as two threads can make them, of four kinds in turn:
 // one that sends nothing, half a request, a whole request that is not the redirect, half a
 // request and a reset at once; or, idle, only ones that send nothing. Each thread keeps up to
-// 100 open and resets the oldest to open another (a reset leaves no socket waiting behind). A
-// refused connection (the listener gone) is tried again a millisecond later.
+// keptOpen open (100 unless told) and resets the oldest to open another (a reset leaves no
+// socket waiting behind). A refused connection (the listener gone) is tried again a
+// millisecond later.
 class LoginFlood {
 public:
     enum Kinds { Mixed, Idle };
-    explicit LoginFlood(unsigned short port, Kinds kinds = Mixed) : kinds_(kinds) {
+    explicit LoginFlood(unsigned short port, Kinds kinds = Mixed, std::size_t keptOpen = 100)
+        : kinds_(kinds), keptOpen_(keptOpen) {
         for (int t = 0; t < 2; ++t) threads_.emplace_back([this, port] { run(port); });
     }
     ~LoginFlood() {
@@ -457,7 +460,7 @@ private:
                 continue;
             }
             open.push_back(fd);
-            if (open.size() > 100) {
+            if (open.size() > keptOpen_) {
                 reset(open.front());
                 open.erase(open.begin());
             }
@@ -466,6 +469,7 @@ private:
     }
 
     const Kinds kinds_;
+    const std::size_t keptOpen_;
     std::atomic<bool> stop_{false}, paused_{false};
     std::atomic<int> held_{0};
     std::atomic<long> made_{0};
@@ -895,36 +899,59 @@ TEST(TesselHTMLWindowListener, TheRedirectIsTakenAmongAnyOtherConnections) {
 }
 
 // A browser may open its connection and send its request a moment later (a loaded machine, a
-// connection opened ahead of need). In a flood of idle connections it is given that moment:
-// a connection just taken is not closed to make room for the next ones, and the redirect sent
-// 8 to 200 ms after the connection's opening is taken within ten seconds of it, in every trial.
+// connection opened ahead of need). In a flood of idle connections it is given that moment,
+// counted from its opening: a connection just made is not closed to make room for the next
+// ones, nor starved in the system's queue by thousands kept open there. The redirect sent 8 to
+// 200 ms after its connection's opening is taken within ten seconds of it, in every trial.
 TEST(TesselHTMLWindowListener, ARequestSentAMomentAfterItsConnectionIsTakenInAFlood) {
+    struct Flood {
+        const char* what;
+        std::size_t keptOpen;  // by each of the flood's two threads
+    };
+    const std::vector<Flood> floods = {
+        {"idle connections, each reset 200 connections later", 100},
+        {"idle connections, 4,000 kept open (the system's queue full)", 2000},
+    };
+    // the flood's connections and the test's own
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    const rlimit before = files;
+    const rlim_t needed = 8192;
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
+        files.rlim_cur = files.rlim_max == RLIM_INFINITY ? needed : std::min(needed, files.rlim_max);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    }
+    ASSERT_GE(files.rlim_cur, needed) << "the flood needs more open files than the system allows";
     const std::vector<int> pausesMs = {8, 20, 50, 200};
     const int trials = 3;
-    for (int pause : pausesMs) {
-        for (int trial = 0; trial < trials; ++trial) {
-            SCOPED_TRACE("the request " + std::to_string(pause) + " ms after the connection, trial " +
-                         std::to_string(trial + 1));
-            // the child is made first, while this process runs no thread of the test's own
-            ForkedLogin login;
-            ASSERT_TRUE(login.started());
-            LoginFlood flood(login.port(), LoginFlood::Idle);
-            ASSERT_TRUE(flood.waitForMade(5000)) << flood.made() << " connections in a minute";
+    for (const Flood& f : floods) {
+        for (int pause : pausesMs) {
+            for (int trial = 0; trial < trials; ++trial) {
+                SCOPED_TRACE(std::string(f.what) + ": the request " + std::to_string(pause) +
+                             " ms after the connection, trial " + std::to_string(trial + 1));
+                // the child is made first, while this process runs no thread of the test's own
+                ForkedLogin login;
+                ASSERT_TRUE(login.started());
+                LoginFlood flood(login.port(), LoginFlood::Idle, f.keptOpen);
+                ASSERT_TRUE(flood.waitForMade(5000)) << flood.made() << " connections in a minute";
 
-            const auto opened = std::chrono::steady_clock::now();
-            LoginRawConnection redirect(login.address());
-            ASSERT_TRUE(redirect.ok());
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-            ASSERT_TRUE(redirect.sendText(loginRequest("/tesselzorvan/?code=abc&state=" + urlEncode(login.state()))));
-            const auto left = std::chrono::seconds(10) - (std::chrono::steady_clock::now() - opened);
-            const std::string result =
-                login.result(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left), std::chrono::milliseconds(1)));
-            EXPECT_EQ(result.rfind("done ", 0), 0u)
-                << "the redirect was not taken within 10 s of its connection: \"" << result << "\"";
-            if (!result.empty()) {
-                EXPECT_LT(std::stol(result.substr(result.rfind(' ') + 1)), 3000) << "the listener's stop in the flood";
+                const auto opened = std::chrono::steady_clock::now();
+                LoginRawConnection redirect(login.address());
+                ASSERT_TRUE(redirect.ok());
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                ASSERT_TRUE(
+                    redirect.sendText(loginRequest("/tesselzorvan/?code=abc&state=" + urlEncode(login.state()))));
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::seconds(10) - (std::chrono::steady_clock::now() - opened));
+                const std::string result = login.result(std::max(left, std::chrono::milliseconds(1)));
+                EXPECT_EQ(result.rfind("done ", 0), 0u)
+                    << "the redirect was not taken within 10 s of its connection: \"" << result << "\"";
+                if (!result.empty()) {
+                    EXPECT_LT(std::stol(result.substr(result.rfind(' ') + 1)), 3000)
+                        << "the listener's stop in the flood";
+                }
             }
         }
     }
+    ::setrlimit(RLIMIT_NOFILE, &before);
 }
-
