@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -71,15 +73,20 @@ private:
 // reads all connections without blocking on any: a request has requestTimeout from its
 // connection's opening to arrive whole, and an answer the same time to leave. Past
 // kMaxConnections one connection makes room for the next, and never one whose bytes wait
-// unread: each new connection is read at once, and the one chosen is first looked at and read
-// (answered ones first, then the oldest); when every one has bytes coming, the next is left
-// waiting in the queue a round. A pipe wakes the thread for the stop.
+// unread nor one opened less than kSendGrace ago (its grace, counted from the opening, the
+// time in the system's queue included): each new connection is read at once, and the one
+// chosen is first looked at and read (answered ones first, then the oldest of those past their
+// grace). When none can go, the next connections wait in the system's queue until a grace is
+// over (or a connection ends), however many are made meanwhile: so a flood of connections can
+// neither hold more than kMaxConnections descriptors nor push out a browser's connection
+// before it has had its time to send. A pipe wakes the thread for the stop.
 class TesselHTMLWindow::Listener {
 public:
     Listener(std::weak_ptr<Inbox> inbox, std::string state, std::chrono::milliseconds requestTimeout)
         : inbox_(std::move(inbox)),
           state_(std::move(state)),
-          requestTimeout_(std::max(requestTimeout, std::chrono::milliseconds(1))) {}
+          requestTimeout_(std::max(requestTimeout, std::chrono::milliseconds(1))),
+          grace_(std::min<std::chrono::milliseconds>(kSendGrace, requestTimeout_)) {}
     ~Listener() { stop(); }
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
@@ -123,6 +130,7 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Connection {
         int fd = -1;
+        Clock::time_point graceEnd;  // until then it is not closed to make room
         Clock::time_point deadline;
         std::string request;   // what has come so far
         std::string answer;    // what is still to go, once the request is whole
@@ -141,12 +149,14 @@ private:
         while (!stopping_.load()) {
             polled.clear();
             polled.push_back(pollfd{wake_[0], POLLIN, 0});
-            // a round after no room could be made, the queue waits while the connections are read
-            polled.push_back(pollfd{listen_, static_cast<short>(holding_ ? 0 : POLLIN), 0});
+            // a round after no room could be made, the queue waits while the connections are
+            // read, until one of them ends or the first grace is over
+            const bool holding = holding_;
             holding_ = false;
+            polled.push_back(pollfd{listen_, static_cast<short>(holding ? 0 : POLLIN), 0});
             for (const Connection& connection : connections_)
                 polled.push_back(pollfd{connection.fd, static_cast<short>(connection.answering ? POLLOUT : POLLIN), 0});
-            const int ready = ::poll(polled.data(), polled.size(), waitMs());
+            const int ready = ::poll(polled.data(), polled.size(), waitMs(holding));
             if (stopping_.load()) break;
             if (ready < 0 && errno != EINTR) {
                 ofLog(OF_ERROR, "social login: the listener stopped listening (%s)", std::strerror(errno));
@@ -162,11 +172,15 @@ private:
         }
     }
 
-    // Until the next deadline, at most a second.
-    int waitMs() const {
+    // Until the next deadline (and, holding the queue, the next end of a grace), at most a second.
+    int waitMs(bool holding) const {
         const Clock::time_point now = Clock::now();
         Clock::time_point next = now + std::chrono::seconds(1);
-        for (const Connection& connection : connections_) next = std::min(next, connection.deadline);
+        for (const Connection& connection : connections_) {
+            next = std::min(next, connection.deadline);
+            // only a grace still to end: one over already made no room (its bytes are coming)
+            if (holding && connection.graceEnd > now) next = std::min(next, connection.graceEnd);
+        }
         if (next <= now) return 0;
         return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
     }
@@ -191,11 +205,25 @@ private:
             }
             Connection connection;
             connection.fd = fd;
-            connection.deadline = Clock::now() + requestTimeout_;
+            const Clock::time_point now = Clock::now();
+            connection.graceEnd = now - waitedInQueue(fd) + grace_;
+            connection.deadline = now + requestTimeout_;
             connections_.push_back(std::move(connection));
             // read at once: a request that is there already is taken before any place is weighed
             serve(connections_.back());
         }
+    }
+
+    // How long the connection waited in the system's queue before it was taken, as far as the
+    // system tells (the time since its last bytes came: the opening's, when it sent none), at
+    // most the grace; nothing when it does not tell. The browser's grace runs from its opening.
+    std::chrono::milliseconds waitedInQueue(int fd) const {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+            length < offsetof(tcp_info, tcpi_last_data_recv) + sizeof info.tcpi_last_data_recv)
+            return std::chrono::milliseconds(0);
+        return std::min<std::chrono::milliseconds>(std::chrono::milliseconds(info.tcpi_last_data_recv), grace_);
     }
 
     bool connectionWaiting() const {
@@ -217,16 +245,19 @@ private:
     }
 
     // Closes one connection, none with bytes waiting unread: the answered ones first (those
-    // whose answer has gone, then those still answering), then the oldest of the others. A
-    // connection with bytes waiting is read first, and closed only when nothing more has come
-    // meanwhile; an answering one with bytes waiting is left. False when every connection has
-    // bytes coming.
+    // whose answer has gone, then those still answering), then, of the others whose grace is
+    // over, the one taken first (the list is in the order taken). A connection with bytes
+    // waiting is read first, and closed only when nothing more has come meanwhile; an answering
+    // one with bytes waiting is left. False when every connection is answering with bytes
+    // waiting, within its grace or with bytes coming.
     bool makeRoom() {
         dropClosed();
+        const Clock::time_point now = Clock::now();
         const auto rank = [](const Connection& c) { return c.draining ? 0 : c.answering ? 1 : 2; };
         for (int wanted = 0; wanted < 3; ++wanted) {
             for (Connection& connection : connections_) {
                 if (connection.fd < 0 || rank(connection) != wanted) continue;
+                if (wanted == 2 && now < connection.graceEnd) continue;
                 if (hasInput(connection)) {
                     if (connection.answering) continue;
                     serve(connection);
@@ -343,6 +374,7 @@ private:
     std::weak_ptr<Inbox> inbox_;
     const std::string state_;  // this login's: its redirect is told apart here
     const std::chrono::milliseconds requestTimeout_;
+    const std::chrono::milliseconds grace_;  // kSendGrace, or the request's time when shorter
     bool holding_ = false;  // no room could be made: the queue waits a round
     int listen_ = -1;
     int wake_[2] = {-1, -1};

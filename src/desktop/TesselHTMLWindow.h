@@ -27,10 +27,12 @@
 // request must arrive whole within Options::requestTimeout of its connection's opening (a
 // connection that sends nothing, or a byte now and then, is closed then). Past kMaxConnections
 // open ones a connection is closed to make room for the next, never one with bytes waiting
-// unread: a new connection is read as soon as it is taken, and the one to close is read first
-// (answered ones go first, then the oldest); while every connection has bytes coming, the next
-// waits in the queue. So no number of slow, idle or half-sent connections holds the redirect
-// back. The listener tells this login's redirect apart (its path and state) and keeps every
+// unread nor one opened less than kSendGrace ago (its wait in the system's queue counts): a new
+// connection is read as soon as it is taken, and the one to close is read first (answered ones
+// go first, then the oldest of those past their grace); while none can go, the next waits in
+// the system's queue. So no number of slow, idle or half-sent connections holds the redirect
+// back, and no flood of them closes the browser's connection before it has had its time to
+// send. The listener tells this login's redirect apart (its path and state) and keeps every
 // one; any other request is answered and only counted, however many come between two frames.
 // Stopping the listener waits for its thread, so it is stopped on a thread of its own; its
 // requests reach the inbox only while the login lives (a weak link), and closeAll waits for
@@ -60,6 +62,8 @@ public:
     // the time a request has to arrive whole, from its connection's opening
     static constexpr std::chrono::seconds kRequestTimeout{3};
     static constexpr std::size_t kMaxConnections = 64;
+    // the time a connection has to send, from its opening, before it may be closed to make room
+    static constexpr std::chrono::milliseconds kSendGrace{1000};
     // a request (line and headers) longer than this is not read on
     static constexpr std::size_t kMaxRequestBytes = 16 * 1024;
 

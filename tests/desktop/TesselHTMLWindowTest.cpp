@@ -14,10 +14,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -318,7 +320,7 @@ public:
     }
     void resume() { ::kill(pid_, SIGCONT); }
     // The child's last line: "done <ms>" or "not done <ms>"; "" when it has not come in the bound.
-    std::string result(std::chrono::seconds bound) { return line(bound); }
+    std::string result(std::chrono::milliseconds bound) { return line(bound); }
 
 private:
     static void tell(int fd, const std::string& text) {
@@ -360,7 +362,7 @@ private:
         tell(to, std::string(window.isLoginDone() ? "done " : "not done ") + std::to_string(stop.count()) + "\n");
     }
 
-    std::string line(std::chrono::seconds bound) {
+    std::string line(std::chrono::milliseconds bound) {
         const auto deadline = std::chrono::steady_clock::now() + bound;
         for (;;) {
             const std::size_t end = pending_.find('\n');
@@ -389,12 +391,15 @@ private:
 
 // Connections to the listener made as fast as two threads can make them, of four kinds in turn:
 // one that sends nothing, half a request, a whole request that is not the redirect, half a
-// request and a reset at once. Each thread keeps up to 100 open and resets the oldest to open
-// another (a reset leaves no socket waiting behind). A refused connection (the listener gone)
-// is tried again a millisecond later.
+// request and a reset at once; or, idle, only ones that send nothing. Each thread keeps up to
+// keptOpen open (100 unless told) and resets the oldest to open another (a reset leaves no
+// socket waiting behind). A refused connection (the listener gone) is tried again a
+// millisecond later.
 class LoginFlood {
 public:
-    explicit LoginFlood(unsigned short port) {
+    enum Kinds { Mixed, Idle };
+    explicit LoginFlood(unsigned short port, Kinds kinds = Mixed, std::size_t keptOpen = 100)
+        : kinds_(kinds), keptOpen_(keptOpen) {
         for (int t = 0; t < 2; ++t) threads_.emplace_back([this, port] { run(port); });
     }
     ~LoginFlood() {
@@ -447,14 +452,15 @@ private:
                 continue;
             }
             ++made_;
-            if (n % 4 == 1 || n % 4 == 3) ::send(fd, half.data(), half.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n % 4 == 2) ::send(fd, stray.data(), stray.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n % 4 == 3) {
+            const long kind = kinds_ == Idle ? 0 : n % 4;
+            if (kind == 1 || kind == 3) ::send(fd, half.data(), half.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (kind == 2) ::send(fd, stray.data(), stray.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (kind == 3) {
                 reset(fd);
                 continue;
             }
             open.push_back(fd);
-            if (open.size() > 100) {
+            if (open.size() > keptOpen_) {
                 reset(open.front());
                 open.erase(open.begin());
             }
@@ -462,6 +468,8 @@ private:
         for (int fd : open) reset(fd);
     }
 
+    const Kinds kinds_;
+    const std::size_t keptOpen_;
     std::atomic<bool> stop_{false}, paused_{false};
     std::atomic<int> held_{0};
     std::atomic<long> made_{0};
@@ -888,4 +896,62 @@ TEST(TesselHTMLWindowListener, TheRedirectIsTakenAmongAnyOtherConnections) {
             EXPECT_TRUE(loginListenerRefuses(login.address()));
         }
     }
+}
+
+// A browser may open its connection and send its request a moment later (a loaded machine, a
+// connection opened ahead of need). In a flood of idle connections it is given that moment,
+// counted from its opening: a connection just made is not closed to make room for the next
+// ones, nor starved in the system's queue by thousands kept open there. The redirect sent 8 to
+// 200 ms after its connection's opening is taken within ten seconds of it, in every trial.
+TEST(TesselHTMLWindowListener, ARequestSentAMomentAfterItsConnectionIsTakenInAFlood) {
+    struct Flood {
+        const char* what;
+        std::size_t keptOpen;  // by each of the flood's two threads
+    };
+    const std::vector<Flood> floods = {
+        {"idle connections, each reset 200 connections later", 100},
+        {"idle connections, 4,000 kept open (the system's queue full)", 2000},
+    };
+    // the flood's connections and the test's own
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    const rlimit before = files;
+    const rlim_t needed = 8192;
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
+        files.rlim_cur = files.rlim_max == RLIM_INFINITY ? needed : std::min(needed, files.rlim_max);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    }
+    ASSERT_GE(files.rlim_cur, needed) << "the flood needs more open files than the system allows";
+    const std::vector<int> pausesMs = {8, 20, 50, 200};
+    const int trials = 3;
+    for (const Flood& f : floods) {
+        for (int pause : pausesMs) {
+            for (int trial = 0; trial < trials; ++trial) {
+                SCOPED_TRACE(std::string(f.what) + ": the request " + std::to_string(pause) +
+                             " ms after the connection, trial " + std::to_string(trial + 1));
+                // the child is made first, while this process runs no thread of the test's own
+                ForkedLogin login;
+                ASSERT_TRUE(login.started());
+                LoginFlood flood(login.port(), LoginFlood::Idle, f.keptOpen);
+                ASSERT_TRUE(flood.waitForMade(5000)) << flood.made() << " connections in a minute";
+
+                const auto opened = std::chrono::steady_clock::now();
+                LoginRawConnection redirect(login.address());
+                ASSERT_TRUE(redirect.ok());
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                ASSERT_TRUE(
+                    redirect.sendText(loginRequest("/tesselzorvan/?code=abc&state=" + urlEncode(login.state()))));
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::seconds(10) - (std::chrono::steady_clock::now() - opened));
+                const std::string result = login.result(std::max(left, std::chrono::milliseconds(1)));
+                EXPECT_EQ(result.rfind("done ", 0), 0u)
+                    << "the redirect was not taken within 10 s of its connection: \"" << result << "\"";
+                if (!result.empty()) {
+                    EXPECT_LT(std::stol(result.substr(result.rfind(' ') + 1)), 3000)
+                        << "the listener's stop in the flood";
+                }
+            }
+        }
+    }
+    ::setrlimit(RLIMIT_NOFILE, &before);
 }
