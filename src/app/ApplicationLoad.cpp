@@ -349,7 +349,6 @@ void Application::load() {
     loadModules(AppModule::LoadStage::Services);
     if (networking_) {
         networking_->setDelegate(this);
-        networking_->startGame();
         if (requestConfigAtStart_) networking_->getConfig();
     }
     postLoadingProgress(0.55f);
@@ -358,6 +357,9 @@ void Application::load() {
     postLoadingProgress(0.9f);
 
     applyLanguage();
+    // the start request names the language: the one the settings chose, now applied (before,
+    // the texts answer their built-in default)
+    if (networking_) networking_->startGame();
     loadQuotesAndMessages();
     loadModules(AppModule::LoadStage::Title);
     // the fonts put their glyphs into textures: the main thread makes them

@@ -97,7 +97,8 @@ public:
     std::string configAddress() const;
 
     // Build and queue one request each; false when nothing was sent (no secret, or no
-    // address).
+    // address). startGame's "lang" is the texts' current language: the application sends it
+    // once the settings' language is applied.
     bool startGame();
     bool getConfig();
     bool setToken();

@@ -217,7 +217,9 @@ uint32_t RPGQuest::skipPrice() const {
     const uint32_t coefficient = config ? readPrice(*config, "quest_reward_coefficient", 1u) : 1u;
     const uint64_t product = uint64_t(coefficient) * static_cast<uint32_t>(experienceReward);
     const double price = static_cast<double>(product) * share / open;
-    if (!(price > 0.0)) return 0;
+    // while a goal is open the skip is never free: a sliver left (0.4 gold of a goal nearly
+    // done, or a reward of 0) still costs one gold
+    if (!(price >= 1.0)) return 1;
     return price >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(price);
 }
 

@@ -79,7 +79,8 @@ public:
     int currentStageNumber() const;
     // The goals of the current stage, in reading order (none past the end).
     std::vector<RPGGoal*> currentStageGoals() const;
-    // The gold that finishes the quest at once.
+    // The gold that finishes the quest at once: the reward's share of the open goals, whole
+    // gold left over dropped, at least 1 while a goal is open; 0 when none is.
     uint32_t skipPrice() const;
     // Back to the first stage, offered (after the completion dialog).
     void offerAgain();

@@ -86,12 +86,11 @@ void ChestButton::setChestShown(bool shown) {
 }
 
 void ChestButton::buttonClicked(JButton* /*button*/) {
-    const Watch self = watch();
+    // one box at a time; the chest is taken by the box (with its reward, or turned down), not
+    // by the press, so a program stopped while the video runs keeps it
+    if (MessageBoxChest::isOpen()) return;
     if (Application* app = Application::instance()) {
         MessageBoxChest* box = new MessageBoxChest();
         app->presentOwnedDialog(box, true, box, 0, std::string(), std::string(), std::string());
     }
-    if (!self) return;
-    if (Config* config = Commodity::config())
-        config->setStamp("chest_last_time_shown", Commodity::now());
 }

@@ -3,7 +3,8 @@
 // chest appears for "chest_timer_duration" seconds; while it is there and a video can be shown
 // the button shows with the time left in its Label "timer_text", and it posts "chest_show"
 // when it appears and "chest_hide" when it goes. A press opens the chest box
-// (MessageBoxChest) and ends the appearance.
+// (MessageBoxChest) unless one is there; the box ends the appearance when the chest is taken
+// (its reward granted, or turned down).
 //
 // Times are the application's seconds, stored in the settings as their low 32 bits and
 // compared as 64-bit differences of the stored unsigned values; a stored time after now (the
@@ -28,7 +29,7 @@ public:
     void setChestShown(bool shown);
     bool isShown() const { return shown_; }
 
-    // JButtonDelegate: queues the chest box and ends the appearance.
+    // JButtonDelegate: queues the chest box (none while one is there).
     void buttonClicked(JButton* button) override;
 
 private:

@@ -34,9 +34,24 @@ int chestInteger(std::istringstream& in) {
 
 }  // namespace
 
-MessageBoxChest::MessageBoxChest() : JMessageBox(kLayout) {}
+int MessageBoxChest::openBoxes_ = 0;
 
-MessageBoxChest::~MessageBoxChest() { stopListening(); }
+MessageBoxChest::MessageBoxChest() : JMessageBox(kLayout) { ++openBoxes_; }
+
+MessageBoxChest::~MessageBoxChest() {
+    leave();
+    stopListening();
+}
+
+void MessageBoxChest::leave() {
+    if (!counted_) return;
+    counted_ = false;
+    --openBoxes_;
+}
+
+void MessageBoxChest::takeChest() {
+    if (Config* config = Commodity::config()) config->setStamp("chest_last_time_shown", Commodity::now());
+}
 
 std::vector<ChestBonus> MessageBoxChest::parseBonuses(const std::string& text) {
     std::vector<ChestBonus> bonuses;
@@ -93,25 +108,37 @@ void MessageBoxChest::prepare() {
 }
 
 void MessageBoxChest::unload() {
-    if (Config* config = Commodity::config())
-        config->setStamp("chest_last_time_shown", Commodity::now());
+    // nothing is stored here: a box unloaded with the program (stopped while the video ran)
+    // leaves the chest to the next start
+    leave();
     stopListening();
     JMessageBox::unload();
 }
 
 void MessageBoxChest::onButtonClick(JButton* button) {
+    if (isDismissing()) return;
     if (button && button->getName() == "continue") {
         EventDispatcher::instance().post("event_ad_chest_clicked", nullptr, "");
         return;
     }
+    takeChest();
     dismiss();
 }
 
+void MessageBoxChest::beforeCancel() {
+    JMessageBox::beforeCancel();
+    if (!isDismissing()) takeChest();
+}
+
 bool MessageBoxChest::onEvent(Event* event) {
-    if (!event) return false;
+    // one answer per box: a late one finds it closing
+    if (!event || isDismissing()) return false;
     if (event->name() == "event_ad_chest_result_ok") {
         grantReward();
-    } else if (event->name() == "event_ad_chest_result_fail" || event->name() == "event_application_return") {
+    } else if (event->name() == "event_ad_chest_result_fail") {
+        takeChest();
+        dismiss();
+    } else if (event->name() == "event_application_return") {
         dismiss();
     }
     return false;
@@ -119,7 +146,10 @@ bool MessageBoxChest::onEvent(Event* event) {
 
 void MessageBoxChest::grantReward() {
     const Watch self = watch();
+    // the chest is taken before the goods are added, both in the settings in memory, so the
+    // next save (this frame's, or one a listener of the goods makes) writes the two together
     const ChestReward reward = chooseReward();
+    takeChest();
     Commodities* registry = Commodities::instance();
     Commodity* commodity = registry && !reward.name.empty() ? registry->get(reward.name) : nullptr;
     MessageBoxChestSuccess* success = new MessageBoxChestSuccess();

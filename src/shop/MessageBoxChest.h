@@ -1,10 +1,16 @@
 #pragma once
 // The chest's two boxes. The chest box ("message_box/message_box_chest.xml") asks the player
 // to watch a video: its button "continue" posts "event_ad_chest_clicked" and the box waits for
-// "event_ad_chest_result_ok" (the reward is drawn, granted and shown in the success box) or
-// "event_ad_chest_result_fail" / "event_application_return" (closed without reward). The
-// success box ("message_box/message_box_chest_success.xml") shows the amount ("amount"), the
-// commodity's icon ("img") and long description ("text").
+// "event_ad_chest_result_ok" (the reward is drawn, granted and shown in the success box),
+// "event_ad_chest_result_fail" (the player closed the video: closed without reward) or
+// "event_application_return" (the game was left while the video ran: closed, the chest kept).
+// The success box ("message_box/message_box_chest_success.xml") shows the amount ("amount"),
+// the commodity's icon ("img") and long description ("text").
+//
+// The chest is taken (its appearance ended, "chest_last_time_shown") only with its reward, in
+// the same change of the settings, or when the player turns it down (the box's other buttons,
+// the back key, the video closed): a program stopped or killed while the box or the video is
+// up leaves the chest where it was, and the next start offers it again while its time lasts.
 //
 // The first reward is "chest_first_time_bonus" (a name and an amount) while
 // "chest_first_time_open" is on; later ones are drawn by weight from "chest_bonuses" (triples of
@@ -45,19 +51,33 @@ public:
     static ChestReward rewardForDraw(const std::vector<ChestBonus>& bonuses, float x);
     // The reward due now (the first-time bonus, clearing its switch, else a weighted draw).
     static ChestReward chooseReward();
+    // Whether a chest box is there (queued or shown, not yet unloaded): the chest's button
+    // opens no second one.
+    static bool isOpen() { return openBoxes_ > 0; }
 
     // JMessageBox's prepare; the box becomes its buttons' delegate and listens to the video's
     // answers and to the game's return from the background.
     void prepare() override;
-    // Ends the chest's appearance, stops listening, then unloads as a message box.
+    // Stops listening, then unloads as a message box (the chest stays unless it was taken).
     void unload() override;
+    // "continue" asks for the video; any other button turns the chest down.
     void onButtonClick(JButton* button) override;
+    // The back key turns the chest down.
+    void beforeCancel() override;
     bool onEvent(Event* event) override;
-    // Grants the reward due, queues the success box and dismisses this one.
+    // Takes the chest and grants the reward due, queues the success box and dismisses this one.
     void grantReward();
 
     void dialogShown(Dialog* dialog, int value) override {}
     void dialogClosed(Dialog* dialog, int value) override {}
+
+private:
+    // Ends the chest's appearance (stores "chest_last_time_shown" as now).
+    static void takeChest();
+    // Counts this box out of isOpen (once).
+    void leave();
+    static int openBoxes_;
+    bool counted_ = true;
 };
 
 class MessageBoxChestSuccess : public JMessageBox, public DialogDelegate, public EventListener {

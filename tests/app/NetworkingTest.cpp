@@ -26,10 +26,12 @@
 #include "app/ConfigDefaults.h"
 #include "app/Device.h"
 #include "app/GameServices.h"
+#include "app/Localization.h"
 #include "app/Networking.h"
 #include "app/SharedSecret.h"
 #include "game/Commodities.h"
 #include "game/Commodity.h"
+#include "core/CommandHandler.h"
 #include "core/EventDispatcher.h"
 #include "core/Event.h"
 #include "core/EventListener.h"
@@ -280,6 +282,26 @@ TEST_F(NetworkingTest, StartGameCarriesItsFieldsInOrderEachEncodedOnce) {
     std::unique_lock<std::mutex> lock(delegate.mutex);
     ASSERT_EQ(delegate.banners.size(), 1u);
     EXPECT_EQ(delegate.banners[0], "<banners/>");
+}
+
+// The start request is sent while the game loads: it names the language the player's settings
+// choose ("options_language"), the one the texts and the statistics use, from the first start
+// on, not the built-in default the texts have before that language is applied.
+TEST_F(NetworkingTest, TheStartNamesTheLanguageOfThePlayersSettings) {
+    dir.write("data/localization/EN/interface.xml", "<Strings><String id=\"hello\">Hello</String></Strings>");
+    dir.write("data/localization/RU/interface.xml", "<Strings><String id=\"hello\">Privet</String></Strings>");
+    app.setResourceRoot(dir.file("data"));
+    config().setString("options_language", "RU");
+    app.load();
+    CommandHandler::unregister("", &app);
+    waitForClient();
+    std::vector<std::string> languages;
+    for (const GameServer::Call& call : stats.calls())
+        for (const auto& field : call.fields)
+            if (call.command == "start_game" && field.first == "lang") languages.push_back(field.second);
+    EXPECT_EQ(languages, std::vector<std::string>{"RU"});
+    ASSERT_NE(Localization::instance(), nullptr);
+    EXPECT_EQ(Localization::instance()->currentLanguage(), "RU");
 }
 
 TEST_F(NetworkingTest, WithoutTheSecretNothingIsSent) {

@@ -382,6 +382,29 @@ TEST_F(RPGQuestFixture, ASkipIsNeverFreeNorWrappedByTheCoefficient) {
     }
 }
 
+// A goal nearly done costs a sliver of the reward; while one is open that is still at least one
+// gold (a truncated 0.4 or 0.04 would skip the quest for nothing). Done, nothing is left to pay.
+TEST_F(RPGQuestFixture, WhileAGoalIsOpenASkipCostsAtLeastOneGold) {
+    writeQuests("<Quests><Quest id='q' xp='40'><Stage stage='1'>" + questGoal("a", "run", 10, 0) + "</Stage></Quest></Quests>");
+    struct Case {
+        double progress;
+        uint32_t price;
+    };
+    // 40 gold times the share of the goal still open
+    const Case cases[] = {{0, 40}, {5, 20}, {7.5, 10}, {9.9, 1}, {9.99, 1}, {9.999999, 1}, {10, 0}};
+    RPGQuest& q = quest("q");
+    q.computeRewards();
+    ASSERT_EQ(q.experienceReward, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        q.offerAgain();
+        q.accept();
+        run(q.currentStageGoals().front(), c.progress);
+        EXPECT_EQ(q.completed, c.progress >= 10);
+        EXPECT_EQ(q.skipPrice(), c.price);
+    }
+}
+
 // --- save ---------------------------------------------------------------------------------------
 
 TEST_F(RPGQuestFixture, OnlyTheCurrentQuestIsSavedAndReadBack) {

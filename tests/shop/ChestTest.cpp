@@ -115,23 +115,31 @@ TEST_F(ChestTest, AvailabilityFollowsTheStoredTimes) {
     }
 }
 
+// The press opens the box and leaves the chest there; it is taken (its appearance ended) only
+// with its reward or when the player closes the video, and the game left while the video runs
+// keeps it.
 TEST_F(ChestTest, TheVideosAnswerGrantsTheFirstTimeBonusOrClosesTheBox) {
     struct Case {
         const char* answer;
         bool granted;
+        bool taken;
     };
-    for (const Case& c : std::vector<Case>{{"event_ad_chest_result_ok", true},
-                                           {"event_ad_chest_result_fail", false},
-                                           {"event_application_return", false}}) {
+    for (const Case& c : std::vector<Case>{{"event_ad_chest_result_ok", true, true},
+                                           {"event_ad_chest_result_fail", false, true},
+                                           {"event_application_return", false, false}}) {
         config().setBool("chest_first_time_open", true);
         const uint32_t before = amountOf("mana");
         ChestButton& chest = makeButton();
         frame();
+        const uint32_t shownBefore = config().getUInt("chest_last_time_shown");
         gametest::EventCounter clicks({"event_ad_chest_clicked"});
         chest.buttonClicked(&chest);
-        EXPECT_EQ(config().getUInt("chest_last_time_shown"), uint32_t(chestClockNow)) << c.answer;
+        chest.buttonClicked(&chest);  // a second press while the box is there opens none
+        EXPECT_EQ(config().getUInt("chest_last_time_shown"), shownBefore) << c.answer;
+        EXPECT_TRUE(ChestButton::isChestAvailable()) << c.answer;
         MessageBoxChest* box = takeQueued<MessageBoxChest>();
         ASSERT_NE(box, nullptr) << c.answer;
+        EXPECT_EQ(takeQueued<MessageBoxChest>(), nullptr) << c.answer;
         box->prepare();
         JButton go("continue");
         box->onButtonClick(&go);
@@ -140,24 +148,60 @@ TEST_F(ChestTest, TheVideosAnswerGrantsTheFirstTimeBonusOrClosesTheBox) {
         ASSERT_NE(player, nullptr);
         EXPECT_NE(player->getBox(), nullptr) << c.answer;  // the program's own player is asked
         EXPECT_FALSE(box->isDismissing()) << c.answer;
+        chestClockNow += 7;
+        frame();
+        EXPECT_TRUE(chest.isShown()) << "the chest stays while its video runs; " << c.answer;
         EventDispatcher::instance().post(c.answer, nullptr);
         EXPECT_TRUE(box->isDismissing()) << c.answer;
         EXPECT_EQ(amountOf("mana"), before + (c.granted ? 100u : 0u)) << c.answer;
         EXPECT_EQ(config().getBool("chest_first_time_open"), !c.granted) << c.answer;
+        const uint32_t shownAfter = c.taken ? uint32_t(chestClockNow) : shownBefore;
+        EXPECT_EQ(config().getUInt("chest_last_time_shown"), shownAfter) << c.answer;
+        EXPECT_EQ(ChestButton::isChestAvailable(), !c.taken) << c.answer;
         MessageBoxChestSuccess* success = takeQueued<MessageBoxChestSuccess>();
         EXPECT_EQ(success != nullptr, c.granted) << c.answer;
         if (success) {
             EXPECT_EQ(success->getCommodity(), registry.get("mana"));
             EXPECT_EQ(success->getAmount(), 100);
         }
-        // closing runs the message box's own unload: no more answers reach it
+        // closing runs the message box's own unload, which stores nothing: no more answers
+        // reach it
         chestClockNow += 5;
         box->unload();
         EXPECT_TRUE(box->isTexturesReleased());
-        EXPECT_EQ(config().getUInt("chest_last_time_shown"), uint32_t(chestClockNow));
+        EXPECT_EQ(config().getUInt("chest_last_time_shown"), shownAfter) << c.answer;
         const uint32_t after = amountOf("mana");
         EventDispatcher::instance().post("event_ad_chest_result_ok", nullptr);
         EXPECT_EQ(amountOf("mana"), after);
+        chestClockNow += 86400;
+    }
+}
+
+// Turned down (the box's close button or the back key, before any video) the chest is taken
+// without a reward; the box goes.
+TEST_F(ChestTest, TurningTheChestDownTakesItWithoutAReward) {
+    for (const char* way : {"close", "back"}) {
+        config().setBool("chest_first_time_open", true);
+        const uint32_t before = amountOf("mana");
+        ChestButton& chest = makeButton();
+        frame();
+        ASSERT_TRUE(chest.isShown()) << way;
+        chest.buttonClicked(&chest);
+        MessageBoxChest* box = takeQueued<MessageBoxChest>();
+        ASSERT_NE(box, nullptr) << way;
+        box->prepare();
+        if (std::string(way) == "close") {
+            JButton close("close");
+            box->onButtonClick(&close);
+        } else {
+            box->cancel();
+        }
+        EXPECT_TRUE(box->isDismissing()) << way;
+        EXPECT_EQ(config().getUInt("chest_last_time_shown"), uint32_t(chestClockNow)) << way;
+        EXPECT_FALSE(ChestButton::isChestAvailable()) << way;
+        EXPECT_EQ(amountOf("mana"), before) << way;
+        EXPECT_TRUE(config().getBool("chest_first_time_open")) << way;
+        box->unload();
         chestClockNow += 86400;
     }
 }
