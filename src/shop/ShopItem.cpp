@@ -409,8 +409,13 @@ bool ShopItem::carryOutDeal() {
         const uint32_t freeSpent = freeBefore - std::min(freeBefore, mana->getFreeAmount());
         const uint32_t boughtSpent = boughtBefore - std::min(boughtBefore, mana->getBoughtAmount());
         commodity->add(quantity, true);
-        // what the goods cost bounds what a sale of them pays back
-        if (Config* config = shopItemConfig()) config->setString(paidKey(commodityName), std::to_string(uint64_t(freeSpent) + boughtSpent));
+        // what the goods cost bounds what a sale of them pays back (kept for goods the shop
+        // buys back only)
+        float afterFactor = 1.0f;
+        int afterQuantity = 0;
+        if (Config* config = shopItemConfig())
+            if (commodity->getShopState(afterFactor, afterQuantity) == kShopRunning)
+                config->setString(paidKey(commodityName), std::to_string(uint64_t(freeSpent) + boughtSpent));
         if (self) refresh();
         if (self) playBuyAnimation();
         bus.post("event_shop_item_buy", this, static_cast<im::FactoryObject*>(commodity));
