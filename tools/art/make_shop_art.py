@@ -256,6 +256,9 @@ def amount_or_title(w, title, big=False):
 
 
 CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_NOADS"}
+# the mark of unlimited mana takes the buy button's place (hidden then), clear of the bonus
+# and the old price
+TICK_BIG, TICK_SMALL = 36, 32
 CARD_HEIGHT = 100       # a product card in a landscape window
 CARD_HEIGHT_BIG = 130   # and in a portrait one
 BUY_ROW = 36            # a narrow portrait card's own row for its buy button
@@ -302,7 +305,7 @@ def product_card(key, w, title="", big=False):
                         <Text name="text_star" width="72" height="30" font="bold_18" color="{WHITE}" align="C" no_format="1"/>
                     </Widget>
                     {button("buy_btn", bx, by, bw, 32, "SHOP_BUY", inner=buy_question(key))}
-                    <Image name="bought_btn" x="{w - 68}" y="{h - 58}" width="56" height="56" image="/shop/bought.png" visible="0"/>
+                    <Image name="bought_btn" x="{bx + (bw - TICK_BIG) // 2}" y="{by + (32 - TICK_BIG) // 2}" width="{TICK_BIG}" height="{TICK_BIG}" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
     h = CARD_HEIGHT
     return f"""
@@ -325,7 +328,7 @@ def product_card(key, w, title="", big=False):
                         <Text name="text_star" width="64" height="28" font="small" color="{WHITE}" align="C" no_format="1"/>
                     </Widget>
                     {button("buy_btn", w - 70, 66, 64, 30, "SHOP_BUY", inner=buy_question(key), font="regular_14")}
-                    <Image name="bought_btn" x="{w - 74}" y="50" width="48" height="48" image="/shop/bought.png" visible="0"/>
+                    <Image name="bought_btn" x="{w - 70 + (64 - TICK_SMALL) // 2}" y="{66 + (30 - TICK_SMALL) // 2}" width="{TICK_SMALL}" height="{TICK_SMALL}" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
 
 
