@@ -806,7 +806,7 @@ TEST_F(ApplicationCommands, FrameProgressBoxShowsFinishOrTheProgressTowardsTheTh
         Label* message = Widget::findLabel(&box, "msg", true);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->getText(), c.message) << c.feature;
-        EXPECT_TRUE(message->isNoFormat());
+        EXPECT_FALSE(message->isNoFormat()) << "the text wraps";
         if (c.bar >= 0) {
             ASSERT_NE(box.getProgressBar(), nullptr);
             EXPECT_DOUBLE_EQ(box.getProgressBar()->getValue(), c.bar);
@@ -859,8 +859,8 @@ TEST(MessageBoxFrameProgressData, TheGamesLayoutHasEveryChildTheBoxUses) {
     Application::setInstance(nullptr);
 }
 
-// The box's text is one line (it does not wrap): its box is one line high and the feature's icon
-// or bar follows right under it in every window shape; a band of 100 units lay between them.
+// The box's text wraps in a box of two lines (centred in it) and the feature's icon or bar
+// follows right under it in every window shape; a band of 100 units lay between them.
 TEST(MessageBoxFrameProgressData, TheIconOrBarFollowsTheOneLineTextInEveryShape) {
     for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
         SCOPED_TRACE(shape);
@@ -881,7 +881,7 @@ TEST(MessageBoxFrameProgressData, TheIconOrBarFollowsTheOneLineTextInEveryShape)
             if (name == "middle") button = e;
         }
         ASSERT_TRUE(msg && finish && progress && button);
-        EXPECT_LE(height(msg), 48.0) << "one line of text";
+        EXPECT_LE(height(msg), 84.0) << "two lines of text";
         const double textEnd = top(msg) + height(msg);
         for (const TiXmlElement* container : {finish, progress}) {
             EXPECT_GE(top(container), textEnd) << container->Attribute("name");
