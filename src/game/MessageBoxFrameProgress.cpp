@@ -57,7 +57,9 @@ void MessageBoxFrameProgress::prepare() {
         threshold = app->getConfig()->getUInt(thresholdKey);
 
     if (message) {
-        message->setNoFormat(true);
+        // the text wraps in its box (two lines: the Russian gray frames' text is wider than
+        // the box, and drawn on one line it ran out of the box, cut at the readable size)
+        message->setNoFormat(false);
         message->setText(true, descriptionKey);
     }
 

@@ -1,5 +1,8 @@
 #include "playfield/ReactionLogItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "playfield/ElementImage.h"
 
 void BaseReactionLogItem::reset() {
@@ -8,11 +11,23 @@ void BaseReactionLogItem::reset() {
     reaction_ = LogicReactionInfo();
 }
 
+ofRectangle ReactionLogItem::fitInSlot(const ofRectangle& natural, const ofRectangle& slot) {
+    const float w = slot.width > 0 ? slot.width : 0.0f;
+    const float h = slot.height > 0 ? slot.height : 0.0f;
+    if (!(natural.width > 0) || !(natural.height > 0) || !std::isfinite(natural.width) || !std::isfinite(natural.height))
+        return ofRectangle(0, 0, w, h);
+    // the picture covers its box with the larger ratio (ElementImage::drawScale): a box of the
+    // frame's own shape keeps it inside the slot
+    const float scale = std::min(w / natural.width, h / natural.height);
+    const float fw = natural.width * scale, fh = natural.height * scale;
+    return ofRectangle((w - fw) * 0.5f, (h - fh) * 0.5f, fw, fh);
+}
+
 void ReactionLogItem::addElementImage(Widget* slot, const std::string& element) {
     if (!slot) return;
     auto* picture = new ElementImage(element, std::string());
     picture->setOwned(true);
-    picture->setFrame(ofRectangle(0, 0, slot->getFrame().width, slot->getFrame().height));
+    picture->setFrame(fitInSlot(picture->getFrame(), slot->getFrame()));
     slot->addChild(picture, 0, true);
 }
 

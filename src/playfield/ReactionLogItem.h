@@ -32,6 +32,11 @@ protected:
 class ReactionLogItem : public BaseReactionLogItem {
 public:
     void setReaction(const LogicReactionInfo& reaction) override;
-    // A new ElementImage of the element, owned by the slot, z 0, sorted at once.
+    // A new ElementImage of the element, owned by the slot, z 0, sorted at once; its box has
+    // the shape of its frame picture, as large as the slot holds, centred in it (fitInSlot), so
+    // that the picture, which covers its box, stays inside the slot and its row.
     void addElementImage(Widget* slot, const std::string& element) override;
+    // The box of a picture of that natural size inside a slot of that size, in the slot's
+    // coordinates; the whole slot for a picture without a size.
+    static ofRectangle fitInSlot(const ofRectangle& natural, const ofRectangle& slot);
 };

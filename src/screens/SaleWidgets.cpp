@@ -8,6 +8,7 @@
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "effects/AnimationController.h"
+#include "game/Commodities.h"
 #include "game/Commodity.h"
 #include "gui/JMessageBox.h"
 #include "gui/JMessageBoxManager.h"
@@ -16,6 +17,7 @@
 #include "screens/LayoutTeaser.h"
 #include "shop/InAppManager.h"
 #include "shop/InAppWidget.h"
+#include "shop/PurchaseGoods.h"
 #include "shop/ShopModule.h"
 #include "utils/WallClock.h"
 #include "utils/XmlUtils.h"
@@ -37,6 +39,27 @@ std::string saleEntryName(const std::string& productId) {
     InAppManager* manager = salePurchases();
     const InAppManager::Product* product = manager ? manager->getProductById(productId) : nullptr;
     return (product && !product->key.empty()) ? product->key : productId;
+}
+
+// With unlimited mana bought, a sale that brings nothing but mana is no use: the bank's packs
+// show that they are owned, and the sale is not offered.
+bool saleIsManaOnlyWhileUnlimited(const InAppManager& manager, const InAppManager::Product& product) {
+    Config* config = Commodity::config();
+    if (!config || !config->getBool("mana_unlimited_purchased")) return false;
+    // the goods the purchase brings (the pack the store's handler delivers, with the bonus);
+    // without a handler, the product's own pack and its bonus
+    std::vector<BonusPackItem> goods = purchaseGoods(manager, product.id);
+    if (goods.empty()) {
+        Commodities* registry = Commodities::instance();
+        if (const BonusPack* pack = registry && !product.what.empty() ? registry->getBonusPack(product.what) : nullptr)
+            goods = pack->items;
+        if (const BonusPack* bonus = manager.getProductBonus(product).pack)
+            goods.insert(goods.end(), bonus->items.begin(), bonus->items.end());
+    }
+    if (goods.empty()) return false;
+    for (const BonusPackItem& item : goods)
+        if (!item.commodity || item.commodity->getDefinition().name != "mana") return false;
+    return true;
 }
 
 void nameSaleEntry(Widget* root, const std::string& productId) {
@@ -69,13 +92,16 @@ void SaleInAppWidget::prepare() {
     if (!self) return;
     EventDispatcher::instance().removeListenerFrom("event_inapp_given", this);
     EventDispatcher::instance().addListener("event_inapp_given", this);
+    // unlimited mana bought: a sale of mana goes
+    EventDispatcher::instance().removeListenerFrom("update_mana_widget", this);
+    EventDispatcher::instance().addListener("update_mana_widget", this);
 }
 
 void SaleInAppWidget::refresh() {
     InAppManager* manager = salePurchases();
     productId_ = manager ? manager->getBonusOfferProduct(allowStarterKit_) : std::string();
     const InAppManager::Product* product = manager ? manager->getProductById(productId_) : nullptr;
-    if (!product || !manager->isBonusActive(*product)) {
+    if (!product || !manager->isBonusActive(*product) || saleIsManaOnlyWhileUnlimited(*manager, *product)) {
         hideSale();
         return;
     }
@@ -111,7 +137,7 @@ void SaleInAppWidget::update(double& elapsed) {
 }
 
 bool SaleInAppWidget::onEvent(Event* event) {
-    if (event && event->name() == "event_inapp_given") refresh();
+    if (event && (event->name() == "event_inapp_given" || event->name() == "update_mana_widget")) refresh();
     return false;
 }
 

@@ -9,7 +9,9 @@
 // product; the middle button (result 2) buys. The box keeps the product it was opened for, so
 // a sale that changes while the box is open ("event_inapp_given") still buys the product the
 // player confirmed. With no box to be had (no application, or the window shape's folder has no
-// such layout) the button buys at once.
+// such layout) the button buys at once. While unlimited mana is owned ("mana_unlimited_purchased",
+// refreshed on "update_mana_widget") a sale whose goods are nothing but mana is hidden too: the
+// bank's packs below show that mana is owned.
 //
 // InappTimer ("InappTimer"): the time left until an end time in its label "time", written only
 // when the whole number of seconds changes; shown while running, hidden on the frame after the

@@ -40,8 +40,9 @@ void BuyInAppMessageBox::onDialogShow(Dialog* box) {
     const std::vector<BonusPackItem> goods = manager ? purchaseGoods(*manager, productId_) : std::vector<BonusPackItem>();
     JMessageBox* question = dynamic_cast<JMessageBox*>(box);
     Localization* strings = Localization::instance();
-    if (question && strings && !goods.empty()) {
-        const std::string asked = safeFormat(strings->getString("SHOP_BUY_GOODS_Q"), {purchaseGoodsText(goods)});
+    const std::string words = manager ? purchaseGoodsWords(*manager, productId_) : std::string();
+    if (question && strings && !words.empty()) {
+        const std::string asked = safeFormat(strings->getString("SHOP_BUY_GOODS_Q"), {words});
         if (!asked.empty()) question->setText(JMessageBox::TextMessage, asked);
     }
     Widget* panel = box->findChild("inapp", true);

@@ -327,7 +327,7 @@ bool InAppWidget::handleCommand(const std::string& name, const std::vector<std::
         const std::size_t slots = inAppWidgetSlots(text);
         if (slots >= 2) {
             InAppManager* manager = inAppWidgetManager();
-            std::string goods = manager ? purchaseGoodsText(purchaseGoods(*manager, key)) : std::string();
+            std::string goods = manager ? purchaseGoodsWords(*manager, key) : std::string();
             if (goods.empty()) goods = strings->getString("SHOP_GOODS_THIS");
             const std::string asked = safeFormat(text, {goods, price.empty() ? std::string("---") : price});
             if (!asked.empty()) question = asked;

@@ -61,22 +61,35 @@ std::string purchaseGoodsEntry(const BonusPackItem& item) {
 
 }  // namespace
 
-std::vector<BonusPackItem> purchaseGoods(const InAppManager& manager, const std::string& keyOrId) {
+namespace {
+
+// The product a "Buy" of the key or id asks the store for, and the goods pack its handler
+// delivers (null when there is none).
+const BonusPack* purchasePack(const InAppManager& manager, const std::string& keyOrId,
+                              const InAppManager::Product** asked) {
     Commodities* registry = Commodities::instance();
-    if (keyOrId.empty() || !registry) return {};
+    if (keyOrId.empty() || !registry) return nullptr;
     // the id a "Buy" of the key asks for, then the product the purchase manager asks the store
     // for in its place (a mana-x2 offer's twin)
     std::string id = JsonDocument(purchaseGoodsSetting(keyOrId)).getRoot().getMember("id").asString();
     if (id.empty()) id = keyOrId;
     const InAppManager::Product* product = manager.getProductById(id);
-    if (!product) return {};
+    if (!product) return nullptr;
     if (const InAppManager::Product* offered = manager.getProductByKey(product->key)) product = offered;
+    if (asked) *asked = product;
     // its handler delivers the goods pack of its own key's settings
     const auto* handler = dynamic_cast<const InAppHandlerBonusPack*>(manager.getHandler(product->id));
-    if (!handler) return {};
+    if (!handler) return nullptr;
     const std::string what = JsonDocument(purchaseGoodsSetting(handler->key())).getRoot().getMember("what").asString();
-    const BonusPack* pack = what.empty() ? nullptr : registry->getBonusPack(what);
-    if (!pack) return {};
+    return what.empty() ? nullptr : registry->getBonusPack(what);
+}
+
+}  // namespace
+
+std::vector<BonusPackItem> purchaseGoods(const InAppManager& manager, const std::string& keyOrId) {
+    const InAppManager::Product* product = nullptr;
+    const BonusPack* pack = purchasePack(manager, keyOrId, &product);
+    if (!pack || !product) return {};
     std::vector<BonusPackItem> goods;
     purchaseGoodsAdd(goods, pack);
     // and the bonus of the product it delivers, while it lasts
@@ -84,6 +97,19 @@ std::vector<BonusPackItem> purchaseGoods(const InAppManager& manager, const std:
     const InAppManager::Product* bonusOf = delivered ? manager.getProductByKey(delivered->key) : nullptr;
     if (bonusOf && manager.isBonusActive(*bonusOf)) purchaseGoodsAdd(goods, manager.getProductBonus(*bonusOf).pack);
     return goods;
+}
+
+std::string purchaseGoodsWords(const InAppManager& manager, const std::string& keyOrId) {
+    const std::string listed = purchaseGoodsText(purchaseGoods(manager, keyOrId));
+    if (!listed.empty()) return listed;
+    // goods that are no amounts of commodities (unlimited mana): the pack's own name
+    const BonusPack* pack = purchasePack(manager, keyOrId, nullptr);
+    if (!pack || pack->name.empty()) return std::string();
+    std::string key = "SHOP_GOODS_" + pack->name;
+    for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+    Localization* strings = Localization::instance();
+    const std::string words = strings ? strings->getString(key, true) : std::string();
+    return words;
 }
 
 std::string purchaseGoodsText(const std::vector<BonusPackItem>& goods) {

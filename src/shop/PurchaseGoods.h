@@ -30,3 +30,9 @@ std::vector<BonusPackItem> purchaseGoods(const InAppManager& manager, const std:
 
 // The goods in words, in the current language ("" for none).
 std::string purchaseGoodsText(const std::vector<BonusPackItem>& goods);
+
+// What a purchase of the key or product id brings, in words: its goods (purchaseGoodsText), or,
+// for a goods pack that holds no amounts (unlimited mana), the pack's own name, the text
+// "SHOP_GOODS_" + the pack's name in capitals ("SHOP_GOODS_MANA_UNLIMITED": "unlimited mana");
+// "" when there is neither.
+std::string purchaseGoodsWords(const InAppManager& manager, const std::string& keyOrId);

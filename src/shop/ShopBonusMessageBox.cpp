@@ -33,6 +33,14 @@ const std::string& commodityName(const BonusPackItem& item) {
     return item.commodity ? item.commodity->getDefinition().name : none;
 }
 
+// "12 hours": the number in the count's form of "REWARD_HOURS" (through the data: the safe
+// formatter).
+std::string rewardHours(int32_t hours) {
+    const std::string format = pluralLocalizedString(hours, "REWARD_HOURS");
+    const std::string text = safeFormat(format, {std::to_string(hours)});
+    return text.empty() ? std::to_string(hours) : text;
+}
+
 void postAmount(ShopBonusMessageBox* box, int32_t amount) {
     EventDispatcher::instance().post("event_mana_bonus_received", box, int64_t(amount));
 }
@@ -157,16 +165,18 @@ void ShopBonusMessageBox::fillSlot(Widget* slot, const BonusPackItem& item) {
         }
         setLabel(slot, "pos_desc", false, description);
         setLabel(slot, "pos_amount", false, std::string());
-    } else if (dynamic_cast<CommodityFrameDotted*>(commodity)) {
-        setLabel(slot, "pos_desc", true, "SHOP_DOTTED_DESC");
-        setLabel(slot, "pos_amount", false, std::string());
-    } else {
-        std::string description;
-        if (shortDescription == "SHOP_GRAY_DESC")
-            description = safeFormat(rewardText("SHOP_GRAY_DESC_2"), {std::to_string(item.amount)});
+    } else if (dynamic_cast<CommodityFrame*>(commodity)) {
+        // a good that lasts a time (the frames, the lucky charm): its name, and under it the
+        // hours with their unit in the count's form ("12 hours", "12 часов")
+        if (dynamic_cast<CommodityFrameDotted*>(commodity))
+            setLabel(slot, "pos_desc", true, "SHOP_DOTTED_DESC");
+        else if (shortDescription == "SHOP_GRAY_DESC")
+            setLabel(slot, "pos_desc", true, "SHOP_GRAY_DESC_2");
         else
-            description = rewardText(shortDescription);
-        setLabel(slot, "pos_desc", false, description);
+            setLabel(slot, "pos_desc", false, rewardText(shortDescription));
+        setLabel(slot, "pos_amount", false, item.showAmount && item.amount > 0 ? rewardHours(item.amount) : std::string());
+    } else {
+        setLabel(slot, "pos_desc", false, rewardText(shortDescription));
         setLabel(slot, "pos_amount", false,
                  item.amount != -1 && item.showAmount ? std::to_string(item.amount) : std::string());
     }

@@ -33,9 +33,12 @@ const char* const ShopItem::kBuyParticles = "shop/win8_buy_in_shop.ps";
 namespace {
 
 // What the deal in a state moves in mana: a purchase pays the share that is missing (never 0
-// for goods that have a price), a sale gets back the share that is left.
-uint32_t shopItemAmount(int state, uint32_t price, float factor) {
-    return state == kShopBuyable ? priceOfShare(price, factor) : uint32_t(factor * float(price));
+// for goods that have a price), a sale gets back the share that is left (ShopItem::saleAmount),
+// an owned item shows its price.
+uint32_t shopItemAmount(int state, uint32_t price, float factor, int64_t paid) {
+    if (state == kShopBuyable) return priceOfShare(price, factor);
+    if (state == kShopRunning) return ShopItem::saleAmount(price, factor, paid);
+    return uint32_t(factor * float(price));
 }
 
 std::string shopItemAttribute(TiXmlElement* element, const char* name, const std::string& fallback) {
@@ -82,6 +85,35 @@ Commodity* ShopItem::lookUpCommodity() const {
 Commodity* ShopItem::lookUpMana() {
     Commodities* registry = Commodities::instance();
     return registry ? registry->get("mana") : nullptr;
+}
+
+uint32_t ShopItem::saleAmount(uint32_t price, float share, int64_t paid) {
+    if (price == 0 || paid == 0) return 0;
+    const double part = std::isfinite(share) && share > 0.0f ? double(share) * double(price) : 0.0;
+    uint32_t amount = part >= double(price) ? price : uint32_t(part);
+    if (amount < 1) amount = 1;
+    if (paid > 0 && int64_t(amount) > paid) amount = uint32_t(paid);
+    return amount;
+}
+
+int64_t ShopItem::paidForGoods() const {
+    Config* config = shopItemConfig();
+    const std::string text = config && !commodityName_.empty() ? config->getString(paidKey(commodityName_)) : std::string();
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+int ShopItem::dealState(Commodity& commodity, float& factor, int& quantity, uint32_t& amount) const {
+    factor = 1.0f;
+    quantity = 0;
+    int state = commodity.getShopState(factor, quantity);
+    const int64_t paid = state == kShopRunning ? paidForGoods() : -1;
+    amount = shopItemAmount(state, price_, factor, paid);
+    if (state == kShopRunning && amount == 0) {
+        state = kShopFull;
+        amount = price_;
+    }
+    return state;
 }
 
 int ShopItem::shopDiscount() const {
@@ -227,7 +259,8 @@ void ShopItem::refresh() {
     if (!commodity_ || !mana_) return;
     float factor = 1.0f;
     int quantity = 0;
-    const int state = commodity_->getShopState(factor, quantity);
+    uint32_t amount = 0;
+    const int state = dealState(*commodity_, factor, quantity, amount);
     const bool affordable = mana_->getAmount() >= price_ || shopItemUnlimitedMana();
     shopItemShow(sellButton_, state == kShopRunning);
     shopItemShow(timerButton_, state == kShopFull);
@@ -270,7 +303,7 @@ void ShopItem::refresh() {
             shopItemShow(buyText, true);
             buyText2->setVisible(false);
         }
-        if (priceLabel) priceLabel->setText(false, std::to_string(shopItemAmount(state, price_, factor)));
+        if (priceLabel) priceLabel->setText(false, std::to_string(amount));
     }
     shopItemShow(glow_, state == kShopRunning || state == kShopFull);
 }
@@ -283,11 +316,12 @@ void ShopItem::showItemMessage(const std::string& text, const std::string& first
     if (!commodity || !app) return;
     float factor = 1.0f;
     int quantity = 0;
-    const int state = commodity->getShopState(factor, quantity);
+    uint32_t amount = 0;
+    dealState(*commodity, factor, quantity, amount);
     JMessageBox* box = app->showMessageBox(this, tag, text, first, second);
     if (!box) return;
     openBox_ = box->watch();
-    box->setPrice(withPrice ? std::to_string(shopItemAmount(state, price_, factor)) : std::string());
+    box->setPrice(withPrice ? std::to_string(amount) : std::string());
 }
 
 std::string ShopItem::buildBuyMessage() const {
@@ -355,8 +389,8 @@ bool ShopItem::carryOutDeal() {
     if (!commodity || !mana) return false;
     float factor = 1.0f;
     int stateQuantity = 0;
-    const int state = commodity->getShopState(factor, stateQuantity);
-    const uint32_t amount = shopItemAmount(state, price_, factor);
+    uint32_t amount = 0;
+    const int state = dealState(*commodity, factor, stateQuantity, amount);
     const uint32_t quantity = quantity_ != 0 ? quantity_ : (stateQuantity > 0 ? uint32_t(stateQuantity) : 0u);
     const std::string commodityName = commodityName_;
     const std::string itemName = getName();
@@ -375,6 +409,13 @@ bool ShopItem::carryOutDeal() {
         const uint32_t freeSpent = freeBefore - std::min(freeBefore, mana->getFreeAmount());
         const uint32_t boughtSpent = boughtBefore - std::min(boughtBefore, mana->getBoughtAmount());
         commodity->add(quantity, true);
+        // what the goods cost bounds what a sale of them pays back (kept for goods the shop
+        // buys back only)
+        float afterFactor = 1.0f;
+        int afterQuantity = 0;
+        if (Config* config = shopItemConfig())
+            if (commodity->getShopState(afterFactor, afterQuantity) == kShopRunning)
+                config->setString(paidKey(commodityName), std::to_string(uint64_t(freeSpent) + boughtSpent));
         if (self) refresh();
         if (self) playBuyAnimation();
         bus.post("event_shop_item_buy", this, static_cast<im::FactoryObject*>(commodity));
@@ -390,6 +431,7 @@ bool ShopItem::carryOutDeal() {
         if (commodity->getAmount() < quantity) return false;
         commodity->consume(quantity);
         mana->add(amount, false);
+        if (Config* config = shopItemConfig()) config->setString(paidKey(commodityName), std::string());
         if (commodityName == "light3") {
             Commodities* registry = Commodities::instance();
             if (Commodity* light1 = registry ? registry->get("light1") : nullptr) light1->add(100, false);

@@ -16,6 +16,10 @@
 // Children, each optional: buttons "buy", "sell", "timer", "disabled", "icon"; images "glow",
 // "anim_icon"; labels "title", "description", "qty", "price", "buy_text", "buy_text_2"; the
 // widget "discount" with labels "d_price" and "d_old_price".
+// What a sale pays back (saleAmount): the state's share of the price, at least 1 mana and never
+// more than the mana the last purchase through the shop took ("shop_paid_<commodity>", kept
+// until the goods are sold); goods bought for no mana (with unlimited mana) are not bought
+// back: the item shows "timer" (owned) in place of "sell", and no sale for 0 is offered.
 // Events (sender the item): "event_shop_item_click" (commodity name) on "buy";
 // "e_shop_discount" (commodity name) on every refresh while a discount shows;
 // after a purchase "event_shop_item_buy" (the commodity), "event_shop_item_buy_statistic"
@@ -75,6 +79,12 @@ public:
     // Carries out the deal of the commodity's current state as confirmed; true when goods or
     // mana moved.
     bool carryOutDeal();
+    // The mana a sale of a share of the price pays back: the share (truncated), at least 1,
+    // at most the mana paid (paid < 0: not known, the goods came otherwise); 0 (no sale) for
+    // a price of 0 or goods bought for no mana.
+    static uint32_t saleAmount(uint32_t price, float share, int64_t paid);
+    // The configuration key that keeps the mana the last purchase of the commodity took.
+    static std::string paidKey(const std::string& commodity) { return "shop_paid_" + commodity; }
     // Buys one lot now, as a confirmed purchase would; true when bought.
     bool buy() { return carryOutDeal(); }
 
@@ -89,6 +99,11 @@ public:
 
 protected:
     Commodity* lookUpCommodity() const;
+    // The commodity's shop state as the item deals it: a sale that would pay nothing counts as
+    // owned (kShopFull); the mana the deal moves in `amount`.
+    int dealState(Commodity& commodity, float& factor, int& quantity, uint32_t& amount) const;
+    // The mana the last purchase took (-1: none recorded).
+    int64_t paidForGoods() const;
     static Commodity* lookUpMana();
 
     std::string commodityName_;

@@ -26,6 +26,7 @@
 #include "core/FactoryObject.h"
 #include "gui/Layout.h"
 #include "game/MessageBoxFrameProgress.h"
+#include "tinyxml.h"
 #include "app/MessageLists.h"
 #include "game/Commodities.h"
 #include "game/Game.h"
@@ -805,7 +806,7 @@ TEST_F(ApplicationCommands, FrameProgressBoxShowsFinishOrTheProgressTowardsTheTh
         Label* message = Widget::findLabel(&box, "msg", true);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->getText(), c.message) << c.feature;
-        EXPECT_TRUE(message->isNoFormat());
+        EXPECT_FALSE(message->isNoFormat()) << "the text wraps";
         if (c.bar >= 0) {
             ASSERT_NE(box.getProgressBar(), nullptr);
             EXPECT_DOUBLE_EQ(box.getProgressBar()->getValue(), c.bar);
@@ -856,6 +857,39 @@ TEST(MessageBoxFrameProgressData, TheGamesLayoutHasEveryChildTheBoxUses) {
         box.unload();
     }
     Application::setInstance(nullptr);
+}
+
+// The box's text wraps in a box of two lines (centred in it) and the feature's icon or bar
+// follows right under it in every window shape; a band of 100 units lay between them.
+TEST(MessageBoxFrameProgressData, TheIconOrBarFollowsTheOneLineTextInEveryShape) {
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        TiXmlDocument page;
+        ASSERT_TRUE(page.LoadFile(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape + "/" +
+                                  MessageBoxFrameProgress::kLayoutFile));
+        const auto top = [](const TiXmlElement* e) { return e ? std::atof(e->Attribute("y")) : -1.0; };
+        const auto height = [](const TiXmlElement* e) { return e ? std::atof(e->Attribute("height")) : -1.0; };
+        const TiXmlElement* msg = nullptr;
+        const TiXmlElement* finish = nullptr;
+        const TiXmlElement* progress = nullptr;
+        const TiXmlElement* button = nullptr;
+        for (const TiXmlElement* e = page.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const std::string name = e->Attribute("name") ? e->Attribute("name") : "";
+            if (name == "msg") msg = e;
+            if (name == "finish") finish = e;
+            if (name == "in_progress") progress = e;
+            if (name == "middle") button = e;
+        }
+        ASSERT_TRUE(msg && finish && progress && button);
+        EXPECT_LE(height(msg), 84.0) << "two lines of text";
+        const double textEnd = top(msg) + height(msg);
+        for (const TiXmlElement* container : {finish, progress}) {
+            EXPECT_GE(top(container), textEnd) << container->Attribute("name");
+            EXPECT_LE(top(container) - textEnd, 20.0) << container->Attribute("name") << " lies far under the text";
+            EXPECT_LE(top(container) + height(container), top(button)) << container->Attribute("name");
+            EXPECT_LE(top(button) - (top(container) + height(container)), 40.0) << container->Attribute("name");
+        }
+    }
 }
 
 TEST_F(ApplicationCommands, RestoringPurchasesAsksFirstUnlessTheQuestionIsSwitchedOff) {

@@ -304,3 +304,54 @@ TEST_F(ReactionLogWidgetTest, ARowClickOffersSharingOnlyWhereItIsPossibleAndReus
 }
 
 }  // namespace
+
+// An element picture covers its box with the larger of its two ratios: in the square slots of the
+// log's rows it was drawn taller than its slot (the frame picture is taller than wide) and hid
+// the top of the row below, in every window shape. Each picture now keeps its frame's shape
+// inside its slot, and the rows of each shape hold their slots.
+TEST_F(ReactionLogWidgetTest, EveryPictureOfARowIsDrawnInsideItsSlotAndItsRowInEveryShape) {
+    const ofRectangle natural = ElementImage("fire", "").getFrame();
+    ASSERT_GT(natural.width, 0.0f);
+    ASSERT_GT(natural.height, natural.width) << "the demo's frame picture is taller than wide";
+    const ofRectangle fitted = ReactionLogItem::fitInSlot(ofRectangle(0, 0, 100, 120), ofRectangle(8, 4, 80, 80));
+    EXPECT_NEAR(fitted.x, 20.0f / 3.0f, 1e-3f);
+    EXPECT_NEAR(fitted.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(fitted.width, 200.0f / 3.0f, 1e-3f);
+    EXPECT_NEAR(fitted.height, 80.0f, 1e-3f);
+    EXPECT_EQ(ReactionLogItem::fitInSlot(ofRectangle(0, 0, 0, 0), ofRectangle(8, 4, 80, 80)), ofRectangle(0, 0, 80, 80));
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        if (log) log->unload();
+        log.reset();
+        clearXmlDocumentCache();
+        demo.app.setAspectFolder(shape);
+        ReactionLogWidget& list = showLog();
+        LogicReactionInfo reaction = reactionOf({"fire", "water"}, {"steam", "cloud", "rain"});
+        list.addItem(&reaction);
+        ReactionLogItem* item = row(0);
+        ASSERT_NE(item, nullptr);
+        const float rowHeight = item->getFrame().height;
+        int pictures = 0;
+        for (const char* name : {"1", "2", "3", "4", "5"}) {
+            Widget* slot = item->findChild(name, true);
+            if (!slot || !slot->isVisible() || slot->children().size() != 1) continue;
+            auto* picture = dynamic_cast<ElementImage*>(slot->children().front());
+            ASSERT_NE(picture, nullptr);
+            ++pictures;
+            const ofRectangle box = picture->getFrame();
+            const float drawnWidth = natural.width * picture->drawScale();
+            const float drawnHeight = natural.height * picture->drawScale();
+            const ofRectangle place = slot->getFrame();
+            EXPECT_GE(box.x, -0.01f) << name;
+            EXPECT_GE(box.y, -0.01f) << name;
+            EXPECT_LE(box.x + drawnWidth, place.width + 0.01f) << name << ": wider than its slot";
+            EXPECT_LE(box.y + drawnHeight, place.height + 0.01f) << name << ": taller than its slot";
+            EXPECT_LE(place.y + box.y + drawnHeight, rowHeight + 0.01f) << name << ": into the next row";
+        }
+        EXPECT_EQ(pictures, 5);
+    }
+    if (log) log->unload();
+    log.reset();
+    clearXmlDocumentCache();
+    demo.app.setAspectFolder("1366x768");
+}

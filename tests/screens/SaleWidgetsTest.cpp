@@ -294,3 +294,34 @@ TEST_F(SaleWidgetsTest, TheShopsSaleIsNeverItsStarterKitWhichHasAnEntryOfItsOwn)
         EXPECT_TRUE(sale()->isVisible());
     }
 }
+
+// Unlimited mana bought: the sale of a mana pack is no use, and the bank's packs show they are
+// owned; the sale box went on selling mana. A sale that brings more than mana stays.
+TEST_F(SaleWidgetsTest, WithUnlimitedManaASaleOfNothingButManaIsNotOffered) {
+    registry.addBonusPackJson(R"({"name":"sale_extra_mana","items":[{"name":"mana","amount":50}]})");
+    struct Case {
+        const char* bonus;
+        bool shownWhileUnlimited;
+    } cases[] = {{"sale_extra_mana", false}, {"starter", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bonus);
+        app.getConfig()->setBool("mana_unlimited_purchased", false);
+        app.getConfig()->setString("inapp2", std::string(R"({"id":"mana450","what":"mana450","bonus":")") + c.bonus +
+                                                 R"(","bonusEndTime":)" + std::to_string(g_saleNow + 100) + "}");
+        std::unique_ptr<InAppManager> manager(new InAppManager());
+        manager->loadProducts(*app.getConfig());
+        ShopModule::of(app).setInAppManager(std::move(manager));
+        open(kSaleXml);
+        ASSERT_TRUE(sale()->isVisible());
+        // the purchase's handler sets the flag and tells the mana widgets
+        app.getConfig()->setBool("mana_unlimited_purchased", true);
+        EventDispatcher::instance().post("update_mana_widget", nullptr);
+        frames(1);
+        EXPECT_EQ(sale()->isVisible(), c.shownWhileUnlimited);
+        EXPECT_EQ(sale()->getProductId().empty(), !c.shownWhileUnlimited);
+        // and so it opens afterwards
+        open(kSaleXml);
+        EXPECT_EQ(sale()->isVisible(), c.shownWhileUnlimited);
+    }
+    app.getConfig()->setBool("mana_unlimited_purchased", false);
+}

@@ -201,14 +201,84 @@ TEST_F(BonusCheckerTest, DescriptionsFollowTheCommodityClass) {
     ASSERT_NE(shown(), nullptr);
     EXPECT_NE(slotText(1, "pos_desc").find(" (3"), std::string::npos) << slotText(1, "pos_desc");
     EXPECT_EQ(slotText(1, "pos_amount"), "");
+    // the frames last hours: their names, and the hours with their unit under them
     EXPECT_EQ(slotText(2, "pos_desc"), "SHOP_DOTTED_DESC");
-    EXPECT_EQ(slotText(2, "pos_amount"), "");
-    EXPECT_EQ(slotText(3, "pos_desc"), "Gray frames: 7");
-    EXPECT_EQ(slotText(3, "pos_amount"), "7");
+    EXPECT_EQ(slotText(2, "pos_amount"), "2 hours");
+    EXPECT_EQ(slotText(3, "pos_desc"), "SHOP_GRAY_DESC_2");
+    EXPECT_EQ(strings.getString(slotText(3, "pos_desc")), "Gray frames");
+    EXPECT_EQ(slotText(3, "pos_amount"), "7 hours");
     EXPECT_EQ(dynamic_cast<Label*>(child("message"))->getText(), "Thank you! Your goods are here.");
     shown()->dismiss();
     frames(10);
     Localization::setInstance(nullptr);
+}
+
+// A timed good reads with its unit in the count's form of each language: the wheel's gray frames
+// showed "Серые рамки: 12" beside a second "12" with no hours.
+TEST_F(BonusCheckerTest, TimedGoodsShowTheirHoursWithTheUnitInEachLanguage) {
+    struct Case {
+        const char* language;
+        int32_t hours;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"EN", 1, "1 hour"},     {"EN", 2, "2 hours"},    {"EN", 11, "11 hours"},  {"EN", 12, "12 hours"},
+        {"EN", 21, "21 hours"},  {"RU", 1, "1 час"},      {"RU", 2, "2 часа"},     {"RU", 5, "5 часов"},
+        {"RU", 11, "11 часов"},  {"RU", 12, "12 часов"},  {"RU", 21, "21 час"},    {"RU", 22, "22 часа"},
+        {"RU", 24, "24 часа"},   {"RU", 25, "25 часов"},  {"RU", 111, "111 часов"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.hours));
+        Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", c.language);
+        utf8::CharacterSet characters;
+        strings.setLanguage(c.language, characters);
+        Localization::setInstance(&strings);
+        BonusPack won = pack("won", {{"gray", c.hours}});
+        won.needApply = false;
+        BonusChecker::showReward(nullptr, &won, "TEASER_Q2_FIN_CAPTION");
+        frames(4);
+        ASSERT_NE(shown(), nullptr);
+        EXPECT_EQ(slotText(1, "pos_amount"), c.shown);
+        const std::string name = strings.getString(slotText(1, "pos_desc"));
+        EXPECT_EQ(name.find(std::to_string(c.hours)), std::string::npos) << name << ": the number once, with its unit";
+        shown()->dismiss();
+        frames(10);
+        Localization::setInstance(nullptr);
+    }
+}
+
+// The box reads from the top: the reward's message (the wheel's "The wheel gives you:") stands
+// above the goods it introduces, in every window shape; it stood under them.
+TEST_F(BonusCheckerTest, TheMessageStandsAboveTheGoodsInEveryShape) {
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        clearXmlDocumentCache();
+        app.setAspectFolder(shape);
+        for (int count = 1; count <= 3; ++count) {
+            std::vector<std::pair<std::string, int32_t>> items{{"mana", 30}, {"hint1", 5}, {"gray", 12}};
+            items.resize(size_t(count));
+            BonusPack won = pack("won", items);
+            won.needApply = false;
+            BonusChecker::showReward(nullptr, &won, "TEASER_Q2_FIN_CAPTION");
+            frames(4);
+            ASSERT_NE(shown(), nullptr);
+            Widget* message = child("message");
+            Widget* content = child("bonus_content");
+            ASSERT_TRUE(message && content);
+            const float messageBottom = message->getFrame().y + message->getFrame().height;
+            for (int j = 1; j <= count; ++j) {
+                const ofRectangle slot = child("pos_" + std::to_string(j))->getFrame();
+                EXPECT_LE(messageBottom, content->getFrame().y + slot.y) << "slot " << j << " of " << count;
+            }
+            const ofRectangle button = child("middle")->getFrame();
+            const ofRectangle last = child("pos_" + std::to_string(count))->getFrame();
+            EXPECT_LE(content->getFrame().y + last.y + last.height, button.y) << "the goods end above the button";
+            shown()->dismiss();
+            frames(10);
+        }
+    }
+    clearXmlDocumentCache();
+    app.setAspectFolder("1366x768");
 }
 
 TEST_F(BonusCheckerTest, AHeaderUnlimitedManaAndNoPackAtAll) {

@@ -465,6 +465,47 @@ TEST_F(InAppWidgetTest, TheBuyQuestionNamesTheProductsPrice) {
     EXPECT_EQ(box->getTexts().at(JMessageBox::TextRight), "BUTTON_CANCEL");
 }
 
+// Unlimited mana is no amount of a commodity: its questions (the entry's and the plain box's)
+// name it by its own words in each language, where they asked "Buy this for $19.99?".
+TEST_F(InAppWidgetTest, TheUnlimitedManaQuestionsNameTheGoodsInBothLanguages) {
+    const struct {
+        const char* language;
+        const char* question;
+        const char* plainQuestion;
+    } cases[] = {
+        {"EN", "Buy unlimited mana for $19.99?", "Buy unlimited mana?"},
+        {"RU", "Купить бесконечную ману за $19.99?", "Купить бесконечную ману?"},
+    };
+    entryStore_.prices["mana_unlimited"] = "$19.99";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", c.language);
+        utf8::CharacterSet characters;
+        strings.setLanguage(c.language, characters);
+        Localization::setInstance(&strings);
+        openEntry("inapp7");
+        ASSERT_TRUE(CommandHandler::dispatch(Command(
+            "msg_box_buy_inapp", {"SHOP_BUY_PRODUCT_Q", "'cmd_buy':'buy_energy'", "'param_buy':'inapp7'"}, "msg_box_buy_inapp")));
+        std::vector<Dialog*> asked = takeQueued();
+        ASSERT_EQ(asked.size(), 1u);
+        auto* box = dynamic_cast<JMessageBox*>(asked[0]);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), c.question);
+
+        app.handleCommand("buy_energy2", {"inapp7"});
+        std::vector<Dialog*> plain = takeQueued();
+        ASSERT_EQ(plain.size(), 1u);
+        auto* plainBox = dynamic_cast<JMessageBox*>(plain[0]);
+        ASSERT_NE(plainBox, nullptr);
+        plainBox->loadPendingXml();
+        BuyInAppMessageBox plainQuestion("inapp7");
+        plainQuestion.onDialogShow(plainBox);
+        EXPECT_EQ(plainBox->getTexts().at(JMessageBox::TextMessage), c.plainQuestion);
+        plainQuestion.dialogClosed(plainBox, 0);
+        Localization::setInstance(nullptr);
+    }
+}
+
 }  // namespace
 
 // What a purchase is shown and asked to bring is what arrives: the goods pack with the bonus that

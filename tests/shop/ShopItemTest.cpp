@@ -461,6 +461,72 @@ TEST_F(ShopItemTest, AShowIconMessageOpensTheItemsInformationOncePerPreparation)
     }
 }
 
+// A sale pays back at least 1 mana and never more than the purchase took: the sun light bought
+// for 1 mana (a discount of 100 per cent) asked "Sell" for 0, and half the full price once the
+// discount was over; goods bought with unlimited mana cost nothing and are not bought back.
+TEST_F(ShopItemTest, ASaleNeverOffersNothingNorMoreThanThePurchaseTook) {
+    struct AmountCase {
+        uint32_t price;
+        float share;
+        int64_t paid;  // -1: not bought in the shop
+        uint32_t paidBack;
+    };
+    const AmountCase amounts[] = {
+        {3500, 0.5f, -1, 1750}, {3500, 0.5f, 3500, 1750}, {1, 0.5f, 1, 1},  {1, 0.5f, -1, 1},
+        {3500, 0.5f, 1, 1},     {350, 0.0f, 350, 1},      {350, 1e-6f, -1, 1}, {0, 0.5f, -1, 0},
+        {3500, 0.5f, 0, 0},     {3500, 2.0f, -1, 3500},   {3500, -1.0f, -1, 1},
+    };
+    for (const AmountCase& c : amounts)
+        EXPECT_EQ(ShopItem::saleAmount(c.price, c.share, c.paid), c.paidBack)
+            << c.price << " x " << c.share << " paid " << c.paid;
+
+    const char* const sun = "commodity='light3' price='price_shop_light3' buy_message='SHOP_BUY_HINT' "
+                            "sell_message='SHOP_SELL_LIGHT3'";
+    config().setString("price_shop_discounts", R"({"light3":-100})");
+    setMana(1000);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        open(sun);
+        ASSERT_EQ(item()->price(), 1u);
+        press("buy");
+        answer(JMessageBox::ResultLeft);
+        EXPECT_EQ(amountOf("mana"), 999u);
+        frame();
+        ASSERT_TRUE(shows("sell"));
+        EXPECT_EQ(text("price"), "1");
+        press("sell");
+        JMessageBox* box = answer(JMessageBox::ResultLeft);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getPriceText(), "1");
+        EXPECT_EQ(amountOf("mana"), 1000u) << "buying and selling back makes no mana";
+    }
+    // bought at 1, sold after the discount is over: still 1
+    open(sun);
+    press("buy");
+    answer(JMessageBox::ResultLeft);
+    config().setString("price_shop_discounts", "");
+    open(sun);
+    ASSERT_EQ(item()->price(), 3500u);
+    EXPECT_EQ(text("price"), "1");
+    press("sell");
+    answer(JMessageBox::ResultLeft);
+    EXPECT_EQ(amountOf("mana"), 1000u);
+
+    // with unlimited mana the goods cost nothing: owned, and no sale is offered
+    config().setBool("mana_unlimited_purchased", true);
+    open(sun);
+    press("buy");
+    answer(JMessageBox::ResultLeft);
+    frame();
+    EXPECT_EQ(amountOf("light3"), 100u);
+    EXPECT_FALSE(shows("sell"));
+    EXPECT_TRUE(shows("timer"));
+    EXPECT_NE(text("price"), "0");
+    EXPECT_FALSE(item()->carryOutDeal()) << "nothing sold for 0";
+    EXPECT_EQ(amountOf("light3"), 100u);
+    config().setBool("mana_unlimited_purchased", false);
+}
+
 TEST_F(ShopItemTest, EveryItemOfTheShopPagesThatCanBeSoldBackAsksAndPaysBack) {
     // each item as the shop pages of the three window shapes write it: bought, and when it is
     // then owned for sale, "Sell" asks with the price paid back and pays it on "Yes"

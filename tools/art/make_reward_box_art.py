@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the pictures of the reward box ("message_box/message_box_shop_bonus.xml"): its
-panel (warm paper with a gold frame and a lighter band where the items stand) and the
+panel (warm paper with a gold frame and a lighter band where the items stand, under the
+reward's message, which the box shows at its top) and the
 picture of unlimited mana (a blue infinity sign in a glow). PNG files made with the
 standard library only.
 
@@ -17,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pictures import png  # noqa: E402
 
 PANEL_W, PANEL_H = 700, 520
-BAND_TOP, BAND_BOTTOM = 30, 330      # where the item slots stand
+BAND_TOP, BAND_BOTTOM = 120, 420     # where the item slots stand (the layouts' "bonus_content")
 UNLIMITED = 200
 
 PAPER = (246, 232, 200)

@@ -256,6 +256,9 @@ def amount_or_title(w, title, big=False):
 
 
 CARD_TITLES = {"inapp7": "SHOP_PRODUCT_UNLIMITED", "inappNoAds": "SHOP_PRODUCT_NOADS"}
+# the mark of unlimited mana takes the buy button's place (hidden then), clear of the bonus
+# and the old price
+TICK_BIG, TICK_SMALL = 36, 32
 CARD_HEIGHT = 100       # a product card in a landscape window
 CARD_HEIGHT_BIG = 130   # and in a portrait one
 BUY_ROW = 36            # a narrow portrait card's own row for its buy button
@@ -297,12 +300,12 @@ def product_card(key, w, title="", big=False):
                         <Widget name="x2box" width="80" height="24" visible="0"><Text name="x2mana" width="80" height="24" font="bold_18" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
                     <Text name="price" x="8" y="96" width="{price_w}" height="30" font="bold_24" color="{CREAM}" align="W"/>
-                    <Widget name="stars" x="{w - 74}" y="-12" width="72" height="30" z="150">
+                    <Widget name="stars" x="{w - 74}" y="-{BADGE_RISE[True]}" width="72" height="30" z="150">
                         <Image name="badge" width="72" height="30" image="/shop/badge.png"/>
                         <Text name="text_star" width="72" height="30" font="bold_18" color="{WHITE}" align="C" no_format="1"/>
                     </Widget>
                     {button("buy_btn", bx, by, bw, 32, "SHOP_BUY", inner=buy_question(key))}
-                    <Image name="bought_btn" x="{w - 68}" y="{h - 58}" width="56" height="56" image="/shop/bought.png" visible="0"/>
+                    <Image name="bought_btn" x="{bx + (bw - TICK_BIG) // 2}" y="{by + (32 - TICK_BIG) // 2}" width="{TICK_BIG}" height="{TICK_BIG}" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
     h = CARD_HEIGHT
     return f"""
@@ -320,12 +323,12 @@ def product_card(key, w, title="", big=False):
                         <Widget name="x2box" width="70" height="20" visible="0"><Text name="x2mana" width="70" height="20" font="small" color="ffffd060" align="E" no_format="1"/></Widget>
                     </BonusPackWidget>
                     <Text name="price" x="8" y="68" width="{w - 82}" height="26" font="bold_18" color="{CREAM}" align="W"/>
-                    <Widget name="stars" x="{w - 70}" y="-10" width="64" height="28" z="150">
+                    <Widget name="stars" x="{w - 70}" y="-{BADGE_RISE[False]}" width="64" height="28" z="150">
                         <Image name="badge" width="64" height="28" image="/shop/badge.png"/>
                         <Text name="text_star" width="64" height="28" font="small" color="{WHITE}" align="C" no_format="1"/>
                     </Widget>
                     {button("buy_btn", w - 70, 66, 64, 30, "SHOP_BUY", inner=buy_question(key), font="regular_14")}
-                    <Image name="bought_btn" x="{w - 74}" y="50" width="48" height="48" image="/shop/bought.png" visible="0"/>
+                    <Image name="bought_btn" x="{w - 70 + (64 - TICK_SMALL) // 2}" y="{66 + (30 - TICK_SMALL) // 2}" width="{TICK_SMALL}" height="{TICK_SMALL}" image="/shop/bought.png" visible="0"/>
                 </InAppWidget>"""
 
 
@@ -418,7 +421,9 @@ def shop_page(shape):
         kit_y = sale_y + OFFER_HEIGHT[False] + 8
         offers = sale_entry(px, sale_y, pw) + kit_entry(px, kit_y, pw)
         mana_y = kit_y + OFFER_HEIGHT[False] + 6
-    products_y = mana_y + 46  # below the mana counter
+    # below the mana counter (40 high), with room for the sale badges that rise above the
+    # cards' top edge (BADGE_RISE), so that no badge touches the mana amount
+    products_y = mana_y + 40 + BADGE_RISE[big] + 4
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The shop ("Shop", class LayoutShop), written by tools/art/make_shop_art.py: the status bar
      with the pictures bought items fly to and the mana counter, the list "scroll_field" of items
@@ -459,7 +464,9 @@ def shop_page(shape):
 """
 
 
-OFFER_HEIGHT = {False: 112, True: 152}  # the sale's and the starter kit's boxes on the shop page
+OFFER_HEIGHT = {False: 112, True: 152}
+# how far a product card's sale badge ("stars") rises above the card: small cards, large cards
+BADGE_RISE = {False: 10, True: 12}  # the sale's and the starter kit's boxes on the shop page
 
 
 def sale_entry(px, y, pw):
