@@ -233,8 +233,8 @@ std::vector<std::string> campaignTexts(const std::string& file, const std::strin
     return out;
 }
 
-// The play menu's episode banner shows a campaign's header and body over its picture: the demo
-// server's campaigns (tools/testpeer/promo_demo, English and Russian) stay in their boxes in
+// The play menu's episode banners (the main game's, the quests' and the puzzles' menus) show a
+// campaign's header and body over its picture: the demo server's campaigns (tools/testpeer/promo_demo, English and Russian) stay in their boxes in
 // every shape. (The Russian body ran to three lines in a box one line tall at 1366x768, centred,
 // so that its last line was drawn below the window.)
 TEST_F(DemoTextsFit, TheEpisodeBannersTextsStayInTheirBoxes) {
@@ -247,12 +247,13 @@ TEST_F(DemoTextsFit, TheEpisodeBannersTextsStayInTheirBoxes) {
         ASSERT_FALSE(headers.empty()) << file;
         ASSERT_FALSE(bodies.empty()) << file;
         for (const char* shape : kFitShapes) {
-            useShapeFonts(shape, language);
+          useShapeFonts(shape, language);
+          for (const char* file : {"main_game_menu.xml", "quests_menu.xml", "puzzles_menu.xml"}) {
             TiXmlDocument menu;
-            ASSERT_TRUE(loadXmlFile(&menu, kFitData + "/aspect/" + shape + "/main_game_menu.xml")) << shape;
+            ASSERT_TRUE(loadXmlFile(&menu, kFitData + "/aspect/" + shape + "/" + file)) << shape << " " << file;
             const TiXmlElement* banner = fitChild(menu.RootElement(), "episode_promo");
-            ASSERT_NE(banner, nullptr) << shape;
-            const std::string where = std::string(language) + " " + shape + " ";
+            ASSERT_NE(banner, nullptr) << shape << " " << file;
+            const std::string where = std::string(language) + " " + shape + " " + file + " ";
             for (const auto& texts : {std::make_pair("promo_header", headers), std::make_pair("promo_body", bodies)}) {
                 const TiXmlElement* box = fitChild(banner, texts.first);
                 ASSERT_NE(box, nullptr) << where << texts.first;
@@ -261,6 +262,7 @@ TEST_F(DemoTextsFit, TheEpisodeBannersTextsStayInTheirBoxes) {
                     << where << texts.first << " leaves the banner";
                 for (const std::string& shown : texts.second) expectFits(box, shown, where + texts.first);
             }
+          }
         }
     }
 }
