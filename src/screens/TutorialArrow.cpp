@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gui/Label.h"
+#include "screens/TutorialPopup.h"
 #include "base/Random.h"
 #include "utils/XmlUtils.h"
 
@@ -59,4 +60,5 @@ void TutorialArrow::update(double& elapsed) {
     const auto dx = static_cast<float>(amplitude_ * std::sin(t * speed_.x * kArrowPi));
     const auto dy = static_cast<float>(amplitude_ * std::sin(t * speed_.y * kArrowPi));
     Widget::setPosition(ofPoint(basePosition_.x + offset_.x + dx, basePosition_.y + offset_.y + dy, 0));
+    if (hasPlateTarget_ && isVisible()) TutorialPopup::keepPlateClear(this, plateTarget_);
 }

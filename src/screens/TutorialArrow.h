@@ -28,8 +28,14 @@ public:
     // The child "text" (recursive) shows the text when it is a Label: with localize set the
     // text is a localisation key.
     virtual void setText(bool localize, const std::string& text);
-    // The children, then the clock and the wobble.
+    // The children, then the clock and the wobble; a shown arrow with a plate's target then
+    // keeps its plate clear (TutorialPopup::keepPlateClear).
     void update(double& elapsed) override;
+    // The screen rectangle the arrow points at, for its plate's place at each frame.
+    void setPlateTarget(const ofRectangle& target) {
+        plateTarget_ = target;
+        hasPlateTarget_ = true;
+    }
 
     const ofPoint& getBasePosition() const { return basePosition_; }
     const ofPoint& getSpeed() const { return speed_; }
@@ -47,4 +53,6 @@ private:
     ofPoint offset_{0, 0, 0};
     float amplitude_ = 3.0f;
     double clock_ = 0;
+    ofRectangle plateTarget_;
+    bool hasPlateTarget_ = false;
 };

@@ -1,13 +1,19 @@
 #include "screens/TutorialPopup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "app/Application.h"
+#include "graphics/ScreenScale.h"
+#include "gui/JButton.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/Widget.h"
+#include "gui/WidgetTreeDump.h"
 #include "ofLog.h"
+#include "playfield/BaseElementImage.h"
 #include "screens/TutorialArrow.h"
 #include "utils/XmlUtils.h"
 
@@ -51,6 +57,36 @@ ofPoint extraOffset(Widget* propertyWidget) {
 }
 
 ofPoint centreOf(const ofRectangle& r) { return ofPoint(r.x + r.width / 2, r.y + r.height / 2, 0); }
+
+bool meets(const ofRectangle& a, const ofRectangle& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool contains(const ofRectangle& r, const ofPoint& p) {
+    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+// The screen rectangles of what a player presses on the page (shown buttons, group and element
+// pictures) outside the arrow, other than those that hold the target (a pane, a whole-page
+// button): a tip's plate keeps clear of them. Pictures a widget draws outside the tree (the
+// portrait field's groups and elements) count as its children, as in the widget listing.
+void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
+                       std::vector<ofRectangle>& out) {
+    if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
+    if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget)) {
+        const ofRectangle r =
+            WidgetTransform::transformRect(widget->getBounds(), outer * Widget::globalTransform(widget));
+        if (r.width > 0 && r.height > 0 && !contains(r, target)) out.push_back(r);
+    }
+    for (Widget* child : widget->children()) collectPressables(child, arrow, target, outer, out);
+    if (auto* source = dynamic_cast<DrawnWidgetSource*>(widget)) {
+        std::vector<Widget*> drawn;
+        Widget* space = nullptr;
+        source->listDrawnWidgets(drawn, space);
+        const WidgetMatrix placed = outer * Widget::globalTransform(space ? space : widget);
+        for (Widget* picture : drawn) collectPressables(picture, arrow, target, placed, out);
+    }
+}
 
 }  // namespace
 
@@ -182,7 +218,77 @@ void TutorialPopup::showAtRect(const std::string& name, const std::string& textK
     a->prepare();
     if (!alive) return;
     a->setPosition(centreOf(rect) + a->getOffset() + shift);
+    // the plate beyond the arrow's tail, unless it would cover the target or what else a player
+    // presses on the page, or leave the window: then below, above or beside the arrow and its
+    // target, the first place free of them (else where it was); again at each of the arrow's
+    // frames, as what the page shows comes and goes
+    a->setPlateTarget(rect);
+    keepPlateClear(a, rect);
     a->setVisible(true);
+}
+
+void TutorialPopup::keepPlateClear(TutorialArrow* arrow, const ofRectangle& target) {
+    if (!arrow) return;
+    Widget* root = arrow;
+    while (root->getParent()) root = root->getParent();
+    std::vector<ofRectangle> pressables;
+    collectPressables(root, arrow, centreOf(target), WidgetMatrix(), pressables);
+    const ScreenScale& screen = ScreenScale::instance();
+    placePlate(arrow, target, pressables,
+               ofRectangle(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight)));
+}
+
+ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& target,
+                                      const std::vector<ofRectangle>& pressables, const ofRectangle& window) {
+    Widget* plate = arrow->findChild("plate", false);
+    Widget* text = arrow->findChild("text", false);
+    Widget* picture = arrow->findChild("arrow", false);
+    if (!plate) return ofRectangle();
+    // where the arrow rests (its offset counts twice: the wobble adds it to the base position)
+    const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+    const float swing = std::fabs(arrow->getAmplitude());
+    const auto onScreen = [&origin](const ofRectangle& r) {
+        return ofRectangle(r.x + origin.x, r.y + origin.y, r.width, r.height);
+    };
+    const ofRectangle home = onScreen(plate->getXmlRect());
+    const ofRectangle tip = picture ? onScreen(picture->getXmlRect()) : ofRectangle(origin.x, origin.y, 0, 0);
+    // the arrow and its target together: a plate above or below clears both
+    const float left = std::min(tip.x, target.x), right = std::max(tip.x + tip.width, target.x + target.width);
+    const float top = std::min(tip.y, target.y), bottom = std::max(tip.y + tip.height, target.y + target.height);
+    const float gap = 4;
+    const float middle = tip.x + tip.width / 2 - home.width / 2;
+    const ofRectangle candidates[] = {
+        home,
+        ofRectangle(middle, bottom + gap, home.width, home.height),
+        ofRectangle(middle, top - gap - home.height, home.width, home.height),
+        ofRectangle(right + gap, tip.y + tip.height / 2 - home.height / 2, home.width, home.height),
+        ofRectangle(left - gap - home.width, tip.y + tip.height / 2 - home.height / 2, home.width, home.height),
+    };
+    const bool bounded = window.width > 0 && window.height > 0;
+    ofRectangle chosen = home;
+    for (ofRectangle place : candidates) {
+        if (bounded) {
+            // moved inside the window (its swing included) where it reaches past an edge
+            place.x = std::max(window.x + swing, std::min(place.x, window.x + window.width - swing - place.width));
+            place.y = std::max(window.y, std::min(place.y, window.y + window.height - place.height));
+            if (place.x < window.x || place.y < window.y) continue;
+        }
+        const ofRectangle swept(place.x - swing, place.y - swing, place.width + 2 * swing, place.height + 2 * swing);
+        if (meets(swept, target) || meets(swept, tip)) continue;
+        bool free = true;
+        for (const ofRectangle& r : pressables) free = free && !meets(swept, r);
+        if (!free) continue;
+        chosen = place;
+        break;
+    }
+    const ofPoint move(chosen.x - home.x, chosen.y - home.y, 0);
+    const ofRectangle plateXml = plate->getXmlRect();
+    plate->setPosition(plateXml.x + move.x, plateXml.y + move.y);
+    if (text) {
+        const ofRectangle textXml = text->getXmlRect();
+        text->setPosition(textXml.x + move.x, textXml.y + move.y);
+    }
+    return chosen;
 }
 
 void TutorialPopup::showAtWidget(const std::string& name, const std::string& textKey, int direction, Widget* widget,

@@ -69,6 +69,7 @@ public:
     // Puts the arrow at the rectangle (hidden for the rectangle (0, 0, 0, 0) or a property
     // widget carrying "tut_no_show"). Its own offset becomes offset + "tut_offset"; it rests
     // at the centre + its offset + the direction's shift (so it is drawn at twice the offset).
+    // Its text's plate is then placed by placePlate, clear of what the page's player presses.
     virtual void showAtRect(const std::string& name, const std::string& textKey, int direction,
                             const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget = nullptr);
     // showAtRect at the widget's screen rectangle, the widget giving the properties; the arrow
@@ -83,6 +84,19 @@ public:
     // space + offset + "tut_offset" + the arrow's offset + the shift. Nothing without a widget.
     virtual void attachToWidget(const std::string& name, const std::string& textKey, int direction, Widget* widget,
                                 const ofPoint& offset);
+
+    // Places the arrow's "plate" and "text" (its children, moved together from their layout
+    // places) where the plate, swinging with the arrow, neither covers the target, the arrow's
+    // own picture ("arrow") nor any of the pressables (screen rectangles), and stays inside the
+    // window (an empty one: no bound): beyond the arrow's tail as the layout has it, else below
+    // the arrow and the target, above them, right of them, left of them (each moved inside the
+    // window), the first that is free; else where the layout has it. Answers the plate's screen
+    // rectangle (empty for an arrow without a plate).
+    static ofRectangle placePlate(TutorialArrow* arrow, const ofRectangle& target,
+                                  const std::vector<ofRectangle>& pressables, const ofRectangle& window);
+    // placePlate among the pressables of the page the arrow is on (its top widget), in the
+    // window of the screen's logical size.
+    static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);
 
     // Every arrow leaves the list: placed ones are marked for removal by their parent, unplaced
     // ones are deleted, those already gone are skipped.

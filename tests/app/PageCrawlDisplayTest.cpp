@@ -14,6 +14,7 @@
 // - in the portrait window (432x768), a shown text drawn smaller than the portrait pages' body
 //   text: lines under 12 pixels (the body text's 18 units draw lines of 23 units, 12.9 pixels);
 // - a shown, enabled control covered at its centre by another control drawn above it;
+// - a control or a group's or an element's picture under any part of a tutorial tip's plate;
 // - a shown control that does nothing visible: no page change, no box, no change of the
 //   listing, no log line, no web address opened.
 // Exceptions and open findings are listed once below, each with its reason. The report (per
@@ -646,6 +647,29 @@ private:
                         "covered by " + nodePath(last_, static_cast<int>(j)) +
                             (tip ? ", a tutorial tip drawn over it" : ", which takes its clicks"));
                 break;
+            }
+        }
+        // a tutorial tip's plate (its text) over any part of a control or of a group's or an
+        // element's picture (which a player presses too, and reads by its caption): the tip
+        // hides what it may be asking for
+        for (size_t p = 0; p < last_.nodes.size(); ++p) {
+            const TreeNode& plate = last_.nodes[p];
+            if (plate.name != "plate" || plate.alpha < 0.5f || !reallySeen(last_, static_cast<int>(p)) ||
+                last_.ancestorOfClass(static_cast<int>(p), "TutorialArrow") < 0)
+                continue;
+            for (size_t i = 0; i < last_.nodes.size(); ++i) {
+                const TreeNode& n = last_.nodes[i];
+                const bool pressed = isControlClass(n.className) || n.className == "GroupImage" ||
+                                     n.className == "ElementImage";
+                if (!pressed || n.alpha < 0.5f || !reallySeen(last_, static_cast<int>(i)) ||
+                    last_.ancestorOfClass(static_cast<int>(i), "TutorialArrow") >= 0)
+                    continue;
+                // (two pixels of a neighbour's edge allowed)
+                const int across = std::min(plate.x + plate.w, n.x + n.w) - std::max(plate.x, n.x);
+                const int down = std::min(plate.y + plate.h, n.y + n.h) - std::max(plate.y, n.y);
+                if (across > 2 && down > 2)
+                    finding(last_.page, nodePath(last_, static_cast<int>(i)),
+                            "under the tutorial tip's plate " + nodePath(last_, static_cast<int>(p)));
             }
         }
     }

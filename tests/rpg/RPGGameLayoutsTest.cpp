@@ -1,6 +1,7 @@
 // The demo's world page "RPGGame" in each window shape, read as data: the head-up display's
 // controls and values lie apart, the gains panel comes and rests clear of them and of the
-// tutorial's tips at the page's buttons, and the bar
+// tutorial's tips at the page's buttons, the tips stand clear of the hero's speech bubble, the
+// quest's row clear of the hero, and the bar
 // of the hero's health stands over his head (he keeps his place on the screen). And the quest
 // board's entry: its skip (a price in gold) shows the gold coin beside its text; the summary of
 // the time away says what it is in both languages.
@@ -114,19 +115,19 @@ TEST_P(RPGGameLayouts, TheGainsPanelComesAndRestsClearOfTheHeadUpDisplay) {
 // The tutorial's tip at each of the page's buttons that names a direction, placed as the
 // tutorial places it (the arrow's file of that direction or the button's own, at the button's
 // middle shifted by the direction and twice the button's "tut_offset", swinging by the
-// arrow's amplitude): gains come in while a tip shows, and the panel must not slide over it.
-TEST_P(RPGGameLayouts, TheGainsPanelPassesClearOfTheTutorialsTips) {
-    const LayoutBox way = gainsPanelWay();
+// arrow's amplitude): the boxes of its parts, in page coordinates.
+std::vector<LayoutBox> tutorialTips(TiXmlElement* root, const std::string& shape) {
+    std::vector<LayoutBox> tips;
     const TutorialPopup popup;
-    int tips = 0;
-    for (TiXmlElement* button = root_->FirstChildElement(); button; button = button->NextSiblingElement()) {
+    for (TiXmlElement* button = root->FirstChildElement(); button; button = button->NextSiblingElement()) {
         const std::string direction = propertyOf(button, "tutorial_direction");
         if (direction.empty()) continue;
         const std::string name = getXmlAttribute(button, "name", std::string());
         std::string file = propertyOf(button, "tutorial_file");
         if (file.empty()) file = popup.arrowFileFor(tutorialDirectionFromName(direction));
         TiXmlDocument arrow;
-        ASSERT_TRUE(loadXmlFile(&arrow, kLayoutData + GetParam() + "/" + file)) << name << ": " << file;
+        EXPECT_TRUE(loadXmlFile(&arrow, kLayoutData + shape + "/" + file)) << name << ": " << file;
+        if (!arrow.RootElement()) continue;
         const LayoutBox target = frameOf(button, name);
         const ofRectangle rect(target.x0, target.y0, target.x1 - target.x0, target.y1 - target.y0);
         const ofPoint offset = parsePointOr(propertyOf(button, "tut_offset"), ofPoint(0, 0, 0));
@@ -137,11 +138,63 @@ TEST_P(RPGGameLayouts, TheGainsPanelPassesClearOfTheTutorialsTips) {
         for (TiXmlElement* part = arrow.RootElement()->FirstChildElement(); part; part = part->NextSiblingElement()) {
             LayoutBox b = frameOf(part, "the tip of " + name + " (" + getXmlAttribute(part, "name", std::string()) + ")");
             b.x0 += ox - amp, b.x1 += ox + amp, b.y0 += oy - amp, b.y1 += oy + amp;
-            EXPECT_FALSE(way.overlaps(b)) << describe(way) << " crosses " << describe(b);
+            tips.push_back(b);
         }
-        ++tips;
     }
-    EXPECT_GT(tips, 0) << "no button of the page names a tip's direction";
+    return tips;
+}
+
+// Gains come in while a tip shows, and the panel must not slide over it.
+TEST_P(RPGGameLayouts, TheGainsPanelPassesClearOfTheTutorialsTips) {
+    const LayoutBox way = gainsPanelWay();
+    const std::vector<LayoutBox> tips = tutorialTips(root_, GetParam());
+    for (const LayoutBox& b : tips) EXPECT_FALSE(way.overlaps(b)) << describe(way) << " crosses " << describe(b);
+    EXPECT_FALSE(tips.empty()) << "no button of the page names a tip's direction";
+}
+
+// The hero's speech bubble (its picture in rpg/skeletons/speech.json: a cloud 220 x 76 whose
+// middle stands 58 units over the bubble's place, its tail under it down to the place), in page
+// coordinates; he speaks while a tip shows, and no tip may cover what he says. (The inventory's
+// tip at 1366x768 lay over the bubble.)
+TEST_P(RPGGameLayouts, TheTutorialsTipsStandClearOfTheHerosSpeechBubble) {
+    TiXmlElement* speech = pageChild(root_, "speech");
+    ASSERT_NE(speech, nullptr);
+    const float x = attr(speech, "x"), y = attr(speech, "y");
+    const LayoutBox bubble{"the speech bubble", x - 110, y - 58 - 38, x + 110, y};
+    for (const LayoutBox& b : tutorialTips(root_, GetParam()))
+        EXPECT_FALSE(bubble.overlaps(b)) << describe(bubble) << " under " << describe(b);
+}
+
+// The hero's figure (his feet at his place in the level, about 145 units tall and 80 wide), in
+// page coordinates.
+LayoutBox heroFigure(TiXmlElement* page, TiXmlElement* level) {
+    TiXmlElement* world = pageChild(page, "world");
+    TiXmlElement* hero = pageChild(level, "hero");
+    EXPECT_TRUE(world && hero);
+    if (!world || !hero) return {"the hero", 0, 0, 0, 0};
+    const float feetX = attr(world, "x") + attr(hero, "x"), feetY = attr(world, "y") + attr(hero, "y");
+    return {"the hero", feetX - 40, feetY - 150, feetX + 40, feetY};
+}
+
+// The running quest's row (its picture, bar, the button that shows its goal and the goal's text)
+// and the quest button stand clear of the hero, who keeps his place on the screen. (At 1366x768
+// the bar, its "i" and the goal's text lay over him.)
+TEST_P(RPGGameLayouts, TheQuestRowStandsClearOfTheHero) {
+    const LayoutBox hero = heroFigure(root_, forest_.RootElement());
+    TiXmlElement* control = pageChild(root_, "quest_control");
+    TiXmlElement* button = pageChild(root_, "quest_button");
+    ASSERT_TRUE(control && button);
+    EXPECT_FALSE(hero.overlaps(frameOf(button, "quest_button"))) << describe(frameOf(button, "quest_button"));
+    const float cx = attr(control, "x"), cy = attr(control, "y");
+    int parts = 0;
+    for (TiXmlElement* part = control->FirstChildElement(); part; part = part->NextSiblingElement()) {
+        if (part->ValueStr() == "Properties") continue;
+        LayoutBox b = frameOf(part, "quest_control/" + getXmlAttribute(part, "name", std::string()));
+        b.x0 += cx, b.x1 += cx, b.y0 += cy, b.y1 += cy;
+        EXPECT_FALSE(hero.overlaps(b)) << describe(b) << " covers " << describe(hero);
+        ++parts;
+    }
+    EXPECT_EQ(parts, 4);
 }
 
 TEST_P(RPGGameLayouts, TheHerosHealthBarStandsOverHisHead) {

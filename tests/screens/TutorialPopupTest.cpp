@@ -11,9 +11,11 @@
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "app/ChangeWidgetController.h"
+#include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
+#include "gui/WidgetTreeDump.h"
 #include "title/TitleRegistry.h"
 #include "screens/TutorialArrow.h"
 
@@ -198,4 +200,115 @@ TEST_F(TutorialPopupTest, ArrowsOfADeletedPageAreNeverTouchedAgain) {
     EXPECT_FALSE(exists.alive());
     EXPECT_TRUE(popup.arrows().empty());
     popup.removeAll();  // nothing left to touch (the sanitizers watch this)
+}
+
+// A widget that draws a picture kept outside the tree (as the portrait field draws its groups
+// and elements), in its own coordinates.
+class OutsideDrawer : public Widget, public DrawnWidgetSource {
+public:
+    explicit OutsideDrawer(Widget* picture) : Widget("drawer"), picture_(picture) {}
+    void listDrawnWidgets(std::vector<Widget*>& out, Widget*& space) override {
+        out.push_back(picture_);
+        space = nullptr;
+    }
+
+private:
+    Widget* picture_;
+};
+
+// The plate with the arrow's text lies beyond the arrow's tail, unless there it would cover what
+// the player presses on the page (a button, a group's or an element's picture), the target, or
+// reach past the window: then below the arrow and its target, above them or beside them, the
+// first place free, moved inside the window. (A plate beyond the tail covered the other pane's
+// group at 1024x768 and an element's caption in the portrait window.) The text moves with it.
+TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
+    const auto plateOf = [](TutorialArrow* arrow) {
+        const Widget* plate = arrow->findChild("plate", false);
+        const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+        const ofRectangle r = plate->getFrame();
+        return ofRectangle(r.x + origin.x, r.y + origin.y, r.width, r.height);
+    };
+    const auto meets = [](const ofRectangle& a, const ofRectangle& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const auto addButton = [this](const std::string& name, const ofRectangle& frame) {
+        auto* button = new JButton(name);
+        button->setOwned(true);
+        button->setFrame(frame);
+        page->addChild(button, 10, true);
+        return button;
+    };
+    // the left arrow's plate (tutorial_arrow_left.xml): 330 x 48, 76 units right of the tip
+    const ofRectangle target(100, 200, 44, 40);
+    const float tipX = 122 + 44 / 2.2f;
+
+    popup.showAtRect("free", "TUTORIAL_GOAL", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
+    const ofRectangle home = plateOf(popup.arrow("free"));
+    EXPECT_TRUE(near(home.x, tipX + 76) && near(home.y, 220 - 24)) << "nothing in the way: beyond the tail, as laid out";
+    Label* text = Widget::findLabel(popup.arrow("free"), "text", true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(near(text->getFrame().x, 82) && near(text->getFrame().y, -24));
+
+    // a button where the plate would lie: below the arrow (its picture 72 high about the tip's
+    // line) and the target, centred on the arrow, its text with it
+    Widget* other = addButton("other", ofRectangle(400, 190, 80, 80));
+    popup.showAtRect("blocked", "TUTORIAL_GOAL", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
+    const ofRectangle below = plateOf(popup.arrow("blocked"));
+    EXPECT_TRUE(near(below.y, 220 + 36 + 4)) << below.y;
+    EXPECT_TRUE(near(below.x + below.width / 2, tipX + 36)) << below.x;
+    EXPECT_FALSE(meets(below, other->getFrame()));
+    Label* moved = Widget::findLabel(popup.arrow("blocked"), "text", true);
+    EXPECT_TRUE(near(moved->getFrame().x - popup.arrow("blocked")->findChild("plate", false)->getFrame().x, 6))
+        << "the text keeps its place on the plate";
+
+    // below taken too: above the arrow (its picture reaches higher than the target)
+    Widget* under = addButton("under", ofRectangle(0, 250, 600, 100));
+    popup.showAtRect("above", "TUTORIAL_GOAL", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
+    const ofRectangle above = plateOf(popup.arrow("above"));
+    EXPECT_TRUE(near(above.y + above.height, 220 - 36 - 4)) << above.y;
+    for (const Widget* w : {other, under}) EXPECT_FALSE(meets(above, w->getFrame())) << w->getName();
+
+    // no place free: where the layout has it
+    Widget* over = addButton("over", ofRectangle(0, 100, 600, 90));
+    popup.showAtRect("boxed", "TUTORIAL_GOAL", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
+    EXPECT_TRUE(near(plateOf(popup.arrow("boxed")).x, home.x) && near(plateOf(popup.arrow("boxed")).y, home.y));
+
+    // a hidden button is no obstacle; a button that holds the target (a pane) neither
+    other->setVisible(false);
+    under->setVisible(false);
+    over->setVisible(false);
+    addButton("pane", ofRectangle(0, 0, 700, 700));
+    popup.showAtRect("holder", "TUTORIAL_GOAL", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
+    EXPECT_TRUE(near(plateOf(popup.arrow("holder")).x, home.x) && near(plateOf(popup.arrow("holder")).y, home.y));
+
+    // near the window's right edge: moved inside it (with the arrow's swing), off the target
+    const ofRectangle edge(1250, 500, 44, 40);
+    popup.showAtRect("edge", "TUTORIAL_GOAL", TutorialPopup::kLeft, edge, ofPoint(0, 0, 0));
+    const ofRectangle inside = plateOf(popup.arrow("edge"));
+    const float swing = popup.arrow("edge")->getAmplitude();
+    EXPECT_LE(inside.x + inside.width + swing, 1366.0f);
+    EXPECT_GE(inside.x - swing, 0.0f);
+    EXPECT_FALSE(meets(inside, edge));
+
+    // a button that comes after the arrow was placed (an open group's elements sliding in): the
+    // plate moves off it at the arrow's next frame, and back when it goes
+    TutorialArrow* early = popup.arrow("free");
+    Widget* late = addButton("late", ofRectangle(home.x + 20, home.y, 60, 40));
+    frame(early, 100);
+    EXPECT_FALSE(meets(plateOf(early), late->getFrame()));
+    late->setVisible(false);
+    frame(early, 100);
+    EXPECT_TRUE(near(plateOf(early).x, home.x) && near(plateOf(early).y, home.y));
+
+    // a picture drawn by a widget outside the tree counts as well, where its drawer puts it
+    JButton outside("outside");
+    outside.setFrame(ofRectangle(40, 0, 60, 40));
+    auto* drawer = new OutsideDrawer(&outside);
+    drawer->setOwned(true);
+    drawer->setFrame(ofRectangle(home.x, home.y, 200, 40));
+    page->addChild(drawer, 10, true);
+    frame(early, 100);
+    EXPECT_FALSE(meets(plateOf(early), ofRectangle(home.x + 40, home.y, 60, 40))) << plateOf(early).y;
+    drawer->detachFromParent();
+    Widget::destroy(drawer);
 }

@@ -1,12 +1,14 @@
 // The demo's texts measured with its own fonts in the boxes its layouts give them, in every
 // window shape and language: the shop list's titles and descriptions stay inside their rows,
 // the sale's badge word inside the badge, and a quest board entry's story with the longest
-// goal line above the entry's rewards. A text may draw smaller where its box lets it
+// goal line above the entry's rewards, its skip button's price, and the play menu's episode
+// banner's texts from the demo server's campaigns. A text may draw smaller where its box lets it
 // (fit_height, or a word wider than the box), but its ink stays in the box.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <dirent.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <map>
 #include <memory>
@@ -186,6 +188,81 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
             for (const char* story : stories)
                 for (const std::string& goal : goals)
                     expectFits(description, text(story) + " " + goal, std::string(language) + " " + shape + " " + story);
+        }
+    }
+}
+
+// A running quest's button says "Finish: N" with its price in gold beside the coin: with the
+// demo's dearest price (its largest experience reward, 100) it stays in the label's box in every
+// shape and both languages. (In Russian the portrait entry's one-line button broke it in two
+// lines, the price on the button's lower edge.)
+TEST_F(DemoTextsFit, AQuestEntrysSkipButtonHoldsItsPrice) {
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            TiXmlDocument entry;
+            ASSERT_TRUE(loadXmlFile(&entry, kFitData + "/aspect/" + shape + "/rpg/quest/quest.xml")) << shape;
+            const TiXmlElement* button = fitChild(entry.RootElement(), "button");
+            const TiXmlElement* label = button ? fitChild(button, "button_text") : nullptr;
+            ASSERT_TRUE(button && label) << shape;
+            EXPECT_LE(getXmlAttributeFloat(label, "x", 0) + getXmlAttributeFloat(label, "width", 0),
+                      getXmlAttributeFloat(button, "width", 0))
+                << shape << ": the label leaves its button";
+            expectFits(label, text("RPG_QUEST_SKIP") + " 100", std::string(language) + " " + shape + " skip button");
+        }
+    }
+}
+
+// The texts of a campaign list, by name ("episode_promo_body"), in their order in the file.
+std::vector<std::string> campaignTexts(const std::string& file, const std::string& name) {
+    std::vector<std::string> out;
+    std::string json;
+    if (FILE* in = std::fopen(file.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) json.append(buffer, n);
+        std::fclose(in);
+    }
+    const std::string key = "\"name\": \"" + name + "\"";
+    for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
+        const std::size_t text = json.find("\"text\": \"", at);
+        if (text == std::string::npos) break;
+        const std::size_t from = text + 9;
+        out.push_back(json.substr(from, json.find('"', from) - from));
+    }
+    return out;
+}
+
+// The play menu's episode banners (the main game's, the quests' and the puzzles' menus) show a
+// campaign's header and body over its picture: the demo server's campaigns (tools/testpeer/promo_demo, English and Russian) stay in their boxes in
+// every shape. (The Russian body ran to three lines in a box one line tall at 1366x768, centred,
+// so that its last line was drawn below the window.)
+TEST_F(DemoTextsFit, TheEpisodeBannersTextsStayInTheirBoxes) {
+    const std::string demo = std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo/";
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        const std::string file = demo + (std::string(language) == "EN" ? "campaigns.json" : "campaigns_" + std::string(language) + ".json");
+        const std::vector<std::string> headers = campaignTexts(file, "episode_promo_header");
+        const std::vector<std::string> bodies = campaignTexts(file, "episode_promo_body");
+        ASSERT_FALSE(headers.empty()) << file;
+        ASSERT_FALSE(bodies.empty()) << file;
+        for (const char* shape : kFitShapes) {
+          useShapeFonts(shape, language);
+          for (const char* file : {"main_game_menu.xml", "quests_menu.xml", "puzzles_menu.xml"}) {
+            TiXmlDocument menu;
+            ASSERT_TRUE(loadXmlFile(&menu, kFitData + "/aspect/" + shape + "/" + file)) << shape << " " << file;
+            const TiXmlElement* banner = fitChild(menu.RootElement(), "episode_promo");
+            ASSERT_NE(banner, nullptr) << shape << " " << file;
+            const std::string where = std::string(language) + " " + shape + " " + file + " ";
+            for (const auto& texts : {std::make_pair("promo_header", headers), std::make_pair("promo_body", bodies)}) {
+                const TiXmlElement* box = fitChild(banner, texts.first);
+                ASSERT_NE(box, nullptr) << where << texts.first;
+                EXPECT_LE(getXmlAttributeFloat(box, "y", 0) + getXmlAttributeFloat(box, "height", 0),
+                          getXmlAttributeFloat(banner, "height", 0))
+                    << where << texts.first << " leaves the banner";
+                for (const std::string& shown : texts.second) expectFits(box, shown, where + texts.first);
+            }
+          }
         }
     }
 }

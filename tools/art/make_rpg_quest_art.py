@@ -189,14 +189,20 @@ def board(width, height):
 def entry(width):
     w = min(900, width - 28) - 60
     text_w = w - 128 - 210
-    button_x, button_y, button_h = w - 196, 42, 56
+    button_x, button_y, button_w, button_h = w - 196, 42, 180, 56
+    # the label: right of the skip's gold coin (at the picture's left), to the button's right edge
+    label_x = 40
     title_y, title_h, story_y, story_h = 10, 34, 44, 60
     if text_w < 400:
         # a narrow entry (the portrait window, read at little more than half its size): the
         # story takes the width beside the picture, in the portrait pages' reading size, and the
         # button stands in the rewards' row
         text_w = w - 128 - 16
-        button_y, button_h = 98, 40
+        # (wider, so that "Finish: N" stays on the one line its 40 units hold in every language;
+        # the picture is stretched a little, and the label starts right of the coin as it ends)
+        button_w, button_h = 230, 40
+        button_x, button_y = w - 16 - button_w, 98
+        label_x = 48
         # (three lines of the story: the title a little higher)
         title_y, title_h, story_y, story_h = 6, 30, 36, 70
     description_font = "regular_18"
@@ -233,11 +239,11 @@ def entry(width):
         '        <Text name="money_amount" x="32" width="66" height="32" font="bold_18" color="%s" align="W" text="+0"/>'
         % INK,
         "    </Widget>",
-        '    <Button name="button" x="%d" y="%d" width="180" height="%d" image="/rpg/quest/button_accept.png" z="2">'
-        % (button_x, button_y, button_h),
+        '    <Button name="button" x="%d" y="%d" width="%d" height="%d" image="/rpg/quest/button_accept.png" z="2">'
+        % (button_x, button_y, button_w, button_h),
         '        <State name="skip" image="/rpg/quest/button_skip.png"/>',
-        '        <Text name="button_text" x="40" width="136" height="%d" font="bold_18" color="ffffffff" align="C" '
-        'text="RPG_QUEST_ACCEPT"/>' % button_h,
+        '        <Text name="button_text" x="%d" width="%d" height="%d" font="bold_18" color="ffffffff" align="C" '
+        'text="RPG_QUEST_ACCEPT"/>' % (label_x, button_w - label_x - 4, button_h),
         "    </Button>",
         "</Widget>",
     ]) + "\n"
