@@ -378,6 +378,51 @@ TEST_F(LayoutReactionResultTest, AFrameBoughtForATimeDoesNotStandForItsGiftOnlyT
     }
 }
 
+// The demo's settings (data/config.txt over the built-in defaults) name every progress gift's
+// threshold within the elements its main games hold, in the order the gifts are listed; a
+// player who finds every element of the main games gets all of them.
+TEST_F(LayoutReactionResultTest, EveryProgressGiftOfTheDemoIsReachedInItsMainGames) {
+    std::unique_ptr<Config> settings(new Config());
+    settings->setDefaults("1.0", "test");
+    settings->setResourcePath(demo.app.resourcePath("config.txt"));
+    settings->setWritablePath(dir.path() + "/config.txt");
+    settings->load();
+    demo.app.setConfig(std::move(settings));
+    Config& config = *demo.app.getConfig();
+    GameFlow& flow = GameModule::of(demo.app).getGameFlow();
+    const uint32_t total = flow.countElementsOverGames("", true).second;
+    ASSERT_GT(total, 0u);
+    uint32_t previous = 0;
+    for (const LayoutReactionResult::Grant& grant : LayoutReactionResult::kGrants) {
+        SCOPED_TRACE(grant.commodity);
+        ASSERT_FALSE(config.getString(grant.key).empty());
+        const uint32_t threshold = config.getUInt(grant.key);
+        EXPECT_GT(threshold, previous) << "after the gift before it";
+        EXPECT_LE(threshold, total) << "within the " << total << " elements of the main games";
+        previous = threshold;
+    }
+
+    // every element of the main games found: the next result page gives every gift
+    for (const std::string& name : flow.getPackageList().getChainOf(flow.getPackageList().getFirstGameName(), true)) {
+        Game* game = flow.getGame(name);
+        ASSERT_NE(game, nullptr) << name;
+        game->unlock();
+        std::vector<std::string> names;
+        for (const auto& entry : game->getVisibleElements()) names.push_back(entry.first);
+        for (const std::string& element : names) game->openElement(element, 0, false);
+    }
+    ASSERT_EQ(flow.countElementsOverGames("", true).first, total);
+    const std::size_t boxesBefore = demo.app.getDialogManager().waitingCount();
+    page.reset();
+    show(R"({"game":"main_game_2","results":[{"name":"tool","new":true}]})");
+    EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + 3);
+    for (const LayoutReactionResult::Grant& grant : LayoutReactionResult::kGrants) {
+        Commodity* gift = GameModule::of(demo.app).getCommodities().get(grant.commodity);
+        ASSERT_NE(gift, nullptr) << grant.commodity;
+        EXPECT_EQ(gift->getAmount(), 1u) << grant.commodity;
+    }
+}
+
 TEST_F(LayoutReactionResultTest, AMissingDescriptionOrTinyContainersAreSafe) {
     show("");
     EXPECT_TRUE(page->getResults().empty());
