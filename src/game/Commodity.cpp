@@ -294,6 +294,13 @@ int64_t CommodityFrame::expiry() {
     return bounded;
 }
 
+int64_t CommodityFrame::freeSecondsLeft() {
+    const int64_t end = expiry();  // first, so that a clock set back bounds the stamps
+    const int64_t free = std::min(readStamp(freeKey_), end);
+    const int64_t clock = currentClock();
+    return free > clock ? free - clock : 0;
+}
+
 uint32_t CommodityFrame::getAmount() { return expiry() >= currentClock() ? 1u : 0u; }
 
 void CommodityFrame::add(uint32_t hours, bool bought) {

@@ -163,6 +163,9 @@ class CommodityFrame : public CommodityInConfig {
 public:
     CommodityFrame(const std::string& freeKey, const std::string& boughtKey);
     int64_t expiry();
+    // Seconds left of the time given free (the free key's stamp, not the bought one), bounded
+    // as expiry bounds it; 0 when it has run out.
+    int64_t freeSecondsLeft();
     uint32_t getAmount() override;
     void add(uint32_t hours, bool bought) override;
     void consume(uint32_t amount) override;

@@ -375,6 +375,15 @@ void Game::inheritFromPackage() {
     }
 }
 
+bool Game::takeInheritedProgress() {
+    if (!episode_ || episode_->inheritProgress.empty() || !reactionsDone_.empty()) return false;
+    for (const auto& entry : opened_)
+        if (entry.second->initial == 0) return false;
+    const std::size_t before = opened_.size();
+    inheritFromPackage();
+    return opened_.size() != before;
+}
+
 void Game::reset(int mode) {
     if (episode_) {
         for (auto& entry : elements_) {

@@ -210,6 +210,10 @@ public:
     // elements: opened without increment and marked initial.
     void openStartElements(bool forced);
     void openResetElements();
+    // While the game has made no discovery of its own (no reaction done, every opened element
+    // given at the start), opens what a restart takes over from the package whose progress
+    // it inherits, so that its first visit starts as a restart does. Whether it opened any.
+    bool takeInheritedProgress();
 
     // --- save ---------------------------------------------------------------------------
     // The save document (see GameSave.cpp) goes through the published device's file storage

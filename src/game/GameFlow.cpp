@@ -185,6 +185,9 @@ void GameFlow::setCurrentGame(const std::string& name) {
         currentGameName_ = name;
         currentIsMain_ = game->getType() == "main";
         game->reset(0);
+        // an episode that takes over another's progress starts its first visit as a restart
+        // does, so that "Start over" brings back what that visit showed
+        if (game->takeInheritedProgress()) game->save();
         if (currentIsMain_) rememberEpisode(name);
         openedElements_.save();
     }

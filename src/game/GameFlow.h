@@ -82,7 +82,9 @@ public:
     Game* getCurrentGame() const { return getGame(currentGameName_); }
     const std::string& getCurrentGameName() const { return currentGameName_; }
     bool isCurrentMain() const { return currentIsMain_; }
-    // Makes the named game current (a name without a game is ignored) and runs its actions.
+    // Makes the named game current (a name without a game is ignored) and runs its actions. A
+    // game made current while it has no discovery of its own takes over the progress its
+    // package inherits, as its restart does (Game::takeInheritedProgress).
     void setCurrentGame(const std::string& name);
     std::string getGameToContinue();
     std::set<std::string> getAvailableGames() const;

@@ -96,6 +96,19 @@ std::string promoTag(const std::string& tags) {
     return tags.substr(colon + 1, 2);
 }
 
+// Hours of a progress gift (the permanent blocker takes any amount as "on").
+const uint32_t kGiftHours = 10000;
+
+// Whether the commodity holds a progress gift as a release gave it: the permanent repetition
+// blocker switched on, or a frame whose time given free (not bought) runs for more than half
+// a gift, longer than anything else gives free (the wheel gives hours).
+bool holdsTheGift(Commodity& commodity) {
+    if (dynamic_cast<CommodityDisableRepetitions*>(&commodity)) return commodity.getAmount() != 0;
+    if (auto* frame = dynamic_cast<CommodityFrame*>(&commodity))
+        return frame->freeSecondsLeft() > static_cast<int64_t>(kGiftHours) * 3600 / 2;
+    return false;
+}
+
 bool configTrue(const std::string& key) {
     Application* a = resultApp();
     Config* config = a ? a->getConfig() : nullptr;
@@ -248,15 +261,15 @@ void LayoutReactionResult::grantProgressUnlocks() {
     for (const Grant& grant : kGrants) {
         const int threshold = configInt(grant.key, grant.defaultCount);
         if (threshold == 0 || opened < static_cast<uint32_t>(std::max(threshold, 0))) continue;
-        // a gift is given once: sold back in the shop it does not come again (a save from
-        // before the mark that still holds the commodity counts as given)
+        // a gift is given once: sold back in the shop it does not come again
         if (config->getBool(grant.givenKey)) continue;
         Commodity* commodity = GameModule::of(*a).getCommodities().get(grant.commodity);
         if (!commodity) continue;
-        const bool owned = commodity->getAmount() != 0;
         config->setBool(grant.givenKey, true);
-        if (owned) continue;
-        commodity->add(10000, false);
+        // a save from before the mark that holds the gift itself counts it as given; goods
+        // bought for a time, or won for a few hours, do not: the gift comes on top of them
+        if (holdsTheGift(*commodity)) continue;
+        commodity->add(kGiftHours, false);
         a->handleCommand("msg_box_commodity", {grant.commodity});
         // the box tells it now; the log keeps it with the other notifications
         std::string description, thresholdKey;

@@ -50,7 +50,9 @@ public:
 
     // Grants the progress commodities whose thresholds the opened elements reached, each once
     // over the player's life (marked in the configuration store, which is saved), with its
-    // box and a line of the log.
+    // box and a line of the log. Goods of the same kind bought for a time do not stand for the
+    // gift: it comes on top of them. Only a save that holds the gift itself (the permanent
+    // blocker, a frame given free for more than half a gift's time) counts it as given.
     void grantProgressUnlocks();
     // The share box, created by the first "share" (null before).
     MessageBoxShareReaction* getShareBox() const { return shareBox_; }

@@ -573,3 +573,48 @@ TEST_F(DemoPlayedToItsEnd, EveryEpisodeTheQuestAndThePuzzleEndCompleted) {
         EXPECT_TRUE(flow->getGame(name)->isCompleted());
     }
 }
+
+namespace {
+
+// A game's opened elements: name -> (uses left, given at the start).
+std::map<std::string, std::pair<uint32_t, int32_t>> openedState(Game& game) {
+    std::map<std::string, std::pair<uint32_t, int32_t>> out;
+    for (const auto& entry : game.getOpenedElements()) out[entry.first] = {entry.second->count, entry.second->initial};
+    return out;
+}
+
+}  // namespace
+
+// "Start over" of the second episode takes over what the first one found (its package inherits
+// the first one's progress); its first visit after the teaser starts the same way, so the two
+// show one count: the elements found in the first episode, given at the start.
+TEST_F(DemoPlayedToItsEnd, TheSecondEpisodeStartedOverShowsWhatItsFirstVisitShowed) {
+    flow->setCurrentGame("main_game_1");
+    playCurrent();
+    ASSERT_TRUE(flow->getGame("main_game_1")->isCompleted());
+    ASSERT_EQ(flow->getCurrentGameName(), "main_game_2");
+    Game* first = flow->getGame("main_game_1");
+    Game* second = flow->getGame("main_game_2");
+    const GameFlow::ElementCounts firstVisit = flow->countGameElements("main_game_2");
+    const auto firstVisitState = openedState(*second);
+    for (const auto& entry : first->getOpenedElements()) {
+        EXPECT_EQ(firstVisitState.count(entry.first), 1u) << entry.first << " carried in";
+        if (firstVisitState.count(entry.first)) EXPECT_EQ(firstVisitState.at(entry.first).second, 1) << entry.first;
+    }
+    EXPECT_GT(firstVisit.first, static_cast<uint32_t>(second->getEpisode()->startElements.size()));
+
+    // the second episode played to its end, then started over as the main-game menu does
+    playCurrent();
+    ASSERT_TRUE(second->isCompleted());
+    flow->resetGame("main_game_2");
+    flow->setCurrentGame("main_game_2");
+    EXPECT_EQ(flow->countGameElements("main_game_2"), firstVisit);
+    EXPECT_EQ(openedState(*second), firstVisitState);
+
+    // the next start of the program finds it so, and entering it again changes nothing
+    stopFlow();
+    startFlow();
+    flow->setCurrentGame("main_game_2");
+    EXPECT_EQ(flow->countGameElements("main_game_2"), firstVisit);
+    EXPECT_EQ(openedState(*flow->getGame("main_game_2")), firstVisitState);
+}

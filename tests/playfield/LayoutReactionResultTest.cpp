@@ -317,6 +317,112 @@ TEST_F(LayoutReactionResultTest, ASaveFromBeforeTheMarkThatHoldsTheGiftCountsItA
     EXPECT_EQ(repetitions->getAmount(), 0u);
 }
 
+// The clock of the frames in the next test: one day's start, moved on by the test.
+int64_t giftClockNow = 1800000000;
+int64_t giftClock() { return giftClockNow; }
+
+TEST_F(LayoutReactionResultTest, AFrameBoughtForATimeDoesNotStandForItsGiftOnlyTheGiftItselfDoes) {
+    struct ClockSet {
+        ClockSet() { Commodity::setClock(&giftClock); }
+        ~ClockSet() { Commodity::setClock(nullptr); }
+    } clockSet;
+    struct Case {
+        const char* what;
+        uint32_t hours;    // what the frame holds when the threshold is reached (0: nothing)
+        bool bought;
+        bool giftComes;    // its box and the frame running for a gift's time
+    };
+    const Case cases[] = {
+        {"nothing", 0, false, true},
+        {"bought for a day just before", 24, true, true},
+        {"won for 12 hours on the wheel", 12, false, true},
+        {"bought for many days", 24 * 60, true, true},
+        {"the gift of an older release, given free", 10000, false, false},
+    };
+    const uint32_t opened = GameModule::of(demo.app).getGameFlow().countElementsOverGames("", true).first;
+    Config& config = *demo.app.getConfig();
+    Commodities& commodities = GameModule::of(demo.app).getCommodities();
+    for (const char* frame : {"gray", "dotted"}) {
+        const std::string thresholdKey =
+            std::string(frame) == "gray" ? "steam_show_final_enable_after" : "steam_dotted_enable_after";
+        const std::string givenKey = std::string("initgame_params_gift_") + frame;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(frame) + ": " + c.what);
+            giftClockNow = 1800000000;
+            for (const char* key : {"steam_disable_repetition_enable_after", "steam_show_final_enable_after",
+                                    "steam_dotted_enable_after"})
+                config.setString(key, "0");
+            config.setString(thresholdKey, std::to_string(opened));
+            config.setBool(givenKey, false);
+            Commodity* gift = commodities.get(frame);
+            ASSERT_NE(gift, nullptr);
+            gift->consume(1);
+            ASSERT_EQ(gift->getAmount(), 0u);
+            if (c.hours > 0) gift->add(c.hours, c.bought);
+            const std::size_t boxesBefore = demo.app.getDialogManager().waitingCount();
+            page.reset();
+            show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
+            EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + (c.giftComes ? 1 : 0));
+            EXPECT_TRUE(config.getBool(givenKey)) << "given once, either way";
+            // what the player held runs out; the gift goes on
+            if (c.giftComes) {
+                giftClockNow += (static_cast<int64_t>(c.hours) + 1) * 3600;
+                EXPECT_EQ(gift->getAmount(), 1u) << "the gift outlasts what was held";
+            }
+            giftClockNow = 1800000000 + 5000LL * 3600;
+            EXPECT_EQ(gift->getAmount(), 1u) << "still running after half a gift's time";
+            // a later new element gives nothing more
+            page->grantProgressUnlocks();
+            EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + (c.giftComes ? 1 : 0));
+        }
+    }
+}
+
+// The demo's settings (data/config.txt over the built-in defaults) name every progress gift's
+// threshold within the elements its main games hold, in the order the gifts are listed; a
+// player who finds every element of the main games gets all of them.
+TEST_F(LayoutReactionResultTest, EveryProgressGiftOfTheDemoIsReachedInItsMainGames) {
+    std::unique_ptr<Config> settings(new Config());
+    settings->setDefaults("1.0", "test");
+    settings->setResourcePath(demo.app.resourcePath("config.txt"));
+    settings->setWritablePath(dir.path() + "/config.txt");
+    settings->load();
+    demo.app.setConfig(std::move(settings));
+    Config& config = *demo.app.getConfig();
+    GameFlow& flow = GameModule::of(demo.app).getGameFlow();
+    const uint32_t total = flow.countElementsOverGames("", true).second;
+    ASSERT_GT(total, 0u);
+    uint32_t previous = 0;
+    for (const LayoutReactionResult::Grant& grant : LayoutReactionResult::kGrants) {
+        SCOPED_TRACE(grant.commodity);
+        ASSERT_FALSE(config.getString(grant.key).empty());
+        const uint32_t threshold = config.getUInt(grant.key);
+        EXPECT_GT(threshold, previous) << "after the gift before it";
+        EXPECT_LE(threshold, total) << "within the " << total << " elements of the main games";
+        previous = threshold;
+    }
+
+    // every element of the main games found: the next result page gives every gift
+    for (const std::string& name : flow.getPackageList().getChainOf(flow.getPackageList().getFirstGameName(), true)) {
+        Game* game = flow.getGame(name);
+        ASSERT_NE(game, nullptr) << name;
+        game->unlock();
+        std::vector<std::string> names;
+        for (const auto& entry : game->getVisibleElements()) names.push_back(entry.first);
+        for (const std::string& element : names) game->openElement(element, 0, false);
+    }
+    ASSERT_EQ(flow.countElementsOverGames("", true).first, total);
+    const std::size_t boxesBefore = demo.app.getDialogManager().waitingCount();
+    page.reset();
+    show(R"({"game":"main_game_2","results":[{"name":"tool","new":true}]})");
+    EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + 3);
+    for (const LayoutReactionResult::Grant& grant : LayoutReactionResult::kGrants) {
+        Commodity* gift = GameModule::of(demo.app).getCommodities().get(grant.commodity);
+        ASSERT_NE(gift, nullptr) << grant.commodity;
+        EXPECT_EQ(gift->getAmount(), 1u) << grant.commodity;
+    }
+}
+
 TEST_F(LayoutReactionResultTest, AMissingDescriptionOrTinyContainersAreSafe) {
     show("");
     EXPECT_TRUE(page->getResults().empty());
