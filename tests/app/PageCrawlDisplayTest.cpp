@@ -541,7 +541,7 @@ private:
     // (a few CPU minutes a shape in the test command; the states left are named in the report,
     // and the report's "found at" lines say when each state was first reached). 25 minutes:
     // the mini game's pages and the mini games, behind the play menu, are reached in every
-    // shape (at 17.5 minutes the two landscape shapes reached 19 of their 33 and 32 pages)
+    // shape (at 17.5 minutes the two landscape shapes reached 21 of their 33 pages and 18 of 32)
     static const int kMaxPresses = 600;
     static constexpr uint64_t kMaxGameMs = 25 * 60 * 1000;
 
