@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 #include "ofLog.h"
+#include "ofLogFile.h"
 #include "ofUtils.h"
 #include "base/SoundSystem.h"
 #include "base/Mutex.h"
@@ -27,8 +29,16 @@ SoundSystem::ChannelId idOf(ofSoundChannel channel) {
 void ofSoundInitialize() {
     ScopedLock guard(soundLock());
     if (g_initialised.load()) return;
+    SoundSystem::quietLibraryMessages();
     sys().init(OF_SOUND_MAX_CHANNELS);
     g_initialised.store(true);
+    // one line instead of the libraries' own (quieted above), in the log and on standard error
+    if (!sys().hasDevice()) {
+        const std::string line =
+            "sound: no sound device could be opened (no sound card, or no sound server answered); playing without sound";
+        std::fprintf(stderr, "%s\n", line.c_str());
+        ofLogToFile(OF_WARNING, line);
+    }
 }
 
 void ofSoundUpdate() {

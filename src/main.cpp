@@ -40,6 +40,7 @@
 #include "ofAppRunner.h"
 #include "ofLog.h"
 #include "ofLogFile.h"
+#include "base/SoundSystem.h"
 #include "platform/linux/InstanceLock.h"
 #include "platform/linux/X11WindowProcedure.h"
 #include "desktop/AppGlutWindow.h"
@@ -194,6 +195,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reagent: no X display (DISPLAY is not set)\n");
         return 2;
     }
+
+    // the sound libraries' own messages quieted while the program has one thread (an
+    // environment variable is set): a machine without a sound card gets one line of the game's
+    SoundSystem::quietLibraryMessages();
 
     // a write past a file-size limit fails as a write (and is cleaned up like any other)
     // instead of ending the program half-way

@@ -16,6 +16,7 @@
 
 #include "app/CommonDownloadManager.h"
 #include "app/Config.h"
+#include "app/ConfigPrice.h"
 #include "app/Device.h"
 #include "app/Localization.h"
 #include "app/MusicManager.h"
@@ -161,6 +162,8 @@ void Application::setup() {
     loadModules(AppModule::LoadStage::Settings);
     store->load();
     setConfig(std::move(store));
+    // a refused price of the settings named in the log at the start, not when a page reads it
+    logRefusedPrices(*config_);
     startSession();
     if (config_->getString("notify_first_run_time").empty())
         config_->setString("notify_first_run_time", std::to_string(currentSeconds()));

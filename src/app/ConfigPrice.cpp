@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "app/Config.h"
 #include "app/ConfigDefaults.h"
@@ -43,6 +46,40 @@ std::string loggedValue(const std::string& value) {
     return value.size() > 32 ? shown + "..." : shown;
 }
 
+// The refused value last logged for each key ("price KEY", "amount KEY"): a value is logged
+// when it is not the one logged last for its key (a page that reads its price at each visit
+// logs it once); a value read and taken forgets the key's, so that a refused value set again
+// later is logged again.
+std::mutex& refusedLock() {
+    static std::mutex* lock = new std::mutex();
+    return *lock;
+}
+std::map<std::string, std::string>& refusedLogged() {
+    static std::map<std::string, std::string>* logged = new std::map<std::string, std::string>();
+    return *logged;
+}
+
+bool firstTimeRefused(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> guard(refusedLock());
+    auto found = refusedLogged().find(key);
+    if (found != refusedLogged().end() && found->second == value) return false;
+    refusedLogged()[key] = value;
+    return true;
+}
+
+void taken(const std::string& key) {
+    std::lock_guard<std::mutex> guard(refusedLock());
+    if (!refusedLogged().empty()) refusedLogged().erase(key);
+}
+
+// used: the price the reader answers instead ("its default" at start-up for a key without a
+// built-in price, whose reader names its own)
+void logRefusedPrice(const std::string& key, const std::string& text, const std::string& used) {
+    if (!firstTimeRefused("price " + key, text)) return;
+    ofLog(OF_ERROR, "price %s refused: \"%s\" is not a whole number above 0; %s is used", key.c_str(),
+          loggedValue(text).c_str(), used.c_str());
+}
+
 }  // namespace
 
 bool isPriceText(const std::string& text) {
@@ -71,22 +108,39 @@ uint32_t builtInPrice(const std::string& key) { return builtInNumber(key); }
 uint32_t readPrice(const Config& config, const std::string& key, uint32_t fallback) {
     const std::string text = config.getString(key);
     uint32_t value = 0;
-    if (readDigits(text, value) && value > 0) return value;
+    if (readDigits(text, value) && value > 0) {
+        taken("price " + key);
+        return value;
+    }
     const uint32_t builtIn = builtInPrice(key);
     const uint32_t used = builtIn > 0 ? builtIn : fallback;
-    ofLog(OF_ERROR, "price %s refused: \"%s\" is not a whole number above 0; %u is used", key.c_str(),
-          loggedValue(text).c_str(), static_cast<unsigned>(used));
+    logRefusedPrice(key, text, std::to_string(used));
     return used;
 }
 
 uint32_t readAmount(const Config& config, const std::string& key) {
     const std::string text = config.getString(key);
     uint32_t value = 0;
-    if (readDigits(text, value)) return value;
+    if (readDigits(text, value)) {
+        taken("amount " + key);
+        return value;
+    }
     const uint32_t builtIn = builtInNumber(key);
-    ofLog(OF_ERROR, "amount %s refused: \"%s\" is not a whole number from 0; %u is used", key.c_str(),
-          loggedValue(text).c_str(), static_cast<unsigned>(builtIn));
+    if (firstTimeRefused("amount " + key, text))
+        ofLog(OF_ERROR, "amount %s refused: \"%s\" is not a whole number from 0; %u is used", key.c_str(),
+              loggedValue(text).c_str(), static_cast<unsigned>(builtIn));
     return builtIn;
+}
+
+void logRefusedPrices(const Config& config) {
+    std::vector<std::string> keys;
+    config.collectKeysWithPrefix(std::string(), keys);
+    for (const std::string& key : keys) {
+        if (!isPriceKey(key)) continue;
+        const std::string text = config.getString(key);
+        const uint32_t builtIn = builtInPrice(key);
+        if (!isPriceText(text)) logRefusedPrice(key, text, builtIn > 0 ? std::to_string(builtIn) : "its default");
+    }
 }
 
 uint32_t priceOfShare(uint32_t price, float share) {

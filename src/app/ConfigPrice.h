@@ -6,8 +6,8 @@
 // (isPriceKey) whose value is anything else ("0", "abc", "1e3", "-5", "1.5", the empty text,
 // 4294967296) prices nothing, whoever wrote it: the game server's answer, the player's settings
 // file or data/config.txt. The merge of the server's answer leaves such a value out (the key
-// keeps what it had), and readPrice, which every price goes through, logs it and answers the
-// key's built-in price instead.
+// keeps what it had), and readPrice, which every price goes through, answers the key's built-in
+// price instead; the refused value is logged once (at start-up for the settings read then).
 //
 // An amount paid out (a reward in mana) may be 0 but is read the same way otherwise:
 // readAmount answers the built-in amount for a value that is not decimal digits alone up to
@@ -38,6 +38,12 @@ uint32_t readPrice(const Config& config, const std::string& key, uint32_t fallba
 // The key's amount: its value when that is decimal digits alone up to 4294967295; otherwise,
 // with a log line, its built-in amount (0 when it has none).
 uint32_t readAmount(const Config& config, const std::string& key);
+
+// Logs every price key of the settings whose value is refused (as readPrice would answer it),
+// one line each: called once at start-up, right after the settings are read, so that the log
+// names a bad price before any page reads it. readPrice and readAmount log a refused value of
+// a key once, not at each read: again only when the key's value changes to another refused one.
+void logRefusedPrices(const Config& config);
 
 // What goods of the given price cost for a share of them (a light's missing part, 0 to 1), as
 // the shop shows it: truncated, but never 0 for a share above 0 of goods that have a price.

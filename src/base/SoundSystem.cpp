@@ -2,11 +2,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -14,7 +17,25 @@ constexpr int kStreamBuffers = 4;
 constexpr sf_count_t kStreamSliceFrames = 8192;
 
 ALenum formatFor(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+
+// ALSA's error handler (snd_lib_error_handler_t): its messages, dropped.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+using AlsaSetErrorHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
 }  // namespace
+
+void SoundSystem::quietLibraryMessages() {
+    static std::atomic<bool> done{false};
+    if (done.exchange(true)) return;
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    // OpenAL Soft reads its log level when it is first called
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // the ALSA library OpenAL Soft loads is the one loaded here (one copy a process), kept
+    // loaded with the handler set
+    if (void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        if (auto set = reinterpret_cast<AlsaSetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+            set(dropAlsaMessage);
+    }
+}
 
 struct SoundSystem::Sound {
     std::string path;

@@ -49,6 +49,13 @@ public:
     Result init(int maxChannels, bool openDevice = true);
     // Stops every channel, frees every sound and closes the device.
     void close();
+    // Quiets the sound libraries' own messages on standard error: trying the drivers one after
+    // the other on a machine without a sound card, OpenAL Soft and ALSA (which it loads for the
+    // sound card) print about ten lines. Unless ALSOFT_LOGLEVEL is set (the user asked for
+    // OpenAL Soft's messages): it is set to 0 and ALSA's messages go nowhere. For the whole
+    // process; best called before any other thread starts (it sets an environment variable).
+    // The caller says in a line of its own when no device opened (hasDevice()).
+    static void quietLibraryMessages();
     bool isInitialised() const;
     bool hasDevice() const;
     // Time source of silent channels (steady clock by default).

@@ -2,10 +2,40 @@
 // one, and what the reader answers for a value that is none.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "TempDir.h"
 #include "app/Config.h"
 #include "app/ConfigPrice.h"
+#include "ofLogFile.h"
+
+namespace {
+// The log's lines written while the object lives.
+class LogLines {
+public:
+    LogLines() : previous_(ofGetLogFile()) { ofSetLogFile(dir_.file("log.txt")); }
+    ~LogLines() { ofSetLogFile(previous_); }
+    std::string text() const {
+        std::ifstream in(dir_.file("log.txt"));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int count(const std::string& what) const {
+        const std::string all = text();
+        int n = 0;
+        for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
+        return n;
+    }
+
+private:
+    TempDir dir_;
+    std::string previous_;
+};
+}  // namespace
 
 TEST(ConfigPrice, OnlyAWholeNumberAboveZeroInDigitsAloneIsAPrice) {
     struct Case {
@@ -99,4 +129,40 @@ TEST(ConfigPrice, ASharedOrDiscountedPriceIsNeverZeroForGoodsThatHaveAPrice) {
     };
     for (const ChangeCase& c : changes)
         EXPECT_EQ(priceWithChange(c.price, c.percent), c.expected) << c.price << " " << c.percent;
+}
+
+// The settings' refused prices are named in the log at the start, each once, and a page that
+// reads one afterwards (at each of its visits) logs nothing more; a key given another refused
+// value later is logged again, and one given a good value and then a refused one too. (Values
+// no other test gives these keys: what was logged last is remembered for the whole program.)
+TEST(ConfigPrice, RefusedPricesAreLoggedOnceFromTheStartNotAtEachRead) {
+    Config config;
+    config.setDefaults("1.0", "game");
+    Config::parse("price_shop_hint1 abc-once\nfortune_spin_price 00\nprice_unlock_quest 60\n"
+                  "price_unlock_game_qz_test -5\nrpg_boost_recharge_time xyz\n",
+                  config, true);
+    LogLines log;
+    logRefusedPrices(config);
+    EXPECT_EQ(log.count("price price_shop_hint1 refused: \"abc-once\""), 1) << log.text();
+    EXPECT_EQ(log.count("price fortune_spin_price refused: \"00\""), 1) << log.text();
+    EXPECT_EQ(log.count("price price_unlock_game_qz_test refused: \"-5\" is not a whole number above 0; its default"),
+              1)
+        << log.text();
+    EXPECT_EQ(log.count("price_unlock_quest"), 0) << "a good price is not named";
+    EXPECT_EQ(log.count("rpg_boost_recharge_time"), 0) << "a key that holds no price is not named";
+    EXPECT_EQ(log.count(" refused: "), 3) << log.text();
+
+    for (int visit = 0; visit < 3; ++visit) EXPECT_EQ(readPrice(config, "price_shop_hint1"), 150u);
+    EXPECT_EQ(log.count(" refused: "), 3) << "reads of a price named at the start log nothing more:\n" << log.text();
+
+    config.setString("price_shop_hint1", "2e3-once");
+    readPrice(config, "price_shop_hint1");
+    readPrice(config, "price_shop_hint1");
+    EXPECT_EQ(log.count("price price_shop_hint1 refused: \"2e3-once\""), 1) << log.text();
+
+    config.setString("fortune_spin_price", "25");
+    EXPECT_EQ(readPrice(config, "fortune_spin_price"), 25u);
+    config.setString("fortune_spin_price", "00");
+    readPrice(config, "fortune_spin_price");
+    EXPECT_EQ(log.count("price fortune_spin_price refused: \"00\""), 2) << log.text();
 }

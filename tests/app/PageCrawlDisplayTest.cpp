@@ -16,7 +16,11 @@
 // - a shown, enabled control covered at its centre by another control drawn above it;
 // - a control or a group's or an element's picture under any part of a tutorial tip's plate;
 // - a shown control that does nothing visible: no page change, no box, no change of the
-//   listing, no log line, no web address opened.
+//   listing, no log line, no web address opened;
+// - a page of the shape's list of pages (data/aspect/<shape>/layouts.xml) that the crawl never
+//   shows, unless it is listed below with the reason it is not reached: a green crawl has
+//   checked every page of the list but those (a new page whose only button is covered, or lies
+//   on a page the crawl does not reach, fails it, naming the page).
 // Exceptions and open findings are listed once below, each with its reason. The report (per
 // shape: pages, controls, transitions, findings) goes beside the test output, into
 // page_crawl_<shape>.txt in the build folder.
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -86,6 +91,58 @@ const OpenFinding kOpenFindings[] = {
     {"432x768", "MainMenu", "MainMenu/gallery/card_groups/caption", "readable size:"},
     {"432x768", "MainMenu", "MainMenu/gallery/card_reactions/caption", "readable size:"},
     {"432x768", "MainMenu", "MainMenu/gallery/card_news/caption", "readable size:"},
+    // the mini game shop's card of an item above the hero's level (the iron sword, shield and
+    // armour ask levels 2 to 4 of a new hero at level 1): its button is drawn disabled and the
+    // card names the level required, but the button is listed as enabled (its "disabled" state
+    // is a picture only) and a press does nothing
+    {"*", "RPGShop", "RPGShop/scroll_field/sword_iron/button", "does nothing visible"},
+    {"*", "RPGShop", "RPGShop/scroll_field/shield_iron/button", "does nothing visible"},
+    {"*", "RPGShop", "RPGShop/scroll_field/armor_iron/button", "does nothing visible"},
+};
+
+// Pages of a shape's list of pages that the crawl does not reach, with the reason ("*" for every
+// shape): those no press from the main menu leads to (a page of the developer tools, the
+// splash, a page shown only at an end of the game or after a reaction dragged), and those that
+// lie beyond the crawl's bound in that shape (found in none of two runs, or not in both: the
+// listings it waits for come at the machine's pace, so the walk differs a little from run to
+// run), each with the tests that play it. Every other page of the list must be reached; a
+// listed page that a run reaches all the same is named in the report's notes.
+struct UnreachablePage {
+    const char* shape;
+    const char* page;
+    const char* reason;
+};
+const UnreachablePage kUnreachablePages[] = {
+    // no press leads there
+    {"*", "WinSplash", "the splash, shown at each start before the main menu, where the crawl begins "
+                       "(tests/desktop/WinSplashTest.cpp; every end-to-end test's start passes it)"},
+    {"1366x768", "Demo", "the demo harness's page (qz_harness --page demo): no page of the game opens it"},
+    {"*", "Teaser", "shown when the first episode ends (tests/title/ReagentCampaignDisplayTest.cpp, "
+                    "ReagentCreditsTeaserDisplayTest.cpp)"},
+    {"*", "GameOver", "shown when the main game ends (tests/title/ReagentCampaignDisplayTest.cpp)"},
+    {"*", "UndoLayout", "the puzzle's undo after a reaction made in the puzzle, which only a drag makes "
+                        "(tests/title/ReagentPuzzleDisplayTest.cpp, tests/playfield/PuzzleUndoTest.cpp)"},
+    {"1366x768", "Hint1", "shown inside the play page's right pane, not as a page the listing names (the "
+                          "crawl presses Groups/toolbar/next_control/hints/1/use, which changes the pane; "
+                          "tests/playfield/LayoutGroupsLandscapeTest.cpp)"},
+    {"1024x768", "Hint1", "shown inside the play page's right pane, as in 16:9"},
+    // beyond the crawl's bound in that shape
+    {"432x768", "Hint1", "the play page's hint dialog is not walked within the bound "
+                         "(tests/playfield/PortraitDemoPagesTest.cpp, tests/screens/LayoutHint1Test.cpp)"},
+    {"432x768", "Reaction", "through the play page's hint dialog, not walked within the bound "
+                            "(tests/title/ReagentPortraitReactionDisplayTest.cpp)"},
+    {"432x768", "ReactionResult", "after \"Reaction\" (tests/title/ReagentPortraitReactionDisplayTest.cpp)"},
+    {"*", "RPGBank", "offered to a hero short of gold, which the crawl's new hero is not within the bound "
+                     "(tests/rpg/RPGQuestScreensTest.cpp, the mini game's end-to-end tests)"},
+    {"1366x768", "Language", "the options' language button is replayed through the universe corner's "
+                             "promotion, which comes at random times, and the replay fails "
+                             "(tests/screens/LayoutLanguageTest.cpp)"},
+    {"1024x768", "Language", "as in 16:9"},
+    {"1366x768", "Bejoined", "its card on the mini-games menu is not walked within the bound (the "
+                             "mini game end-to-end tests of tests/rpg/, which enter through that menu)"},
+    {"1024x768", "Bejoined", "as in 16:9"},
+    {"1024x768", "UniverseGameLayout", "the universe corner's promotion, which comes at random times: the "
+                                       "replay of its path fails (tests/online/ReagentBannersDisplayTest.cpp)"},
 };
 
 // The height of a line of the portrait pages' body text in the 432x768 window, rounded down: a
@@ -95,6 +152,12 @@ const int kReadableLinePx = 12;
 // Names of a page's own back and close controls, tried after Escape on the way back.
 const char* const kBackNames[] = {"back", "close", "btn_back", "back_button", "close_button", "btn_close",
                                   "pause", "menu", "menu_button", "exit"};
+
+bool isBackName(const std::string& name) {
+    for (const char* b : kBackNames)
+        if (name == b) return true;
+    return false;
+}
 
 // --- the listing as the crawl sees it -------------------------------------------------------
 
@@ -283,6 +346,7 @@ class PageCrawl {
 public:
     PageCrawl(const std::string& shape, int width, int height)
         : shape_(shape), width_(width), height_(height), browserLog_(browserDir_.file("opened.txt")) {
+        for (const auto& page : listedPages()) listed_.insert(page);
         std::ofstream script(browserDir_.file("browser.sh"));
         script << "#!/bin/sh\necho \"$1\" >> '" << browserLog_ << "'\n";
         script.close();
@@ -344,6 +408,7 @@ public:
             if (reach(state)) checkWayBack(state);
         }
         quitThroughTheBox();
+        checkPagesReached();
         std::size_t left = 0;
         for (const std::string& state : order_) left += done_.count(state) ? 0 : 1;
         if (left > 0 || !withinBound())
@@ -395,8 +460,21 @@ public:
         out << "open findings (listed in the test)\n";
         for (const OpenFinding& f : kOpenFindings)
             if (*f.page) out << "  " << f.shape << " " << f.page << " " << f.control << ": " << f.what << "\n";
+        out << "pages of the list reached " << pagesReached_ << " of " << pagesListed_ << "\n";
+        for (const std::string& p : unreached_) out << "  not reached: " << p << "\n";
+        for (const std::string& p : unreachable_) out << "  not reached, as the crawl's list says: " << p << "\n";
         out << "notes\n";
         for (const std::string& n : notes_) out << "  " << n << "\n";
+    }
+
+    std::string pagesLine() const {
+        std::string line = std::to_string(pagesReached_) + " of the " + std::to_string(pagesListed_) + " pages of its list reached";
+        if (!unreached_.empty()) {
+            line += "; NOT REACHED:";
+            for (const std::string& p : unreached_) line += " " + p;
+        }
+        if (!unreachable_.empty()) line += "; " + std::to_string(unreachable_.size()) + " not reached, as its list says";
+        return line;
     }
 
     std::vector<std::string> failures() const {
@@ -406,15 +484,67 @@ public:
         return out;
     }
     std::size_t states() const { return paths_.size(); }
+    // The pages of the shape's list (layouts.xml of its design folder), in their order, each
+    // with its class ("Layout" when the entry names none).
+    std::vector<std::pair<std::string, std::string>> listedPages() const {
+        const std::string design = shape_ == "432x768" ? "768x1366" : shape_;
+        std::string text = readWholeFile(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + design + "/layouts.xml");
+        text = std::regex_replace(text, std::regex("<!--[\\s\\S]*?-->"), "");
+        std::vector<std::pair<std::string, std::string>> pages;
+        const std::regex entry("<Layout\\s[^>]*>");
+        const std::regex name("\\bname=\"([^\"]+)\""), cls("\\bclass=\"([^\"]+)\"");
+        for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it) {
+            const std::string tag = (*it)[0];
+            std::smatch n, c;
+            if (!std::regex_search(tag, n, name)) continue;
+            pages.emplace_back(n[1], std::regex_search(tag, c, cls) ? std::string(c[1]) : std::string("Layout"));
+        }
+        return pages;
+    }
+
     std::size_t transitions() const { return transitions_.size(); }
 
 private:
+    // Every page of the shape's list checked (its listing read and judged in a settled state,
+    // or shown as a panel of such a page), but those of the list of pages not reached.
+    void checkPagesReached() {
+        std::set<std::string> checkedPages = panels_;
+        for (const std::string& state : checked_) checkedPages.insert(pageOf(state));
+        std::vector<std::string> listed;
+        for (const auto& page : listedPages()) listed.push_back(page.first);
+        if (listed.empty()) finding("-", "layouts.xml", "the shape's list of pages is empty or could not be read");
+        pagesListed_ = static_cast<int>(listed.size());
+        for (const std::string& page : listed) {
+            const UnreachablePage* known = nullptr;
+            for (const UnreachablePage& u : kUnreachablePages)
+                if ((std::string(u.shape) == "*" || u.shape == shape_) && u.page == page) known = &u;
+            const bool reached = checkedPages.count(page) > 0;
+            pagesReached_ += reached ? 1 : 0;
+            if (reached && known) {
+                note("reached " + page + ", which the crawl's list of pages not reached names (" + known->reason + ")");
+            } else if (!reached && known) {
+                unreachable_.push_back(page + " (" + known->reason + ")");
+            } else if (!reached) {
+                unreached_.push_back(page);
+                std::string what = "page never reached: no press of the crawl led to it";
+                if (pagesPassed_.count(page)) what += " (shown only in passing, never settled and checked)";
+                if (!withinBound()) what += " before the crawl's bound (" + std::to_string(presses_) + " presses, " +
+                                            std::to_string(gameMs() / 1000) + " s of game time)";
+                what += "; is its button shown, uncovered, on a page the crawl reaches? (a page the crawl cannot "
+                        "reach goes on its list of pages not reached, with the reason)";
+                finding(page, "-", what);
+            }
+        }
+    }
+
     // The crawl's own bound: presses, and the game's time summed over every start of the
     // program (at 30 frames a second about five times the machine's time).
     // (a few CPU minutes a shape in the test command; the states left are named in the report,
-    // and the report's "found at" lines say when each state was first reached)
+    // and the report's "found at" lines say when each state was first reached). 25 minutes:
+    // the mini game's pages and the mini games, behind the play menu, are reached in every
+    // shape (at 17.5 minutes the two landscape shapes reached 21 of their 33 pages and 18 of 32)
     static const int kMaxPresses = 600;
-    static constexpr uint64_t kMaxGameMs = 17 * 60 * 1000 + 30 * 1000;
+    static constexpr uint64_t kMaxGameMs = 25 * 60 * 1000;
 
     // How long a replay waits for a control that is not shown, in seconds of the game's time.
     static constexpr int kControlPatienceS = 45;
@@ -502,6 +632,7 @@ private:
             if (!session_->running()) break;
             // (the program answers the listing's key at its next frame)
             WidgetTree next = session_->tree();
+            pagesPassed_.insert(next.page);
             const uint64_t at = frameNow();
             ++listings_;
             const std::string now = settleSignature(next);
@@ -551,6 +682,26 @@ private:
     // Shown texts: their boxes inside the window.
     void checkListing() {
         const std::string state = stateKey(last_);
+        // a page of the list shown as a panel of the current one (the landscape play menu shows
+        // its sub-menus in its right-hand panel, the landscape play page the hint screen in its
+        // right pane): a shown widget of the page's class, named as the page, or of a class
+        // that no other page of the list has (but the plain "Layout")
+        for (size_t i = 0; i < last_.nodes.size(); ++i) {
+            const TreeNode& n = last_.nodes[i];
+            if (n.depth == 0 || !reallySeen(last_, static_cast<int>(i))) continue;
+            // (the listing names a class with its namespace)
+            const std::string::size_type scope = n.className.rfind("::");
+            const std::string cls = scope == std::string::npos ? n.className : n.className.substr(scope + 2);
+            if (listed_.count({n.name, cls})) panels_.insert(n.name);
+            std::string only;
+            int pages = 0;
+            for (const auto& page : listed_)
+                if (page.second == cls) {
+                    only = page.first;
+                    ++pages;
+                }
+            if (pages == 1 && cls != "Layout") panels_.insert(only);
+        }
         if (!checked_.insert(state).second) return;
         for (size_t i = 0; i < last_.nodes.size(); ++i) {
             const TreeNode& n = last_.nodes[i];
@@ -855,10 +1006,7 @@ private:
         last_ = settle();
         if (stateKey(last_) != before) return true;
         for (const Control& c : controlsOf(last_, width_, height_)) {
-            const std::string name = last_.nodes[static_cast<size_t>(c.node)].name;
-            bool backName = false;
-            for (const char* b : kBackNames) backName = backName || name == b;
-            if (!backName) continue;
+            if (!isBackName(last_.nodes[static_cast<size_t>(c.node)].name)) continue;
             session_->click(last_.nodes[static_cast<size_t>(c.node)]);
             if (!session_->running()) return false;
             last_ = settle();
@@ -1037,6 +1185,11 @@ private:
     std::map<std::string, uint64_t> foundAt_;  // the game's time a state was first reached
     std::vector<uint64_t> pressTimes_;  // the game's time after each press
     std::vector<bool> open_;
+    std::set<std::string> pagesPassed_;  // every page a listing showed, settled or not
+    std::set<std::pair<std::string, std::string>> listed_;  // the pages of the shape's list, with their classes
+    std::set<std::string> panels_;  // pages of the list seen as a panel of another page
+    std::vector<std::string> unreached_, unreachable_;
+    int pagesListed_ = 0, pagesReached_ = 0;
     int presses_ = 0, starts_ = 0;
     uint64_t endedRunsMs_ = 0;
 };
@@ -1054,7 +1207,7 @@ void crawlShape(const std::string& shape, int width, int height) {
     const std::string file = std::string(QZ_BINARY_DIR) + "/page_crawl_" + shape + ".txt";
     crawl.report(file);
     std::cout << "page crawl " << shape << ": " << crawl.states() << " states, " << crawl.transitions()
-              << " transitions; report in " << file << "\n";
+              << " transitions, " << crawl.pagesLine() << "; report in " << file << "\n";
     EXPECT_GT(crawl.states(), 1u) << "the crawl left the main menu";
     for (const std::string& f : crawl.failures()) ADD_FAILURE() << f;
 }

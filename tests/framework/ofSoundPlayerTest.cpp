@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -194,8 +196,10 @@ TEST_F(ofSoundPlayerTest, LoadsOnWorkerThreadsWhilePlaying) {
 }
 
 // OpenAL reads its driver choice once per process, so these tests run the test program again
-// (only the one test, marked by QZ_SOUND_CHILD) with another driver. Returns the exit status.
-static int runInChild(const std::string& test, const std::vector<std::string>& extraEnv) {
+// (only the one test, marked by QZ_SOUND_CHILD) with another driver, its standard error into
+// errorFile when one is named. Returns the exit status.
+static int runInChild(const std::string& test, const std::vector<std::string>& extraEnv,
+                      const std::string& errorFile = std::string()) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
@@ -213,7 +217,13 @@ static int runInChild(const std::string& test, const std::vector<std::string>& e
     std::string filter = "--gtest_filter=ofSoundPlayerTest." + test;
     std::vector<char*> argv = {exe, filter.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid, exe, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
@@ -275,4 +285,32 @@ TEST_F(ofSoundPlayerTest, RunsSilentlyWithoutADevice) {
     EXPECT_EQ(runInChild("RunsSilentlyWithoutADevice",
                          {"ALSOFT_DRIVERS=no-such-driver", "QZ_SOUND_TONE=" + dir.file("click.wav")}),
               0);
+}
+
+// A machine without a sound card: the sound card's driver (ALSA, here asked for a device no
+// machine has) fails, and the program says so in one line of its own instead of the ten of
+// OpenAL Soft and ALSA naming each thing they tried.
+TEST_F(ofSoundPlayerTest, AMachineWithoutASoundCardSaysSoInOneLine) {
+    if (inChild()) {
+        ofSoundPlayer player;
+        player.loadSound(std::getenv("QZ_SOUND_TONE"));
+        ASSERT_TRUE(player.isLoaded());
+        ASSERT_FALSE(SoundSystem::instance().hasDevice());
+        player.play();
+        ofSoundUpdate();
+        ofSoundShutdown();
+        return;
+    }
+    std::ofstream(dir.file("alsoft.conf")) << "[alsa]\ndevice = qz-no-such-device\n";
+    ASSERT_EQ(runInChild("AMachineWithoutASoundCardSaysSoInOneLine",
+                         {"ALSOFT_DRIVERS=alsa", "ALSOFT_CONF=" + dir.file("alsoft.conf"),
+                          "QZ_SOUND_TONE=" + dir.file("click.wav")},
+                         dir.file("stderr.txt")),
+              0);
+    std::ifstream in(dir.file("stderr.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "sound: no sound device could be opened (no sound card, or no sound server answered); playing "
+              "without sound\n");
 }
