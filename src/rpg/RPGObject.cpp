@@ -40,12 +40,20 @@ RPGObject::RPGObject() {
 }
 
 RPGObject::~RPGObject() {
-    if (objID_ != 0) registry().erase(objID_);
+    leaveRegistry();
     if (owner_) owner_->releaseObject(this);
 }
 
 void RPGObject::enterRegistry() {
-    if (objID_ != 0) registry().emplace(objID_, this);  // an id already there keeps its entry
+    // the newest object under an id holds it: one read from a save takes the id from the
+    // object of an earlier visit that the world is about to remove
+    if (objID_ != 0) registry()[objID_] = this;
+}
+
+void RPGObject::leaveRegistry() {
+    if (objID_ == 0) return;
+    auto it = registry().find(objID_);
+    if (it != registry().end() && it->second == this) registry().erase(it);
 }
 
 RPGObject* RPGObject::findById(int id) {
@@ -72,7 +80,7 @@ bool RPGObject::serialize(TiXmlElement* element) {
 
 bool RPGObject::deserialize(TiXmlElement* element) {
     if (!element) return false;
-    if (objID_ != 0) registry().erase(objID_);
+    leaveRegistry();
     setPosition(getXmlTextPoint(element->FirstChildElement("pos"), ofPoint(0, 0, 0)));
     objID_ = getXmlAttributeInt(element, "objID", 0);
     enterRegistry();

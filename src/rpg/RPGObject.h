@@ -6,7 +6,9 @@
 // id (1, 2, 3, ... in a run) and enters the registry, from which findById resolves the
 // references to objects that the save stores. The world clears the flag while it restores a
 // save, so that restored objects keep their saved ids (deserialize), then sets the counter to
-// the saved one and the flag again. A destroyed object leaves the registry and its
+// the saved one and the flag again. The newest object under an id holds it in the registry
+// (one read from a save takes it from the object of an earlier visit that the world is about
+// to delete); a destroyed object takes its own entry out (never another's) and leaves its
 // generator's lists.
 //
 // Save form, written into the element the owner gives:
@@ -76,6 +78,7 @@ protected:
 private:
     static std::map<int, RPGObject*>& registry();
     void enterRegistry();
+    void leaveRegistry();
 };
 
 }  // namespace rpg

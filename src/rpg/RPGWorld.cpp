@@ -2,6 +2,10 @@
 
 #include <tinyxml.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "app/Application.h"
 #include "app/Config.h"
 #include "core/Command.h"
@@ -14,6 +18,8 @@
 #include "rpg/RPGBackgroundRun.h"
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGDatabase.h"
+#include "rpg/RPGEnemyLogic.h"
+#include "rpg/RPGEntity.h"
 #include "rpg/RPGEntityLogic.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGLayer.h"
@@ -202,6 +208,8 @@ void RPGWorld::activate() {
     const Watch self = watch();
     Widget::activate();
     if (!self) return;
+    resumeBossFight();
+    if (!self) return;
     RPGEntityLogic::reapplyAll();
     if (!self) return;
     RPGGame::instance().getHeroLogic().postHealth();
@@ -214,6 +222,38 @@ void RPGWorld::activate() {
         sounds.start();
     sounds.playMusic("RPGWalk");
     EventDispatcher::instance().post("e_world_loaded", this);
+}
+
+void RPGWorld::resumeBossFight() {
+    const Watch self = watch();
+    RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
+    const std::shared_ptr<bool> heroAlive = hero.aliveToken();
+    RPGEntityLogic* boss = nullptr;
+    if (hero.getState() == RPGEntityLogic::kBossFighting) {
+        RPGEntityLogic* target = hero.getTarget().resolve();
+        auto* heroWidget = dynamic_cast<RPGEntity*>(hero.getGraphObject());
+        const bool playable = target && dynamic_cast<RPGBossLogic*>(target) && target->getGraphObject() &&
+                              heroWidget && target->getHealthValue() > 0.0f && hero.getHealthValue() > 0.0f;
+        if (playable) {
+            boss = target;
+        } else {
+            ofLogString(OF_NOTICE, "RPGWorld: the saved boss fight has no boss to go on with; the hero rests");
+            hero.getTarget().clear();
+            hero.changeState(RPGEntityLogic::kIdle);
+            if (!self || !*heroAlive) return;
+        }
+    }
+    std::vector<std::pair<RPGEntityLogic*, std::shared_ptr<bool>>> others;
+    for (RPGEntityLogic* logic : RPGEntityLogic::all())
+        if (logic != boss && logic != &hero && logic->getState() == RPGEntityLogic::kBossFighting)
+            others.emplace_back(logic, logic->aliveToken());
+    for (auto& other : others) {
+        if (*other.second) other.first->changeState(RPGEntityLogic::kIdle);
+        if (!self || !*heroAlive) return;
+    }
+    if (!boss) return;
+    if (boss->getTarget().resolve() != &hero) boss->setTarget(dynamic_cast<RPGEntity*>(hero.getGraphObject()));
+    if (boss->getState() != RPGEntityLogic::kBossFighting) boss->changeState(RPGEntityLogic::kBossFighting);
 }
 
 void RPGWorld::deactivate() {

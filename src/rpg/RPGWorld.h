@@ -11,7 +11,8 @@
 // Entering (prepare, then activate) pauses the game, lets the level control choose the level
 // and loads it when it changed (then posts "e_change_level"), starts the layers, prepares
 // the main object's entry and reads the save file "rpg_save.xml"; activate resumes the game,
-// posts the hero's health (for the bar over him), starts the sounds and the music "RPGWalk"
+// takes up a boss fight of the save (resumeBossFight), posts the hero's health (for the bar
+// over him), starts the sounds and the music "RPGWalk"
 // and posts "e_world_loaded". Each frame adds to
 // the mini game's clock, updates the children, runs the commands of fulfilled conditions
 // while live (every command that completes at once in the same frame; one that does not is
@@ -132,6 +133,11 @@ private:
     bool runTimeAway();
     // A summary of the time away still waiting (from the save) over a world filled at once.
     void showPendingSummary();
+    // Before the state pass of an entry: a boss fight the hero is in (from the save) goes on
+    // with the boss he aims at, which every boss's preparation put at rest; a fight whose
+    // boss is gone, is no boss, or whose side has no health left ends with the hero at rest,
+    // and a boss fighting anyone else rests too.
+    void resumeBossFight();
     // Hands one condition command to the game flow; whether it completed.
     static bool runCommand(Command* command);
 

@@ -2,7 +2,10 @@
 // of dust covers the fight and clears when it is over, and the hero walks on; the save then
 // holds the experience he won. On a data base whose only encounter is a boss (with gold
 // enough for sure hits), the timing bar shows at the boss, taps on its sure-hit button win the
-// fight blow by blow, the bar goes and the hero walks on with more experience.
+// fight blow by blow, the bar goes and the hero walks on with more experience. A player's save
+// taken in the middle of a boss fight (after a kill -9) opens in a fight that goes on: the
+// sword sweeps, the attack buttons take taps bout after bout, after leaving and entering again
+// and after another kill in the fight.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "ReagentSession.h"
 #include "ScopedEnvironment.h"
 #include "WidgetTree.h"
+#include "XDriver.h"
 
 namespace {
 
@@ -217,6 +222,133 @@ TEST(RPGFightEndToEnd, SureHitsOnTheTimingBarWinTheBossFight) {
     const int gold = rpgFightSavedGold(folder);
     EXPECT_GE(gold, 0);
     EXPECT_LT(gold, 5000) << "the sure hits were paid";
+}
+
+// The mini game's save of a player killed (kill -9) in the middle of a boss fight, after a
+// purchase in the armoury: the hero fights the troll, which the save holds at rest
+// (tests/fixtures/rpg/boss_fight_midway.xml), with a Russian player's settings. The hero's
+// health (23 of 50) is made 400 here: a missed bout costs him 12, and the test plays several.
+void rpgFightMidwaySave(ReagentFolder& folder) {
+    std::filesystem::create_directories(folder.dir.file("temp/default"));
+    std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/tests/fixtures/rpg/boss_fight_midway.xml");
+    std::string save((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string health = "<val>23.000000</val>\n\t\t\t\t<max>50.000000</max>\n\t\t\t\t<modMax>50.000000</modMax>";
+    const std::size_t at = save.find(health);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "the fixture's hero health is not where the test looks";
+        folder.ok = false;
+        return;
+    }
+    save.replace(at, health.size(), "<val>400.000000</val><max>400.000000</max><modMax>400.000000</modMax>");
+    const std::string plain = folder.dir.file("rpg_save.plain");
+    std::ofstream(plain, std::ios::binary) << save;
+    runCommand("base64 -w0 '" + plain + "' > '" + folder.dir.file("temp/default/rpg_save.xml") + "'");
+}
+
+// The world from the main menu of the portrait window.
+::testing::AssertionResult rpgFightEnterWorld(ReagentSession& run) {
+    if (!pressOnMainMenu(run.id(), "to_play_menu")) return ::testing::AssertionFailure() << "no play-menu button";
+    if (!run.waitForPage("PlayMenu", 1)) return ::testing::AssertionFailure() << "no play menu\n" << run.log();
+    if (!run.clickUntilPage("PlayMenu", "minigames", "", "MiniGamesMenu"))
+        return ::testing::AssertionFailure() << "no mini games";
+    if (!run.clickUntilPage("", "play_rpg", "", "RPGGame")) return ::testing::AssertionFailure() << "no world";
+    return ::testing::AssertionSuccess();
+}
+
+// Bouts that can be played: in each the bar is on show with both attack buttons taking taps,
+// the sword moves between two frames, and a tap on the plain attack that misses ends the bout
+// (the buttons take no tap); then the boss strikes and the next one comes. The program is held (`hold`) from the
+// listings of a bout to the one after the tap, so a loaded machine loses no bout.
+::testing::AssertionResult rpgFightBoutsGoOn(ReagentSession& run, const std::string& hold) {
+    const auto node = [](const WidgetTree& t, const char* name) { return t.find(name, t.find("boss_bar")); };
+    // the page wholly entered (the world goes on once its entrance is over)
+    const auto playable = [&](const WidgetTree& t) {
+        const int bar = t.find("boss_bar"), red = node(t, "red_attack"), sure = node(t, "hit_accurate");
+        return t.page == "RPGGame" && bar >= 0 && t.nodes[static_cast<std::size_t>(bar)].seen() &&
+               t.nodes[static_cast<std::size_t>(bar)].alpha > 0.99f && red >= 0 &&
+               sure >= 0 && t.nodes[static_cast<std::size_t>(red)].enabled &&
+               t.nodes[static_cast<std::size_t>(sure)].enabled;
+    };
+    const auto swordClear = [&](const WidgetTree& t) {
+        const int sword = node(t, "sword"), zone = node(t, "zone");
+        if (sword < 0 || zone < 0) return false;
+        const TreeNode& s = t.nodes[static_cast<std::size_t>(sword)];
+        const TreeNode& z = t.nodes[static_cast<std::size_t>(zone)];
+        return s.x + s.w + 24 < z.x || z.x + z.w + 24 < s.x;
+    };
+    // the program runs by itself again however this ends
+    struct Released {
+        ReagentSession& run;
+        const std::string& hold;
+        ~Released() { run.release(hold); }
+    } released{run, hold};
+    int played = 0;
+    for (int attempt = 0; attempt < 10 && played < 2; ++attempt) {
+        run.release(hold);
+        if (!playable(run.treeWhen(playable, std::chrono::seconds(30))))
+            return ::testing::AssertionFailure() << "bout " << played << " takes no tap\n" << run.log();
+        // three frames apart: the sword sweeps to and fro, and two listings may catch it at
+        // the same place on either side of an end of the bar, never three
+        const WidgetTree first = run.heldTree(hold);
+        const WidgetTree middle = run.heldTree(hold);
+        const WidgetTree second = run.heldTree(hold);
+        // a bout that ended between the listings is not judged here
+        if (!playable(first) || !playable(middle) || !playable(second)) continue;
+        const int x0 = first.nodes[static_cast<std::size_t>(node(first, "sword"))].x;
+        const int x1 = middle.nodes[static_cast<std::size_t>(node(middle, "sword"))].x;
+        const int x2 = second.nodes[static_cast<std::size_t>(node(second, "sword"))].x;
+        if (x0 == x1 && x1 == x2)
+            return ::testing::AssertionFailure() << "the sword stands still at " << x0 << "\n" << run.log();
+        // a miss: the tap comes while the sword is clear of the zone by more than a frame's
+        // sweep, so the boss must answer with his blow and the next bout (a hit could end a
+        // fight with a boss at rest at once, as a win)
+        WidgetTree aim = second;
+        for (int look = 0; look < 12 && playable(aim) && !swordClear(aim); ++look) aim = run.heldTree(hold);
+        if (!playable(aim) || !swordClear(aim)) continue;
+        // the pointer's move and press reach the held program together, at its next frame
+        const TreeNode& red = aim.nodes[static_cast<std::size_t>(node(aim, "red_attack"))];
+        xdriver::pointerTo(run.id(), red.centreX(), red.centreY());
+        xdriver::click(1);
+        bool judged = false;
+        for (int look = 0; look < 4 && !judged; ++look) judged = !playable(run.heldTree(hold));
+        if (!judged)
+            return ::testing::AssertionFailure() << "the tap of bout " << played << " was not judged\n" << run.log();
+        ++played;
+    }
+    if (played < 2) return ::testing::AssertionFailure() << played << " bouts played\n" << run.log();
+    return ::testing::AssertionSuccess();
+}
+
+TEST(RPGFightEndToEnd, ABossFightSavedMidwayGoesOnAfterARestartALeaveAndAKill) {
+    ScopedEnvironment date("QZ_TEST_DATE", "1798785200");
+    // the player's step: a bout is 30 frames, the sword crosses the bar in 18
+    ScopedEnvironment step("QZ_TEST_CLOCK", "50");
+    ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
+    ASSERT_TRUE(folder.ok);
+    rpgFightMidwaySave(folder);
+    ASSERT_TRUE(folder.ok);
+    const std::string hold = folder.dir.file("hold.txt");
+    ScopedEnvironment stepped("QZ_TEST_CLOCK_HOLD", hold);
+    {
+        ReagentSession run(folder, "boss_midway", 432, 768);
+        ASSERT_TRUE(run.open());
+        ASSERT_TRUE(rpgFightEnterWorld(run));
+        ASSERT_TRUE(rpgFightBoutsGoOn(run, hold)) << "entered from the save";
+        // Back in the middle of the fight and in again: the fight is taken up again
+        run.key("Escape");
+        ASSERT_TRUE(run.clickUntilPage("", "play_rpg", "", "RPGGame")) << run.log();
+        ASSERT_TRUE(rpgFightBoutsGoOn(run, hold)) << "entered again";
+        ASSERT_EQ(run.signalAndWait(SIGKILL), 128 + SIGKILL);
+    }
+    ReagentSession again(folder, "boss_midway_again", 432, 768);
+    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(rpgFightEnterWorld(again));
+    const WidgetTree t = again.treeWhen([](const WidgetTree& tree) { return tree.page == "RPGGame"; });
+    const int hero = t.find("hero_health");
+    ASSERT_GE(hero, 0);
+    EXPECT_GT(t.nodes[static_cast<std::size_t>(hero)].w, 0) << "the hero lies beaten by a fight he did not play";
+    ASSERT_TRUE(rpgFightBoutsGoOn(again, hold)) << "after the kill";
 }
 
 }  // namespace

@@ -79,13 +79,14 @@ TEST_F(RPGObjectFixture, SavedIdsAreFoundUntilTheObjectIsDestroyed) {
     EXPECT_EQ(first->getObjID(), 7);
     EXPECT_EQ(first->getPosition().x, 12.5f);
     EXPECT_EQ(RPGObject::findById(7), first.get());
-    // a second object with the same id leaves the registry to the first
+    // a second object read with the same id (the world reads its save again while the objects
+    // of the earlier visit wait for their removal) takes the id; the first one's end leaves it
     std::unique_ptr<RPGObject> second(new rpg::RPGStaticObj());
     second->deserialize(saved.get());
-    EXPECT_EQ(RPGObject::findById(7), first.get());
-    second.reset();  // destroying either one removes the entry
-    EXPECT_EQ(RPGObject::findById(7), nullptr);
+    EXPECT_EQ(RPGObject::findById(7), second.get());
     first.reset();
+    EXPECT_EQ(RPGObject::findById(7), second.get());
+    second.reset();
     EXPECT_EQ(RPGObject::findById(7), nullptr);
     EXPECT_FALSE(rpg::RPGStaticObj().deserialize(nullptr));
 }
