@@ -1,7 +1,8 @@
 // The world screen with small fixture levels made in the test: layers in file order, level
 // loads only when the level changes, the fight, dust and back-button events, the pause, the
 // condition commands of a frame, and the save file: what a visit writes, what it reads, and
-// the player's save that a visit without a hero must never replace.
+// the player's save that a visit without a hero must never replace; a boss fight saved in
+// each state, entered once and twice.
 #include "rpg/RPGWorld.h"
 
 #include <gtest/gtest.h>
@@ -637,15 +638,16 @@ protected:
         return text + "<target>" + std::to_string(target) + "</target></logic>";
     }
     // A save of the forest with the hero (id 3) in `heroState` aiming at `heroTarget`, and the
-    // troll in `bossState` aiming at the hero; a health below 0 keeps the prototype's.
-    void writeFightSave(int heroState, double heroHealth, int heroTarget, int bossState, double bossHealth) {
+    // troll in `bossState` aiming at `bossTarget`; a health below 0 keeps the prototype's.
+    void writeFightSave(int heroState, double heroHealth, int heroTarget, int bossState, double bossHealth,
+                        int bossTarget) {
         std::string hero = logic(heroState, heroHealth, heroTarget);
         hero.replace(1, 5, "heroLogic");
         hero.replace(hero.size() - 6, 5, "heroLogic");
         writeSave("<root version='1.0' lvl='/rpg/lvl_forest_01.xml'><seed>500</seed><game>" + hero +
                   "</game><hero id='' objID='3'><pos>0, 600</pos></hero><layers><layer id='enemies'>"
                   "<enemy id='troll' objID='" + std::to_string(kBossId) + "'><pos>30, 600</pos>" +
-                  logic(bossState, bossHealth, 3) + "</enemy><enemy id='goblin' objID='" +
+                  logic(bossState, bossHealth, bossTarget) + "</enemy><enemy id='goblin' objID='" +
                   std::to_string(kGoblinId) + "'><pos>200, 600</pos>" + logic(RPGEntityLogic::kIdle, -1, 0) +
                   "</enemy></layer></layers></root>");
     }
@@ -667,12 +669,13 @@ protected:
 TEST_F(RPGWorldBossFixture, ABossFightSavedInAnyStateGoesOnOnlyWithABossToFight) {
     constexpr int kIdle = RPGEntityLogic::kIdle, kWalk = RPGEntityLogic::kMoving, kBoss = RPGEntityLogic::kBossFighting,
                   kDead = RPGEntityLogic::kDead;
+    constexpr int kNoAim = 1 << 20;  // with the boss's state: its saved target is 0, not the hero
     struct Case {
         const char* name;
         int heroState;
         double heroHealth;  // below 0: the prototype's
         int heroTarget;
-        int bossState;
+        int bossState;  // with kNoAim: aiming at nobody
         double bossHealth;
         bool enterTwice;  // entered, left (Back) and entered again
         bool goesOn;
@@ -681,6 +684,7 @@ TEST_F(RPGWorldBossFixture, ABossFightSavedInAnyStateGoesOnOnlyWithABossToFight)
     } cases[] = {
         {"hero fighting, boss at rest", kBoss, -1, kBossId, kIdle, -1, false, true, kBoss, kBoss},
         {"both fighting", kBoss, -1, kBossId, kBoss, -1, false, true, kBoss, kBoss},
+        {"both fighting, the boss aiming at nobody", kBoss, -1, kBossId, kBoss | kNoAim, -1, false, true, kBoss, kBoss},
         {"target 0", kBoss, -1, 0, kIdle, -1, false, false, kIdle, kIdle},
         {"target not in the save", kBoss, -1, 777, kBoss, -1, false, false, kIdle, kIdle},
         {"target an ordinary enemy", kBoss, -1, kGoblinId, kIdle, -1, false, false, kIdle, kIdle},
@@ -699,7 +703,8 @@ TEST_F(RPGWorldBossFixture, ABossFightSavedInAnyStateGoesOnOnlyWithABossToFight)
         RPGObject::resetIdsForTests();
         // a walking hero's time away would be replayed (and the layers cleared) at a start
         RPGWorld::firstEntry = c.heroState != kWalk;
-        writeFightSave(c.heroState, c.heroHealth, c.heroTarget, c.bossState, c.bossHealth);
+        writeFightSave(c.heroState, c.heroHealth, c.heroTarget, c.bossState & ~kNoAim, c.bossHealth,
+                       (c.bossState & kNoAim) ? 0 : 3);
         if (c.enterTwice) {
             enter();
             leave();
@@ -718,6 +723,11 @@ TEST_F(RPGWorldBossFixture, ABossFightSavedInAnyStateGoesOnOnlyWithABossToFight)
             EXPECT_EQ(bossLogic.getTarget().resolve(), &hero);
             EXPECT_EQ(log.count("e_change_bar boss"), 1);
             EXPECT_GE(log.count("e_boss_fight_begin"), 1);
+            // the first frame finds each side's aim: the fight is still on
+            frame();
+            EXPECT_EQ(hero.getState(), kBoss);
+            EXPECT_EQ(bossLogic.getState(), kBoss);
+            EXPECT_EQ(bossLogic.getTarget().resolve(), &hero);
         } else {
             if (c.heroState == kBoss && c.heroAfter == kIdle) EXPECT_EQ(hero.getTarget().targetId, 0) << "target cleared";
             EXPECT_EQ(log.count("e_change_bar boss"), 0);
