@@ -1,7 +1,8 @@
 // The world screen with small fixture levels made in the test: layers in file order, level
 // loads only when the level changes, the fight, dust and back-button events, the pause, the
 // condition commands of a frame, and the save file: what a visit writes, what it reads, and
-// the player's save that a visit without a hero must never replace.
+// the player's save that a visit without a hero must never replace; a boss fight saved in
+// each state, entered once and twice.
 #include "rpg/RPGWorld.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "RPGActorWorld.h"
 #include "app/Config.h"
 #include "core/JEvent.h"
 #include "game/GameRegistry.h"
@@ -24,6 +26,8 @@
 #include "rpg/RPGBackgroundStatictic.h"
 #include "rpg/RPGBottleControl.h"
 #include "rpg/RPGDatabase.h"
+#include "rpg/RPGEnemy.h"
+#include "rpg/RPGEnemyLayer.h"
 #include "rpg/RPGGame.h"
 #include "rpg/RPGGenerateLayer.h"
 #include "rpg/RPGItemBottle.h"
@@ -583,6 +587,158 @@ TEST_F(RPGWorldSavingFixture, TheWorldUnderTheSummaryOfTheTimeAwayIsNotEmpty) {
     EXPECT_FALSE(scenery->getSectors().empty());
     EXPECT_FALSE(dynamic_cast<RPGGenerateLayer*>(world_->findLayer("road"))->getSectors().empty());
     leave();
+}
+
+}  // namespace
+
+namespace {
+
+// Records the boss fight's events as "name payload" (a list's texts after the name).
+class RPGWorldFightLog : public EventListener {
+public:
+    RPGWorldFightLog() {
+        for (const char* name : {"e_change_bar", "e_boss_fight_begin"}) EventDispatcher::instance().addListener(name, this);
+    }
+    ~RPGWorldFightLog() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        std::string entry = event->name();
+        if (const std::vector<std::string>* list = event->stringList())
+            for (const std::string& text : *list) entry += " " + text;
+        seen.push_back(entry);
+        return false;
+    }
+    int count(const std::string& entry) const {
+        int n = 0;
+        for (const std::string& s : seen) n += s == entry;
+        return n;
+    }
+    std::vector<std::string> seen;
+};
+
+// The actors' data base (hero, goblin, troll the boss) and a level with the hero and an enemy
+// layer; the save puts the troll (id 394) and a goblin (id 395) in that layer.
+class RPGWorldBossFixture : public RPGWorldHeroFixture {
+protected:
+    static constexpr int kBossId = 394;
+    static constexpr int kGoblinId = 395;
+    void SetUp() override {
+        RPGWorldHeroFixture::SetUp();
+        dir.write("rpg/database.xml", rpgactors::kActorDatabase);
+        RPGDatabase::instance().load(dir.file("rpg/database.xml"));
+        std::string forest = kRPGWorldForest;
+        forest.replace(forest.find("<Layers>"), 0, "<RPGPlayer name='hero' x='300' y='600'/>");
+        forest.replace(forest.find("</Layers>"), 0, "<RPGEnemyLayer id='enemies' zone='0 600 1000 40' z='600'/>");
+        writeLevels(forest, kRPGWorldCave);
+    }
+    static std::string logic(int state, double health, int target) {
+        std::string text = "<logic state='" + std::to_string(state) + "'>";
+        if (health >= 0)
+            text += "<parameter id='1'><val>" + std::to_string(health) +
+                    "</val><max>50</max><modMax>50</modMax></parameter>";
+        return text + "<target>" + std::to_string(target) + "</target></logic>";
+    }
+    // A save of the forest with the hero (id 3) in `heroState` aiming at `heroTarget`, and the
+    // troll in `bossState` aiming at `bossTarget`; a health below 0 keeps the prototype's.
+    void writeFightSave(int heroState, double heroHealth, int heroTarget, int bossState, double bossHealth,
+                        int bossTarget) {
+        std::string hero = logic(heroState, heroHealth, heroTarget);
+        hero.replace(1, 5, "heroLogic");
+        hero.replace(hero.size() - 6, 5, "heroLogic");
+        writeSave("<root version='1.0' lvl='/rpg/lvl_forest_01.xml'><seed>500</seed><game>" + hero +
+                  "</game><hero id='' objID='3'><pos>0, 600</pos></hero><layers><layer id='enemies'>"
+                  "<enemy id='troll' objID='" + std::to_string(kBossId) + "'><pos>30, 600</pos>" +
+                  logic(bossState, bossHealth, bossTarget) + "</enemy><enemy id='goblin' objID='" +
+                  std::to_string(kGoblinId) + "'><pos>200, 600</pos>" + logic(RPGEntityLogic::kIdle, -1, 0) +
+                  "</enemy></layer></layers></root>");
+    }
+    // The troll of this visit: the one the enemy layer holds.
+    RPGEnemyBoss* boss() const {
+        auto* layer = dynamic_cast<RPGEnemyLayer*>(world_->findLayer("enemies"));
+        if (!layer) return nullptr;
+        for (RPGObject* object : layer->getObjects())
+            if (auto* found = dynamic_cast<RPGEnemyBoss*>(object))
+                if (!found->isRemoveLater()) return found;
+        return nullptr;
+    }
+};
+
+// Every state a boss fight can be saved in, entered as the page enters the world (prepare,
+// then activate): a fight with a boss that can fight goes on (both fight, the boss aims at the
+// hero, the bar shows and the boss answers a bout), any other ends with the hero at rest and
+// no boss left fighting.
+TEST_F(RPGWorldBossFixture, ABossFightSavedInAnyStateGoesOnOnlyWithABossToFight) {
+    constexpr int kIdle = RPGEntityLogic::kIdle, kWalk = RPGEntityLogic::kMoving, kBoss = RPGEntityLogic::kBossFighting,
+                  kDead = RPGEntityLogic::kDead;
+    constexpr int kNoAim = 1 << 20;  // with the boss's state: its saved target is 0, not the hero
+    struct Case {
+        const char* name;
+        int heroState;
+        double heroHealth;  // below 0: the prototype's
+        int heroTarget;
+        int bossState;  // with kNoAim: aiming at nobody
+        double bossHealth;
+        bool enterTwice;  // entered, left (Back) and entered again
+        bool goesOn;
+        int heroAfter;  // a side read without health is dead at once
+        int bossAfter;
+    } cases[] = {
+        {"hero fighting, boss at rest", kBoss, -1, kBossId, kIdle, -1, false, true, kBoss, kBoss},
+        {"both fighting", kBoss, -1, kBossId, kBoss, -1, false, true, kBoss, kBoss},
+        {"both fighting, the boss aiming at nobody", kBoss, -1, kBossId, kBoss | kNoAim, -1, false, true, kBoss, kBoss},
+        {"target 0", kBoss, -1, 0, kIdle, -1, false, false, kIdle, kIdle},
+        {"target not in the save", kBoss, -1, 777, kBoss, -1, false, false, kIdle, kIdle},
+        {"target an ordinary enemy", kBoss, -1, kGoblinId, kIdle, -1, false, false, kIdle, kIdle},
+        {"boss without health", kBoss, -1, kBossId, kBoss, 0, false, false, kIdle, kDead},
+        {"hero without health", kBoss, 0, kBossId, kBoss, -1, false, false, kDead, kIdle},
+        {"hero at rest, boss fighting", kIdle, -1, 0, kBoss, -1, false, false, kIdle, kIdle},
+        {"hero walking, boss fighting", kWalk, -1, 0, kBoss, -1, false, false, kWalk, kIdle},
+        {"entered twice, boss at rest", kBoss, -1, kBossId, kIdle, -1, true, true, kBoss, kBoss},
+        {"entered twice, both fighting", kBoss, -1, kBossId, kBoss, -1, true, true, kBoss, kBoss},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world_.reset(new RPGWorld());
+        RPGGame::resetForTests();
+        RPGWorld::resetProcessValuesForTests();
+        RPGObject::resetIdsForTests();
+        // a walking hero's time away would be replayed (and the layers cleared) at a start
+        RPGWorld::firstEntry = c.heroState != kWalk;
+        writeFightSave(c.heroState, c.heroHealth, c.heroTarget, c.bossState & ~kNoAim, c.bossHealth,
+                       (c.bossState & kNoAim) ? 0 : 3);
+        if (c.enterTwice) {
+            enter();
+            leave();
+        }
+        RPGWorldFightLog log;
+        enter();
+        RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
+        RPGEnemyBoss* troll = boss();
+        ASSERT_NE(troll, nullptr);
+        ASSERT_NE(troll->getLogic(), nullptr);
+        RPGEntityLogic& bossLogic = *troll->getLogic();
+        EXPECT_EQ(hero.getState(), c.heroAfter);
+        EXPECT_EQ(bossLogic.getState(), c.bossAfter);
+        if (c.goesOn) {
+            EXPECT_EQ(hero.getTarget().resolve(), &bossLogic) << "the boss read in this visit";
+            EXPECT_EQ(bossLogic.getTarget().resolve(), &hero);
+            EXPECT_EQ(log.count("e_change_bar boss"), 1);
+            EXPECT_GE(log.count("e_boss_fight_begin"), 1);
+            // the first frame finds each side's aim: the fight is still on
+            frame();
+            EXPECT_EQ(hero.getState(), kBoss);
+            EXPECT_EQ(bossLogic.getState(), kBoss);
+            EXPECT_EQ(bossLogic.getTarget().resolve(), &hero);
+        } else {
+            if (c.heroState == kBoss && c.heroAfter == kIdle) EXPECT_EQ(hero.getTarget().targetId, 0) << "target cleared";
+            EXPECT_EQ(log.count("e_change_bar boss"), 0);
+            EXPECT_EQ(log.count("e_boss_fight_begin"), 0);
+        }
+        // a bout lost by the hero: the boss answers (without skeletons, at once the next tap)
+        const int before = log.count("e_boss_fight_begin");
+        EventDispatcher::instance().post("e_boss_attack_player", nullptr);
+        EXPECT_EQ(log.count("e_boss_fight_begin"), before + (c.goesOn ? 1 : 0));
+        leave();
+    }
 }
 
 }  // namespace
