@@ -371,6 +371,26 @@ private:
         return {check.ok(), static_cast<unsigned char>(check.state()), check.endsALine()};
     }
 
+    // Reads the encoded text of the run's lines from `at` to end / 2 (their steps by `rule`) as
+    // one settings line, and, for an odd end, the start of the next line's key that it runs on
+    // into (true then).
+    template <std::size_t N, std::size_t P>
+    bool appendText(std::size_t at, int64_t end, std::array<Step, N> RunLine::*rule,
+                    const std::array<std::size_t, P>& prefix, const std::string* nextKey, std::size_t* taken) {
+        const std::size_t last = static_cast<std::size_t>(end / 2);
+        std::size_t state = 0;
+        for (std::size_t n = at; n < last; ++n) {
+            result_.text += base64Decode(run_[n].text);
+            state = (run_[n].*rule)[state].state;
+        }
+        ++result_.linesRead;
+        if (end % 2 == 0) return false;
+        // the key of the next line begins with the end of the encoded text
+        result_.text += base64Decode(nextKey->substr(0, prefix[state]));
+        if (taken) *taken = prefix[state];
+        return true;
+    }
+
     // Reads the run of Base64 lines held: the game's own texts first, the lines between them by
     // the typed-line rule. nextKey: the key of the settings line right after it, if any; true
     // when an encoded text runs on into that key, whose first taken characters it has read.
@@ -383,19 +403,8 @@ private:
         for (std::size_t at = 0; at < count;) {
             const int64_t end = saved[at];
             if (end >= 0) {
-                const std::size_t last = static_cast<std::size_t>(end / 2);
-                std::size_t state = 0;
-                for (std::size_t n = at; n < last; ++n) {
-                    result_.text += base64Decode(run_[n].text);
-                    state = run_[n].saved[state].state;
-                }
-                ++result_.linesRead;
-                if (end % 2 == 1) {
-                    result_.text += base64Decode(nextKey->substr(0, prefix[state]));
-                    if (taken) *taken = prefix[state];
-                    tookNext = true;
-                }
-                at = last;
+                if (appendText(at, end, &RunLine::saved, prefix, nextKey, taken)) tookNext = true;
+                at = static_cast<std::size_t>(end / 2);
                 continue;
             }
             std::size_t stop = at;
@@ -494,20 +503,8 @@ private:
                 ++at;
                 continue;
             }
-            const std::size_t last = static_cast<std::size_t>(end / 2);
-            std::size_t state = 0;
-            for (std::size_t n = at; n < last; ++n) {
-                result_.text += base64Decode(run_[n].text);
-                state = run_[n].typed[state].state;
-            }
-            ++result_.linesRead;
-            if (end % 2 == 1) {
-                // the key of the next line begins with the end of the encoded text
-                result_.text += base64Decode(nextKey->substr(0, prefix[state]));
-                if (taken) *taken = prefix[state];
-                tookNext = true;
-            }
-            at = last;
+            if (appendText(at, end, &RunLine::typed, prefix, nextKey, taken)) tookNext = true;
+            at = static_cast<std::size_t>(end / 2);
         }
         return tookNext;
     }
