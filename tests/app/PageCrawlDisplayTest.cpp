@@ -141,8 +141,9 @@ const UnreachablePage kUnreachablePages[] = {
     {"1366x768", "Bejoined", "its card on the mini-games menu is not walked within the bound (the "
                              "mini game end-to-end tests of tests/rpg/, which enter through that menu)"},
     {"1024x768", "Bejoined", "as in 16:9"},
-    {"1024x768", "UniverseGameLayout", "the universe corner's promotion, which comes at random times: the "
-                                       "replay of its path fails (tests/online/ReagentBannersDisplayTest.cpp)"},
+    {"*", "UniverseGameLayout", "the universe corner's promotion, which comes at random times: a run "
+                                "may meet it within the bound or not, and the replay of its path "
+                                "fails in 4:3 (tests/online/ReagentBannersDisplayTest.cpp)"},
 };
 
 // The height of a line of the portrait pages' body text in the 432x768 window, rounded down: a
