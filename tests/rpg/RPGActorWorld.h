@@ -14,6 +14,7 @@
 #include "app/SoundTable.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "game/GameRegistry.h"
 #include "rpg/RPGDatabase.h"
 #include "rpg/RPGGame.h"
@@ -119,6 +120,33 @@ protected:
     FakeSoundFactory* sounds_ = new FakeSoundFactory();
     ScopedSoundFactory installedSounds_{sounds_};
     MusicManager music_;
+};
+
+// Records the boss fight's events as "name payload" (texts, lists joined by commas, JSON).
+class BossFightLog : public EventListener {
+public:
+    BossFightLog() {
+        for (const char* name : {"e_boss_fight_begin", "e_boss_fight_end", "e_change_hud", "e_change_bar",
+                                 "e_enemy_show_health", "e_enemy_hide_health", "e_hero_kick_b", "e_boss_kick_b",
+                                 "event_common_send_stat_cstring", "e_hero_dies"})
+            EventDispatcher::instance().addListener(name, this);
+    }
+    ~BossFightLog() override { stopListening(); }
+    bool onEvent(Event* event) override {
+        std::string entry = event->name();
+        if (const std::vector<std::string>* list = event->stringList())
+            for (const std::string& text : *list) entry += " " + text;
+        if (JsonDocument* json = event->json()) entry += " " + json->getRoot().toJson();
+        if (const char* text = event->cText()) entry += std::string(" ") + text;
+        seen.push_back(entry);
+        return false;
+    }
+    int count(const std::string& entry) const {
+        int n = 0;
+        for (const std::string& s : seen) n += s == entry;
+        return n;
+    }
+    std::vector<std::string> seen;
 };
 
 }  // namespace rpgactors

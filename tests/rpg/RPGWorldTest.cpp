@@ -593,28 +593,6 @@ TEST_F(RPGWorldSavingFixture, TheWorldUnderTheSummaryOfTheTimeAwayIsNotEmpty) {
 
 namespace {
 
-// Records the boss fight's events as "name payload" (a list's texts after the name).
-class RPGWorldFightLog : public EventListener {
-public:
-    RPGWorldFightLog() {
-        for (const char* name : {"e_change_bar", "e_boss_fight_begin"}) EventDispatcher::instance().addListener(name, this);
-    }
-    ~RPGWorldFightLog() override { stopListening(); }
-    bool onEvent(Event* event) override {
-        std::string entry = event->name();
-        if (const std::vector<std::string>* list = event->stringList())
-            for (const std::string& text : *list) entry += " " + text;
-        seen.push_back(entry);
-        return false;
-    }
-    int count(const std::string& entry) const {
-        int n = 0;
-        for (const std::string& s : seen) n += s == entry;
-        return n;
-    }
-    std::vector<std::string> seen;
-};
-
 // The actors' data base (hero, goblin, troll the boss) and a level with the hero and an enemy
 // layer; the save puts the troll (id 394) and a goblin (id 395) in that layer.
 class RPGWorldBossFixture : public RPGWorldHeroFixture {
@@ -709,7 +687,7 @@ TEST_F(RPGWorldBossFixture, ABossFightSavedInAnyStateGoesOnOnlyWithABossToFight)
             enter();
             leave();
         }
-        RPGWorldFightLog log;
+        rpgactors::BossFightLog log;
         enter();
         RPGPlayerLogic& hero = RPGGame::instance().getHeroLogic();
         RPGEnemyBoss* troll = boss();
