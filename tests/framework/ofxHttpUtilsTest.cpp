@@ -281,16 +281,24 @@ TEST_F(ofxHttpUtilsCancel, QueuedRequestsAreDropped) {
 }
 
 TEST_F(ofxHttpUtilsCancel, RunningRequestsAreNotDelivered) {
-    HttpRecorder queued, direct;
+    HttpRecorder queued, direct, directMarker;
     http.addUrl(peer.url("/slow"), &queued);
     ASSERT_TRUE(peer.waitForRequests(1, std::chrono::seconds(20)));
-    http.cancelRequests(&queued);
+    http.cancelRequests(&queued);  // while the peer holds its answer back
+    peer.releaseDelays();
+    drain();  // the queued one has completed and was dropped
+    EXPECT_TRUE(queued.calls().empty());
 
+    // A direct request runs on the client's own thread, beside the queue: it is sent only now,
+    // so that the release above cannot answer it before it is cancelled.
     ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/slow", {}, "", &direct), 0);
-    peer.releaseDelays();  // the queued one completes and is dropped; then the direct one runs
-    ASSERT_TRUE(peer.waitForRequests(2, std::chrono::seconds(20)));
+    ASSERT_TRUE(peer.waitForRequests(3, std::chrono::seconds(20)));  // /slow, the marker's /fast, it
     http.cancelRequests(&direct);  // while the peer still holds its answer back
     peer.releaseDelays();
+    // one more direct request, answered on the same thread after the release, gives the held
+    // answer its time to come
+    ASSERT_EQ(http.sendEventRequest(OFX_HTTP_GET, peer.hostAndPort(), "/fast", {}, "", &directMarker), 0);
+    ASSERT_TRUE(directMarker.waitFor(1));
     drain();
     EXPECT_TRUE(queued.calls().empty());
     EXPECT_TRUE(direct.calls().empty());
