@@ -307,6 +307,14 @@ bool WinDevice::hasNonConsumableInApps() { return false; }
 
 bool WinDevice::buyInApp(const std::string& product, BuyInAppCallback callback) {
     if (!callback) return false;
+    // Under the test clock the question is asked at once, from the caller (the main thread):
+    // a worker's wait in the machine's time would have it shown at a frame that the machine's
+    // speed decides.
+    if (ofTestClockEnabled() && purchasePresenter_) {
+        purchasePresenter_(WinBuyInApp::kQuestionKey, WinBuyInApp::kYesKey, WinBuyInApp::kNoKey,
+                           new WinBuyInApp(std::move(callback), product));
+        return true;
+    }
     AsyncBuyInApp::start(product, std::move(callback), purchasePresenter_, purchaseDelay_);
     return true;
 }

@@ -52,7 +52,9 @@ public:
     void setPurchaseQuestionPresenter(PurchaseQuestionPresenter presenter) {
         purchasePresenter_ = std::move(presenter);
     }
-    // The wait before the purchase question (200 ms).
+    // The wait before the purchase question (200 ms), on a worker thread; under the test clock
+    // the question is asked at once from the caller, so that the frame it is shown at does not
+    // depend on the machine's speed.
     void setPurchaseQuestionDelay(std::chrono::milliseconds delay) { purchaseDelay_ = delay; }
     // Opens the login window for an address with the handler and a title.
     using LoginWindowOpener = std::function<void(const std::string& address,

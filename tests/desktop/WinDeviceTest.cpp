@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -276,6 +278,36 @@ TEST(WinDevice, EmulatedPurchaseAsksAndReportsTheAnswer) {
             EXPECT_EQ(result.error, "User Canceled");
         }
     }
+}
+
+TEST(WinDevice, UnderTheTestClockThePurchaseQuestionIsAskedAtOnceFromTheCaller) {
+    // the worker's wait is in the machine's time: under the test clock it would decide the frame
+    // the question is shown at
+    WinDevice device;  // the default wait
+    // (shared with the presenter: a worker that asks late finds it still there)
+    struct Asked {
+        std::atomic<WinBuyInApp*> delegate{nullptr};
+        std::thread::id thread;
+    };
+    auto asked = std::make_shared<Asked>();
+    device.setPurchaseQuestionPresenter([asked](const std::string&, const std::string&, const std::string&,
+                                                WinBuyInApp* d) {
+        asked->thread = std::this_thread::get_id();
+        asked->delegate = d;
+    });
+    PurchaseResult result;
+    ofEnableTestClock(100, 1798761600);
+    const bool started = device.buyInApp("inapp1", [&](const std::string& p, const std::string& t, int32_t s,
+                                                       const std::string& e) { result = {p, t, e, s}; });
+    ofDisableTestClock();
+    ASSERT_TRUE(started);
+    WinBuyInApp* delegate = asked->delegate;
+    ASSERT_NE(delegate, nullptr) << "asked before buyInApp returned";
+    EXPECT_EQ(asked->thread, std::this_thread::get_id());
+    EXPECT_EQ(delegate->product(), "inapp1");
+    delegate->dialogAnswered(0);
+    EXPECT_EQ(result.product, "inapp1");
+    EXPECT_EQ(result.error, "User Canceled");
 }
 
 TEST(WinDevice, PurchaseWithoutCallbackOrDialog) {
