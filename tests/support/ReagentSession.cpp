@@ -99,6 +99,53 @@ WidgetTree ReagentSession::heldTree(const std::string& hold) {
     return WidgetTree();
 }
 
+::testing::AssertionResult ReagentSession::openHeld(const std::string& hold) {
+    if (!folder_.ok || !child_ || !child_->started())
+        return ::testing::AssertionFailure() << "the program did not start";
+    // the splash's frames, one at a time (the splash of a test start lasts a few seconds of the
+    // game's time; a ceiling far above it)
+    bool done = false;
+    for (int step = 0; step < 2000 && !(done = logHolds("reagent: splash done")); ++step)
+        if (!holdAt(hold, heldFrame() + 1)) return ::testing::AssertionFailure() << "no splash end\n" << readWholeFile(log_);
+    if (!done) return ::testing::AssertionFailure() << "no splash end within 2000 frames\n" << readWholeFile(log_);
+    id_ = findReagentWindow();
+    if (id_.empty()) return ::testing::AssertionFailure() << "no window";
+    xdriver::raise(id_);
+    return ::testing::AssertionSuccess();
+}
+
+uint64_t ReagentSession::heldFrame() const {
+    gameclock::Reading r;
+    return gameclock::read(r) ? r.frames : 0;
+}
+
+WidgetTree ReagentSession::heldFrameTree(const std::string& hold, int& late) {
+    late = 0;
+    const uint64_t frame = heldFrame();
+    const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
+    // the key is with the X server before the program goes on: it answers at its next frame
+    xdriver::key(id_, "F12");
+    for (uint64_t step = 1; step <= 3; ++step) {
+        if (!holdAt(hold, frame + step)) break;
+        if (logHolds(mark)) {
+            late = static_cast<int>(step) - 1;
+            return WidgetTree::parse(readWholeFile(treeFile_));
+        }
+    }
+    if (running()) ADD_FAILURE() << "no widget tree " << trees_ << " in the held frames";
+    return WidgetTree();
+}
+
+bool ReagentSession::heldClick(const std::string& hold, const TreeNode& node) {
+    // the move and the press two frames apart, as clickAt sends them
+    pointerTo(id_, node.centreX(), node.centreY());
+    if (!holdAt(hold, heldFrame() + 2)) return false;
+    xdriver::click(1);
+    return running();
+}
+
+int ReagentSession::pid() const { return child_ && child_->started() ? child_->pid() : -1; }
+
 int ReagentSession::signalAndWait(int signal, std::chrono::milliseconds timeout) {
     if (!child_ || !child_->started()) return -1;
     ::kill(child_->pid(), signal);

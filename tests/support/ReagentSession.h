@@ -54,6 +54,24 @@ public:
     // which it is then held: a click sent on it lands one frame after the listing (a thing that
     // moves has moved by one step). An empty listing (and a test failure) when it does not come.
     WidgetTree heldTree(const std::string& hold);
+    // A program started held at its first frame (the hold file naming frame 0 before the start),
+    // stepped a frame at a time until the end of the splash, then its window found and raised:
+    // it stays held at the frame whose update ended the splash. The frames the splash takes and
+    // the game's time at its end are the same on any machine.
+    ::testing::AssertionResult openHeld(const std::string& hold);
+    // The frame the held program stands at (the clock file's), 0 when it reports none.
+    uint64_t heldFrame() const;
+    // For a program held at a frame: the listing of that frame (F12 sent while it is held), written
+    // as it goes on to the next frame, where it is then held; `late` counts the frames more it took
+    // (0 but when the key reached the program late). An empty listing (and a test failure) when it
+    // does not come within three frames, or the program ends.
+    WidgetTree heldFrameTree(const std::string& hold, int& late);
+    // For a program held at a frame: the pointer moved onto the node, two frames stepped, then
+    // the button pressed and let go, handled at the next frame; the program is held at the
+    // second frame after the move. False when the program ended.
+    bool heldClick(const std::string& hold, const TreeNode& node);
+    // The program's process id (-1 when it did not start).
+    int pid() const;
     // The CPU seconds (user and system) the running program has used so far; 0 when it has
     // ended or they cannot be read.
     double cpuSeconds() const;
