@@ -33,6 +33,7 @@
 #include <regex>
 #include <chrono>
 #include <deque>
+#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -102,11 +103,11 @@ const OpenFinding kOpenFindings[] = {
 
 // Pages of a shape's list of pages that the crawl does not reach, with the reason ("*" for every
 // shape): those no press from the main menu leads to (a page of the developer tools, the
-// splash, a page shown only at an end of the game or after a reaction dragged), and those that
-// lie beyond the crawl's bound in that shape (found in none of two runs, or not in both: the
-// listings it waits for come at the machine's pace, so the walk differs a little from run to
-// run), each with the tests that play it. Every other page of the list must be reached; a
-// listed page that a run reaches all the same is named in the report's notes.
+// splash, a page shown only at an end of the game or after a reaction dragged), and those the
+// walk of that shape ends without (the walk is the same in every run: it depends on the game's
+// time and the program's state alone), each with the tests that play it. Every other page of
+// the list must be reached; a listed page that a run reaches all the same is named in the
+// report's notes.
 struct UnreachablePage {
     const char* shape;
     const char* page;
@@ -126,24 +127,21 @@ const UnreachablePage kUnreachablePages[] = {
                           "crawl presses Groups/toolbar/next_control/hints/1/use, which changes the pane; "
                           "tests/playfield/LayoutGroupsLandscapeTest.cpp)"},
     {"1024x768", "Hint1", "shown inside the play page's right pane, as in 16:9"},
-    // beyond the crawl's bound in that shape
-    {"432x768", "Hint1", "the play page's hint dialog is not walked within the bound "
+    // the walk of that shape ends without them
+    {"432x768", "Hint1", "the walk ends without opening the play page's hint dialog "
                          "(tests/playfield/PortraitDemoPagesTest.cpp, tests/screens/LayoutHint1Test.cpp)"},
-    {"432x768", "Reaction", "through the play page's hint dialog, not walked within the bound "
+    {"432x768", "Reaction", "through the play page's hint dialog, which the walk does not open "
                             "(tests/title/ReagentPortraitReactionDisplayTest.cpp)"},
     {"432x768", "ReactionResult", "after \"Reaction\" (tests/title/ReagentPortraitReactionDisplayTest.cpp)"},
-    {"*", "RPGBank", "offered to a hero short of gold, which the crawl's new hero is not within the bound "
+    {"*", "RPGBank", "offered to a hero short of gold, which the crawl's new hero never is "
                      "(tests/rpg/RPGQuestScreensTest.cpp, the mini game's end-to-end tests)"},
-    {"1366x768", "Language", "the options' language button is replayed through the universe corner's "
-                             "promotion, which comes at random times, and the replay fails "
-                             "(tests/screens/LayoutLanguageTest.cpp)"},
-    {"1024x768", "Language", "as in 16:9"},
-    {"1366x768", "Bejoined", "its card on the mini-games menu is not walked within the bound (the "
-                             "mini game end-to-end tests of tests/rpg/, which enter through that menu)"},
+    {"1366x768", "Bejoined", "its card on the play menu's mini-games panel is locked for the crawl's new "
+                             "player (its unlock button asks in a box; the mini game end-to-end tests of "
+                             "tests/rpg/, which enter through that menu)"},
     {"1024x768", "Bejoined", "as in 16:9"},
-    {"*", "UniverseGameLayout", "the universe corner's promotion, which comes at random times: a run "
-                                "may meet it within the bound or not, and the replay of its path "
-                                "fails in 4:3 (tests/online/ReagentBannersDisplayTest.cpp)"},
+    {"1024x768", "UniverseGameLayout", "the universe corner shows its promotions in turn: the 4:3 walk "
+                                       "sees this one's button on the main menu, but another shows "
+                                       "whenever it comes to press it (tests/online/ReagentBannersDisplayTest.cpp)"},
 };
 
 // The height of a line of the portrait pages' body text in the 432x768 window, rounded down: a
@@ -341,12 +339,14 @@ struct Step {
 
 struct Transition {
     std::string before, control, after, outcome;
+    uint64_t ms = 0;  // the game's time the press was judged at (over every start)
 };
 
 class PageCrawl {
 public:
     PageCrawl(const std::string& shape, int width, int height)
-        : shape_(shape), width_(width), height_(height), browserLog_(browserDir_.file("opened.txt")) {
+        : shape_(shape), width_(width), height_(height), browserLog_(browserDir_.file("opened.txt")),
+          hold_(browserDir_.file("hold")) {
         for (const auto& page : listedPages()) listed_.insert(page);
         std::ofstream script(browserDir_.file("browser.sh"));
         script << "#!/bin/sh\necho \"$1\" >> '" << browserLog_ << "'\n";
@@ -357,10 +357,14 @@ public:
     void run() {
         ScopedEnvironment browser("QZ_BROWSER", browserDir_.file("browser.sh"));
         // The crawl's program runs on a coarser step (a fifth of a second a frame: an
-        // animation takes half the frames, and a drawn frame is the crawl's main cost) and
-        // draws as fast as the crawl reads it.
+        // animation takes half the frames, and a drawn frame is the crawl's main cost), held at
+        // each frame until the crawl lets it go on (the test clock's hold file): every listing
+        // is of a known frame and every press is handled at a known frame, so the walk is the
+        // same however fast or loaded the machine. No frame cap of its own: the crawl's steps
+        // set the pace.
         ScopedEnvironment step("QZ_TEST_CLOCK", "200");
-        ScopedEnvironment rate("QZ_FRAME_RATE", "30");
+        ScopedEnvironment rate("QZ_FRAME_RATE", "1000");
+        ScopedEnvironment held("QZ_TEST_CLOCK_HOLD", hold_);
         if (!restart()) {
             finding("-", "start", "the program did not reach the main menu");
             return;
@@ -437,7 +441,8 @@ public:
         std::ofstream out(file);
         out << "shape " << shape_ << "\nstates " << paths_.size() << "\ntransitions " << transitions_.size()
             << "\npresses " << presses_ << "\nstarts " << starts_ << "\ngame time " << gameMs() / 1000 << " s\nlistings settled "
-            << settles_ << " (" << listings_ << " listings, " << settleFrames_ << " frames)\n";
+            << settles_ << " (" << listings_ << " listings, " << settleFrames_ << " frames, " << lateListings_
+            << " frames of listings that came late)\n";
         for (const auto& r : restless_) out << "  not settled within the limit " << r.second << "x: " << r.first << "\n";
         for (const std::string& w : restlessWidgets_) out << "  restless widget " << w << "\n";
         for (const std::string& w : slow_) out << "  slow step " << w << "\n";
@@ -455,7 +460,8 @@ public:
         }
         out << "\n";
         for (const Transition& t : transitions_)
-            out << "transition [" << t.before << "] " << t.control << " -> [" << t.after << "] " << t.outcome << "\n";
+            out << "transition at " << t.ms / 1000 << "." << t.ms % 1000 / 100 << " s [" << t.before << "] " << t.control
+                << " -> [" << t.after << "] " << t.outcome << "\n";
         out << "\nfindings " << findings_.size() << "\n";
         for (const std::string& f : findings_) out << "  " << f << "\n";
         out << "open findings (listed in the test)\n";
@@ -539,16 +545,17 @@ private:
     }
 
     // The crawl's own bound: presses, and the game's time summed over every start of the
-    // program (at 30 frames a second about five times the machine's time).
-    // (a few CPU minutes a shape in the test command; the states left are named in the report,
-    // and the report's "found at" lines say when each state was first reached). 25 minutes:
-    // the mini game's pages and the mini games, behind the play menu, are reached in every
-    // shape (at 17.5 minutes the two landscape shapes reached 21 of their 33 pages and 18 of 32)
+    // program. A cap only: every shape's walk ends by itself before it, with no (state, control)
+    // pair left (the 16:9 walk after 35 minutes of game time, the 4:3 after 29 and the portrait
+    // after 32, each state found by 27 minutes); the report's "found at" lines say when each
+    // state was first reached.
     static const int kMaxPresses = 600;
-    static constexpr uint64_t kMaxGameMs = 25 * 60 * 1000;
+    static constexpr uint64_t kMaxGameMs = 40 * 60 * 1000;
 
     // How long a replay waits for a control that is not shown, in seconds of the game's time.
     static constexpr int kControlPatienceS = 45;
+    // How long a settle reads listings that keep changing, in milliseconds of the game's time.
+    static constexpr uint64_t kSettleLimitMs = 3000;
 
     bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
 
@@ -600,8 +607,10 @@ private:
         if (session_ && gameclock::read(r)) endedRunsMs_ += r.ms;
         session_.reset();
         ++starts_;
+        // held from its first frame
+        std::ofstream(hold_, std::ios::trunc) << "0\n";
         session_.reset(new OwnedReagentSession("1", "run" + std::to_string(starts_), width_, height_));
-        if (!session_->open()) return false;
+        if (!session_->openHeld(hold_)) return false;
         logFrom_ = 0;
         last_ = settle();
         // the first page follows the splash: the main menu once it has settled
@@ -618,27 +627,24 @@ private:
     // of the game's time. A widget that keeps moving when the time is up (a moon that drifts,
     // a tutorial arrow that bobs) is left out of the comparison from then on.
     WidgetTree settle(int leastFrames = 3) {
-        const uint64_t start = frameNow();
-        WidgetTree t = session_->tree();
+        const uint64_t start = frameNow(), startMs = runMs();
         uint64_t listedAt = frameNow();
+        WidgetTree t = listing();
         std::string before = settleSignature(t), previous;
-        GameDeadline deadline(std::chrono::seconds(3));
         int same = 0;
         for (;;) {
-            if (deadline.passed()) {
+            if (runMs() - startMs >= kSettleLimitMs) {
                 ++restless_[stateKey(t)];
                 learnRestless(previous, before);
                 break;
             }
             if (!session_->running()) break;
-            // (the program answers the listing's key at its next frame)
-            WidgetTree next = session_->tree();
+            listedAt = frameNow();
+            WidgetTree next = listing();
+            if (!session_->running()) break;
             pagesPassed_.insert(next.page);
-            const uint64_t at = frameNow();
             ++listings_;
             const std::string now = settleSignature(next);
-            if (at == listedAt && now == before) continue;
-            listedAt = at;
             same = now == before ? same + 1 : 0;
             t = next;
             previous = before;
@@ -648,6 +654,53 @@ private:
         ++settles_;
         settleFrames_ += frameNow() - start;
         return t;
+    }
+
+    // The listing of the frame the program is held at; the program then stands at the next.
+    WidgetTree listing() {
+        int late = 0;
+        WidgetTree t = session_->heldFrameTree(hold_, late);
+        lateListings_ += late;
+        return t;
+    }
+
+    // A click on the node, pressed two frames after the pointer's move (the program stepped).
+    void click(const TreeNode& node) { session_->heldClick(hold_, node); }
+
+    // The size of the scripted browser's log once every browser the program started has
+    // written its line: a browser is started within the frame of the press, and the script
+    // ends after its line, so the log is read when no script of the program's still runs
+    // (a wait on the machine's time, with a ceiling far above what a loaded machine needs).
+    std::size_t browserLogSize() const {
+        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (browserRuns() && std::chrono::steady_clock::now() < ceiling)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return readWholeFile(browserLog_).size();
+    }
+
+    // Whether a child of the program that runs the scripted browser has not ended yet.
+    bool browserRuns() const {
+        const int program = session_ ? session_->pid() : -1;
+        if (program <= 0) return false;
+        DIR* proc = opendir("/proc");
+        if (!proc) return false;
+        bool runs = false;
+        while (dirent* entry = readdir(proc)) {
+            if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+            const std::string dir = std::string("/proc/") + entry->d_name;
+            // "pid (name) S ppid ...": the state and the parent follow the last ")"
+            const std::string stat = readWholeFile(dir + "/stat");
+            const std::string::size_type close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(stat.substr(close + 1));
+            std::string state;
+            int parent = 0;
+            fields >> state >> parent;
+            if (parent != program || state == "Z" || state == "X") continue;
+            if (readWholeFile(dir + "/cmdline").find("browser.sh") != std::string::npos) runs = true;
+        }
+        closedir(proc);
+        return runs;
     }
 
     // The widgets whose lines differ between two signatures join the restless ones.
@@ -662,6 +715,11 @@ private:
     static uint64_t frameNow() {
         gameclock::Reading r;
         return gameclock::read(r) ? r.frames : 0;
+    }
+    // The game's time of the program running now.
+    static uint64_t runMs() {
+        gameclock::Reading r;
+        return gameclock::read(r) ? r.ms : 0;
     }
 
     // Every seen widget but the restless ones: its place, size, opacity and text.
@@ -834,20 +892,20 @@ private:
         const std::string page = pageOf(state);
         const std::string content = contentSignature(last_);
         const std::size_t logAt = session_->logSize();
-        const std::size_t browserAt = readWholeFile(browserLog_).size();
+        const std::size_t browserAt = browserLogSize();
         if (control.compare(0, 4, "key:") == 0) {
             session_->key(control.substr(4));
         } else {
             const int node = findControl(last_, control, width_, height_);
             if (node < 0) return state;
-            session_->click(last_.nodes[static_cast<size_t>(node)]);
+            click(last_.nodes[static_cast<size_t>(node)]);
         }
         if (!session_->running()) return ended(state, control);
         last_ = settle();
         if (!session_->running()) return ended(state, control);
         std::string after = stateKey(last_);
         if (after == state && contentSignature(last_) == content && control.compare(0, 4, "key:") != 0 &&
-            !loggedSomething(session_->log(), logAt) && readWholeFile(browserLog_).size() == browserAt) {
+            !loggedSomething(session_->log(), logAt) && browserLogSize() == browserAt) {
             // a longer look first (a box that comes after a wait, as the cloud's), then once
             // more, in case the click came while the page still took its place
             last_ = settle(10);
@@ -857,7 +915,7 @@ private:
                                  ? findControl(last_, control, width_, height_)
                                  : -1;
             if (node >= 0) {
-                session_->click(last_.nodes[static_cast<size_t>(node)]);
+                click(last_.nodes[static_cast<size_t>(node)]);
                 if (!session_->running()) return ended(state, control);
                 last_ = settle();
                 if (!session_->running()) return ended(state, control);
@@ -872,13 +930,13 @@ private:
             outcome = "moves";
         else if (contentSignature(last_) != content)
             outcome = "changes the listing";
-        else if (readWholeFile(browserLog_).size() != browserAt)
+        else if (browserLogSize() != browserAt)
             outcome = "opens a web address";
         else if (loggedSomething(log, logAt))
             outcome = "logs";
         else
             outcome = "nothing";
-        transitions_.push_back(Transition{state, control, after, outcome});
+        transitions_.push_back(Transition{state, control, after, outcome, gameMs()});
         if (outcome == "changes the listing" && after == state) {
             // the controls this press brought into view (a row of the menu shown), for a replay
             // that finds one of them missing: the page may remember the row when it is left and
@@ -959,7 +1017,7 @@ private:
 
     std::string ended(const std::string& state, const std::string& control) {
         const int code = session_->exitCode(std::chrono::seconds(10));
-        transitions_.push_back(Transition{state, control, "(ended)", "exit " + std::to_string(code)});
+        transitions_.push_back(Transition{state, control, "(ended)", "exit " + std::to_string(code), gameMs()});
         if (!excepted(pageOf(state), control, state) || code != 0)
             finding(pageOf(state), control, "ends the program (exit code " + std::to_string(code) + ")");
         restart();
@@ -978,7 +1036,7 @@ private:
             } else {
                 const int exit = findControl(last_, "MainMenu/exit", width_, height_);
                 if (exit < 0) break;
-                session_->click(last_.nodes[static_cast<size_t>(exit)]);
+                click(last_.nodes[static_cast<size_t>(exit)]);
             }
             last_ = settle();
             const int overlay = overlayRoot(last_);
@@ -992,9 +1050,11 @@ private:
             return;
         }
         const std::string state = stateKey(last_);
-        session_->click(last_.nodes[static_cast<size_t>(yes)]);
+        click(last_.nodes[static_cast<size_t>(yes)]);
+        // the program goes on by itself to its end
+        session_->release(hold_);
         const int code = session_->exitCode(std::chrono::seconds(30));
-        transitions_.push_back(Transition{state, nodePath(last_, yes), "(ended)", "exit " + std::to_string(code)});
+        transitions_.push_back(Transition{state, nodePath(last_, yes), "(ended)", "exit " + std::to_string(code), gameMs()});
         if (code != 0) finding("MainMenu", nodePath(last_, yes), "the quit box's yes ends the program with code " + std::to_string(code));
     }
 
@@ -1008,7 +1068,7 @@ private:
         if (stateKey(last_) != before) return true;
         for (const Control& c : controlsOf(last_, width_, height_)) {
             if (!isBackName(last_.nodes[static_cast<size_t>(c.node)].name)) continue;
-            session_->click(last_.nodes[static_cast<size_t>(c.node)]);
+            click(last_.nodes[static_cast<size_t>(c.node)]);
             if (!session_->running()) return false;
             last_ = settle();
             if (stateKey(last_) != before) return true;
@@ -1084,7 +1144,7 @@ private:
                 const int node = findControl(last_, step.control, width_, height_);
                 if (node >= 0 || step.control.compare(0, 4, "key:") == 0) {
                     if (node >= 0)
-                        session_->click(last_.nodes[static_cast<size_t>(node)]);
+                        click(last_.nodes[static_cast<size_t>(node)]);
                     else
                         session_->key(step.control.substr(4));
                     if (!session_->running()) return false;
@@ -1099,7 +1159,7 @@ private:
                 shownBy_[from].count(step.control)) {
                 const int shower = findControl(last_, shownBy_[from][step.control], width_, height_);
                 if (shower >= 0) {
-                    session_->click(last_.nodes[static_cast<size_t>(shower)]);
+                    click(last_.nodes[static_cast<size_t>(shower)]);
                     if (!session_->running()) return false;
                     last_ = settle();
                 }
@@ -1112,9 +1172,9 @@ private:
             const std::string awaited = from + " | " + step.control;
             if (step.control.compare(0, 4, "key:") != 0 && findControl(last_, step.control, width_, height_) < 0 &&
                 !waitedInVain_.count(awaited)) {
-                GameDeadline patience{std::chrono::seconds(kControlPatienceS)};
                 const uint64_t waitStart = gameMs();
-                while (session_->running() && findControl(last_, step.control, width_, height_) < 0 && !patience.passed())
+                while (session_->running() && findControl(last_, step.control, width_, height_) < 0 &&
+                       gameMs() - waitStart < static_cast<uint64_t>(kControlPatienceS) * 1000)
                     last_ = settle();
                 const bool shown = findControl(last_, step.control, width_, height_) >= 0;
                 if (!shown) waitedInVain_.insert(awaited);
@@ -1126,11 +1186,11 @@ private:
                 if (attempt == 3) {
                     const int sub = at > 0 ? findControl(last_, path[at - 1].control, width_, height_) : -1;
                     if (sub < 0 || path[at - 1].expected != from) break;
-                    session_->click(last_.nodes[static_cast<size_t>(sub)]);
+                    click(last_.nodes[static_cast<size_t>(sub)]);
                     last_ = settle();
                     const int node = findControl(last_, step.control, width_, height_);
                     if (node < 0) break;
-                    session_->click(last_.nodes[static_cast<size_t>(node)]);
+                    click(last_.nodes[static_cast<size_t>(node)]);
                     last_ = settle();
                     break;
                 }
@@ -1142,7 +1202,7 @@ private:
                         last_ = settle();
                         continue;
                     }
-                    session_->click(last_.nodes[static_cast<size_t>(node)]);
+                    click(last_.nodes[static_cast<size_t>(node)]);
                 }
                 if (!session_->running()) return false;
                 last_ = settle();
@@ -1161,6 +1221,7 @@ private:
     int width_, height_;
     TempDir browserDir_;
     std::string browserLog_;
+    std::string hold_;  // the test clock's hold file: the frame the program is held at
     std::unique_ptr<OwnedReagentSession> session_;
     WidgetTree last_;
     std::size_t logFrom_ = 0;
@@ -1174,7 +1235,7 @@ private:
     std::set<std::string> waitedInVain_;  // "state | control" waited for in a replay and not shown
     std::map<std::string, int> restless_;  // settles cut short by the time limit, by state
     std::set<std::string> restlessWidgets_;  // left out of the comparison of listings
-    int settles_ = 0, listings_ = 0;
+    int settles_ = 0, listings_ = 0, lateListings_ = 0;
     std::string replayFailure_;  // why the last replay did not lead where it should
     uint64_t settleFrames_ = 0;
     std::map<std::string, std::set<std::string>> controls_;
