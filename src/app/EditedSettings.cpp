@@ -180,21 +180,23 @@ private:
         return decoder.phase == phase;
     }
 
-    // The furthest end of a text that goes through word j entered in a state, given the furthest
-    // ends from each state of the word after it (next); -1 for none.
-    std::int64_t furthest(std::size_t j, std::size_t state, const std::array<std::int64_t, kStates>& next) const {
+    // Reads word j entered in a state as part of a text: the furthest place in it where the text
+    // may end (-1 for none) and the state it goes on into the next word in (kNoState where it
+    // cannot go on).
+    static const std::size_t kNoState = kStates;
+    std::size_t walk(std::size_t j, std::size_t state, std::int64_t& best) const {
         const Word& w = run_[j];
+        best = -1;
         std::uint8_t reading = static_cast<std::uint8_t>(state / kPhases);
         GroupDecoder decoder;
-        if (!enter(w, static_cast<std::uint8_t>(state % kPhases), decoder)) return -1;
-        std::int64_t best = -1;
+        if (!enter(w, static_cast<std::uint8_t>(state % kPhases), decoder)) return kNoState;
         unsigned char bytes[3];
         for (std::uint32_t at = 0; at < w.length; ++at) {
             const int count = decoder.add(raw_[w.begin + at], bytes);
-            if (count < 0) return best;
+            if (count < 0) return kNoState;
             for (int i = 0; i < count; ++i) {
                 reading = readByte(reading, bytes[i]);
-                if (reading == kFailed) return best;
+                if (reading == kFailed) return kNoState;
             }
             if (decoder.phase != 0 || reading != kLineStart) continue;
             // the end of a settings line at the end of a group: the text may end here
@@ -210,13 +212,13 @@ private:
             } else if (startsAKeyName(w, after)) {
                 reading = kCheck0;  // the text goes on: a key alone never starts so
             } else {
-                return placeOf(j, after);  // a key alone, or the typed setting's key, follows
+                best = placeOf(j, after);  // a key alone, or the typed setting's key, follows
+                return kNoState;
             }
         }
-        if (w.typed || j + 1 == run_.size()) return best;
+        if (w.typed || j + 1 == run_.size()) return kNoState;
         if (decoder.phase == 0 && reading == kLineStart && run_[j + 1].isKeyName()) reading = kCheck0;
-        const std::int64_t on = next[stateOf(reading, decoder.phase)];
-        return on >= 0 ? on : best;
+        return stateOf(reading, decoder.phase);
     }
 
     // Whether the (at least four) letters of w from at on decode into the start of a key name:
@@ -241,14 +243,32 @@ private:
     void endRun() {
         if (run_.empty()) return;
         const std::size_t count = run_.size();
-        // From the last word back: the furthest end of a text from each state a word may be
-        // entered in, kept for the state a text starting at the word enters it in.
+        // The states each word can be entered in, from a text that starts at it or before it
+        // (one bit each), forward; then from the last word back the furthest end of a text from
+        // each of them, kept for the state a text that starts at the word enters it in.
+        std::vector<std::uint64_t> entered(count, 0);
+        std::int64_t unused = -1;
+        for (std::size_t j = 0; j < count; ++j) {
+            entered[j] |= std::uint64_t(1) << stateOf(freshReading(run_[j]), 0);
+            for (std::size_t state = 0; state < kStates; ++state) {
+                if ((entered[j] >> state & 1u) == 0) continue;
+                const std::size_t on = walk(j, state, unused);
+                if (on != kNoState) entered[j + 1] |= std::uint64_t(1) << on;
+            }
+        }
         std::vector<std::int64_t> fresh(count, -1);
-        std::array<std::int64_t, kStates> next;
-        std::array<std::int64_t, kStates> here;
+        std::array<std::int64_t, kStates + 1> next;
+        std::array<std::int64_t, kStates + 1> here;
         next.fill(-1);
+        here.fill(-1);
         for (std::size_t j = count; j-- > 0;) {
-            for (std::size_t state = 0; state < kStates; ++state) here[state] = furthest(j, state, next);
+            for (std::size_t state = 0; state < kStates; ++state) {
+                here[state] = -1;
+                if ((entered[j] >> state & 1u) == 0) continue;
+                std::int64_t best = -1;
+                const std::int64_t on = next[walk(j, state, best)];
+                here[state] = on >= 0 ? on : best;
+            }
             fresh[j] = here[stateOf(freshReading(run_[j]), 0)];
             next = here;
         }

@@ -120,3 +120,43 @@ TEST(EditedSettings, TheStoreLoadsTheGeneratedFilesAndSavesThemEncoded) {
     }
     Device::setInstance(before);
 }
+
+// What players did with the file, by name: re-wrapped by tools at 64 (the last, padded line
+// decodes into whole settings lines on its own) and 65; wrapped at 8 with CR LF, a blank line
+// and a typed line between two texts; a key alone appended with echo to the saved file.
+TEST(EditedSettings, TheFormsPlayersMetAreReadWhole) {
+    Settings first = {{"hint_count", "3"},          {"increment_mana_for_new_element", "7"},
+                      {"options_language", "RU"}, {"player_name", "Ann Lee"},
+                      {"session_num", "12"},      {"social_net_config_hidden", "{\"b\": \"c d\"}"}};
+    Settings second = {{"mana", "2650"}, {"tutorial_complete", "1"}};
+    const std::string one = editedforms::savedText(first), two = editedforms::savedText(second);
+    auto wrapped = [](const std::string& text, std::size_t width, const std::string& end) {
+        std::string out;
+        for (std::size_t at = 0; at < text.size(); at += width) out += text.substr(at, width) + end;
+        return out;
+    };
+    Settings both = first;
+    both.insert(second.begin(), second.end());
+    Settings withKill = first, withTyped = both, withComplete = first;
+    withKill["Kill"] = "";
+    withTyped["name"] = "Ann";
+    withComplete["tutorial_complete"] = "";
+    const struct {
+        const char* what;
+        std::string file;
+        const Settings& expected;
+    } cases[] = {
+        {"re-wrapped at 64", wrapped(one, 64, "\n"), first},
+        {"re-wrapped at 65", wrapped(one, 65, "\n"), first},
+        {"wrapped at 8 with CR LF, a blank line and a typed line between two texts",
+         wrapped(one, 8, "\r\n") + "\r\nname Ann\r\n" + wrapped(two, 8, "\r\n"), withTyped},
+        {"echo Kill >> the saved file", one + "Kill\n", withKill},
+        {"echo tutorial_complete >> the saved file", one + "tutorial_complete\n", withComplete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditedSettings read;
+        EXPECT_EQ(readBack(c.file, read), c.expected);
+        EXPECT_EQ(read.unreadCount, 0u);
+    }
+}
