@@ -169,10 +169,12 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
     const char* const stories[] = {"RPG_QUEST_HUNT_DESC", "RPG_QUEST_KIND_DESC", "RPG_QUEST_TREASURE_DESC"};
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
-        // the longest goal line a demo quest shows: two digits left, the longest enemy name
+        // the longest goal line a demo quest shows: two digits left in each count's form, the
+        // longest enemy name
         std::vector<std::string> goals;
         for (const char* goal : {"RPG_GOAL_KILL", "RPG_GOAL_COLLECT", "RPG_GOAL_RUN"})
-            goals.push_back(safeFormat(text(goal), {99}));
+            for (int left : {11, 21, 22, 99})
+                goals.push_back(safeFormat(pluralLocalizedString(left, goal), {left}));
         for (const char* enemy : {"RPG_ENEMY_GOBLIN", "RPG_ENEMY_WOLF", "RPG_ENEMY_BANDIT", "RPG_ENEMY_ORC"})
             goals.push_back(safeFormat(text("RPG_GOAL_KILL_KIND"), {text(enemy), 99}));
         for (const char* shape : kFitShapes) {
