@@ -95,7 +95,7 @@ public:
     int getAmount() const { return amount_; }
     // The prize in words in the current language: "CHEST_PRIZE_" + the commodity's name in
     // capitals, in the amount's count form (pluralLocalizedString), the amount filling its %s
-    // ("1 groups hint", "20 маны"); goods without such a text are named as the shop names
+    // ("1 group hint", "20 маны"); goods without such a text are named as the shop names
     // them (purchaseGoodsText).
     static std::string prizeText(Commodity& commodity, int amount);
 

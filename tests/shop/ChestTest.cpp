@@ -297,8 +297,8 @@ TEST_F(ChestTest, TheSuccessBoxNamesThePrizeWithItsAmount) {
         const char* ru;
     };
     const Case cases[] = {
-        {"hint2", 1, "1 groups hint", "1 подсказка «группы»"},
-        {"hint2", 3, "3 groups hints", "3 подсказки «группы»"},
+        {"hint2", 1, "1 group hint", "1 подсказка «группы»"},
+        {"hint2", 3, "3 group hints", "3 подсказки «группы»"},
         {"hint1", 1, "1 element hint", "1 подсказка «элемент»"},
         {"hint1", 5, "5 element hints", "5 подсказок «элемент»"},
         {"hint1", 21, "21 element hints", "21 подсказка «элемент»"},
