@@ -19,7 +19,7 @@ bool isKeyNameByte(unsigned char c) {
            c == '.';
 }
 
-// A control byte other than white space: no part of a line a player types.
+// A control byte other than white space: no part of a key a player types.
 bool isNonTextByte(unsigned char c) { return (c < 0x20 && !isWhite(c)) || c == 0x7f; }
 
 // Where a decoded text stands, byte by byte: settings lines are a key (bytes that are no white
@@ -133,15 +133,16 @@ public:
     // One line, [begin, end) of the file with white space at its ends dropped.
     void line(std::uint32_t number, std::uint32_t begin, std::uint32_t end) {
         if (begin == end) return;  // blank lines join and part nothing
-        for (std::uint32_t at = begin; at < end; ++at) {
+        std::uint32_t keyEnd = begin;
+        while (keyEnd < end && !isWhite(static_cast<unsigned char>(raw_[keyEnd]))) ++keyEnd;
+        // a value may hold any bytes, a key no control byte
+        for (std::uint32_t at = begin; at < keyEnd; ++at) {
             if (isNonTextByte(static_cast<unsigned char>(raw_[at]))) {
                 endRun();
                 leaveOut(number, "a byte that is no text");
                 return;
             }
         }
-        std::uint32_t keyEnd = begin;
-        while (keyEnd < end && !isWhite(static_cast<unsigned char>(raw_[keyEnd]))) ++keyEnd;
         Word word;
         word.begin = begin;
         word.length = keyEnd - begin;

@@ -17,7 +17,8 @@
 //    name. So a key alone such as "file" above, between or below texts stays a key, and a text
 //    whose lines all look like key names (wrapped at 4, say) is read whole.
 // 5. A word that is no part of a text is a key alone, with the empty value, where it is a key
-//    name (at most 64 letters, digits, "_", "-" or "."). Any other line is left out and named.
+//    name (at most 64 letters, digits, "_", "-" or "."). Any other word, or a key with a control
+//    byte (a value may hold any bytes), is left out and named.
 //
 // One pass over the lines and one back over each run of words: linear in the file's size;
 // what is held at once is a few numbers a word of the longest run.

@@ -58,10 +58,12 @@ public:
         return value;
     }
 
-    // A value a player types: text (no control byte but a tab inside), no white space at its ends.
+    // A value a player types: any bytes but a line break (or a byte order mark, which ends a
+    // line), no white space at its ends.
     std::string typedValue() {
-        static const char* const pieces[] = {"a", "Z", "7", " ", "\t", "-", "=", "/", "+", "{\"b\": \"c d\"}",
-                                             "\xD0\x9C\xD0\xB0", "\xE9", "http://127.0.0.1:8000/x", "0"};
+        static const std::string pieces[] = {"a", "Z", "7", " ", "\t", "-", "=", "/", "+", "{\"b\": \"c d\"}",
+                                             "\xD0\x9C\xD0\xB0", "\xE9", "http://127.0.0.1:8000/x", "0", "\x01",
+                                             "\x7f", std::string("\0", 1), "\v", "\xFF"};
         std::string value;
         const std::size_t count = 1 + below(8);
         for (std::size_t i = 0; i < count; ++i) value += pieces[below(sizeof pieces / sizeof pieces[0])];
