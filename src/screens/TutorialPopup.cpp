@@ -220,8 +220,8 @@ void TutorialPopup::showAtRect(const std::string& name, const std::string& textK
     a->setPosition(centreOf(rect) + a->getOffset() + shift);
     // the plate beyond the arrow's tail, unless it would cover the target or what else a player
     // presses on the page, or leave the window: then below, above or beside the arrow and its
-    // target, the first place free of them (else where it was); again at each of the arrow's
-    // frames, as what the page shows comes and goes
+    // target, the first place free of them, else the free place nearest (else where it was);
+    // again at each of the arrow's frames, as what the page shows comes and goes
     a->setPlateTarget(rect);
     keepPlateClear(a, rect);
     a->setVisible(true);
@@ -265,21 +265,59 @@ ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& t
         ofRectangle(left - gap - home.width, tip.y + tip.height / 2 - home.height / 2, home.width, home.height),
     };
     const bool bounded = window.width > 0 && window.height > 0;
+    const auto isFree = [&](const ofRectangle& place) {
+        const ofRectangle swept(place.x - swing, place.y - swing, place.width + 2 * swing, place.height + 2 * swing);
+        if (meets(swept, target) || meets(swept, tip)) return false;
+        for (const ofRectangle& r : pressables)
+            if (meets(swept, r)) return false;
+        return true;
+    };
+    // the window's room for the plate's corner (its swing included)
+    const float minX = window.x + swing, maxX = window.x + window.width - swing - home.width;
+    const float minY = window.y, maxY = window.y + window.height - home.height;
     ofRectangle chosen = home;
+    bool found = false;
     for (ofRectangle place : candidates) {
         if (bounded) {
-            // moved inside the window (its swing included) where it reaches past an edge
-            place.x = std::max(window.x + swing, std::min(place.x, window.x + window.width - swing - place.width));
-            place.y = std::max(window.y, std::min(place.y, window.y + window.height - place.height));
+            // moved inside the window where it reaches past an edge
+            place.x = std::max(minX, std::min(place.x, maxX));
+            place.y = std::max(minY, std::min(place.y, maxY));
             if (place.x < window.x || place.y < window.y) continue;
         }
-        const ofRectangle swept(place.x - swing, place.y - swing, place.width + 2 * swing, place.height + 2 * swing);
-        if (meets(swept, target) || meets(swept, tip)) continue;
-        bool free = true;
-        for (const ofRectangle& r : pressables) free = free && !meets(swept, r);
-        if (!free) continue;
+        if (!isFree(place)) continue;
         chosen = place;
+        found = true;
         break;
+    }
+    if (!found && bounded && minX <= maxX && minY <= maxY) {
+        // none of those free: the free place of the window nearest the laid-out one. A free
+        // place slid left and up until it touches something stays free, so the corners worth
+        // trying are the window's edges and the sides of what the plate keeps clear of.
+        std::vector<float> xs{minX, maxX, std::max(minX, std::min(home.x, maxX))};
+        std::vector<float> ys{minY, maxY, std::max(minY, std::min(home.y, maxY))};
+        const auto addSides = [&](const ofRectangle& r) {
+            xs.push_back(r.x + r.width + swing + gap);
+            xs.push_back(r.x - swing - gap - home.width);
+            ys.push_back(r.y + r.height + swing + gap);
+            ys.push_back(r.y - swing - gap - home.height);
+        };
+        addSides(target);
+        addSides(tip);
+        for (const ofRectangle& r : pressables) addSides(r);
+        float best = 0;
+        for (float x : xs) {
+            if (x < minX || x > maxX) continue;
+            for (float y : ys) {
+                if (y < minY || y > maxY) continue;
+                const float dx = x - home.x, dy = y - home.y, distance = dx * dx + dy * dy;
+                if (found && distance >= best) continue;
+                const ofRectangle place(x, y, home.width, home.height);
+                if (!isFree(place)) continue;
+                chosen = place;
+                best = distance;
+                found = true;
+            }
+        }
     }
     const ofPoint move(chosen.x - home.x, chosen.y - home.y, 0);
     const ofRectangle plateXml = plate->getXmlRect();

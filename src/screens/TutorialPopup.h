@@ -90,8 +90,9 @@ public:
     // own picture ("arrow") nor any of the pressables (screen rectangles), and stays inside the
     // window (an empty one: no bound): beyond the arrow's tail as the layout has it, else below
     // the arrow and the target, above them, right of them, left of them (each moved inside the
-    // window), the first that is free; else where the layout has it. Answers the plate's screen
-    // rectangle (empty for an arrow without a plate).
+    // window), the first that is free; else, in a window, the free place nearest the laid-out
+    // one; else (nothing free, or no window) where the layout has it. Answers the plate's
+    // screen rectangle (empty for an arrow without a plate).
     static ofRectangle placePlate(TutorialArrow* arrow, const ofRectangle& target,
                                   const std::vector<ofRectangle>& pressables, const ofRectangle& window);
     // placePlate among the pressables of the page the arrow is on (its top widget), in the
