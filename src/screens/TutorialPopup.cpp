@@ -10,6 +10,7 @@
 #include "gui/JButton.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
+#include "gui/PressedWidget.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTreeDump.h"
 #include "ofLog.h"
@@ -67,13 +68,14 @@ bool contains(const ofRectangle& r, const ofPoint& p) {
 }
 
 // The screen rectangles of what a player presses on the page (shown buttons, group and element
-// pictures) outside the arrow, other than those that hold the target (a pane, a whole-page
+// pictures, widgets pressed as a whole) outside the arrow, other than those that hold the target (a pane, a whole-page
 // button): a tip's plate keeps clear of them. Pictures a widget draws outside the tree (the
 // portrait field's groups and elements) count as its children, as in the widget listing.
 void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                        std::vector<ofRectangle>& out) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
-    if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget)) {
+    if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
+        dynamic_cast<PressedWidget*>(widget)) {
         const ofRectangle r =
             WidgetTransform::transformRect(widget->getBounds(), outer * Widget::globalTransform(widget));
         if (r.width > 0 && r.height > 0 && !contains(r, target)) out.push_back(r);

@@ -331,12 +331,13 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
     Widget::destroy(drawer);
 }
 
-// The world page's buttons in a boss fight, read from its layout in each window shape: the
-// page's own, the head-up display's and those of the fight's bar (shown), each a button at its
-// place on the page; and the page's widgets that name a tip's direction, with their
-// properties. Each tip's plate keeps clear of every button. (In the portrait window every
-// place about the health bottle's arrow was taken by a button, and its plate stayed where the
-// layout has it, over the bar's sure-hit button.)
+// The world page in a boss fight, read from its layout in each window shape: its buttons (the
+// page's own, the head-up display's, the fight bar's) at their places on the page, the bar
+// itself (made by its class's factory name, shown; a tap anywhere on it is judged), and the
+// page's widgets that name a tip's direction, with their properties. Each tip's plate keeps
+// clear of every button and of the bar. (In the portrait window every place about the health
+// bottle's arrow was taken by a button, and its plate stayed where the layout has it, over the
+// bar's sure-hit button; moved off the button, it lay on the bar's track.)
 TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
     struct Shape {
         const char* folder;
@@ -349,18 +350,24 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
         clearXmlDocumentCache();
         TiXmlDocument layout;
         ASSERT_TRUE(loadXmlFile(&layout, std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape.folder + "/rpg_game.xml"));
-        std::vector<Widget*> added, buttons, targets;
+        std::vector<Widget*> added, pressed, targets;
         const auto walk = [&](const auto& self, TiXmlElement* parent, float px, float py) -> void {
             for (TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
                 const float x = px + getXmlAttributeFloat(e, "x", 0.0f), y = py + getXmlAttributeFloat(e, "y", 0.0f);
                 const ofRectangle frame(x, y, getXmlAttributeFloat(e, "width", 0.0f),
                                         getXmlAttributeFloat(e, "height", 0.0f));
                 const std::string name = getXmlAttribute(e, "name", std::string());
-                if (e->ValueStr() == "Button") {
-                    auto* button = new JButton(name);
-                    button->setFrame(frame);
-                    buttons.push_back(button);
-                    added.push_back(button);
+                Widget* control = nullptr;
+                if (e->ValueStr() == "Button") control = new JButton(name);
+                if (e->ValueStr() == "RPGBossFighting") {
+                    control = createWidget(e->ValueStr());
+                    EXPECT_NE(control, nullptr) << "no class " << e->ValueStr();
+                }
+                if (control) {
+                    control->setName(name);
+                    control->setFrame(frame);
+                    pressed.push_back(control);
+                    added.push_back(control);
                 }
                 if (TiXmlElement* list = e->FirstChildElement("Properties")) {
                     auto* target = new Widget(name);
@@ -391,7 +398,7 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
             const ofRectangle onScreen(r.x + origin.x, r.y + origin.y, r.width, r.height);
             EXPECT_GE(onScreen.x, 0.0f) << name;
             EXPECT_LE(onScreen.x + onScreen.width, static_cast<float>(shape.width)) << name;
-            for (const Widget* button : buttons) {
+            for (const Widget* button : pressed) {
                 const ofRectangle b = button->getFrame();
                 const bool holdsTarget = b.x <= target->getFrame().x + target->getFrame().width / 2 &&
                                          target->getFrame().x + target->getFrame().width / 2 < b.x + b.width &&
