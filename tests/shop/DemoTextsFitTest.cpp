@@ -123,6 +123,16 @@ const TiXmlElement* fitChild(const TiXmlElement* parent, const std::string& name
     return nullptr;
 }
 
+// Where a text's ink of that width starts in its box, by the box's horizontal alignment (a
+// label measures its lines from its left edge).
+float fitInkLeft(const TiXmlElement* box, float inkWidth) {
+    const std::string align = getXmlAttribute(box, "align", std::string());
+    const float width = getXmlAttributeFloat(box, "width", 0);
+    if (!align.empty() && align.back() == 'W') return 0;
+    if (!align.empty() && align.back() == 'E') return width - inkWidth;
+    return (width - inkWidth) / 2;
+}
+
 const TiXmlElement* fitChildElement(const TiXmlElement* parent, const std::string& tag) {
     for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (e->ValueStr() == tag) return e;
@@ -258,8 +268,9 @@ TEST_F(DemoTextsFit, AQuestEntrysSkipButtonHoldsItsPrice) {
                 const std::string shown = this->text("RPG_QUEST_SKIP") + " " + std::to_string(price);
                 const ofRectangle r = ink(shown);
                 if (r.height > top) top = r.height, tallest = shown;
-                if (labelX + r.x < left) left = labelX + r.x, leftmost = shown;
-                if (labelX + r.x + r.width > right) right = labelX + r.x + r.width, rightmost = shown;
+                const float from = labelX + fitInkLeft(label, r.width);
+                if (from < left) left = from, leftmost = shown;
+                if (from + r.width > right) right = from + r.width, rightmost = shown;
             }
             const std::string where = std::string(language) + " " + shape + " ";
             EXPECT_LE(top, line + 1) << where << "\"" << tallest << "\" takes more than a line";
@@ -292,9 +303,12 @@ std::vector<std::string> campaignTexts(const std::string& file, const std::strin
 
 // The play menu's episode banners (the main game's, the quests' and the puzzles' menus) show a
 // campaign's header and body over its picture: the demo server's campaigns (tools/testpeer/promo_demo, English and Russian) stay in their boxes in
-// every shape. (The Russian body ran to three lines in a box one line tall at 1366x768, centred,
-// so that its last line was drawn below the window.)
+// every shape, clear of the banner's rounded sides. (The Russian body ran to three lines in a box
+// one line tall at 1366x768, centred, so that its last line was drawn below the window; later
+// its line "ждёт ещё одна наша игра." filled the 165 units of the banner from side to side.)
 TEST_F(DemoTextsFit, TheEpisodeBannersTextsStayInTheirBoxes) {
+    // the room a text leaves to the banner's sides
+    const float kBannerMargin = 5;
     const std::string demo = std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo/";
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
@@ -317,7 +331,20 @@ TEST_F(DemoTextsFit, TheEpisodeBannersTextsStayInTheirBoxes) {
                 EXPECT_LE(getXmlAttributeFloat(box, "y", 0) + getXmlAttributeFloat(box, "height", 0),
                           getXmlAttributeFloat(banner, "height", 0))
                     << where << texts.first << " leaves the banner";
-                for (const std::string& shown : texts.second) expectFits(box, shown, where + texts.first);
+                for (const std::string& shown : texts.second) {
+                    expectFits(box, shown, where + texts.first);
+                    // the ink clear of the banner's rounded sides
+                    std::unique_ptr<Label> label(new Label());
+                    label->loadXml("menu.xml", const_cast<TiXmlElement*>(box));
+                    label->setText(false, shown);
+                    label->relayout(0, true);
+                    const ofRectangle ink = label->getMeasuredRect();
+                    const float left = getXmlAttributeFloat(box, "x", 0) + fitInkLeft(box, ink.width);
+                    EXPECT_GE(left, kBannerMargin) << where << texts.first << ": \"" << shown << "\" from " << left;
+                    EXPECT_LE(left + ink.width, getXmlAttributeFloat(banner, "width", 0) - kBannerMargin)
+                        << where << texts.first << ": \"" << shown << "\" to " << left + ink.width << " of "
+                        << getXmlAttributeFloat(banner, "width", 0);
+                }
             }
           }
         }
