@@ -11,6 +11,7 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/PressedWidget.h"
+#include "gui/TipRegion.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTreeDump.h"
 #include "ofLog.h"
@@ -88,6 +89,22 @@ void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& targe
         const WidgetMatrix placed = outer * Widget::globalTransform(space ? space : widget);
         for (Widget* picture : drawn) collectPressables(picture, arrow, target, placed, out);
     }
+}
+
+// The screen rectangle of the innermost shown region (TipRegion) below the widget that holds
+// the target's centre; false when none does.
+bool findRegion(Widget* widget, const ofPoint& target, ofRectangle& out) {
+    if (!widget || !widget->isVisible()) return false;
+    bool found = false;
+    if (dynamic_cast<TipRegion*>(widget)) {
+        const ofRectangle r = WidgetTransform::transformRect(widget->getBounds(), Widget::globalTransform(widget));
+        if (!contains(r, target)) return false;
+        out = r;
+        found = true;
+    }
+    for (Widget* child : widget->children())
+        if (findRegion(child, target, out)) return true;
+    return found;
 }
 
 }  // namespace
@@ -236,12 +253,25 @@ void TutorialPopup::keepPlateClear(TutorialArrow* arrow, const ofRectangle& targ
     std::vector<ofRectangle> pressables;
     collectPressables(root, arrow, centreOf(target), WidgetMatrix(), pressables);
     const ScreenScale& screen = ScreenScale::instance();
-    placePlate(arrow, target, pressables,
-               ofRectangle(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight)));
+    const ofRectangle window(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight));
+    // inside the target's region (a pane) where a place there is free, else anywhere in the window
+    ofRectangle region;
+    if (findRegion(root, centreOf(target), region)) {
+        const float left = std::max(region.x, window.x), top = std::max(region.y, window.y);
+        const float right = std::min(region.x + region.width, window.x + window.width);
+        const float bottom = std::min(region.y + region.height, window.y + window.height);
+        bool free = false;
+        if (right > left && bottom > top)
+            placePlate(arrow, target, pressables, ofRectangle(left, top, right - left, bottom - top), &free);
+        if (free) return;
+    }
+    placePlate(arrow, target, pressables, window);
 }
 
 ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& target,
-                                      const std::vector<ofRectangle>& pressables, const ofRectangle& window) {
+                                      const std::vector<ofRectangle>& pressables, const ofRectangle& window,
+                                      bool* free) {
+    if (free) *free = false;
     Widget* plate = arrow->findChild("plate", false);
     Widget* text = arrow->findChild("text", false);
     Widget* picture = arrow->findChild("arrow", false);
@@ -321,6 +351,7 @@ ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& t
             }
         }
     }
+    if (free) *free = found;
     const ofPoint move(chosen.x - home.x, chosen.y - home.y, 0);
     const ofRectangle plateXml = plate->getXmlRect();
     plate->setPosition(plateXml.x + move.x, plateXml.y + move.y);

@@ -420,3 +420,50 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
     demo.app.setAspectFolder("1366x768");
     clearXmlDocumentCache();
 }
+
+// The play page's panes (PaneController, a region of its page for tips): a tip at a group of
+// the left pane keeps its plate inside that pane, off the right pane's group; a pane with no
+// free place for it lets the plate out, to a free place of the window. (At 1024x768 the plate
+// of "Open this group" went below the arrow and reached over the gap between the panes.)
+TEST_F(TutorialPopupTest, APlateStaysInsideThePaneOfItsTargetWhereThereIsRoom) {
+    const auto plateOf = [](TutorialArrow* arrow) {
+        const Widget* plate = arrow->findChild("plate", false);
+        const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+        const ofRectangle r = plate->getFrame();
+        return ofRectangle(r.x + origin.x, r.y + origin.y, r.width, r.height);
+    };
+    const auto meets = [](const ofRectangle& a, const ofRectangle& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const auto add = [this](Widget* widget, const std::string& name, const ofRectangle& frame) {
+        widget->setName(name);
+        widget->setOwned(true);
+        widget->setFrame(frame);
+        page->addChild(widget, 10, true);
+        return widget;
+    };
+    Widget* left = createWidget("PaneController");
+    ASSERT_NE(left, nullptr);
+    add(left, "left", ofRectangle(20, 84, 482, 600));
+    add(createWidget("PaneController"), "right", ofRectangle(522, 84, 482, 600));
+    const ofRectangle group(203, 325, 117, 118);
+    add(new JButton("basics_left"), "basics_left", group);
+    Widget* other = add(new JButton("basics_right"), "basics_right", ofRectangle(705, 325, 117, 118));
+
+    popup.showAtRect("expand", "TUTORIAL_CLICK_GROUP_TO_EXPAND", TutorialPopup::kLeft, group, ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("expand");
+    const ofRectangle plate = plateOf(arrow);
+    const float swing = arrow->getAmplitude();
+    EXPECT_GE(plate.x - swing, 20.0f) << plate.x;
+    EXPECT_LE(plate.x + plate.width + swing, 502.0f) << plate.x;
+    EXPECT_FALSE(meets(plate, other->getFrame()));
+    EXPECT_FALSE(meets(plate, group));
+
+    // a pane no larger than its group: the plate goes out of it, clear of both groups
+    left->setFrame(ofRectangle(200, 320, 124, 128));
+    frame(arrow, 100);
+    const ofRectangle out = plateOf(arrow);
+    EXPECT_FALSE(meets(out, other->getFrame()));
+    EXPECT_FALSE(meets(out, group));
+    EXPECT_TRUE(out.x < 200 || out.x + out.width > 324 || out.y < 320 || out.y + out.height > 448);
+}
