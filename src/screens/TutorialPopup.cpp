@@ -254,12 +254,14 @@ void TutorialPopup::keepPlateClear(TutorialArrow* arrow, const ofRectangle& targ
     collectPressables(root, arrow, centreOf(target), WidgetMatrix(), pressables);
     const ScreenScale& screen = ScreenScale::instance();
     const ofRectangle window(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight));
-    // inside the target's region (a pane) where a place there is free, else anywhere in the window
+    // inside the target's region (a pane, less a margin) where a place there is free, else
+    // anywhere in the window
     ofRectangle region;
     if (findRegion(root, centreOf(target), region)) {
-        const float left = std::max(region.x, window.x), top = std::max(region.y, window.y);
-        const float right = std::min(region.x + region.width, window.x + window.width);
-        const float bottom = std::min(region.y + region.height, window.y + window.height);
+        const float margin = 4;
+        const float left = std::max(region.x + margin, window.x), top = std::max(region.y + margin, window.y);
+        const float right = std::min(region.x + region.width - margin, window.x + window.width);
+        const float bottom = std::min(region.y + region.height - margin, window.y + window.height);
         bool free = false;
         if (right > left && bottom > top)
             placePlate(arrow, target, pressables, ofRectangle(left, top, right - left, bottom - top), &free);

@@ -98,8 +98,8 @@ public:
                                   const std::vector<ofRectangle>& pressables, const ofRectangle& window,
                                   bool* free = nullptr);
     // placePlate among the pressables of the page the arrow is on (its top widget): inside the
-    // innermost region (TipRegion, a pane) that holds the target's centre when a place there is
-    // free, else in the window of the screen's logical size.
+    // innermost region (TipRegion, a pane) that holds the target's centre, a few units inside
+    // its sides, when a place there is free, else in the window of the screen's logical size.
     static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);
 
     // Every arrow leaves the list: placed ones are marked for removal by their parent, unplaced

@@ -422,9 +422,10 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
 }
 
 // The play page's panes (PaneController, a region of its page for tips): a tip at a group of
-// the left pane keeps its plate inside that pane, off the right pane's group; a pane with no
-// free place for it lets the plate out, to a free place of the window. (At 1024x768 the plate
-// of "Open this group" went below the arrow and reached over the gap between the panes.)
+// the left pane keeps its plate inside that pane (a few units off its sides), off the right
+// pane's group; a pane with no free place for it lets the plate out, to a free place of the
+// window. (At 1024x768 the plate of "Open this group" went below the arrow and reached over the
+// gap between the panes.)
 TEST_F(TutorialPopupTest, APlateStaysInsideThePaneOfItsTargetWhereThereIsRoom) {
     const auto plateOf = [](TutorialArrow* arrow) {
         const Widget* plate = arrow->findChild("plate", false);
@@ -454,8 +455,9 @@ TEST_F(TutorialPopupTest, APlateStaysInsideThePaneOfItsTargetWhereThereIsRoom) {
     TutorialArrow* arrow = popup.arrow("expand");
     const ofRectangle plate = plateOf(arrow);
     const float swing = arrow->getAmplitude();
-    EXPECT_GE(plate.x - swing, 20.0f) << plate.x;
-    EXPECT_LE(plate.x + plate.width + swing, 502.0f) << plate.x;
+    // (a margin of 4 inside the pane)
+    EXPECT_GE(plate.x - swing, 24.0f) << plate.x;
+    EXPECT_LE(plate.x + plate.width + swing, 498.0f) << plate.x;
     EXPECT_FALSE(meets(plate, other->getFrame()));
     EXPECT_FALSE(meets(plate, group));
 
