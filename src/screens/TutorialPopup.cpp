@@ -69,8 +69,8 @@ bool contains(const ofRectangle& r, const ofPoint& p) {
 }
 
 // The screen rectangles of what a player presses on the page (shown buttons, group and element
-// pictures, widgets pressed as a whole) outside the arrow, other than those that hold the target (a pane, a whole-page
-// button): a tip's plate keeps clear of them. Pictures a widget draws outside the tree (the
+// pictures, widgets pressed as a whole) outside the arrow, other than those that hold the
+// target (a pane, a whole-page button): a tip's plate keeps clear of them. Pictures a widget draws outside the tree (the
 // portrait field's groups and elements) count as its children, as in the widget listing.
 void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                        std::vector<ofRectangle>& out) {
@@ -326,7 +326,8 @@ ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& t
     if (!found && bounded && minX <= maxX && minY <= maxY) {
         // none of those free: the free place of the window nearest the laid-out one. A free
         // place slid left and up until it touches something stays free, so the corners worth
-        // trying are the window's edges and the sides of what the plate keeps clear of.
+        // trying are the window's edges and the sides of what the plate keeps clear of (a gap
+        // off them, as above).
         std::vector<float> xs{minX, maxX, std::max(minX, std::min(home.x, maxX))};
         std::vector<float> ys{minY, maxY, std::max(minY, std::min(home.y, maxY))};
         const auto addSides = [&](const ofRectangle& r) {
