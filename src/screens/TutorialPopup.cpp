@@ -70,8 +70,9 @@ bool contains(const ofRectangle& r, const ofPoint& p) {
 
 // The screen rectangles of what a player presses on the page (shown buttons, group and element
 // pictures, widgets pressed as a whole) outside the arrow, other than those that hold the
-// target (a pane, a whole-page button): a tip's plate keeps clear of them. Pictures a widget draws outside the tree (the
-// portrait field's groups and elements) count as its children, as in the widget listing.
+// target (a pane, a whole-page button): a tip's plate keeps clear of them. Pictures a widget
+// draws outside the tree (the portrait field's groups and elements) count as its children, as
+// in the widget listing.
 void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                        std::vector<ofRectangle>& out) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;

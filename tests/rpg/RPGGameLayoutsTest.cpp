@@ -173,7 +173,8 @@ TEST_P(RPGGameLayouts, TheHerosSpeechBubbleLeavesHisHealthBarInSight) {
     ASSERT_TRUE(speech && bar);
     const float x = attr(speech, "x"), y = attr(speech, "y");
     const LayoutBox bubble{"the speech bubble", x - 110, y - 58 - 38, x + 110, y};
-    EXPECT_FALSE(bubble.overlaps(frameOf(bar, "hero_health"))) << describe(bubble) << " over " << describe(frameOf(bar, "hero_health"));
+    const LayoutBox health = frameOf(bar, "hero_health");
+    EXPECT_FALSE(bubble.overlaps(health)) << describe(bubble) << " over " << describe(health);
 }
 
 // The hero's figure (his feet at his place in the level, about 145 units tall and 80 wide), in

@@ -343,13 +343,15 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
         const char* folder;
         unsigned width, height;
     };
-    for (const Shape& shape : {Shape{"1366x768", 1366, 768}, Shape{"1024x768", 1024, 768}, Shape{"768x1366", 768, 1366}}) {
+    const Shape shapes[] = {{"1366x768", 1366, 768}, {"1024x768", 1024, 768}, {"768x1366", 768, 1366}};
+    for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.folder);
         ScopedScreen window(shape.width, shape.height);
         demo.app.setAspectFolder(shape.folder);
         clearXmlDocumentCache();
         TiXmlDocument layout;
-        ASSERT_TRUE(loadXmlFile(&layout, std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape.folder + "/rpg_game.xml"));
+        const std::string file = std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape.folder + "/rpg_game.xml";
+        ASSERT_TRUE(loadXmlFile(&layout, file));
         std::vector<Widget*> added, pressed, targets;
         const auto walk = [&](const auto& self, TiXmlElement* parent, float px, float py) -> void {
             for (TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -372,7 +374,8 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
                 if (TiXmlElement* list = e->FirstChildElement("Properties")) {
                     auto* target = new Widget(name);
                     target->setFrame(frame);
-                    for (TiXmlElement* p = list->FirstChildElement("Property"); p; p = p->NextSiblingElement("Property"))
+                    for (TiXmlElement* p = list->FirstChildElement("Property"); p;
+                         p = p->NextSiblingElement("Property"))
                         target->set(getXmlAttribute(p, "key", std::string()), p->GetText() ? p->GetText() : "");
                     if (target->has("tutorial_direction")) targets.push_back(target);
                     added.push_back(target);

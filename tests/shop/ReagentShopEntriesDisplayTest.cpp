@@ -3,8 +3,8 @@
 // "Yes" in its question: the mana label drops by the hint's price and the row's count of hints
 // grows by the hints a purchase gives; "+" to the mana bank, whose entries show their prices;
 // then the program is started again and the amounts are still there; the mana counter's icon
-// stands apart from its number. In every window shape the data has. (Screenshots of the shop and the bank go to the folder QZ_SHOP_ENTRY_SHOTS names,
-// when set.)
+// stands apart from its number. In every window shape the data has. (Screenshots of the shop
+// and the bank go to the folder QZ_SHOP_ENTRY_SHOTS names, when set.)
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
