@@ -7,6 +7,10 @@
 //                          line's end, then a typed line
 //   BM_ReadEditedSaved     a key alone above the encoded text of N settings whose values are
 //                          Latin-1, wrapped in lines of 76, then a typed line
+//   BM_ReadEditedLetters   N words of four letters that each decode into the start of a key
+//                          name ("QUFB", "AAA"), so that a text may start at every one and
+//                          none ends, then a typed line
+//   BM_ReadEditedOneLine   the encoded text of N settings on one line, a key appended to it
 //   BM_ParseSavedText      parse of the N settings as save writes them
 // Each reports its complexity in N (expected: linear).
 #include <benchmark/benchmark.h>
@@ -73,6 +77,30 @@ void BM_ReadEditedSaved(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
+void BM_ReadEditedLetters(benchmark::State& state) {
+    std::string file;
+    for (long i = 0; i < state.range(0); ++i) file += "QUFB\n";
+    file += "stamp 5\n";
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+        if (!read.unread.empty()) state.SkipWithError("a line was not read");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+void BM_ReadEditedOneLine(benchmark::State& state) {
+    const std::string file = base64Encode(settingsText(state.range(0))) + "Kill\n";
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+        if (!read.unread.empty() || read.linesRead != 2) state.SkipWithError("not read as saved");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 void BM_ParseSavedText(benchmark::State& state) {
     const std::string text = settingsText(state.range(0));
     for (auto _ : state) {
@@ -89,6 +117,8 @@ void BM_ParseSavedText(benchmark::State& state) {
 BENCHMARK(BM_ReadEditedKeys)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ReadEditedWrapped)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ReadEditedSaved)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
+BENCHMARK(BM_ReadEditedLetters)->RangeMultiplier(8)->Range(64, 262144)->Complexity();
+BENCHMARK(BM_ReadEditedOneLine)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ParseSavedText)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 
 BENCHMARK_MAIN();

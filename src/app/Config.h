@@ -14,21 +14,12 @@
 // to disk through the atomic-replace helper.
 //
 // The writable file as the device keeps it (what save wrote) is read as above. Any other
-// writable file, as a player may leave it after a text editor (typed in, lines added to the
-// encoded text, files put together), is read line by line, each line on its own
-// (readEditedSettings): LF, CR LF and CR each end a line, white space at a line's ends and a
-// byte order mark at a part's start are dropped. The game's own encoded text is read first,
-// exactly as it decodes whatever bytes its values hold: consecutive lines of Base64 as save
-// writes them (one line, or lines as long as the first, which is longer than any key name, and
-// a last one no longer; padded as base64Encode pads) that decode into lines as save writes them
-// ("key value\n", the value any bytes but a line break), the last of them perhaps run on into
-// the key of the next line; no line typed beside it joins it. Every other line is read by the
-// typed-line rule: a key, white space and the value, and a word alone a key with the empty
-// value; consecutive lines of Base64 are read as the settings they decode into where, joined,
-// they decode into whole settings lines in UTF-8. A line that is none of these is left out:
-// the file is copied aside ("config.txt.bad") and the log names each such line's number and
-// why, while every other line is read. A file of which no line can be read is kept aside the
-// same way and read as no settings; a file that exists and cannot be read, or could not be
+// writable file, as a player may leave it after a text editor or a tool (typed in, lines added
+// to the encoded text, the encoded text wrapped, files put together), is read by the rule of
+// app/EditedSettings.h. A line that cannot be read is left out: the file is copied aside
+// ("config.txt.bad") and the log names the first ten such lines by number and why, then how
+// many more, while every other line is read. A file of which no line can be read is kept aside
+// the same way and read as no settings; a file that exists and cannot be read, or could not be
 // copied aside, is never overwritten unkept.
 //
 // What the format cannot hold is refused by setString with a log line, so a reload always
@@ -48,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/EditedSettings.h"
 #include "app/IReload.h"
 #include "base/Mutex.h"
 
@@ -172,23 +164,6 @@ private:
     std::string defaultsGameID_;
     bool defaultsWritten_ = false;
 };
-
-// The settings of a writable file that a player edited as text, read as the file format above
-// says: the settings text the lines hold (as save writes it, for parse), how many lines (or runs
-// of Base64 lines) were read, and every line that was left out, by number (from 1) and why.
-struct EditedSettings {
-    struct Unread {
-        std::size_t line;
-        const char* why;
-    };
-    // the lines left out that are named (the first ones), of unreadCount in all
-    static const std::size_t kMaxNamed = 100;
-    std::string text;
-    std::size_t linesRead = 0;
-    std::size_t unreadCount = 0;
-    std::vector<Unread> unread;
-};
-EditedSettings readEditedSettings(const std::string& raw);
 
 // Names of the shop-bonus keys ("shop_bonus_" followed by a decimal number) in numeric
 // order of their suffix; keys whose suffix is not wholly a number are left out.

@@ -68,18 +68,18 @@ private:
 
 }  // namespace
 
-// The loopback listener: this login's redirect goes into the inbox, any other request is
-// counted there as refused; the browser gets a short page either way. One thread of its own
-// reads all connections without blocking on any: a request has requestTimeout from its
-// connection's opening to arrive whole, and an answer the same time to leave. Past
-// kMaxConnections one connection makes room for the next, and never one whose bytes wait
-// unread nor one opened less than kSendGrace ago (its grace, counted from the opening, the
-// time in the system's queue included): each new connection is read at once, and the one
-// chosen is first looked at and read (answered ones first, then the oldest of those past their
-// grace). When none can go, the next connections wait in the system's queue until a grace is
-// over (or a connection ends), however many are made meanwhile: so a flood of connections can
-// neither hold more than kMaxConnections descriptors nor push out a browser's connection
-// before it has had its time to send. A pipe wakes the thread for the stop.
+// The loopback listener: this login's redirect goes into the inbox, any other request is counted
+// there as refused; the browser gets a short page either way. One thread of its own reads all
+// connections without blocking on any: a connection is closed requestTimeout after it is taken from
+// the system's queue (its wait there not counted), so its request must arrive whole and its answer
+// leave within that time. Past kMaxConnections one connection makes room for the next, and never
+// one whose bytes wait unread nor one opened less than kSendGrace ago (its grace, counted from the
+// opening, the time in the system's queue included): each new connection is read at once, and the
+// one chosen is first looked at and read (answered ones first, then the oldest of those past their
+// grace). When none can go, the next connections wait in the system's queue until a grace is over
+// (or a connection ends), however many are made meanwhile: so a flood of connections can neither
+// hold more than kMaxConnections descriptors nor push out a browser's connection before it has had
+// its time to send. A pipe wakes the thread for the stop.
 class TesselHTMLWindow::Listener {
 public:
     Listener(std::weak_ptr<Inbox> inbox, std::string state, std::chrono::milliseconds requestTimeout)

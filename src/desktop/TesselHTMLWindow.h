@@ -23,16 +23,17 @@
 // A login asked for again while one of the same network waits brings that one forward
 // (bringForward): its box comes back and the browser opens its dialog again.
 //
-// The listener reads every connection on one thread of its own, none of them blocking: each
-// request must arrive whole within Options::requestTimeout of its connection's opening (a
-// connection that sends nothing, or a byte now and then, is closed then). Past kMaxConnections
-// open ones a connection is closed to make room for the next, never one with bytes waiting
-// unread nor one opened less than kSendGrace ago (its wait in the system's queue counts): a new
-// connection is read as soon as it is taken, and the one to close is read first (answered ones
-// go first, then the oldest of those past their grace); while none can go, the next waits in
-// the system's queue. So no number of slow, idle or half-sent connections holds the redirect
-// back, and no flood of them closes the browser's connection before it has had its time to
-// send. The listener tells this login's redirect apart (its path and state) and keeps every
+// The listener reads every connection on one thread of its own, none of them blocking: a connection
+// is closed Options::requestTimeout after the listener takes it from the system's queue (its wait
+// there not counted), so its request must arrive whole and its answer leave within that time (a
+// connection that sends nothing, or a byte now and then, is closed then). Past kMaxConnections open
+// ones a connection is closed to make room for the next, never one with bytes waiting unread nor
+// one opened less than kSendGrace ago (its wait in the system's queue counts): a new connection is
+// read as soon as it is taken, and the one to close is read first (answered ones go first, then the
+// oldest of those past their grace); while none can go, the next waits in the system's queue. So no
+// number of slow, idle or half-sent connections holds the redirect back, and no flood of them
+// closes the browser's connection before it has had its time to send. The listener tells this
+// login's redirect apart (its path and state) and keeps every
 // one; any other request is answered and only counted, however many come between two frames.
 // Stopping the listener waits for its thread, so it is stopped on a thread of its own; its
 // requests reach the inbox only while the login lives (a weak link), and closeAll waits for

@@ -297,19 +297,34 @@ int64_t CommodityFrame::expiry() {
 int64_t CommodityFrame::freeSecondsLeft() {
     const int64_t end = expiry();  // first, so that a clock set back bounds the stamps
     const int64_t free = std::min(readStamp(freeKey_), end);
+    const int64_t bought = readStamp(boughtKey_);
     const int64_t clock = currentClock();
-    return free > clock ? free - clock : 0;
+    if (free <= clock) return 0;
+    // free time past the end of running bought time was stacked on it (as releases before the
+    // free time ran first stored it): only the part after the bought end is free
+    if (bought > clock && bought < free) return free - bought;
+    return free - clock;
 }
 
 uint32_t CommodityFrame::getAmount() { return expiry() >= currentClock() ? 1u : 0u; }
 
 void CommodityFrame::add(uint32_t hours, bool bought) {
     const int64_t clock = currentClock();
-    int64_t base = expiry();
-    if (base < clock) base = clock;
-    const int64_t until = addSeconds(base, int64_t(hours) * 3600);
+    const int64_t freeLeft = freeSecondsLeft();  // bounds the stamps first
+    const int64_t end = std::max(expiry(), clock);
+    const int64_t boughtLeft = std::max<int64_t>(wallclock::secondsSince(clock, end) - freeLeft, 0);
+    const int64_t seconds = int64_t(hours) * 3600;
+    const int64_t freeSpan = bought ? freeLeft : addSeconds(freeLeft, seconds);
+    const int64_t boughtSpan = bought ? addSeconds(boughtLeft, seconds) : boughtLeft;
+    // The frame runs its whole time either way; the time given free runs first and the time
+    // bought after it, so the free stamp holds only the hours won or given, never a bought
+    // span under them. A stamp with no time left keeps its past value.
+    const int64_t freeEnd = addSeconds(clock, freeSpan);
+    const int64_t until = addSeconds(freeEnd, boughtSpan);
     writeStamp(spanKey(), wallclock::secondsSince(clock, until));
-    setExpiry(until, bought);
+    if (freeSpan > 0) writeStamp(freeKey_, freeEnd);
+    if (boughtSpan > 0) writeStamp(boughtKey_, until);
+    postChanged();
 }
 
 void CommodityFrame::consume(uint32_t amount) {

@@ -158,13 +158,16 @@ private:
 // Frames keep expiry time stamps under their two keys (whole seconds in 64 bits; one written
 // as an unsigned 32-bit number reads the same); running while the later of the two is at or
 // after the current clock. The key "<free key>_span" keeps how long the frame had left when it
-// was last extended, the longest it may have left at any later reading.
+// was last extended, the longest it may have left at any later reading. Time given free (won,
+// a chest's, a gift) runs first and time bought after it: adding either lengthens the frame by
+// its hours, and the free stamp ends where the free hours end, so it never counts bought time.
 class CommodityFrame : public CommodityInConfig {
 public:
     CommodityFrame(const std::string& freeKey, const std::string& boughtKey);
     int64_t expiry();
     // Seconds left of the time given free (the free key's stamp, not the bought one), bounded
-    // as expiry bounds it; 0 when it has run out.
+    // as expiry bounds it; 0 when it has run out. Free time a save keeps stacked past the end
+    // of running bought time counts from that end.
     int64_t freeSecondsLeft();
     uint32_t getAmount() override;
     void add(uint32_t hours, bool bought) override;

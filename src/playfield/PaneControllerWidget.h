@@ -13,7 +13,8 @@
 //
 // A pane whose property "toggle" holds a number other than 0 closes again (the previous pane
 // returns) when it is chosen while shown. Asking for "hints" posts "event_open_hint_dialog"
-// (sender: this widget) unless "hints" is already shown. Main thread only.
+// (sender: this widget) unless "hints" is already shown. A pane controller is a region of its
+// page for tutorial tips (TipRegion). Main thread only.
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "core/CommandHandler.h"
 #include "core/EventListener.h"
 #include "core/Lifetime.h"
+#include "gui/TipRegion.h"
 #include "gui/Widget.h"
 
 class PaneControllerWidget;
@@ -39,7 +41,8 @@ protected:
 class PaneControllerWidget : public Widget,
                              public ChangeWidgetControllerDelegate,
                              public EventListener,
-                             public CommandHandler {
+                             public CommandHandler,
+                             public TipRegion {
 public:
     static const char* const kHintsPane;       // "hints"
     static const char* const kHintPane;        // "hint1": chosen again, shown afresh at once

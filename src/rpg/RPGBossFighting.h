@@ -3,6 +3,7 @@
 // forth along the bar while a target zone on it shrinks about its centre. A tap with at least
 // 60 % of the sword's width inside the zone hits the boss ("e_player_attack_boss"); less, or
 // no tap until the zone has shrunk to its minimum, lets the boss hit ("e_boss_attack_player").
+// The bar is pressed as a whole (PressedWidget): a tutorial tip's plate keeps clear of it.
 // A sure hit can be bought for the configured price ("price_boss_attack", {"currency":
 // "gold" | "mana", "value": N}; mana is free with "mana_unlimited_purchased"; a value below 1
 // gives the built-in price, 80 gold).
@@ -41,12 +42,13 @@
 #include "core/Lifetime.h"
 #include "gui/DialogDelegate.h"
 #include "gui/JImage.h"
+#include "gui/PressedWidget.h"
 #include "gui/Widget.h"
 #include "utils/json/JsonDocument.h"
 
 namespace rpg {
 
-class RPGBossFighting : public Widget, public EventListener, public DialogDelegate {
+class RPGBossFighting : public Widget, public EventListener, public DialogDelegate, public PressedWidget {
 public:
     // checkPrice's answers.
     enum PriceCheck { kNoPrice = 0, kAffordable = 1, kGoldShort = 2, kManaShort = 3 };

@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +33,13 @@ int goalHeroLevel() { return RPGGame::instance().getHeroLogic().getLevel().getVa
 std::string goalLocalized(const std::string& key) {
     Localization* localization = Localization::instance();
     return localization ? localization->getString(key) : key;
+}
+
+// The text of a goal's description key for `left` still to do: the key in that number's form
+// (pluralLocalizedString: "Travel %d more league." for one).
+std::string goalFormat(const std::string& key, long long left) {
+    const long long bounded = std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, left));
+    return pluralLocalizedString(static_cast<int>(bounded), key);
 }
 
 // A real of the progress event: up to nine significant digits, non-finite as 0.
@@ -75,7 +84,8 @@ double RPGGoal::levelTarget() const {
 double RPGGoal::target() const { return targetFixed_ ? finalResult_ : levelTarget(); }
 
 std::string RPGGoal::remainingText() {
-    const std::string format = description_.empty() ? std::string() : goalLocalized(description_);
+    const long long remaining = static_cast<long long>(goalTruncate(target())) - goalTruncate(progress());
+    const std::string format = description_.empty() ? std::string() : goalFormat(description_, remaining);
     if (format.empty()) {
         const double left = target() - progress();
         const double truncated = std::isfinite(left) ? std::trunc(left) : 0.0;
@@ -85,7 +95,6 @@ std::string RPGGoal::remainingText() {
                                    : static_cast<uint32_t>(static_cast<int64_t>(truncated));
         return std::to_string(shown);
     }
-    const long long remaining = static_cast<long long>(goalTruncate(target())) - goalTruncate(progress());
     return safeFormat(format, {remaining});
 }
 
@@ -205,7 +214,7 @@ std::string RPGKillGoal::remainingText() {
     if (!targetKind_) return RPGGoal::remainingText();
     if (target_.empty()) chooseTarget();
     const long long remaining = static_cast<long long>(goalTruncate(target())) - goalTruncate(progress());
-    return safeFormat(goalLocalized(description_), {goalLocalized(targetName_), remaining});
+    return safeFormat(goalFormat(description_, remaining), {goalLocalized(targetName_), remaining});
 }
 
 // --- collect ------------------------------------------------------------------------------------

@@ -51,7 +51,8 @@ public:
     // read; null for any other type.
     static RPGGoal* create(const TiXmlElement* element);
 
-    // The localised description filled with what is left.
+    // The localised description, in the form for the number left (pluralLocalizedString),
+    // filled with that number.
     virtual std::string remainingText();
     // Fixes the target at the hero's level and posts the first progress event.
     virtual void start();

@@ -10,6 +10,8 @@
 #include "gui/JButton.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
+#include "gui/PressedWidget.h"
+#include "gui/TipRegion.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTreeDump.h"
 #include "ofLog.h"
@@ -67,13 +69,15 @@ bool contains(const ofRectangle& r, const ofPoint& p) {
 }
 
 // The screen rectangles of what a player presses on the page (shown buttons, group and element
-// pictures) outside the arrow, other than those that hold the target (a pane, a whole-page
-// button): a tip's plate keeps clear of them. Pictures a widget draws outside the tree (the
-// portrait field's groups and elements) count as its children, as in the widget listing.
+// pictures, widgets pressed as a whole) outside the arrow, other than those that hold the
+// target (a pane, a whole-page button): a tip's plate keeps clear of them. Pictures a widget
+// draws outside the tree (the portrait field's groups and elements) count as its children, as
+// in the widget listing.
 void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                        std::vector<ofRectangle>& out) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
-    if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget)) {
+    if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
+        dynamic_cast<PressedWidget*>(widget)) {
         const ofRectangle r =
             WidgetTransform::transformRect(widget->getBounds(), outer * Widget::globalTransform(widget));
         if (r.width > 0 && r.height > 0 && !contains(r, target)) out.push_back(r);
@@ -86,6 +90,22 @@ void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& targe
         const WidgetMatrix placed = outer * Widget::globalTransform(space ? space : widget);
         for (Widget* picture : drawn) collectPressables(picture, arrow, target, placed, out);
     }
+}
+
+// The screen rectangle of the innermost shown region (TipRegion) below the widget that holds
+// the target's centre; false when none does.
+bool findRegion(Widget* widget, const ofPoint& target, ofRectangle& out) {
+    if (!widget || !widget->isVisible()) return false;
+    bool found = false;
+    if (dynamic_cast<TipRegion*>(widget)) {
+        const ofRectangle r = WidgetTransform::transformRect(widget->getBounds(), Widget::globalTransform(widget));
+        if (!contains(r, target)) return false;
+        out = r;
+        found = true;
+    }
+    for (Widget* child : widget->children())
+        if (findRegion(child, target, out)) return true;
+    return found;
 }
 
 }  // namespace
@@ -220,8 +240,8 @@ void TutorialPopup::showAtRect(const std::string& name, const std::string& textK
     a->setPosition(centreOf(rect) + a->getOffset() + shift);
     // the plate beyond the arrow's tail, unless it would cover the target or what else a player
     // presses on the page, or leave the window: then below, above or beside the arrow and its
-    // target, the first place free of them (else where it was); again at each of the arrow's
-    // frames, as what the page shows comes and goes
+    // target, the first place free of them, else the free place nearest (else where it was);
+    // again at each of the arrow's frames, as what the page shows comes and goes
     a->setPlateTarget(rect);
     keepPlateClear(a, rect);
     a->setVisible(true);
@@ -234,12 +254,27 @@ void TutorialPopup::keepPlateClear(TutorialArrow* arrow, const ofRectangle& targ
     std::vector<ofRectangle> pressables;
     collectPressables(root, arrow, centreOf(target), WidgetMatrix(), pressables);
     const ScreenScale& screen = ScreenScale::instance();
-    placePlate(arrow, target, pressables,
-               ofRectangle(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight)));
+    const ofRectangle window(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight));
+    // inside the target's region (a pane, less a margin) where a place there is free, else
+    // anywhere in the window
+    ofRectangle region;
+    if (findRegion(root, centreOf(target), region)) {
+        const float margin = 4;
+        const float left = std::max(region.x + margin, window.x), top = std::max(region.y + margin, window.y);
+        const float right = std::min(region.x + region.width - margin, window.x + window.width);
+        const float bottom = std::min(region.y + region.height - margin, window.y + window.height);
+        bool free = false;
+        if (right > left && bottom > top)
+            placePlate(arrow, target, pressables, ofRectangle(left, top, right - left, bottom - top), &free);
+        if (free) return;
+    }
+    placePlate(arrow, target, pressables, window);
 }
 
 ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& target,
-                                      const std::vector<ofRectangle>& pressables, const ofRectangle& window) {
+                                      const std::vector<ofRectangle>& pressables, const ofRectangle& window,
+                                      bool* free) {
+    if (free) *free = false;
     Widget* plate = arrow->findChild("plate", false);
     Widget* text = arrow->findChild("text", false);
     Widget* picture = arrow->findChild("arrow", false);
@@ -265,22 +300,62 @@ ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& t
         ofRectangle(left - gap - home.width, tip.y + tip.height / 2 - home.height / 2, home.width, home.height),
     };
     const bool bounded = window.width > 0 && window.height > 0;
+    const auto isFree = [&](const ofRectangle& place) {
+        const ofRectangle swept(place.x - swing, place.y - swing, place.width + 2 * swing, place.height + 2 * swing);
+        if (meets(swept, target) || meets(swept, tip)) return false;
+        for (const ofRectangle& r : pressables)
+            if (meets(swept, r)) return false;
+        return true;
+    };
+    // the window's room for the plate's corner (its swing included)
+    const float minX = window.x + swing, maxX = window.x + window.width - swing - home.width;
+    const float minY = window.y, maxY = window.y + window.height - home.height;
     ofRectangle chosen = home;
+    bool found = false;
     for (ofRectangle place : candidates) {
         if (bounded) {
-            // moved inside the window (its swing included) where it reaches past an edge
-            place.x = std::max(window.x + swing, std::min(place.x, window.x + window.width - swing - place.width));
-            place.y = std::max(window.y, std::min(place.y, window.y + window.height - place.height));
+            // moved inside the window where it reaches past an edge
+            place.x = std::max(minX, std::min(place.x, maxX));
+            place.y = std::max(minY, std::min(place.y, maxY));
             if (place.x < window.x || place.y < window.y) continue;
         }
-        const ofRectangle swept(place.x - swing, place.y - swing, place.width + 2 * swing, place.height + 2 * swing);
-        if (meets(swept, target) || meets(swept, tip)) continue;
-        bool free = true;
-        for (const ofRectangle& r : pressables) free = free && !meets(swept, r);
-        if (!free) continue;
+        if (!isFree(place)) continue;
         chosen = place;
+        found = true;
         break;
     }
+    if (!found && bounded && minX <= maxX && minY <= maxY) {
+        // none of those free: the free place of the window nearest the laid-out one. A free
+        // place slid left and up until it touches something stays free, so the corners worth
+        // trying are the window's edges and the sides of what the plate keeps clear of (a gap
+        // off them, as above).
+        std::vector<float> xs{minX, maxX, std::max(minX, std::min(home.x, maxX))};
+        std::vector<float> ys{minY, maxY, std::max(minY, std::min(home.y, maxY))};
+        const auto addSides = [&](const ofRectangle& r) {
+            xs.push_back(r.x + r.width + swing + gap);
+            xs.push_back(r.x - swing - gap - home.width);
+            ys.push_back(r.y + r.height + swing + gap);
+            ys.push_back(r.y - swing - gap - home.height);
+        };
+        addSides(target);
+        addSides(tip);
+        for (const ofRectangle& r : pressables) addSides(r);
+        float best = 0;
+        for (float x : xs) {
+            if (x < minX || x > maxX) continue;
+            for (float y : ys) {
+                if (y < minY || y > maxY) continue;
+                const float dx = x - home.x, dy = y - home.y, distance = dx * dx + dy * dy;
+                if (found && distance >= best) continue;
+                const ofRectangle place(x, y, home.width, home.height);
+                if (!isFree(place)) continue;
+                chosen = place;
+                best = distance;
+                found = true;
+            }
+        }
+    }
+    if (free) *free = found;
     const ofPoint move(chosen.x - home.x, chosen.y - home.y, 0);
     const ofRectangle plateXml = plate->getXmlRect();
     plate->setPosition(plateXml.x + move.x, plateXml.y + move.y);

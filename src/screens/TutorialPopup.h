@@ -90,12 +90,16 @@ public:
     // own picture ("arrow") nor any of the pressables (screen rectangles), and stays inside the
     // window (an empty one: no bound): beyond the arrow's tail as the layout has it, else below
     // the arrow and the target, above them, right of them, left of them (each moved inside the
-    // window), the first that is free; else where the layout has it. Answers the plate's screen
-    // rectangle (empty for an arrow without a plate).
+    // window), the first that is free; else, in a window, the free place nearest the laid-out
+    // one; else (nothing free, or no window) where the layout has it. Answers the plate's
+    // screen rectangle (empty for an arrow without a plate); `free`, when given, tells whether
+    // the place is free.
     static ofRectangle placePlate(TutorialArrow* arrow, const ofRectangle& target,
-                                  const std::vector<ofRectangle>& pressables, const ofRectangle& window);
-    // placePlate among the pressables of the page the arrow is on (its top widget), in the
-    // window of the screen's logical size.
+                                  const std::vector<ofRectangle>& pressables, const ofRectangle& window,
+                                  bool* free = nullptr);
+    // placePlate among the pressables of the page the arrow is on (its top widget): inside the
+    // innermost region (TipRegion, a pane) that holds the target's centre, a few units inside
+    // its sides, when a place there is free, else in the window of the screen's logical size.
     static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);
 
     // Every arrow leaves the list: placed ones are marked for removal by their parent, unplaced

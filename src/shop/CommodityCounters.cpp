@@ -89,10 +89,10 @@ void ManaWidget::refresh() {
         ofRectangle frame = icon->getFrame();
         const int horizontal = value->getAnchor() & 0x0F;
         if (horizontal == 1) {
-            frame.x = label.x - frame.width;
+            frame.x = label.x - kIconGap - frame.width;
             icon->setFrame(frame);
         } else if (horizontal == 3) {
-            frame.x = label.x + label.width - static_cast<float>(w) - frame.width;
+            frame.x = label.x + label.width - static_cast<float>(w) - kIconGap - frame.width;
             icon->setFrame(frame);
         }
     }

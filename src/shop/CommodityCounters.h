@@ -2,9 +2,11 @@
 // Widgets that keep a commodity's state on screen, refreshed from the event bus:
 //
 // "ManaWidget": the mana counter. The text "value" shows the amount in its own colour (colour
-// markup, no wrapping); the image "icon" stands beside the number by the text's anchor (left of
-// a left-anchored text, left of the number's own width in a right-anchored one, as wide as
-// "666" while unlimited mana is enabled and bought) and the image "glow" is centred on the
+// markup, no wrapping); the image "icon" stands beside the number by the text's anchor, kIconGap
+// units off it (left of a left-anchored text, left of the number's own width in a
+// right-anchored one, as wide as "666" while unlimited mana is enabled and bought: a glyph's
+// ink may start a little before its measured width, the more so in a window drawn smaller than
+// the layout) and the image "glow" is centred on the
 // number. Refreshed on "commodity_cgf_changed" and "blink_mana"; "update_mana_widget" prepares
 // it again. A counter made before the commodity registry was loaded looks "mana" up again when
 // it is prepared.
@@ -28,6 +30,9 @@ class Label;
 
 class ManaWidget : public Widget, public EventListener {
 public:
+    // The room between the icon and the number, in layout units.
+    static constexpr int kIconGap = 6;
+
     ManaWidget();
     ~ManaWidget() override;
 

@@ -1,11 +1,13 @@
 #include "shop/MessageBoxChest.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
 #include "app/Application.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "game/Commodities.h"
@@ -14,6 +16,8 @@
 #include "gui/JImageFile.h"
 #include "gui/Label.h"
 #include "ofUtils.h"
+#include "shop/PurchaseGoods.h"
+#include "utils/SafeFormat.h"
 
 const char* const MessageBoxChest::kLayout = "message_box/message_box_chest.xml";
 const char* const MessageBoxChestSuccess::kLayout = "message_box/message_box_chest_success.xml";
@@ -33,6 +37,19 @@ int chestInteger(std::istringstream& in) {
 }
 
 }  // namespace
+
+std::string MessageBoxChestSuccess::prizeText(Commodity& commodity, int amount) {
+    std::string key = "CHEST_PRIZE_" + commodity.getDefinition().name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Localization* strings = Localization::instance();
+    if (strings && !strings->getString(key, true).empty())
+        return safeFormat(pluralLocalizedString(amount, key), {std::to_string(amount)});
+    // goods the chest's texts do not name: as the shop names them
+    BonusPackItem item;
+    item.commodity = &commodity;
+    item.amount = amount;
+    return purchaseGoodsText({item});
+}
 
 int MessageBoxChest::openBoxes_ = 0;
 
@@ -179,7 +196,7 @@ void MessageBoxChestSuccess::prepare() {
     if (!commodity_) return;
     // the picture the layout gave is handed back and the icon taken in its place
     showImageFile(findImage(this, "img", true), commodity_->getDefinition().icon);
-    if (Label* text = findLabel(this, "text", true)) text->setText(true, commodity_->getDefinition().longDescription);
+    if (Label* text = findLabel(this, "text", true)) text->setText(false, prizeText(*commodity_, amount_));
 }
 
 void MessageBoxChestSuccess::onButtonClick(JButton* /*button*/) { dismiss(); }

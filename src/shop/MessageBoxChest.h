@@ -5,7 +5,7 @@
 // "event_ad_chest_result_fail" (the player closed the video: closed without reward) or
 // "event_application_return" (the game was left while the video ran: closed, the chest kept).
 // The success box ("message_box/message_box_chest_success.xml") shows the amount ("amount"),
-// the commodity's icon ("img") and long description ("text").
+// the commodity's icon ("img") and what was given with its amount in words ("text", prizeText).
 //
 // The chest is taken (its appearance ended, "chest_last_time_shown") only with its reward, in
 // the same change of the settings, or when the player turns it down (the box's other buttons,
@@ -93,6 +93,11 @@ public:
     }
     Commodity* getCommodity() const { return commodity_; }
     int getAmount() const { return amount_; }
+    // The prize in words in the current language: "CHEST_PRIZE_" + the commodity's name in
+    // capitals, in the amount's count form (pluralLocalizedString), the amount filling its %s
+    // ("1 group hint", "20 маны"); goods without such a text are named as the shop names
+    // them (purchaseGoodsText).
+    static std::string prizeText(Commodity& commodity, int amount);
 
     void prepare() override;
     void onButtonClick(JButton* button) override;

@@ -260,6 +260,14 @@ void MessageBoxFortune::arrangeWheel() {
         const bool plain = slot.name != kJackpot && slot.name != kChest && slot.name != kSpin &&
                            slot.name != "disable_repetitions";
         fortuneLabel(shown, "txt", plain ? std::to_string(slot.quantity) : std::string());
+        // the name under the number, in the number's form ("1 час", "2 часа", "21 час")
+        Label* slotName = plain ? Widget::findLabel(shown, "slot_name", true) : nullptr;
+        if (slotName) {
+            const std::string where = sector->getName() + "/" + slot.name;
+            auto key = slotNameKeys_.find(where);
+            if (key == slotNameKeys_.end()) key = slotNameKeys_.emplace(where, slotName->getText()).first;
+            if (!key->second.empty()) slotName->setText(false, pluralLocalizedString(slot.quantity, key->second));
+        }
     }
 }
 

@@ -147,6 +147,9 @@ private:
     uint32_t spinCount_ = 0, cycleSize_ = 0;
     bool freeSpin_ = false;
     std::string countdownFormat_ = "Free spin in %s";
+    // The text keys the sectors' "slot_name" Labels came with, by "<sector>/<slot name>": the
+    // Labels show them in their number's form.
+    std::map<std::string, std::string> slotNameKeys_;
     std::unique_ptr<BonusPack> rewardPack_;
     QzRandom random_;
 };

@@ -4,14 +4,14 @@
 // - typed: the text as it is, or after a byte order mark. Where it is settings text as a
 //   player types it (every line that is not blank a key and white space after it, no control
 //   byte but white space, lines ended by LF or CR LF, no byte order mark inside, a key with
-//   the empty value a name of letters, digits, "_", "-" and ".") and holds
-//   nothing the load may take for Base64 (the whole file, or the start of a key, decoding into
-//   a line break), it loads to what parse gives it.
-// - encoded: what save would write for the settings parse reads from the text, encoded: as
-//   save writes it with a line break after it, wrapped in lines of 76 with CR LF, after a byte
-//   order mark, cut into two or three encoded texts on lines of their own (also wrapped), or
-//   with typed lines before, between and after them (a key alone that is a word of Base64,
-//   "file", right above each). It loads to the settings it encodes, whatever bytes they hold.
+//   the empty value a name of letters, digits, "_", "-" and ".") and holds nothing the load
+//   may take for Base64 (the whole file; the start of a key decoding into a line break; a key
+//   alone whose letters may decode into the start of a key name), it loads to what parse gives
+//   it.
+// - edited: the rest of the bytes are the choices of the generator of edited files
+//   (driver/EditedSettingsForms.h): settings of the game's keys with values of any bytes, saved
+//   as the game saves them and put through what a player or a tool may do. It loads to exactly
+//   those settings and the typed lines, with no line left out.
 // Whatever the form: a file of which a line is not read is kept aside whole as
 // "config.txt.bad", which a save then leaves as it is; and what was read, with one value more,
 // is saved and read back the same.
@@ -27,6 +27,7 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "desktop/SteamDevice.h"
+#include "driver/EditedSettingsForms.h"
 #include "driver/FuzzFiles.h"
 #include "ofLog.h"
 #include "utils/Base64.h"
@@ -99,16 +100,12 @@ bool isPlainTypedSettings(const std::string& text) {
         // a key whose start decodes into a line break may be the end of an encoded text
         if (base64Decode(key).find('\n') != std::string::npos) return false;
         // a key alone (the empty value) is read only where it is a name
-        if (line.find_first_not_of(" \t\v\f\r", line.find(key) + key.size()) == std::string::npos && !isKeyName(key))
-            return false;
+        const bool alone = line.find_first_not_of(" \t\v\f\r", line.find(key) + key.size()) == std::string::npos;
+        if (alone && !isKeyName(key)) return false;
+        // a key alone of Base64 letters may start or go on an encoded text
+        if (alone && key.find_first_of("_-.") == std::string::npos) return false;
     }
     return true;
-}
-
-std::string wrapped(const std::string& encoded, const char* lineBreak) {
-    std::string out;
-    for (std::size_t at = 0; at < encoded.size(); at += 76) out += encoded.substr(at, 76) + lineBreak;
-    return out;
 }
 
 Values parsed(const std::string& text) {
@@ -138,39 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         known = isPlainTypedSettings(typed);
         if (known) expected = parsed(typed);
     } else {
-        // what setString takes of the settings the text holds
-        Config source;
-        for (const auto& entry : parsed(text)) source.setString(entry.first, entry.second);
-        const std::string saved = source.text();
+        // the generator's choices, byte by byte (two where more than 256 ways), then 0
+        std::size_t at = 1;
+        editedforms::Generator generator([&](std::size_t n) {
+            std::size_t value = 0;
+            for (std::size_t ways = 1; ways < n; ways *= 256) value = value * 256 + (at < size ? data[at++] : 0);
+            return value;
+        });
+        static const std::vector<std::string> keys = editedforms::gameKeys();
+        const editedforms::Case c = editedforms::generate(generator, keys);
+        file = c.file;
+        expected = c.expected;
         known = true;
-        if (form == 2) {
-            file = base64Encode(saved) + "\n";
-        } else if (form == 3) {
-            file = wrapped(base64Encode(saved), "\r\n");
-        } else if (form == 4) {
-            file = kByteOrderMark + base64Encode(saved);
-        } else {
-            // cut after whole settings, at places the text picks
-            std::vector<std::string> parts(1);
-            std::size_t line = 0;
-            for (const auto& entry : source.storedValues()) {
-                if (parts.size() < 3 && line > 0 && (entry.first.size() + line) % 3 == 0) parts.emplace_back();
-                parts.back() += entry.first + " " + entry.second + "\n";
-                ++line;
-            }
-            std::string inOrder;
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                if (parts[i].empty()) continue;
-                std::string piece = form == 5 ? base64Encode(parts[i]) + "\n"
-                                  : form == 6 ? wrapped(base64Encode(parts[i]), "\n")
-                                              : "stamp \nfile\n" + base64Encode(parts[i]) + "\nplayer_name Ann Lee\n";
-                file += piece;
-                inOrder += form == 7 ? "stamp \nfile \n" + parts[i] + "player_name Ann Lee\n" : parts[i];
-            }
-            if (form == 7) file += "hint \n", inOrder += "hint \n";
-            expected = parsed(inOrder);
-        }
-        if (form <= 4) expected = source.storedValues();
     }
 
     std::remove(bad.c_str());

@@ -1,6 +1,8 @@
 // Commodities over the configuration store and the registry with its bonus packs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -220,6 +222,67 @@ TEST_F(CommodityTest, FramesExtendFromTheirEndAndLightsSwap) {
     light3->consume(100);
     EXPECT_EQ(config().getUInt("initgame_params_light_type"), 1u);
     EXPECT_EQ(light1->getAmount(), 0u);
+}
+
+// Hours won or given count as free only for themselves, whatever bought time the frame holds
+// before or after them; the frame runs the sum of everything added either way.
+TEST_F(CommodityTest, AFramesFreeTimeIsOnlyTheHoursGivenFree) {
+    load(kAll);
+    struct Added {
+        uint32_t hours;
+        bool bought;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Added> added;
+        int64_t freeHours;
+    };
+    const uint32_t longSale = 24 * 300;
+    const Case cases[] = {
+        {"bought long, then won", {{longSale, true}, {12, false}}, 12},
+        {"won, then bought long", {{12, false}, {longSale, true}}, 12},
+        {"bought, won, bought", {{24, true}, {12, false}, {24, true}}, 12},
+        {"won, bought, won", {{12, false}, {24, true}, {10000, false}}, 10012},
+        {"won twice", {{12, false}, {12, false}}, 24},
+        {"bought only", {{24, true}, {24, true}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clockNow = 1700000000;
+        Commodity* dotted = registry.get("dotted");
+        auto* frame = dynamic_cast<CommodityFrame*>(dotted);
+        ASSERT_NE(frame, nullptr);
+        dotted->consume(1);
+        int64_t total = 0;
+        for (const Added& added : c.added) {
+            dotted->add(added.hours, added.bought);
+            total += added.hours;
+        }
+        EXPECT_EQ(frame->freeSecondsLeft(), c.freeHours * 3600);
+        EXPECT_EQ(frame->expiry(), clockNow + total * 3600);
+        // an hour later the free time is an hour shorter (it runs first), and the frame
+        // still ends at the sum of its hours
+        clockNow += 3600;
+        EXPECT_EQ(frame->freeSecondsLeft(), std::max<int64_t>(c.freeHours - 1, 0) * 3600);
+        clockNow = 1700000000 + total * 3600;
+        EXPECT_EQ(dotted->getAmount(), 1u);
+        clockNow += 1;
+        EXPECT_EQ(dotted->getAmount(), 0u);
+        EXPECT_EQ(frame->freeSecondsLeft(), 0);
+    }
+    // a save that keeps won hours stacked past the end of bought time counts only those hours,
+    // and keeps counting them so once more is added
+    clockNow = 1700000000;
+    config().setStamp("initgame_params_nonpaired_buy", clockNow + 24 * 300 * 3600);
+    config().setStamp("initgame_params_nonpaired", clockNow + (24 * 300 + 12) * 3600);
+    config().setStamp("initgame_params_nonpaired_span", (24 * 300 + 12) * 3600);
+    auto* frame = dynamic_cast<CommodityFrame*>(registry.get("dotted"));
+    EXPECT_EQ(frame->freeSecondsLeft(), 12 * 3600);
+    frame->add(24, true);
+    EXPECT_EQ(frame->freeSecondsLeft(), 12 * 3600);
+    frame->add(12, false);
+    EXPECT_EQ(frame->freeSecondsLeft(), 24 * 3600);
+    EXPECT_EQ(frame->expiry(), clockNow + (24 * 300 + 48) * 3600);
 }
 
 // A clock set back while a frame runs (by a second, an hour or a year) never lengthens it:

@@ -326,18 +326,27 @@ TEST_F(LayoutReactionResultTest, AFrameBoughtForATimeDoesNotStandForItsGiftOnlyT
         ClockSet() { Commodity::setClock(&giftClock); }
         ~ClockSet() { Commodity::setClock(nullptr); }
     } clockSet;
+    struct Added {
+        uint32_t hours;
+        bool bought;
+    };
     struct Case {
         const char* what;
-        uint32_t hours;    // what the frame holds when the threshold is reached (0: nothing)
-        bool bought;
-        bool giftComes;    // its box and the frame running for a gift's time
+        std::vector<Added> held;  // what the frame got, in order, before the threshold is reached
+        bool giftComes;           // its box and the frame running for a gift's time
     };
+    // (a server's offer may sell a frame for longer than half a gift)
+    const uint32_t longSale = 24 * 300;
     const Case cases[] = {
-        {"nothing", 0, false, true},
-        {"bought for a day just before", 24, true, true},
-        {"won for 12 hours on the wheel", 12, false, true},
-        {"bought for many days", 24 * 60, true, true},
-        {"the gift of an older release, given free", 10000, false, false},
+        {"nothing", {}, true},
+        {"bought for a day just before", {{24, true}}, true},
+        {"won for 12 hours on the wheel", {{12, false}}, true},
+        {"bought for many days", {{24 * 60, true}}, true},
+        {"bought for longer than half a gift, then 12 hours won", {{longSale, true}, {12, false}}, true},
+        {"12 hours won, then bought for longer than half a gift", {{12, false}, {longSale, true}}, true},
+        {"bought, won, bought again", {{longSale, true}, {12, false}, {24, true}}, true},
+        {"the gift of an older release, given free", {{10000, false}}, false},
+        {"the gift of an older release, then bought for a day", {{10000, false}, {24, true}}, false},
     };
     const uint32_t opened = GameModule::of(demo.app).getGameFlow().countElementsOverGames("", true).first;
     Config& config = *demo.app.getConfig();
@@ -358,7 +367,11 @@ TEST_F(LayoutReactionResultTest, AFrameBoughtForATimeDoesNotStandForItsGiftOnlyT
             ASSERT_NE(gift, nullptr);
             gift->consume(1);
             ASSERT_EQ(gift->getAmount(), 0u);
-            if (c.hours > 0) gift->add(c.hours, c.bought);
+            int64_t heldHours = 0;
+            for (const Added& added : c.held) {
+                gift->add(added.hours, added.bought);
+                heldHours += added.hours;
+            }
             const std::size_t boxesBefore = demo.app.getDialogManager().waitingCount();
             page.reset();
             show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
@@ -366,7 +379,7 @@ TEST_F(LayoutReactionResultTest, AFrameBoughtForATimeDoesNotStandForItsGiftOnlyT
             EXPECT_TRUE(config.getBool(givenKey)) << "given once, either way";
             // what the player held runs out; the gift goes on
             if (c.giftComes) {
-                giftClockNow += (static_cast<int64_t>(c.hours) + 1) * 3600;
+                giftClockNow += (heldHours + 1) * 3600;
                 EXPECT_EQ(gift->getAmount(), 1u) << "the gift outlasts what was held";
             }
             giftClockNow = 1800000000 + 5000LL * 3600;

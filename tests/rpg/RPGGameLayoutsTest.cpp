@@ -1,7 +1,7 @@
 // The demo's world page "RPGGame" in each window shape, read as data: the head-up display's
 // controls and values lie apart, the gains panel comes and rests clear of them and of the
-// tutorial's tips at the page's buttons, the tips stand clear of the hero's speech bubble, the
-// quest's row clear of the hero, and the bar
+// tutorial's tips at the page's buttons, the tips stand clear of the hero's speech bubble and
+// the bubble clear of his health bar, the quest's row clear of the hero, and the bar
 // of the hero's health stands over his head (he keeps his place on the screen). And the quest
 // board's entry: its skip (a price in gold) shows the gold coin beside its text; the summary of
 // the time away says what it is in both languages.
@@ -163,6 +163,18 @@ TEST_P(RPGGameLayouts, TheTutorialsTipsStandClearOfTheHerosSpeechBubble) {
     const LayoutBox bubble{"the speech bubble", x - 110, y - 58 - 38, x + 110, y};
     for (const LayoutBox& b : tutorialTips(root_, GetParam()))
         EXPECT_FALSE(bubble.overlaps(b)) << describe(bubble) << " under " << describe(b);
+}
+
+// The bubble stands above the bar of the hero's health, which stays in sight while he speaks.
+// (The bubble's cloud lay over the bar.)
+TEST_P(RPGGameLayouts, TheHerosSpeechBubbleLeavesHisHealthBarInSight) {
+    TiXmlElement* speech = pageChild(root_, "speech");
+    TiXmlElement* bar = pageChild(root_, "hero_health");
+    ASSERT_TRUE(speech && bar);
+    const float x = attr(speech, "x"), y = attr(speech, "y");
+    const LayoutBox bubble{"the speech bubble", x - 110, y - 58 - 38, x + 110, y};
+    const LayoutBox health = frameOf(bar, "hero_health");
+    EXPECT_FALSE(bubble.overlaps(health)) << describe(bubble) << " over " << describe(health);
 }
 
 // The hero's figure (his feet at his place in the level, about 145 units tall and 80 wide), in

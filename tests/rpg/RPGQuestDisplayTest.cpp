@@ -66,6 +66,20 @@ std::string questE2eText(const WidgetTree& t, const std::string& owner, const st
     return ::testing::AssertionSuccess();
 }
 
+// The goal lines in a text whose count does not match its word ("1 more leagues", "3 more
+// enemy"); empty when every one matches.
+std::string questE2eWrongForms(const std::string& text) {
+    std::string wrong;
+    const std::regex goal("([0-9]+) more (league|enem)(s|y|ies)?\\b");
+    for (std::sregex_iterator it(text.begin(), text.end(), goal), end; it != end; ++it) {
+        const bool one = (*it)[1].str() == "1";
+        const std::string ending = (*it)[3].str();
+        const bool singular = (*it)[2].str() == "league" ? ending.empty() : ending == "y";
+        if (one != singular) wrong += (wrong.empty() ? "" : "; ") + it->str();
+    }
+    return wrong;
+}
+
 // The hunt's picture (tools/art/make_rpg_quest_art.py): a green disc behind a sword.
 bool questE2eIsHuntGreen(const Rgb& c) { return nearColour(c, {120, 150, 90}, 14); }
 
@@ -171,6 +185,7 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
         for (const char* id : {"hunt", "hunt_kind", "treasure"}) {
             EXPECT_TRUE(questE2eSeen(t, "scroll_field", id)) << id;
             EXPECT_TRUE(questE2eSeen(t, id, "button")) << id << " offers to accept";
+            EXPECT_EQ(questE2eWrongForms(questE2eText(t, id, "description")), "") << id;
         }
         // accept the hunt: its button becomes the skip with a price, the others go
         ASSERT_TRUE(run.clickWhenShown("RPGGame", "button", "hunt")) << run.log();
@@ -196,6 +211,7 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
         EXPECT_GT(green, 20) << "the hunt's picture";
 
         // fights and a walk finish the hunt: the boost keeps the hero running
+        // (the goal on the display counts down in its number's form)
         bool done = false;
         GameDeadline until(std::chrono::seconds(240));
         while (!done && !until.passed()) {
@@ -203,6 +219,8 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
             t = run.treeWhen([](const WidgetTree& tree) { return questE2eSeen(tree, "", "xp_value"); },
                              std::chrono::seconds(8));
             done = questE2eSeen(t, "", "xp_value");
+            if (!done && questE2eSeen(t, "", "quest_control"))
+                EXPECT_EQ(questE2eWrongForms(questE2eText(t, "quest_control", "goal")), "");
         }
         ASSERT_TRUE(done) << "the hunt did not complete\n" << run.log();
         t = run.tree();

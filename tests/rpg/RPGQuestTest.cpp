@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "SourcePaths.h"
+#include "app/Localization.h"
 #include "app/Config.h"
 #include "game/GameRegistry.h"
 #include "gui/DialogManager.h"
@@ -24,6 +26,7 @@
 #include "rpg/RPGQuestManager.h"
 #include "rpg/RpgRegistry.h"
 #include "base/Random.h"
+#include "utils/Utf8.h"
 #include "utils/json/JsonDocument.h"
 
 namespace {
@@ -632,6 +635,45 @@ TEST_F(RPGGoalFixture, RunGoalsAddTheHerosDistanceAndMayFallBackOnDeath) {
         EventDispatcher::instance().post("e_hero_dies", &hero());
         EXPECT_DOUBLE_EQ(run.progress(), c.afterDeath) << c.extra;
     }
+}
+
+// The demo's goal texts say what is left in that number's form, in both languages.
+TEST_F(RPGGoalFixture, TheDemosGoalTextsTakeTheFormOfTheNumberLeft) {
+    struct Case {
+        const char* description;
+        int left;
+        const char* en;
+        const char* ru;
+    };
+    const Case cases[] = {
+        {"RPG_GOAL_RUN", 1, "Travel 1 more league.", "Пройдите ещё 1 лигу."},
+        {"RPG_GOAL_RUN", 2, "Travel 2 more leagues.", "Пройдите ещё 2 лиги."},
+        {"RPG_GOAL_RUN", 5, "Travel 5 more leagues.", "Пройдите ещё 5 лиг."},
+        {"RPG_GOAL_RUN", 11, "Travel 11 more leagues.", "Пройдите ещё 11 лиг."},
+        {"RPG_GOAL_RUN", 21, "Travel 21 more leagues.", "Пройдите ещё 21 лигу."},
+        {"RPG_GOAL_RUN", 22, "Travel 22 more leagues.", "Пройдите ещё 22 лиги."},
+        {"RPG_GOAL_KILL", 1, "Defeat 1 more enemy.", "Победите ещё врагов: 1."},
+        {"RPG_GOAL_KILL", 3, "Defeat 3 more enemies.", "Победите ещё врагов: 3."},
+    };
+    Localization* before = Localization::instance();
+    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    Localization::setInstance(&strings);
+    for (const char* language : {"EN", "RU"}) {
+        utf8::CharacterSet characters;
+        strings.setLanguage(language, characters);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.description + " " + std::to_string(c.left));
+            RPGRunGoal run("r", c.description, c.left + 4, 0);
+            run.start();
+            run.setProgress(4.5);  // whole leagues count
+            RPGKillGoal kill("k", c.description, c.left + 4, 0);
+            kill.start();
+            kill.setProgress(4);
+            RPGGoal& goal = std::string(c.description) == "RPG_GOAL_RUN" ? static_cast<RPGGoal&>(run) : kill;
+            EXPECT_EQ(goal.remainingText(), std::string(language) == "EN" ? c.en : c.ru);
+        }
+    }
+    Localization::setInstance(before);
 }
 
 TEST_F(RPGGoalFixture, TargetsFollowTheLevelUntilTheGoalStarts) {

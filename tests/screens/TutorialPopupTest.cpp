@@ -3,6 +3,7 @@
 #include "screens/TutorialPopup.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cmath>
 #include <string>
@@ -16,8 +17,10 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/WidgetTreeDump.h"
+#include "gui/XmlDocumentCache.h"
 #include "title/TitleRegistry.h"
 #include "screens/TutorialArrow.h"
+#include "utils/XmlUtils.h"
 
 namespace {
 
@@ -268,10 +271,25 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
     EXPECT_TRUE(near(above.y + above.height, 220 - 36 - 4)) << above.y;
     for (const Widget* w : {other, under}) EXPECT_FALSE(meets(above, w->getFrame())) << w->getName();
 
-    // no place free: where the layout has it
+    // none of the places about the arrow free: the free place of the window nearest the laid-out
+    // one: above it, over the upper button and right of the page's back button (20, 20, 200 x
+    // 60), with the swing and a gap each
     Widget* over = addButton("over", ofRectangle(0, 100, 600, 90));
     popup.showAtRect("boxed", "TUTORIAL_GOAL", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
-    EXPECT_TRUE(near(plateOf(popup.arrow("boxed")).x, home.x) && near(plateOf(popup.arrow("boxed")).y, home.y));
+    const ofRectangle boxed = plateOf(popup.arrow("boxed"));
+    const float boxedSwing = popup.arrow("boxed")->getAmplitude();
+    EXPECT_TRUE(near(boxed.x - boxedSwing - 4, 220) && near(boxed.y + boxed.height + boxedSwing + 4, 100))
+        << boxed.x << ", " << boxed.y;
+    for (const Widget* w : {other, under, over}) EXPECT_FALSE(meets(boxed, w->getFrame())) << w->getName();
+
+    // nothing free in the whole window: where the layout has it
+    std::vector<Widget*> walls{addButton("wall_left", ofRectangle(0, 0, 100, 768)),
+                               addButton("wall_right", ofRectangle(144, 0, 1222, 768)),
+                               addButton("wall_top", ofRectangle(100, 0, 44, 200)),
+                               addButton("wall_bottom", ofRectangle(100, 240, 44, 528))};
+    popup.showAtRect("walled", "TUTORIAL_GOAL", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
+    EXPECT_TRUE(near(plateOf(popup.arrow("walled")).x, home.x) && near(plateOf(popup.arrow("walled")).y, home.y));
+    for (Widget* w : walls) w->setVisible(false);
 
     // a hidden button is no obstacle; a button that holds the target (a pane) neither
     other->setVisible(false);
@@ -311,4 +329,146 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
     EXPECT_FALSE(meets(plateOf(early), ofRectangle(home.x + 40, home.y, 60, 40))) << plateOf(early).y;
     drawer->detachFromParent();
     Widget::destroy(drawer);
+}
+
+// The world page in a boss fight, read from its layout in each window shape: its buttons (the
+// page's own, the head-up display's, the fight bar's) at their places on the page, the bar
+// itself (made by its class's factory name, shown; a tap anywhere on it is judged), and the
+// page's widgets that name a tip's direction, with their properties. Each tip's plate keeps
+// clear of every button and of the bar. (In the portrait window every place about the health
+// bottle's arrow was taken by a button, and its plate stayed where the layout has it, over the
+// bar's sure-hit button; moved off the button, it lay on the bar's track.)
+TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
+    struct Shape {
+        const char* folder;
+        unsigned width, height;
+    };
+    const Shape shapes[] = {{"1366x768", 1366, 768}, {"1024x768", 1024, 768}, {"768x1366", 768, 1366}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.folder);
+        ScopedScreen window(shape.width, shape.height);
+        demo.app.setAspectFolder(shape.folder);
+        clearXmlDocumentCache();
+        TiXmlDocument layout;
+        const std::string file = std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape.folder + "/rpg_game.xml";
+        ASSERT_TRUE(loadXmlFile(&layout, file));
+        std::vector<Widget*> added, pressed, targets;
+        const auto walk = [&](const auto& self, TiXmlElement* parent, float px, float py) -> void {
+            for (TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                const float x = px + getXmlAttributeFloat(e, "x", 0.0f), y = py + getXmlAttributeFloat(e, "y", 0.0f);
+                const ofRectangle frame(x, y, getXmlAttributeFloat(e, "width", 0.0f),
+                                        getXmlAttributeFloat(e, "height", 0.0f));
+                const std::string name = getXmlAttribute(e, "name", std::string());
+                Widget* control = nullptr;
+                if (e->ValueStr() == "Button") control = new JButton(name);
+                if (e->ValueStr() == "RPGBossFighting") {
+                    control = createWidget(e->ValueStr());
+                    EXPECT_NE(control, nullptr) << "no class " << e->ValueStr();
+                }
+                if (control) {
+                    control->setName(name);
+                    control->setFrame(frame);
+                    pressed.push_back(control);
+                    added.push_back(control);
+                }
+                if (TiXmlElement* list = e->FirstChildElement("Properties")) {
+                    auto* target = new Widget(name);
+                    target->setFrame(frame);
+                    for (TiXmlElement* p = list->FirstChildElement("Property"); p;
+                         p = p->NextSiblingElement("Property"))
+                        target->set(getXmlAttribute(p, "key", std::string()), p->GetText() ? p->GetText() : "");
+                    if (target->has("tutorial_direction")) targets.push_back(target);
+                    added.push_back(target);
+                }
+                self(self, e, x, y);
+            }
+        };
+        walk(walk, layout.RootElement(), 0, 0);
+        for (Widget* w : added) {
+            w->setOwned(true);
+            page->addChild(w, 10, true);
+        }
+        EXPECT_GE(targets.size(), 5u);
+        for (Widget* target : targets) {
+            const std::string name = "arrow_" + target->getName() + "_" + shape.folder;
+            popup.showByProperty(name, "RPG_TUT_BOTTLE", target, ofPoint(0, 0, 0));
+            TutorialArrow* arrow = popup.arrow(name);
+            frame(arrow, 100);
+            const Widget* plate = arrow->findChild("plate", false);
+            ASSERT_NE(plate, nullptr) << name;
+            const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+            const ofRectangle r = plate->getFrame();
+            const ofRectangle onScreen(r.x + origin.x, r.y + origin.y, r.width, r.height);
+            EXPECT_GE(onScreen.x, 0.0f) << name;
+            EXPECT_LE(onScreen.x + onScreen.width, static_cast<float>(shape.width)) << name;
+            for (const Widget* button : pressed) {
+                const ofRectangle b = button->getFrame();
+                const bool holdsTarget = b.x <= target->getFrame().x + target->getFrame().width / 2 &&
+                                         target->getFrame().x + target->getFrame().width / 2 < b.x + b.width &&
+                                         b.y <= target->getFrame().y + target->getFrame().height / 2 &&
+                                         target->getFrame().y + target->getFrame().height / 2 < b.y + b.height;
+                if (holdsTarget) continue;
+                EXPECT_FALSE(onScreen.x < b.x + b.width && b.x < onScreen.x + onScreen.width &&
+                             onScreen.y < b.y + b.height && b.y < onScreen.y + onScreen.height)
+                    << name << "'s plate (" << onScreen.x << "," << onScreen.y << " " << onScreen.width << "x"
+                    << onScreen.height << ") over " << button->getName() << " (" << b.x << "," << b.y << ")";
+            }
+            arrow->setVisible(false);
+        }
+        for (Widget* w : added) {
+            w->detachFromParent();
+            Widget::destroy(w);
+        }
+    }
+    demo.app.setAspectFolder("1366x768");
+    clearXmlDocumentCache();
+}
+
+// The play page's panes (PaneController, a region of its page for tips): a tip at a group of
+// the left pane keeps its plate inside that pane (a few units off its sides), off the right
+// pane's group; a pane with no free place for it lets the plate out, to a free place of the
+// window. (At 1024x768 the plate of "Open this group" went below the arrow and reached over the
+// gap between the panes.)
+TEST_F(TutorialPopupTest, APlateStaysInsideThePaneOfItsTargetWhereThereIsRoom) {
+    const auto plateOf = [](TutorialArrow* arrow) {
+        const Widget* plate = arrow->findChild("plate", false);
+        const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+        const ofRectangle r = plate->getFrame();
+        return ofRectangle(r.x + origin.x, r.y + origin.y, r.width, r.height);
+    };
+    const auto meets = [](const ofRectangle& a, const ofRectangle& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const auto add = [this](Widget* widget, const std::string& name, const ofRectangle& frame) {
+        widget->setName(name);
+        widget->setOwned(true);
+        widget->setFrame(frame);
+        page->addChild(widget, 10, true);
+        return widget;
+    };
+    Widget* left = createWidget("PaneController");
+    ASSERT_NE(left, nullptr);
+    add(left, "left", ofRectangle(20, 84, 482, 600));
+    add(createWidget("PaneController"), "right", ofRectangle(522, 84, 482, 600));
+    const ofRectangle group(203, 325, 117, 118);
+    add(new JButton("basics_left"), "basics_left", group);
+    Widget* other = add(new JButton("basics_right"), "basics_right", ofRectangle(705, 325, 117, 118));
+
+    popup.showAtRect("expand", "TUTORIAL_CLICK_GROUP_TO_EXPAND", TutorialPopup::kLeft, group, ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("expand");
+    const ofRectangle plate = plateOf(arrow);
+    const float swing = arrow->getAmplitude();
+    // (a margin of 4 inside the pane)
+    EXPECT_GE(plate.x - swing, 24.0f) << plate.x;
+    EXPECT_LE(plate.x + plate.width + swing, 498.0f) << plate.x;
+    EXPECT_FALSE(meets(plate, other->getFrame()));
+    EXPECT_FALSE(meets(plate, group));
+
+    // a pane no larger than its group: the plate goes out of it, clear of both groups
+    left->setFrame(ofRectangle(200, 320, 124, 128));
+    frame(arrow, 100);
+    const ofRectangle out = plateOf(arrow);
+    EXPECT_FALSE(meets(out, other->getFrame()));
+    EXPECT_FALSE(meets(out, group));
+    EXPECT_TRUE(out.x < 200 || out.x + out.width > 324 || out.y < 320 || out.y + out.height > 448);
 }

@@ -2,12 +2,15 @@
 // reward drawn by weight and the success box; with a fake clock.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameWorld.h"
 #include "SourcePaths.h"
+#include "app/Localization.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "game/Commodities.h"
@@ -18,6 +21,7 @@
 #include "online/DemoVideoAd.h"
 #include "shop/ChestButton.h"
 #include "shop/MessageBoxChest.h"
+#include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -262,6 +266,89 @@ TEST_F(ChestTest, AnUnknownCommodityGrantsNothingButTheSuccessBoxShowsTheAmount)
     success->prepare();
     EXPECT_EQ(amount->getText(), "7");
     box->unload();
+}
+
+// The demo's texts published in one language while it lives.
+class DemoTexts {
+public:
+    DemoTexts() : before_(Localization::instance()), strings_(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN") {
+        Localization::setInstance(&strings_);
+    }
+    ~DemoTexts() { Localization::setInstance(before_); }
+    Localization& use(const std::string& language) {
+        utf8::CharacterSet characters;
+        strings_.setLanguage(language, characters);
+        return strings_;
+    }
+
+private:
+    Localization* before_;
+    Localization strings_;
+};
+
+// The success box names what the chest gave, with its amount in that amount's form, in both
+// languages (not the shop's description of its pack of three); every prize the chest's table
+// and its first reward name has such a text.
+TEST_F(ChestTest, TheSuccessBoxNamesThePrizeWithItsAmount) {
+    struct Case {
+        const char* name;
+        int amount;
+        const char* en;
+        const char* ru;
+    };
+    const Case cases[] = {
+        {"hint2", 1, "1 group hint", "1 подсказка «группы»"},
+        {"hint2", 3, "3 group hints", "3 подсказки «группы»"},
+        {"hint1", 1, "1 element hint", "1 подсказка «элемент»"},
+        {"hint1", 5, "5 element hints", "5 подсказок «элемент»"},
+        {"hint1", 21, "21 element hints", "21 подсказка «элемент»"},
+        {"hint3", 11, "11 reaction hints", "11 подсказок «реакция»"},
+        {"mana", 20, "20 mana", "20 маны"},
+        {"mana", 100, "100 mana", "100 маны"},
+    };
+    DemoTexts texts;
+    // the chest's prizes as its settings name them
+    std::vector<std::string> prizes;
+    for (const ChestBonus& bonus : MessageBoxChest::parseBonuses(config().getString("chest_bonuses")))
+        prizes.push_back(bonus.name);
+    std::istringstream first(config().getString("chest_first_time_bonus"));
+    prizes.emplace_back();
+    first >> prizes.back();
+    ASSERT_EQ(prizes.size(), 6u);
+    for (const char* language : {"EN", "RU"}) {
+        Localization& strings = texts.use(language);
+        for (const std::string& prize : prizes) {
+            std::string key = "CHEST_PRIZE_" + prize;
+            for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_NE(strings.getString(key, true), "") << language << " " << key;
+        }
+    }
+
+    for (const char* language : {"EN", "RU"}) {
+        Localization& strings = texts.use(language);
+        for (const Case& c : cases) {
+            const std::string expected = std::string(language) == "EN" ? c.en : c.ru;
+            SCOPED_TRACE(std::string(language) + " " + c.name + " " + std::to_string(c.amount));
+            config().setBool("chest_first_time_open", true);
+            config().setString("chest_first_time_bonus", std::string(c.name) + " " + std::to_string(c.amount));
+            std::unique_ptr<MessageBoxChest> box(new MessageBoxChest());
+            box->prepare();
+            box->grantReward();
+            MessageBoxChestSuccess* success = takeQueued<MessageBoxChestSuccess>();
+            ASSERT_NE(success, nullptr);
+            for (const char* name : {"amount", "text"}) {
+                Label* label = new Label(name);
+                label->setOwned(true);
+                success->addChild(label, 0, true);
+            }
+            success->prepare();
+            EXPECT_EQ(Widget::findLabel(success, "amount", true)->getText(), std::to_string(c.amount));
+            // what the label shows: its text, translated when it is a key
+            Label* text = Widget::findLabel(success, "text", true);
+            EXPECT_EQ(text->isLocalized() ? strings.getString(text->getText()) : text->getText(), expected);
+            box->unload();
+        }
+    }
 }
 
 }  // namespace

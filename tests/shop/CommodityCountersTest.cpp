@@ -85,8 +85,8 @@ TEST_F(CommodityCountersTest, TheManaCounterShowsTheAmountInItsColourWithTheIcon
         int iconX;  // -1: computed from the number's width
     };
     const Case cases[] = {
-        {"W", false, 100 - 24},
-        {"NWs", false, 100 - 24},
+        {"W", false, 100 - ManaWidget::kIconGap - 24},
+        {"NWs", false, 100 - ManaWidget::kIconGap - 24},
         {"E", false, -1},
         {"SE", true, -1},
         {"C", false, 0},
@@ -104,7 +104,7 @@ TEST_F(CommodityCountersTest, TheManaCounterShowsTheAmountInItsColourWithTheIcon
         const int w = width(c.unlimited ? "666" : "250");
         ASSERT_GT(w, 0);
         EXPECT_EQ(counter->numberWidth(value), w) << c.anchor;
-        const int expectedIcon = c.iconX >= 0 ? c.iconX : 100 + 120 - w - 24;
+        const int expectedIcon = c.iconX >= 0 ? c.iconX : 100 + 120 - w - ManaWidget::kIconGap - 24;
         EXPECT_EQ(Widget::findImage(counter, "icon", false)->getFrame().x, expectedIcon) << c.anchor;
         EXPECT_EQ(Widget::findImage(counter, "icon", false)->getFrame().y, 6) << c.anchor;
         EXPECT_EQ(Widget::findImage(counter, "glow", false)->getFrame().x, (100 + 120 - w / 2) - 20) << c.anchor;

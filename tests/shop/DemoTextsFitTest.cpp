@@ -21,6 +21,7 @@
 #include "graphics/ScreenScale.h"
 #include "gui/FontManager.h"
 #include "gui/Label.h"
+#include "rpg/Experience.h"
 #include "utils/SafeFormat.h"
 #include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
@@ -122,6 +123,24 @@ const TiXmlElement* fitChild(const TiXmlElement* parent, const std::string& name
     return nullptr;
 }
 
+// Where a text's ink of that width starts in its box, by the box's horizontal alignment (a
+// label measures its lines from its left edge).
+float fitInkLeft(const TiXmlElement* box, float inkWidth) {
+    const std::string align = getXmlAttribute(box, "align", std::string());
+    const float width = getXmlAttributeFloat(box, "width", 0);
+    if (!align.empty() && align.back() == 'W') return 0;
+    if (!align.empty() && align.back() == 'E') return width - inkWidth;
+    return (width - inkWidth) / 2;
+}
+
+const TiXmlElement* fitChildElement(const TiXmlElement* parent, const std::string& tag) {
+    for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() == tag) return e;
+        if (const TiXmlElement* below = fitChildElement(e, tag)) return below;
+    }
+    return nullptr;
+}
+
 void fitShopItems(const TiXmlElement* parent, std::vector<const TiXmlElement*>& out) {
     for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (e->ValueStr() == "ShopItem" || e->ValueStr() == "SPentagramItem") out.push_back(e);
@@ -169,10 +188,12 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
     const char* const stories[] = {"RPG_QUEST_HUNT_DESC", "RPG_QUEST_KIND_DESC", "RPG_QUEST_TREASURE_DESC"};
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
-        // the longest goal line a demo quest shows: two digits left, the longest enemy name
+        // the longest goal line a demo quest shows: two digits left in each count's form, the
+        // longest enemy name
         std::vector<std::string> goals;
         for (const char* goal : {"RPG_GOAL_KILL", "RPG_GOAL_COLLECT", "RPG_GOAL_RUN"})
-            goals.push_back(safeFormat(text(goal), {99}));
+            for (int left : {11, 21, 22, 99})
+                goals.push_back(safeFormat(pluralLocalizedString(left, goal), {left}));
         for (const char* enemy : {"RPG_ENEMY_GOBLIN", "RPG_ENEMY_WOLF", "RPG_ENEMY_BANDIT", "RPG_ENEMY_ORC"})
             goals.push_back(safeFormat(text("RPG_GOAL_KILL_KIND"), {text(enemy), 99}));
         for (const char* shape : kFitShapes) {
@@ -192,11 +213,35 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
     }
 }
 
-// A running quest's button says "Finish: N" with its price in gold beside the coin: with the
-// demo's dearest price (its largest experience reward, 100) it stays in the label's box in every
-// shape and both languages. (In Russian the portrait entry's one-line button broke it in two
-// lines, the price on the button's lower edge.)
+// Every price a running quest's skip may ask in the demo: a quest's experience reward at the
+// hero's level L is its "xp" (data/rpg/database.xml) times L + 1 times the worn items'
+// experience factor (1, or 1.5 with the iron sword, the only item that has one), for the
+// levels 0 to Experience::kMaxLevel; a goal half done asks part of it, a number no longer.
+std::vector<int> questSkipPrices() {
+    TiXmlDocument database;
+    EXPECT_TRUE(loadXmlFile(&database, kFitData + "/rpg/database.xml"));
+    std::vector<int> xps;
+    const TiXmlElement* root = database.RootElement();
+    const TiXmlElement* quests = root ? fitChildElement(root, "Quests") : nullptr;
+    for (const TiXmlElement* q = quests ? quests->FirstChildElement("Quest") : nullptr; q;
+         q = q->NextSiblingElement("Quest"))
+        xps.push_back(getXmlAttributeInt(q, "xp", 0));
+    EXPECT_FALSE(xps.empty()) << "no quests in the data base";
+    std::vector<int> prices;
+    for (int xp : xps)
+        for (int level = 0; level <= rpg::Experience::kMaxLevel; ++level)
+            for (double factor : {1.0, 1.5}) prices.push_back(static_cast<int>(xp * (level + 1) * factor));
+    return prices;
+}
+
+// A running quest's button says "Finish: N" with its price in gold beside the coin: at every
+// price the demo's quests ask, in every shape and both languages, on one line inside the
+// label's box, right of the coin, with room to the button's rounded right end. (In Russian the
+// portrait entry's one-line button broke it in two lines, the price on the button's lower
+// edge; at 1366x768 "100" went under "Finish:", and at 432x768 "750" touched the button's
+// right edge.)
 TEST_F(DemoTextsFit, AQuestEntrysSkipButtonHoldsItsPrice) {
+    const std::vector<int> prices = questSkipPrices();
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
         for (const char* shape : kFitShapes) {
@@ -206,10 +251,35 @@ TEST_F(DemoTextsFit, AQuestEntrysSkipButtonHoldsItsPrice) {
             const TiXmlElement* button = fitChild(entry.RootElement(), "button");
             const TiXmlElement* label = button ? fitChild(button, "button_text") : nullptr;
             ASSERT_TRUE(button && label) << shape;
-            EXPECT_LE(getXmlAttributeFloat(label, "x", 0) + getXmlAttributeFloat(label, "width", 0),
-                      getXmlAttributeFloat(button, "width", 0))
+            const float buttonWidth = getXmlAttributeFloat(button, "width", 0);
+            const float labelX = getXmlAttributeFloat(label, "x", 0);
+            EXPECT_LE(labelX + getXmlAttributeFloat(label, "width", 0), buttonWidth)
                 << shape << ": the label leaves its button";
-            expectFits(label, text("RPG_QUEST_SKIP") + " 100", std::string(language) + " " + shape + " skip button");
+            std::unique_ptr<Label> text(new Label());
+            text->loadXml("quest.xml", const_cast<TiXmlElement*>(label));
+            const auto ink = [&text](const std::string& shown) {
+                text->setText(false, shown);
+                text->relayout(0, true);
+                return text->getMeasuredRect();
+            };
+            const float line = ink("0").height;
+            // the tallest, the leftmost and the rightmost of the prices' texts
+            std::string tallest, leftmost, rightmost;
+            float top = 0, left = 1e9f, right = 0;
+            for (int price : prices) {
+                const std::string shown = this->text("RPG_QUEST_SKIP") + " " + std::to_string(price);
+                const ofRectangle r = ink(shown);
+                if (r.height > top) top = r.height, tallest = shown;
+                const float from = labelX + fitInkLeft(label, r.width);
+                if (from < left) left = from, leftmost = shown;
+                if (from + r.width > right) right = from + r.width, rightmost = shown;
+            }
+            const std::string where = std::string(language) + " " + shape + " ";
+            EXPECT_LE(top, line + 1) << where << "\"" << tallest << "\" takes more than a line";
+            EXPECT_GE(left, 40.0f) << where << "\"" << leftmost << "\" reaches over the coin";
+            // the button's picture: a border 4 units wide (a little less where it is drawn narrower)
+            EXPECT_LE(right, buttonWidth - 8)
+                << where << "\"" << rightmost << "\" ends at " << right << " of " << buttonWidth;
         }
     }
 }
@@ -235,9 +305,12 @@ std::vector<std::string> campaignTexts(const std::string& file, const std::strin
 
 // The play menu's episode banners (the main game's, the quests' and the puzzles' menus) show a
 // campaign's header and body over its picture: the demo server's campaigns (tools/testpeer/promo_demo, English and Russian) stay in their boxes in
-// every shape. (The Russian body ran to three lines in a box one line tall at 1366x768, centred,
-// so that its last line was drawn below the window.)
+// every shape, clear of the banner's rounded sides. (The Russian body ran to three lines in a box
+// one line tall at 1366x768, centred, so that its last line was drawn below the window; later
+// its line "ждёт ещё одна наша игра." filled the 165 units of the banner from side to side.)
 TEST_F(DemoTextsFit, TheEpisodeBannersTextsStayInTheirBoxes) {
+    // the room a text leaves to the banner's sides
+    const float kBannerMargin = 5;
     const std::string demo = std::string(QZ_SOURCE_DIR) + "/tools/testpeer/promo_demo/";
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
@@ -260,7 +333,20 @@ TEST_F(DemoTextsFit, TheEpisodeBannersTextsStayInTheirBoxes) {
                 EXPECT_LE(getXmlAttributeFloat(box, "y", 0) + getXmlAttributeFloat(box, "height", 0),
                           getXmlAttributeFloat(banner, "height", 0))
                     << where << texts.first << " leaves the banner";
-                for (const std::string& shown : texts.second) expectFits(box, shown, where + texts.first);
+                for (const std::string& shown : texts.second) {
+                    expectFits(box, shown, where + texts.first);
+                    // the ink clear of the banner's rounded sides
+                    std::unique_ptr<Label> label(new Label());
+                    label->loadXml("menu.xml", const_cast<TiXmlElement*>(box));
+                    label->setText(false, shown);
+                    label->relayout(0, true);
+                    const ofRectangle ink = label->getMeasuredRect();
+                    const float left = getXmlAttributeFloat(box, "x", 0) + fitInkLeft(box, ink.width);
+                    EXPECT_GE(left, kBannerMargin) << where << texts.first << ": \"" << shown << "\" from " << left;
+                    EXPECT_LE(left + ink.width, getXmlAttributeFloat(banner, "width", 0) - kBannerMargin)
+                        << where << texts.first << ": \"" << shown << "\" to " << left + ink.width << " of "
+                        << getXmlAttributeFloat(banner, "width", 0);
+                }
             }
           }
         }

@@ -13,6 +13,7 @@
 
 #include "GameWorld.h"
 #include "SourcePaths.h"
+#include "app/Localization.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "game/Commodities.h"
@@ -23,6 +24,7 @@
 #include "shop/BonusChecker.h"
 #include "shop/MessageBoxFortune.h"
 #include "utils/SafeFormat.h"
+#include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -170,6 +172,74 @@ TEST_F(MessageBoxFortuneTest, DefaultTablePutsTheEightLikelySlotsOnTheWheelWithT
         EXPECT_EQ(Widget::findLabel(wheel.findChild("price_1", true), "txt", true)->getText(), "4800");
         EXPECT_EQ(Widget::findLabel(wheel.findChild("price_3", true), "txt", true)->getText(), "120");
     }
+}
+
+// The name under a sector's number takes that number's form, in both languages, also when
+// the page is prepared again.
+TEST_F(MessageBoxFortuneTest, ASectorsNameTakesTheFormOfItsNumber) {
+    config().setString("fortune_wheel_slots",
+                       R"({"gray":{"quantity":1, "appear_prob":1, "choose_prob":1}, )"
+                       R"("gray":{"quantity":2, "appear_prob":1, "choose_prob":1}, )"
+                       R"("gray":{"quantity":21, "appear_prob":1, "choose_prob":1}, )"
+                       R"("dotted":{"quantity":3, "appear_prob":1, "choose_prob":1}, )"
+                       R"("dotted":{"quantity":22, "appear_prob":1, "choose_prob":1}, )"
+                       R"("hint1":{"quantity":11, "appear_prob":1, "choose_prob":1}, )"
+                       R"("hint2":{"quantity":1, "appear_prob":1, "choose_prob":1}, )"
+                       R"("mana":{"quantity":1, "appear_prob":1, "choose_prob":1}})");
+    struct Form {
+        const char* en;
+        const char* ru;
+    };
+    const std::map<std::string, Form> forms = {
+        {"gray_1", {"hour of gray frames", "час серых рамок"}},
+        {"gray_2", {"hours of gray frames", "часа серых рамок"}},
+        {"gray_21", {"hours of gray frames", "час серых рамок"}},
+        {"dotted_3", {"hours of dotted frames", "часа пунктирных рамок"}},
+        {"dotted_22", {"hours of dotted frames", "часа пунктирных рамок"}},
+        {"hint1_11", {"element hints", "подсказок элемента"}},
+        {"hint2_1", {"group hint", "подсказка групп"}},
+        {"mana_1", {"mana", "маны"}},
+    };
+    const std::map<std::string, std::string> keys = {
+        {"gray", "FORTUNE_SLOT_GRAY"}, {"dotted", "FORTUNE_SLOT_DOTTED"}, {"hint1", "FORTUNE_SLOT_HINT1"},
+        {"hint2", "FORTUNE_SLOT_HINT2"}, {"mana", "FORTUNE_SLOT_MANA"}};
+    Localization* before = Localization::instance();
+    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
+    Localization::setInstance(&strings);
+    for (const char* language : {"EN", "RU"}) {
+        utf8::CharacterSet characters;
+        strings.setLanguage(language, characters);
+        page_.reset(new MessageBoxFortune());
+        fortuneBuildPage(*page_);
+        // the layout's names, as their text keys
+        for (int s = 0; s < 8; ++s) {
+            Widget* sector = page_->findChild("slot_" + std::to_string(s), true);
+            for (const auto& key : keys) {
+                Label* name = new Label("slot_name");
+                name->setText(true, key.second);
+                fortuneChild(sector->findChild(key.first, false), name);
+            }
+        }
+        for (int visit = 0; visit < 2; ++visit) {
+            page_->prepare();
+            ASSERT_EQ(page_->getWheelSlots().size(), 8u);
+            for (std::size_t i = 0; i < page_->getWheelSlots().size(); ++i) {
+                const FortuneSlot& slot = page_->getWheelSlots()[i];
+                SCOPED_TRACE(std::string(language) + " " + slot.counterKey() + " visit " + std::to_string(visit));
+                Widget* sector = page_->findChild("slot_" + std::to_string(page_->getPositions()[i]), true);
+                Widget* shown = sector->findChild(slot.name, false);
+                const Form& form = forms.at(slot.counterKey());
+                EXPECT_EQ(Widget::findLabel(shown, "txt", true)->getText(), std::to_string(slot.quantity));
+                // what the label shows: its text, translated when it is a key
+                Label* name = Widget::findLabel(shown, "slot_name", true);
+                EXPECT_EQ(name->isLocalized() ? strings.getString(name->getText()) : name->getText(),
+                          std::string(language) == "EN" ? form.en : form.ru);
+            }
+            fortuneClockNow += 1;  // another arrangement
+        }
+    }
+    page_.reset();
+    Localization::setInstance(before);
 }
 
 TEST_F(MessageBoxFortuneTest, ACycleGivesEverySlotExactlyItsBudgetThenStartsAgain) {

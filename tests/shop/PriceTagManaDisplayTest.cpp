@@ -1,6 +1,6 @@
 // A price tag and the mana counter drawn into a real GL window with the demo pictures and
-// fonts: the tag's default icon, the mana circle, stands left of its number, and the counter's mana icon sits just
-// left of the number it measured, which is drawn in the label's own colour.
+// fonts: the tag's default icon, the mana circle, stands left of its number, and the counter's mana icon sits
+// left of the number it measured, a little apart, which is drawn in the label's own colour.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -101,9 +101,12 @@ TEST_F(PriceTagManaDisplay, TheIconStandsLeftOfTheNumber) {
     const std::pair<int, int> digits = columnsOf(kGreen, 600, 40, 900, 100, 60);
     ASSERT_GE(icon.first, 0);
     ASSERT_GE(digits.first, 0);
-    EXPECT_NEAR(icon.first, 600 + 300 - w - 28, 3);
-    EXPECT_NEAR(icon.second, 600 + 300 - w - 1, 3);
-    EXPECT_LT(icon.second, digits.first);
+    EXPECT_NEAR(icon.first, 600 + 300 - w - ManaWidget::kIconGap - 28, 3);
+    EXPECT_NEAR(icon.second, 600 + 300 - w - ManaWidget::kIconGap - 1, 3);
+    // with room between them: a digit's ink starts about where its measured width does (in a
+    // portrait window drawn at 0.56 the icon's edge lay on the first digit)
+    EXPECT_GE(digits.first - icon.second, 4) << "the icon ends at " << icon.second << ", the digits start at "
+                                              << digits.first;
     EXPECT_NEAR(digits.second, 900, 4);
     tag->releaseTextures();
 }

@@ -2,9 +2,9 @@
 // folder of its own, the shop opened from the main menu, "Buy" on the first hint's row and
 // "Yes" in its question: the mana label drops by the hint's price and the row's count of hints
 // grows by the hints a purchase gives; "+" to the mana bank, whose entries show their prices;
-// then the program is started again and the amounts are still there. In every window shape the
-// data has. (Screenshots of the shop and the bank go to the folder QZ_SHOP_ENTRY_SHOTS names,
-// when set.)
+// then the program is started again and the amounts are still there; the mana counter's icon
+// stands apart from its number. In every window shape the data has. (Screenshots of the shop
+// and the bank go to the folder QZ_SHOP_ENTRY_SHOTS names, when set.)
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -47,6 +47,17 @@ void shopEntryBuyHint(ReagentSession& session, const std::string& shape, int& ma
     shopEntryAmounts(session, manaBefore, hintsBefore);
     ASSERT_GE(manaBefore, 150) << session.log();
     ASSERT_GE(hintsBefore, 0) << session.log();
+    // the mana counter's icon stands apart from the number's ink (at 432x768 its edge lay on
+    // the first digit)
+    WidgetTree counter;
+    const int value = session.waitSteady(counter, "Shop", "value", "mana_counter");
+    const int icon = counter.find("icon", counter.find("mana_counter"));
+    ASSERT_TRUE(value >= 0 && icon >= 0) << session.log();
+    const TreeNode& digits = counter.nodes[static_cast<size_t>(value)];
+    const TreeNode& picture = counter.nodes[static_cast<size_t>(icon)];
+    EXPECT_GE(digits.inkX - (picture.x + picture.w), 2)
+        << shape << ": the icon ends at " << picture.x + picture.w << ", \"" << digits.text << "\" starts at "
+        << digits.inkX;
     if (!shopEntryShot(shape + "_shop.png").empty())
         FreeImage_Unload(grabWindow(session.id(), shopEntryShot(shape + "_shop.png")));
     ASSERT_TRUE(session.clickUntilShown("Shop", "buy", "hint1", "message_field")) << session.log();

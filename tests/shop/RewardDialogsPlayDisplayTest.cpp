@@ -13,6 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -258,6 +262,53 @@ TEST(RewardDialogsPlay, TheWheelIsDrawnInEveryWindowShape) {
         FreeImage_Unload(shot);
         rewardShot(session, std::string("wheel_") + shape.name);
     }
+}
+
+// A Russian player's wheel of frames for 1, 2, 3, 21 and 22 hours and hints for 1 and 2: each
+// sector's name under its number is in that number's form («1 час», «2 часа», «21 час»).
+TEST(RewardDialogsPlay, TheWheelsSectorsNameTheirGoodsInTheFormOfTheirNumber) {
+    const auto russianWheel = [](ReagentFolder& folder) {
+        std::filesystem::create_directories(folder.dir.file("temp/default"));
+        std::ofstream(folder.dir.file("temp/default/config.txt"))
+            << "options_language RU\n"
+            << R"(fortune_wheel_slots {"gray":{"quantity":1, "appear_prob":1, "choose_prob":1}, )"
+            << R"("gray":{"quantity":2, "appear_prob":1, "choose_prob":1}, )"
+            << R"("gray":{"quantity":21, "appear_prob":1, "choose_prob":1}, )"
+            << R"("gray":{"quantity":3, "appear_prob":1, "choose_prob":1}, )"
+            << R"("gray":{"quantity":22, "appear_prob":1, "choose_prob":1}, )"
+            << R"("dotted":{"quantity":1, "appear_prob":1, "choose_prob":1}, )"
+            << R"("hint1":{"quantity":1, "appear_prob":1, "choose_prob":1}, )"
+            << R"("hint2":{"quantity":2, "appear_prob":1, "choose_prob":1}})" << "\n";
+    };
+    // a quarter of the landscape window's pixels (the same design)
+    OwnedReagentSession session("1", "russian_wheel", 683, 384, russianWheel);
+    ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(openWheel(session, 1)) << session.log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.settledCentre("Fortune", "spin_free", "", x, y)) << session.log();
+    const WidgetTree t = session.tree();
+    const std::map<std::string, std::string> names = {
+        {"gray 1", "час серых рамок"},         {"gray 2", "часа серых рамок"},
+        {"gray 3", "часа серых рамок"},        {"gray 21", "час серых рамок"},
+        {"gray 22", "часа серых рамок"},       {"dotted 1", "час пунктирных рамок"},
+        {"hint1 1", "подсказка элемента"},     {"hint2 2", "подсказки групп"},
+    };
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < t.nodes.size(); ++i) {
+        const TreeNode& caption = t.nodes[i];
+        if (caption.name != "slot_name" || !caption.seen()) continue;
+        const int slot = caption.parent;
+        const int number = slot < 0 ? -1 : t.find("txt", slot);
+        ASSERT_GE(number, 0) << "a sector's name without its number";
+        const std::string key = t.nodes[static_cast<std::size_t>(slot)].name + " " +
+                                t.nodes[static_cast<std::size_t>(number)].text;
+        seen.insert(key);
+        const auto expected = names.find(key);
+        ASSERT_NE(expected, names.end()) << key;
+        EXPECT_EQ(caption.text, expected->second) << key;
+    }
+    EXPECT_EQ(seen.size(), names.size()) << "every sector shown";
+    rewardShot(session, "wheel_russian_forms");
 }
 
 }  // namespace

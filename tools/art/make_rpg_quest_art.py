@@ -125,11 +125,19 @@ def info_button():
     return disc(n, (60, 130, 80, 255), (30, 70, 40, 255), mark)
 
 
+# The skip button's picture: its coin ends 40 units from its left, and the widest "Finish: N"
+# (Russian, the dearest price of four digits) needs about 180 units of bold_18 beside it.
+SKIP_W = 250
+SKIP_COIN_END = 40
+# the room a label leaves to the button's right edge (its border and a little more)
+LABEL_ROOM = 8
+
+
 def skip_button():
     """The skip state: the price is in gold, so the gold coin stands at the left, beside the
     text "Finish: N" (the label's frame in the layout leaves it room; the entry centres the
     accept's text, which has no coin, across the whole button)."""
-    w, h, base = rounded(180, 56, 16, (220, 160, 30, 255), (140, 90, 10, 255), 4)
+    w, h, base = rounded(SKIP_W, 56, 16, (220, 160, 30, 255), (140, 90, 10, 255), 4)
     cw, ch, coin = motifs.icon_picture("gold", 30, pad=0.0)
     ox, oy = 10, (h - ch) // 2
 
@@ -162,6 +170,12 @@ PICTURES = {
 SHAPES = {"1366x768": (1366, 768), "1024x768": (1024, 768), "768x1366": (768, 1366)}
 
 
+def field_side(board_w):
+    """The margin of the board's list at either side: narrower on the portrait board, so that
+    its entries have room for the skip button in their rewards' row."""
+    return 30 if board_w >= 900 else 20
+
+
 def board(width, height):
     w = min(900, width - 28)
     h = 600
@@ -178,8 +192,8 @@ def board(width, height):
         '    <Image name="panel" width="%d" height="%d" image="/rpg/quest/board_panel.png" z="0"/>' % (w, h),
         '    <Text name="board_title" x="0" y="18" width="%d" height="44" font="bold_24" color="%s" align="C" '
         'text="RPG_QUEST_BOARD_TITLE" z="1"/>' % (w, INK),
-        '    <ScrollView name="scroll_field" x="30" y="76" width="%d" height="%d" scroll="ver" clip="1" '
-        'y_offset="6" z="1"/>' % (w - 60, h - 106),
+        '    <ScrollView name="scroll_field" x="%d" y="76" width="%d" height="%d" scroll="ver" clip="1" '
+        'y_offset="6" z="1"/>' % (field_side(w), w - 2 * field_side(w), h - 106),
         '    <Button name="close_button" x="%d" y="10" width="40" height="40" image="/message_box/close.png" z="2"/>'
         % (w - 52),
         "</Dialog>",
@@ -187,24 +201,28 @@ def board(width, height):
 
 
 def entry(width):
-    w = min(900, width - 28) - 60
-    text_w = w - 128 - 210
-    button_x, button_y, button_w, button_h = w - 196, 42, 180, 56
-    # the label: right of the skip's gold coin (at the picture's left), to the button's right edge
-    label_x = 40
+    board_w = min(900, width - 28)
+    w = board_w - 2 * field_side(board_w)
+    # the button as wide as the skip's picture, the story beside it
+    button_w, button_h = SKIP_W, 56
+    button_x, button_y = w - 16 - button_w, 42
+    text_w = button_x - 14 - 128
     title_y, title_h, story_y, story_h = 10, 34, 44, 60
-    if text_w < 400:
+    if w < 800:
         # a narrow entry (the portrait window, read at little more than half its size): the
         # story takes the width beside the picture, in the portrait pages' reading size, and the
         # button stands in the rewards' row
         text_w = w - 128 - 16
-        # (wider, so that "Finish: N" stays on the one line its 40 units hold in every language;
-        # the picture is stretched a little, and the label starts right of the coin as it ends)
-        button_w, button_h = 230, 40
+        # (as wide as the picture, right of the rewards, so that "Finish: N" stays on the one
+        # line its 40 units hold in every language; the picture is drawn flatter)
+        button_h = 40
         button_x, button_y = w - 16 - button_w, 98
-        label_x = 48
         # (three lines of the story: the title a little higher)
         title_y, title_h, story_y, story_h = 6, 30, 36, 70
+    # the label: right of the skip's gold coin (at the picture's left, where the picture drawn
+    # at the button's width puts it), to the room left at the button's right edge
+    label_x = max(40, -(-SKIP_COIN_END * button_w // SKIP_W))
+    label_w = button_w - label_x - LABEL_ROOM
     description_font = "regular_18"
     properties = ['        <Property key="frame_active">rpg/quest/frame_active.png</Property>',
                   '        <Property key="frame_normal">rpg/quest/frame_normal.png</Property>']
@@ -243,7 +261,7 @@ def entry(width):
         % (button_x, button_y, button_w, button_h),
         '        <State name="skip" image="/rpg/quest/button_skip.png"/>',
         '        <Text name="button_text" x="%d" width="%d" height="%d" font="bold_18" color="ffffffff" align="C" '
-        'text="RPG_QUEST_ACCEPT"/>' % (label_x, button_w - label_x - 4, button_h),
+        'text="RPG_QUEST_ACCEPT"/>' % (label_x, label_w, button_h),
         "    </Button>",
         "</Widget>",
     ]) + "\n"

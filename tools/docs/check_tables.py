@@ -12,7 +12,11 @@ unescaped pipe ends a cell even inside a code span (write `\\|` there too). Fenc
 are left out. Each fault is printed as "FILE:LINE: what"; the status is 1 when there is one:
 - a header row and its delimiter row with different numbers of cells (not a table at all);
 - rows of pipes whose first row no delimiter row follows (not a table either);
-- a body row with more cells than its header (the cells beyond are not shown).
+- a body row with more cells than its header (the cells beyond are not shown);
+- a line without a pipe right under a table's rows: a table ends only at a blank line or where
+  another block starts (a heading, a quote, a list item, a fence, a rule, an HTML block), so
+  GitHub shows any other line as one more row, its text in the first cell (leave a blank line
+  between the table and the text under it).
 """
 import argparse
 import os
@@ -60,6 +64,16 @@ def is_row(line):
     return line.lstrip().startswith("|")
 
 
+# The starts of the blocks that end a table (GitHub's Markdown: a table is broken at the first
+# empty line or at the beginning of another block-level structure): an ATX heading, a block
+# quote, a fence, a thematic break, a list item, an HTML block. Up to three spaces before.
+BLOCK_START = re.compile(r"^ {0,3}(#{1,6}(\s|$)|>|```|~~~|([-*_])(\s*\3){2,}\s*$|[-*+](\s|$)|\d{1,9}[.)](\s|$)|<)")
+
+
+def is_block_start(line):
+    return bool(BLOCK_START.match(line))
+
+
 def scan(text):
     """The number of tables (delimiter rows) and the (line number, what) of each fault."""
     found = list(faults(text))
@@ -103,7 +117,14 @@ def faults(text):
                 yield number + 1, ("not a table: %d cells in the header row, %d in the delimiter row below it"
                                    % (header, delimiter))
             body = number + 2
-            while body < len(lines) and not code[body] and lines[body].strip() and "|" in lines[body]:
+            # every line up to a blank one or the start of another block is a row
+            while (body < len(lines) and not code[body] and lines[body].strip()
+                   and not is_block_start(lines[body])):
+                if header == delimiter and "|" not in lines[body]:
+                    yield body + 1, ("a line without a pipe right under a table: shown as one more row "
+                                     "(a blank line before it ends the table)")
+                    body += 1
+                    continue
                 count = len(cells(lines[body]))
                 if header == delimiter and count > header:
                     yield body + 1, ("a row of %d cells in a table of %d: the cells beyond are not shown"

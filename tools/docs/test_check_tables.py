@@ -29,6 +29,28 @@ CASES = [
     ("a fenced block is code", "```\n| a | b |\n|---|---|---|\n```\n", []),
     ("two tables, the second broken",
      "| a |\n|---|\n| 1 |\n\ntext\n\n| c | d |\n|---|\n", [(7, "not a table: 2 cells in the header row, 1")]),
+    # a table ends only at a blank line or where another block starts: a line of text right
+    # under it is one more row
+    ("a line without a pipe right under the rows",
+     "| a | b |\n|---|---|\n| 1 | 2 |\ntext meant as a paragraph\n", [(4, "a line without a pipe right under a table")]),
+    ("a line without a pipe right under the delimiter row",
+     "| a | b |\n|---|---|\ntext\n", [(3, "a line without a pipe right under a table")]),
+    ("two lines without a pipe under the rows: two rows",
+     "| a | b |\n|---|---|\n| 1 | 2 |\none\ntwo\n\nafter\n",
+     [(4, "a line without a pipe right under a table"), (5, "a line without a pipe right under a table")]),
+    ("a line without a pipe after rows written without outer pipes",
+     "a | b\n--- | ---\n1 | 2\ntext\n", [(4, "a line without a pipe right under a table")]),
+    ("text after a blank line", "| a | b |\n|---|---|\n| 1 | 2 |\n\ntext\n", []),
+    ("a fence right under the rows ends the table", "| a |\n|---|\n| 1 |\n```\ncode\n```\n", []),
+] + [("a block that starts right under the rows ends the table: " + repr(start),
+      "| a | b |\n|---|---|\n| 1 | 2 |\n" + start + "\n", [])
+     for start in ("# Heading", "### Heading", "> a quote", "- an item", "* an item", "+ an item",
+                   "1. an item", "2) an item", "---", "***", "  - an indented item", "<details>")] + [
+    ("a row of pipes after a line without one is still a row of the table",
+     "| a | b |\n|---|---|\ntext\n| 1 | 2 | 3 |\n",
+     [(3, "a line without a pipe right under a table"), (4, "a row of 3 cells in a table of 2")]),
+    ("a text starting like a heading but without its space is a row",
+     "| a |\n|---|\n#hashtag\n", [(3, "a line without a pipe right under a table")]),
 ]
 
 

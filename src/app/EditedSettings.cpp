@@ -1,0 +1,389 @@
+#include "app/EditedSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "utils/Base64.h"
+
+// (a namespace of its own: the build compiles this file in one unit with others)
+namespace edited_settings {
+
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+const std::size_t kMaxKeyNameBytes = 64;
+
+bool isWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool isKeyNameByte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+// A control byte other than white space: no part of a key a player types.
+bool isNonTextByte(unsigned char c) { return (c < 0x20 && !isWhite(c)) || c == 0x7f; }
+
+// Where a decoded text stands, byte by byte: settings lines are a key (bytes that are no white
+// space), white space, the value (any bytes but a line feed) and a line feed. Blank lines (LF or
+// CR LF) are taken. The three Check states read the first bytes of a key that must start as a
+// key name does (letters, digits, "_", "-", "."), where a text goes on into a word that could
+// also be a key alone.
+enum Reading : std::uint8_t { kLineStart, kCarriageReturn, kKey, kValue, kCheck0, kCheck1, kCheck2, kReadings };
+const std::uint8_t kFailed = 0xff;
+
+std::uint8_t readByte(std::uint8_t reading, unsigned char byte) {
+    const bool lineFeed = byte == '\n';
+    const bool carriageReturn = byte == '\r';
+    const bool blank = isWhite(byte) && !lineFeed && !carriageReturn;
+    switch (reading) {
+        case kLineStart:
+            return lineFeed ? kLineStart : carriageReturn ? kCarriageReturn : blank ? kFailed : kKey;
+        case kCarriageReturn:
+            return lineFeed ? kLineStart : kFailed;
+        case kKey:
+            return lineFeed || carriageReturn ? kFailed : blank ? kValue : kKey;
+        case kValue:
+            return lineFeed ? kLineStart : kValue;
+        case kCheck0:
+            return isKeyNameByte(byte) ? kCheck1 : kFailed;
+        case kCheck1:
+            return isKeyNameByte(byte) ? kCheck2 : blank ? kValue : kFailed;
+        case kCheck2:
+            return isKeyNameByte(byte) ? kKey : blank ? kValue : kFailed;
+        default:
+            return kFailed;
+    }
+}
+
+// Base64 decoded letter by letter in groups of four; "=" closes a group as base64Encode pads it
+// (the bits the padding leaves over are 0), and a new group may follow it. Phase: the letters
+// of the group so far, 4 after "xx=" (one more "=" to come).
+struct GroupDecoder {
+    static const std::uint8_t kPadded = 4;
+    std::uint8_t phase = 0;
+    unsigned bits = 0;
+
+    // The bytes the letter completes (0 to 3), -1 where it is no Base64 there.
+    int add(char letter, unsigned char out[3]) {
+        if (letter == '=') {
+            if (phase == 2) {
+                if ((bits & 0x0fu) != 0) return -1;
+                phase = kPadded;
+                return 0;
+            }
+            if (phase == kPadded) {
+                out[0] = static_cast<unsigned char>(bits >> 4);
+                phase = 0;
+                bits = 0;
+                return 1;
+            }
+            if (phase == 3) {
+                if ((bits & 0x03u) != 0) return -1;
+                out[0] = static_cast<unsigned char>(bits >> 10);
+                out[1] = static_cast<unsigned char>(bits >> 2);
+                phase = 0;
+                bits = 0;
+                return 2;
+            }
+            return -1;
+        }
+        const int value = base64Value(letter);
+        if (value < 0 || phase == kPadded) return -1;
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        if (++phase < 4) return 0;
+        out[0] = static_cast<unsigned char>(bits >> 16);
+        out[1] = static_cast<unsigned char>(bits >> 8);
+        out[2] = static_cast<unsigned char>(bits);
+        phase = 0;
+        bits = 0;
+        return 3;
+    }
+};
+
+const std::size_t kPhases = 5;
+const std::size_t kStates = kPhases * kReadings;
+
+std::size_t stateOf(std::uint8_t reading, std::uint8_t phase) { return reading * kPhases + phase; }
+
+// One word of a run, or the key of the typed setting that ends it (where a text may end).
+struct Word {
+    std::uint32_t begin = 0;        // in the file
+    std::uint32_t length = 0;       // the word, or the typed setting's key
+    std::uint32_t lineLength = 0;   // the typed setting's whole line
+    std::uint32_t number = 0;       // the line's number, from 1
+    std::uint32_t keyNameFrom = 0;  // the bytes from here to the end are key-name bytes
+    bool typed = false;
+    std::uint8_t tailCount = 0;     // the last letters of the run before this word (up to 3)
+    std::array<char, 3> tail{};
+
+    bool keyNameAfter(std::uint32_t at) const {
+        return at < length && at >= keyNameFrom && length - at <= kMaxKeyNameBytes;
+    }
+    bool isKeyName() const { return keyNameAfter(0); }
+};
+
+// A place in a run: a word's index and a byte offset in it; -1 for none.
+std::int64_t placeOf(std::size_t word, std::uint32_t at) { return (static_cast<std::int64_t>(word) << 32) | at; }
+std::size_t wordOf(std::int64_t place) { return static_cast<std::size_t>(place >> 32); }
+std::uint32_t offsetOf(std::int64_t place) { return static_cast<std::uint32_t>(place & 0xffffffff); }
+
+class Reader {
+public:
+    Reader(const std::string& raw, EditedSettings& result) : raw_(raw), result_(result) {}
+
+    // One line, [begin, end) of the file with white space at its ends dropped.
+    void line(std::uint32_t number, std::uint32_t begin, std::uint32_t end) {
+        if (begin == end) return;  // blank lines join and part nothing
+        std::uint32_t keyEnd = begin;
+        while (keyEnd < end && !isWhite(static_cast<unsigned char>(raw_[keyEnd]))) ++keyEnd;
+        // a value may hold any bytes, a key no control byte
+        for (std::uint32_t at = begin; at < keyEnd; ++at) {
+            if (isNonTextByte(static_cast<unsigned char>(raw_[at]))) {
+                endRun();
+                leaveOut(number, "a byte that is no text");
+                return;
+            }
+        }
+        Word word;
+        word.begin = begin;
+        word.length = keyEnd - begin;
+        word.lineLength = end - begin;
+        word.number = number;
+        word.typed = keyEnd < end;
+        word.keyNameFrom = word.length;
+        while (word.keyNameFrom > 0 && isKeyNameByte(static_cast<unsigned char>(raw_[begin + word.keyNameFrom - 1])))
+            --word.keyNameFrom;
+        word.tail = tail_;
+        word.tailCount = tailCount_;
+        for (std::uint32_t at = begin; at < keyEnd; ++at) {
+            tail_[0] = tail_[1];
+            tail_[1] = tail_[2];
+            tail_[2] = raw_[at];
+        }
+        tailCount_ = static_cast<std::uint8_t>(std::min<std::uint32_t>(3, tailCount_ + word.length));
+        run_.push_back(word);
+        if (word.typed) endRun();
+    }
+
+    void finish() { endRun(); }
+
+private:
+    // Sets up the decoder entering word w in a phase, from the letters before it; false where no
+    // text can stand so there.
+    static bool enter(const Word& w, std::uint8_t phase, GroupDecoder& decoder) {
+        decoder.phase = 0;
+        decoder.bits = 0;
+        if (phase == 0) return true;
+        const std::size_t letters = phase == GroupDecoder::kPadded ? 3 : phase;
+        if (w.tailCount < letters) return false;
+        unsigned char none[3];
+        for (std::size_t i = 3 - letters; i < 3; ++i)
+            if (decoder.add(w.tail[i], none) != 0) return false;
+        return decoder.phase == phase;
+    }
+
+    // Reads word j entered in a state as part of a text: the furthest place in it where the text
+    // may end (-1 for none) and the state it goes on into the next word in (kNoState where it
+    // cannot go on).
+    static const std::size_t kNoState = kStates;
+    std::size_t walk(std::size_t j, std::size_t state, std::int64_t& best) const {
+        const Word& w = run_[j];
+        best = -1;
+        std::uint8_t reading = static_cast<std::uint8_t>(state / kPhases);
+        GroupDecoder decoder;
+        if (!enter(w, static_cast<std::uint8_t>(state % kPhases), decoder)) return kNoState;
+        unsigned char bytes[3];
+        for (std::uint32_t at = 0; at < w.length; ++at) {
+            const int count = decoder.add(raw_[w.begin + at], bytes);
+            if (count < 0) return kNoState;
+            for (int i = 0; i < count; ++i) {
+                reading = readByte(reading, bytes[i]);
+                if (reading == kFailed) return kNoState;
+            }
+            if (decoder.phase != 0 || reading != kLineStart) continue;
+            // the end of a settings line at the end of a group: the text may end here
+            const std::uint32_t after = at + 1;
+            if (after == w.length) {
+                if (!w.typed) best = placeOf(j, after);  // a typed setting keeps a key
+            } else if (!w.keyNameAfter(after)) {
+                if (w.typed) best = placeOf(j, after);
+            } else if (w.length - after < 4) {
+                // too short to tell: a key alone may follow, or the text go on into the next line
+                best = placeOf(j, after);
+                reading = kCheck0;
+            } else if (startsAKeyName(w, after)) {
+                reading = kCheck0;  // the text goes on: a key alone never starts so
+            } else {
+                best = placeOf(j, after);  // a key alone, or the typed setting's key, follows
+                return kNoState;
+            }
+        }
+        if (w.typed || j + 1 == run_.size()) return kNoState;
+        if (decoder.phase == 0 && reading == kLineStart && run_[j + 1].isKeyName()) reading = kCheck0;
+        return stateOf(reading, decoder.phase);
+    }
+
+    // Whether the (at least four) letters of w from at on decode into the start of a key name:
+    // three bytes, or fewer and white space after them.
+    bool startsAKeyName(const Word& w, std::uint32_t at) const {
+        GroupDecoder decoder;
+        unsigned char bytes[3];
+        std::uint8_t reading = kCheck0;
+        for (std::uint32_t c = at; c < at + 4; ++c) {
+            const int count = decoder.add(raw_[w.begin + c], bytes);
+            if (count < 0) return false;
+            for (int i = 0; i < count && reading != kKey && reading != kValue; ++i) {
+                reading = readByte(reading, bytes[i]);
+                if (reading == kFailed) return false;
+            }
+        }
+        return true;
+    }
+
+    static std::uint8_t freshReading(const Word& w) { return w.isKeyName() ? kCheck0 : kLineStart; }
+
+    void endRun() {
+        if (run_.empty()) return;
+        const std::size_t count = run_.size();
+        // The states each word can be entered in, from a text that starts at it or before it
+        // (one bit each), forward; then from the last word back the furthest end of a text from
+        // each of them, kept for the state a text that starts at the word enters it in.
+        std::vector<std::uint64_t> entered(count, 0);
+        std::int64_t unused = -1;
+        for (std::size_t j = 0; j < count; ++j) {
+            entered[j] |= std::uint64_t(1) << stateOf(freshReading(run_[j]), 0);
+            for (std::size_t state = 0; state < kStates; ++state) {
+                if ((entered[j] >> state & 1u) == 0) continue;
+                const std::size_t on = walk(j, state, unused);
+                if (on != kNoState) entered[j + 1] |= std::uint64_t(1) << on;
+            }
+        }
+        std::vector<std::int64_t> fresh(count, -1);
+        std::array<std::int64_t, kStates + 1> next;
+        std::array<std::int64_t, kStates + 1> here;
+        next.fill(-1);
+        here.fill(-1);
+        for (std::size_t j = count; j-- > 0;) {
+            for (std::size_t state = 0; state < kStates; ++state) {
+                here[state] = -1;
+                if ((entered[j] >> state & 1u) == 0) continue;
+                std::int64_t best = -1;
+                const std::int64_t on = next[walk(j, state, best)];
+                here[state] = on >= 0 ? on : best;
+            }
+            fresh[j] = here[stateOf(freshReading(run_[j]), 0)];
+            next = here;
+        }
+        for (std::size_t i = 0; i < count;) {
+            const Word& w = run_[i];
+            const std::int64_t end = fresh[i];
+            if (end < 0) {
+                if (w.typed || w.isKeyName()) {
+                    result_.text.append(raw_, w.begin, w.lineLength);
+                    result_.text += w.typed ? "\n" : " \n";
+                    ++result_.linesRead;
+                } else {
+                    leaveOut(w.number, isBase64Letters(w) ? "Base64 that does not decode into settings"
+                                                          : "a word alone that is no key name");
+                }
+                ++i;
+                continue;
+            }
+            const std::size_t last = wordOf(end);
+            const std::uint32_t at = offsetOf(end);
+            GroupDecoder decoder;
+            unsigned char bytes[3];
+            for (std::size_t k = i; k <= last; ++k) {
+                const Word& part = run_[k];
+                const std::uint32_t stop = k == last ? at : part.length;
+                for (std::uint32_t c = 0; c < stop; ++c) {
+                    const int n = decoder.add(raw_[part.begin + c], bytes);
+                    for (int b = 0; b < n; ++b) result_.text.push_back(static_cast<char>(bytes[b]));
+                }
+            }
+            ++result_.linesRead;
+            const Word& rest = run_[last];
+            if (at < rest.length) {
+                // what follows the text on its last line: a key alone, or the typed setting
+                result_.text.append(raw_, rest.begin + at, rest.lineLength - at);
+                result_.text += rest.typed ? "\n" : " \n";
+                ++result_.linesRead;
+            }
+            i = last + 1;
+        }
+        run_.clear();
+        tailCount_ = 0;
+    }
+
+    // Letters of Base64, "=" only at the end.
+    bool isBase64Letters(const Word& w) const {
+        std::uint32_t end = w.length;
+        while (end > 0 && raw_[w.begin + end - 1] == '=') --end;
+        for (std::uint32_t at = 0; at < end; ++at)
+            if (base64Value(raw_[w.begin + at]) < 0) return false;
+        return end > 0;
+    }
+
+    void leaveOut(std::size_t number, const char* why) {
+        ++result_.unreadCount;
+        if (result_.unread.size() < EditedSettings::kMaxNamed) result_.unread.push_back({number, why});
+    }
+
+    const std::string& raw_;
+    EditedSettings& result_;
+    std::vector<Word> run_;
+    std::array<char, 3> tail_{};
+    std::uint8_t tailCount_ = 0;
+};
+
+}  // namespace edited_settings
+
+using edited_settings::isKeyNameByte;
+using edited_settings::isWhite;
+
+bool isSettingsKeyName(const std::string& word) {
+    if (word.empty() || word.size() > edited_settings::kMaxKeyNameBytes) return false;
+    for (char c : word)
+        if (!isKeyNameByte(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+EditedSettings readEditedSettings(const std::string& raw) {
+    EditedSettings result;
+    // (offsets are 32 bits: the settings store reads files of a few MiB at most)
+    if (raw.size() >= 0xffffffffu) {
+        result.unreadCount = 1;
+        result.unread.push_back({1, "a file too large"});
+        return result;
+    }
+    const std::string& file = raw;
+    edited_settings::Reader reader(file, result);
+    // LF, CR LF and CR each end a line; a byte order mark starts a new part (two files put
+    // together) and so a new line, which keeps the number of the line it stands in
+    std::uint32_t number = 1;
+    std::uint32_t start = 0;
+    auto take = [&](std::uint32_t end) {
+        std::uint32_t begin = start;
+        while (begin < end && isWhite(static_cast<unsigned char>(file[begin]))) ++begin;
+        while (end > begin && isWhite(static_cast<unsigned char>(file[end - 1]))) --end;
+        reader.line(number, begin, end);
+    };
+    const std::uint32_t size = static_cast<std::uint32_t>(file.size());
+    for (std::uint32_t at = 0; at < size;) {
+        const char c = file[at];
+        if (c == '\n' || c == '\r') {
+            take(at);
+            at += c == '\r' && at + 1 < size && file[at + 1] == '\n' ? 2 : 1;
+            start = at;
+            ++number;
+        } else if (file.compare(at, 3, edited_settings::kByteOrderMark) == 0) {
+            take(at);
+            at += 3;
+            start = at;
+        } else {
+            ++at;
+        }
+    }
+    take(size);
+    reader.finish();
+    return result;
+}

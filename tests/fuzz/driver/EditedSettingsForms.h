@@ -1,0 +1,156 @@
+#pragma once
+// Settings files as players and tools leave them, generated from a series of choices (a seeded
+// generator in the unit test, the fuzzer's bytes in the fuzz target): random settings of the
+// game's keys with values of any bytes, saved as the game saves them, then put through random
+// mixes of what docs/settings.md allows (the text re-wrapped at any width from 4 to 200 or on one
+// line; LF, CR LF or CR; blank lines, blanks and tabs around lines; byte order marks; several
+// saved texts one after the other, also run together; lines typed above, below and between
+// them, on lines of their own or appended right after a text's last letter), with the settings
+// they must read back to.
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Config.h"
+#include "app/ConfigDefaults.h"
+#include "utils/Base64.h"
+
+namespace editedforms {
+
+using Settings = std::map<std::string, std::string>;
+
+const char* const kMark = "\xEF\xBB\xBF";
+
+// The game's own keys, and keys the docs name as typed by players.
+inline std::vector<std::string> gameKeys() {
+    std::vector<std::string> keys = {"Kill", "file", "city", "name", "mana", "tutorial_complete", "options_language"};
+    for (std::size_t i = 0; i < configDefaultRowCount(); ++i) {
+        const ConfigDefaultRow& row = configDefaultRows()[i];
+        keys.push_back(row.kind == ConfigDefaultKind::CloudKey ? std::string(kCloudSasKeyPrefix) + "qz" + row.key
+                                                                : std::string(row.key));
+    }
+    return keys;
+}
+
+// The choices: below(n) answers a number from 0 to n - 1.
+class Generator {
+public:
+    explicit Generator(std::function<std::size_t(std::size_t)> below) : below_(std::move(below)) {}
+
+    std::size_t below(std::size_t n) { return n <= 1 ? 0 : below_(n) % n; }
+    bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
+
+    // A value the game stores: any bytes but a line break, no white space at its ends.
+    std::string storedValue() {
+        if (chance(15)) return std::string();
+        const std::size_t length = 1 + below(chance(10) ? 300 : 24);
+        std::string value;
+        while (value.size() < length) {
+            const auto byte = static_cast<char>(below(256));
+            if (byte == '\n' || byte == '\r') continue;
+            value.push_back(byte);
+        }
+        while (!value.empty() && isWhite(value.front())) value.erase(0, 1);
+        while (!value.empty() && isWhite(value.back())) value.pop_back();
+        return value;
+    }
+
+    // A value a player types: any bytes but a line break (or a byte order mark, which ends a
+    // line), no white space at its ends.
+    std::string typedValue() {
+        static const std::string pieces[] = {"a", "Z", "7", " ", "\t", "-", "=", "/", "+", "{\"b\": \"c d\"}",
+                                             "\xD0\x9C\xD0\xB0", "\xE9", "http://127.0.0.1:8000/x", "0", "\x01",
+                                             "\x7f", std::string("\0", 1), "\v", "\xFF"};
+        std::string value;
+        const std::size_t count = 1 + below(8);
+        for (std::size_t i = 0; i < count; ++i) value += pieces[below(sizeof pieces / sizeof pieces[0])];
+        while (!value.empty() && isWhite(value.front())) value.erase(0, 1);
+        while (!value.empty() && isWhite(value.back())) value.pop_back();
+        return value.empty() ? "1" : value;
+    }
+
+    const std::string& key(const std::vector<std::string>& keys) { return keys[below(keys.size())]; }
+
+    std::string lineEnd() {
+        static const char* const ends[] = {"\n", "\r\n", "\r"};
+        return ends[below(3)];
+    }
+
+    std::string blanks() {
+        static const char* const around[] = {"", "", "", " ", "\t", "  \t"};
+        return around[below(6)];
+    }
+
+    static bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
+
+private:
+    std::function<std::size_t(std::size_t)> below_;
+};
+
+struct Case {
+    std::string file;
+    Settings expected;
+    std::string steps;  // what was done, for the failure's message
+};
+
+// What the game saves for these settings (a key set to the empty value it has no default for
+// is not stored: settings becomes what is).
+inline std::string savedText(Settings& settings) {
+    Config config;
+    for (const auto& entry : settings) config.setString(entry.first, entry.second);
+    settings = config.storedValues();
+    return base64Encode(config.text());
+}
+
+inline Case generate(Generator& g, const std::vector<std::string>& keys) {
+    Case c;
+    const std::string lineEnd = g.lineEnd();
+    bool glued = false;  // the file ends right after a text's last letter
+    if (g.chance(20)) c.file += kMark;
+    const std::size_t pieces = 1 + g.below(6);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        if (g.chance(45)) {
+            // a text the game saved, perhaps put after the file by cat (with its own mark)
+            Settings settings;
+            const std::size_t count = 1 + g.below(g.chance(20) ? 40 : 8);
+            for (std::size_t i = 0; i < count; ++i) settings[g.key(keys)] = g.storedValue();
+            const std::string encoded = savedText(settings);
+            if (encoded.empty()) continue;
+            for (const auto& entry : settings) c.expected[entry.first] = entry.second;
+            if (!glued && !c.file.empty() && g.chance(30)) c.file += g.lineEnd();  // a blank line
+            if (g.chance(10)) c.file += kMark;
+            const std::size_t width = g.chance(25) ? encoded.size() : 4 + g.below(197);
+            c.steps += "text of " + std::to_string(settings.size()) + " wrapped at " + std::to_string(width) +
+                       (glued ? " run on;" : ";");
+            for (std::size_t at = 0; at < encoded.size(); at += width) {
+                const bool last = at + width >= encoded.size();
+                if (at > 0 && g.chance(5)) c.file += g.blanks() + g.lineEnd();  // a blank line inside
+                c.file += (at > 0 || !glued ? g.blanks() : std::string()) + encoded.substr(at, width);
+                // the saved file ends without a line break; a tool's wrapping ends with one
+                if (!last || width < encoded.size() || g.chance(50)) c.file += g.blanks() + lineEnd;
+            }
+            glued = !c.file.empty() && c.file.back() != '\n' && c.file.back() != '\r';
+        } else {
+            // a line typed by a player, on its own line or appended with echo or cat >>
+            const std::string& key = g.key(keys);
+            const bool alone = g.chance(40);
+            const std::string value = alone ? std::string() : g.typedValue();
+            c.expected[key] = value;
+            if (glued && g.chance(30)) c.file += lineEnd;  // the player's editor put one in
+            const bool runsOn = glued && c.file.back() != '\n' && c.file.back() != '\r';
+            c.steps += std::string(alone ? "key alone " : "typed line ") + key + (runsOn ? " run on;" : ";");
+            if (!runsOn) c.file += g.blanks();
+            c.file += key;
+            if (!alone) c.file += (g.chance(70) ? " " : "\t") + value;
+            c.file += g.blanks();
+            if (piece + 1 < pieces || g.chance(80)) c.file += lineEnd;
+            glued = false;
+        }
+    }
+    return c;
+}
+
+}  // namespace editedforms
