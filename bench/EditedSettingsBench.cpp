@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/Config.h"
+#include "app/EditedSettings.h"
 #include "utils/Base64.h"
 
 namespace {
@@ -33,17 +34,23 @@ std::string settingsText(long count) {
     return text;
 }
 
+// Reads the file at each iteration; an error where a line is left out, or where pieces is not 0
+// and not that many texts and lines were read.
+void readEach(benchmark::State& state, const std::string& file, std::size_t pieces) {
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+        if (!read.unread.empty() || (pieces != 0 && read.linesRead != pieces)) state.SkipWithError("not read whole");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 void BM_ReadEditedKeys(benchmark::State& state) {
     std::string file;
     for (long i = 0; i < state.range(0); ++i) file += eightCharacterKey(i) + " \n";
     file += base64Encode("hint_count 3\nmana 240\noptions_language RU\nplayer_name Ann Lee\n") + "\n";
-    for (auto _ : state) {
-        EditedSettings read = readEditedSettings(file);
-        benchmark::DoNotOptimize(read);
-        if (!read.unread.empty()) state.SkipWithError("a line was not read");
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+    readEach(state, file, 0);
 }
 
 void BM_ReadEditedWrapped(benchmark::State& state) {
@@ -51,13 +58,7 @@ void BM_ReadEditedWrapped(benchmark::State& state) {
     std::string file;
     for (std::size_t at = 0; at < encoded.size(); at += 76) file += encoded.substr(at, 76) + " \n";
     file += "stamp 5\n";
-    for (auto _ : state) {
-        EditedSettings read = readEditedSettings(file);
-        benchmark::DoNotOptimize(read);
-        if (!read.unread.empty()) state.SkipWithError("a line was not read");
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+    readEach(state, file, 0);
 }
 
 void BM_ReadEditedSaved(benchmark::State& state) {
@@ -68,37 +69,19 @@ void BM_ReadEditedSaved(benchmark::State& state) {
     std::string file = "file\n";
     for (std::size_t at = 0; at < encoded.size(); at += 76) file += encoded.substr(at, 76) + "\n";
     file += "stamp 5\n";
-    for (auto _ : state) {
-        EditedSettings read = readEditedSettings(file);
-        benchmark::DoNotOptimize(read);
-        if (!read.unread.empty() || read.linesRead != 3) state.SkipWithError("not read as saved");
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+    readEach(state, file, 3);
 }
 
 void BM_ReadEditedLetters(benchmark::State& state) {
     std::string file;
     for (long i = 0; i < state.range(0); ++i) file += "QUFB\n";
     file += "stamp 5\n";
-    for (auto _ : state) {
-        EditedSettings read = readEditedSettings(file);
-        benchmark::DoNotOptimize(read);
-        if (!read.unread.empty()) state.SkipWithError("a line was not read");
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+    readEach(state, file, 0);
 }
 
 void BM_ReadEditedOneLine(benchmark::State& state) {
     const std::string file = base64Encode(settingsText(state.range(0))) + "Kill\n";
-    for (auto _ : state) {
-        EditedSettings read = readEditedSettings(file);
-        benchmark::DoNotOptimize(read);
-        if (!read.unread.empty() || read.linesRead != 2) state.SkipWithError("not read as saved");
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+    readEach(state, file, 2);
 }
 
 void BM_ParseSavedText(benchmark::State& state) {

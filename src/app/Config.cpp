@@ -1,7 +1,6 @@
 #include "app/Config.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>

@@ -39,7 +39,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/EditedSettings.h"
 #include "app/IReload.h"
 #include "base/Mutex.h"
 

@@ -154,7 +154,7 @@ public:
             --word.keyNameFrom;
         word.tail = tail_;
         word.tailCount = tailCount_;
-        for (std::uint32_t at = begin; at < keyEnd; ++at) {
+        for (std::uint32_t at = keyEnd - std::min<std::uint32_t>(3, word.length); at < keyEnd; ++at) {
             tail_[0] = tail_[1];
             tail_[1] = tail_[2];
             tail_[2] = raw_[at];

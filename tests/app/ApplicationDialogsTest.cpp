@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScopedScreen.h"
+#include "PublishedDevice.h"
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Device.h"
@@ -142,16 +143,6 @@ class QuitCountingDevice : public Device {
 public:
     void quit() override { ++quits; }
     int quits = 0;
-};
-
-// Publishes the device for one test.
-class PublishedDevice {
-public:
-    explicit PublishedDevice(Device* device) : saved(Device::instance()) { Device::setInstance(device); }
-    ~PublishedDevice() { Device::setInstance(saved); }
-
-private:
-    Device* saved;
 };
 
 }  // namespace

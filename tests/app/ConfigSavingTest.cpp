@@ -19,8 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "PublishedDevice.h"
 #include "TempDir.h"
 #include "app/Config.h"
+#include "app/EditedSettings.h"
 #include "app/Device.h"
 #include "desktop/SteamDevice.h"
 #include "desktop/WinDevice.h"
@@ -30,16 +32,6 @@
 
 
 namespace {
-
-// Publishes a device for the test's duration.
-class PublishedDevice {
-public:
-    explicit PublishedDevice(Device* device) : previous_(Device::instance()) { Device::setInstance(device); }
-    ~PublishedDevice() { Device::setInstance(previous_); }
-
-private:
-    Device* previous_;
-};
 
 struct DeviceCase {
     const char* name;

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "../fuzz/driver/EditedSettingsForms.h"
+#include "PublishedDevice.h"
 #include "TempDir.h"
 #include "app/Config.h"
+#include "app/EditedSettings.h"
 #include "app/ConfigDefaults.h"
 #include "app/Device.h"
 #include "desktop/SteamDevice.h"
@@ -100,8 +102,7 @@ TEST(EditedSettings, EveryStoredSettingAndTypedLineIsReadWhateverToolsAndPlayers
 // settings read, nothing kept aside, and the next save writes them encoded again.
 TEST(EditedSettings, TheStoreLoadsTheGeneratedFilesAndSavesThemEncoded) {
     SteamDevice device;
-    Device* before = Device::instance();
-    Device::setInstance(&device);
+    PublishedDevice published(&device);
     const std::vector<std::string> keys = editedforms::gameKeys();
     const std::uint32_t first = firstSeed();
     for (std::uint32_t seed = first; seed < first + 4000; seed += 40) {
@@ -118,7 +119,6 @@ TEST(EditedSettings, TheStoreLoadsTheGeneratedFilesAndSavesThemEncoded) {
         ASSERT_TRUE(config.save());
         EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
     }
-    Device::setInstance(before);
 }
 
 // What players did with the file, by name: re-wrapped by tools at 64 (the last, padded line

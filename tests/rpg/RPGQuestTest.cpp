@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoTexts.h"
 #include "GameWorld.h"
 #include "SourcePaths.h"
 #include "app/Localization.h"
@@ -655,12 +656,9 @@ TEST_F(RPGGoalFixture, TheDemosGoalTextsTakeTheFormOfTheNumberLeft) {
         {"RPG_GOAL_KILL", 1, "Defeat 1 more enemy.", "Победите ещё врагов: 1."},
         {"RPG_GOAL_KILL", 3, "Defeat 3 more enemies.", "Победите ещё врагов: 3."},
     };
-    Localization* before = Localization::instance();
-    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
-    Localization::setInstance(&strings);
+    DemoTexts texts;
     for (const char* language : {"EN", "RU"}) {
-        utf8::CharacterSet characters;
-        strings.setLanguage(language, characters);
+        texts.use(language);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(language) + " " + c.description + " " + std::to_string(c.left));
             RPGRunGoal run("r", c.description, c.left + 4, 0);
@@ -673,7 +671,6 @@ TEST_F(RPGGoalFixture, TheDemosGoalTextsTakeTheFormOfTheNumberLeft) {
             EXPECT_EQ(goal.remainingText(), std::string(language) == "EN" ? c.en : c.ru);
         }
     }
-    Localization::setInstance(before);
 }
 
 TEST_F(RPGGoalFixture, TargetsFollowTheLevelUntilTheGoalStarts) {

@@ -47,6 +47,19 @@ protected:
 
 bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
+// The arrow's plate in the page's units.
+ofRectangle plateOf(TutorialArrow* arrow) {
+    const Widget* plate = arrow->findChild("plate", false);
+    const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+    const ofRectangle r = plate->getFrame();
+    return ofRectangle(r.x + origin.x, r.y + origin.y, r.width, r.height);
+}
+
+// Whether two rectangles overlap.
+bool meets(const ofRectangle& a, const ofRectangle& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 }  // namespace
 
 TEST_F(TutorialPopupTest, DirectionNamesFilesAndShiftFamilies) {
@@ -225,15 +238,6 @@ private:
 // first place free, moved inside the window. (A plate beyond the tail covered the other pane's
 // group at 1024x768 and an element's caption in the portrait window.) The text moves with it.
 TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
-    const auto plateOf = [](TutorialArrow* arrow) {
-        const Widget* plate = arrow->findChild("plate", false);
-        const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
-        const ofRectangle r = plate->getFrame();
-        return ofRectangle(r.x + origin.x, r.y + origin.y, r.width, r.height);
-    };
-    const auto meets = [](const ofRectangle& a, const ofRectangle& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    };
     const auto addButton = [this](const std::string& name, const ofRectangle& frame) {
         auto* button = new JButton(name);
         button->setOwned(true);
@@ -430,15 +434,6 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
 // window. (At 1024x768 the plate of "Open this group" went below the arrow and reached over the
 // gap between the panes.)
 TEST_F(TutorialPopupTest, APlateStaysInsideThePaneOfItsTargetWhereThereIsRoom) {
-    const auto plateOf = [](TutorialArrow* arrow) {
-        const Widget* plate = arrow->findChild("plate", false);
-        const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
-        const ofRectangle r = plate->getFrame();
-        return ofRectangle(r.x + origin.x, r.y + origin.y, r.width, r.height);
-    };
-    const auto meets = [](const ofRectangle& a, const ofRectangle& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    };
     const auto add = [this](Widget* widget, const std::string& name, const ofRectangle& frame) {
         widget->setName(name);
         widget->setOwned(true);

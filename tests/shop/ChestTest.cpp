@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoTexts.h"
 #include "GameWorld.h"
 #include "SourcePaths.h"
 #include "app/Localization.h"
@@ -267,24 +268,6 @@ TEST_F(ChestTest, AnUnknownCommodityGrantsNothingButTheSuccessBoxShowsTheAmount)
     EXPECT_EQ(amount->getText(), "7");
     box->unload();
 }
-
-// The demo's texts published in one language while it lives.
-class DemoTexts {
-public:
-    DemoTexts() : before_(Localization::instance()), strings_(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN") {
-        Localization::setInstance(&strings_);
-    }
-    ~DemoTexts() { Localization::setInstance(before_); }
-    Localization& use(const std::string& language) {
-        utf8::CharacterSet characters;
-        strings_.setLanguage(language, characters);
-        return strings_;
-    }
-
-private:
-    Localization* before_;
-    Localization strings_;
-};
 
 // The success box names what the chest gave, with its amount in that amount's form, in both
 // languages (not the shop's description of its pack of three); every prize the chest's table

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoTexts.h"
 #include "GameWorld.h"
 #include "SourcePaths.h"
 #include "app/Localization.h"
@@ -203,12 +204,9 @@ TEST_F(MessageBoxFortuneTest, ASectorsNameTakesTheFormOfItsNumber) {
     const std::map<std::string, std::string> keys = {
         {"gray", "FORTUNE_SLOT_GRAY"}, {"dotted", "FORTUNE_SLOT_DOTTED"}, {"hint1", "FORTUNE_SLOT_HINT1"},
         {"hint2", "FORTUNE_SLOT_HINT2"}, {"mana", "FORTUNE_SLOT_MANA"}};
-    Localization* before = Localization::instance();
-    Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", "EN");
-    Localization::setInstance(&strings);
+    DemoTexts texts;
     for (const char* language : {"EN", "RU"}) {
-        utf8::CharacterSet characters;
-        strings.setLanguage(language, characters);
+        Localization& strings = texts.use(language);
         page_.reset(new MessageBoxFortune());
         fortuneBuildPage(*page_);
         // the layout's names, as their text keys
@@ -239,7 +237,6 @@ TEST_F(MessageBoxFortuneTest, ASectorsNameTakesTheFormOfItsNumber) {
         }
     }
     page_.reset();
-    Localization::setInstance(before);
 }
 
 TEST_F(MessageBoxFortuneTest, ACycleGivesEverySlotExactlyItsBudgetThenStartsAgain) {
