@@ -1,6 +1,7 @@
 #include "screens/TutorialPopup.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -340,19 +341,24 @@ ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& t
         addSides(target);
         addSides(tip);
         for (const ofRectangle& r : pressables) addSides(r);
-        float best = 0;
+        // nearest first: the first free one is the answer, most often after a few
+        std::vector<std::pair<float, ofPoint>> corners;
         for (float x : xs) {
             if (x < minX || x > maxX) continue;
             for (float y : ys) {
                 if (y < minY || y > maxY) continue;
-                const float dx = x - home.x, dy = y - home.y, distance = dx * dx + dy * dy;
-                if (found && distance >= best) continue;
-                const ofRectangle place(x, y, home.width, home.height);
-                if (!isFree(place)) continue;
-                chosen = place;
-                best = distance;
-                found = true;
+                const float dx = x - home.x, dy = y - home.y;
+                corners.emplace_back(dx * dx + dy * dy, ofPoint(x, y, 0));
             }
+        }
+        std::stable_sort(corners.begin(), corners.end(),
+                  [](const std::pair<float, ofPoint>& a, const std::pair<float, ofPoint>& b) { return a.first < b.first; });
+        for (const auto& corner : corners) {
+            const ofRectangle place(corner.second.x, corner.second.y, home.width, home.height);
+            if (!isFree(place)) continue;
+            chosen = place;
+            found = true;
+            break;
         }
     }
     if (free) *free = found;
