@@ -412,12 +412,15 @@ void BonusScrollList::connectionEvent(const std::string& name, const std::string
     }
 }
 
-void BonusScrollList::dialogClosed(Dialog* dialog, int value) {
+void BonusScrollList::dialogClosed(Dialog* dialog, int /*tag*/) {
     auto found = errorBoxes_.find(dialog);
     if (found == errorBoxes_.end()) return;
     const std::string network = found->second;
     errorBoxes_.erase(found);
-    if (value != 1) return;
+    // the tag names the network; the player's answer is the box's result: only "Yes" tries
+    // again, while "No", the cross and the back key leave the list as it is
+    const JMessageBox* box = dynamic_cast<JMessageBox*>(dialog);
+    if (!box || box->result != JMessageBox::ResultLeft) return;
     connecting_ = true;
     SocialManager::instance().connect(network, nullptr);
 }

@@ -329,27 +329,67 @@ TEST_F(BonusScrollListTest, ACheckedBonusConnectsItsNetworkFirstAndGoesOnWhenItS
     EXPECT_EQ(device_.launcher.addresses().size(), 2u);
 }
 
-TEST_F(BonusScrollListTest, AFailedConnectionOffersToTryAgain) {
-    config().setString("shop_bonus_1", R"({"type":"googleplus","action":"checked","uri":"googleplus"})");
+// The connection-error box as the player answers it, through the application's queue: "No", the
+// cross and the back key close it for good (no new login, nothing asked again), "Yes" starts
+// the login again. The box's tag names the network (1 for Facebook), never the answer.
+TEST_F(BonusScrollListTest, TheConnectionErrorBoxTriesAgainOnlyWhenAnsweredYes) {
+    config().setString("shop_bonus_1", kBonusListLike);
     app.getDialogManager().setReadyCheck([] { return true; });
+    app.setLoaded(true);
     BonusScrollList* made = open();
-    const std::string network = "googleplus";
-    // the answer no, then yes
-    for (int answer : {3, 1}) {
+    ASSERT_NE(made, nullptr);
+    const std::string network = "facebook";
+    DialogManager& boxes = app.getDialogManager();
+    const auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            double ms = 16;
+            app.update(ms);
+        }
+    };
+    enum Way { No, Cross, Back, Yes };
+    const struct {
+        Way way;
+        const char* name;
+    } ways[] = {{No, "No"}, {Cross, "the cross"}, {Back, "the back key"}, {Yes, "Yes"}};
+    std::size_t logins = 0;
+    for (const auto& answer : ways) {
+        SCOPED_TRACE(answer.name);
         made->buttonClicked(button("free0"));
+        ASSERT_EQ(social_.connects.size(), ++logins);
         EventDispatcher::instance().post("event_social_net_connection_fail", nullptr, &network);
         EXPECT_FALSE(made->isConnecting());
-        std::unique_ptr<DialogEntry> entry(app.getDialogManager().takeNext());
-        ASSERT_NE(entry, nullptr);
-        JMessageBox* box = dynamic_cast<JMessageBox*>(entry->dialog.get());
+        frames(40);  // shown, its entrance over
+        JMessageBox* box = dynamic_cast<JMessageBox*>(boxes.getCurrentDialog());
         ASSERT_NE(box, nullptr);
-        made->dialogClosed(box, answer);
+        EXPECT_EQ(box->getTexts().at(JMessageBox::TextMessage), "MESSAGEBOX_FACEBOOK_CONNECT_ERROR");
+        switch (answer.way) {
+            case No:
+                ASSERT_NE(box->getRightButton(), nullptr);
+                box->buttonClicked(box->getRightButton());
+                break;
+            case Cross:
+                ASSERT_NE(box->getCloseButton(), nullptr);
+                box->buttonClicked(box->getCloseButton());
+                break;
+            case Back:
+                app.back();
+                break;
+            case Yes:
+                ASSERT_NE(box->getLeftButton(), nullptr);
+                box->buttonClicked(box->getLeftButton());
+                break;
+        }
+        frames(40);
+        EXPECT_EQ(boxes.getCurrentDialog(), nullptr) << "the box is gone";
+        EXPECT_EQ(boxes.waitingCount(), 0u) << "and nothing is asked again";
+        if (answer.way == Yes) ++logins;
+        EXPECT_EQ(social_.connects.size(), logins);
+        EXPECT_EQ(made->isConnecting(), answer.way == Yes);
     }
-    EXPECT_EQ(social_.connects, (std::vector<std::string>{"googleplus", "googleplus", "googleplus"}));
-    EXPECT_TRUE(made->isConnecting());
+    // the login tried again fails too: asked again
     EventDispatcher::instance().post("event_social_net_connection_fail", nullptr, &network);
-    std::unique_ptr<DialogEntry> again(app.getDialogManager().takeNext());
-    EXPECT_NE(again, nullptr) << "the retry fails too: asked again";
+    frames(2);
+    EXPECT_NE(boxes.getCurrent(), nullptr);
 }
 
 // The player cancels the login the list started: its end (the cancel, then the failure that
