@@ -306,6 +306,8 @@ int64_t CommodityFrame::freeSecondsLeft() {
     return free - clock;
 }
 
+bool CommodityFrame::freeStampHeld() { return readStamp(freeKey_) > 0; }
+
 uint32_t CommodityFrame::getAmount() { return expiry() >= currentClock() ? 1u : 0u; }
 
 void CommodityFrame::add(uint32_t hours, bool bought) {

@@ -169,6 +169,9 @@ public:
     // as expiry bounds it; 0 when it has run out. Free time a save keeps stacked past the end
     // of running bought time counts from that end.
     int64_t freeSecondsLeft();
+    // Whether the frame holds a stamp of time given free, also one long run out (a sale takes
+    // it back, and bought time never writes it).
+    bool freeStampHeld();
     uint32_t getAmount() override;
     void add(uint32_t hours, bool bought) override;
     void consume(uint32_t amount) override;

@@ -99,13 +99,18 @@ std::string promoTag(const std::string& tags) {
 // Hours of a progress gift (the permanent blocker takes any amount as "on").
 const uint32_t kGiftHours = 10000;
 
-// Whether the commodity holds a progress gift as a release gave it: the permanent repetition
-// blocker switched on, or a frame whose time given free (not bought) runs for more than half
-// a gift, longer than anything else gives free (the wheel gives hours).
-bool holdsTheGift(Commodity& commodity) {
+// Whether the commodity shows a progress gift given before the mark of each gift was kept:
+// the permanent repetition blocker switched on; a frame whose time given free (not bought) runs
+// for more than half a gift, longer than anything else gives free (the wheel gives hours); or,
+// when the threshold was reached already before this page's new elements (as an earlier
+// release gave the gift then), a frame that was ever given free time, however much of it is
+// left (a gift run past half, run out, or with hours won on top of it).
+bool holdsTheGift(Commodity& commodity, bool reachedBefore) {
     if (dynamic_cast<CommodityDisableRepetitions*>(&commodity)) return commodity.getAmount() != 0;
-    if (auto* frame = dynamic_cast<CommodityFrame*>(&commodity))
-        return frame->freeSecondsLeft() > static_cast<int64_t>(kGiftHours) * 3600 / 2;
+    if (auto* frame = dynamic_cast<CommodityFrame*>(&commodity)) {
+        if (frame->freeSecondsLeft() > static_cast<int64_t>(kGiftHours) * 3600 / 2) return true;
+        return reachedBefore && frame->freeStampHeld();
+    }
     return false;
 }
 
@@ -266,9 +271,11 @@ void LayoutReactionResult::grantProgressUnlocks() {
         Commodity* commodity = GameModule::of(*a).getCommodities().get(grant.commodity);
         if (!commodity) continue;
         config->setBool(grant.givenKey, true);
-        // a save from before the mark that holds the gift itself counts it as given; goods
-        // bought for a time, or won for a few hours, do not: the gift comes on top of them
-        if (holdsTheGift(*commodity)) continue;
+        // a save from before the mark that shows the gift counts it as given; goods bought
+        // for a time, or won for a few hours before the threshold, do not: the gift comes on
+        // top of them
+        const uint32_t openedBefore = opened - std::min(opened, static_cast<uint32_t>(std::max(newCount_, 0)));
+        if (holdsTheGift(*commodity, openedBefore >= static_cast<uint32_t>(std::max(threshold, 0)))) continue;
         commodity->add(kGiftHours, false);
         a->handleCommand("msg_box_commodity", {grant.commodity});
         // the box tells it now; the log keeps it with the other notifications

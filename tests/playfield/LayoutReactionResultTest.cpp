@@ -391,6 +391,69 @@ TEST_F(LayoutReactionResultTest, AFrameBoughtForATimeDoesNotStandForItsGiftOnlyT
     }
 }
 
+// A save from before the mark whose frame the earlier release gave at the threshold, now past
+// it: whatever is left of that gift, with hours won on top or run out, it is not given again;
+// a frame that never got free time (only bought) gets it, as does one that reaches the
+// threshold on this page with hours won before.
+TEST_F(LayoutReactionResultTest, ASaveFromBeforeTheMarkPastTheThresholdGetsNoSecondFrameGift) {
+    struct ClockSet {
+        ClockSet() { Commodity::setClock(&giftClock); }
+        ~ClockSet() { Commodity::setClock(nullptr); }
+    } clockSet;
+    struct Step {
+        int64_t passHours;  // the clock moves on first
+        uint32_t hours;     // then the frame gets these (none when 0)
+        bool bought;
+    };
+    struct Case {
+        const char* what;
+        bool reachedBefore;  // the threshold lies below this page's new element
+        std::vector<Step> held;
+        bool giftComes;
+    };
+    const Case cases[] = {
+        {"the old gift with 4,000 h left", true, {{0, 10000, false}, {6000, 0, false}}, false},
+        {"the old gift with 1,000 h left and 12 h won", true, {{0, 10000, false}, {9000, 12, false}}, false},
+        {"the old gift run out", true, {{0, 10000, false}, {10001, 0, false}}, false},
+        {"the old gift run out, then 12 h won", true, {{0, 10000, false}, {10001, 12, false}}, false},
+        {"bought for a day only (no gift then)", true, {{0, 24, true}}, true},
+        {"nothing held", true, {}, true},
+        {"12 h won, the threshold reached on this page", false, {{0, 12, false}}, true},
+    };
+    const uint32_t opened = GameModule::of(demo.app).getGameFlow().countElementsOverGames("", true).first;
+    ASSERT_GT(opened, 1u);
+    Config& config = *demo.app.getConfig();
+    Commodities& commodities = GameModule::of(demo.app).getCommodities();
+    for (const char* frameName : {"gray", "dotted"}) {
+        const std::string thresholdKey =
+            std::string(frameName) == "gray" ? "steam_show_final_enable_after" : "steam_dotted_enable_after";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(frameName) + ": " + c.what);
+            giftClockNow = 1800000000;
+            for (const char* key : {"steam_disable_repetition_enable_after", "steam_show_final_enable_after",
+                                    "steam_dotted_enable_after"})
+                config.setString(key, "0");
+            config.setString(thresholdKey, std::to_string(c.reachedBefore ? opened - 1 : opened));
+            config.setString(std::string("initgame_params_gift_") + frameName, std::string());  // no mark kept
+            auto* frame = dynamic_cast<CommodityFrame*>(commodities.get(frameName));
+            ASSERT_NE(frame, nullptr);
+            frame->consume(1);
+            for (const Step& step : c.held) {
+                giftClockNow += step.passHours * 3600;
+                if (step.hours != 0) frame->add(step.hours, step.bought);
+            }
+            const int64_t freeBefore = frame->freeSecondsLeft();
+            const std::size_t boxesBefore = demo.app.getDialogManager().waitingCount();
+            page.reset();
+            show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
+            EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + (c.giftComes ? 1 : 0));
+            EXPECT_EQ(frame->freeSecondsLeft(), freeBefore + (c.giftComes ? 10000LL * 3600 : 0))
+                << "hours given free now";
+            EXPECT_TRUE(config.getBool(std::string("initgame_params_gift_") + frameName)) << "marked given";
+        }
+    }
+}
+
 // The demo's settings (data/config.txt over the built-in defaults) name every progress gift's
 // threshold within the elements its main games hold, in the order the gifts are listed; a
 // player who finds every element of the main games gets all of them.
