@@ -517,6 +517,11 @@ int CommodityBonuspack::getShopState(float& priceFactor, int& quantity) {
 
 void CommodityNoAds::add(uint32_t /*amount*/, bool /*bought*/) { markNoAdsBought(); }
 
+bool CommodityNoAds::receivable() {
+    Config* store = config();
+    return !(store && store->getBool("ad_inapp_bought"));
+}
+
 namespace {
 uint32_t lightIncrement() {
     GameFlow* flow = GameFlow::instance();

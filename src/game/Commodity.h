@@ -53,6 +53,9 @@ public:
     virtual bool isRecharging() { return false; }
     virtual uint32_t getFreeAmount() = 0;
     virtual uint32_t getBoughtAmount() = 0;
+    // Whether an add would give the player anything now: false for goods held for good (the
+    // permanent blocker switched on, no ads delivered) and for a light already full.
+    virtual bool receivable() { return true; }
 
     CommodityDefinition& getDefinition() { return definition_; }
     const CommodityDefinition& getDefinition() const { return definition_; }
@@ -212,6 +215,7 @@ public:
     void add(uint32_t amount, bool bought) override;
     void consume(uint32_t amount) override;
     int getShopState(float& priceFactor, int& quantity) override;
+    bool receivable() override { return getAmount() == 0; }
 };
 
 // One light is active at a time ("initgame_params_light_type"), with its power
@@ -225,6 +229,7 @@ public:
     int getShopState(float& priceFactor, int& quantity) override;
     uint32_t getFreeAmount() override { return 0; }
     uint32_t getBoughtAmount() override { return getAmount(); }
+    bool receivable() override { return getAmount() < 100; }
     int getType() const { return type_; }
 
 protected:
@@ -273,6 +278,7 @@ public:
     int getShopState(float&, int&) override { return kShopNotSold; }
     uint32_t getFreeAmount() override { return 0; }
     uint32_t getBoughtAmount() override { return 1; }
+    bool receivable() override;
 };
 
 // Works on the game flow's light power in steps of its increment.

@@ -101,15 +101,29 @@ ChestReward MessageBoxChest::rewardForDraw(const std::vector<ChestBonus>& bonuse
 ChestReward MessageBoxChest::chooseReward() {
     Config* config = Commodity::config();
     if (!config) return ChestReward();
+    // goods the player cannot receive now (held for good) are never the chest's reward
+    Commodities* registry = Commodities::instance();
+    const auto receivable = [registry](const std::string& name) {
+        Commodity* commodity = registry && !name.empty() ? registry->get(name) : nullptr;
+        return !commodity || commodity->receivable();
+    };
     if (config->getBool("chest_first_time_open")) {
         std::istringstream in(config->getString("chest_first_time_bonus"));
         ChestReward reward;
         in >> reward.name;
         reward.amount = chestInteger(in);
         config->setBool("chest_first_time_open", false);
-        return reward;
+        if (receivable(reward.name)) return reward;
     }
-    const std::vector<ChestBonus> bonuses = parseBonuses(config->getString("chest_bonuses"));
+    std::vector<ChestBonus> bonuses;
+    int previous = 0, sum = 0;
+    for (const ChestBonus& bonus : parseBonuses(config->getString("chest_bonuses"))) {
+        const int weight = bonus.cumulativeWeight - previous;
+        previous = bonus.cumulativeWeight;
+        if (!receivable(bonus.name)) continue;
+        sum += weight;
+        bonuses.push_back(ChestBonus{bonus.name, sum, bonus.amount});
+    }
     if (bonuses.empty()) return ChestReward();
     const float x = ofRandom(1.0f, static_cast<float>(bonuses.back().cumulativeWeight));
     return rewardForDraw(bonuses, x);

@@ -49,7 +49,8 @@ public:
     // The entry of a draw x in [1, total]: the first whose cumulative weight is at least x
     // (the first entry when none is); empty name and 0 for an empty list.
     static ChestReward rewardForDraw(const std::vector<ChestBonus>& bonuses, float x);
-    // The reward due now (the first-time bonus, clearing its switch, else a weighted draw).
+    // The reward due now (the first-time bonus, clearing its switch, else a weighted draw);
+    // goods the player cannot receive now (held for good) are left out of both.
     static ChestReward chooseReward();
     // Whether a chest box is there (queued or shown, not yet unloaded): the chest's button
     // opens no second one.

@@ -76,6 +76,15 @@ void fortuneLabel(Widget* parent, const std::string& name, const std::string& te
     if (Label* label = Widget::findLabel(parent, name, true)) label->setText(false, text);
 }
 
+// Whether the player can receive the goods of a slot now: the jackpot, the chest and the free
+// spin always; goods held for good (the permanent blocker on) not while they are held.
+bool fortuneReceivable(const FortuneSlot& slot) {
+    if (slot.name == kJackpot || slot.name == kChest || slot.name == kSpin) return true;
+    Commodities* registry = Commodities::instance();
+    Commodity* commodity = registry ? registry->get(slot.name) : nullptr;
+    return !commodity || commodity->receivable();
+}
+
 void fortuneShow(Widget* page, const std::string& name, bool visible) {
     if (Widget* child = page->findChild(name, true)) child->setVisible(visible);
 }
@@ -220,16 +229,43 @@ void MessageBoxFortune::setJackpotStars(int stars) {
     }
 }
 
+int MessageBoxFortune::drawDefinition() {
+    if (definitions_.empty()) return -1;
+    // goods the player cannot receive take no place while others can
+    std::vector<int> weights;
+    weights.reserve(definitions_.size());
+    int firstReceivable = -1;
+    for (std::size_t i = 0; i < definitions_.size(); ++i) {
+        const bool receivable = fortuneReceivable(definitions_[i]);
+        if (receivable && firstReceivable < 0) firstReceivable = static_cast<int>(i);
+        weights.push_back(receivable ? definitions_[i].appearProb : 0);
+    }
+    const int index = fortuneWeightedChoice(weights, random_);
+    if (index >= 0) return index;
+    return firstReceivable >= 0 ? firstReceivable : 0;
+}
+
 void MessageBoxFortune::chooseWheelSlots() {
     for (int n = 0; n < kSectors && !definitions_.empty(); ++n) {
-        std::vector<int> weights;
-        weights.reserve(definitions_.size());
-        for (const FortuneSlot& slot : definitions_) weights.push_back(slot.appearProb);
-        int index = fortuneWeightedChoice(weights, random_);
-        if (index < 0) index = 0;
+        const int index = drawDefinition();
         wheelSlots_.push_back(definitions_[static_cast<std::size_t>(index)]);
         definitions_.erase(definitions_.begin() + index);
     }
+}
+
+void MessageBoxFortune::replaceUnreceivableSlots() {
+    bool replaced = false;
+    for (std::size_t i = 0; i < wheelSlots_.size(); ++i) {
+        if (fortuneReceivable(wheelSlots_[i])) continue;
+        const int index = drawDefinition();
+        if (index < 0 || !fortuneReceivable(definitions_[static_cast<std::size_t>(index)])) continue;
+        const FortuneSlot leaving = wheelSlots_[i];
+        wheelSlots_[i] = definitions_[static_cast<std::size_t>(index)];
+        definitions_[static_cast<std::size_t>(index)] = leaving;
+        showSector(i);
+        replaced = true;
+    }
+    if (replaced) syncSlotCounters(false);
 }
 
 void MessageBoxFortune::arrangeWheel() {
@@ -247,27 +283,31 @@ void MessageBoxFortune::arrangeWheel() {
             break;
         }
     }
-    for (std::size_t i = 0; i < wheelSlots_.size(); ++i) {
-        const FortuneSlot& slot = wheelSlots_[i];
-        Widget* sector = wheel->findChild("slot_" + std::to_string(positions_[i]), true);
-        if (!sector) continue;
-        sector->setVisible(true);
-        for (Widget* child : sector->children()) child->setVisible(false);
-        Widget* shown = sector->findChild(slot.name, false);
-        if (!shown) continue;
-        shown->setVisible(true);
-        shown->setRotation(fortuneDegrees(static_cast<float>(positions_[i]) * 45.0f));
-        const bool plain = slot.name != kJackpot && slot.name != kChest && slot.name != kSpin &&
-                           slot.name != "disable_repetitions";
-        fortuneLabel(shown, "txt", plain ? std::to_string(slot.quantity) : std::string());
-        // the name under the number, in the number's form ("1 час", "2 часа", "21 час")
-        Label* slotName = plain ? Widget::findLabel(shown, "slot_name", true) : nullptr;
-        if (slotName) {
-            const std::string where = sector->getName() + "/" + slot.name;
-            auto key = slotNameKeys_.find(where);
-            if (key == slotNameKeys_.end()) key = slotNameKeys_.emplace(where, slotName->getText()).first;
-            if (!key->second.empty()) slotName->setText(false, pluralLocalizedString(slot.quantity, key->second));
-        }
+    for (std::size_t i = 0; i < wheelSlots_.size(); ++i) showSector(i);
+}
+
+void MessageBoxFortune::showSector(std::size_t i) {
+    Widget* wheel = wheel_.get();
+    if (!wheel || i >= wheelSlots_.size()) return;
+    const FortuneSlot& slot = wheelSlots_[i];
+    Widget* sector = wheel->findChild("slot_" + std::to_string(positions_[i]), true);
+    if (!sector) return;
+    sector->setVisible(true);
+    for (Widget* child : sector->children()) child->setVisible(false);
+    Widget* shown = sector->findChild(slot.name, false);
+    if (!shown) return;
+    shown->setVisible(true);
+    shown->setRotation(fortuneDegrees(static_cast<float>(positions_[i]) * 45.0f));
+    const bool plain = slot.name != kJackpot && slot.name != kChest && slot.name != kSpin &&
+                       slot.name != "disable_repetitions";
+    fortuneLabel(shown, "txt", plain ? std::to_string(slot.quantity) : std::string());
+    // the name under the number, in the number's form ("1 час", "2 часа", "21 час")
+    Label* slotName = plain ? Widget::findLabel(shown, "slot_name", true) : nullptr;
+    if (slotName) {
+        const std::string where = sector->getName() + "/" + slot.name;
+        auto key = slotNameKeys_.find(where);
+        if (key == slotNameKeys_.end()) key = slotNameKeys_.emplace(where, slotName->getText()).first;
+        if (!key->second.empty()) slotName->setText(false, pluralLocalizedString(slot.quantity, key->second));
     }
 }
 
@@ -413,18 +453,40 @@ int MessageBoxFortune::chooseWinningSlot() {
         resetProgress();
         syncSlotCounters(false);
     }
-    long long sum = 0;
-    for (const FortuneSlot& slot : wheelSlots_) {
-        const long long left = static_cast<long long>(slot.chooseProb) - slot.counter;
-        if (left > 0) sum += left;
+    // goods the player cannot receive now are left out of the draw: the others share the spin
+    // by the budgets they have left
+    std::vector<bool> receivable;
+    receivable.reserve(wheelSlots_.size());
+    int lastReceivable = -1;
+    for (std::size_t i = 0; i < wheelSlots_.size(); ++i) {
+        receivable.push_back(fortuneReceivable(wheelSlots_[i]));
+        if (receivable.back()) lastReceivable = static_cast<int>(i);
+    }
+    const auto budgetLeft = [this, &receivable] {
+        long long left = 0;
+        for (std::size_t i = 0; i < wheelSlots_.size(); ++i) {
+            const long long own = static_cast<long long>(wheelSlots_[i].chooseProb) - wheelSlots_[i].counter;
+            if (receivable[i] && own > 0) left += own;
+        }
+        return left;
+    };
+    long long sum = budgetLeft();
+    // the budgets left out can never be spent: once the others are, a new cycle starts, so the
+    // slots drawn keep the odds of the table among themselves
+    if (sum == 0 && std::any_of(table_.begin(), table_.end(), [](const FortuneSlot& slot) {
+            return slot.chooseProb > 0 && !fortuneReceivable(slot);
+        })) {
+        resetProgress();
+        syncSlotCounters(false);
+        sum = budgetLeft();
     }
     if (sum == 0) sum = 1;
     const float t = randomFraction() * static_cast<float>(sum);
     float c = 0;
-    int index = static_cast<int>(wheelSlots_.size());
+    int index = lastReceivable >= 0 ? lastReceivable : static_cast<int>(wheelSlots_.size());
     for (std::size_t i = 0; i < wheelSlots_.size(); ++i) {
         const long long left = static_cast<long long>(wheelSlots_[i].chooseProb) - wheelSlots_[i].counter;
-        if (left <= 0) continue;
+        if (left <= 0 || !receivable[i]) continue;
         const float budget = static_cast<float>(left);
         if (c <= t && t < c + budget) {
             index = static_cast<int>(i);
@@ -531,7 +593,10 @@ void MessageBoxFortune::finishSpin() {
     }
     const FortuneSlot copy = won;
     chosen_ = -1;
+    const Watch self = watch();
     grantWin(copy);
+    // goods now held for good leave the wheel: another slot takes their sector
+    if (self) replaceUnreceivableSlots();
 }
 
 void MessageBoxFortune::grantPendingWin() {

@@ -8,7 +8,9 @@
 // left, so every slot comes up exactly its budget per cycle; the wheel then turns to it with an
 // eased motion while the pointer ticks over the pegs, and 1000 ms after it stopped the goods
 // go through the reward box. "_JACKPOT_" collects a star (three pay "mana3"), "_CHEST_" gives
-// its bonus pack, "_SPIN_" gives a free spin at once.
+// its bonus pack, "_SPIN_" gives a free spin at once. Goods the player cannot receive (the
+// permanent repetition blocker while it is on) are neither put on the wheel nor drawn; once won
+// for good, another slot takes their sector.
 //
 // Counters are kept per slot name and quantity in "fortune_save_counter"; a changed table
 // starts a new cycle at the next preparation. A wheel without slots (empty or unreadable table)
@@ -81,13 +83,19 @@ public:
     // --- the steps, open for tests ----------------------------------------------------
     void refreshSpinButtons();
     void setJackpotStars(int stars);
+    // Fills the sectors by the slots' appear weights; goods the player cannot receive now
+    // (the permanent blocker already on) take a sector only when nothing else is left.
     void chooseWheelSlots();
     void arrangeWheel();
+    // Sectors whose goods the player can no longer receive (just won for good) take another
+    // slot of the table, drawn as at preparation; the slot left goes back to the table.
+    void replaceUnreceivableSlots();
     // Loads the wheel slots' counters (missing: 0) or saves them; the sum of their counters (held
     // within the range of an int).
     int syncSlotCounters(bool save);
     void resetProgress();
-    // Index of the winning wheel slot; -1 without slots.
+    // Index of the winning wheel slot, drawn among the slots whose goods the player can
+    // receive now; -1 without slots.
     int chooseWinningSlot();
     void startSpin();
     void stepSpin(double ms);
@@ -120,6 +128,11 @@ private:
     static int64_t nowSeconds();
     // The table member texts read into definitions_ (bounded).
     void parseTable(const std::string& text);
+    // Index into definitions_ drawn by appear weight among the goods the player can receive
+    // (the first such when no weight is left, else 0); -1 when empty.
+    int drawDefinition();
+    // Shows the wheel slot i in its sector.
+    void showSector(std::size_t i);
     // Gives the goods of a won slot and posts "event_fortune_action".
     void grantWin(const FortuneSlot& won);
     // Counters of every slot kept in "fortune_save_counter".

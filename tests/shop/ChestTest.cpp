@@ -248,6 +248,16 @@ TEST_F(ChestTest, LaterRewardsAreDrawnByWeight) {
     const ChestReward drawn = MessageBoxChest::chooseReward();
     EXPECT_EQ(drawn.name, "hint2");
     EXPECT_EQ(drawn.amount, 2);
+
+    // the repetition blocker held for good is never drawn, nor the first-time bonus
+    registry.get("disable_repetitions")->add(1, false);
+    config().setString("chest_bonuses", "disable_repetitions 1000 1 hint2 1 2");
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(MessageBoxChest::chooseReward().name, "hint2");
+    config().setBool("chest_first_time_open", true);
+    config().setString("chest_first_time_bonus", "disable_repetitions 1");
+    EXPECT_EQ(MessageBoxChest::chooseReward().name, "hint2");
+    config().setString("chest_bonuses", "disable_repetitions 5 1");
+    EXPECT_EQ(MessageBoxChest::chooseReward().name, "") << "nothing else to give";
 }
 
 TEST_F(ChestTest, AnUnknownCommodityGrantsNothingButTheSuccessBoxShowsTheAmount) {

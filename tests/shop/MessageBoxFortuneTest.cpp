@@ -260,6 +260,69 @@ TEST_F(MessageBoxFortuneTest, ACycleGivesEverySlotExactlyItsBudgetThenStartsAgai
     EXPECT_LE(wheel.getJackpotStars(), 1);
 }
 
+// The permanent repetition blocker held for good is no prize: it takes no sector and no spin
+// gives it. The other slots keep their budgets among themselves (a cycle of their budgets, then a
+// new one), and no slot without a budget stands in for the blocker's (no run of free 1000 mana).
+TEST_F(MessageBoxFortuneTest, GoodsHeldForGoodAreNeitherOnTheWheelNorDrawn) {
+    registry.get("disable_repetitions")->add(1, false);
+    MessageBoxFortune& wheel = open();
+    ASSERT_EQ(wheel.getWheelSlots().size(), 8u) << "every sector filled";
+    for (const FortuneSlot& slot : wheel.getWheelSlots()) EXPECT_NE(slot.name, "disable_repetitions");
+    std::map<std::string, int> wins;
+    for (int i = 0; i < 9000; ++i) ++wins[wheel.getWheelSlots()[static_cast<std::size_t>(spinOnce())].counterKey()];
+    const std::map<std::string, int> expected = {{"mana_30", 2500}, {"mana_100", 1000}, {"gray_12", 1000},
+                                                 {"hint1_5", 2000},  {"_JACKPOT__0", 500}, {"_CHEST__0", 1000},
+                                                 {"_SPIN__0", 1000}};
+    EXPECT_EQ(wins, expected);
+    for (int i = 0; i < 2000; ++i) {
+        const FortuneSlot& won = wheel.getWheelSlots()[static_cast<std::size_t>(spinOnce())];
+        ASSERT_GT(won.chooseProb, 0) << won.counterKey() << " at spin " << 9000 + i;
+        ASSERT_NE(won.name, "disable_repetitions");
+    }
+    for (const FortuneShownReward& reward : fortuneRewards)
+        for (const auto& item : reward.items) EXPECT_NE(item.first, "disable_repetitions");
+}
+
+// Won on the wheel (its goods given by the reward box), the blocker leaves its sector to another
+// slot of the table at once, and no later spin gives it.
+TEST_F(MessageBoxFortuneTest, TheBlockerWonForGoodLeavesItsSectorAtOnce) {
+    BonusChecker::setRewardShower([](const BonusPack* bought, const BonusPack* bonus, const std::string& message,
+                                     DialogDelegate* delegate) {
+        if (bonus)
+            for (const BonusPackItem& item : bonus->items)
+                if (item.commodity) item.commodity->add(static_cast<uint32_t>(item.amount), false);
+        fortuneRecordReward(bought, bonus, message, delegate);
+    });
+    config().setString("fortune_wheel_slots",
+                       R"({"disable_repetitions":{"appear_prob":1,"choose_prob":5}, "mana":{"quantity":30,"appear_prob":1,"choose_prob":5},)"
+                       R"( "hint1":{"quantity":5,"appear_prob":1,"choose_prob":5}, "hint2":{"quantity":5,"appear_prob":1,"choose_prob":5},)"
+                       R"( "hint3":{"quantity":5,"appear_prob":1,"choose_prob":5}, "gray":{"quantity":12,"appear_prob":1,"choose_prob":5},)"
+                       R"( "dotted":{"quantity":12,"appear_prob":1,"choose_prob":5}, "_SPIN_":{"appear_prob":1,"choose_prob":5},)"
+                       R"( "_CHEST_":{"appear_prob":1,"choose_prob":5,"bonus_pack":"action_pack3"}})");
+    config().setUInt("fortune_spin_size", 45);
+    MessageBoxFortune& wheel = open();
+    const auto onWheel = [&wheel] {
+        for (const FortuneSlot& slot : wheel.getWheelSlots())
+            if (slot.name == "disable_repetitions") return true;
+        return false;
+    };
+    // the table has nine slots: until the blocker is on the wheel, the page is opened again
+    for (int visit = 0; visit < 200 && !onWheel(); ++visit) open();
+    ASSERT_TRUE(onWheel());
+    int spins = 0;
+    while (registry.get("disable_repetitions")->getAmount() == 0 && spins < 45) {
+        spinOnce();
+        ++spins;
+    }
+    ASSERT_EQ(registry.get("disable_repetitions")->getAmount(), 1u) << "won within a cycle";
+    EXPECT_FALSE(onWheel()) << "another slot took its sector";
+    EXPECT_EQ(wheel.getWheelSlots().size(), 8u);
+    const std::size_t rewardsBefore = fortuneRewards.size();
+    for (int i = 0; i < 100; ++i) EXPECT_NE(wheel.getWheelSlots()[static_cast<std::size_t>(spinOnce())].name, "disable_repetitions");
+    for (std::size_t i = rewardsBefore; i < fortuneRewards.size(); ++i)
+        for (const auto& item : fortuneRewards[i].items) EXPECT_NE(item.first, "disable_repetitions");
+}
+
 TEST_F(MessageBoxFortuneTest, AnExhaustedSlotDoesNotWinAgainAndAnExhaustedWheelLandsOnItsLastSlot) {
     config().setString("fortune_wheel_slots",
                        R"({"mana":{"quantity":1,"appear_prob":1,"choose_prob":1}, "hint1":{"quantity":2,"appear_prob":1,"choose_prob":2}})");
