@@ -119,7 +119,9 @@ std::string randomLocalizedString(const std::string& prefix, const std::string& 
 // The count-dependent text for a base key. With n = |count|, d = n mod 10, m = n mod 100 the
 // keys tried are "x<d><base>" (m >= 10), "<d><base>" (m < 10 or m >= 20), then "1x<base>"
 // when n is 0 or above 2, otherwise the step before with the base appended once more; the
-// first that has a translation wins, else the base key's translation.
+// first that has a translation wins, else the base key's translation. So "1<base>" takes every
+// count ending in 1 but 11 (21, 101: the Russian "one" form), while "1<base><base>" takes exactly
+// one (the English singular).
 std::string pluralLocalizedString(int count, const std::string& baseKey);
 // The text without any "|".
 std::string stripPipeMarks(const std::string& text);

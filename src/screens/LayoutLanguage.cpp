@@ -34,7 +34,9 @@ void runLanguageChange(Layout* sender, const std::string& code, LanguageChangeFr
     app->loadQuotesAndMessages();
     app->reloadFonts();
     if (from == LanguageChangeFrom::Page && layouts) layouts->purgeUnused();
-    if (from == LanguageChangeFrom::Options) app->changeLayout("back", "crossfade");
+    // the options page stays, built again in the new language: the player ends on the options
+    // in every window shape (from the language page too, which goes back to them)
+    if (from == LanguageChangeFrom::Options) app->reloadScreens();
 }
 
 LayoutLanguage::LayoutLanguage() = default;

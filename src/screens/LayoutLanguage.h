@@ -12,7 +12,8 @@
 // "event_change_language" with old + "->" + new, "options_language" = new, then the texts,
 // quotes and messages and fonts of the new language; the page variant then deletes the
 // cached pages not in use, the options variant deletes every cached page but the options
-// page before loading the texts and goes back at the end.
+// page before loading the texts and at the end prepares the options page again (in the new
+// language), which stays shown.
 #include <functional>
 #include <string>
 

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <tinyxml.h>
+
+#include "ScopedScreen.h"
 #include "ScreenWorld.h"
 #include "TempDir.h"
 #include "app/Config.h"
@@ -163,10 +168,14 @@ TEST_F(LayoutLanguageTest, TheChangeFromTheOptionsPageKeepsOnlyThatPageAndLeaves
     answer(true);
     EXPECT_EQ(events.seen, std::vector<std::string>{"event_change_language EN->RU"});
     EXPECT_EQ(config().getString("options_language"), "RU");
-    EXPECT_NE(WaitScreen::current(), nullptr) << "the language change's wait screen is the current one";
     settle();
-    EXPECT_EQ(app.getCurrentLayoutName(), "Language");
-    EXPECT_EQ(WaitScreen::current(), nullptr) << "leaving the options page ends its wait screen";
+    // the options page stays, made again in the new language; its wait screen is gone
+    ASSERT_EQ(app.getCurrentLayoutName(), "Options");
+    ASSERT_EQ(page(), optionsPage);
+    EXPECT_EQ(WaitScreen::current(), nullptr) << "the options page made again ends its wait screen";
+    EXPECT_TRUE(marked("language_RU"));
+    EXPECT_FALSE(marked("language_EN"));
+    EXPECT_EQ(shownBox(), nullptr);
     // the pages made again work, events reach only live listeners
     EventDispatcher::instance().post("OPTIONS_UPDATE_CONTROLS", nullptr);
     EventDispatcher::instance().post("event_change_language", nullptr, "x");
@@ -178,5 +187,69 @@ TEST_F(LayoutLanguageTest, TheChangeFromTheOptionsPageKeepsOnlyThatPageAndLeaves
     frames(2);
     (void)layouts;
 }
+
+// After a language change the player is on the options page again in every window shape,
+// whichever way the shape's options page offers the languages: its own language buttons (the
+// landscape pages) or the language page it opens (every shape). The pages are the demo's own.
+class DemoLanguageReturn : public screentest::ScreenWorld, public ::testing::WithParamInterface<const char*> {
+protected:
+    static std::string demoFile(const std::string& path) {
+        std::ifstream in(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The class the shape's page list gives the page.
+    static std::string demoClass(const std::string& shape, const std::string& name) {
+        TiXmlDocument list;
+        if (!list.Parse(demoFile(shape + "/layouts.xml").c_str())) return std::string();
+        for (TiXmlElement* e = list.RootElement()->FirstChildElement("Layout"); e; e = e->NextSiblingElement("Layout"))
+            if (e->Attribute("name") && name == e->Attribute("name")) return e->Attribute("class") ? e->Attribute("class") : "";
+        return std::string();
+    }
+    void settle() {
+        for (int i = 0; i < 20; ++i) frame(100);
+    }
+};
+
+TEST_P(DemoLanguageReturn, EndsOnTheOptionsPage) {
+    const std::string shape = GetParam();
+    const bool portrait = shape == "768x1366";
+    ScopedScreen window(portrait ? 768 : 1366, portrait ? 1366 : 768);
+    const std::string options = demoFile(shape + "/options.xml");
+    const std::string language = demoFile(shape + "/language.xml");
+    ASSERT_FALSE(options.empty());
+    ASSERT_FALSE(language.empty());
+    setUpWorld({{"Menu", {"Layout", "<Layout><Button name='b' width='10' height='10'/></Layout>"}},
+                {"Options", {demoClass(shape, "Options"), options}},
+                {"Language", {demoClass(shape, "Language"), language}}});
+    for (const bool ownButtons : {true, false}) {
+        SCOPED_TRACE(ownButtons ? "by the options page's buttons" : "by the language page");
+        config().setString("options_language", "EN");
+        show("Menu");
+        show("Options");
+        if (ownButtons) {
+            if (!find("language_RU")) {
+                EXPECT_TRUE(portrait) << "a landscape options page offers the languages itself";
+                continue;
+            }
+            tap("language_RU");
+        } else {
+            tap("to_language");
+            settle();
+            ASSERT_EQ(app.getCurrentLayoutName(), "Language");
+            tap("RU");
+            tap("confirm");
+        }
+        answer(true);
+        settle();
+        EXPECT_EQ(config().getString("options_language"), "RU");
+        EXPECT_EQ(app.getCurrentLayoutName(), "Options");
+        // and back from there to the page before the options
+        app.changeLayout("back", "");
+        settle();
+        EXPECT_EQ(app.getCurrentLayoutName(), "Menu");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, DemoLanguageReturn, ::testing::Values("1366x768", "1024x768", "768x1366"));
 
 }  // namespace

@@ -290,14 +290,15 @@ TEST_F(ChestTest, TheSuccessBoxNamesThePrizeWithItsAmount) {
         const char* ru;
     };
     const Case cases[] = {
-        {"hint2", 1, "1 group hint", "1 подсказка «группы»"},
-        {"hint2", 3, "3 group hints", "3 подсказки «группы»"},
+        {"hint2", 1, "1 groups hint", "1 подсказка «группы»"},
+        {"hint2", 3, "3 groups hints", "3 подсказки «группы»"},
         {"hint1", 1, "1 element hint", "1 подсказка «элемент»"},
         {"hint1", 5, "5 element hints", "5 подсказок «элемент»"},
         {"hint1", 21, "21 element hints", "21 подсказка «элемент»"},
         {"hint3", 11, "11 reaction hints", "11 подсказок «реакция»"},
         {"mana", 20, "20 mana", "20 маны"},
         {"mana", 100, "100 mana", "100 маны"},
+        {"mana", 21, "21 mana", "21 мана"},
     };
     DemoTexts texts;
     // the chest's prizes as its settings name them

@@ -197,9 +197,9 @@ TEST_F(MessageBoxFortuneTest, ASectorsNameTakesTheFormOfItsNumber) {
         {"gray_21", {"hours of gray frames", "час серых рамок"}},
         {"dotted_3", {"hours of dotted frames", "часа пунктирных рамок"}},
         {"dotted_22", {"hours of dotted frames", "часа пунктирных рамок"}},
-        {"hint1_11", {"element hints", "подсказок элемента"}},
-        {"hint2_1", {"group hint", "подсказка групп"}},
-        {"mana_1", {"mana", "маны"}},
+        {"hint1_11", {"element hints", "подсказок «элемент»"}},
+        {"hint2_1", {"groups hint", "подсказка «группы»"}},
+        {"mana_1", {"mana", "мана"}},
     };
     const std::map<std::string, std::string> keys = {
         {"gray", "FORTUNE_SLOT_GRAY"}, {"dotted", "FORTUNE_SLOT_DOTTED"}, {"hint1", "FORTUNE_SLOT_HINT1"},

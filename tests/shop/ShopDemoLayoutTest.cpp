@@ -1,17 +1,24 @@
 // The demo shop's data in every window shape: an item's title and description end before its
-// price icon; the candle's and the lamp's rows say that their price is for the missing light; the status bar's offer countdown shares no room with the mana counter, the bank's
-// "+" or the way back; and the demo's sale ends within days of the date the test clock starts
-// at, so that its countdown reads as a sale's.
+// price icon; the candle's and the lamp's rows say that their price is for the missing light;
+// the status bar's offer countdown shares no room with the mana counter, the bank's "+" or the
+// way back; every item's question to buy names its goods in lower case; and the demo's sale
+// ends within days of the date the test clock starts at, so that its countdown reads as a
+// sale's.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "DemoTexts.h"
 #include "GameClock.h"
+#include "app/Localization.h"
+#include "utils/SafeFormat.h"
 #include "utils/XmlUtils.h"
 #include "utils/json/JsonDocument.h"
 #include "utils/json/JsonValue.h"
@@ -358,3 +365,45 @@ TEST(ShopDemoLayout, TheDemoSaleEndsWithinDaysOfTheTestClocksStart) {
 }
 
 }  // namespace
+
+// Every question the shop's items ask before a sale names the goods in the sentence's own case,
+// the frames and the lights as the hints are ("Buy gray frames?" as "Buy element hints?"), in
+// both languages.
+TEST(ShopDemoLayout, EveryBuyQuestionNamesItsGoodsInLowerCase) {
+    TiXmlDocument goods;
+    ASSERT_TRUE(loadXmlFile(&goods, kShopData + "/shop/commodities.xml"));
+    std::map<std::string, std::string> titles;
+    for (const TiXmlElement* e = goods.RootElement()->FirstChildElement("Commodity"); e; e = e->NextSiblingElement("Commodity"))
+        titles[getXmlAttribute(e, "name", std::string())] = getXmlAttribute(e, "title", std::string());
+    // an upper-case first letter: Latin, or Cyrillic (А to Я, Ё)
+    const auto capital = [](const std::string& text) {
+        const auto c0 = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+        const auto c1 = static_cast<unsigned char>(text.size() > 1 ? text[1] : 0);
+        return std::isupper(c0) || (c0 == 0xD0 && ((c1 >= 0x90 && c1 <= 0xAF) || c1 == 0x81));
+    };
+    DemoTexts texts;
+    for (const char* language : {"EN", "RU"}) {
+        Localization& strings = texts.use(language);
+        for (const char* shape : kShopShapes) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape + "/shop.xml")) << shape;
+            std::vector<const TiXmlElement*> items;
+            shopItems(page.RootElement(), items);
+            for (const TiXmlElement* item : items) {
+                const std::string question = getXmlAttribute(item, "buy_message", std::string());
+                if (question.empty()) continue;
+                const std::string commodity = getXmlAttribute(item, "commodity", std::string());
+                const std::string& title = titles[commodity];
+                ASSERT_FALSE(title.empty()) << commodity;
+                const std::string name = strings.getString(title, true);
+                EXPECT_FALSE(name.empty()) << language << " " << title;
+                EXPECT_FALSE(capital(name)) << language << " " << shape << " " << commodity << ": \""
+                                            << safeFormat(strings.getString(question), {name}) << "\"";
+            }
+        }
+    }
+    texts.use("EN");
+    EXPECT_EQ(safeFormat(Localization::instance()->getString("SHOP_BUY_ITEM_Q"),
+                         {Localization::instance()->getString(titles["gray"])}),
+              "Buy gray frames?");
+}
