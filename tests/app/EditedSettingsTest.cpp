@@ -117,7 +117,7 @@ TEST(EditedSettings, TheStoreLoadsTheGeneratedFilesAndSavesThemEncoded) {
         EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
         config.setString("fish_caught", "2");
         ASSERT_TRUE(config.save());
-        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
     }
 }
 
