@@ -9,7 +9,7 @@
 //                          Latin-1, wrapped in lines of 76, then a typed line
 //   BM_ReadEditedLetters   N words of four letters that each decode into the start of a key
 //                          name ("QUFB", "AAA"), so that a text may start at every one and
-//                          none ends, then a typed line
+//                          none ends (each left out as encoded text), then a typed line
 //   BM_ReadEditedOneLine   the encoded text of N settings on one line, a key appended to it
 //   BM_ParseSavedText      parse of the N settings as save writes them
 // Each reports its complexity in N (expected: linear).
@@ -34,13 +34,13 @@ std::string settingsText(long count) {
     return text;
 }
 
-// Reads the file at each iteration; an error where a line is left out, or where pieces is not 0
-// and not that many texts and lines were read.
-void readEach(benchmark::State& state, const std::string& file, std::size_t pieces) {
+// Reads the file at each iteration; an error where not leftOut lines are left out, or where
+// pieces is not 0 and not that many texts and lines were read.
+void readEach(benchmark::State& state, const std::string& file, std::size_t pieces, std::size_t leftOut = 0) {
     for (auto _ : state) {
         EditedSettings read = readEditedSettings(file);
         benchmark::DoNotOptimize(read);
-        if (!read.unread.empty() || (pieces != 0 && read.linesRead != pieces)) state.SkipWithError("not read whole");
+        if (read.unreadCount != leftOut || (pieces != 0 && read.linesRead != pieces)) state.SkipWithError("not read whole");
     }
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
@@ -76,7 +76,7 @@ void BM_ReadEditedLetters(benchmark::State& state) {
     std::string file;
     for (long i = 0; i < state.range(0); ++i) file += "QUFB\n";
     file += "stamp 5\n";
-    readEach(state, file, 0);
+    readEach(state, file, 0, static_cast<std::size_t>(state.range(0)));
 }
 
 void BM_ReadEditedOneLine(benchmark::State& state) {

@@ -299,13 +299,14 @@ void Config::load() {
     // a byte order mark that a text editor wrote before the text, typed or encoded, is skipped
     dropByteOrderMark(buffer);
     // Anything but what save wrote, byte for byte (plain, or encoded as the store device keeps
-    // it), is read as a file a player edited, line by line; the next save writes it as the
-    // device keeps it.
+    // it, with its final line break or, as earlier releases wrote it, without), is read as a
+    // file a player edited, line by line; the next save writes it as the device keeps it.
     bool keptAside = false;
     std::string raw;
     const bool rawRead = (read || (unreadable && !tooLarge)) &&
                          resource_access::readRegularFile(path, raw, kMaxWritableBytes) == resource_access::FileRead::Read;
-    const bool asSaved = read && rawRead && isSavedSettingsText(buffer) && (raw == buffer || raw == base64Encode(buffer));
+    const bool asSaved = read && rawRead && isSavedSettingsText(buffer) &&
+                         (raw == buffer || raw == base64Encode(buffer) + "\n" || raw == base64Encode(buffer));
     if (!asSaved && (read || (unreadable && !tooLarge))) {
         if (rawRead) {
             const EditedSettings edited = readEditedSettings(raw);

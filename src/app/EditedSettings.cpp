@@ -22,33 +22,20 @@ bool isKeyNameByte(unsigned char c) {
 // A control byte other than white space: no part of a key a player types.
 bool isNonTextByte(unsigned char c) { return (c < 0x20 && !isWhite(c)) || c == 0x7f; }
 
-// Where a decoded text stands, byte by byte: settings lines are a key (bytes that are no white
-// space), white space, the value (any bytes but a line feed) and a line feed. Blank lines (LF or
-// CR LF) are taken. The three Check states read the first bytes of a key that must start as a
-// key name does (letters, digits, "_", "-", "."), where a text goes on into a word that could
-// also be a key alone.
-enum Reading : std::uint8_t { kLineStart, kCarriageReturn, kKey, kValue, kCheck0, kCheck1, kCheck2, kReadings };
+// Where a decoded text stands, byte by byte: settings lines are a key name (letters, digits,
+// "_", "-", "."), one blank, the value (any bytes but a line feed) and a line feed, as save
+// writes them.
+enum Reading : std::uint8_t { kLineStart, kKey, kValue, kReadings };
 const std::uint8_t kFailed = 0xff;
 
 std::uint8_t readByte(std::uint8_t reading, unsigned char byte) {
-    const bool lineFeed = byte == '\n';
-    const bool carriageReturn = byte == '\r';
-    const bool blank = isWhite(byte) && !lineFeed && !carriageReturn;
     switch (reading) {
         case kLineStart:
-            return lineFeed ? kLineStart : carriageReturn ? kCarriageReturn : blank ? kFailed : kKey;
-        case kCarriageReturn:
-            return lineFeed ? kLineStart : kFailed;
+            return isKeyNameByte(byte) ? kKey : kFailed;
         case kKey:
-            return lineFeed || carriageReturn ? kFailed : blank ? kValue : kKey;
+            return isKeyNameByte(byte) ? kKey : byte == ' ' ? kValue : kFailed;
         case kValue:
-            return lineFeed ? kLineStart : kValue;
-        case kCheck0:
-            return isKeyNameByte(byte) ? kCheck1 : kFailed;
-        case kCheck1:
-            return isKeyNameByte(byte) ? kCheck2 : blank ? kValue : kFailed;
-        case kCheck2:
-            return isKeyNameByte(byte) ? kKey : blank ? kValue : kFailed;
+            return byte == '\n' ? kLineStart : kValue;
         default:
             return kFailed;
     }
@@ -199,39 +186,26 @@ private:
                 reading = readByte(reading, bytes[i]);
                 if (reading == kFailed) return kNoState;
             }
-            if (decoder.phase != 0 || reading != kLineStart) continue;
-            // the end of a settings line at the end of a group: the text may end here
-            const std::uint32_t after = at + 1;
-            if (after == w.length) {
-                if (!w.typed) best = placeOf(j, after);  // a typed setting keeps a key
-            } else if (!w.keyNameAfter(after)) {
-                if (w.typed) best = placeOf(j, after);
-            } else if (w.length - after < 4) {
-                // too short to tell: a key alone may follow, or the text go on into the next line
-                best = placeOf(j, after);
-                reading = kCheck0;
-            } else if (startsAKeyName(w, after)) {
-                reading = kCheck0;  // the text goes on: a key alone never starts so
-            } else {
-                best = placeOf(j, after);  // a key alone, or the typed setting's key, follows
-                return kNoState;
-            }
+            // the end of a settings line at the end of a group: the text may end here (a typed
+            // setting keeps a key)
+            if (decoder.phase == 0 && reading == kLineStart && (at + 1 < w.length || !w.typed))
+                best = placeOf(j, at + 1);
         }
         if (w.typed || j + 1 == run_.size()) return kNoState;
-        if (decoder.phase == 0 && reading == kLineStart && run_[j + 1].isKeyName()) reading = kCheck0;
         return stateOf(reading, decoder.phase);
     }
 
-    // Whether the (at least four) letters of w from at on decode into the start of a key name:
-    // three bytes, or fewer and white space after them.
-    bool startsAKeyName(const Word& w, std::uint32_t at) const {
+    // Whether the letters of w from at on begin settings lines: their first group of four
+    // decodes into the start of one.
+    bool beginsSettings(const Word& w, std::uint32_t at) const {
+        if (w.length - at < 4) return false;
         GroupDecoder decoder;
         unsigned char bytes[3];
-        std::uint8_t reading = kCheck0;
+        std::uint8_t reading = kLineStart;
         for (std::uint32_t c = at; c < at + 4; ++c) {
             const int count = decoder.add(raw_[w.begin + c], bytes);
             if (count < 0) return false;
-            for (int i = 0; i < count && reading != kKey && reading != kValue; ++i) {
+            for (int i = 0; i < count; ++i) {
                 reading = readByte(reading, bytes[i]);
                 if (reading == kFailed) return false;
             }
@@ -239,7 +213,24 @@ private:
         return true;
     }
 
-    static std::uint8_t freshReading(const Word& w) { return w.isKeyName() ? kCheck0 : kLineStart; }
+    // The line of w from at on, no part of a text: a typed setting whose key is a key name, a
+    // key alone, or left out. Letters that begin settings lines and are no whole text are
+    // encoded text (a line of it changed, or cut off), never a key: a word alone, or the rest
+    // of a word or key after a text's end.
+    void placeAlone(const Word& w, std::uint32_t at) {
+        if ((!w.typed || at > 0) && beginsSettings(w, at)) {
+            leaveOut(w.number, at > 0 ? "encoded text after the end of the settings it holds"
+                                      : "Base64 that does not decode into settings");
+            return;
+        }
+        if (!w.keyNameAfter(at)) {
+            leaveOut(w.number, w.typed ? "a key that is no key name" : "a word alone that is no key name");
+            return;
+        }
+        result_.text.append(raw_, w.begin + at, w.lineLength - at);
+        result_.text += w.typed ? "\n" : " \n";
+        ++result_.linesRead;
+    }
 
     void endRun() {
         if (run_.empty()) return;
@@ -250,7 +241,7 @@ private:
         std::vector<std::uint64_t> entered(count, 0);
         std::int64_t unused = -1;
         for (std::size_t j = 0; j < count; ++j) {
-            entered[j] |= std::uint64_t(1) << stateOf(freshReading(run_[j]), 0);
+            entered[j] |= std::uint64_t(1) << stateOf(kLineStart, 0);
             for (std::size_t state = 0; state < kStates; ++state) {
                 if ((entered[j] >> state & 1u) == 0) continue;
                 const std::size_t on = walk(j, state, unused);
@@ -270,21 +261,14 @@ private:
                 const std::int64_t on = next[walk(j, state, best)];
                 here[state] = on >= 0 ? on : best;
             }
-            fresh[j] = here[stateOf(freshReading(run_[j]), 0)];
+            fresh[j] = here[stateOf(kLineStart, 0)];
             next = here;
         }
         for (std::size_t i = 0; i < count;) {
             const Word& w = run_[i];
             const std::int64_t end = fresh[i];
             if (end < 0) {
-                if (w.typed || w.isKeyName()) {
-                    result_.text.append(raw_, w.begin, w.lineLength);
-                    result_.text += w.typed ? "\n" : " \n";
-                    ++result_.linesRead;
-                } else {
-                    leaveOut(w.number, isBase64Letters(w) ? "Base64 that does not decode into settings"
-                                                          : "a word alone that is no key name");
-                }
+                placeAlone(w, 0);
                 ++i;
                 continue;
             }
@@ -302,25 +286,11 @@ private:
             }
             ++result_.linesRead;
             const Word& rest = run_[last];
-            if (at < rest.length) {
-                // what follows the text on its last line: a key alone, or the typed setting
-                result_.text.append(raw_, rest.begin + at, rest.lineLength - at);
-                result_.text += rest.typed ? "\n" : " \n";
-                ++result_.linesRead;
-            }
+            if (at < rest.length) placeAlone(rest, at);  // what follows the text on its last line
             i = last + 1;
         }
         run_.clear();
         tailCount_ = 0;
-    }
-
-    // Letters of Base64, "=" only at the end.
-    bool isBase64Letters(const Word& w) const {
-        std::uint32_t end = w.length;
-        while (end > 0 && raw_[w.begin + end - 1] == '=') --end;
-        for (std::uint32_t at = 0; at < end; ++at)
-            if (base64Value(raw_[w.begin + at]) < 0) return false;
-        return end > 0;
     }
 
     void leaveOut(std::size_t number, const char* why) {
@@ -357,15 +327,20 @@ EditedSettings readEditedSettings(const std::string& raw) {
     }
     const std::string& file = raw;
     edited_settings::Reader reader(file, result);
-    // LF, CR LF and CR each end a line; a byte order mark starts a new part (two files put
-    // together) and so a new line, which keeps the number of the line it stands in
+    // LF, CR LF and CR each end a line. A byte order mark before a line's first white space
+    // starts a new part there (files put together; it keeps the number of the line it stands
+    // in); in a typed setting's value it is a byte like any other.
     std::uint32_t number = 1;
     std::uint32_t start = 0;
+    bool inValue = false;  // past a word and white space after it
+    bool inWord = false;
     auto take = [&](std::uint32_t end) {
         std::uint32_t begin = start;
         while (begin < end && isWhite(static_cast<unsigned char>(file[begin]))) ++begin;
         while (end > begin && isWhite(static_cast<unsigned char>(file[end - 1]))) --end;
         reader.line(number, begin, end);
+        inValue = false;
+        inWord = false;
     };
     const std::uint32_t size = static_cast<std::uint32_t>(file.size());
     for (std::uint32_t at = 0; at < size;) {
@@ -375,11 +350,15 @@ EditedSettings readEditedSettings(const std::string& raw) {
             at += c == '\r' && at + 1 < size && file[at + 1] == '\n' ? 2 : 1;
             start = at;
             ++number;
-        } else if (file.compare(at, 3, edited_settings::kByteOrderMark) == 0) {
+        } else if (!inValue && file.compare(at, 3, edited_settings::kByteOrderMark) == 0) {
             take(at);
             at += 3;
             start = at;
         } else {
+            if (isWhite(static_cast<unsigned char>(c)))
+                inValue = inValue || inWord;
+            else
+                inWord = true;
             ++at;
         }
     }

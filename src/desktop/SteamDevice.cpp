@@ -102,7 +102,10 @@ bool SteamDevice::readFile(const std::string& path, std::string& out) {
 
 bool SteamDevice::writeFile(const std::string& path, const std::string& text) {
     if (text.empty()) return WinDevice::writeFile(path, std::string());
-    return WinDevice::writeFile(path, isEncodedFile(path) ? base64Encode(text) : text);
+    if (!isEncodedFile(path)) return WinDevice::writeFile(path, text);
+    // the settings file ends with a line break, so a line a player appends with echo or cat >>
+    // starts a line of its own instead of running on from the encoded text (readFile skips it)
+    return WinDevice::writeFile(path, base64Encode(text) + (baseName(path) == "config.txt" ? "\n" : ""));
 }
 
 bool SteamDevice::hasInApp() { return config() && config()->getBool("steam_inapp_enable"); }

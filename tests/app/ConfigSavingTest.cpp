@@ -74,7 +74,7 @@ TEST(Config, SettingsSurviveARestartWithEveryDevice) {
             ASSERT_TRUE(config.save()) << c.name;
         }
         const std::string text = "music 0\nplayer_name Ann Lee\ntoken a=b&c/d+e\n";
-        EXPECT_EQ(dir.read("config.txt"), c.encoded ? base64Encode(text) : text) << c.name;
+        EXPECT_EQ(dir.read("config.txt"), c.encoded ? base64Encode(text) + "\n" : text) << c.name;
         Config next;
         next.setWritablePath(path);
         next.load();
@@ -193,17 +193,32 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             EXPECT_EQ(config.storedValues(), c.values);
             config.setString("mana", "241");
             ASSERT_TRUE(config.save());
-            EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+            EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
             EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
         }
         const struct {
             const char* what;
             std::string file;
         } unreadable[] = {
-            {"cut short by a character", encoded.substr(0, encoded.size() - 1) + "\n"},
             {"bytes that are no text", std::string("\x01\x02\0garbage 1\n", 13)},
             {"settings written as key=value", "mana=240\noptions_language=RU\n"},
         };
+        {
+            // the settings up to the last one ending at a group of four letters before the cut
+            // are read as saved, the one it cuts is not, and the file is kept aside
+            SCOPED_TRACE("cut short by a character");
+            const std::string file = encoded.substr(0, encoded.size() - 1) + "\n";
+            TempDir dir;
+            dir.write("config.txt", file);
+            Config config;
+            config.setWritablePath(dir.file("config.txt"));
+            config.load();
+            const std::map<std::string, std::string> read = config.storedValues();
+            for (const char* key : {"hint_count", "mana", "options_language"}) EXPECT_EQ(read.at(key), saved.at(key));
+            for (const auto& entry : read) EXPECT_EQ(entry.second, saved.at(entry.first));
+            EXPECT_EQ(read.count(text.size() % 3 == 0 ? "stamp" : "z"), 0u);
+            EXPECT_EQ(dir.read("config.txt.bad"), file);
+        }
         for (const auto& c : unreadable) {
             SCOPED_TRACE(c.what);
             TempDir dir;
@@ -264,7 +279,7 @@ TEST(Config, EveryLineOfAnEditedSettingsFileThatCanBeReadIsRead) {
             EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
             config.setString("mana", "242");
             ASSERT_TRUE(config.save());
-            if (d.encoded) EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+            if (d.encoded) EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
         }
         // what setString takes comes back from the file: a NUL in a value; a key that begins
         // with a byte order mark, first in the file, is refused
@@ -334,7 +349,7 @@ void expectReadWhole(TempDir& dir, const std::string& file, StoredSettings expec
     EXPECT_EQ(logged.find("not read"), std::string::npos) << logged;
     config.setString("fish_caught", "2");
     ASSERT_TRUE(config.save());
-    EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+    EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
     expected["fish_caught"] = "2";
     Config next;
     next.setWritablePath(dir.file("config.txt"));
@@ -403,7 +418,10 @@ TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
         const StoredSettings shortSave = {{"mana", "0"}, {"player_name", encoding.name}};
         for (const StoredSettings* values : {&saved, &shortSave}) {
             TempDir dir;
-            const std::string file = savedByTheGame(dir, *values);
+            const std::string savedFile = savedByTheGame(dir, *values);
+            ASSERT_EQ(savedFile.back(), '\n');
+            // as earlier releases saved it, without the line break at its end
+            const std::string file = savedFile.substr(0, savedFile.size() - 1);
             if (values == &shortSave && encoding.name != "Jos\xE9")  // a key name: letters and digits alone
                 ASSERT_EQ(file.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"),
                           std::string::npos);
@@ -420,6 +438,7 @@ TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
                 {"a line typed below it", file + "\nstamp 5\n", withStamp},
                 {"a line typed below it, CR LF", file + "\r\nstamp 5\r\n", withStamp},
                 {"a line typed right after its last character", file + "stamp 5\n", withStamp},
+                {"a line typed after the save of this release", savedFile + "stamp 5\n", withStamp},
                 {"a key typed alone above it", "file\n" + file, withKey},
                 {"wrapped in lines of 76, a line typed below it", wrappedAt76(file) + "stamp 5\n", withStamp},
                 {"wrapped in lines of 76, a line typed right after its last character",
@@ -480,8 +499,10 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
         {"two typed files put together, each with a byte order mark",
          bom + "mana 240\nhint_count 3\n" + bom + "options_language RU\n",
          {{"mana", "240"}, {"hint_count", "3"}, {"options_language", "RU"}}, {}},
-        {"a typed file without its last line break, then another with a byte order mark",
-         bom + "mana 240" + bom + "hint_count 3\n", {{"mana", "240"}, {"hint_count", "3"}}, {}},
+        {"a typed file without its last line break, then another with a byte order mark: a value",
+         bom + "mana 240" + bom + "hint_count 3\n", {{"mana", "240" + bom + "hint_count 3"}}, {}},
+        {"a word without its last line break, then a typed file with a byte order mark",
+         bom + "music_volume" + bom + "hint_count 3\n", {{"music_volume", ""}, {"hint_count", "3"}}, {}},
         {"two encoded files put together, each with a byte order mark",
          bom + base64Encode(first) + bom + base64Encode(second),
          {{"mana", "240"}, {"z", "1"}, {"hint_count", "3"}, {"player_name", "Ann"}}, {}},
@@ -490,7 +511,7 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
         {"a setting written as key=value among typed ones, CR alone", "mana 240\rsound=off\rhint_count 3\r",
          {{"mana", "240"}, {"hint_count", "3"}}, {2}},
         {"the encoded text cut short, then a typed line", encoded.substr(0, encoded.size() - 1) + "\r\nstamp 5\r\n",
-         {{"stamp", "5"}}, {1}},
+         {{"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"stamp", "5"}}, {1}},
         {"control bytes on two lines of three, the third read", "a\x01 1\nmana 240\n\x7f\n", {{"mana", "240"}}, {1, 3}},
     };
     for (const auto& c : cases) {
@@ -517,7 +538,7 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
         }
         // the next save writes what was read as the device keeps it, and leaves the copy alone
         ASSERT_TRUE(config.save());
-        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
         Config next;
         next.setWritablePath(dir.file("config.txt"));
         next.load();
@@ -528,14 +549,15 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
 }
 
 // Line numbers as a text editor shows them, whatever ends the lines; a byte order mark in a
-// line starts a new part there without a number of its own.
+// line's first word starts a new part there without a number of its own, one in a value is
+// part of it.
 TEST(Config, EditedSettingsNameTheLinesTheyLeaveOut) {
     const EditedSettings read =
-        readEditedSettings("a 1\r\nbad=1\rb 2\n\xEF\xBB\xBF" "c 3\xEF\xBB\xBFx+y\n\n  \t\nlast/word  \r\n");
-    EXPECT_EQ(read.text, "a 1\nb 2\nc 3\n");
+        readEditedSettings("a 1\r\nbad=1\rb 2\n\xEF\xBB\xBF" "c 3\xEF\xBB\xBFx+y\nd\xEF\xBB\xBFx+y\n  \t\nlast/word  \r\n");
+    EXPECT_EQ(read.text, "a 1\nb 2\nc 3\xEF\xBB\xBFx+y\nd \n");
     ASSERT_EQ(read.unread.size(), 3u);
     EXPECT_EQ(read.unread[0].line, 2u);
-    EXPECT_EQ(read.unread[1].line, 4u);
+    EXPECT_EQ(read.unread[1].line, 5u);
     EXPECT_EQ(read.unread[2].line, 7u);
     EXPECT_EQ(read.unreadCount, 3u);
     EXPECT_STREQ(read.unread[0].why, "a word alone that is no key name");

@@ -3,8 +3,10 @@
 // docs/settings.md allows (the text re-wrapped at any width from 4 to 200 or on one line; LF, CR
 // LF or CR; blank lines, blanks and tabs around lines; byte order marks; several saved texts one
 // after the other, also run together; lines typed above, below and between them, on lines of
-// their own or appended right after a text's last letter) and read back: every stored setting
-// and every typed line, exactly, and no line left out. Each case has a seed of its own, printed
+// their own or appended right after a text's last letter), with slips (key=value, notes, other
+// scripts, made-up keys whose letters read as Base64) and values with byte order marks in
+// decoded texts, and read back: every stored setting and
+// every typed line exactly, no key made of encoded text, and every slip or change named. Each case has a seed of its own, printed
 // when it fails (QZ_EDITED_SETTINGS_SEED=N runs from seed N).
 #include <gtest/gtest.h>
 
@@ -88,9 +90,10 @@ TEST(EditedSettings, EveryStoredSettingAndTypedLineIsReadWhateverToolsAndPlayers
         const Case c = generate(seed, keys);
         EditedSettings read;
         const Settings values = readBack(c.file, read);
-        if (values == c.expected && read.unreadCount == 0) continue;
+        std::string why;
+        if (editedforms::keepsThePromise(c, values, read.unreadCount, &why)) continue;
         ++failures;
-        ADD_FAILURE() << "seed " << seed << " (QZ_EDITED_SETTINGS_SEED=" << seed << "): " << c.steps << "\n"
+        ADD_FAILURE() << "seed " << seed << " (QZ_EDITED_SETTINGS_SEED=" << seed << "): " << why << "\n" << c.steps << "\n"
                       << read.unreadCount << " lines not read" << (read.unread.empty() ? "" : ", first ")
                       << (read.unread.empty() ? 0 : read.unread[0].line) << "; " << values.size() << " settings read, "
                       << c.expected.size() << " expected\nfile:\n"
@@ -113,11 +116,16 @@ TEST(EditedSettings, TheStoreLoadsTheGeneratedFilesAndSavesThemEncoded) {
         Config config;
         config.setWritablePath(dir.file("config.txt"));
         config.load();
-        EXPECT_EQ(config.storedValues(), c.expected);
-        EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
+        std::string why;
+        EXPECT_TRUE(editedforms::keepsThePromise(c, config.storedValues(), c.clean ? 0 : c.mustName, &why)) << why;
+        // a file with lines left out is kept aside whole
+        if (c.clean)
+            EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
+        else if (c.mustName > 0)
+            EXPECT_EQ(dir.read("config.txt.bad"), c.file);
         config.setString("fish_caught", "2");
         ASSERT_TRUE(config.save());
-        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()));
+        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
     }
 }
 

@@ -97,6 +97,7 @@ bool isPlainTypedSettings(const std::string& text) {
         bool spaceAfter = false;
         if (!keyOf(line, key, spaceAfter)) continue;
         if (!spaceAfter) return false;
+        if (!isKeyName(key)) return false;  // a typed key that is no key name is left out
         // a key whose start decodes into a line break may be the end of an encoded text
         if (base64Decode(key).find('\n') != std::string::npos) return false;
         // a key alone (the empty value) is read only where it is a name
@@ -128,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file;
     bool known = false;
     Values expected;
+    editedforms::Case generated;
     if (form < 2) {
         file = form == 0 ? text : kByteOrderMark + text;
         // the load skips one mark at the start
@@ -146,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const editedforms::Case c = editedforms::generate(generator, keys);
         file = c.file;
         expected = c.expected;
+        generated = c;
         known = true;
     }
 
@@ -164,7 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // a line not read: kept whole
         if (kept != file) std::abort();
     }
-    if (known && (aside || loaded != expected)) std::abort();
+    if (known && form < 2 && (aside || loaded != expected)) std::abort();
+    // a generated file: its settings kept, slips and changes named (the file kept aside)
+    if (known && form >= 2 &&
+        (!editedforms::keepsThePromise(generated, loaded, aside ? generated.mustName : 0) || (aside && generated.clean)))
+        std::abort();
 
     // saved with one value more, read back the same, and a copy kept aside left as it was
     config.setString("fuzz_saved", "1");

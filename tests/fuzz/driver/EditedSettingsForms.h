@@ -5,8 +5,10 @@
 // mixes of what docs/settings.md allows (the text re-wrapped at any width from 4 to 200 or on one
 // line; LF, CR LF or CR; blank lines, blanks and tabs around lines; byte order marks; several
 // saved texts one after the other, also run together; lines typed above, below and between
-// them, on lines of their own or appended right after a text's last letter), with the settings
-// they must read back to.
+// them, on lines of their own or appended right after a text's last letter), and what players
+// get wrong (slips: key=value, "#" notes, words in other scripts, made-up keys whose letters
+// read as Base64; a text decoded, edited with
+// values holding byte order marks, and copied back), with the settings they must read back to.
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -92,9 +94,41 @@ private:
 
 struct Case {
     std::string file;
-    Settings expected;
+    Settings expected;  // read exactly
+    // read as one of these or not at all (a slip read as typed, a changed text's settings and
+    // what they may override)
+    std::multimap<std::string, std::string> optional;
+    std::size_t mustName = 0;  // lines that must be named as left out, at least
+    bool clean = true;  // nothing to leave out: no line may be named
     std::string steps;  // what was done, for the failure's message
 };
+
+// Whether what was read keeps the promise: every expected setting exactly, no key but those
+// (no key made of encoded text), and the lines left out named.
+inline bool keepsThePromise(const Case& c, const Settings& read, std::size_t named, std::string* why = nullptr) {
+    for (const auto& entry : c.expected) {
+        auto found = read.find(entry.first);
+        if (found == read.end() || found->second != entry.second) {
+            if (why) *why = "setting " + entry.first + (found == read.end() ? " not read" : " read wrong");
+            return false;
+        }
+    }
+    for (const auto& entry : read) {
+        if (c.expected.count(entry.first)) continue;
+        bool allowed = false;
+        for (auto range = c.optional.equal_range(entry.first); range.first != range.second; ++range.first)
+            allowed = allowed || range.first->second == entry.second;
+        if (!allowed) {
+            if (why) *why = "a key that is no setting of the file: " + entry.first.substr(0, 80);
+            return false;
+        }
+    }
+    if (named < c.mustName || (c.clean && named > 0)) {
+        if (why) *why = std::to_string(named) + " lines named, " + std::to_string(c.mustName) + " at least expected";
+        return false;
+    }
+    return true;
+}
 
 // What the game saves for these settings (a key set to the empty value it has no default for
 // is not stored: settings becomes what is).
@@ -105,21 +139,94 @@ inline std::string savedText(Settings& settings) {
     return base64Encode(config.text());
 }
 
+// What players get wrong, appended with echo: left out and named, or (a made-up key) read as
+// typed.
+struct Slip {
+    const char* line;
+    const char* key;  // the key it sets where it is read, else null
+    const char* value;
+};
+inline const std::vector<Slip>& slips() {
+    static const std::vector<Slip> all = {
+        {"options_language=RU", nullptr, nullptr},
+        {"tutorial_complete:", nullptr, nullptr},
+        {"sound_enabled:0", nullptr, nullptr},
+        {"sound_enabled: 0", nullptr, nullptr},
+        {"#note", nullptr, nullptr},
+        {"# a note", nullptr, nullptr},
+        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", nullptr, nullptr},
+        {"\xD1\x8F\xD0\xB7\xD1\x8B\xD0\xBA RU", nullptr, nullptr},
+        {"cloud", "cloud", ""},
+        {"cloud 1", "cloud", "1"},
+        {"cloud_light_seen_player 1", "cloud_light_seen_player", "1"},
+        {"Cg==", nullptr, nullptr},
+    };
+    return all;
+}
+
 inline Case generate(Generator& g, const std::vector<std::string>& keys) {
     Case c;
+    // texts left out in part keep their settings optional: none of them may be read wrong
+    auto optionalOnly = [&c](const Settings& settings) {
+        for (const auto& entry : settings) {
+            auto earlier = c.expected.find(entry.first);
+            if (earlier != c.expected.end()) {
+                c.optional.emplace(earlier->first, earlier->second);
+                c.expected.erase(earlier);
+            }
+            c.optional.emplace(entry.first, entry.second);
+        }
+    };
     const std::string lineEnd = g.lineEnd();
     bool glued = false;  // the file ends right after a text's last letter
     if (g.chance(20)) c.file += kMark;
     const std::size_t pieces = 1 + g.below(6);
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-        if (g.chance(45)) {
+        if (g.chance(12)) {
+            // a slip, on a line of its own or run on from a text as echo appends to a save of
+            // an earlier release
+            const Slip& slip = slips()[g.below(slips().size())];
+            const bool runsOn = glued && c.file.back() != '\n' && c.file.back() != '\r';
+            c.steps += std::string("slip ") + slip.line + (runsOn ? " run on;" : ";");
+            if (!runsOn) c.file += g.blanks();
+            c.file += slip.line;
+            c.file += g.blanks() + lineEnd;
+            if (slip.key) optionalOnly(Settings{{slip.key, slip.value}});
+            if (!slip.key) ++c.mustName;
+            c.clean = false;
+            glued = false;
+        } else if (g.chance(8)) {
+            // a saved text decoded (base64 -d), edited and copied back: values with byte order
+            // marks anywhere but at their start, read as typed lines
+            Settings settings;
+            const std::size_t count = 1 + g.below(6);
+            for (std::size_t i = 0; i < count; ++i) {
+                std::string value = g.typedValue();
+                value.insert(g.below(value.size()) + 1, kMark);
+                settings[g.key(keys)] = value;
+            }
+            Config config;
+            for (const auto& entry : settings) config.setString(entry.first, entry.second);
+            settings = config.storedValues();
+            c.steps += "decoded text of " + std::to_string(settings.size()) + ";";
+            if (glued) c.file += lineEnd;
+            for (const auto& entry : settings) {
+                c.file += entry.first + " " + entry.second + lineEnd;
+                c.expected[entry.first] = entry.second;
+                c.optional.erase(entry.first);
+            }
+            glued = false;
+        } else if (g.chance(45)) {
             // a text the game saved, perhaps put after the file by cat (with its own mark)
             Settings settings;
             const std::size_t count = 1 + g.below(g.chance(20) ? 40 : 8);
             for (std::size_t i = 0; i < count; ++i) settings[g.key(keys)] = g.storedValue();
             const std::string encoded = savedText(settings);
             if (encoded.empty()) continue;
-            for (const auto& entry : settings) c.expected[entry.first] = entry.second;
+            for (const auto& entry : settings) {
+                c.expected[entry.first] = entry.second;
+                c.optional.erase(entry.first);
+            }
             if (!glued && !c.file.empty() && g.chance(30)) c.file += g.lineEnd();  // a blank line
             if (g.chance(10)) c.file += kMark;
             const std::size_t width = g.chance(25) ? encoded.size() : 4 + g.below(197);
@@ -139,6 +246,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             const bool alone = g.chance(40);
             const std::string value = alone ? std::string() : g.typedValue();
             c.expected[key] = value;
+            c.optional.erase(key);
             if (glued && g.chance(30)) c.file += lineEnd;  // the player's editor put one in
             const bool runsOn = glued && c.file.back() != '\n' && c.file.back() != '\r';
             c.steps += std::string(alone ? "key alone " : "typed line ") + key + (runsOn ? " run on;" : ";");
