@@ -7,6 +7,8 @@
 // hint panel. A program killed in the first reaction (while it plays, or on its result page)
 // goes on with the tutorial at its next start: the arrow points at the group of the new
 // element, which wears its "new" badge, and both stay once the page has come in.
+// The reaction hint used before any group is opened: the arrows follow the groups it opens and
+// the reaction it makes, frame by frame, in every window shape.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
