@@ -292,6 +292,10 @@ void TutorialCreateLava::stepLandscape(Layout* screen, bool sided) {
         return;
     }
     if (state_ != 0) return;
+    // while groups fly or a pane switches (the player's own opening, or a hint opening both
+    // groups and making its reaction by itself) the guidance waits: an arrow taken then would
+    // point at a group that is already opening; the step runs again at the next frame
+    if (play->isBusy()) return;
 
     const bool firstPassAtStart = firstPass_;
     const bool leftBusy = leftPane->isBusy();

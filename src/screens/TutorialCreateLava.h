@@ -19,7 +19,10 @@
 // result page does, so that the note and the badge come as they would have.
 //
 // The step has a portrait form (the page "Groups" of class LayoutGroups) and a landscape form
-// (the play widget with its two panes), chosen by the aspect of the page list. Events while
+// (the play widget with its two panes), chosen by the aspect of the page list. The landscape
+// guidance waits while the play widget is busy (groups flying, a pane switching), so that a
+// hint opening the groups, or making its reaction by itself, is followed as the player's own
+// moves are: no arrow at a group already opening, the note after the hint's reaction. Events while
 // another game than "main_game_1" is current take the arrows off at once. Main thread only.
 #include <functional>
 #include <string>

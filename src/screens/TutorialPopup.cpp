@@ -198,7 +198,13 @@ void TutorialPopup::chooseFile(TutorialArrow* a, int direction, Widget* property
     std::string file;
     if (propertyWidget) file = propertyWidget->getOr(kFileProperty, std::string());
     if (file.empty()) file = arrowFileFor(direction);
-    a->setXmlFile(file);
+    // an arrow turned another way within one step: the new file's children replace the old
+    // ones (loaded on top of them, the arrow would carry two plates, one of them without text)
+    if (a->setXmlFile(file)) {
+        const Watch alive = a->watch();
+        a->removeAllChildren();
+        if (!alive) return;
+    }
     if (!a->getXmlFile().empty()) a->loadPendingXml();
 }
 

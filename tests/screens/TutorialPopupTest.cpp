@@ -113,6 +113,27 @@ TEST_F(TutorialPopupTest, AnArrowGoesOnThePageWithItsTextAndAZeroRectangleHidesI
     EXPECT_FALSE(arrow->isVisible());
 }
 
+TEST_F(TutorialPopupTest, AnArrowTurnedAnotherWayCarriesOnlyTheNewFilesPlateAndText) {
+    // one name shown twice before the arrows are taken off: left, then right, then left again
+    const int directions[] = {TutorialPopup::kLeft, TutorialPopup::kRight, TutorialPopup::kLeft};
+    const char* const texts[] = {"TUTORIAL_CLICK_GROUP_TO_EXPAND", "TUTORIAL_TAP_GROUP_TO_EXPAND_R", "TUTORIAL_GOAL"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(texts[i]);
+        popup.showAtRect("turned", texts[i], directions[i], ofRectangle(400, 300, 44, 40), ofPoint(0, 0, 0));
+        TutorialArrow* arrow = popup.arrow("turned");
+        EXPECT_EQ(arrow->getXmlFile(), popup.arrowFileFor(directions[i]));
+        int plates = 0;
+        std::vector<std::string> labels;
+        for (Widget* child : arrow->children()) {
+            if (child->getName() == "plate") ++plates;
+            if (auto* label = dynamic_cast<Label*>(child)) labels.push_back(label->getText());
+        }
+        EXPECT_EQ(plates, 1);
+        EXPECT_EQ(labels, std::vector<std::string>{texts[i]});
+    }
+    EXPECT_EQ(popup.arrows().size(), 1u);
+}
+
 TEST_F(TutorialPopupTest, TargetPropertiesChooseTheFileTheDirectionTheOffsetOrHideTheArrow) {
     auto* target = new Widget("target");
     target->setOwned(true);

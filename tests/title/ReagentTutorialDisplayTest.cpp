@@ -7,6 +7,8 @@
 // hint panel. A program killed in the first reaction (while it plays, or on its result page)
 // goes on with the tutorial at its next start: the arrow points at the group of the new
 // element, which wears its "new" badge, and both stay once the page has come in.
+// The reaction hint used before any group is opened: the arrows follow the groups it opens and
+// the reaction it makes, frame by frame, in every window shape.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "WidgetTree.h"
 
 namespace {
@@ -295,5 +298,141 @@ TEST(ReagentTutorialKilledInTheFirstReaction, TheNextStartPointsAtTheNewElements
         EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
             << "the arrow went by itself";
         EXPECT_TRUE(showsBadge(t, group(t, "land", "left"))) << "the badge went by itself";
+    }
+}
+
+namespace {
+
+// The hint dialog's "use" button of the hint kind ("3": the reaction) while the dialog is seen
+// and that kind can be used; -1 otherwise.
+int hintUseButton(const WidgetTree& t, const std::string& kind) {
+    for (int dialog : t.ofClass("HintDialog")) {
+        if (!t.nodes[static_cast<size_t>(dialog)].seen()) continue;
+        for (int item : t.ofClass("StaticHintItem", dialog)) {
+            if (t.nodes[static_cast<size_t>(item)].name != kind) continue;
+            const int use = t.find("use_enable", item);
+            if (use >= 0 && t.nodes[static_cast<size_t>(use)].seen()) return use;
+        }
+    }
+    return -1;
+}
+
+bool hintDialogSeen(const WidgetTree& t) {
+    for (int dialog : t.ofClass("HintDialog"))
+        if (t.nodes[static_cast<size_t>(dialog)].seen()) return true;
+    return false;
+}
+
+// How many element pictures the play field shows (none while every group is closed).
+int elementsShown(const WidgetTree& t) {
+    int n = 0;
+    for (int i : t.ofClass("ElementImage", t.find("game")))
+        if (t.nodes[static_cast<size_t>(i)].seen()) ++n;
+    return n;
+}
+
+// What is wrong with the tutorial's arrows in the listing, or empty: an arrow with more than
+// one plate or a plate without its text, and, once element pictures are shown (a group is
+// open), an arrow still asking to open a group that is already open.
+std::string arrowFaults(const WidgetTree& t) {
+    std::string faults;
+    for (int a : t.ofClass("TutorialArrow")) {
+        const TreeNode& node = t.nodes[static_cast<size_t>(a)];
+        if (!node.shown) continue;
+        int plates = 0;
+        std::string text;
+        for (int part = 0; part < static_cast<int>(t.nodes.size()); ++part) {
+            if (!t.isUnder(part, a) || !t.nodes[static_cast<size_t>(part)].seen()) continue;
+            if (t.nodes[static_cast<size_t>(part)].name == "plate") ++plates;
+            if (t.nodes[static_cast<size_t>(part)].name == "text") {
+                if (t.nodes[static_cast<size_t>(part)].text.empty()) faults += " " + node.name + ": a plate without text;";
+                else text = t.nodes[static_cast<size_t>(part)].text;
+            }
+        }
+        if (plates > 1) faults += " " + node.name + ": " + std::to_string(plates) + " plates;";
+        if (text == "Open this group" && elementsShown(t) > 0) faults += " " + node.name + ": \"Open this group\" with the groups open;";
+    }
+    return faults;
+}
+
+// The shown tutorial arrow whose text is that, or -1.
+int arrowWithText(const WidgetTree& t, const std::string& text) {
+    for (int a : t.ofClass("TutorialArrow")) {
+        if (!t.nodes[static_cast<size_t>(a)].shown) continue;
+        const int label = t.find("text", a);
+        if (label >= 0 && t.nodes[static_cast<size_t>(label)].text == text && t.nodes[static_cast<size_t>(label)].seen())
+            return a;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The reaction hint used in the first tutorial before any group is opened: it opens both
+// groups and makes its reaction by itself. Each frame from the hint's choice to the reaction
+// page, no arrow asks to open a group that is open and no arrow carries a second or empty
+// plate; past the result page the tutorial notes the new element as after a reaction made by
+// hand (the landscape page, wide and 4:3; the portrait page has no note in the demo, whose
+// groups hold no "Fire").
+TEST(ReagentTutorialReactionHint, TheTutorialFollowsTheGroupsAndTheReactionTheHintMade) {
+    struct Shape {
+        int width;
+        bool note;
+    };
+    for (const Shape shape : {Shape{1366, true}, Shape{1024, true}, Shape{432, false}}) {
+        SCOPED_TRACE("window " + std::to_string(shape.width) + "x768");
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        const std::string hold = folder.dir.file("hold.txt");
+        ScopedEnvironment stepped("QZ_TEST_CLOCK_HOLD", hold);
+        ReagentSession run(folder, "reaction_hint_" + std::to_string(shape.width), shape.width, 768);
+        ASSERT_TRUE(run.open());
+        size_t mark = run.logSize();
+        ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+        ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+        WidgetTree t = run.treeWhen([](const WidgetTree& w) { return arrowWithText(w, "Open this group") >= 0; },
+                                    seconds(15));
+        ASSERT_GE(arrowWithText(t, "Open this group"), 0) << "the tutorial's first arrow";
+        ASSERT_EQ(elementsShown(t), 0) << "every group closed";
+
+        // the toolbar's hint button (a press that lands while the page still comes in is lost)
+        for (int attempt = 0; attempt < 3 && hintUseButton(t, "3") < 0; ++attempt) {
+            pause(800);
+            if (!run.clickWhenShown("Groups", "hint", "toolbar")) ASSERT_TRUE(run.clickWhenShown("Groups", "hints", "toolbar"));
+            t = run.treeWhen([](const WidgetTree& w) { return hintUseButton(w, "3") >= 0; }, seconds(8));
+        }
+        const int use = hintUseButton(t, "3");
+        ASSERT_GE(use, 0) << "no reaction hint to use";
+        pause(600);  // the box fades in and takes no touch before
+        run.click(t.nodes[static_cast<size_t>(use)]);
+
+        // every other frame from the hint's choice to the reaction page
+        int looked = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            t = run.heldTree(hold);
+            if (t.page != "Groups") break;
+            if (hintDialogSeen(t)) continue;
+            ++looked;
+            const std::string faults = arrowFaults(t);
+            EXPECT_TRUE(faults.empty()) << "frame " << run.heldFrame() << ":" << faults;
+            if (!faults.empty()) break;
+        }
+        run.release(hold);
+        EXPECT_GT(looked, 0) << "no frame of the hint's demonstration seen";
+        mark = run.logSize();
+        ASSERT_TRUE(run.waitForPageAfter("ReactionResult", mark)) << run.log();
+
+        // past the result page: the note at the group of the new element
+        t = run.treeWhen([](const WidgetTree& w) { return w.page == "ReactionResult" && w.find("title_element") >= 0; });
+        mark = run.logSize();
+        for (int i = 0; i < 5 && !run.waitForPageAfter("Groups", mark); ++i) clickAt(run.id(), shape.width / 2, 650);
+        if (shape.note) {
+            t = run.treeWhen([](const WidgetTree& w) { return arrowWithText(w, "Your new element is here") >= 0; });
+            EXPECT_GE(arrowWithText(t, "Your new element is here"), 0) << "no note of the new element";
+        } else {
+            pause(1500);
+            t = run.tree();
+        }
+        EXPECT_EQ(arrowFaults(t), "");
     }
 }
