@@ -338,10 +338,12 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
 // The world page in a boss fight, read from its layout in each window shape: its buttons (the
 // page's own, the head-up display's, the fight bar's) at their places on the page, the bar
 // itself (made by its class's factory name, shown; a tap anywhere on it is judged), and the
-// page's widgets that name a tip's direction, with their properties. Each tip's plate keeps
-// clear of every button and of the bar. (In the portrait window every place about the health
-// bottle's arrow was taken by a button, and its plate stayed where the layout has it, over the
-// bar's sure-hit button; moved off the button, it lay on the bar's track.)
+// page's widgets that name a tip's direction, with their properties, and the boss step's
+// target, the bar's zone. Each tip's plate keeps clear of every button, of the bar and of what
+// the page keeps in sight ("tut_keep_clear": the hero's health bar). (In the portrait window
+// every place about the health bottle's arrow was taken by a button, and its plate stayed where
+// the layout has it, over the bar's sure-hit button; moved off the button, it lay on the bar's
+// track. The boss step's plate lay over the right end of the hero's health bar there.)
 TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
     struct Shape {
         const char* folder;
@@ -356,7 +358,7 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
         TiXmlDocument layout;
         const std::string file = std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape.folder + "/rpg_game.xml";
         ASSERT_TRUE(loadXmlFile(&layout, file));
-        std::vector<Widget*> added, pressed, targets;
+        std::vector<Widget*> added, pressed, targets, kept;
         const auto walk = [&](const auto& self, TiXmlElement* parent, float px, float py) -> void {
             for (TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
                 const float x = px + getXmlAttributeFloat(e, "x", 0.0f), y = py + getXmlAttributeFloat(e, "y", 0.0f);
@@ -382,7 +384,16 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
                          p = p->NextSiblingElement("Property"))
                         target->set(getXmlAttribute(p, "key", std::string()), p->GetText() ? p->GetText() : "");
                     if (target->has("tutorial_direction")) targets.push_back(target);
+                    if (target->has("tut_keep_clear")) kept.push_back(target);
                     added.push_back(target);
+                }
+                // the boss step's tip points down at the bar's zone
+                if (name == "zone" && getXmlAttribute(parent, "name", std::string()) == "boss_bar") {
+                    auto* zone = new Widget(name);
+                    zone->setFrame(frame);
+                    zone->set("tutorial_direction", "down");
+                    targets.push_back(zone);
+                    added.push_back(zone);
                 }
                 self(self, e, x, y);
             }
@@ -417,8 +428,16 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
                     << name << "'s plate (" << onScreen.x << "," << onScreen.y << " " << onScreen.width << "x"
                     << onScreen.height << ") over " << button->getName() << " (" << b.x << "," << b.y << ")";
             }
+            for (const Widget* sight : kept) {
+                const ofRectangle b = sight->getFrame();
+                EXPECT_FALSE(onScreen.x < b.x + b.width && b.x < onScreen.x + onScreen.width &&
+                             onScreen.y < b.y + b.height && b.y < onScreen.y + onScreen.height)
+                    << name << "'s plate (" << onScreen.x << "," << onScreen.y << " " << onScreen.width << "x"
+                    << onScreen.height << ") over " << sight->getName() << ", which stays in sight";
+            }
             arrow->setVisible(false);
         }
+        EXPECT_GE(kept.size(), 1u) << "the hero's health bar stays in sight";
         for (Widget* w : added) {
             w->detachFromParent();
             Widget::destroy(w);
