@@ -254,7 +254,7 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
     EXPECT_TRUE(near(home.x, tipX + 76) && near(home.y, 220 - 24)) << "nothing in the way: beyond the tail, as laid out";
     Label* text = Widget::findLabel(popup.arrow("free"), "text", true);
     ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(near(text->getFrame().x, 82) && near(text->getFrame().y, -24));
+    EXPECT_TRUE(near(text->getFrame().x, 90) && near(text->getFrame().y, -24));
 
     // a button where the plate would lie: below the arrow (its picture 72 high about the tip's
     // line) and the target, centred on the arrow, its text with it
@@ -265,7 +265,7 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
     EXPECT_TRUE(near(below.x + below.width / 2, tipX + 36)) << below.x;
     EXPECT_FALSE(meets(below, other->getFrame()));
     Label* moved = Widget::findLabel(popup.arrow("blocked"), "text", true);
-    EXPECT_TRUE(near(moved->getFrame().x - popup.arrow("blocked")->findChild("plate", false)->getFrame().x, 6))
+    EXPECT_TRUE(near(moved->getFrame().x - popup.arrow("blocked")->findChild("plate", false)->getFrame().x, 14))
         << "the text keeps its place on the plate";
 
     // below taken too: above the arrow (its picture reaches higher than the target)

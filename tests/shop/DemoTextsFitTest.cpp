@@ -663,6 +663,57 @@ TEST_F(DemoTextsFit, TheHintCardsWordsStandClearOfTheirFrameLines) {
     }
 }
 
+// The tutorial's tips: every tip's text on every arrow's plate (the twelve directions of each
+// shape, and the portrait world page's own), in every shape and both languages, inside its box
+// and with room at each side of the plate. (The Russian "Нажмите, и герой отправится в путь"
+// ran from one side of the plate to the other.)
+TEST_F(DemoTextsFit, TheTutorialTipsTextsKeepARimOfTheirPlate) {
+    const float kRim = 12;  // units free at each side of the widest line
+    const char* const keys[] = {"RPG_TUT_BACK", "RPG_TUT_BOOST", "RPG_TUT_BOSS", "RPG_TUT_BOTTLE", "RPG_TUT_CHEST",
+                                "RPG_TUT_HEAL", "RPG_TUT_INVENTORY", "RPG_TUT_INVENTORY_ATTACK",
+                                "RPG_TUT_INVENTORY_BUY", "TUTORIAL_CLICK_ELEMENT", "TUTORIAL_CLICK_GROUP_TO_EXPAND",
+                                "TUTORIAL_GOAL", "TUTORIAL_NOTE_NEW_ELEMENT", "TUTORIAL_TAP_GROUP_TO_COLLAPSE",
+                                "TUTORIAL_TAP_GROUP_TO_COLLAPSE_L", "TUTORIAL_TAP_GROUP_TO_COLLAPSE_R",
+                                "TUTORIAL_TAP_GROUP_TO_EXPAND_L", "TUTORIAL_TAP_GROUP_TO_EXPAND_R"};
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            std::vector<std::string> files;
+            for (const char* direction : {"up", "left", "right", "down", "down_left", "down_right", "up_left",
+                                          "up_right", "left_up", "left_down", "right_up", "right_down"})
+                files.push_back(std::string("tutorial/tutorial_arrow_") + direction + ".xml");
+            if (std::string(shape) == "768x1366")
+                for (const char* over : {"down", "down_left", "down_right"})
+                    files.push_back(std::string("rpg/tutorial_arrow_") + over + "_over.xml");
+            for (const std::string& file : files) {
+                const std::string where = std::string(language) + " " + shape + " " + file;
+                TiXmlDocument arrow;
+                ASSERT_TRUE(loadXmlFile(&arrow, kFitData + "/aspect/" + shape + "/" + file)) << where;
+                const TiXmlElement* plate = fitChild(arrow.RootElement(), "plate");
+                const TiXmlElement* box = fitChild(arrow.RootElement(), "text");
+                ASSERT_TRUE(plate && box) << where;
+                const float plateLeft = getXmlAttributeFloat(plate, "x", 0);
+                const float plateWidth = getXmlAttributeFloat(plate, "width", 0);
+                for (const char* key : keys) {
+                    const std::string shown = text(key);
+                    ASSERT_FALSE(shown.empty()) << key;
+                    expectFits(box, shown, where + " " + key);
+                    std::unique_ptr<Label> label(new Label());
+                    label->loadXml("layout.xml", const_cast<TiXmlElement*>(box));
+                    label->setText(false, shown);
+                    label->relayout(0, true);
+                    const float ink = label->getMeasuredRect().width;
+                    const float left = getXmlAttributeFloat(box, "x", 0) + fitInkLeft(box, ink) - plateLeft;
+                    EXPECT_GE(left, kRim) << where << " " << key << ": \"" << shown << "\" " << left << " units from the plate's left side";
+                    EXPECT_GE(plateWidth - left - ink, kRim)
+                        << where << " " << key << ": \"" << shown << "\" " << plateWidth - left - ink << " units from the plate's right side";
+                }
+            }
+        }
+    }
+}
+
 // Every text of the portrait pages (drawn at 432/768 of their size in the smallest portrait
 // window) is set in a font at least as large as the portrait fonts' readable size, the body
 // text of those pages, in every language, and that size is at least 10 window pixels there: a
