@@ -8,7 +8,8 @@ const char kDefaultCharacters[] =
     " 0123456789"
     "~!@#$%^&*()_+|\\/?><'-=.,:;`"
     "abcdefghijklmnopqrstuvwxyz"
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "\xC2\xA0";  // the no-break space that keeps a value and its unit together
 
 std::atomic<GlyphIndexMap*> gCurrent{nullptr};
 

@@ -16,12 +16,13 @@
 class GlyphIndexMap {
 public:
     // Slots for every UTF-8 character of the text in order, then the space. An empty text
-    // stands for the default set: space, digits, the common signs and the letters a-z, A-Z.
+    // stands for the default set: space, digits, the common signs, the letters a-z, A-Z and
+    // the no-break space.
     explicit GlyphIndexMap(const std::string& characters = std::string());
     GlyphIndexMap(const GlyphIndexMap&) = delete;
     GlyphIndexMap& operator=(const GlyphIndexMap&) = delete;
 
-    // The 90 characters an empty text stands for.
+    // The 91 characters an empty text stands for.
     static const char* defaultCharacters();
 
     // The slot of the code (only its low 16 bits count), giving it the next slot when it has

@@ -363,6 +363,19 @@ bool StatusBarItem::onEvent(Event* event) {
 
 // --- offer countdown -----------------------------------------------------------------------
 
+std::string offerCountdownText(const std::string& format, int64_t seconds, uint32_t color) {
+    const std::string time = formatDuration(kStandardTimeFormat, seconds, color);
+    std::string together;
+    together.reserve(time.size() + 8);
+    for (char c : time) {
+        if (c == ' ')
+            together += "\xC2\xA0";  // U+00A0, a no-break space
+        else
+            together += c;
+    }
+    return safeFormat(format, {together});
+}
+
 StatusBarActionBox::~StatusBarActionBox() { stopListening(); }
 
 void StatusBarActionBox::prepare() {
@@ -390,7 +403,7 @@ void StatusBarActionBox::updateCountdown() {
     lastSecond_ = now;
     if (timeLeft_ < 0) reloadTimeLeft();
     if (timeLeft_ > 0)
-        timer_->setText(false, safeFormat(format_, {formatDuration(kStandardTimeFormat, timeLeft_, timer_->getTextColor())}));
+        timer_->setText(false, offerCountdownText(format_, timeLeft_, timer_->getTextColor()));
     setConditionVisible(timeLeft_ > 0);
 }
 

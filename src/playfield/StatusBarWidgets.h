@@ -147,6 +147,11 @@ private:
     std::string commodity_;
 };
 
+// The offer's countdown as the action box shows it: the translated format (a "%s" for the
+// time) with the time left, whose parts are joined by no-break spaces, so that the line breaks
+// before the time and never inside it ("Offer ends in" / "53m 38s").
+std::string offerCountdownText(const std::string& format, int64_t seconds, uint32_t color);
+
 class StatusBarActionBox : public Widget, public EventListener {
 public:
     ~StatusBarActionBox() override;

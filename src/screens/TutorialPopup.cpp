@@ -47,6 +47,7 @@ const char* const kNoShow = "tut_no_show";
 const char* const kFileProperty = "tutorial_file";
 const char* const kDirectionProperty = "tutorial_direction";
 const char* const kOffsetProperty = "tut_offset";
+const char* const kKeepClear = "tut_keep_clear";
 
 Layout* currentPage() {
     Application* app = Application::instance();
@@ -70,15 +71,16 @@ bool contains(const ofRectangle& r, const ofPoint& p) {
 }
 
 // The screen rectangles of what a player presses on the page (shown buttons, group and element
-// pictures, widgets pressed as a whole) outside the arrow, other than those that hold the
-// target (a pane, a whole-page button): a tip's plate keeps clear of them. Pictures a widget
+// pictures, widgets pressed as a whole) and of what must stay in sight (widgets carrying
+// "tut_keep_clear": a health bar, a goal's text) outside the arrow, other than those that hold
+// the target (a pane, a whole-page button): a tip's plate keeps clear of them. Pictures a widget
 // draws outside the tree (the portrait field's groups and elements) count as its children, as
 // in the widget listing.
 void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                        std::vector<ofRectangle>& out) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
     if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
-        dynamic_cast<PressedWidget*>(widget)) {
+        dynamic_cast<PressedWidget*>(widget) || widget->has(kKeepClear)) {
         const ofRectangle r =
             WidgetTransform::transformRect(widget->getBounds(), outer * Widget::globalTransform(widget));
         if (r.width > 0 && r.height > 0 && !contains(r, target)) out.push_back(r);

@@ -11,6 +11,9 @@
 //   "tutorial_file"        an arrow layout to use instead of the direction's (empty: ignored)
 //   "tutorial_direction"   a direction name (showByProperty; attachToWidget prefers it)
 //   "tut_offset"           an extra offset, three numbers separated by blanks or commas
+// and of any shown widget of the page:
+//   "tut_keep_clear"       present: a tip's plate keeps clear of it as of a pressable (what
+//                          the player must see while a tip shows, such as a health bar)
 //
 // The popup does not own its arrows: a placed arrow belongs to the widget it was added to. It
 // holds them through their liveness tokens, so an arrow whose page was deleted meanwhile is
@@ -87,7 +90,8 @@ public:
 
     // Places the arrow's "plate" and "text" (its children, moved together from their layout
     // places) where the plate, swinging with the arrow, neither covers the target, the arrow's
-    // own picture ("arrow") nor any of the pressables (screen rectangles), and stays inside the
+    // own picture ("arrow") nor any of the pressables (screen rectangles: what is pressed and
+    // what carries "tut_keep_clear"), and stays inside the
     // window (an empty one: no bound): beyond the arrow's tail as the layout has it, else below
     // the arrow and the target, above them, right of them, left of them (each moved inside the
     // window), the first that is free; else, in a window, the free place nearest the laid-out

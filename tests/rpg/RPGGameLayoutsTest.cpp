@@ -1,7 +1,8 @@
 // The demo's world page "RPGGame" in each window shape, read as data: the head-up display's
 // controls and values lie apart, the gains panel comes and rests clear of them and of the
 // tutorial's tips at the page's buttons, the tips stand clear of the hero's speech bubble and
-// the bubble clear of his health bar, the quest's row clear of the hero, and the bar
+// the bubble clear of his health bar, the quest's row clear of the hero, the boss fight's bar clear of
+// the page's buttons, and the bar
 // of the hero's health stands over his head (he keeps his place on the screen). And the quest
 // board's entry: its skip (a price in gold) shows the gold coin beside its text; the summary of
 // the time away says what it is in both languages.
@@ -207,6 +208,35 @@ TEST_P(RPGGameLayouts, TheQuestRowStandsClearOfTheHero) {
         ++parts;
     }
     EXPECT_EQ(parts, 4);
+}
+
+// The boss fight's timing bar and its buttons, in page coordinates, stand clear of the page's
+// own buttons, which stay shown over a fight (the quest row hides, the quest button does not):
+// the sword runs the whole bar and a button over its end hides it there. (At 1024x768 the quest
+// button covered the bar's left end.)
+TEST_P(RPGGameLayouts, TheBossFightsBarStandsClearOfThePagesButtons) {
+    TiXmlElement* fight = pageChild(root_, "boss_bar");
+    ASSERT_NE(fight, nullptr);
+    const float fx = attr(fight, "x"), fy = attr(fight, "y");
+    std::vector<LayoutBox> parts;
+    for (TiXmlElement* part = fight->FirstChildElement(); part; part = part->NextSiblingElement()) {
+        LayoutBox b = frameOf(part, "boss_bar/" + getXmlAttribute(part, "name", std::string()));
+        b.x0 += fx, b.x1 += fx, b.y0 += fy, b.y1 += fy;
+        parts.push_back(b);
+    }
+    ASSERT_GE(parts.size(), 4u);
+    std::vector<LayoutBox> boxes = hud();
+    // the page's buttons outside the head-up display
+    for (TiXmlElement* e = root_->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string name = getXmlAttribute(e, "name", std::string());
+        const bool listed = std::any_of(boxes.begin(), boxes.end(), [&name](const LayoutBox& b) { return b.name == name; });
+        if (e->ValueStr() == "Button" && !listed) boxes.push_back(frameOf(e, name));
+    }
+    const float width = GetParam() == std::string("768x1366") ? 768.0f : std::stof(GetParam());
+    for (const LayoutBox& part : parts) {
+        EXPECT_LE(part.x1, width) << describe(part) << " leaves the window";
+        for (const LayoutBox& b : boxes) EXPECT_FALSE(part.overlaps(b)) << describe(part) << " under " << describe(b);
+    }
 }
 
 TEST_P(RPGGameLayouts, TheHerosHealthBarStandsOverHisHead) {

@@ -275,7 +275,7 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
     EXPECT_TRUE(near(home.x, tipX + 76) && near(home.y, 220 - 24)) << "nothing in the way: beyond the tail, as laid out";
     Label* text = Widget::findLabel(popup.arrow("free"), "text", true);
     ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(near(text->getFrame().x, 82) && near(text->getFrame().y, -24));
+    EXPECT_TRUE(near(text->getFrame().x, 90) && near(text->getFrame().y, -24));
 
     // a button where the plate would lie: below the arrow (its picture 72 high about the tip's
     // line) and the target, centred on the arrow, its text with it
@@ -286,7 +286,7 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
     EXPECT_TRUE(near(below.x + below.width / 2, tipX + 36)) << below.x;
     EXPECT_FALSE(meets(below, other->getFrame()));
     Label* moved = Widget::findLabel(popup.arrow("blocked"), "text", true);
-    EXPECT_TRUE(near(moved->getFrame().x - popup.arrow("blocked")->findChild("plate", false)->getFrame().x, 6))
+    EXPECT_TRUE(near(moved->getFrame().x - popup.arrow("blocked")->findChild("plate", false)->getFrame().x, 14))
         << "the text keeps its place on the plate";
 
     // below taken too: above the arrow (its picture reaches higher than the target)
@@ -359,10 +359,12 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
 // The world page in a boss fight, read from its layout in each window shape: its buttons (the
 // page's own, the head-up display's, the fight bar's) at their places on the page, the bar
 // itself (made by its class's factory name, shown; a tap anywhere on it is judged), and the
-// page's widgets that name a tip's direction, with their properties. Each tip's plate keeps
-// clear of every button and of the bar. (In the portrait window every place about the health
-// bottle's arrow was taken by a button, and its plate stayed where the layout has it, over the
-// bar's sure-hit button; moved off the button, it lay on the bar's track.)
+// page's widgets that name a tip's direction, with their properties, and the boss step's
+// target, the bar's zone. Each tip's plate keeps clear of every button, of the bar and of what
+// the page keeps in sight ("tut_keep_clear": the hero's health bar). (In the portrait window
+// every place about the health bottle's arrow was taken by a button, and its plate stayed where
+// the layout has it, over the bar's sure-hit button; moved off the button, it lay on the bar's
+// track. The boss step's plate lay over the right end of the hero's health bar there.)
 TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
     struct Shape {
         const char* folder;
@@ -377,7 +379,7 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
         TiXmlDocument layout;
         const std::string file = std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape.folder + "/rpg_game.xml";
         ASSERT_TRUE(loadXmlFile(&layout, file));
-        std::vector<Widget*> added, pressed, targets;
+        std::vector<Widget*> added, pressed, targets, kept;
         const auto walk = [&](const auto& self, TiXmlElement* parent, float px, float py) -> void {
             for (TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
                 const float x = px + getXmlAttributeFloat(e, "x", 0.0f), y = py + getXmlAttributeFloat(e, "y", 0.0f);
@@ -403,7 +405,16 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
                          p = p->NextSiblingElement("Property"))
                         target->set(getXmlAttribute(p, "key", std::string()), p->GetText() ? p->GetText() : "");
                     if (target->has("tutorial_direction")) targets.push_back(target);
+                    if (target->has("tut_keep_clear")) kept.push_back(target);
                     added.push_back(target);
+                }
+                // the boss step's tip points down at the bar's zone
+                if (name == "zone" && getXmlAttribute(parent, "name", std::string()) == "boss_bar") {
+                    auto* zone = new Widget(name);
+                    zone->setFrame(frame);
+                    zone->set("tutorial_direction", "down");
+                    targets.push_back(zone);
+                    added.push_back(zone);
                 }
                 self(self, e, x, y);
             }
@@ -438,8 +449,16 @@ TEST_F(TutorialPopupTest, EachTipOfTheWorldPageKeepsClearOfTheBossFightsBar) {
                     << name << "'s plate (" << onScreen.x << "," << onScreen.y << " " << onScreen.width << "x"
                     << onScreen.height << ") over " << button->getName() << " (" << b.x << "," << b.y << ")";
             }
+            for (const Widget* sight : kept) {
+                const ofRectangle b = sight->getFrame();
+                EXPECT_FALSE(onScreen.x < b.x + b.width && b.x < onScreen.x + onScreen.width &&
+                             onScreen.y < b.y + b.height && b.y < onScreen.y + onScreen.height)
+                    << name << "'s plate (" << onScreen.x << "," << onScreen.y << " " << onScreen.width << "x"
+                    << onScreen.height << ") over " << sight->getName() << ", which stays in sight";
+            }
             arrow->setVisible(false);
         }
+        EXPECT_GE(kept.size(), 1u) << "the hero's health bar stays in sight";
         for (Widget* w : added) {
             w->detachFromParent();
             Widget::destroy(w);

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <cstdio>
 #include <sys/stat.h>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "graphics/ScreenScale.h"
 #include "gui/FontManager.h"
 #include "gui/Label.h"
+#include "playfield/StatusBarWidgets.h"
 #include "rpg/Experience.h"
 #include "utils/SafeFormat.h"
 #include "utils/Utf8.h"
@@ -536,19 +538,13 @@ TEST_F(DemoTextsFit, TheShopsButtonWordsAndHeaderCountdownAreReadable) {
     };
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
-        // the countdown's widest forms (as the header writes it: "Offer ends in 59m 59s")
-        std::vector<std::string> countdowns;
-        for (const auto& form : {std::make_pair("FORMAT_TIME_DAYS_HOURS", std::vector<const char*>{"6", "23", "", ""}),
-                                 std::make_pair("FORMAT_TIME_HOURS_MINUTES", std::vector<const char*>{"", "23", "59", ""}),
-                                 std::make_pair("FORMAT_TIME_MINUTES_SECONDS", std::vector<const char*>{"", "", "59", "59"})}) {
-            std::string time = text(form.first);
-            for (int i = 0; i < 4; ++i) {
-                const std::string mark = "{" + std::to_string(i + 1) + "}";
-                for (std::size_t at = time.find(mark); at != std::string::npos; at = time.find(mark))
-                    time.replace(at, mark.size(), form.second[static_cast<std::size_t>(i)]);
-            }
-            countdowns.push_back(safeFormat(text("SHOP_OFFER_ENDS"), {time}));
-        }
+        // the countdown's widest forms, as the header writes it ("Offer ends in 59m 59s"), and
+        // forms of each width of its numbers, each with the time as it shows alone
+        std::vector<std::pair<std::string, std::string>> countdowns;
+        for (int64_t seconds : {int64_t{6 * 86400 + 23 * 3600}, int64_t{23 * 3600 + 59 * 60}, int64_t{59 * 60 + 59},
+                                int64_t{53 * 60 + 38}, int64_t{9 * 60 + 8}, int64_t{86400 + 3600}, int64_t{3600 + 60}})
+            countdowns.emplace_back(offerCountdownText(text("SHOP_OFFER_ENDS"), seconds, 0xffffffffu),
+                                    formatDuration(kStandardTimeFormat, seconds, 0xffffffffu));
         for (const auto& shape : shapes) {
             for (const char* file : {"shop.xml", "shop_money.xml"}) {
                 const std::string where = std::string(language) + " " + shape.shape + " " + file;
@@ -557,9 +553,28 @@ TEST_F(DemoTextsFit, TheShopsButtonWordsAndHeaderCountdownAreReadable) {
                 if (const TiXmlElement* box = fitChild(page.RootElement(), "action_box")) {
                     const TiXmlElement* timer = fitChild(box, "timer");
                     ASSERT_NE(timer, nullptr) << where;
-                    for (const std::string& shown : countdowns) {
+                    for (const auto& countdown : countdowns) {
+                        const std::string& shown = countdown.first;
                         float pixels = 0;
                         const ofRectangle ink = measure(timer, shown, shape.scale, pixels);
+                        // the time whole on one line: its line breaks, if any, come before it
+                        // ("Offer ends in 53m" over "38s" split a value from the next)
+                        std::unique_ptr<Label> label(new Label());
+                        label->loadXml("layout.xml", const_cast<TiXmlElement*>(timer));
+                        label->setText(false, shown);
+                        label->relayout(0, true);
+                        std::string wrapped = label->getWrappedText();
+                        std::string time = countdown.second;
+                        for (std::string* t : {&wrapped, &time})
+                            for (std::size_t at = t->find("\xC2\xA0"); at != std::string::npos; at = t->find("\xC2\xA0"))
+                                t->replace(at, 2, " ");
+                        bool whole = false;
+                        for (std::size_t from = 0; from <= wrapped.size();) {
+                            const std::size_t end = std::min(wrapped.find('\n', from), wrapped.size());
+                            whole = whole || wrapped.substr(from, end - from).find(time) != std::string::npos;
+                            from = end + 1;
+                        }
+                        EXPECT_TRUE(whole) << where << ": the countdown breaks inside its time: \"" << wrapped << "\"";
                         EXPECT_GE(pixels, kSmallest) << where << ": the countdown \"" << shown << "\" is drawn " << pixels << " pixels high";
                         EXPECT_LE(ink.width, getXmlAttributeFloat(timer, "width", 0) + 1) << where << ": \"" << shown << "\"";
                         EXPECT_LE(ink.height, getXmlAttributeFloat(timer, "height", 0) + 1) << where << ": \"" << shown << "\"";
@@ -657,6 +672,57 @@ TEST_F(DemoTextsFit, TheHintCardsWordsStandClearOfTheirFrameLines) {
                     const std::string key = std::string(word.name) == "desc" ? getXmlAttribute(card, "desc", std::string())
                                                                                : std::string(word.shown);
                     expectFits(box, key.empty() ? std::string("23:59") : text(key), where);
+                }
+            }
+        }
+    }
+}
+
+// The tutorial's tips: every tip's text on every arrow's plate (the twelve directions of each
+// shape, and the portrait world page's own), in every shape and both languages, inside its box
+// and with room at each side of the plate. (The Russian "Нажмите, и герой отправится в путь"
+// ran from one side of the plate to the other.)
+TEST_F(DemoTextsFit, TheTutorialTipsTextsKeepARimOfTheirPlate) {
+    const float kRim = 12;  // units free at each side of the widest line
+    const char* const keys[] = {"RPG_TUT_BACK", "RPG_TUT_BOOST", "RPG_TUT_BOSS", "RPG_TUT_BOTTLE", "RPG_TUT_CHEST",
+                                "RPG_TUT_HEAL", "RPG_TUT_INVENTORY", "RPG_TUT_INVENTORY_ATTACK",
+                                "RPG_TUT_INVENTORY_BUY", "TUTORIAL_CLICK_ELEMENT", "TUTORIAL_CLICK_GROUP_TO_EXPAND",
+                                "TUTORIAL_GOAL", "TUTORIAL_NOTE_NEW_ELEMENT", "TUTORIAL_TAP_GROUP_TO_COLLAPSE",
+                                "TUTORIAL_TAP_GROUP_TO_COLLAPSE_L", "TUTORIAL_TAP_GROUP_TO_COLLAPSE_R",
+                                "TUTORIAL_TAP_GROUP_TO_EXPAND_L", "TUTORIAL_TAP_GROUP_TO_EXPAND_R"};
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            std::vector<std::string> files;
+            for (const char* direction : {"up", "left", "right", "down", "down_left", "down_right", "up_left",
+                                          "up_right", "left_up", "left_down", "right_up", "right_down"})
+                files.push_back(std::string("tutorial/tutorial_arrow_") + direction + ".xml");
+            if (std::string(shape) == "768x1366")
+                for (const char* over : {"down", "down_left", "down_right"})
+                    files.push_back(std::string("rpg/tutorial_arrow_") + over + "_over.xml");
+            for (const std::string& file : files) {
+                const std::string where = std::string(language) + " " + shape + " " + file;
+                TiXmlDocument arrow;
+                ASSERT_TRUE(loadXmlFile(&arrow, kFitData + "/aspect/" + shape + "/" + file)) << where;
+                const TiXmlElement* plate = fitChild(arrow.RootElement(), "plate");
+                const TiXmlElement* box = fitChild(arrow.RootElement(), "text");
+                ASSERT_TRUE(plate && box) << where;
+                const float plateLeft = getXmlAttributeFloat(plate, "x", 0);
+                const float plateWidth = getXmlAttributeFloat(plate, "width", 0);
+                for (const char* key : keys) {
+                    const std::string shown = text(key);
+                    ASSERT_FALSE(shown.empty()) << key;
+                    expectFits(box, shown, where + " " + key);
+                    std::unique_ptr<Label> label(new Label());
+                    label->loadXml("layout.xml", const_cast<TiXmlElement*>(box));
+                    label->setText(false, shown);
+                    label->relayout(0, true);
+                    const float ink = label->getMeasuredRect().width;
+                    const float left = getXmlAttributeFloat(box, "x", 0) + fitInkLeft(box, ink) - plateLeft;
+                    EXPECT_GE(left, kRim) << where << " " << key << ": \"" << shown << "\" " << left << " units from the plate's left side";
+                    EXPECT_GE(plateWidth - left - ink, kRim)
+                        << where << " " << key << ": \"" << shown << "\" " << plateWidth - left - ink << " units from the plate's right side";
                 }
             }
         }

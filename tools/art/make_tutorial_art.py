@@ -33,9 +33,11 @@ DIRECTIONS = {
     "down_left": "down_left", "down_right": "down_right", "up_left": "up_left", "up_right": "up_right",
     "left_up": "up_left", "left_down": "down_left", "right_up": "up_right", "right_down": "down_right",
 }
-# the text plate: (width, height) per aspect; the portrait window is narrow, its plate takes
-# two lines
-PLATES = {"1366x768": (330, 48), "1024x768": (330, 48), "768x1366": (250, 64)}
+# the text plate: (width, height) per aspect; the portrait window is narrow, its plate takes up to
+# three lines
+PLATES = {"1366x768": (330, 48), "1024x768": (330, 48), "768x1366": (250, 72)}
+# the room the text keeps free at each side of its plate
+TEXT_MARGIN = 14
 
 
 def arrow_pixel(dx, dy):
@@ -80,7 +82,9 @@ def layout(picture, plate):
         ty = SIZE + 4 if dy < 0 else -SIZE - PLATE_H - 4
     else:
         tx = SIZE + 4 if dx < 0 else -SIZE - PLATE_W - 4
-        ty = -PLATE_H // 2 if dy == 0 else (SIZE - PLATE_H if dy < 0 else -SIZE)
+        # beside a slanting arrow: its far side level with the tail's end (a plate pointing
+        # down reaches no lower than 8 units above the tip)
+        ty = -PLATE_H // 2 if dy == 0 else (SIZE - PLATE_H if dy < 0 else min(-SIZE, -PLATE_H - 8))
     return """<!-- A tutorial arrow pointing %(dir)s (tools/art/make_tutorial_art.py): its tip at the origin,
      the text on a plate beyond its tail. -->
 <TutorialArrow speed="1 0 0" amp="3">
@@ -89,7 +93,7 @@ def layout(picture, plate):
     <Text name="text" x="%(lx)d" y="%(ty)d" width="%(lw)d" height="%(ph)d" font="bold_18" color="fffff0b0" align="C" z="3"/>
 </TutorialArrow>
 """ % {"dir": picture.replace("_", "-"), "px": px, "py": py, "s": SIZE, "pic": picture,
-       "tx": tx, "ty": ty, "pw": PLATE_W, "ph": PLATE_H, "lx": tx + 6, "lw": PLATE_W - 12}
+       "tx": tx, "ty": ty, "pw": PLATE_W, "ph": PLATE_H, "lx": tx + TEXT_MARGIN, "lw": PLATE_W - 2 * TEXT_MARGIN}
 
 
 GLOW = (255, 236, 150)

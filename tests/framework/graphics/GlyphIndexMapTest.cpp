@@ -7,11 +7,13 @@
 
 namespace {
 
-TEST(GlyphIndexMap, EmptyTextStandsForTheDefaultSetOfNinetyCharacters) {
-    EXPECT_EQ(std::strlen(GlyphIndexMap::defaultCharacters()), 90u);
+TEST(GlyphIndexMap, EmptyTextStandsForTheDefaultSetOfNinetyOneCharacters) {
+    // 90 of one byte and the no-break space of two
+    EXPECT_EQ(std::strlen(GlyphIndexMap::defaultCharacters()), 92u);
     GlyphIndexMap* map = new GlyphIndexMap("");
-    EXPECT_EQ(map->characterCount(), 90);
-    EXPECT_EQ(map->slotCount(), 91);
+    EXPECT_EQ(map->characterCount(), 91);
+    EXPECT_EQ(map->slotCount(), 92);
+    EXPECT_NE(map->lookup(0xA0), 0);
     // the space comes first in the default set, so it takes slot 1
     EXPECT_EQ(map->lookup(' '), 1);
     EXPECT_EQ(map->lookup('0'), 2);
