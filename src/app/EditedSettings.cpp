@@ -19,6 +19,19 @@ bool isKeyNameByte(unsigned char c) {
            c == '.';
 }
 
+bool isBase64Letter(unsigned char c) { return c == '=' || base64Value(static_cast<char>(c)) >= 0; }
+
+// A byte put into a line of encoded text by mistake (white space, "!", "#"...): no Base64 letter,
+// "=" nor key-name byte, so a key a player types never reads as one.
+bool isStrayByte(unsigned char c) { return !isBase64Letter(c) && !isKeyNameByte(c); }
+
+// The shortest line of encoded text a stray byte is skipped in: shorter lines are what players type.
+const std::uint32_t kMinSkippableLetters = 16;
+// The shortest typed key read as encoded text with white space put in.
+const std::uint32_t kMinEncodedKeyLetters = 8;
+// Stray bytes skipped in one line at most.
+const std::uint32_t kMaxStrayBytes = 3;
+
 // A control byte other than white space: no part of a key a player types.
 bool isNonTextByte(unsigned char c) { return (c < 0x20 && !isWhite(c)) || c == 0x7f; }
 
@@ -98,7 +111,11 @@ struct Word {
     std::uint32_t lineLength = 0;   // the typed setting's whole line
     std::uint32_t number = 0;       // the line's number, from 1
     std::uint32_t keyNameFrom = 0;  // the bytes from here to the end are key-name bytes
+    std::uint32_t letters = 0;      // its Base64 letters and "=" (junk left out)
     bool typed = false;
+    // a line as long in Base64 letters as the two full lines above it, with a stray byte or white
+    // space put in: a text may go through it with those bytes skipped
+    bool skippable = false;
     std::uint8_t tailCount = 0;     // the last letters of the run before this word (up to 3)
     std::array<char, 3> tail{};
 
@@ -119,6 +136,17 @@ public:
 
     // One line, [begin, end) of the file with white space at its ends dropped.
     void line(std::uint32_t number, std::uint32_t begin, std::uint32_t end) {
+        addLine(number, begin, end);
+        readPending();
+    }
+
+    void finish() {
+        endRun();
+        readPending();
+    }
+
+private:
+    void addLine(std::uint32_t number, std::uint32_t begin, std::uint32_t end) {
         if (begin == end) return;  // blank lines join and part nothing
         std::uint32_t keyEnd = begin;
         while (keyEnd < end && !isWhite(static_cast<unsigned char>(raw_[keyEnd]))) ++keyEnd;
@@ -139,21 +167,55 @@ public:
         word.keyNameFrom = word.length;
         while (word.keyNameFrom > 0 && isKeyNameByte(static_cast<unsigned char>(raw_[begin + word.keyNameFrom - 1])))
             --word.keyNameFrom;
+        // a line of encoded text with a stray byte or white space put in: as many letters as each
+        // of the two lines above it, a few bytes more
+        std::uint32_t letters = 0;
+        std::uint32_t stray = 0;
+        for (std::uint32_t at = begin; at < end; ++at) {
+            const unsigned char c = static_cast<unsigned char>(raw_[at]);
+            if (isBase64Letter(c))
+                ++letters;
+            else if (isStrayByte(c) && !isNonTextByte(c))
+                ++stray;
+            else
+                stray = kMaxStrayBytes + 1;  // a key-name byte or a control byte: no such line
+        }
+        const std::size_t count = run_.size();
+        const auto fullLine = [letters](const Word& above) {
+            return !above.typed && above.letters == letters && (above.skippable || above.length == letters);
+        };
+        if (stray > 0 && stray <= kMaxStrayBytes && letters >= kMinSkippableLetters && count >= 2 &&
+            fullLine(run_[count - 1]) && fullLine(run_[count - 2])) {
+            word.skippable = true;
+            word.typed = false;
+            word.length = end - begin;
+        }
+        word.letters = letters;
         word.tail = tail_;
         word.tailCount = tailCount_;
-        for (std::uint32_t at = keyEnd - std::min<std::uint32_t>(3, word.length); at < keyEnd; ++at) {
+        for (std::uint32_t at = begin; at < begin + word.length; ++at) {
+            if (word.skippable && !isBase64Letter(static_cast<unsigned char>(raw_[at]))) continue;
             tail_[0] = tail_[1];
             tail_[1] = tail_[2];
             tail_[2] = raw_[at];
+            if (tailCount_ < 3) ++tailCount_;
         }
-        tailCount_ = static_cast<std::uint8_t>(std::min<std::uint32_t>(3, tailCount_ + word.length));
         run_.push_back(word);
         if (word.typed) endRun();
     }
 
-    void finish() { endRun(); }
+    // The parts of lines left to read on their own (a typed setting's value after a text that
+    // took its whole key), in the order they stand.
+    void readPending() {
+        while (!pending_.empty()) {
+            const Pending next = pending_.front();
+            pending_.erase(pending_.begin());
+            std::uint32_t begin = next.begin;
+            while (begin < next.end && isWhite(static_cast<unsigned char>(raw_[begin]))) ++begin;
+            addLine(next.number, begin, next.end);
+        }
+    }
 
-private:
     // Sets up the decoder entering word w in a phase, from the letters before it; false where no
     // text can stand so there.
     static bool enter(const Word& w, std::uint8_t phase, GroupDecoder& decoder) {
@@ -180,16 +242,17 @@ private:
         if (!enter(w, static_cast<std::uint8_t>(state % kPhases), decoder)) return kNoState;
         unsigned char bytes[3];
         for (std::uint32_t at = 0; at < w.length; ++at) {
-            const int count = decoder.add(raw_[w.begin + at], bytes);
+            const char letter = raw_[w.begin + at];
+            if (w.skippable && !isBase64Letter(static_cast<unsigned char>(letter))) continue;
+            const int count = decoder.add(letter, bytes);
             if (count < 0) return kNoState;
             for (int i = 0; i < count; ++i) {
                 reading = readByte(reading, bytes[i]);
                 if (reading == kFailed) return kNoState;
             }
-            // the end of a settings line at the end of a group: the text may end here (a typed
-            // setting keeps a key)
-            if (decoder.phase == 0 && reading == kLineStart && (at + 1 < w.length || !w.typed))
-                best = placeOf(j, at + 1);
+            // the end of a settings line at the end of a group: the text may end here (also at
+            // the end of a typed setting's key, whose value is then read on its own)
+            if (decoder.phase == 0 && reading == kLineStart) best = placeOf(j, at + 1);
         }
         if (w.typed || j + 1 == run_.size()) return kNoState;
         return stateOf(reading, decoder.phase);
@@ -197,12 +260,14 @@ private:
 
     // Whether the letters of w from at on begin settings lines: their first group of four
     // decodes into the start of one.
-    bool beginsSettings(const Word& w, std::uint32_t at) const {
-        if (w.length - at < 4) return false;
+    // With letters 0, the first group of four; else all the whole groups of at least that many.
+    bool beginsSettings(const Word& w, std::uint32_t at, std::uint32_t letters = 0) const {
+        if (w.length - at < std::max<std::uint32_t>(4, letters)) return false;
+        const std::uint32_t stop = letters == 0 ? at + 4 : at + (w.length - at) / 4 * 4;
         GroupDecoder decoder;
         unsigned char bytes[3];
         std::uint8_t reading = kLineStart;
-        for (std::uint32_t c = at; c < at + 4; ++c) {
+        for (std::uint32_t c = at; c < stop; ++c) {
             const int count = decoder.add(raw_[w.begin + c], bytes);
             if (count < 0) return false;
             for (int i = 0; i < count; ++i) {
@@ -218,9 +283,22 @@ private:
     // encoded text (a line of it changed, or cut off), never a key: a word alone, or the rest
     // of a word or key after a text's end.
     void placeAlone(const Word& w, std::uint32_t at) {
-        if ((!w.typed || at > 0) && beginsSettings(w, at)) {
-            leaveOut(w.number, at > 0 ? "encoded text after the end of the settings it holds"
-                                      : "Base64 that does not decode into settings");
+        if (w.skippable) {
+            leaveOut(w.number, "a line of encoded text changed");
+            broken_ = true;
+            return;
+        }
+        // (a typed key: all its letters, at least eight; a key people make up rarely decodes so)
+        if (w.typed && at == 0 ? beginsSettings(w, 0, kMinEncodedKeyLetters) && pureBase64(w, 0) : beginsSettings(w, at)) {
+            leaveOut(w.number, at > 0    ? "encoded text after the end of the settings it holds"
+                               : w.typed ? "encoded text with white space put in"
+                                         : "Base64 that does not decode into settings");
+            broken_ = true;
+            return;
+        }
+        // under encoded text that stopped decoding, letters that could be Base64 are more of it
+        if (broken_ && w.length - at >= 4 && pureBase64(w, at)) {
+            leaveOut(w.number, w.typed ? "encoded text with white space put in" : "encoded text cut off by a changed line");
             return;
         }
         if (!w.keyNameAfter(at)) {
@@ -230,6 +308,13 @@ private:
         result_.text.append(raw_, w.begin + at, w.lineLength - at);
         result_.text += w.typed ? "\n" : " \n";
         ++result_.linesRead;
+        broken_ = false;
+    }
+
+    bool pureBase64(const Word& w, std::uint32_t at) const {
+        for (std::uint32_t c = at; c < w.length; ++c)
+            if (!isBase64Letter(static_cast<unsigned char>(raw_[w.begin + c]))) return false;
+        return true;
     }
 
     void endRun() {
@@ -241,7 +326,10 @@ private:
         std::vector<std::uint64_t> entered(count, 0);
         std::int64_t unused = -1;
         for (std::size_t j = 0; j < count; ++j) {
+            // a text starts at a settings line, or (after encoded text a changed line cut off)
+            // inside the value of the setting the change cut
             entered[j] |= std::uint64_t(1) << stateOf(kLineStart, 0);
+            entered[j] |= std::uint64_t(1) << stateOf(kValue, 0);
             for (std::size_t state = 0; state < kStates; ++state) {
                 if ((entered[j] >> state & 1u) == 0) continue;
                 const std::size_t on = walk(j, state, unused);
@@ -249,6 +337,7 @@ private:
             }
         }
         std::vector<std::int64_t> fresh(count, -1);
+        std::vector<std::int64_t> goingOn(count, -1);
         std::array<std::int64_t, kStates + 1> next;
         std::array<std::int64_t, kStates + 1> here;
         next.fill(-1);
@@ -262,11 +351,12 @@ private:
                 here[state] = on >= 0 ? on : best;
             }
             fresh[j] = here[stateOf(kLineStart, 0)];
+            goingOn[j] = here[stateOf(kValue, 0)];
             next = here;
         }
         for (std::size_t i = 0; i < count;) {
             const Word& w = run_[i];
-            const std::int64_t end = fresh[i];
+            const std::int64_t end = broken_ ? goingOn[i] : fresh[i];
             if (end < 0) {
                 placeAlone(w, 0);
                 ++i;
@@ -276,17 +366,39 @@ private:
             const std::uint32_t at = offsetOf(end);
             GroupDecoder decoder;
             unsigned char bytes[3];
+            std::string decoded;
             for (std::size_t k = i; k <= last; ++k) {
                 const Word& part = run_[k];
                 const std::uint32_t stop = k == last ? at : part.length;
+                bool skipped = false;
                 for (std::uint32_t c = 0; c < stop; ++c) {
-                    const int n = decoder.add(raw_[part.begin + c], bytes);
-                    for (int b = 0; b < n; ++b) result_.text.push_back(static_cast<char>(bytes[b]));
+                    const char letter = raw_[part.begin + c];
+                    if (part.skippable && !isBase64Letter(static_cast<unsigned char>(letter))) {
+                        skipped = true;
+                        continue;
+                    }
+                    const int n = decoder.add(letter, bytes);
+                    for (int b = 0; b < n; ++b) decoded.push_back(static_cast<char>(bytes[b]));
                 }
+                if (skipped) leaveOut(part.number, "a byte that is no Base64 in encoded text, skipped");
             }
-            ++result_.linesRead;
+            // a text that goes on from encoded text a changed line cut off starts inside the
+            // setting the change cut: that piece is left out, the whole settings after it read
+            std::size_t from = 0;
+            if (broken_) {
+                from = decoded.find('\n') + 1;
+                leaveOut(w.number, "a piece of a setting cut by a changed line of encoded text");
+            }
+            if (from < decoded.size()) {
+                result_.text.append(decoded, from, std::string::npos);
+                ++result_.linesRead;
+                broken_ = false;
+            }
             const Word& rest = run_[last];
-            if (at < rest.length) placeAlone(rest, at);  // what follows the text on its last line
+            if (at < rest.length)
+                placeAlone(rest, at);  // what follows the text on its last line
+            else if (rest.typed)       // a typed setting whose whole key the text took: its value
+                pending_.push_back({rest.number, rest.begin + rest.length, rest.begin + rest.lineLength});
             i = last + 1;
         }
         run_.clear();
@@ -298,9 +410,19 @@ private:
         if (result_.unread.size() < EditedSettings::kMaxNamed) result_.unread.push_back({number, why});
     }
 
+    struct Pending {
+        std::uint32_t number;
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+
     const std::string& raw_;
     EditedSettings& result_;
     std::vector<Word> run_;
+    std::vector<Pending> pending_;
+    // encoded text stopped decoding before its end (a line of it changed or cut off): what
+    // follows is read as the rest of it until a text or a setting is read
+    bool broken_ = false;
     std::array<char, 3> tail_{};
     std::uint8_t tailCount_ = 0;
 };
