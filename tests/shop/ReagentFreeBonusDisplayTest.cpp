@@ -4,6 +4,9 @@
 // connects the network (the login passes through the peer's dialog), the page is opened, and when
 // the player leaves the bank the like check answers and the reward box thanks for it; back in the
 // bank the daily gift opens its site, its reward box shows and the list no longer offers it.
+// With no way to log in (the browser a program that does not exist), in every window shape: the
+// like's "Could not connect to Facebook. Try again?" answered "No", by its cross and by Escape
+// is gone each time and starts no new login, and "Back" then leaves the bank.
 // (A screenshot of each bank goes to the folder QZ_BONUS_SHOTS names, when set.)
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "GameClock.h"
 #include "ChildProcess.h"
@@ -188,4 +192,80 @@ TEST(ReagentFreeBonus, TheLikeConnectsChecksAndGrantsAndTheDailyGiftIsTakenOnce)
     });
     EXPECT_EQ(freeBonusSlotText(t, "free0", "price"), "Open") << "the gift waits for its day";
     EXPECT_FALSE(freeBonusSlotSeen(t, "free1"));
+}
+
+namespace {
+
+// How many logins the program began (each fails at once: its browser cannot be started).
+int loginErrorAttempts(const ReagentSession& session) {
+    const std::string text = session.log();
+    const std::string line = "social login: the browser could not be opened";
+    int count = 0;
+    for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    return count;
+}
+
+bool loginErrorBoxSeen(const WidgetTree& t) {
+    const int message = t.find("message");
+    return message >= 0 && t.nodes[static_cast<size_t>(message)].seen();
+}
+
+enum class LoginErrorAnswer { No, Cross, Escape };
+
+const char* loginErrorAnswerName(LoginErrorAnswer answer) {
+    return answer == LoginErrorAnswer::No ? "No" : answer == LoginErrorAnswer::Cross ? "cross" : "Escape";
+}
+
+// The like pressed with no way to log in: its error box, then closed by the answer; it must
+// stay gone (a login tried again fails at once and brings it back within a frame or two).
+void loginErrorAnswered(ReagentSession& session, LoginErrorAnswer answer) {
+    SCOPED_TRACE(loginErrorAnswerName(answer));
+    const int before = loginErrorAttempts(session);
+    ASSERT_TRUE(session.clickUntilShown("ShopMoney", "btn", "free2", "message")) << session.log();
+    WidgetTree t = session.tree();
+    const int message = t.find("message");
+    ASSERT_TRUE(loginErrorBoxSeen(t)) << session.log();
+    EXPECT_EQ(t.nodes[static_cast<size_t>(message)].text, "Could not connect to Facebook. Try again?");
+    ASSERT_EQ(loginErrorAttempts(session), before + 1) << session.log();
+    const int box = t.ancestorOfClass(message, "JMessageBox");
+    ASSERT_GE(box, 0);
+    // the box takes input once its entrance is over
+    freeBonusPause(600);
+    if (answer == LoginErrorAnswer::Escape) {
+        session.key("Escape");
+    } else {
+        const int button = t.find(answer == LoginErrorAnswer::No ? "right" : "close", box);
+        ASSERT_GE(button, 0);
+        ASSERT_TRUE(t.nodes[static_cast<size_t>(button)].seen());
+        if (answer == LoginErrorAnswer::No) {
+            std::string caption;
+            for (size_t i = 0; i < t.nodes.size() && caption.empty(); ++i)
+                if (t.isUnder(static_cast<int>(i), button)) caption = t.nodes[i].text;
+            EXPECT_EQ(caption, "No");
+        }
+        session.click(t.nodes[static_cast<size_t>(button)]);
+    }
+    t = session.treeWhen([](const WidgetTree& w) { return !loginErrorBoxSeen(w); });
+    ASSERT_FALSE(loginErrorBoxSeen(t)) << "the box stays";
+    // a few frames more: no new login, no box again
+    freeBonusPause(1500);
+    EXPECT_FALSE(loginErrorBoxSeen(session.tree())) << "the box came back";
+    EXPECT_EQ(loginErrorAttempts(session), before + 1) << "the answer started a new login\n" << session.log();
+}
+
+}  // namespace
+
+TEST(ReagentFreeBonusLoginError, TheConnectErrorBoxGoesOnNoCrossAndEscapeAndBackLeavesTheBank) {
+    for (const auto& shape : {std::make_pair(1366, 768), std::make_pair(1024, 768), std::make_pair(432, 768)}) {
+        SCOPED_TRACE(std::to_string(shape.first) + "x" + std::to_string(shape.second));
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        ScopedEnvironment browser("QZ_BROWSER", folder.dir.file("no-such-browser"));
+        ReagentSession session(folder, "login_error", shape.first, shape.second);
+        ASSERT_TRUE(session.open());
+        freeBonusOpenBank(session);
+        for (const LoginErrorAnswer answer : {LoginErrorAnswer::No, LoginErrorAnswer::Cross, LoginErrorAnswer::Escape})
+            loginErrorAnswered(session, answer);
+        ASSERT_TRUE(session.clickUntilPage("ShopMoney", "back", "", "Shop")) << session.log();
+    }
 }
