@@ -126,9 +126,15 @@ struct Word {
 };
 
 // A place in a run: a word's index and a byte offset in it; -1 for none.
-std::int64_t placeOf(std::size_t word, std::uint32_t at) { return (static_cast<std::int64_t>(word) << 32) | at; }
+// A text may also end inside a group of four: then the bytes of the group after the end of its
+// last settings line (1 or 2) are dropped, kept in the offset's top two bits (offsets stay below
+// 2^30). Places compare as where they stand, the one dropping fewer bytes further.
+std::int64_t placeOf(std::size_t word, std::uint32_t at, std::uint32_t dropped = 0) {
+    return (static_cast<std::int64_t>(word) << 32) | (static_cast<std::int64_t>(at) << 2) | (3 - dropped);
+}
 std::size_t wordOf(std::int64_t place) { return static_cast<std::size_t>(place >> 32); }
-std::uint32_t offsetOf(std::int64_t place) { return static_cast<std::uint32_t>(place & 0xffffffff); }
+std::uint32_t offsetOf(std::int64_t place) { return static_cast<std::uint32_t>((place & 0xffffffff) >> 2); }
+std::uint32_t droppedOf(std::int64_t place) { return 3 - static_cast<std::uint32_t>(place & 3); }
 
 class Reader {
 public:
@@ -240,6 +246,7 @@ private:
         std::uint8_t reading = static_cast<std::uint8_t>(state / kPhases);
         GroupDecoder decoder;
         if (!enter(w, static_cast<std::uint8_t>(state % kPhases), decoder)) return kNoState;
+        bool crossing = decoder.phase != 0;  // the group under way began on an earlier line
         unsigned char bytes[3];
         for (std::uint32_t at = 0; at < w.length; ++at) {
             const char letter = raw_[w.begin + at];
@@ -249,10 +256,16 @@ private:
             for (int i = 0; i < count; ++i) {
                 reading = readByte(reading, bytes[i]);
                 if (reading == kFailed) return kNoState;
+                // the end of a settings line: the text may end after this group (also at the
+                // end of a typed setting's key, whose value is then read on its own), the bytes
+                // of the group after the line dropped
+                // (inside a group only where the line holds the whole group and is no typed key:
+                // letters of other lines may be no part of the text)
+                const std::uint32_t dropped = static_cast<std::uint32_t>(count - 1 - i);
+                if (reading == kLineStart && (dropped == 0 || (!crossing && !w.typed)))
+                    best = placeOf(j, at + 1, dropped);
             }
-            // the end of a settings line at the end of a group: the text may end here (also at
-            // the end of a typed setting's key, whose value is then read on its own)
-            if (decoder.phase == 0 && reading == kLineStart) best = placeOf(j, at + 1);
+            if (count > 0) crossing = false;
         }
         if (w.typed || j + 1 == run_.size()) return kNoState;
         return stateOf(reading, decoder.phase);
@@ -285,7 +298,7 @@ private:
     void placeAlone(const Word& w, std::uint32_t at) {
         if (w.skippable) {
             leaveOut(w.number, "a line of encoded text changed");
-            broken_ = true;
+            breakText(w);
             return;
         }
         // (a typed key: all its letters, at least eight; a key people make up rarely decodes so)
@@ -293,22 +306,61 @@ private:
             leaveOut(w.number, at > 0    ? "encoded text after the end of the settings it holds"
                                : w.typed ? "encoded text with white space put in"
                                          : "Base64 that does not decode into settings");
-            broken_ = true;
+            leftOutEncoded(w, at);
             return;
         }
         // under encoded text that stopped decoding, letters that could be Base64 are more of it
-        if (broken_ && w.length - at >= 4 && pureBase64(w, at)) {
+        if (broken_ && (w.typed ? looksEncoded(w, at, w.lineLength) : w.length - at >= 4 && pureBase64(w, at))) {
             leaveOut(w.number, w.typed ? "encoded text with white space put in" : "encoded text cut off by a changed line");
+            leftOutEncoded(w, at);
             return;
         }
         if (!w.keyNameAfter(at)) {
             leaveOut(w.number, w.typed ? "a key that is no key name" : "a word alone that is no key name");
+            leftOutEncoded(w, at);
             return;
         }
         result_.text.append(raw_, w.begin + at, w.lineLength - at);
         result_.text += w.typed ? "\n" : " \n";
         ++result_.linesRead;
         broken_ = false;
+    }
+
+    // Whether the letters of w from at on look like a line of encoded text: at least eight Base64
+    // letters, a few stray bytes at most, no key-name byte that Base64 lacks ("_", "-", ".").
+    // Shorter words (a key made up) and keys say nothing of what follows them.
+    // (To the end of the key, or of the line with end the line's length: white space is stray.)
+    bool looksEncoded(const Word& w, std::uint32_t at, std::uint32_t end = 0) const {
+        std::uint32_t letters = 0;
+        std::uint32_t stray = 0;
+        for (std::uint32_t c = at; c < (end > 0 ? end : w.length); ++c) {
+            const unsigned char byte = static_cast<unsigned char>(raw_[w.begin + c]);
+            if (isBase64Letter(byte))
+                ++letters;
+            else if (isStrayByte(byte))
+                ++stray;
+            else
+                return false;
+        }
+        return letters >= kMinEncodedKeyLetters && stray <= kMaxStrayBytes;
+    }
+
+    // Encoded text stopped decoding at w: the lines after it are read as the rest of it up to its
+    // end (a text that decodes, or a line shorter than w).
+    void breakText(const Word& w) {
+        if (!broken_) brokenWidth_ = w.letters;
+        broken_ = true;
+    }
+
+    // After w was left out: encoded text that w shows changed is broken from here; the changed
+    // text's last line (padded, or shorter than the others by more than a few stray bytes) ends it.
+    void leftOutEncoded(const Word& w, std::uint32_t at) {
+        if (broken_) {
+            const std::uint32_t length = w.typed ? w.lineLength : w.length;
+            if (length + kMaxStrayBytes < brokenWidth_ || raw_[w.begin + w.length - 1] == '=') broken_ = false;
+        } else if (looksEncoded(w, at, w.typed ? w.lineLength : 0)) {
+            breakText(w);
+        }
     }
 
     bool pureBase64(const Word& w, std::uint32_t at) const {
@@ -385,6 +437,7 @@ private:
             // a text that goes on from encoded text a changed line cut off starts inside the
             // setting the change cut: that piece is left out, the whole settings after it read
             std::size_t from = 0;
+            decoded.resize(decoded.size() - droppedOf(end));
             if (broken_) {
                 from = decoded.find('\n') + 1;
                 leaveOut(w.number, "a piece of a setting cut by a changed line of encoded text");
@@ -392,8 +445,8 @@ private:
             if (from < decoded.size()) {
                 result_.text.append(decoded, from, std::string::npos);
                 ++result_.linesRead;
-                broken_ = false;
             }
+            broken_ = false;  // the text goes on to where the changed one ends
             const Word& rest = run_[last];
             if (at < rest.length)
                 placeAlone(rest, at);  // what follows the text on its last line
@@ -423,6 +476,7 @@ private:
     // encoded text stopped decoding before its end (a line of it changed or cut off): what
     // follows is read as the rest of it until a text or a setting is read
     bool broken_ = false;
+    std::uint32_t brokenWidth_ = 0;  // the letters of the changed text's lines
     std::array<char, 3> tail_{};
     std::uint8_t tailCount_ = 0;
 };
@@ -441,8 +495,8 @@ bool isSettingsKeyName(const std::string& word) {
 
 EditedSettings readEditedSettings(const std::string& raw) {
     EditedSettings result;
-    // (offsets are 32 bits: the settings store reads files of a few MiB at most)
-    if (raw.size() >= 0xffffffffu) {
+    // (offsets are 30 bits: the settings store reads files of a few MiB at most)
+    if (raw.size() >= 0x3fffffffu) {
         result.unreadCount = 1;
         result.unread.push_back({1, "a file too large"});
         return result;
