@@ -27,7 +27,7 @@ bool isStrayByte(unsigned char c) { return !isBase64Letter(c) && !isKeyNameByte(
 
 // The shortest line of encoded text a stray byte is skipped in: shorter lines are what players type.
 const std::uint32_t kMinSkippableLetters = 16;
-// The shortest typed key read as encoded text with white space put in.
+// The fewest letters of a word or line that looks like a line of encoded text.
 const std::uint32_t kMinEncodedKeyLetters = 8;
 // Stray bytes skipped in one line at most.
 const std::uint32_t kMaxStrayBytes = 3;
@@ -273,15 +273,34 @@ private:
 
     // Whether the letters of w from at on begin settings lines: their first group of four
     // decodes into the start of one.
-    // With letters 0, the first group of four; else all the whole groups of at least that many.
-    bool beginsSettings(const Word& w, std::uint32_t at, std::uint32_t letters = 0) const {
-        if (w.length - at < std::max<std::uint32_t>(4, letters)) return false;
-        const std::uint32_t stop = letters == 0 ? at + 4 : at + (w.length - at) / 4 * 4;
+    bool beginsSettings(const Word& w, std::uint32_t at) const {
+        if (w.length - at < 4) return false;
         GroupDecoder decoder;
         unsigned char bytes[3];
         std::uint8_t reading = kLineStart;
-        for (std::uint32_t c = at; c < stop; ++c) {
+        for (std::uint32_t c = at; c < at + 4; ++c) {
             const int count = decoder.add(raw_[w.begin + c], bytes);
+            if (count < 0) return false;
+            for (int i = 0; i < count; ++i) {
+                reading = readByte(reading, bytes[i]);
+                if (reading == kFailed) return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether the first four Base64 letters of w's whole line, other bytes skipped, decode into
+    // the start of a settings line.
+    bool beginsSettingsSkipping(const Word& w) const {
+        std::string letters;
+        for (std::uint32_t c = 0; c < w.lineLength && letters.size() < 4; ++c)
+            if (isBase64Letter(static_cast<unsigned char>(raw_[w.begin + c]))) letters += raw_[w.begin + c];
+        if (letters.size() < 4) return false;
+        GroupDecoder decoder;
+        unsigned char bytes[3];
+        std::uint8_t reading = kLineStart;
+        for (char letter : letters) {
+            const int count = decoder.add(letter, bytes);
             if (count < 0) return false;
             for (int i = 0; i < count; ++i) {
                 reading = readByte(reading, bytes[i]);
@@ -301,8 +320,9 @@ private:
             breakText(w);
             return;
         }
-        // (a typed key: all its letters, at least eight; a key people make up rarely decodes so)
-        if (w.typed && at == 0 ? beginsSettings(w, 0, kMinEncodedKeyLetters) && pureBase64(w, 0) : beginsSettings(w, at)) {
+        // (a typed line: one that looks encoded, whose first four letters, white space skipped,
+        // decode so; keys people make up hold "_" or are short)
+        if (w.typed && at == 0 ? looksEncoded(w, 0, w.lineLength) && beginsSettingsSkipping(w) : beginsSettings(w, at)) {
             leaveOut(w.number, at > 0    ? "encoded text after the end of the settings it holds"
                                : w.typed ? "encoded text with white space put in"
                                          : "Base64 that does not decode into settings");
@@ -448,7 +468,11 @@ private:
             }
             broken_ = false;  // the text goes on to where the changed one ends
             const Word& rest = run_[last];
-            if (at < rest.length)
+            if (droppedOf(end) > 0) {
+                // a text that ends inside a group stopped decoding there: the rest is more of it
+                leaveOut(rest.number, "encoded text after the end of the settings it holds");
+                breakText(rest);
+            } else if (at < rest.length)
                 placeAlone(rest, at);  // what follows the text on its last line
             else if (rest.typed)       // a typed setting whose whole key the text took: its value
                 pending_.push_back({rest.number, rest.begin + rest.length, rest.begin + rest.lineLength});
