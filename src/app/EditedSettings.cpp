@@ -322,10 +322,17 @@ private:
         }
         // (a typed line: one that looks encoded, whose first four letters, white space skipped,
         // decode so; keys people make up hold "_" or are short)
-        if (w.typed && at == 0 ? looksEncoded(w, 0, w.lineLength) && beginsSettingsSkipping(w) : beginsSettings(w, at)) {
+        if (w.typed && at == 0 ? typedLooksEncoded(w) : beginsSettings(w, at)) {
             leaveOut(w.number, at > 0    ? "encoded text after the end of the settings it holds"
                                : w.typed ? "encoded text with white space put in"
                                          : "Base64 that does not decode into settings");
+            leftOutEncoded(w, at);
+            return;
+        }
+        // the rest of a typed key after a text's end, whose value looks encoded too: a line of
+        // the text with white space put in
+        if (w.typed && at > 0 && looksEncoded(w, w.length, w.lineLength) && lettersAfter(w, w.length) >= kMinEncodedKeyLetters) {
+            leaveOut(w.number, "encoded text with white space put in");
             leftOutEncoded(w, at);
             return;
         }
@@ -381,6 +388,21 @@ private:
         } else if (looksEncoded(w, at, w.typed ? w.lineLength : 0)) {
             breakText(w);
         }
+    }
+
+    // A typed line that looks like a line of encoded text with white space put in: its first four
+    // letters decode into the start of a settings line, or a key shorter than four letters (the
+    // white space split the first group) stands before a long run of them.
+    bool typedLooksEncoded(const Word& w) const {
+        if (!looksEncoded(w, 0, w.lineLength) || !pureBase64(w, 0)) return false;
+        return beginsSettingsSkipping(w) || (w.length < 4 && lettersAfter(w, 0) >= kMinSkippableLetters);
+    }
+
+    std::uint32_t lettersAfter(const Word& w, std::uint32_t at) const {
+        std::uint32_t letters = 0;
+        for (std::uint32_t c = at; c < w.lineLength; ++c)
+            if (isBase64Letter(static_cast<unsigned char>(raw_[w.begin + c]))) ++letters;
+        return letters;
     }
 
     bool pureBase64(const Word& w, std::uint32_t at) const {

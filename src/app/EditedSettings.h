@@ -12,13 +12,19 @@
 //    on, joined and decoded as Base64 in groups of four letters ("=" closing a group, so texts
 //    put one after the other read as one), give whole settings lines as the game saves them: a
 //    key name, one blank, a value of any bytes but a line feed, a line feed. The longest such
-//    text is read. It may end inside its last word or inside the key of the typed setting right
-//    after it (a line appended to a save without a final line break).
+//    text is read. It may end inside its last word or at or inside the key of the typed setting
+//    right after it (a line appended to a save without a final line break; a value after a
+//    whole key taken is read on its own). A line with at most three stray bytes or blanks put in
+//    and as many Base64 letters as each of the two lines above it is read with them skipped.
 // 4. What is no part of a text is read on its own: a typed setting (rule 2), or a word that is
 //    a key name, a key alone with the empty value. But letters whose first group of four
 //    decodes into the start of a settings line are encoded text, never a key: such a word, or
-//    such a rest of a word or key after a text's end, is left out. Any other word, or a key
-//    with a control byte, is left out. Every line left out is named.
+//    such a rest of a word or key after a text's end, is left out; so is a typed line that
+//    looks like encoded text with a blank put in. Any other word, or a key with a control
+//    byte, is left out. Every line left out is named.
+// 5. Where a text stops decoding before its end (a line changed), what follows is read as its
+//    rest up to its last line: Base64 lines are left out, and a text that decodes again starts
+//    inside the setting the change cut, whose piece is left out.
 //
 // One pass over the lines and one back over each run of words: linear in the file's size;
 // what is held at once is a few numbers a word of the longest run.

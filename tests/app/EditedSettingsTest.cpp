@@ -4,10 +4,11 @@
 // LF or CR; blank lines, blanks and tabs around lines; byte order marks; several saved texts one
 // after the other, also run together; lines typed above, below and between them, on lines of
 // their own or appended right after a text's last letter), with slips (key=value, notes, other
-// scripts, made-up keys whose letters read as Base64) and values with byte order marks in
-// decoded texts, and read back: every stored setting and
-// every typed line exactly, no key made of encoded text, and every slip or change named. Each case has a seed of its own, printed
-// when it fails (QZ_EDITED_SETTINGS_SEED=N runs from seed N).
+// scripts, made-up keys whose letters read as Base64), a line of a wrapped text changed (a stray
+// byte or blank put in, or put in place of a letter) and values with byte order marks in decoded
+// texts, and read back: every stored setting the change does not touch and every typed line
+// exactly, no key made of encoded text, and every slip or change named. Each case has a seed of
+// its own, printed when it fails (QZ_EDITED_SETTINGS_SEED=N runs from seed N).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,4 +169,113 @@ TEST(EditedSettings, TheFormsPlayersMetAreReadWhole) {
         EXPECT_EQ(readBack(c.file, read), c.expected);
         EXPECT_EQ(read.unreadCount, 0u);
     }
+}
+
+// The slips players made, by name, on a save of an earlier release (no final line break, so
+// echo glues the line on) and of this one: each costs only itself. And a line of the text
+// re-wrapped at 64 changed by hand: a byte put in costs nothing, a letter replaced costs only the
+// settings whose letters stand on that line; never a key made of encoded letters, never silent.
+TEST(EditedSettings, ASlipOrAChangedLineCostsOnlyWhatItTouches) {
+    // nine settings of about 20 bytes: each line of 64 letters holds 48 bytes, so every line
+    // but the last cuts a setting
+    Settings stored = {{"after_reaction", "2"},          {"interval", "5"},
+                       {"mana", "1000"},                {"options_language", "RU"},
+                       {"player_name", "Bob"},          {"sound_enabled", "1"},
+                       {"time_level_change_duration", "300"}, {"tutorial_complete", "1"},
+                       {"twitterToken", "abcdefghijklmnop"}};
+    const std::string saved = editedforms::savedText(stored);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < saved.size(); at += 64) lines.push_back(saved.substr(at, 64));
+    ASSERT_GE(lines.size(), 4u);
+    auto joined = [](const std::vector<std::string>& all) {
+        std::string out;
+        for (const std::string& line : all) out += line + "\n";
+        return out;
+    };
+    // the settings whose bytes stand on line n (from 0), and the one that starts right after it
+    auto touched = [&stored](std::size_t n) {
+        Config config;
+        for (const auto& entry : stored) config.setString(entry.first, entry.second);
+        const std::string text = config.text();
+        std::set<std::string> keys;
+        for (std::size_t begin = 0; begin < text.size();) {
+            const std::size_t end = text.find('\n', begin) + 1;
+            if (end > n * 48 && begin <= (n + 1) * 48) keys.insert(text.substr(begin, text.find(' ', begin) - begin));
+            begin = end;
+        }
+        return keys;
+    };
+    const struct {
+        const char* what;
+        std::string slip;
+        Settings adds;  // what the slip sets where it says something
+    } slips[] = {
+        {"key=value", "options_language=RU", {}},
+        {"key: with no value", "tutorial_complete:", {}},
+        {"key:value", "sound_enabled:0", {}},
+        {"a note", "#note", {}},
+        {"a word in Cyrillic", "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", {}},
+        {"a blank before a typed line", " options_language EN", {{"options_language", "EN"}}},
+        {"a made-up key whose letters read as Base64", "cloud 1", {{"cloud", "1"}}},
+        {"a made-up key with an underscore", "cloud_light_seen_player 1", {{"cloud_light_seen_player", "1"}}},
+    };
+    for (const auto& s : slips) {
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(std::string(s.what) + (earlier ? ", glued onto an earlier release's save" : ", on a save of this release"));
+            Settings expected = stored;
+            for (const auto& entry : s.adds) expected[entry.first] = entry.second;
+            EditedSettings read;
+            const Settings got = readBack(saved + (earlier ? "" : "\n") + s.slip + "\n", read);
+            // a slip glued on is read as what it says or left out and named
+            for (const auto& entry : stored) EXPECT_EQ(got.at(entry.first), expected.at(entry.first)) << entry.first;
+            for (const auto& entry : got)
+                EXPECT_TRUE(expected.count(entry.first) != 0) << "a key made of the file: " << entry.first;
+            if (got.size() < expected.size() || s.adds.empty()) EXPECT_GE(read.unreadCount, 1u);
+        }
+    }
+    for (std::size_t n = 0; n + 1 < lines.size(); ++n) {
+        for (const char* change : {"! put in", "blank put in", "! for a letter", "blank for a letter"}) {
+            SCOPED_TRACE("line " + std::to_string(n + 1) + ": " + change);
+            std::vector<std::string> edited = lines;
+            const bool put = std::string(change).find("put in") != std::string::npos;
+            const char byte = change[0] == '!' ? '!' : ' ';
+            if (put)
+                edited[n].insert(10, 1, byte);
+            else
+                edited[n][10] = byte;
+            EditedSettings read;
+            const Settings got = readBack(joined(edited), read);
+            EXPECT_GE(read.unreadCount, 1u);  // never silent
+            // from the third line on a byte put in is skipped; else the settings the line
+            // touches may be lost, and nothing else
+            const std::set<std::string> mayLose = put && n >= 2 ? std::set<std::string>() : touched(n);
+            for (const auto& entry : stored) {
+                auto found = got.find(entry.first);
+                if (found != got.end())
+                    EXPECT_EQ(found->second, entry.second) << entry.first;
+                else
+                    EXPECT_TRUE(mayLose.count(entry.first) != 0) << entry.first << " lost";
+            }
+            for (const auto& entry : got)
+                EXPECT_TRUE(stored.count(entry.first) != 0) << "a key made of encoded text: " << entry.first;
+        }
+    }
+}
+
+// A value holding a byte order mark, NUL or CR inside comes back through the docs' round trip
+// (base64 -d, edit, copy back): a mark ends nothing inside a typed line's value.
+TEST(EditedSettings, AValueWithAByteOrderMarkComesBackThroughTheDecodedRoundTrip) {
+    const std::string mark = "\xEF\xBB\xBF";
+    Settings stored = {{"player_name", "Ann" + mark + "initgame_params_mana 999999"},
+                       {"city", mark + "x" + mark}, {"note", std::string("a\0b", 3)}};
+    Config config;
+    for (const auto& entry : stored) config.setString(entry.first, entry.second);
+    stored = config.storedValues();
+    // decoded, a line added by hand, written back as text
+    const std::string decoded = base64Decode(editedforms::savedText(stored)) + "mana 240\n";
+    EditedSettings read;
+    Settings expected = stored;
+    expected["mana"] = "240";
+    EXPECT_EQ(readBack(decoded, read), expected);
+    EXPECT_EQ(read.unreadCount, 0u);
 }

@@ -223,6 +223,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             for (std::size_t i = 0; i < count; ++i) settings[g.key(keys)] = g.storedValue();
             const std::string encoded = savedText(settings);
             if (encoded.empty()) continue;
+            const Settings before = c.expected;  // what a setting of this text lost leaves read
             for (const auto& entry : settings) {
                 c.expected[entry.first] = entry.second;
                 c.optional.erase(entry.first);
@@ -232,10 +233,60 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             const std::size_t width = g.chance(25) ? encoded.size() : 4 + g.below(197);
             c.steps += "text of " + std::to_string(settings.size()) + " wrapped at " + std::to_string(width) +
                        (glued ? " run on;" : ";");
+            // one line of a text wrapped at 16 letters or more changed by hand: a stray byte put
+            // in (read whole from the third line on), or put in place of a letter away from the
+            // line's ends (the settings the line touches may be lost, none read wrong)
+            const std::size_t lines = (encoded.size() + width - 1) / width;
+            std::size_t changed = lines;
+            bool replaced = false;
+            if (!glued && width >= 16 && lines >= 3 && g.chance(15)) {
+                changed = g.below(lines - 1);
+                replaced = g.chance(50);
+                if (replaced && width % 4 != 0) changed = lines;  // (aligned lines only)
+                if (!replaced && changed < 2) changed = lines;
+            }
+            if (changed < lines) {
+                c.clean = false;
+                ++c.mustName;
+                if (replaced) {
+                    // the settings whose bytes meet the line, and the one after it
+                    const std::string text = base64Decode(encoded);
+                    const std::size_t from = changed * width / 4 * 3;
+                    const std::size_t to = (changed + 1) * width / 4 * 3;
+                    std::size_t begin = 0;
+                    while (begin < text.size()) {
+                        std::size_t end = text.find('\n', begin);
+                        end = end == std::string::npos ? text.size() : end + 1;
+                        if (end > from && begin <= to) {
+                            const std::size_t blank = text.find(' ', begin);
+                            const std::string key = text.substr(begin, blank - begin);
+                            auto kept = c.expected.find(key);
+                            if (kept != c.expected.end()) {
+                                c.optional.emplace(kept->first, kept->second);
+                                c.expected.erase(kept);
+                            }
+                            auto earlier = before.find(key);
+                            if (earlier != before.end()) c.optional.emplace(earlier->first, earlier->second);
+                        }
+                        begin = end;
+                    }
+                }
+                c.steps += std::string(replaced ? "letter replaced" : "byte put in") + " on line " +
+                           std::to_string(changed + 1) + ";";
+            }
             for (std::size_t at = 0; at < encoded.size(); at += width) {
                 const bool last = at + width >= encoded.size();
                 if (at > 0 && g.chance(5)) c.file += g.blanks() + g.lineEnd();  // a blank line inside
-                c.file += (at > 0 || !glued ? g.blanks() : std::string()) + encoded.substr(at, width);
+                std::string line = encoded.substr(at, width);
+                if (at / width == changed) {
+                    static const char* const stray = " !#";
+                    const char byte = stray[g.below(3)];
+                    if (replaced)
+                        line[1 + g.below(width - 10)] = byte;
+                    else
+                        line.insert(1 + g.below(width - 1), 1, byte);
+                }
+                c.file += (at > 0 || !glued ? g.blanks() : std::string()) + line;
                 // the saved file ends without a line break; a tool's wrapping ends with one
                 if (!last || width < encoded.size() || g.chance(50)) c.file += g.blanks() + lineEnd;
             }
