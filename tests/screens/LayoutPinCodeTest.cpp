@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "DemoTexts.h"
 #include "ScreenWorld.h"
 #include "app/Config.h"
 #include "app/PinCodeHash.h"
@@ -193,3 +195,19 @@ TEST_F(LayoutPinCodeTest, TheKidsModeWithoutAPinIsSwitchedOffAndThePageAsksForAN
 }
 
 }  // namespace
+
+// The digits' element pictures are captioned in the player's language: each digit's element has
+// its name in both languages of the demo, and the Russian one is no Latin word.
+TEST(LayoutPinCodeTexts, EachDigitsElementIsNamedInEveryLanguage) {
+    DemoTexts texts;
+    for (const char* language : {"EN", "RU"}) {
+        Localization& strings = texts.use(language);
+        for (const char* element : LayoutPinCode::kDigitElements) {
+            SCOPED_TRACE(std::string(language) + " " + element);
+            const std::string name = strings.getString(element, true);
+            ASSERT_FALSE(name.empty());
+            if (std::string(language) == "RU")
+                for (unsigned char c : name) EXPECT_FALSE(std::isalpha(c)) << name;
+        }
+    }
+}
