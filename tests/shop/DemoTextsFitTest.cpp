@@ -704,6 +704,46 @@ TEST_F(DemoTextsFit, TheShopsButtonWordsAndHeaderCountdownAreReadable) {
     }
 }
 
+// A bought frame's countdown under its picture in the shop's row: its widest times in every
+// shape and both languages, drawn at its font's size (no smaller than the portrait pages'
+// readable size), inside its box and so inside the row. (The Russian "23 ч 59 мин" ran from left
+// of the window over the description in the portrait shop.)
+TEST_F(DemoTextsFit, AFramesCountdownStaysUnderItsPicture) {
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
+            int found = 0;
+            for (const char* frame : {"dotted", "gray"}) {
+                const TiXmlElement* item = fitChild(page.RootElement(), frame);
+                const TiXmlElement* timer = item ? fitChild(item, "frame_timer") : nullptr;
+                const TiXmlElement* time = timer ? fitChild(timer, "time") : nullptr;
+                if (!time) continue;
+                ++found;
+                const std::string where = std::string(language) + " " + shape + " " + frame;
+                EXPECT_GE(getXmlAttributeFloat(timer, "x", 0), 0) << where << ": the timer starts left of its row";
+                // measured as a plain text (a text left unformatted is not measured)
+                TiXmlElement copy(*time);
+                copy.RemoveAttribute("no_format");
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("layout.xml", &copy);
+                for (int64_t seconds : {int64_t{6 * 86400 + 23 * 3600}, int64_t{23 * 3600 + 59 * 60}, int64_t{59 * 60 + 59}, int64_t{59}}) {
+                    const std::string shown = formatDuration(kShortTimeFormat, seconds, 0xffffffffu);
+                    label->setText(false, shown);
+                    label->relayout(0, true);
+                    const ofRectangle ink = label->getMeasuredRect();
+                    EXPECT_FLOAT_EQ(label->getFitScale(), 1.0f) << where << ": \"" << shown << "\" is drawn smaller";
+                    EXPECT_LE(ink.width, getXmlAttributeFloat(time, "width", 0) + 1) << where << ": \"" << shown << "\" takes " << ink.width;
+                    EXPECT_LE(ink.height, getXmlAttributeFloat(time, "height", 0) + 1) << where << ": \"" << shown << "\" takes " << ink.height;
+                }
+            }
+            EXPECT_EQ(found, 2) << shape;
+        }
+    }
+}
+
 // The light box's button for the sun light names it as the shop does, above its mana price, in
 // every shape and both languages; the name and the price stay inside the button.
 TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
