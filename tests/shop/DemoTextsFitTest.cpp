@@ -744,6 +744,42 @@ TEST_F(DemoTextsFit, AFramesCountdownStaysUnderItsPicture) {
     }
 }
 
+// The play menus' buttons along the page's foot ("Back" and "Start over…") are as tall as each
+// other, in one face, and hold their words with room at each end, in every shape and both
+// languages. (The portrait "Начать заново…" stood 64 units tall beside the 90 of "Назад".)
+TEST_F(DemoTextsFit, ThePlayMenusFootButtonsMatch) {
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            for (const char* file : {"main_game_menu.xml", "quests_menu.xml", "puzzles_menu.xml", "mini_games_menu.xml"}) {
+                const std::string where = std::string(language) + " " + shape + " " + file;
+                TiXmlDocument page;
+                ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/" + file)) << where;
+                const TiXmlElement* back = fitChild(page.RootElement(), "back");
+                const TiXmlElement* reset = fitChild(page.RootElement(), "show_reset");
+                if (!reset) continue;
+                const TiXmlElement* resetWord = reset->FirstChildElement("Text");
+                ASSERT_NE(resetWord, nullptr) << where;
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("layout.xml", const_cast<TiXmlElement*>(resetWord));
+                label->setText(false, text(getXmlAttribute(resetWord, "text", std::string())));
+                label->relayout(0, true);
+                EXPECT_LE(label->getMeasuredRect().width, getXmlAttributeFloat(reset, "width", 0) - 8)
+                    << where << ": \"" << label->getResolvedText() << "\" fills its button";
+                expectFits(resetWord, text(getXmlAttribute(resetWord, "text", std::string())), where + " show_reset");
+                if (!back || getXmlAttributeFloat(back, "y", -1) != getXmlAttributeFloat(reset, "y", -2)) continue;
+                EXPECT_EQ(getXmlAttributeFloat(back, "height", 0), getXmlAttributeFloat(reset, "height", 0))
+                    << where << ": the buttons on the page's foot differ in height";
+                const TiXmlElement* backWord = back->FirstChildElement("Text");
+                ASSERT_NE(backWord, nullptr) << where;
+                EXPECT_EQ(getXmlAttribute(backWord, "font", std::string()), getXmlAttribute(resetWord, "font", std::string()))
+                    << where << ": the buttons' words differ in face";
+            }
+        }
+    }
+}
+
 // The light box's button for the sun light names it as the shop does, above its mana price, in
 // every shape and both languages; the name and the price stay inside the button.
 TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
