@@ -780,6 +780,46 @@ TEST_F(DemoTextsFit, ThePlayMenusFootButtonsMatch) {
     }
 }
 
+// The reaction result page's buttons ("Share", "Wiki", a campaign's): each word drawn at its
+// font's size with a rim of its button free at each side, in every shape and both languages.
+// (The Russian "Поделиться" filled its button from edge to edge.)
+TEST_F(DemoTextsFit, TheResultPagesButtonWordsKeepARim) {
+    const float kRim = 8;
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/reaction_result.xml")) << shape;
+            int found = 0;
+            std::vector<const TiXmlElement*> stack{page.RootElement()};
+            while (!stack.empty()) {
+                const TiXmlElement* e = stack.back();
+                stack.pop_back();
+                for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+                if (e->ValueStr() != "Button") continue;
+                const TiXmlElement* word = e->FirstChildElement("Text");
+                const std::string key = word ? getXmlAttribute(word, "text", std::string()) : std::string();
+                if (key.empty()) continue;
+                ++found;
+                const std::string where = std::string(language) + " " + shape + " " + getXmlAttribute(e, "name", std::string());
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("layout.xml", const_cast<TiXmlElement*>(word));
+                label->setText(false, text(key));
+                label->relayout(0, true);
+                const float ink = label->getMeasuredRect().width;
+                const float left = getXmlAttributeFloat(word, "x", 0) + fitInkLeft(word, ink);
+                EXPECT_FLOAT_EQ(label->getFitScale(), 1.0f) << where << ": \"" << text(key) << "\" is drawn smaller";
+                EXPECT_GE(left, kRim) << where << ": \"" << text(key) << "\" " << left << " units from its button's left side";
+                EXPECT_GE(getXmlAttributeFloat(e, "width", 0) - left - ink, kRim)
+                    << where << ": \"" << text(key) << "\" " << getXmlAttributeFloat(e, "width", 0) - left - ink
+                    << " units from its button's right side";
+            }
+            EXPECT_GE(found, 3) << shape;
+        }
+    }
+}
+
 // The light box's button for the sun light names it as the shop does, above its mana price, in
 // every shape and both languages; the name and the price stay inside the button.
 TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
