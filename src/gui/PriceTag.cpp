@@ -129,24 +129,25 @@ void PriceTag::layoutChildren() {
     label_.relayout(kMeasureWidth, true);
     ofRectangle measured = label_.getMeasuredRect();
     float textW = measured.width, textH = measured.height;
+    const float gap = h * kIconGap;
     ofRectangle frame = getFrame();
 
     int align = label_.getAlign();
     switch (align & 0x0F) {
         case 1:
             iconPos_.x = 0;
-            textPos_.x = w * 0.8f;
+            textPos_.x = w + gap;
             break;
         case 2: {
-            float f = (frame.width - (textW + w)) * 0.5f;
+            float f = (frame.width - (textW + w + gap)) * 0.5f;
             iconPos_.x = f;
-            textPos_.x = f + w * 0.8f;
+            textPos_.x = f + w + gap;
             break;
         }
         case 3:
             // the label spans the tag: flush right in it
             textPos_.x = frame.width - textW;
-            iconPos_.x = textPos_.x - w * 0.8f;
+            iconPos_.x = textPos_.x - w - gap;
             break;
         default:
             break;

@@ -3,7 +3,8 @@
 // held by an embedded label named "price" that is not a child (the tag places and draws it);
 // the icon is an embedded image widget named "tag", a child at z 0. The icon is as high as
 // the label's line (the font's line when the label gives none), keeps the picture's
-// proportions and overlaps the text by a fifth of its width.
+// proportions and stands kIconGap of its height apart from the text (a picture drawn to its
+// edges never covers the first digit).
 //
 // XML (after the common widget attributes): font, color, lineHeight, align, text (a
 // localisation key) as for "Text"; space (extra x offset of the text); price_icon (the icon
@@ -21,6 +22,7 @@
 class PriceTag : public Widget {
 public:
     static const char* const kDefaultIcon;  // "shop/lightning.png"
+    static constexpr float kIconGap = 0.15f;  // room between the icon and the text, in icon heights
 
     PriceTag();
     ~PriceTag() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <tinyxml.h>
 
@@ -240,7 +241,19 @@ void GroupImage::drawSelf() {
     if (showText_) {
         textRectangle_ = textRect(frame_.width, frame_.height);
         ScalingFont* font = smallFontUsed_ && smallFont_ ? smallFont_ : mainFont_;
-        if (font) ::layoutText(kCaptionFlags, font, textRectangle_, caption_, false, textColor_, 0);
+        if (font) {
+            // a word wider than the box: the caption was wrapped in a wider box, drawn smaller
+            ofRectangle box = textRectangle_;
+            const float scale = captionScale_;
+            if (scale != 1) {
+                ofPushMatrix();
+                ofTranslate(box.x, box.y);
+                ofScale(scale, scale);
+                box = ofRectangle(0, 0, box.width / scale, box.height / scale);
+            }
+            ::layoutText(kCaptionFlags, font, box, caption_, false, textColor_, 0);
+            if (scale != 1) ofPopMatrix();
+        }
     }
 }
 
@@ -268,6 +281,7 @@ void GroupImage::layoutText() {
     const std::string source = strings ? strings->getString(group_) : group_;
     loadFonts();
     smallFontUsed_ = false;
+    captionScale_ = 1;
     if (!mainFont_) {
         caption_ = source;
         return;
@@ -278,5 +292,23 @@ void GroupImage::layoutText() {
     if (static_cast<float>(height) > textRectangle_.height && smallFont_) {
         smallFontUsed_ = true;
         caption_ = wrapText(source, smallFont_, width, 0, nullptr, &height);
+    }
+    // lines break only between words (or at a word's hyphenation marks): a word wider than the
+    // box draws the caption smaller, wrapped in a box as much wider
+    ScalingFont* font = smallFontUsed_ ? smallFont_ : mainFont_;
+    int32_t widestWord = 0;
+    std::size_t from = 0;
+    while (from < source.size()) {
+        const std::size_t end = std::min(source.find_first_of(" _|", from), source.size());
+        if (end > from) {
+            int32_t word = 0;
+            wrapText(source.substr(from, end - from), font, INT32_MAX, 0, &word, nullptr);
+            widestWord = std::max(widestWord, word);
+        }
+        from = end + 1;
+    }
+    if (width > 0 && widestWord > width) {
+        captionScale_ = std::max(kSmallestCaptionScale, static_cast<float>(width) / static_cast<float>(widestWord));
+        caption_ = wrapText(source, font, static_cast<int32_t>(static_cast<float>(width) / captionScale_), 0, nullptr, &height);
     }
 }

@@ -63,7 +63,8 @@ public:
     void assign(GroupImage* other);
     // Shows the badge picture of that name ("" for none).
     void setBadge(const std::string& name);
-    // Wraps the caption into the text rectangle, with the small font when it is too tall.
+    // Wraps the caption into the text rectangle, with the small font when it is too tall, and
+    // smaller still (getCaptionScale) when one of its words is wider than the rectangle.
     void layoutText();
 
     // The halo's strength (0 to 1) for the current size; 0 without a halo picture or when the
@@ -86,6 +87,10 @@ public:
     uint32_t getHaloColor() const { return haloColor_; }
     const std::string& getCaption() const { return caption_; }
     bool isSmallFont() const { return smallFontUsed_; }
+    // Below 1 when a word of the caption is wider than the text box: the caption is drawn that
+    // much smaller (down to kSmallestCaptionScale) rather than broken inside the word.
+    float getCaptionScale() const { return captionScale_; }
+    static constexpr float kSmallestCaptionScale = 0.6f;
     uint32_t getTextColor() const { return textColor_; }
 
 private:
@@ -110,4 +115,5 @@ private:
     uint32_t textColor_ = 0xFF000000u;
     std::string caption_;
     bool smallFontUsed_ = false;
+    float captionScale_ = 1;
 };

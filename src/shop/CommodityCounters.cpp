@@ -201,5 +201,5 @@ void FrameItemTimer::update(double& elapsed) {
         if (time) time->setVisible(false);
         return;
     }
-    if (time) time->setText(false, formatDuration(kStandardTimeFormat, expiry - now, time->getTextColor()));
+    if (time) time->setText(false, formatDuration(kShortTimeFormat, expiry - now, time->getTextColor()));
 }

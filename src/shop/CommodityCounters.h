@@ -15,7 +15,8 @@
 // refreshed on every "commodity_cgf_changed".
 //
 // "FrameItemTimer" (attributes "commodity", "event"): the text "time" counts down to the expiry
-// of a frame commodity while it runs (shop state 1 or 2); refreshed by the named event when the
+// of a frame commodity while it runs (shop state 1 or 2), in the short time format (it stands
+// under the frame's picture); refreshed by the named event when the
 // commodity sends it; hidden once the frame has expired.
 //
 // All three subscribe when prepared and leave the bus when unloaded or destroyed. Main thread.

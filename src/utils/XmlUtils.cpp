@@ -305,6 +305,8 @@ std::string escapeXml(const std::string& text) {
 
 const TimeFormatKeys kStandardTimeFormat("FORMAT_TIME_DAYS_HOURS", "FORMAT_TIME_HOURS_MINUTES",
                                          "FORMAT_TIME_MINUTES_SECONDS", "FORMAT_TIME_SECONDS");
+const TimeFormatKeys kShortTimeFormat("FORMAT_TIME_DAYS_HOURS_SHORT", "FORMAT_TIME_HOURS_MINUTES_SHORT",
+                                      "FORMAT_TIME_MINUTES_SECONDS_SHORT", "FORMAT_TIME_SECONDS_SHORT");
 const TimeFormatKeys kTimeLeftFormat("FORMAT_TIME_DAYS_HOURS_LEFT",
                                      "FORMAT_TIME_HOURS_MINUTES_LEFT",
                                      "FORMAT_TIME_MINUTES_SECONDS_LEFT",

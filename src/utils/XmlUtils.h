@@ -109,6 +109,9 @@ struct TimeFormatKeys {
 extern const TimeFormatKeys kStandardTimeFormat;
 // "FORMAT_TIME_DAYS_HOURS_LEFT", "FORMAT_TIME_HOURS_MINUTES_LEFT", ...
 extern const TimeFormatKeys kTimeLeftFormat;
+// "FORMAT_TIME_DAYS_HOURS_SHORT", ...: the units' letters joined to their values ("23h 59m"),
+// for a time in a narrow box
+extern const TimeFormatKeys kShortTimeFormat;
 
 // The duration in the format of its largest non-zero unit pair; the format text gets the
 // days, hours, minutes and seconds as {1} to {4}. The first ":" of the result is wrapped in

@@ -44,7 +44,7 @@ TEST(PriceTag, TheIconIsTakenWithTheTexturesAndACustomIconIsForgottenWhenTheyAre
     tag->releaseTextures();
 }
 
-TEST(PriceTag, TheIconIsAsHighAsTheLineAndOverlapsTheTextByAFifth) {
+TEST(PriceTag, TheIconIsAsHighAsTheLineAndStandsApartFromTheText) {
     DemoImages demo;
     std::unique_ptr<PriceTag> tag(loadTag("<PriceTag width='200' height='40' lineHeight='30' align='W' space='2'/>"));
     tag->loadTextures(false);
@@ -54,7 +54,9 @@ TEST(PriceTag, TheIconIsAsHighAsTheLineAndOverlapsTheTextByAFifth) {
     EXPECT_EQ(tag->getIconImage().getFrame().width, 30);
     EXPECT_EQ(tag->getIconImage().getFrame().height, 30);
     EXPECT_EQ(tag->getIconPosition().x, 0);
-    EXPECT_FLOAT_EQ(tag->getTextPosition().x, 30 * 0.8f + 2);
+    // the text begins after the icon, a little apart (and the extra space further)
+    EXPECT_FLOAT_EQ(tag->getTextPosition().x, 30 + 30 * PriceTag::kIconGap + 2);
+    EXPECT_GE(tag->getTextPosition().x - 2, 30 + 4) << "the text touches the icon";
     tag->releaseTextures();
 }
 
@@ -132,13 +134,13 @@ TEST_F(PriceTagLayoutTest, TheIconAndTheTextArePlacedByTheAlignment) {
         float textX = 0, iconX = 0, textY = 0, iconY = 0;
         if (c.horizontal == 'l') {
             iconX = 0;
-            textX = w * 0.8f;
+            textX = w + h * PriceTag::kIconGap;
         } else if (c.horizontal == 'c') {
-            iconX = (W - (tw + w)) * 0.5f;
-            textX = iconX + w * 0.8f;
+            iconX = (W - (tw + w + h * PriceTag::kIconGap)) * 0.5f;
+            textX = iconX + w + h * PriceTag::kIconGap;
         } else {
             textX = W - tw;
-            iconX = textX - w * 0.8f;
+            iconX = textX - w - h * PriceTag::kIconGap;
         }
         if (c.vertical == 'm') {
             textY = (H - th) * 0.5f;
@@ -167,7 +169,7 @@ TEST_F(PriceTagLayoutTest, TheFontsLineGivesTheIconItsHeightWhenTheLabelHasNone)
     const float line = demo.app.getFontManager()->getFont("plain")->getLineHeight();
     ASSERT_EQ(line, 36);
     EXPECT_FLOAT_EQ(tag->getIconImage().getFrame().height, line);
-    EXPECT_FLOAT_EQ(tag->getTextPosition().x, line * 0.8f);
+    EXPECT_FLOAT_EQ(tag->getTextPosition().x, line + line * PriceTag::kIconGap);
     tag->releaseTextures();
 }
 

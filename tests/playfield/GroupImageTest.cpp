@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DemoImages.h"
 #include "ScopedScreen.h"
@@ -250,6 +251,48 @@ TEST_F(GroupImageTest, TheCaptionTakesTheSmallFontOnlyInTheFallbackPair) {
     picture.setShowText(true);
     picture.prepare();
     EXPECT_FALSE(picture.isSmallFont());
+}
+
+// A caption breaks only between the words of the name: a word wider than the text box draws
+// the caption smaller rather than cutting the word ("Снаряже" over "ние" in a Russian tile).
+TEST_F(GroupImageTest, TheCaptionBreaksOnlyBetweenWords) {
+    GlyphIndexMap* glyphs = new GlyphIndexMap(GlyphIndexMap::defaultCharacters());
+    std::unique_ptr<FontManager> fonts(new FontManager());
+    const std::string sans = demo.app.resourcePath("fonts/DejaVuSans.ttf");
+    fonts->createFont("medium", sans, 14, 18, glyphs);
+    fonts->createFont("small", sans, 8, 10, glyphs);
+    glyphs->release();
+    demo.app.setFontManager(std::move(fonts));
+    const struct {
+        const char* name;
+        bool smaller;  // drawn below the font's size
+    } cases[] = {
+        {"land", false},
+        {"a group name far too long for one line", false},
+        {"Extraordinarilywidegroupname", true},
+        {"the Extraordinarilywidegroupname of things", true},
+    };
+    for (const auto& c : cases) {
+        GroupImage picture(c.name, "");
+        picture.setShowText(true);
+        picture.prepare();
+        // the caption's words, split at its line feeds and spaces, are the name's
+        std::vector<std::string> words, captionWords;
+        for (const auto& from : {std::make_pair(std::string(c.name), &words), std::make_pair(picture.getCaption(), &captionWords)}) {
+            std::string word;
+            for (char ch : from.first + " ") {
+                if (ch == ' ' || ch == '\n') {
+                    if (!word.empty()) from.second->push_back(word);
+                    word.clear();
+                } else {
+                    word += ch;
+                }
+            }
+        }
+        EXPECT_EQ(captionWords, words) << c.name << ": \"" << picture.getCaption() << "\"";
+        EXPECT_EQ(picture.getCaptionScale() < 1, c.smaller) << c.name << ": drawn at " << picture.getCaptionScale();
+        EXPECT_GE(picture.getCaptionScale(), GroupImage::kSmallestCaptionScale) << c.name;
+    }
 }
 
 }  // namespace

@@ -653,8 +653,8 @@ TEST_F(RPGGoalFixture, TheDemosGoalTextsTakeTheFormOfTheNumberLeft) {
         {"RPG_GOAL_RUN", 11, "Travel 11 more leagues.", "Пройдите ещё 11 лиг."},
         {"RPG_GOAL_RUN", 21, "Travel 21 more leagues.", "Пройдите ещё 21 лигу."},
         {"RPG_GOAL_RUN", 22, "Travel 22 more leagues.", "Пройдите ещё 22 лиги."},
-        {"RPG_GOAL_KILL", 1, "Defeat 1 more enemy.", "Победите ещё врагов: 1."},
-        {"RPG_GOAL_KILL", 3, "Defeat 3 more enemies.", "Победите ещё врагов: 3."},
+        {"RPG_GOAL_KILL", 1, "Defeat 1 more enemy.", "Победите ещё врагов:\xC2\xA0" "1."},
+        {"RPG_GOAL_KILL", 3, "Defeat 3 more enemies.", "Победите ещё врагов:\xC2\xA0" "3."},
     };
     DemoTexts texts;
     for (const char* language : {"EN", "RU"}) {

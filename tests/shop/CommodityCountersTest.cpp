@@ -179,7 +179,7 @@ TEST_F(CommodityCountersTest, AFrameTimerCountsDownWhileTheFrameRunsAndHidesWhen
     double frame = 16;
     gCountersNow += 600;
     timer->update(frame);
-    EXPECT_EQ(time->getText(), formatDuration(kStandardTimeFormat, 3000, 0xff00ff00u));
+    EXPECT_EQ(time->getText(), formatDuration(kShortTimeFormat, 3000, 0xff00ff00u));
     EXPECT_TRUE(time->isVisible());
 
     // another commodity's change is not the frame's: it changes nothing

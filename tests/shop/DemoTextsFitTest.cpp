@@ -186,18 +186,27 @@ TEST_F(DemoTextsFit, TheShopListsTitlesAndDescriptionsStayInTheirRows) {
     }
 }
 
+// A running quest's text in the language in use, as the quest board's entry and the Adventure
+// page's goal show it: each demo quest's story with the longest goal lines it may show (two
+// digits left in each count's form, one digit, the longest enemy name).
+std::vector<std::string> questTexts() {
+    Localization* strings = Localization::instance();
+    std::vector<std::string> goals;
+    for (const char* goal : {"RPG_GOAL_KILL", "RPG_GOAL_COLLECT", "RPG_GOAL_RUN"})
+        for (int left : {2, 11, 21, 22, 99})
+            goals.push_back(safeFormat(pluralLocalizedString(left, goal), {left}));
+    for (const char* enemy : {"RPG_ENEMY_GOBLIN", "RPG_ENEMY_WOLF", "RPG_ENEMY_BANDIT", "RPG_ENEMY_ORC"})
+        goals.push_back(safeFormat(strings->getString("RPG_GOAL_KILL_KIND"), {strings->getString(enemy), 99}));
+    std::vector<std::string> texts;
+    for (const char* story : {"RPG_QUEST_HUNT_DESC", "RPG_QUEST_KIND_DESC", "RPG_QUEST_TREASURE_DESC"})
+        for (const std::string& goal : goals) texts.push_back(strings->getString(story) + " " + goal);
+    return texts;
+}
+
 TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
-    const char* const stories[] = {"RPG_QUEST_HUNT_DESC", "RPG_QUEST_KIND_DESC", "RPG_QUEST_TREASURE_DESC"};
     for (const char* language : kFitLanguages) {
         switchLanguage(language);
-        // the longest goal line a demo quest shows: two digits left in each count's form, the
-        // longest enemy name
-        std::vector<std::string> goals;
-        for (const char* goal : {"RPG_GOAL_KILL", "RPG_GOAL_COLLECT", "RPG_GOAL_RUN"})
-            for (int left : {11, 21, 22, 99})
-                goals.push_back(safeFormat(pluralLocalizedString(left, goal), {left}));
-        for (const char* enemy : {"RPG_ENEMY_GOBLIN", "RPG_ENEMY_WOLF", "RPG_ENEMY_BANDIT", "RPG_ENEMY_ORC"})
-            goals.push_back(safeFormat(text("RPG_GOAL_KILL_KIND"), {text(enemy), 99}));
+        const std::vector<std::string> texts = questTexts();
         for (const char* shape : kFitShapes) {
             useShapeFonts(shape, language);
             TiXmlDocument entry;
@@ -208,9 +217,102 @@ TEST_F(DemoTextsFit, AQuestEntrysStoryAndGoalStayAboveItsRewards) {
             EXPECT_LE(getXmlAttributeFloat(description, "y", 0) + getXmlAttributeFloat(description, "height", 0),
                       getXmlAttributeFloat(reward, "y", 0))
                 << shape << ": the story's box ends above the rewards";
-            for (const char* story : stories)
-                for (const std::string& goal : goals)
-                    expectFits(description, text(story) + " " + goal, std::string(language) + " " + shape + " " + story);
+            for (const std::string& shown : texts) expectFits(description, shown, std::string(language) + " " + shape + " quest entry");
+        }
+    }
+}
+
+// Texts of other pages in the boxes their layouts give them, in every shape and both languages,
+// with every text each box may show: the achievements' cards (each achievement's name and
+// description), the wheel's jackpot heading, the Adventure page's goal under its "i" (the
+// running quest's story and goal), the notification pop-up (an achievement's name, a hint
+// recharged, the shop's descriptions). (In Russian a card's name ran to two lines in its
+// one-line box at 1024x768 and descriptions were cut at the portrait card's edge; the jackpot
+// heading was drawn above its box; the portrait goal ran to four lines in a box of three, and a
+// notification to three lines in a box of two.)
+TEST_F(DemoTextsFit, ThePagesTextsStayInTheirBoxes) {
+    TiXmlDocument achievements;
+    ASSERT_TRUE(loadXmlFile(&achievements, kFitData + "/achievements.xml"));
+    std::vector<std::string> names, descriptions;
+    for (const TiXmlElement* a = fitChildElement(achievements.RootElement(), "Achievement"); a;
+         a = a->NextSiblingElement("Achievement")) {
+        names.push_back(getXmlAttribute(a, "name", std::string()));
+        descriptions.push_back(getXmlAttribute(a, "desc", std::string()));
+    }
+    ASSERT_FALSE(names.empty());
+    std::vector<std::string> notified = names;
+    notified.push_back("HINT_RECHARGED");
+    for (const char* key : {"SHOP_DESC_DOTTED", "SHOP_DESC_GRAY", "SHOP_DESC_DISABLE_REPETITIONS", "SHOP_DESC_HINT1",
+                            "SHOP_DESC_HINT2", "SHOP_DESC_HINT3"})
+        notified.push_back(key);
+    const struct {
+        const char* file;
+        const char* name;  // every element of that name in the file
+        std::vector<std::string> keys;  // its texts' keys; none: the quest's texts
+    } boxes[] = {
+        {"achievements.xml", "atext_name", names},
+        {"achievements.xml", "atext", descriptions},
+        {"fortune.xml", "stars_title", {"FORTUNE_JACKPOT"}},
+        {"rpg_game.xml", "goal", {}},
+        {"interface/notification.xml", "msg", notified},
+    };
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        const std::vector<std::string> quests = questTexts();
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            for (const auto& box : boxes) {
+                const std::string where = std::string(language) + " " + shape + " " + box.file + " " + box.name;
+                TiXmlDocument page;
+                ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/" + box.file)) << where;
+                std::vector<std::string> shown = box.keys.empty() ? quests : std::vector<std::string>();
+                for (const std::string& key : box.keys) shown.push_back(text(key));
+                int found = 0;
+                std::vector<const TiXmlElement*> stack{page.RootElement()};
+                while (!stack.empty()) {
+                    const TiXmlElement* e = stack.back();
+                    stack.pop_back();
+                    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+                    if (e->ValueStr() != "Text" || getXmlAttribute(e, "name", std::string()) != box.name) continue;
+                    ++found;
+                    for (const std::string& one : shown) expectFits(e, one, where);
+                }
+                EXPECT_GT(found, 0) << where << ": no such text";
+            }
+        }
+    }
+}
+
+// A quest's goal keeps its count with its words: in every shape and both languages, neither the
+// quest board's entry nor the Adventure page's goal sets a goal's number alone on a line
+// ("Победите ещё врагов:" over "2." left the number alone under the story, on the rewards).
+TEST_F(DemoTextsFit, AQuestsGoalKeepsItsNumberWithItsWords) {
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        const std::vector<std::string> texts = questTexts();
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            for (const auto& box : {std::make_pair("rpg/quest/quest.xml", "description"), std::make_pair("rpg_game.xml", "goal")}) {
+                TiXmlDocument page;
+                ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/" + box.first)) << shape << box.first;
+                const TiXmlElement* element = fitChild(page.RootElement(), box.second);
+                ASSERT_NE(element, nullptr) << shape << " " << box.first;
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("layout.xml", const_cast<TiXmlElement*>(element));
+                for (const std::string& shown : texts) {
+                    label->setText(false, shown);
+                    label->relayout(0, true);
+                    const std::string wrapped = label->getWrappedText();
+                    for (std::size_t from = 0; from <= wrapped.size();) {
+                        const std::size_t end = std::min(wrapped.find('\n', from), wrapped.size());
+                        const std::string line = wrapped.substr(from, end - from);
+                        const bool bare = !line.empty() && line.find_first_not_of("0123456789.: \xC2\xA0") == std::string::npos;
+                        EXPECT_FALSE(bare) << language << " " << shape << " " << box.first << ": \"" << line
+                                           << "\" alone on a line of \"" << wrapped << "\"";
+                        from = end + 1;
+                    }
+                }
+            }
         }
     }
 }
@@ -598,6 +700,122 @@ TEST_F(DemoTextsFit, TheShopsButtonWordsAndHeaderCountdownAreReadable) {
                         << what << " takes " << ink.width << " of its button's " << getXmlAttributeFloat(e, "width", 0);
                 }
             }
+        }
+    }
+}
+
+// A bought frame's countdown under its picture in the shop's row: its widest times in every
+// shape and both languages, drawn at its font's size (no smaller than the portrait pages'
+// readable size), inside its box and so inside the row. (The Russian "23 ч 59 мин" ran from left
+// of the window over the description in the portrait shop.)
+TEST_F(DemoTextsFit, AFramesCountdownStaysUnderItsPicture) {
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
+            int found = 0;
+            for (const char* frame : {"dotted", "gray"}) {
+                const TiXmlElement* item = fitChild(page.RootElement(), frame);
+                const TiXmlElement* timer = item ? fitChild(item, "frame_timer") : nullptr;
+                const TiXmlElement* time = timer ? fitChild(timer, "time") : nullptr;
+                if (!time) continue;
+                ++found;
+                const std::string where = std::string(language) + " " + shape + " " + frame;
+                EXPECT_GE(getXmlAttributeFloat(timer, "x", 0), 0) << where << ": the timer starts left of its row";
+                // measured as a plain text (a text left unformatted is not measured)
+                TiXmlElement copy(*time);
+                copy.RemoveAttribute("no_format");
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("layout.xml", &copy);
+                for (int64_t seconds : {int64_t{6 * 86400 + 23 * 3600}, int64_t{23 * 3600 + 59 * 60}, int64_t{59 * 60 + 59}, int64_t{59}}) {
+                    const std::string shown = formatDuration(kShortTimeFormat, seconds, 0xffffffffu);
+                    label->setText(false, shown);
+                    label->relayout(0, true);
+                    const ofRectangle ink = label->getMeasuredRect();
+                    EXPECT_FLOAT_EQ(label->getFitScale(), 1.0f) << where << ": \"" << shown << "\" is drawn smaller";
+                    EXPECT_LE(ink.width, getXmlAttributeFloat(time, "width", 0) + 1) << where << ": \"" << shown << "\" takes " << ink.width;
+                    EXPECT_LE(ink.height, getXmlAttributeFloat(time, "height", 0) + 1) << where << ": \"" << shown << "\" takes " << ink.height;
+                }
+            }
+            EXPECT_EQ(found, 2) << shape;
+        }
+    }
+}
+
+// The play menus' buttons along the page's foot ("Back" and "Start over…") are as tall as each
+// other, in one face, and hold their words with room at each end, in every shape and both
+// languages. (The portrait "Начать заново…" stood 64 units tall beside the 90 of "Назад".)
+TEST_F(DemoTextsFit, ThePlayMenusFootButtonsMatch) {
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            for (const char* file : {"main_game_menu.xml", "quests_menu.xml", "puzzles_menu.xml", "mini_games_menu.xml"}) {
+                const std::string where = std::string(language) + " " + shape + " " + file;
+                TiXmlDocument page;
+                ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/" + file)) << where;
+                const TiXmlElement* back = fitChild(page.RootElement(), "back");
+                const TiXmlElement* reset = fitChild(page.RootElement(), "show_reset");
+                if (!reset) continue;
+                const TiXmlElement* resetWord = reset->FirstChildElement("Text");
+                ASSERT_NE(resetWord, nullptr) << where;
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("layout.xml", const_cast<TiXmlElement*>(resetWord));
+                label->setText(false, text(getXmlAttribute(resetWord, "text", std::string())));
+                label->relayout(0, true);
+                EXPECT_LE(label->getMeasuredRect().width, getXmlAttributeFloat(reset, "width", 0) - 8)
+                    << where << ": \"" << label->getResolvedText() << "\" fills its button";
+                expectFits(resetWord, text(getXmlAttribute(resetWord, "text", std::string())), where + " show_reset");
+                if (!back || getXmlAttributeFloat(back, "y", -1) != getXmlAttributeFloat(reset, "y", -2)) continue;
+                EXPECT_EQ(getXmlAttributeFloat(back, "height", 0), getXmlAttributeFloat(reset, "height", 0))
+                    << where << ": the buttons on the page's foot differ in height";
+                const TiXmlElement* backWord = back->FirstChildElement("Text");
+                ASSERT_NE(backWord, nullptr) << where;
+                EXPECT_EQ(getXmlAttribute(backWord, "font", std::string()), getXmlAttribute(resetWord, "font", std::string()))
+                    << where << ": the buttons' words differ in face";
+            }
+        }
+    }
+}
+
+// The reaction result page's buttons ("Share", "Wiki", a campaign's): each word drawn at its
+// font's size with a rim of its button free at each side, in every shape and both languages.
+// (The Russian "Поделиться" filled its button from edge to edge.)
+TEST_F(DemoTextsFit, TheResultPagesButtonWordsKeepARim) {
+    const float kRim = 8;
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/reaction_result.xml")) << shape;
+            int found = 0;
+            std::vector<const TiXmlElement*> stack{page.RootElement()};
+            while (!stack.empty()) {
+                const TiXmlElement* e = stack.back();
+                stack.pop_back();
+                for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+                if (e->ValueStr() != "Button") continue;
+                const TiXmlElement* word = e->FirstChildElement("Text");
+                const std::string key = word ? getXmlAttribute(word, "text", std::string()) : std::string();
+                if (key.empty()) continue;
+                ++found;
+                const std::string where = std::string(language) + " " + shape + " " + getXmlAttribute(e, "name", std::string());
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("layout.xml", const_cast<TiXmlElement*>(word));
+                label->setText(false, text(key));
+                label->relayout(0, true);
+                const float ink = label->getMeasuredRect().width;
+                const float left = getXmlAttributeFloat(word, "x", 0) + fitInkLeft(word, ink);
+                EXPECT_FLOAT_EQ(label->getFitScale(), 1.0f) << where << ": \"" << text(key) << "\" is drawn smaller";
+                EXPECT_GE(left, kRim) << where << ": \"" << text(key) << "\" " << left << " units from its button's left side";
+                EXPECT_GE(getXmlAttributeFloat(e, "width", 0) - left - ink, kRim)
+                    << where << ": \"" << text(key) << "\" " << getXmlAttributeFloat(e, "width", 0) - left - ink
+                    << " units from its button's right side";
+            }
+            EXPECT_GE(found, 3) << shape;
         }
     }
 }
