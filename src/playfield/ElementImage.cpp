@@ -123,12 +123,15 @@ void ElementImage::buildLabel() {
     }
     const int32_t width = static_cast<int32_t>(labelRect_.width);
     int32_t height = 0;
+    // a smaller font where the name is too tall for its band, or where a word of it is wider
+    // than the band (lines break only between words)
     labelText_ = wrapText(text, font_, width, 0, nullptr, &height);
-    if (static_cast<float>(height) > labelRect_.height && smallerFont_) {
+    if ((static_cast<float>(height) > labelRect_.height || widestWord(text, font_) > width) && smallerFont_) {
         height = 0;
         labelText_ = wrapText(text, smallerFont_, width, 0, nullptr, &height);
         labelLevel_ = 1;
-        if (smallestFont_ && static_cast<float>(height) > 2 * smallerFont_->getLineHeight()) {
+        if (smallestFont_ && (static_cast<float>(height) > 2 * smallerFont_->getLineHeight() ||
+                              widestWord(text, smallerFont_) > width)) {
             labelText_ = wrapText(text, smallestFont_, width, 0, nullptr, &height);
             labelLevel_ = 2;
         }

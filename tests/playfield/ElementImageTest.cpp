@@ -189,6 +189,17 @@ TEST_F(FontsFixture, ALongNameFallsBackToSmallerFontsOnlyWithoutTheElementFont) 
     EXPECT_EQ(picture.getLabelLevel(), 0) << "one font only";
 }
 
+// A one-word name wider than the label's band at the first font takes a smaller one, so that
+// it breaks nowhere inside the word (the smallest holds it whole).
+TEST_F(FontsFixture, ALongWordTakesASmallerFontRatherThanBreaking) {
+    makeFonts(false);
+    const std::string word = "Spectrophotometers";
+    ElementImage picture(word, "word");
+    ASSERT_NE(picture.getSmallestFont(), nullptr);
+    EXPECT_GT(picture.getLabelLevel(), 0);
+    EXPECT_EQ(picture.getLabelText().find('\n'), std::string::npos) << picture.getLabelText();
+}
+
 // A delegate that records its calls and may clear itself or delete the picture.
 class RecordingDelegate : public ElementImageDelegate, public EventListener {
 public:
