@@ -111,6 +111,23 @@ bool findRegion(Widget* widget, const ofPoint& target, ofRectangle& out) {
     return found;
 }
 
+// Widens `out` by the screen rectangles of the widget's shown descendants (an arrow put on it
+// left out): what they draw belongs to the widget's picture.
+void addDescendants(Widget* widget, ofRectangle& out) {
+    for (Widget* child : widget->children()) {
+        if (!child || !child->isVisible() || child->getAlpha() <= 0.05f || dynamic_cast<TutorialArrow*>(child))
+            continue;
+        const ofRectangle r = WidgetTransform::transformRect(child->getBounds(), Widget::globalTransform(child));
+        if (r.width > 0 && r.height > 0) {
+            const float left = std::min(out.x, r.x), top = std::min(out.y, r.y);
+            const float right = std::max(out.x + out.width, r.x + r.width);
+            const float bottom = std::max(out.y + out.height, r.y + r.height);
+            out = ofRectangle(left, top, right - left, bottom - top);
+        }
+        addDescendants(child, out);
+    }
+}
+
 }  // namespace
 
 int tutorialDirectionFromName(const std::string& name) {
@@ -210,8 +227,19 @@ void TutorialPopup::chooseFile(TutorialArrow* a, int direction, Widget* property
     if (!a->getXmlFile().empty()) a->loadPendingXml();
 }
 
+ofRectangle TutorialPopup::pictureRectOf(Widget* widget) {
+    ofRectangle out = screenRectOf(widget);
+    if (widget) addDescendants(widget, out);
+    return out;
+}
+
 void TutorialPopup::showAtRect(const std::string& name, const std::string& textKey, int direction,
                                const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget) {
+    show(name, textKey, direction, rect, offset, propertyWidget, rect);
+}
+
+void TutorialPopup::show(const std::string& name, const std::string& textKey, int direction, const ofRectangle& rect,
+                         const ofPoint& offset, Widget* propertyWidget, const ofRectangle& plateTarget) {
     TutorialArrow* a = arrow(name);
     if ((propertyWidget && propertyWidget->has(kNoShow)) ||
         (rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0)) {
@@ -251,8 +279,8 @@ void TutorialPopup::showAtRect(const std::string& name, const std::string& textK
     // presses on the page, or leave the window: then below, above or beside the arrow and its
     // target, the first place free of them, else the free place nearest (else where it was);
     // again at each of the arrow's frames, as what the page shows comes and goes
-    a->setPlateTarget(rect);
-    keepPlateClear(a, rect);
+    a->setPlateTarget(plateTarget);
+    keepPlateClear(a, plateTarget);
     a->setVisible(true);
 }
 
@@ -386,7 +414,9 @@ void TutorialPopup::showAtWidget(const std::string& name, const std::string& tex
         arrow(name)->setVisible(false);
         return;
     }
-    showAtRect(name, textKey, direction, screenRectOf(widget), offset, widget);
+    // the arrow points at the widget's own rectangle; the plate keeps clear of all it draws
+    // (a world object's picture lies around its pivot, outside its own empty rectangle)
+    show(name, textKey, direction, screenRectOf(widget), offset, widget, pictureRectOf(widget));
 }
 
 void TutorialPopup::showByProperty(const std::string& name, const std::string& textKey, Widget* widget,

@@ -65,6 +65,10 @@ public:
     static ofPoint shiftFor(int direction, const ofRectangle& target);
     // The rectangle on screen of the widget's own size (from its global transform).
     static ofRectangle screenRectOf(Widget* widget);
+    // The screen rectangle of all the widget draws: its own rectangle (screenRectOf) widened by
+    // those of its shown descendants, tutorial arrows left out (a world object is an empty box
+    // at its pivot, its picture a child around it).
+    static ofRectangle pictureRectOf(Widget* widget);
 
     // The living arrow of that name, else a new hidden one appended to the list.
     TutorialArrow* arrow(const std::string& name);
@@ -75,8 +79,8 @@ public:
     // Its text's plate is then placed by placePlate, clear of what the page's player presses.
     virtual void showAtRect(const std::string& name, const std::string& textKey, int direction,
                             const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget = nullptr);
-    // showAtRect at the widget's screen rectangle, the widget giving the properties; the arrow
-    // is hidden without a widget.
+    // showAtRect at the widget's screen rectangle, the widget giving the properties, its plate
+    // clear of the widget's whole picture (pictureRectOf); the arrow is hidden without a widget.
     virtual void showAtWidget(const std::string& name, const std::string& textKey, int direction, Widget* widget,
                               const ofPoint& offset);
     // showAtWidget in the widget's own "tutorial_direction" (left without one); logs the
@@ -116,6 +120,9 @@ private:
     // Sets the arrow's file: the property widget's "tutorial_file" when not empty, else the
     // direction's; a pending load is done at once.
     void chooseFile(TutorialArrow* arrow, int direction, Widget* propertyWidget);
+    // showAtRect, the plate kept clear of `plateTarget` (the rectangle, or a widget's picture).
+    void show(const std::string& name, const std::string& textKey, int direction, const ofRectangle& rect,
+              const ofPoint& offset, Widget* propertyWidget, const ofRectangle& plateTarget);
 
     std::vector<Ref<TutorialArrow>> arrows_;
     std::vector<std::string> files_;

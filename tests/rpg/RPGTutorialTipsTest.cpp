@@ -3,15 +3,28 @@
 // and covers no shown control of a page that holds its target: no button and no head-up
 // control other than the target and what contains it. The tips are the steps of
 // data/rpg/conditions.xml that name a button or the boss bar's zone; the pages are the mini
-// game's two pages of each aspect folder's layouts.xml. The chest's tip follows a moving chest
-// and is not read here.
+// game's two pages of each aspect folder's layouts.xml. The chest's tip, which follows a chest
+// on the road, is placed by the popup itself on a page built from the world page's layout.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoImages.h"
+#include "ScopedScreen.h"
+#include "app/ChangeWidgetController.h"
+#include "gui/JButton.h"
+#include "gui/Layout.h"
+#include "gui/LayoutManager.h"
+#include "gui/WidgetTransform.h"
+#include "rpg/RPGDatabase.h"
+#include "rpg/RPGItem.h"
+#include "rpg/RpgRegistry.h"
+#include "screens/TutorialArrow.h"
 #include "screens/TutorialPopup.h"
+#include "title/TitleRegistry.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -172,6 +185,146 @@ TEST(RPGTutorialTips, NoTipLeavesTheWindowOrCoversAShownControl) {
             }
         }
         EXPECT_GE(tips, 8) << shape.aspect << ": every step's target is found on a page";
+    }
+}
+
+// The chest's step stops the world with a chest anywhere from the window's left edge to a little
+// right of its middle, on the road, and points up at it (as the step does: the chest widget
+// itself, an empty box at its pivot with its picture above). On the world page of each shape,
+// its buttons and what it keeps in sight (the hero's health bar; the running quest's goal text,
+// shown on demand) at their places, the tip's plate, swinging with the arrow, covers neither
+// the chest's picture, nor a button, nor what stays in sight, and stays inside the window. (The
+// plate, kept clear only of the chest's empty box, went above the arrow onto the chest at
+// 1024x768 and onto the goal's text at 1366x768.) The plate is the arrow layout's, whatever
+// the language of its text.
+class RPGChestTip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerAllClasses();
+        registerRpgClasses();
+        rpg::RPGDatabase::resetForTests();
+        ASSERT_TRUE(rpg::RPGDatabase::instance().load(demo.app.resourcePath("rpg/database.xml")));
+        demo.app.loadLayouts("layouts.xml");
+        demo.app.getLayoutManager()->addLayoutInfo("Layout", "Plain", "demo_empty.xml");
+        demo.app.getChangeWidgetController().switchImmediately("Plain");
+        page = demo.app.getCurrentLayout();
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override {
+        demo.app.setAspectFolder("1366x768");
+        clearXmlDocumentCache();
+        rpg::RPGDatabase::resetForTests();
+    }
+
+    ScopedScreen screen{1366, 768};
+    DemoImages demo;
+    Layout* page = nullptr;
+};
+
+TEST_F(RPGChestTip, ThePlateCoversNeitherTheChestNorTheQuestsGoalNorAButton) {
+    struct Shape {
+        const char* folder;
+        unsigned width, height;
+    };
+    const Shape shapes[] = {{"1366x768", 1366, 768}, {"1024x768", 1024, 768}, {"768x1366", 768, 1366}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.folder);
+        ScopedScreen window(shape.width, shape.height);
+        demo.app.setAspectFolder(shape.folder);
+        clearXmlDocumentCache();
+        TiXmlDocument layout;
+        ASSERT_TRUE(loadXmlFile(&layout, kData + "/aspect/" + shape.folder + "/rpg_game.xml"));
+        std::vector<TipNode> nodes;
+        tipNodes(layout.RootElement(), 0, 0, {}, false, nodes);
+        // the page's shown buttons, and widgets with their properties: those kept in sight, and
+        // the goal's text (shown, as after a tap on the quest's info button)
+        std::vector<Widget*> added, buttons, kept;
+        ofPoint worldAt(0, 0, 0);
+        for (const TipNode& n : nodes) {
+            const ofRectangle frame(n.box.x, n.box.y, n.box.w, n.box.h);
+            if (n.tag == "RPGWorld") worldAt = ofPoint(n.box.x, n.box.y, 0);
+            if (n.hidden) continue;
+            Widget* w = nullptr;
+            if (n.tag == "Button") {
+                w = new JButton(n.name);
+                buttons.push_back(w);
+            } else if (n.name == "goal" || !tipProperty(n.element, "tut_keep_clear").empty() ||
+                       n.element->FirstChildElement("Properties")) {
+                w = new Widget(n.name);
+                const TiXmlElement* list = n.element->FirstChildElement("Properties");
+                for (const TiXmlElement* p = list ? list->FirstChildElement("Property") : nullptr; p;
+                     p = p->NextSiblingElement("Property"))
+                    w->set(getXmlAttribute(p, "key", std::string()), p->GetText() ? p->GetText() : "");
+                if (n.name == "goal" || w->has("tut_keep_clear")) kept.push_back(w);
+            }
+            if (!w) continue;
+            w->setFrame(frame);
+            w->setOwned(true);
+            page->addChild(w, 1000, true);
+            added.push_back(w);
+        }
+        ASSERT_EQ(kept.size(), 2u) << "the hero's health bar and the goal's text";
+        // the road of the level, where the chests stand
+        TiXmlDocument level;
+        ASSERT_TRUE(loadXmlFile(&level, kData + "/aspect/" + shape.folder + "/rpg/lvl_forest_01.xml"));
+        float roadY = -1;
+        for (const TiXmlElement* e = level.RootElement()->FirstChildElement("Layers")->FirstChildElement(); e;
+             e = e->NextSiblingElement())
+            if (getXmlAttribute(e, "id", std::string()) == "road")
+                roadY = parsePointOr(getXmlAttribute(e, "zone", std::string()), ofPoint(-1, -1, 0)).y;
+        ASSERT_GE(roadY, 0.0f);
+        auto* world = new Widget("world");
+        world->setOwned(true);
+        world->setFrame(ofRectangle(worldAt.x, worldAt.y, static_cast<float>(shape.width), 768));
+        page->addChild(world, 10, true);
+        added.push_back(world);
+        auto* chest = dynamic_cast<rpg::RPGItemChest*>(
+            rpg::RPGObject::createFromInfo(rpg::RPGDatabase::instance().getObject("chest")));
+        ASSERT_NE(chest, nullptr);
+        chest->setOwned(true);
+        world->addChild(chest, 620, true);
+        chest->prepare();
+        Widget* body = chest->findChild("body", false);
+        ASSERT_NE(body, nullptr);
+
+        TutorialPopup popup;
+        const std::string name = std::string("arrow_chest_") + shape.folder;
+        const float middle = static_cast<float>(shape.width) / 2;
+        for (float x = 0; x <= middle + 20; x += 4) {
+            chest->setPosition(x, roadY);
+            const ofRectangle picture = WidgetTransform::transformRect(body->getBounds(), Widget::globalTransform(body));
+            ASSERT_GT(picture.width * picture.height, 0.0f);
+            popup.showAtWidget(name, "RPG_TUT_CHEST", TutorialPopup::kUp, chest, ofPoint(0, 0, 0));
+            TutorialArrow* arrow = popup.arrow(name);
+            double elapsed = 100;
+            arrow->update(elapsed);
+            const Widget* plate = arrow->findChild("plate", false);
+            ASSERT_NE(plate, nullptr);
+            const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+            const float swing = arrow->getAmplitude();
+            const ofRectangle r = plate->getFrame();
+            const TipBox at{r.x + origin.x - swing, r.y + origin.y - swing, r.width + 2 * swing, r.height + 2 * swing};
+            const std::string where = "the chest at " + std::to_string(static_cast<int>(x)) + ": the plate (" +
+                                      tipBoxText(at) + ")";
+            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + at.w <= static_cast<float>(shape.width) &&
+                        at.y + at.h <= static_cast<float>(shape.height))
+                << where << " leaves the window";
+            const auto box = [](const ofRectangle& b) { return TipBox{b.x, b.y, b.width, b.height}; };
+            EXPECT_FALSE(at.meets(box(picture))) << where << " covers the chest (" << tipBoxText(box(picture)) << ")";
+            for (const Widget* w : buttons)
+                EXPECT_FALSE(at.meets(box(w->getFrame())))
+                    << where << " covers \"" << w->getName() << "\" (" << tipBoxText(box(w->getFrame())) << ")";
+            for (const Widget* w : kept)
+                EXPECT_FALSE(at.meets(box(w->getFrame())))
+                    << where << " covers \"" << w->getName() << "\" (" << tipBoxText(box(w->getFrame())) << ")";
+            if (::testing::Test::HasFailure()) break;
+        }
+        popup.arrow(name)->setVisible(false);
+        popup.removeAll();
+        for (Widget* w : added) {
+            w->detachFromParent();
+            Widget::destroy(w);
+        }
     }
 }
 
