@@ -37,14 +37,18 @@ bool isNonTextByte(unsigned char c) { return (c < 0x20 && !isWhite(c)) || c == 0
 
 // Where a decoded text stands, byte by byte: settings lines are a key name (letters, digits,
 // "_", "-", "."), one blank, the value (any bytes but a line feed) and a line feed, as save
-// writes them.
-enum Reading : std::uint8_t { kLineStart, kKey, kValue, kReadings };
+// writes them; blank lines may stand between them (a decoded text edited and encoded again), but
+// a text starts and ends with a setting.
+enum Reading : std::uint8_t { kLineStart, kKey, kValue, kStart, kBlank, kReadings };
 const std::uint8_t kFailed = 0xff;
 
 std::uint8_t readByte(std::uint8_t reading, unsigned char byte) {
     switch (reading) {
-        case kLineStart:
+        case kStart:
             return isKeyNameByte(byte) ? kKey : kFailed;
+        case kLineStart:
+        case kBlank:
+            return isKeyNameByte(byte) ? kKey : byte == '\n' ? kBlank : kFailed;
         case kKey:
             return isKeyNameByte(byte) ? kKey : byte == ' ' ? kValue : kFailed;
         case kValue:
@@ -277,7 +281,7 @@ private:
         if (w.length - at < 4) return false;
         GroupDecoder decoder;
         unsigned char bytes[3];
-        std::uint8_t reading = kLineStart;
+        std::uint8_t reading = kStart;
         for (std::uint32_t c = at; c < at + 4; ++c) {
             const int count = decoder.add(raw_[w.begin + c], bytes);
             if (count < 0) return false;
@@ -298,7 +302,7 @@ private:
         if (letters.size() < 4) return false;
         GroupDecoder decoder;
         unsigned char bytes[3];
-        std::uint8_t reading = kLineStart;
+        std::uint8_t reading = kStart;
         for (char letter : letters) {
             const int count = decoder.add(letter, bytes);
             if (count < 0) return false;
@@ -422,7 +426,7 @@ private:
         for (std::size_t j = 0; j < count; ++j) {
             // a text starts at a settings line, or (after encoded text a changed line cut off)
             // inside the value of the setting the change cut
-            entered[j] |= std::uint64_t(1) << stateOf(kLineStart, 0);
+            entered[j] |= std::uint64_t(1) << stateOf(kStart, 0);
             entered[j] |= std::uint64_t(1) << stateOf(kValue, 0);
             for (std::size_t state = 0; state < kStates; ++state) {
                 if ((entered[j] >> state & 1u) == 0) continue;
@@ -444,7 +448,7 @@ private:
                 const std::int64_t on = next[walk(j, state, best)];
                 here[state] = on >= 0 ? on : best;
             }
-            fresh[j] = here[stateOf(kLineStart, 0)];
+            fresh[j] = here[stateOf(kStart, 0)];
             goingOn[j] = here[stateOf(kValue, 0)];
             next = here;
         }

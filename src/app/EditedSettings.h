@@ -11,7 +11,8 @@
 // 3. Lines of one word are read from the first. A word starts a text where the words from it
 //    on, joined and decoded as Base64 in groups of four letters ("=" closing a group, so texts
 //    put one after the other read as one), give whole settings lines as the game saves them: a
-//    key name, one blank, a value of any bytes but a line feed, a line feed. The longest such
+//    key name, one blank, a value of any bytes but a line feed, a line feed (blank lines may
+//    stand between settings, not before the first nor after the last). The longest such
 //    text is read. It may end inside its last word or at or inside the key of the typed setting
 //    right after it (a line appended to a save without a final line break; a value after a
 //    whole key taken is read on its own). A line with at most three stray bytes or blanks put in

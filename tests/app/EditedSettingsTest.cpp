@@ -147,7 +147,8 @@ TEST(EditedSettings, TheFormsPlayersMetAreReadWhole) {
     };
     Settings both = first;
     both.insert(second.begin(), second.end());
-    Settings withKill = first, withTyped = both, withComplete = first;
+    Settings withKill = first, withTyped = both, withComplete = first, withAdded = first;
+    withAdded["time_level_change_delay"] = "0";
     withKill["Kill"] = "";
     withTyped["name"] = "Ann";
     withComplete["tutorial_complete"] = "";
@@ -161,6 +162,8 @@ TEST(EditedSettings, TheFormsPlayersMetAreReadWhole) {
         {"wrapped at 8 with CR LF, a blank line and a typed line between two texts",
          wrapped(one, 8, "\r\n") + "\r\nname Ann\r\n" + wrapped(two, 8, "\r\n"), withTyped},
         {"echo Kill >> the saved file", one + "Kill\n", withKill},
+        {"decoded, a blank line and a line added, encoded again on one line",
+         base64Encode(base64Decode(one) + "\ntime_level_change_delay 0\n"), withAdded},
         {"echo tutorial_complete >> the saved file", one + "tutorial_complete\n", withComplete},
     };
     for (const auto& c : cases) {

@@ -124,14 +124,22 @@ TEST(OptionsPlay, TheKidsModeGoesOnAndOffThroughThePinAndTheLanguageChangesToRus
         expectColourNear(waitForPixel(kKidsMarkX, kKidsMarkY, kOffMark), kOffMark, kTolerance, kKidsMarkX,
                          kKidsMarkY, "the kids mode off again");
 
-        // the language: RU on the options page, yes in the box, back to the main menu
+        // the language: RU on the options page, yes in the box; the options page stays, made
+        // again in Russian, and Back leads to the main menu in Russian
         clickAt(id, kRussianX, kRussianY);
         pause(1500);
         clickAt(id, kYesX, kYesY);
-        ASSERT_TRUE(waitForNth(log, "reagent: page MainMenu", 2)) << readWholeFile(log);
         pause(1500);
         xdriver::key(id, "F12");
         ASSERT_TRUE(waitForText(log, "reagent: widget tree 1")) << readWholeFile(log);
+        const std::string options = readWholeFile(tree);
+        EXPECT_NE(options.find("page\tOptions"), std::string::npos) << options;
+        EXPECT_NE(options.find("Звуки"), std::string::npos) << options;
+        xdriver::key(id, "Escape");
+        ASSERT_TRUE(waitForNth(log, "reagent: page MainMenu", 2)) << readWholeFile(log);
+        pause(1500);
+        xdriver::key(id, "F12");
+        ASSERT_TRUE(waitForText(log, "reagent: widget tree 2")) << readWholeFile(log);
         const std::string dump = readWholeFile(tree);
         EXPECT_NE(dump.find("page\tMainMenu"), std::string::npos) << dump;
         EXPECT_NE(dump.find("Играть"), std::string::npos) << dump;

@@ -291,7 +291,7 @@ TEST(RewardDialogsPlay, TheWheelsSectorsNameTheirGoodsInTheFormOfTheirNumber) {
         {"gray 1", "час серых рамок"},         {"gray 2", "часа серых рамок"},
         {"gray 3", "часа серых рамок"},        {"gray 21", "час серых рамок"},
         {"gray 22", "часа серых рамок"},       {"dotted 1", "час пунктирных рамок"},
-        {"hint1 1", "подсказка элемента"},     {"hint2 2", "подсказки групп"},
+        {"hint1 1", "подсказка «элемент»"},    {"hint2 2", "подсказки «группы»"},
     };
     std::set<std::string> seen;
     for (std::size_t i = 0; i < t.nodes.size(); ++i) {

@@ -145,6 +145,7 @@ struct Slip {
     const char* line;
     const char* key;  // the key it sets where it is read, else null
     const char* value;
+    bool named = true;  // (else it may be read as what it encodes, setting nothing)
 };
 inline const std::vector<Slip>& slips() {
     static const std::vector<Slip> all = {
@@ -159,7 +160,8 @@ inline const std::vector<Slip>& slips() {
         {"cloud", "cloud", ""},
         {"cloud 1", "cloud", "1"},
         {"cloud_light_seen_player 1", "cloud_light_seen_player", "1"},
-        {"Cg==", nullptr, nullptr},
+        // the Base64 of a blank line: between two texts it reads as one, setting nothing
+        {"Cg==", nullptr, nullptr, false},
     };
     return all;
 }
@@ -192,7 +194,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             c.file += slip.line;
             c.file += g.blanks() + lineEnd;
             if (slip.key) optionalOnly(Settings{{slip.key, slip.value}});
-            if (!slip.key) ++c.mustName;
+            if (!slip.key && slip.named) ++c.mustName;
             c.clean = false;
             glued = false;
         } else if (g.chance(8)) {
