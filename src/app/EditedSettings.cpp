@@ -120,6 +120,9 @@ struct Word {
     // a line as long in Base64 letters as the two full lines above it, with a stray byte or white
     // space put in: a text may go through it with those bytes skipped
     bool skippable = false;
+    // a typed line of Base64 letters and white space alone, eight letters or more: it may be a
+    // line of encoded text with a blank put in, told by the lines beside it (it ends no run)
+    bool soft = false;
     std::uint8_t tailCount = 0;     // the last letters of the run before this word (up to 3)
     std::array<char, 3> tail{};
 
@@ -210,8 +213,20 @@ private:
             tail_[2] = raw_[at];
             if (tailCount_ < 3) ++tailCount_;
         }
+        if (word.typed) {
+            std::uint32_t base64 = 0;
+            bool onlyBase64 = true;
+            for (std::uint32_t at = begin; at < end && onlyBase64; ++at) {
+                const unsigned char c = static_cast<unsigned char>(raw_[at]);
+                if (isBase64Letter(c))
+                    ++base64;
+                else if (!isWhite(c))
+                    onlyBase64 = false;
+            }
+            word.soft = onlyBase64 && base64 >= kMinEncodedKeyLetters;
+        }
         run_.push_back(word);
-        if (word.typed) endRun();
+        if (word.typed && !word.soft) endRun();
     }
 
     // The parts of lines left to read on their own (a typed setting's value after a text that
@@ -318,7 +333,8 @@ private:
     // key alone, or left out. Letters that begin settings lines and are no whole text are
     // encoded text (a line of it changed, or cut off), never a key: a word alone, or the rest
     // of a word or key after a text's end.
-    void placeAlone(const Word& w, std::uint32_t at) {
+    // (before and after: the words beside w in its run, if any)
+    void placeAlone(const Word& w, std::uint32_t at, const Word* before = nullptr, const Word* after = nullptr) {
         if (w.skippable) {
             leaveOut(w.number, "a line of encoded text changed");
             breakText(w);
@@ -326,7 +342,7 @@ private:
         }
         // (a typed line: one that looks encoded, whose first four letters, white space skipped,
         // decode so; keys people make up hold "_" or are short)
-        if (w.typed && at == 0 ? typedLooksEncoded(w) : beginsSettings(w, at)) {
+        if (w.typed && at == 0 ? typedLooksEncoded(w, before, after) : beginsSettings(w, at) && pureBase64(w, at)) {
             leaveOut(w.number, at > 0    ? "encoded text after the end of the settings it holds"
                                : w.typed ? "encoded text with white space put in"
                                          : "Base64 that does not decode into settings");
@@ -335,7 +351,8 @@ private:
         }
         // the rest of a typed key after a text's end, whose value looks encoded too: a line of
         // the text with white space put in
-        if (w.typed && at > 0 && looksEncoded(w, w.length, w.lineLength) && lettersAfter(w, w.length) >= kMinEncodedKeyLetters) {
+        if (w.typed && at > 0 && pureBase64(w, at) && looksEncoded(w, w.length, w.lineLength) &&
+            lettersAfter(w, w.length) >= kMinEncodedKeyLetters) {
             leaveOut(w.number, "encoded text with white space put in");
             leftOutEncoded(w, at);
             return;
@@ -394,12 +411,16 @@ private:
         }
     }
 
-    // A typed line that looks like a line of encoded text with white space put in: its first four
-    // letters decode into the start of a settings line, or a key shorter than four letters (the
-    // white space split the first group) stands before a long run of them.
-    bool typedLooksEncoded(const Word& w) const {
-        if (!looksEncoded(w, 0, w.lineLength) || !pureBase64(w, 0)) return false;
-        return beginsSettingsSkipping(w) || (w.length < 4 && lettersAfter(w, 0) >= kMinSkippableLetters);
+    // A typed line that looks like a line of encoded text with white space put in: Base64 letters
+    // and white space alone, whose first four letters decode into the start of a settings line or
+    // whose key is shorter than four letters (the white space split the first group), beside a
+    // line of encoded text in its run.
+    bool typedLooksEncoded(const Word& w, const Word* before, const Word* after) const {
+        if (!w.soft || !looksEncoded(w, 0, w.lineLength)) return false;
+        const auto encodedLine = [this](const Word* x) {
+            return x && !x->typed && x->length >= kMinSkippableLetters && pureBase64(*x, 0);
+        };
+        return (beginsSettingsSkipping(w) || w.length < 4) && (encodedLine(before) || encodedLine(after));
     }
 
     std::uint32_t lettersAfter(const Word& w, std::uint32_t at) const {
@@ -456,7 +477,7 @@ private:
             const Word& w = run_[i];
             const std::int64_t end = broken_ ? goingOn[i] : fresh[i];
             if (end < 0) {
-                placeAlone(w, 0);
+                placeAlone(w, 0, i > 0 ? &run_[i - 1] : nullptr, i + 1 < count ? &run_[i + 1] : nullptr);
                 ++i;
                 continue;
             }
