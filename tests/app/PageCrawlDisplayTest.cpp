@@ -100,16 +100,11 @@ const OpenFinding kOpenFindings[] = {
     // the wheel's wedge captions: a wedge has no room for a larger line yet
     {"432x768", "Fortune", "*", "readable size:"},
     // the main menu's gallery shows the cards beside the middle one smaller, as a glimpse of the
-    // next, and the one at its end partly beyond the window's edge: each caption is read at its
-    // size and whole once its card is in the middle
+    // next: each caption is read at its size once its card is in the middle
     {"432x768", "MainMenu", "MainMenu/gallery/card_elements/caption", "readable size:"},
     {"432x768", "MainMenu", "MainMenu/gallery/card_groups/caption", "readable size:"},
     {"432x768", "MainMenu", "MainMenu/gallery/card_reactions/caption", "readable size:"},
     {"432x768", "MainMenu", "MainMenu/gallery/card_news/caption", "readable size:"},
-    {"*", "MainMenu", "MainMenu/gallery/card_elements/caption", "\" outside the window at "},
-    {"*", "MainMenu", "MainMenu/gallery/card_groups/caption", "\" outside the window at "},
-    {"*", "MainMenu", "MainMenu/gallery/card_reactions/caption", "\" outside the window at "},
-    {"*", "MainMenu", "MainMenu/gallery/card_news/caption", "\" outside the window at "},
     // the mini game shop's card of an item above the hero's level (the iron sword, shield and
     // armour ask levels 2 to 4 of a new hero at level 1): its button is drawn disabled and the
     // card names the level required, but the button is listed as enabled (its "disabled" state
@@ -652,6 +647,12 @@ public:
                 if (attempt > 0 ? !restart() : !homeOrRestart()) break;
                 reached = replay(path);
             }
+            // else another way the walk went to the view's state, shortest first, without the
+            // press that failed (a control that shows only at times: the universe corner's)
+            if (!reached && session_) {
+                const std::vector<Step> other = wayAround(view.substr(0, view.find('\n')), path);
+                if (!other.empty() && homeOrRestart()) reached = replay(other);
+            }
             if (!reached) {
                 ++missed;
                 note(language_ + ": could not reach " + view.substr(0, view.find('\n')) + " again (" + replayFailure_ + ")");
@@ -813,6 +814,31 @@ private:
     static constexpr uint64_t kSettleLimitMs = 3000;
 
     bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
+
+    // The shortest way from the main menu to the state over the walk's presses that moved to
+    // another state, with none of the presses of the given way that did not lead where it
+    // should, nor one that chooses another language; empty when there is none.
+    std::vector<Step> wayAround(const std::string& state, const std::vector<Step>& failed) const {
+        std::set<std::string> avoid;
+        for (const Step& step : failed) avoid.insert(step.control);
+        for (const Step& step : trail_) avoid.erase(step.control);  // those that led where they should
+        std::map<std::string, std::vector<Step>> ways{{menuKey_, {}}};
+        std::deque<std::string> queue{menuKey_};
+        while (!queue.empty() && !ways.count(state)) {
+            const std::string at = queue.front();
+            queue.pop_front();
+            for (const Transition& t : transitions_) {
+                if (t.before != at || t.outcome != "moves" || t.after == at || ways.count(t.after) || avoid.count(t.control))
+                    continue;
+                std::vector<Step> way = ways[at];
+                way.push_back(Step{t.control, t.after});
+                if (choosesLanguage(way)) continue;
+                ways[t.after] = way;
+                queue.push_back(t.after);
+            }
+        }
+        return ways.count(state) && state != menuKey_ ? ways[state] : std::vector<Step>();
+    }
 
     // Whether the path goes on from where the crawl stands: the presses made since the main
     // menu are its first.
@@ -1050,10 +1076,20 @@ private:
         const std::string view = viewKey(last_);
         if (!checked_.insert(view).second) return;
         shownLanguage_ = language_;
-        // (the walk presses the language page's entries: a game switched to Russian shows
-        // Cyrillic letters, which no English text has)
-        for (size_t i = 0; i < last_.nodes.size() && shownLanguage_ == kWalkLanguage; ++i)
-            if (reallySeen(last_, static_cast<int>(i)) && hasCyrillic(last_.nodes[i].text)) shownLanguage_ = "RU";
+        // (the walk presses the language entries: a game switched to Russian shows more texts
+        // in Cyrillic letters than in Latin ones; an English page names the Russian language
+        // in its own letters, one text of many)
+        if (language_ == kWalkLanguage) {
+            int cyrillic = 0, latin = 0;
+            for (size_t i = 0; i < last_.nodes.size(); ++i) {
+                if (!reallySeen(last_, static_cast<int>(i))) continue;
+                if (hasCyrillic(last_.nodes[i].text))
+                    ++cyrillic;
+                else if (hasLatinLetter(last_.nodes[i].text))
+                    ++latin;
+            }
+            if (cyrillic > latin) shownLanguage_ = "RU";
+        }
         checkedPages_.insert(last_.page);
         if (language_ == kWalkLanguage && !viewPaths_.count(view)) {
             viewPaths_[view] = trail_;
