@@ -58,8 +58,10 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     if (!widget) return;
     const float alpha = parentAlpha * widget->getAlpha();
     const bool shown = widget->isVisible();
-    const ofRectangle box = screen.toWindowRect(
-        WidgetTransform::transformRect(widget->getBounds(), outer * Widget::globalTransform(widget)));
+    const WidgetMatrix placed = outer * Widget::globalTransform(widget);
+    const ofRectangle box = screen.toWindowRect(WidgetTransform::transformRect(widget->getBounds(), placed));
+    // drawn turned (by any angle but a half or a whole turn): its box is the upright one around it
+    const bool turned = std::fabs(placed.b) > 1e-4f || std::fabs(placed.c) > 1e-4f;
     const long left = rounded(box.x), top = rounded(box.y);
     const long right = rounded(box.x + box.width), bottom = rounded(box.y + box.height);
     char numbers[128];
@@ -78,6 +80,7 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     if (disabled) flags = "disabled";
     if (button && button->getState() == "active") flags += (flags.empty() ? "" : " ") + std::string("active");
     if (!missing.empty()) flags += (flags.empty() ? "" : " ") + std::string("no_picture:") + field(missing, true);
+    if (turned) flags += (flags.empty() ? "" : " ") + std::string("turned");
     if (label || !flags.empty()) out += '\t';
     if (label) out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);
     if (!flags.empty()) out += "\t" + flags;
@@ -85,8 +88,7 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
         const std::vector<std::string> lines = label->drawnLines();
         if (!lines.empty()) {
             // the drawn text's box in window pixels, then its lines
-            const ofRectangle ink = screen.toWindowRect(WidgetTransform::transformRect(
-                label->drawnTextBox(), outer * Widget::globalTransform(widget)));
+            const ofRectangle ink = screen.toWindowRect(WidgetTransform::transformRect(label->drawnTextBox(), placed));
             const long inkLeft = rounded(ink.x), inkTop = rounded(ink.y);
             std::snprintf(numbers, sizeof numbers, "\t%ld,%ld,%ld,%ld", inkLeft, inkTop,
                           rounded(ink.x + ink.width) - inkLeft, rounded(ink.y + ink.height) - inkTop);

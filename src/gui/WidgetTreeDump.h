@@ -15,10 +15,12 @@
 // when the widget shows none): "disabled" for a button that ignores presses, "active" for a
 // button shown in its "active" state (the chosen tab of a row of tabs),
 // "no_picture:PATH" for an image or button that should show the picture of that file and has
-// none (missing or unreadable). A text widget that has
-// drawn its text adds INK, the box its drawn lines cover ("X,Y,W,H" in window pixels, each
-// line from its first to its last character, a line height tall), and each drawn LINE (the
-// text as wrapped), after an empty FLAGS. Tabs, line breaks and other control characters in
+// none (missing or unreadable), "turned" for a widget drawn turned by any angle but a half or a
+// whole turn, by its own rotation or an ancestor's (its box, and a text's INK, are then the
+// upright boxes around it). A text widget that has drawn its text adds INK, the box its drawn
+// lines cover ("X,Y,W,H" in window pixels, each line from its first to its last character, a
+// line height tall), and each drawn LINE (the text as wrapped), after FLAGS (an empty one when
+// it has none). Tabs, line breaks and other control characters in
 // names and texts become spaces, and a name's spaces become "_", so that a line always splits
 // into its fields and its indent stays the depth.
 //

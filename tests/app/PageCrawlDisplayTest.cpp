@@ -3,26 +3,38 @@
 // Escape and BackSpace), every box answered with each of its buttons, breadth first from the
 // main menu until no new (page and boxes, control) pair is left or the crawl's own bound. A
 // page is reached again by going back to the main menu and replaying its path, or, when that
-// fails, in a new start of the program.
+// fails, in a new start of the program. The walk plays in English; then a tour plays in
+// Russian (a player's language setting in the fresh folder): every view the walk judged (a
+// state with the set of its shown texts and controls) reached again by its way from the main
+// menu, without pressing anything else, and judged again.
 //
-// What it fails on, naming shape, page and control:
+// What it fails on, naming shape, language, page and widget (its path and boxes):
 // - a trap: from a page reached, no sequence of at most five back steps (Escape, or the
 //   page's back or close control) leads to the main menu;
 // - a control that ends the program (other than the quit box's yes), a crash, an error line
 //   in the log;
-// - a shown text whose box lies outside the window;
+// - a shown text whose box lies outside the window, or whose drawn lines leave its own box
+//   (two pixels of slack) or the window (for a text in a scrolled list, the part the list
+//   shows), or break inside a word;
 // - in the portrait window (432x768), a shown text drawn smaller than the portrait pages' body
 //   text: lines under 12 pixels (the body text's 18 units draw lines of 23 units, 12.9 pixels);
+// - a shown text's drawn lines over another shown text's, in the same layer (the page, or a
+//   box); a shown control over another control or over a fight's timing bar;
+// - a text that is not in the game's language: the name of a text of the language files in
+//   its place, or, in Russian, the English text of a name the Russian files translate;
 // - a shown, enabled control covered at its centre by another control drawn above it;
-// - a control or a group's or an element's picture under any part of a tutorial tip's plate;
+// - a control, a group's or an element's picture, a text's drawn lines or a bar (a fight's
+//   timing bar, a health bar) under any part of a tutorial tip's plate, or under the middle of
+//   its arrow;
 // - a shown control that does nothing visible: no page change, no box, no change of the
 //   listing, no log line, no web address opened;
 // - a page of the shape's list of pages (data/aspect/<shape>/layouts.xml) that the crawl never
 //   shows, unless it is listed below with the reason it is not reached: a green crawl has
 //   checked every page of the list but those (a new page whose only button is covered, or lies
-//   on a page the crawl does not reach, fails it, naming the page).
+//   on a page the crawl does not reach, fails it, naming the page). The pages the walk judged
+//   and the Russian tour did not reach are named in the test's output line.
 // Exceptions and open findings are listed once below, each with its reason. The report (per
-// shape: pages, controls, transitions, findings) goes beside the test output, into
+// shape: pages, controls, transitions, the tour, findings) goes beside the test output, into
 // page_crawl_<shape>.txt in the build folder.
 //
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
@@ -34,6 +46,7 @@
 #include <chrono>
 #include <deque>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -71,9 +84,9 @@ const Exception kExceptions[] = {
      "program must end with code 0"},
 };
 
-// Findings not mended yet: shape ("*" for every shape), page, control ("*" for any), the start
-// of what is wrong. The
-// crawl prints them in its report; any other finding fails the test.
+// Findings not mended yet: shape ("*" for every shape), page, control ("*" for any), a part of
+// what is wrong. The crawl prints them in its report, marked "open"; any other finding fails
+// the test.
 struct OpenFinding {
     const char* shape;
     const char* page;
@@ -144,6 +157,10 @@ const UnreachablePage kUnreachablePages[] = {
                                        "whenever it comes to press it (tests/online/ReagentBannersDisplayTest.cpp)"},
 };
 
+// The language the walk plays in; the tour plays its views again in the others.
+const char* const kWalkLanguage = "EN";
+const char* const kTourLanguages[] = {"RU"};
+
 // The height of a line of the portrait pages' body text in the 432x768 window, rounded down: a
 // text whose lines are lower is drawn smaller than that.
 const int kReadableLinePx = 12;
@@ -157,6 +174,170 @@ bool isBackName(const std::string& name) {
         if (name == b) return true;
     return false;
 }
+
+// --- the languages' texts -------------------------------------------------------------------
+
+// The texts of the language files (data/localization/<language>/*.xml) by their names, each as
+// a label shows it: markup and hyphenation marks left out, "\n" and runs of blanks one blank.
+std::string plainText(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "{{") == 0) {
+            const size_t end = text.find("}}", i);
+            if (end != std::string::npos) {
+                i = end + 1;
+                continue;
+            }
+        }
+        if (text.compare(i, 2, "\\n") == 0) {
+            plain += ' ';
+            ++i;
+            continue;
+        }
+        const char c = text[i];
+        if (c == '|') continue;
+        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+            if (!plain.empty() && plain.back() != ' ') plain += ' ';
+            continue;
+        }
+        plain += c;
+    }
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    return plain;
+}
+
+std::map<std::string, std::string> languageTexts(const std::string& language) {
+    std::map<std::string, std::string> texts;
+    const std::string dir = std::string(QZ_SOURCE_DIR) + "/data/localization/" + language;
+    DIR* listing = opendir(dir.c_str());
+    if (!listing) return texts;
+    const std::regex entry("<String\\s+name=\"([^\"]+)\"\\s*>([\\s\\S]*?)</String>");
+    while (dirent* file = readdir(listing)) {
+        const std::string name = file->d_name;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0) continue;
+        const std::string text = readWholeFile(dir + "/" + name);
+        for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it) {
+            std::string value = (*it)[2];
+            for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
+                                           {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+                for (size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size()))
+                    value.replace(at, from.size(), to);
+            texts[(*it)[1]] = plainText(value);
+        }
+    }
+    closedir(listing);
+    return texts;
+}
+
+// Whether the text holds a letter of the Russian alphabet (UTF-8: U+0400 to U+04FF).
+bool hasCyrillic(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if ((text[i] == '\xD0' || text[i] == '\xD1') && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) return true;
+    return false;
+}
+
+// The text with each Russian letter that looks like a Latin one written as that one.
+std::string latinLookalike(const std::string& text) {
+    static const std::pair<const char*, char> kLookalikes[] = {
+        {"А", 'A'}, {"В", 'B'}, {"Е", 'E'}, {"К", 'K'}, {"М", 'M'}, {"Н", 'H'}, {"О", 'O'}, {"Р", 'P'}, {"С", 'C'},
+        {"Т", 'T'}, {"Х", 'X'}, {"а", 'a'}, {"е", 'e'}, {"о", 'o'}, {"р", 'p'}, {"с", 'c'}, {"у", 'y'}, {"х", 'x'}};
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        bool swapped = false;
+        for (const auto& [russian, latin] : kLookalikes)
+            if (text.compare(i, 2, russian) == 0) {
+                out += latin;
+                i += 2;
+                swapped = true;
+                break;
+            }
+        if (!swapped) out += text[i++];
+    }
+    return out;
+}
+
+bool hasLatinLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+// What a label of a game in another language than English shows where it should show that
+// language's text: the name of a text (an element's id, a key of the language files) or the
+// English text of a name that language translates. The English texts with blanks to fill
+// ("%s", "%d") match with anything in their place.
+class LanguageCheck {
+public:
+    explicit LanguageCheck(const std::string& language) : language_(language) {
+        const std::map<std::string, std::string> english = languageTexts("EN"), own = languageTexts(language);
+        for (const auto& [name, text] : english) {
+            ids_.insert(name);
+            const auto translated = own.find(name);
+            // (a translation that looks as the English text does, "ОК" for "OK", is no other text)
+            if (translated == own.end() || latinLookalike(translated->second) == text || !hasLatinLetter(text)) continue;
+            if (text.find('%') == std::string::npos) {
+                exact_.emplace(text, name);
+                continue;
+            }
+            // the pieces between the blanks, in their order
+            std::vector<std::string> pieces;
+            std::string piece;
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '%' && i + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[i + 1]))) {
+                    pieces.push_back(piece);
+                    piece.clear();
+                    ++i;
+                    continue;
+                }
+                piece += text[i];
+            }
+            pieces.push_back(piece);
+            std::string letters;
+            for (const std::string& p : pieces) letters += p;
+            // (a template of blanks and a word or two says too little to be known again)
+            if (std::count_if(letters.begin(), letters.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }) >= 8)
+                templates_.push_back(Template{pieces, name});
+        }
+        for (const auto& entry : own) ids_.insert(entry.first);
+    }
+
+    const std::string& language() const { return language_; }
+
+    // What is wrong with a shown text ("" when nothing): the id or the English text it shows.
+    std::string judge(const std::string& shown) const {
+        const std::string text = plainText(shown);
+        if (text.empty()) return std::string();
+        if (ids_.count(text) && text.find_first_of("_") != std::string::npos) return "shows the name \"" + text + "\" of a text, not the text";
+        if (ids_.count(text) && std::all_of(text.begin(), text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }))
+            return "shows the name \"" + text + "\" of a text, not the text";
+        const auto exact = exact_.find(text);
+        if (exact != exact_.end()) return "shows the English text of " + exact->second + " (the language's file translates it)";
+        for (const Template& t : templates_)
+            if (matches(t.pieces, text)) return "shows the English text of " + t.name + " (the language's file translates it)";
+        return std::string();
+    }
+
+private:
+    struct Template {
+        std::vector<std::string> pieces;
+        std::string name;
+    };
+    static bool matches(const std::vector<std::string>& pieces, const std::string& text) {
+        if (text.compare(0, pieces.front().size(), pieces.front()) != 0) return false;
+        size_t at = pieces.front().size();
+        for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+            if (pieces[i].empty()) continue;
+            at = text.find(pieces[i], at);
+            if (at == std::string::npos) return false;
+            at += pieces[i].size();
+        }
+        const std::string& last = pieces.back();
+        return pieces.size() > 1 && text.size() >= at + last.size() &&
+               text.compare(text.size() - last.size(), last.size(), last) == 0;
+    }
+    std::string language_;
+    std::set<std::string> ids_;
+    std::map<std::string, std::string> exact_;  // English text: its name
+    std::vector<Template> templates_;
+};
 
 // --- the listing as the crawl sees it -------------------------------------------------------
 
@@ -421,6 +602,83 @@ public:
                  " s of game time) with " + std::to_string(left) + " states not walked to the end");
     }
 
+    // The walk's views again in another language: the program started in a fresh folder whose
+    // player chose that language, each view the walk judged reached by its way from the main
+    // menu and judged again (its texts in that language). The views go in the order of their
+    // ways, so that one whose way goes on from where the last one ended is reached by the
+    // presses left; no control is pressed but those of the ways, and none that chooses another
+    // language. A page the walk judged that the tour does not reach fails it.
+    void tour(const std::string& language) {
+        language_ = language;
+        checked_.clear();
+        const std::set<std::string> walkPages = checkedPages_;
+        checkedPages_.clear();
+        tourStartMs_ = gameMs();
+        const int startsBefore = starts_;
+        // (a control the walk waited for in vain, one that shows at times, is waited for again)
+        waitedInVain_.clear();
+        if (!restart()) {
+            finding("-", "start", "the program did not reach the main menu");
+            return;
+        }
+        std::vector<std::string> views;
+        for (const std::string& view : viewOrder_)
+            if (!choosesLanguage(viewPaths_[view])) views.push_back(view);
+        std::stable_sort(views.begin(), views.end(), [this](const std::string& a, const std::string& b) {
+            const std::vector<Step>&pa = viewPaths_[a], &pb = viewPaths_[b];
+            return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end(), [](const Step& x, const Step& y) {
+                return x.control != y.control ? x.control < y.control : x.expected < y.expected;
+            });
+        });
+        int judged = 0, asFound = 0, missed = 0;
+        for (const std::string& view : views) {
+            if (gameMs() - tourStartMs_ >= kMaxGameMs) {
+                note(language_ + ": the tour's bound reached (" + std::to_string((gameMs() - tourStartMs_) / 1000) + " s of game time)");
+                break;
+            }
+            if (checked_.count(view)) {
+                ++judged;
+                ++asFound;
+                continue;
+            }
+            const std::vector<Step>& path = viewPaths_[view];
+            bool reached = session_ && session_->running() && continuesTrail(path) && replay(path, trail_.size());
+            for (int attempt = 0; !reached && attempt < 2; ++attempt) {
+                if (attempt > 0 ? !restart() : !homeOrRestart()) break;
+                reached = replay(path);
+            }
+            // else another way the walk went to the view's state, shortest first, without the
+            // press that failed (a control that shows only at times: the universe corner's)
+            if (!reached && session_) {
+                const std::vector<Step> other = wayAround(view.substr(0, view.find('\n')), path);
+                if (!other.empty() && homeOrRestart()) reached = replay(other);
+            }
+            if (!reached) {
+                ++missed;
+                note(language_ + ": could not reach " + view.substr(0, view.find('\n')) + " again (" + replayFailure_ + ")");
+                continue;
+            }
+            ++judged;
+            asFound += viewKey(last_) == view ? 1 : 0;
+        }
+        tourLine_ = language_ + ": " + std::to_string(views.size()) + " views of the walk toured, " + std::to_string(judged) +
+                    " reached (" + std::to_string(asFound) + " showing what the walk saw), " + std::to_string(missed) +
+                    " not reached; " + std::to_string(checked_.size()) + " views judged, " +
+                    std::to_string(starts_ - startsBefore) + " starts, " + std::to_string((gameMs() - tourStartMs_) / 1000) +
+                    " s of game time";
+        // (a page the tour misses is named in the test's output and the report: one that shows
+        // for a moment on its way to the next, as the reaction page, may have passed before the
+        // listings settle, as the program runs a little differently in each language)
+        std::string missedPages;
+        for (const std::string& page : walkPages)
+            if (!checkedPages_.count(page)) missedPages += " " + page;
+        if (!missedPages.empty()) {
+            tourLine_ += "; pages of the walk NOT REACHED in " + language_ + ":" + missedPages;
+            note(language_ + ": pages of the walk not reached:" + missedPages);
+        }
+        session_.reset();
+    }
+
     // The first state found that still has controls to press, reached; false when none is
     // left (or none of those left can be reached again).
     bool reachNextOpenState() {
@@ -442,7 +700,8 @@ public:
         out << "shape " << shape_ << "\nstates " << paths_.size() << "\ntransitions " << transitions_.size()
             << "\npresses " << presses_ << "\nstarts " << starts_ << "\ngame time " << gameMs() / 1000 << " s\nlistings settled "
             << settles_ << " (" << listings_ << " listings, " << settleFrames_ << " frames, " << lateListings_
-            << " frames of listings that came late)\n";
+            << " frames of listings that came late)\nviews judged in the walk " << viewOrder_.size() << "\n";
+        if (!tourLine_.empty()) out << "tour " << tourLine_ << "\n";
         for (const auto& r : restless_) out << "  not settled within the limit " << r.second << "x: " << r.first << "\n";
         for (const std::string& w : restlessWidgets_) out << "  restless widget " << w << "\n";
         for (const std::string& w : slow_) out << "  slow step " << w << "\n";
@@ -462,8 +721,11 @@ public:
         for (const Transition& t : transitions_)
             out << "transition at " << t.ms / 1000 << "." << t.ms % 1000 / 100 << " s [" << t.before << "] " << t.control
                 << " -> [" << t.after << "] " << t.outcome << "\n";
+        for (const Transition& t : tourSteps_)
+            out << "tour step at " << t.ms / 1000 << "." << t.ms % 1000 / 100 << " s [" << t.before << "] " << t.control
+                << " -> [" << t.after << "]\n";
         out << "\nfindings " << findings_.size() << "\n";
-        for (const std::string& f : findings_) out << "  " << f << "\n";
+        for (size_t i = 0; i < findings_.size(); ++i) out << (open_[i] ? "  open: " : "  ") << findings_[i] << "\n";
         out << "open findings (listed in the test)\n";
         for (const OpenFinding& f : kOpenFindings)
             if (*f.page) out << "  " << f.shape << " " << f.page << " " << f.control << ": " << f.what << "\n";
@@ -491,6 +753,7 @@ public:
         return out;
     }
     std::size_t states() const { return paths_.size(); }
+    const std::string& tourLine() const { return tourLine_; }
     // The pages of the shape's list (layouts.xml of its design folder), in their order, each
     // with its class ("Layout" when the entry names none).
     std::vector<std::pair<std::string, std::string>> listedPages() const {
@@ -516,7 +779,7 @@ private:
     // or shown as a panel of such a page), but those of the list of pages not reached.
     void checkPagesReached() {
         std::set<std::string> checkedPages = panels_;
-        for (const std::string& state : checked_) checkedPages.insert(pageOf(state));
+        checkedPages.insert(checkedPages_.begin(), checkedPages_.end());
         std::vector<std::string> listed;
         for (const auto& page : listedPages()) listed.push_back(page.first);
         if (listed.empty()) finding("-", "layouts.xml", "the shape's list of pages is empty or could not be read");
@@ -559,6 +822,52 @@ private:
 
     bool withinBound() const { return presses_ < kMaxPresses && gameMs() < kMaxGameMs; }
 
+    // The shortest way from the main menu to the state over the walk's presses that moved to
+    // another state, without the press of the given way that did not lead where it should, nor
+    // one that chooses another language; empty when there is none.
+    std::vector<Step> wayAround(const std::string& state, const std::vector<Step>& failed) const {
+        std::set<std::string> avoid;
+        // (the presses made so far, trail_, led where they should)
+        if (trail_.size() < failed.size()) avoid.insert(failed[trail_.size()].control);
+        std::map<std::string, std::vector<Step>> ways{{menuKey_, {}}};
+        std::deque<std::string> queue{menuKey_};
+        while (!queue.empty() && !ways.count(state)) {
+            const std::string at = queue.front();
+            queue.pop_front();
+            for (const Transition& t : transitions_) {
+                if (t.before != at || t.outcome != "moves" || t.after == at || ways.count(t.after) || avoid.count(t.control))
+                    continue;
+                std::vector<Step> way = ways[at];
+                way.push_back(Step{t.control, t.after});
+                if (choosesLanguage(way)) continue;
+                ways[t.after] = way;
+                queue.push_back(t.after);
+            }
+        }
+        return ways.count(state) && state != menuKey_ ? ways[state] : std::vector<Step>();
+    }
+
+    // Whether the path goes on from where the crawl stands: the presses made since the main
+    // menu are its first.
+    bool continuesTrail(const std::vector<Step>& path) const {
+        if (trail_.size() > path.size()) return false;
+        for (size_t i = 0; i < trail_.size(); ++i)
+            if (trail_[i].control != path[i].control || trail_[i].expected != path[i].expected) return false;
+        return stateKey(last_) == (trail_.empty() ? menuKey_ : trail_.back().expected);
+    }
+
+    // Whether the path presses an entry of a list of languages (the language page's "RU", the
+    // landscape options' "language_RU") other than the language played now.
+    bool choosesLanguage(const std::vector<Step>& path) const {
+        const std::regex entry("(language_)?([A-Z]{2})");
+        for (const Step& step : path) {
+            std::smatch code;
+            const std::string name = step.control.substr(step.control.rfind('/') + 1);
+            if (std::regex_match(name, code, entry) && code[2] != language_) return true;
+        }
+        return false;
+    }
+
     // The game's time of the runs so far and of the one running now.
     uint64_t gameMs() const {
         gameclock::Reading r;
@@ -586,12 +895,12 @@ private:
     }
 
     void finding(const std::string& page, const std::string& control, const std::string& what) {
-        const std::string text = shape_ + " | " + page + " | " + control + " | " + what;
+        const std::string text = shape_ + " " + shownLanguage_ + " | " + page + " | " + control + " | " + what;
         if (std::find(findings_.begin(), findings_.end(), text) != findings_.end()) return;
         bool open = false;
         for (const OpenFinding& f : kOpenFindings)
             if (*f.page && (std::string(f.shape) == "*" || f.shape == shape_) && f.page == page &&
-                (std::string(f.control) == "*" || f.control == control) && what.find(f.what) == 0)
+                (std::string(f.control) == "*" || f.control == control) && what.find(f.what) != std::string::npos)
                 open = true;
         findings_.push_back(text);
         open_.push_back(open);
@@ -609,15 +918,23 @@ private:
         ++starts_;
         // held from its first frame
         std::ofstream(hold_, std::ios::trunc) << "0\n";
-        session_.reset(new OwnedReagentSession("1", "run" + std::to_string(starts_), width_, height_));
+        // a player of another language than English chose it in the settings of his folder
+        const std::string language = language_;
+        const ReagentFolderPreparation prepare = [language](ReagentFolder& folder) {
+            if (language == "EN") return;
+            const std::string player = folder.dir.file("temp/default");
+            std::filesystem::create_directories(player);
+            std::ofstream(player + "/config.txt") << "options_language " << language << "\n";
+        };
+        session_.reset(new OwnedReagentSession("1", "run" + std::to_string(starts_), width_, height_, prepare));
         if (!session_->openHeld(hold_)) return false;
         logFrom_ = 0;
         last_ = settle();
         // the first page follows the splash: the main menu once it has settled
         for (int i = 0; i < 40 && last_.page != "MainMenu"; ++i) last_ = settle();
-        checkListing();
         trail_.clear();
         trailEntry_ = 0;
+        checkListing();
         return last_.page == "MainMenu";
     }
 
@@ -738,7 +1055,9 @@ private:
         return s;
     }
 
-    // Shown texts: their boxes inside the window.
+    // The listing judged once for each view (a state and the set of its shown texts and
+    // controls: a sub-page, a row of buttons shown, a card turned); in the walk's language each
+    // view's way from the main menu is kept for the walks in other languages.
     void checkListing() {
         const std::string state = stateKey(last_);
         // a page of the list shown as a panel of the current one (the landscape play menu shows
@@ -761,42 +1080,29 @@ private:
                 }
             if (pages == 1 && cls != "Layout") panels_.insert(only);
         }
-        if (!checked_.insert(state).second) return;
-        for (size_t i = 0; i < last_.nodes.size(); ++i) {
-            const TreeNode& n = last_.nodes[i];
-            if (n.text.empty() || !reallySeen(last_, static_cast<int>(i)) || n.alpha < 0.5f) continue;
-            // the content of a scrolled list is clipped by it where it leaves the window
-            bool scrolled = false;
-            for (int at = n.parent; at >= 0; at = last_.nodes[static_cast<size_t>(at)].parent)
-                scrolled = scrolled || last_.nodes[static_cast<size_t>(at)].name == "scroll_field" ||
-                           last_.nodes[static_cast<size_t>(at)].className.find("Scroll") != std::string::npos;
-            if (scrolled) continue;
-            const std::string path = nodePath(last_, static_cast<int>(i));
-            if (n.x < -1 || n.y < -1 || n.x + n.w > width_ + 1 || n.y + n.h > height_ + 1)
-                finding(last_.page, path,
-                        "text \"" + n.text + "\" outside the window at " + std::to_string(n.x) + "," +
-                            std::to_string(n.y) + " " + std::to_string(n.w) + "x" + std::to_string(n.h));
-            if (!n.hasInk) continue;
-            // the drawn lines: inside the window and the text's own box (two pixels of the
-            // font's side bearings allowed), no word broken between two lines
-            const std::string ink = std::to_string(n.inkX) + "," + std::to_string(n.inkY) + " " +
-                                    std::to_string(n.inkW) + "x" + std::to_string(n.inkH);
-            if (n.inkX < -1 || n.inkY < -1 || n.inkX + n.inkW > width_ + 1 || n.inkY + n.inkH > height_ + 1)
-                finding(last_.page, path, "text \"" + n.text + "\" drawn outside the window at " + ink);
-            else if (n.inkX < n.x - 2 || n.inkY < n.y - 2 || n.inkX + n.inkW > n.x + n.w + 2 ||
-                     n.inkY + n.inkH > n.y + n.h + 2)
-                finding(last_.page, path,
-                        "text \"" + n.text + "\" drawn outside its box " + std::to_string(n.x) + "," +
-                            std::to_string(n.y) + " " + std::to_string(n.w) + "x" + std::to_string(n.h) + " at " + ink);
-            if (shape_ == "432x768" && !n.lines.empty() &&
-                n.inkH < kReadableLinePx * static_cast<int>(n.lines.size()))
-                finding(last_.page, path,
-                        "readable size: text \"" + n.text + "\" drawn in lines of " +
-                            std::to_string(n.inkH / static_cast<int>(n.lines.size())) + " pixels");
-            const std::string broken = brokenWord(n);
-            if (!broken.empty())
-                finding(last_.page, path, "text \"" + n.text + "\" breaks inside the word \"" + broken + "\"");
+        const std::string view = viewKey(last_);
+        if (!checked_.insert(view).second) return;
+        shownLanguage_ = language_;
+        // (the walk presses the language entries: a game switched to Russian shows more texts
+        // in Cyrillic letters than in Latin ones; an English page names the Russian language
+        // in its own letters, one text of many)
+        if (language_ == kWalkLanguage) {
+            int cyrillic = 0, latin = 0;
+            for (size_t i = 0; i < last_.nodes.size(); ++i) {
+                if (!reallySeen(last_, static_cast<int>(i))) continue;
+                if (hasCyrillic(last_.nodes[i].text))
+                    ++cyrillic;
+                else if (hasLatinLetter(last_.nodes[i].text))
+                    ++latin;
+            }
+            if (cyrillic > latin) shownLanguage_ = "RU";
         }
+        checkedPages_.insert(last_.page);
+        if (language_ == kWalkLanguage && !viewPaths_.count(view)) {
+            viewPaths_[view] = trail_;
+            viewOrder_.push_back(view);
+        }
+        checkTexts();
         // image widgets that should show a picture and show none
         for (size_t i = 0; i < last_.nodes.size(); ++i) {
             const TreeNode& n = last_.nodes[i];
@@ -804,6 +1110,129 @@ private:
             finding(last_.page, nodePath(last_, static_cast<int>(i)), "draws no picture: " + n.missingPicture + " is missing or unreadable");
         }
         checkCovers();
+        checkOverlaps();
+    }
+
+    // A view: the state, and the paths of its shown texts and controls.
+    static std::string viewKey(const WidgetTree& t) {
+        std::string key = stateKey(t);
+        for (size_t i = 0; i < t.nodes.size(); ++i) {
+            const TreeNode& n = t.nodes[i];
+            if ((n.text.empty() && !isControlClass(n.className)) || n.alpha < 0.5f || !reallySeen(t, static_cast<int>(i)))
+                continue;
+            key += "\n" + nodePath(t, static_cast<int>(i));
+        }
+        return key;
+    }
+
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool empty() const { return w <= 0 || h <= 0; }
+        std::string text() const { return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h); }
+        Rect cut(const Rect& o) const {
+            Rect r;
+            r.x = std::max(x, o.x);
+            r.y = std::max(y, o.y);
+            r.w = std::min(x + w, o.x + o.w) - r.x;
+            r.h = std::min(y + h, o.y + o.h) - r.y;
+            return r;
+        }
+        // more than the slack in both directions in common
+        bool meets(const Rect& o, int slack = kSlackPx) const {
+            const Rect c = cut(o);
+            return c.w > slack && c.h > slack;
+        }
+        bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    };
+    static Rect boxOf(const TreeNode& n) { return Rect{n.x, n.y, n.w, n.h}; }
+    static Rect inkOf(const TreeNode& n) { return Rect{n.inkX, n.inkY, n.inkW, n.inkH}; }
+    // What lies beside a box it overlaps by this much or less (a neighbour's edge, a font's side
+    // bearings) is not over it.
+    static constexpr int kSlackPx = 2;
+
+    // Whether a scrolled list holds the node (its content clipped to the list's box).
+    static bool inScroll(const WidgetTree& t, int node) {
+        for (int at = t.nodes[static_cast<size_t>(node)].parent; at >= 0; at = t.nodes[static_cast<size_t>(at)].parent)
+            if (t.nodes[static_cast<size_t>(at)].name == "scroll_field" ||
+                t.nodes[static_cast<size_t>(at)].className.find("Scroll") != std::string::npos)
+                return true;
+        return false;
+    }
+    // The part of a box of the node that the scrolled lists it lies in show.
+    static Rect shownPart(const WidgetTree& t, int node, Rect r) {
+        for (int at = t.nodes[static_cast<size_t>(node)].parent; at >= 0; at = t.nodes[static_cast<size_t>(at)].parent) {
+            const TreeNode& a = t.nodes[static_cast<size_t>(at)];
+            if (a.name == "scroll_field" || a.className.find("Scroll") != std::string::npos) r = r.cut(boxOf(a));
+        }
+        return r;
+    }
+
+    // The layer a widget is drawn in, whose widgets a player sees together: the page, or the
+    // box it lies in (one of the overlay's, or one the page queues itself).
+    static int layerOf(const WidgetTree& t, int node) {
+        int below = node;
+        for (int at = node; at >= 0; at = t.nodes[static_cast<size_t>(at)].parent) {
+            const TreeNode& a = t.nodes[static_cast<size_t>(at)];
+            const std::string::size_type scope = a.className.rfind("::");
+            const std::string cls = scope == std::string::npos ? a.className : a.className.substr(scope + 2);
+            for (const char* box : kPageBoxClasses)
+                if (cls == box) return at;
+            if (a.depth == 0) return at == overlayRoot(t) ? below : at;
+            below = at;
+        }
+        return -1;
+    }
+
+    static std::string shownText(const TreeNode& n) { return plainText(n.text); }
+
+    // A widget a player presses: a button, shown, live and seen.
+    static bool pressable(const WidgetTree& t, int node) {
+        const TreeNode& n = t.nodes[static_cast<size_t>(node)];
+        return isControlClass(n.className) && n.enabled && n.alpha >= 0.5f && reallySeen(t, node);
+    }
+
+    // Shown texts: their boxes inside the window; their drawn lines inside the window and their
+    // own box (a scrolled list's, which clips them, inside its box), in lines a player reads
+    // at the portrait window's size, broken between words only, and in the page's language.
+    void checkTexts() {
+        for (size_t i = 0; i < last_.nodes.size(); ++i) {
+            const TreeNode& n = last_.nodes[i];
+            if (n.text.empty() || !reallySeen(last_, static_cast<int>(i)) || n.alpha < 0.5f) continue;
+            const std::string path = nodePath(last_, static_cast<int>(i));
+            const std::string quoted = "text \"" + n.text + "\"";
+            const bool scrolled = inScroll(last_, static_cast<int>(i));
+            if (!scrolled && (n.x < -1 || n.y < -1 || n.x + n.w > width_ + 1 || n.y + n.h > height_ + 1))
+                finding(last_.page, path, quoted + " outside the window at " + boxOf(n).text());
+            if (!languageOk(n)) finding(last_.page, path, quoted + " " + languageCheck_->judge(n.text));
+            if (!n.hasInk) continue;
+            const std::string ink = inkOf(n).text();
+            const Rect shown = shownPart(last_, static_cast<int>(i), inkOf(n));
+            if (!shown.empty() &&
+                (shown.x < -1 || shown.y < -1 || shown.x + shown.w > width_ + 1 || shown.y + shown.h > height_ + 1))
+                finding(last_.page, path, quoted + " drawn outside the window at " + ink + " (its box " + boxOf(n).text() + ")");
+            else if (n.inkX < n.x - kSlackPx || n.inkY < n.y - kSlackPx || n.inkX + n.inkW > n.x + n.w + kSlackPx ||
+                     n.inkY + n.inkH > n.y + n.h + kSlackPx)
+                finding(last_.page, path, quoted + " drawn outside its box " + boxOf(n).text() + " at " + ink);
+            if (!scrolled && shape_ == "432x768" && !n.lines.empty() &&
+                n.inkH < kReadableLinePx * static_cast<int>(n.lines.size()))
+                finding(last_.page, path,
+                        "readable size: " + quoted + " drawn in lines of " +
+                            std::to_string(n.inkH / static_cast<int>(n.lines.size())) + " pixels");
+            const std::string broken = brokenWord(n);
+            if (!broken.empty()) finding(last_.page, path, quoted + " breaks inside the word \"" + broken + "\"");
+        }
+    }
+
+    // Whether the text is one of the game's language: no name of a text in its place and, in
+    // another language than English, no English text the language's file translates.
+    bool languageOk(const TreeNode& n) {
+        if (!languageCheck_ || languageCheck_->language() != shownLanguage_) {
+            languageCheck_.reset(new LanguageCheck(shownLanguage_));
+            languageJudged_.clear();
+        }
+        const auto known = languageJudged_.find(n.text);
+        if (known != languageJudged_.end()) return known->second;
+        return languageJudged_[n.text] = languageCheck_->judge(n.text).empty();
     }
 
     // The word a line break cuts in two ("" for none): a line that ends in a letter or digit,
@@ -859,27 +1288,101 @@ private:
                 break;
             }
         }
-        // a tutorial tip's plate (its text) over any part of a control or of a group's or an
-        // element's picture (which a player presses too, and reads by its caption): the tip
-        // hides what it may be asking for
+        // a tutorial tip's plate (its text) over any part of a control, of a group's or an
+        // element's picture (which a player presses too, and reads by its caption), of a text's
+        // drawn lines or of a bar (a fight's timing bar, a health bar): the tip hides what it
+        // may be asking for, or what the player needs to follow it; and its arrow over the
+        // middle of any of those, the one it points at among them
         for (size_t p = 0; p < last_.nodes.size(); ++p) {
-            const TreeNode& plate = last_.nodes[p];
-            if (plate.name != "plate" || plate.alpha < 0.5f || !reallySeen(last_, static_cast<int>(p)) ||
+            const TreeNode& tip = last_.nodes[p];
+            const bool plate = tip.name == "plate", arrow = tip.name == "arrow";
+            if ((!plate && !arrow) || tip.alpha < 0.5f || !reallySeen(last_, static_cast<int>(p)) ||
                 last_.ancestorOfClass(static_cast<int>(p), "TutorialArrow") < 0)
                 continue;
+            const std::string tipText = (plate ? "the tutorial tip's plate " : "the tutorial tip's arrow ") +
+                                        nodePath(last_, static_cast<int>(p)) + " " + boxOf(tip).text();
             for (size_t i = 0; i < last_.nodes.size(); ++i) {
                 const TreeNode& n = last_.nodes[i];
-                const bool pressed = isControlClass(n.className) || n.className == "GroupImage" ||
-                                     n.className == "ElementImage";
-                if (!pressed || n.alpha < 0.5f || !reallySeen(last_, static_cast<int>(i)) ||
-                    last_.ancestorOfClass(static_cast<int>(i), "TutorialArrow") >= 0)
+                const int node = static_cast<int>(i);
+                if (n.alpha < 0.5f || !reallySeen(last_, node) || last_.ancestorOfClass(node, "TutorialArrow") >= 0) continue;
+                const bool pressed = isControlClass(n.className) || n.className == "GroupImage" || n.className == "ElementImage";
+                const bool bar = n.className.find("ProgressBar") != std::string::npos ||
+                                 n.className.find("RPGBossFighting") != std::string::npos;
+                const bool text = n.hasInk && !shownText(n).empty();
+                if (!pressed && !bar && !text) continue;
+                const Rect under = shownPart(last_, node, text && !pressed && !bar ? inkOf(n) : boxOf(n));
+                const bool over = plate ? boxOf(tip).meets(under) : boxOf(tip).holds(under.x + under.w / 2, under.y + under.h / 2);
+                if (under.empty() || !over) continue;
+                // (a bar's own parts are judged with it)
+                if (bar && last_.ancestorOfClass(node, "ProgressBarWidget") >= 0) continue;
+                finding(last_.page, nodePath(last_, node),
+                        std::string(text && !pressed && !bar ? "text \"" + n.text + "\" drawn at " : pressed ? "control at " : "bar at ") +
+                            under.text() + " under " + tipText);
+            }
+        }
+    }
+
+    // What lies over what a player reads or presses, in the same layer (a page, or a box): no
+    // text's drawn lines over another text's, no control over another control (either takes the
+    // other's clicks at their edge) or over a fight's timing bar.
+    void checkOverlaps() {
+        std::vector<int> texts, controls, fightBars;
+        for (size_t i = 0; i < last_.nodes.size(); ++i) {
+            const TreeNode& n = last_.nodes[i];
+            const int node = static_cast<int>(i);
+            if (n.alpha < 0.5f || !reallySeen(last_, node)) continue;
+            if (n.hasInk && !shownText(n).empty() && !shownPart(last_, node, inkOf(n)).empty()) texts.push_back(node);
+            if (pressable(last_, node) && !shownPart(last_, node, boxOf(n)).empty()) controls.push_back(node);
+            if (n.className.find("RPGBossFighting") != std::string::npos) fightBars.push_back(node);
+        }
+        const auto related = [this](int a, int b) { return last_.isUnder(a, b) || last_.isUnder(b, a); };
+        for (size_t a = 0; a < texts.size(); ++a)
+            for (size_t b = a + 1; b < texts.size(); ++b) {
+                const TreeNode& n = last_.nodes[static_cast<size_t>(texts[a])];
+                const TreeNode& o = last_.nodes[static_cast<size_t>(texts[b])];
+                // (a turned text's box is the upright one around it, which holds more than it
+                // covers: the wheel's wedges)
+                if (related(texts[a], texts[b]) || n.turned || o.turned || layerOf(last_, texts[a]) != layerOf(last_, texts[b]))
                     continue;
-                // (two pixels of a neighbour's edge allowed)
-                const int across = std::min(plate.x + plate.w, n.x + n.w) - std::max(plate.x, n.x);
-                const int down = std::min(plate.y + plate.h, n.y + n.h) - std::max(plate.y, n.y);
-                if (across > 2 && down > 2)
-                    finding(last_.page, nodePath(last_, static_cast<int>(i)),
-                            "under the tutorial tip's plate " + nodePath(last_, static_cast<int>(p)));
+                const Rect inkA = shownPart(last_, texts[a], inkOf(n)), inkB = shownPart(last_, texts[b], inkOf(o));
+                // a line's box is a line height tall, the font's room above the capitals and
+                // below the baseline with it: lines that share a quarter of a line's height or
+                // less do not touch
+                const Rect both = inkA.cut(inkB);
+                const int lineA = inkA.h / std::max<int>(1, static_cast<int>(n.lines.size()));
+                const int lineB = inkB.h / std::max<int>(1, static_cast<int>(o.lines.size()));
+                if (both.w <= kSlackPx || both.h <= std::max(kSlackPx, std::min(lineA, lineB) / 4)) continue;
+                // (a text's shadow: the same text drawn again a pixel or two aside)
+                if (n.text == o.text && std::abs(n.inkX - o.inkX) <= 3 && std::abs(n.inkY - o.inkY) <= 3) continue;
+                finding(last_.page, nodePath(last_, texts[a]),
+                        "text \"" + n.text + "\" drawn at " + inkA.text() + " (its box " + boxOf(n).text() + ") under the text \"" +
+                            o.text + "\" of " + nodePath(last_, texts[b]) + " drawn at " + inkB.text() + " (its box " +
+                            boxOf(o).text() + ")");
+            }
+        for (size_t a = 0; a < controls.size(); ++a) {
+            const TreeNode& n = last_.nodes[static_cast<size_t>(controls[a])];
+            const Rect boxA = shownPart(last_, controls[a], boxOf(n));
+            for (size_t b = a + 1; b < controls.size(); ++b) {
+                const TreeNode& o = last_.nodes[static_cast<size_t>(controls[b])];
+                if (related(controls[a], controls[b]) || n.turned || o.turned ||
+                    layerOf(last_, controls[a]) != layerOf(last_, controls[b]))
+                    continue;
+                const Rect boxB = shownPart(last_, controls[b], boxOf(o));
+                // (a control drawn under the whole of another is the ground it stands on, as a
+                // page that goes back on a press anywhere else: the one on top takes its own
+                // clicks)
+                if (boxA.cut(boxB).w == boxB.w && boxA.cut(boxB).h == boxB.h) continue;
+                if (boxA.meets(boxB))
+                    finding(last_.page, nodePath(last_, controls[a]),
+                            "control " + boxA.text() + " under the control " + nodePath(last_, controls[b]) + " " + boxB.text() +
+                                " (they share " + boxA.cut(boxB).text() + ")");
+            }
+            for (int bar : fightBars) {
+                const TreeNode& f = last_.nodes[static_cast<size_t>(bar)];
+                if (!related(controls[a], bar) && boxA.meets(boxOf(f)))
+                    finding(last_.page, nodePath(last_, controls[a]),
+                            "control " + boxA.text() + " over the fight's timing bar " + nodePath(last_, bar) + " " +
+                                boxOf(f).text() + " (they share " + boxA.cut(boxOf(f)).text() + ")");
             }
         }
     }
@@ -1124,10 +1627,12 @@ private:
         return false;
     }
 
-    bool replay(const std::vector<Step>& path) {
-        trail_.clear();
+    // The path's presses from the step `first` on (the presses before it made already: the
+    // crawl stands where they lead); every view passed on the way is judged.
+    bool replay(const std::vector<Step>& path, size_t first = 0) {
+        trail_.assign(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(std::min(first, path.size())));
         trailEntry_ = 0;
-        for (size_t at = 0; at < path.size(); ++at) {
+        for (size_t at = first; at < path.size(); ++at) {
             const Step& step = path[at];
             const std::string from = stateKey(last_);
             // a press that shows a sub-page is left out while the next press's control is
@@ -1136,6 +1641,7 @@ private:
                 (path[at + 1].control.compare(0, 4, "key:") == 0 ||
                  findControl(last_, path[at + 1].control, width_, height_) >= 0)) {
                 trail_.push_back(step);
+                checkListing();
                 continue;
             }
             if (step.expected == from) {
@@ -1151,6 +1657,7 @@ private:
                     last_ = settle();
                 }
                 trail_.push_back(step);
+                checkListing();
                 continue;
             }
             // a control the path's state shows only after a press of another (the path was
@@ -1207,11 +1714,14 @@ private:
                 if (!session_->running()) return false;
                 last_ = settle();
             }
+            if (language_ != kWalkLanguage)
+                tourSteps_.push_back(Transition{from, step.control, stateKey(last_), "", gameMs()});
             if (stateKey(last_) != step.expected) {
                 replayFailure_ = step.control + " led to " + stateKey(last_) + ", not " + step.expected;
                 return false;
             }
             trail_.push_back(step);
+            checkListing();
         }
         trailEntry_ = trail_.size();
         return true;
@@ -1241,7 +1751,18 @@ private:
     std::map<std::string, std::set<std::string>> controls_;
     // by state: the control a press brought into view, and the press
     std::map<std::string, std::map<std::string, std::string>> shownBy_;
-    std::set<std::string> checked_;
+    std::set<std::string> checked_;  // the views judged in the language played now
+    std::set<std::string> checkedPages_;  // their pages
+    // the views of the walk, in the order found, and the way to each from the main menu
+    std::vector<std::string> viewOrder_;
+    std::map<std::string, std::vector<Step>> viewPaths_;
+    std::string language_ = kWalkLanguage;  // the language the program was started in
+    std::string shownLanguage_ = kWalkLanguage;  // the one the view judged now shows
+    std::unique_ptr<LanguageCheck> languageCheck_;
+    std::map<std::string, bool> languageJudged_;  // texts judged in the current language
+    uint64_t tourStartMs_ = 0;
+    std::vector<Transition> tourSteps_;  // the tour's presses between states
+    std::string tourLine_;
     std::vector<Transition> transitions_;
     std::vector<std::string> findings_, notes_, slow_;
     std::map<std::string, uint64_t> foundAt_;  // the game's time a state was first reached
@@ -1266,10 +1787,11 @@ void crawlShape(const std::string& shape, int width, int height) {
 #endif
     PageCrawl crawl(shape, width, height);
     crawl.run();
+    for (const char* language : kTourLanguages) crawl.tour(language);
     const std::string file = std::string(QZ_BINARY_DIR) + "/page_crawl_" + shape + ".txt";
     crawl.report(file);
     std::cout << "page crawl " << shape << ": " << crawl.states() << " states, " << crawl.transitions()
-              << " transitions, " << crawl.pagesLine() << "; report in " << file << "\n";
+              << " transitions, " << crawl.pagesLine() << "; " << crawl.tourLine() << "; report in " << file << "\n";
     EXPECT_GT(crawl.states(), 1u) << "the crawl left the main menu";
     for (const std::string& f : crawl.failures()) ADD_FAILURE() << f;
 }

@@ -14,6 +14,7 @@
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/Widget.h"
+#include "WidgetTree.h"
 
 namespace {
 
@@ -160,6 +161,32 @@ TEST(WidgetTreeDump, ADisabledOrActiveButtonIsMarked) {
               "  on\tJButton\t10\t4\t20\t20\t1.000\t1\n"
               "  off\tJButton\t30\t4\t20\t20\t1.000\t1\t\tdisabled\n"
               "  tab\tJButton\t50\t4\t20\t20\t1.000\t1\t\tactive\n");
+}
+
+// A widget drawn turned, by its own rotation or its parent's, says so: its box is the upright
+// one around it, which holds more than it covers. A half turn keeps boxes upright.
+TEST(WidgetTreeDump, AWidgetDrawnTurnedIsMarked) {
+    const ScreenScale screen = doubledScreen();
+    Widget page("page");
+    framed(&page, 0, 0, 100, 50);
+    Widget* wheel = framed(new Widget("wheel"), 10, 10, 20, 20);
+    wheel->setRotation(45);
+    Label* caption = new Label("caption");
+    framed(caption, 0, 0, 20, 20);
+    adopt(wheel, caption, 1);
+    adopt(&page, wheel, 1);
+    Widget* flipped = framed(new Widget("flipped"), 40, 10, 20, 10);
+    flipped->setRotation(180);
+    adopt(&page, flipped, 2);
+    Widget* roots[] = {&page};
+    const WidgetTree tree = WidgetTree::parse(dumpWidgetTree("P", roots, 1, screen));
+    ASSERT_EQ(tree.nodes.size(), 4u);
+    EXPECT_FALSE(tree.nodes[0].turned);
+    EXPECT_TRUE(tree.nodes[1].turned) << "turned by its own rotation";
+    EXPECT_TRUE(tree.nodes[2].turned) << "turned with its parent";
+    EXPECT_FALSE(tree.nodes[3].turned) << "a half turn";
+    // the turned square's upright box is larger than the square
+    EXPECT_GT(tree.nodes[1].w, 40);
 }
 
 }  // namespace

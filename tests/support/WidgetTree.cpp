@@ -52,6 +52,7 @@ WidgetTree WidgetTree::parse(const std::string& text) {
             for (std::string flag; flags >> flag;) {
                 if (flag == "disabled") node.enabled = false;
                 if (flag == "active") node.active = true;
+                if (flag == "turned") node.turned = true;
                 if (flag.compare(0, 11, "no_picture:") == 0) node.missingPicture = flag.substr(11);
             }
         }

@@ -14,6 +14,7 @@ struct TreeNode {
     bool shown = false;
     bool enabled = true;  // false for a button listed as "disabled"
     bool active = false;  // a button listed as "active" (the chosen tab)
+    bool turned = false;  // drawn turned by an angle: its boxes are the upright ones around it
     std::string missingPicture;  // the picture file an image widget should show and has not
     // a text widget that has drawn its text: the box the drawn lines cover, and the lines
     bool hasInk = false;
