@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "app/Application.h"
+#include "gui/Dialog.h"
+#include "gui/DialogManager.h"
 #include "gui/Label.h"
 #include "screens/TutorialPopup.h"
 #include "base/Random.h"
@@ -11,6 +14,12 @@
 
 namespace {
 constexpr double kArrowPi = 3.14159265358979323846;
+
+bool within(const Widget* widget, const Widget* ancestor) {
+    for (const Widget* w = widget; w; w = w->getParent())
+        if (w == ancestor) return true;
+    return false;
+}
 }  // namespace
 
 TutorialArrow::TutorialArrow() = default;
@@ -60,5 +69,22 @@ void TutorialArrow::update(double& elapsed) {
     const auto dx = static_cast<float>(amplitude_ * std::sin(t * speed_.x * kArrowPi));
     const auto dy = static_cast<float>(amplitude_ * std::sin(t * speed_.y * kArrowPi));
     Widget::setPosition(ofPoint(basePosition_.x + offset_.x + dx, basePosition_.y + offset_.y + dy, 0));
+    covered_ = coveredByADialog();
+    Widget::setVisible(wanted_ && !covered_);
     if (hasPlateTarget_ && isVisible()) TutorialPopup::keepPlateClear(this, plateTarget_);
+}
+
+void TutorialArrow::setVisible(bool visible) {
+    wanted_ = visible;
+    Widget::setVisible(wanted_ && !covered_);
+}
+
+bool TutorialArrow::coveredByADialog() {
+    Application* app = Application::instance();
+    if (Dialog* dialog = app ? app->getDialogManager().getCurrentDialog() : nullptr)
+        if (dialog->isVisible() && !within(this, dialog)) return true;
+    Widget* root = this;
+    while (root->getParent()) root = root->getParent();
+    Widget* hints = root->findChild("hint_dialog", true);
+    return hints && hints->isVisible() && hints->getAlpha() > 0 && !within(this, hints);
 }

@@ -28,9 +28,13 @@ public:
     // The child "text" (recursive) shows the text when it is a Label: with localize set the
     // text is a localisation key.
     virtual void setText(bool localize, const std::string& text);
-    // The children, then the clock and the wobble; a shown arrow with a plate's target then
-    // keeps its plate clear (TutorialPopup::keepPlateClear).
+    // The children, then the clock and the wobble; an arrow stays out of sight while a dialog
+    // stands over its page (a box of the dialog queue, or the play page's hint dialog) that it
+    // is no part of; a shown arrow with a plate's target then keeps its plate clear
+    // (TutorialPopup::keepPlateClear).
     void update(double& elapsed) override;
+    // Whether the arrow is to be shown; it shows once no dialog covers it.
+    void setVisible(bool visible) override;
     // The screen rectangle the arrow points at, for its plate's place at each frame.
     void setPlateTarget(const ofRectangle& target) {
         plateTarget_ = target;
@@ -53,6 +57,10 @@ private:
     ofPoint offset_{0, 0, 0};
     float amplitude_ = 3.0f;
     double clock_ = 0;
+    bool coveredByADialog();
+
     ofRectangle plateTarget_;
     bool hasPlateTarget_ = false;
+    bool wanted_ = true;    // shown as the tutorial asks
+    bool covered_ = false;  // a dialog stands over it
 };

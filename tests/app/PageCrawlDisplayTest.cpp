@@ -112,6 +112,13 @@ const OpenFinding kOpenFindings[] = {
     {"*", "RPGShop", "RPGShop/scroll_field/sword_iron/button", "does nothing visible"},
     {"*", "RPGShop", "RPGShop/scroll_field/shield_iron/button", "does nothing visible"},
     {"*", "RPGShop", "RPGShop/scroll_field/armor_iron/button", "does nothing visible"},
+    // a notification pops up over the top of the play page on its own plate: the status bar's
+    // quest line under it is hidden by the plate, which the listing does not tell (it has no
+    // notion of one widget hiding another)
+    {"432x768", "Groups", "Groups/statusbar/quest_end_msg/text", "under the text"},
+    // the wheel's wedge captions are drawn turned: the listing gives the upright box around the
+    // turned lines, which leaves the wedge's own box where the lines do not
+    {"432x768", "Fortune", "Fortune/wheel_table/slot_7/gray/slot_name", "drawn outside its box"},
 };
 
 // Pages of a shape's list of pages that the crawl does not reach, with the reason ("*" for every

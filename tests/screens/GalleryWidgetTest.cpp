@@ -374,4 +374,26 @@ TEST_F(GalleryTest, TheStarFieldIsMadeOnPrepareAndItsPicturesAreGivenBack) {
     EXPECT_EQ(demo.useCount(star), before);
 }
 
+// A card's caption shows only while the whole of it stands inside the gallery's box: the card in
+// the middle shows its caption, a card half out at the side its picture only.
+TEST_F(GalleryTest, ACaptionShowsOnlyWhileItsWholeCardStandsInside) {
+    std::string xml = "<Widget name='page' width='1366' height='768'><GalleryWidget name='gallery' "
+                      "width='600' height='300' base_dist='260'>";
+    for (int i = 0; i < 3; ++i)
+        xml += "<Button name='item" + std::to_string(i) + "' width='200' height='100'><Text name='caption' "
+               "x='0' y='70' width='200' height='30' text='Card'/></Button>";
+    open(xml + "</GalleryWidget></Widget>");
+    gallery = find<GalleryWidget>("gallery");
+    run(16);
+    auto captionShown = [this](const std::string& item) {
+        return root->findChild(item, true)->findChild("caption", true)->isVisible();
+    };
+    EXPECT_TRUE(captionShown("item0"));   // in the middle
+    EXPECT_FALSE(captionShown("item1"));  // its right half past the gallery's right side
+    gallery->showNext();
+    run(2000);
+    EXPECT_TRUE(captionShown("item1"));
+    EXPECT_FALSE(captionShown("item0"));
+}
+
 }  // namespace
