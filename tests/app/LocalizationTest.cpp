@@ -499,7 +499,7 @@ TEST(Localization, DataLanguagesHaveTheSameKeys) {
         EXPECT_EQ(english.count(key), 1u) << key;
 
     // The character set holds both alphabets' letters as used by the texts.
-    EXPECT_EQ(characters.count("\xD0\x96"), 0u);   // no text starts with Ж
+    EXPECT_EQ(characters.count("\xD0\xAA"), 0u);   // no text holds Ъ
     EXPECT_EQ(characters.count("\xD0\xB0"), 1u);   // а
     EXPECT_EQ(characters.count("A"), 1u);
 }
