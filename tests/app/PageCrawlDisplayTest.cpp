@@ -162,6 +162,9 @@ const UnreachablePage kUnreachablePages[] = {
     {"1024x768", "UniverseGameLayout", "the universe corner shows its promotions in turn: the 4:3 walk "
                                        "sees this one's button on the main menu, but another shows "
                                        "whenever it comes to press it (tests/online/ReagentBannersDisplayTest.cpp)"},
+    {"1366x768", "UniverseGameLayout", "as in 4:3: the 16:9 walk, since a tip goes out of sight under a box and a "
+                                       "side card's caption is hidden, comes to the universe corner when another "
+                                       "promotion shows there"},
 };
 
 // The language the walk plays in; the tour plays its views again in the others.
