@@ -10,6 +10,8 @@ TEST(TutorialArrow, HidesWhileTheHintDialogIsOpenAndComesBackAsTheTutorialLeftIt
     Widget page("Groups");
     auto* hints = new Widget("hint_dialog");
     auto* arrow = new TutorialArrow("arrow_group_expand");
+    hints->setOwned(true);  // the page deletes them
+    arrow->setOwned(true);
     page.addChild(hints, 0, true);
     page.addChild(arrow, 1, true);
     double frame = 100;
