@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include <tinyxml.h>
 
@@ -296,19 +295,9 @@ void GroupImage::layoutText() {
     // lines break only between words (or at a word's hyphenation marks): a word wider than the
     // box draws the caption smaller, wrapped in a box as much wider
     ScalingFont* font = smallFontUsed_ ? smallFont_ : mainFont_;
-    int32_t widestWord = 0;
-    std::size_t from = 0;
-    while (from < source.size()) {
-        const std::size_t end = std::min(source.find_first_of(" _|", from), source.size());
-        if (end > from) {
-            int32_t word = 0;
-            wrapText(source.substr(from, end - from), font, INT32_MAX, 0, &word, nullptr);
-            widestWord = std::max(widestWord, word);
-        }
-        from = end + 1;
-    }
-    if (width > 0 && widestWord > width) {
-        captionScale_ = std::max(kSmallestCaptionScale, static_cast<float>(width) / static_cast<float>(widestWord));
+    const int32_t widest = widestWord(source, font);
+    if (width > 0 && widest > width) {
+        captionScale_ = std::max(kSmallestCaptionScale, static_cast<float>(width) / static_cast<float>(widest));
         caption_ = wrapText(source, font, static_cast<int32_t>(static_cast<float>(width) / captionScale_), 0, nullptr, &height);
     }
 }

@@ -10,6 +10,7 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "gui/Label.h"
+#include "screens/TutorialPopup.h"
 #include "graphics/ofGraphics.h"
 #include "base/Random.h"
 #include "utils/XmlUtils.h"
@@ -178,21 +179,13 @@ void GalleryWidget::placeItems() {
                      });
     // an item's caption (a text of its own) shows only while the whole of it stands inside the
     // gallery's box: a card at the side shows its picture only, not half a word
-    const ofRectangle box = screenRect(this);
+    const ofRectangle box = TutorialPopup::screenRectOf(this);
     for (Widget* item : items_)
         for (Widget* child : item->children())
             if (dynamic_cast<Label*>(child)) {
-                const ofRectangle r = screenRect(child);
+                const ofRectangle r = TutorialPopup::screenRectOf(child);
                 child->setVisible(r.x >= box.x - 1 && r.x + r.width <= box.x + box.width + 1);
             }
-}
-
-ofRectangle GalleryWidget::screenRect(Widget* widget) {
-    const WidgetMatrix m = Widget::globalTransform(widget);
-    const ofRectangle size = widget->getBounds();
-    const ofPoint a = WidgetTransform::apply(m, ofPoint(0, 0, 0));
-    const ofPoint b = WidgetTransform::apply(m, ofPoint(size.width, size.height, 0));
-    return ofRectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
 void GalleryWidget::layoutChildren() {

@@ -42,8 +42,6 @@ public:
 
     // Positions, scales and fades the items for the current offset and rebuilds the draw list.
     virtual void placeItems();
-    // A widget's box on the screen (its global transform applied).
-    static ofRectangle screenRect(Widget* widget);
     // Rebuilds the item list from the visible children.
     virtual void collectItems();
 
