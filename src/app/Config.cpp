@@ -84,6 +84,19 @@ bool isSavedSettingsText(const std::string& text) {
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// The bytes of the settings file the store device writes for these values (Base64 of the lines,
+// their checks and end line, and a line feed): at most kMaxWritableBytes, so the game never
+// writes a file it would refuse to read.
+std::size_t lineBytes(const std::string& key, const std::string& value) {
+    return key.size() + value.size() + 2 + 9;  // "key value\n" and its check " xxxxxxxx"
+}
+std::size_t savedFileBytes(const std::map<std::string, std::string>& values, std::size_t less = 0, std::size_t more = 0) {
+    std::size_t decoded = 9 + 8 + 2 + 1 + 5;  // "#checked ", the count, padding, line feed, "#end\n"
+    for (const auto& entry : values) decoded += lineBytes(entry.first, entry.second);
+    decoded = decoded - less + more;
+    return (decoded + 2) / 3 * 4 + 1;
+}
+
 // The mark some text editors write at the start of a UTF-8 file: no part of any setting.
 void dropByteOrderMark(std::string& text) {
     if (text.compare(0, 3, kByteOrderMark) == 0) text.erase(0, 3);
@@ -163,6 +176,13 @@ void Config::setString(const std::string& key, const std::string& value) {
     std::string current;
     findValue(key, current);
     if (current == value) return;
+    auto stored = values_.find(key);
+    const std::size_t before = stored == values_.end() ? 0 : lineBytes(key, stored->second);
+    if (savedFileBytes(values_, before, lineBytes(key, value)) > kMaxWritableBytes) {
+        ofLog(OF_ERROR, "Config: refused a value of %zu bytes for the key \"%s\": the settings file would pass its limit of %zu bytes",
+              value.size(), key.size() <= 64 ? key.c_str() : "(long key)", kMaxWritableBytes);
+        return;
+    }
     values_[key] = value;
     dirty_ = true;
 }
@@ -311,7 +331,8 @@ void Config::load() {
         if (rawRead) {
             const EditedSettings edited = readEditedSettings(raw);
             if (edited.linesRead > 0 || edited.unread.empty()) {
-                ofLog(OF_NOTICE, "Config: %s is not as the game saved it; read line by line", path.c_str());
+                if (!edited.asSaved)
+                    ofLog(OF_NOTICE, "Config: %s is not as the game saved it; read line by line", path.c_str());
                 buffer = edited.text;
                 read = true;
                 unreadable = false;
@@ -369,6 +390,24 @@ void Config::load() {
         pendingConversionText_ = buffer;
     } else {
         parse(buffer, *this, true);
+    }
+    // values the file can no longer hold (typed by hand, or data/config.txt's with them) are left
+    // out, the largest first, so that the next save writes a file the next start reads
+    while (savedFileBytes(values_) > kMaxWritableBytes) {
+        auto largest = values_.begin();
+        for (auto it = values_.begin(); it != values_.end(); ++it)
+            if (it->second.size() > largest->second.size()) largest = it;
+        ofLog(OF_ERROR, "Config: the setting \"%s\" of %zu bytes is left out: the settings file would pass its limit of %zu bytes",
+              largest->first.size() <= 64 ? largest->first.c_str() : "(long key)", largest->second.size(), kMaxWritableBytes);
+        values_.erase(largest);
+        if (!keptAside && !path.empty() && unsavablePath_.empty()) {
+            keptAside = true;
+            const std::string aside = keepBadFileAside(path, BadFileKeeping::Copy);
+            if (aside.empty())
+                unsavablePath_ = path;
+            else
+                ofLog(OF_ERROR, "Config: %s is kept as %s", path.c_str(), aside.c_str());
+        }
     }
     // with lines left out (and a copy of them kept) the next save writes the file without them
     dirty_ = keptAside && unsavablePath_.empty();

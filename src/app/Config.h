@@ -13,10 +13,12 @@
 // the published device (which may encode the file and writes it atomically), else straight
 // to disk through the atomic-replace helper.
 //
-// The writable file as the device keeps it (what save wrote) is read as above. Any other
-// writable file, as a player may leave it after a text editor or a tool (typed in, lines added
-// to the encoded text, the encoded text wrapped, files put together), is read by the rule of
-// app/EditedSettings.h. A line that cannot be read is left out: the file is copied aside
+// The writable file as the device keeps it (the store device: Base64 of the lines with a check
+// value of each, app/CheckedSettings.h) is read as the game wrote it. Any other writable file,
+// as a player may leave it after a text editor or a tool (typed in, lines added to the encoded
+// text, the encoded text wrapped or changed, files put together), is read by the rule of
+// app/CheckedSettings.h, or of app/EditedSettings.h for files of earlier releases. A value that
+// would take the saved file past its 4 MiB bound is refused by setString and left out by load. A line that cannot be read is left out: the file is copied aside
 // ("config.txt.bad") and the log names the first ten such lines by number and why, then how
 // many more, while every other line is read. A file of which no line can be read is kept aside
 // the same way and read as no settings; a file that exists and cannot be read, or could not be

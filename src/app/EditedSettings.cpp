@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/CheckedSettings.h"
 #include "utils/Base64.h"
 
 // (a namespace of its own: the build compiles this file in one unit with others)
@@ -572,6 +573,7 @@ EditedSettings readEditedSettings(const std::string& raw) {
         result.unread.push_back({1, "a file too large"});
         return result;
     }
+    if (readCheckedSettings(raw, result)) return result;
     const std::string& file = raw;
     edited_settings::Reader reader(file, result);
     // LF, CR LF and CR each end a line. A byte order mark before a line's first white space

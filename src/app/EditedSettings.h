@@ -1,7 +1,8 @@
 #pragma once
-// The reader of a settings file that a player, a text editor or a tool changed after the game
-// saved it (the game's own save, byte for byte, is read by Config::load directly). The rule,
-// which docs/settings.md gives for players:
+// The reader of the settings file as a player, a text editor or a tool may leave it. A file that
+// holds a text the game wrote with its checks is read by the rule of app/CheckedSettings.h; a
+// file of an earlier release (no checks) or typed by hand by this one, which docs/settings.md
+// gives for players:
 //
 // 1. LF, CR LF and CR end a line. A byte order mark before a line's first white space parts the
 //    line there (files put together); in a value it is a byte like any other. White space at a
@@ -43,6 +44,8 @@ struct EditedSettings {
     // the lines left out that are named (the first ones), of unreadCount in all
     static const std::size_t kMaxNamed = 100;
     std::string text;
+    // the file is one text the game wrote with its checks, unchanged, and nothing else
+    bool asSaved = false;
     std::size_t linesRead = 0;
     std::size_t unreadCount = 0;
     std::vector<Unread> unread;

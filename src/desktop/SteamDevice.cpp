@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CheckedSettings.h"
 #include "app/Config.h"
 #include "ofLog.h"
 #include "utils/Base64.h"
@@ -103,9 +104,11 @@ bool SteamDevice::readFile(const std::string& path, std::string& out) {
 bool SteamDevice::writeFile(const std::string& path, const std::string& text) {
     if (text.empty()) return WinDevice::writeFile(path, std::string());
     if (!isEncodedFile(path)) return WinDevice::writeFile(path, text);
-    // the settings file ends with a line break, so a line a player appends with echo or cat >>
-    // starts a line of its own instead of running on from the encoded text (readFile skips it)
-    return WinDevice::writeFile(path, base64Encode(text) + (baseName(path) == "config.txt" ? "\n" : ""));
+    if (baseName(path) != "config.txt") return WinDevice::writeFile(path, base64Encode(text));
+    // the settings file carries a check of each setting (its reader knows the game's own letters
+    // from what a player changed or added) and ends with a line break, so a line a player appends
+    // with echo or cat >> starts a line of its own (readFile skips it)
+    return WinDevice::writeFile(path, base64Encode(checkedSettingsText(text)) + "\n");
 }
 
 bool SteamDevice::hasInApp() { return config() && config()->getBool("steam_inapp_enable"); }

@@ -21,6 +21,7 @@
 
 #include "PublishedDevice.h"
 #include "TempDir.h"
+#include "app/CheckedSettings.h"
 #include "app/Config.h"
 #include "app/EditedSettings.h"
 #include "app/Device.h"
@@ -74,7 +75,7 @@ TEST(Config, SettingsSurviveARestartWithEveryDevice) {
             ASSERT_TRUE(config.save()) << c.name;
         }
         const std::string text = "music 0\nplayer_name Ann Lee\ntoken a=b&c/d+e\n";
-        EXPECT_EQ(dir.read("config.txt"), c.encoded ? base64Encode(text) + "\n" : text) << c.name;
+        EXPECT_EQ(dir.read("config.txt"), c.encoded ? base64Encode(checkedSettingsText(text)) + "\n" : text) << c.name;
         Config next;
         next.setWritablePath(path);
         next.load();
@@ -193,7 +194,7 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             EXPECT_EQ(config.storedValues(), c.values);
             config.setString("mana", "241");
             ASSERT_TRUE(config.save());
-            EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
+            EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
             EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
         }
         const struct {
@@ -279,7 +280,7 @@ TEST(Config, EveryLineOfAnEditedSettingsFileThatCanBeReadIsRead) {
             EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
             config.setString("mana", "242");
             ASSERT_TRUE(config.save());
-            if (d.encoded) EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
+            if (d.encoded) EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
         }
         // what setString takes comes back from the file: a NUL in a value; a key that begins
         // with a byte order mark, first in the file, is refused
@@ -349,7 +350,7 @@ void expectReadWhole(TempDir& dir, const std::string& file, StoredSettings expec
     EXPECT_EQ(logged.find("not read"), std::string::npos) << logged;
     config.setString("fish_caught", "2");
     ASSERT_TRUE(config.save());
-    EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
+    EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
     expected["fish_caught"] = "2";
     Config next;
     next.setWritablePath(dir.file("config.txt"));
@@ -420,8 +421,8 @@ TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
             TempDir dir;
             const std::string savedFile = savedByTheGame(dir, *values);
             ASSERT_EQ(savedFile.back(), '\n');
-            // as earlier releases saved it, without the line break at its end
-            const std::string file = savedFile.substr(0, savedFile.size() - 1);
+            // as earlier releases saved it: the settings lines alone, without the line break at its end
+            const std::string file = base64Encode(readEditedSettings(savedFile).text);
             if (values == &shortSave && encoding.name != "Jos\xE9")  // a key name: letters and digits alone
                 ASSERT_EQ(file.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"),
                           std::string::npos);
@@ -538,7 +539,7 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
         }
         // the next save writes what was read as the device keeps it, and leaves the copy alone
         ASSERT_TRUE(config.save());
-        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
+        EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
         Config next;
         next.setWritablePath(dir.file("config.txt"));
         next.load();
@@ -616,8 +617,10 @@ TEST(Config, KilledSavesThroughTheStoreDeviceKeepWholeSettings) {
         SteamDevice device;
         std::string text;
         EXPECT_TRUE(device.readFile(path, text));
+        const EditedSettings read = readEditedSettings(dir.read("config.txt"));
+        EXPECT_TRUE(read.asSaved);
         Config scratch;
-        Config::parse(text, scratch, true);
+        Config::parse(read.text, scratch, true);
         return scratch.storedValues();
     };
 

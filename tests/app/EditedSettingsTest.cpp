@@ -23,6 +23,7 @@
 #include "../fuzz/driver/EditedSettingsForms.h"
 #include "PublishedDevice.h"
 #include "TempDir.h"
+#include "app/CheckedSettings.h"
 #include "app/Config.h"
 #include "app/EditedSettings.h"
 #include "app/ConfigDefaults.h"
@@ -127,7 +128,7 @@ TEST(EditedSettings, TheStoreLoadsTheGeneratedFilesAndSavesThemEncoded) {
             EXPECT_EQ(dir.read("config.txt.bad"), c.file);
         config.setString("fish_caught", "2");
         ASSERT_TRUE(config.save());
-        EXPECT_EQ(dir.read("config.txt"), base64Encode(config.text()) + "\n");
+        EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
     }
 }
 

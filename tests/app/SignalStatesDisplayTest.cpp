@@ -33,6 +33,7 @@
 #include "ReagentSession.h"
 #include "WidgetTree.h"
 #include "XDriver.h"
+#include "app/EditedSettings.h"
 #include "utils/Base64.h"
 
 namespace {
@@ -90,8 +91,8 @@ std::string signalStatesSavesProblems(const fs::path& root) {
             const std::string xml = signalStatesFirst(text) == '<' ? text : base64Decode(text);
             if (!signalStatesXmlWhole(xml)) problems += "unreadable XML: " + path.string() + "\n";
         } else if (name == "config.txt") {
-            const std::string lines = base64Decode(text);
-            if (!text.empty() && lines.empty()) problems += "unreadable settings: " + path.string() + "\n";
+            // the whole text the game wrote, its checks matching
+            if (!text.empty() && !readEditedSettings(text).asSaved) problems += "unreadable settings: " + path.string() + "\n";
         }
     }
     if (read == 0) problems += "no file read back in " + root.string() + "\n";

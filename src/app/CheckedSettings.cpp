@@ -1,0 +1,627 @@
+#include "app/CheckedSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/EditedSettings.h"
+#include "utils/Base64.h"
+
+// (a namespace of its own: the build compiles this file in one unit with others)
+namespace checked_settings {
+
+const std::string kStartLetters = "I2NoZWNrZWQg";  // "#checked "
+const std::string kEndLetters = "I2VuZAo=";        // "#end\n"
+const char kStart[] = "#checked ";
+const char kEnd[] = "#end\n";
+const std::size_t kCountAt = 9;     // the count's 8 digits follow "#checked "
+const std::size_t kChecksAt = 17;   // then " CHECK" for each setting
+const std::size_t kCheckWidth = 9;  // a blank and 8 digits
+
+std::uint32_t crc32(const char* data, std::size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) c = table[(c ^ static_cast<unsigned char>(data[i])) & 0xFFu] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string hex8(std::uint32_t value) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = digits[value & 15u];
+    return out;
+}
+
+// 8 lower-case hex digits at text[at], as hex8 writes them.
+bool readHex8(const std::string& text, std::size_t at, std::uint32_t& value) {
+    if (at + 8 > text.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + 8; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return true;
+}
+
+bool isWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isLetter(unsigned char c) { return c == '=' || base64Value(static_cast<char>(c)) >= 0; }
+bool isControl(unsigned char c) { return (c < 0x20 && !isWhite(c)) || c == 0x7f; }
+
+struct Line {
+    std::uint32_t number = 0;  // from 1
+    std::uint32_t begin = 0, end = 0;  // in the file, white space at the ends and a leading mark dropped
+    std::uint32_t letterBegin = 0, letterEnd = 0;  // its Base64 letters in the file's letters
+};
+
+// One text of the game: its letters, [begin, end) of the file's letters, and its lines.
+struct Text {
+    std::size_t begin = 0, end = 0;
+    std::size_t markLetters = 0;  // the letters of its start mark (one more or less where changed)
+    std::size_t firstLine = 0, lastLine = 0;
+    std::size_t strayFrom = 0;  // lines of its letters out of their place before its first line
+    std::size_t strayTo = 0;    // and after its last
+    bool ended = false;         // its end letters found
+    bool headless = false;      // its line of checks unreadable: nothing of it is read
+};
+
+// The bytes of letters (no "=") from the given one on, in groups of four; a last group of two
+// or three letters gives one or two bytes.
+std::string decode(const std::string& letters, std::size_t from) {
+    std::string out;
+    out.reserve((letters.size() - std::min(from, letters.size())) * 3 / 4 + 3);
+    unsigned bits = 0;
+    int count = 0;
+    for (std::size_t i = from; i < letters.size(); ++i) {
+        bits = (bits << 6) | static_cast<unsigned>(base64Value(letters[i]));
+        if (++count == 4) {
+            out.push_back(static_cast<char>(bits >> 16));
+            out.push_back(static_cast<char>(bits >> 8));
+            out.push_back(static_cast<char>(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 2) out.push_back(static_cast<char>(bits >> 4));
+    if (count == 3) {
+        out.push_back(static_cast<char>(bits >> 10));
+        out.push_back(static_cast<char>(bits >> 2));
+    }
+    return out;
+}
+
+class Reader {
+public:
+    Reader(const std::string& raw, EditedSettings& result) : raw_(raw), result_(result) {}
+
+    bool read() {
+        splitLines();
+        findTexts();
+        if (texts_.empty()) return false;
+        std::string settings;
+        bool clean = true;
+        std::size_t lineIndex = 0;
+        for (const Text& text : texts_) {
+            for (; lineIndex < text.strayFrom; ++lineIndex) typedLine(lines_[lineIndex]);
+            for (; lineIndex < text.firstLine; ++lineIndex)
+                leaveOut(lines_[lineIndex].number, "a line of the game's text out of its place");
+            if (text.headless) {
+                clean = false;
+                for (; lineIndex <= text.lastLine; ++lineIndex)
+                    leaveOut(lines_[lineIndex].number,
+                             "a line of the game's text whose line of checks was changed (not read; the copy kept aside holds it)");
+            } else {
+                clean = readText(text, settings) && clean;
+            }
+            lineIndex = text.lastLine + 1;
+        }
+        for (; lineIndex < lines_.size(); ++lineIndex) typedLine(lines_[lineIndex]);
+        // typed lines after the game's texts: a typed setting wins wherever it stands
+        result_.text = settings + typed_;
+        result_.asSaved = clean && texts_.size() == 1 && typedCount_ == 0 && result_.unreadCount == 0;
+        return true;
+    }
+
+private:
+    void splitLines() {
+        const std::uint32_t size = static_cast<std::uint32_t>(raw_.size());
+        std::uint32_t number = 1, start = 0;
+        auto take = [&](std::uint32_t end) {
+            Line line;
+            line.number = number;
+            line.begin = start;
+            while (line.begin < end && isWhite(static_cast<unsigned char>(raw_[line.begin]))) ++line.begin;
+            // a byte order mark before a line (files put together) is no part of it
+            while (raw_.compare(line.begin, 3, "\xEF\xBB\xBF") == 0 && line.begin + 3 <= end) {
+                line.begin += 3;
+                while (line.begin < end && isWhite(static_cast<unsigned char>(raw_[line.begin]))) ++line.begin;
+            }
+            line.end = end;
+            while (line.end > line.begin && isWhite(static_cast<unsigned char>(raw_[line.end - 1]))) --line.end;
+            line.letterBegin = static_cast<std::uint32_t>(letters_.size());
+            for (std::uint32_t at = line.begin; at < line.end; ++at)
+                if (isLetter(static_cast<unsigned char>(raw_[at]))) letters_.push_back(raw_[at]);
+            line.letterEnd = static_cast<std::uint32_t>(letters_.size());
+            lines_.push_back(line);
+        };
+        for (std::uint32_t at = 0; at < size;) {
+            const char c = raw_[at];
+            if (c == '\n' || c == '\r') {
+                take(at);
+                at += c == '\r' && at + 1 < size && raw_[at + 1] == '\n' ? 2 : 1;
+                start = at;
+                ++number;
+            } else {
+                ++at;
+            }
+        }
+        take(size);
+    }
+
+    std::size_t lineOfLetter(std::size_t letter) const {
+        auto it = std::upper_bound(lines_.begin(), lines_.end(), letter,
+                                   [](std::size_t at, const Line& line) { return at < line.letterEnd; });
+        return it == lines_.end() ? lines_.size() - 1 : static_cast<std::size_t>(it - lines_.begin());
+    }
+
+    // The texts: each from the start letters whose line of checks reads, to the end letters
+    // after them (or, where those were changed, the line of its last setting read and the lines
+    // of its width after it). Start letters with one letter changed, put in or taken out are
+    // taken at the start of a line, where the game's text starts.
+    void findTexts() {
+        std::size_t from = 0;
+        while (from < letters_.size()) {
+            const std::size_t endAt = letters_.find(kEndLetters, from);
+            const std::size_t limit = endAt == std::string::npos ? letters_.size() : endAt;
+            std::vector<std::pair<std::size_t, std::size_t>> starts;  // where, and the letters of the mark
+            for (std::size_t at = letters_.find(kStartLetters, from); at != std::string::npos && at < limit;
+                 at = letters_.find(kStartLetters, at + 1))
+                starts.emplace_back(at, kStartLetters.size());
+            if (starts.empty() && endAt != std::string::npos) {
+                for (std::size_t l = lineOfLetter(from); l < lines_.size() && lines_[l].letterBegin < limit; ++l) {
+                    if (lines_[l].letterBegin < from) continue;
+                    const std::size_t marked = changedMark(lines_[l].letterBegin, limit);
+                    if (marked > 0) starts.emplace_back(lines_[l].letterBegin, marked);
+                }
+            }
+            // the first start, or the last of the lines the same as its line (its first line put
+            // twice); a start after that is another text's, this one's end letters were changed
+            auto lineLetters = [&](std::size_t at) {
+                const Line& line = lines_[lineOfLetter(at)];
+                return letters_.substr(line.letterBegin, line.letterEnd - line.letterBegin);
+            };
+            std::size_t chosen = 0;
+            while (chosen + 1 < starts.size() && lineLetters(starts[chosen].first) == lineLetters(starts[chosen + 1].first))
+                ++chosen;
+            Text text;
+            const bool found = !starts.empty();
+            std::size_t stop = endAt == std::string::npos ? letters_.size() : endAt + kEndLetters.size();
+            bool ended = endAt != std::string::npos;
+            if (found) {
+                text.begin = starts[chosen].first;
+                text.markLetters = starts[chosen].second;
+                if (chosen + 1 < starts.size()) {
+                    stop = lines_[lineOfLetter(starts[chosen + 1].first)].letterBegin;
+                    ended = false;
+                }
+                text.end = stop;
+            }
+            if (!found) {
+                if (endAt == std::string::npos) break;
+                // the end letters without a start: the lines of letters alone up to them are the
+                // game's text, its line of checks changed or deleted
+                Text headless;
+                headless.headless = headless.ended = true;
+                headless.begin = endAt;
+                headless.end = endAt + kEndLetters.size();
+                headless.lastLine = lineOfLetter(headless.end - 1);
+                headless.firstLine = headless.lastLine;
+                const std::size_t floor = texts_.empty() ? 0 : texts_.back().lastLine + 1;
+                std::size_t width = 0;
+                while (headless.firstLine > floor && lines_[headless.firstLine - 1].letterBegin >= from) {
+                    const Line& above = lines_[headless.firstLine - 1];
+                    if (above.begin == above.end) {  // a blank line
+                        --headless.firstLine;
+                        continue;
+                    }
+                    if (!lettersAlone(above) || (width != 0 && above.letterEnd - above.letterBegin != width)) break;
+                    width = above.letterEnd - above.letterBegin;
+                    --headless.firstLine;
+                }
+                headless.strayFrom = headless.firstLine;
+                headless.strayTo = headless.lastLine;
+                texts_.push_back(headless);
+                from = headless.end;
+                continue;
+            }
+            text.ended = ended;
+            text.firstLine = lineOfLetter(text.begin);
+            if (!text.ended) {
+                const std::size_t last = lastLetterRead(text);
+                text.lastLine = lineOfLetter(last == 0 ? text.begin : last - 1);
+                // a wrapped text goes on in lines of its width, and one shorter last line
+                const Line& first = lines_[text.firstLine];
+                const std::size_t width = first.letterEnd - text.begin;
+                bool wrapped = text.lastLine > text.firstLine;
+                while (text.lastLine + 1 < lines_.size() && lines_[text.lastLine + 1].letterEnd <= stop &&
+                       oneWord(lines_[text.lastLine + 1])) {
+                    const Line& next = lines_[text.lastLine + 1];
+                    const std::size_t letters = next.letterEnd - next.letterBegin;
+                    if (letters > width || (letters < width && !wrapped)) break;
+                    ++text.lastLine;
+                    wrapped = true;
+                    if (letters < width) break;
+                }
+                text.end = lines_[text.lastLine].letterEnd;
+            } else {
+                text.lastLine = lineOfLetter(text.end - 1);
+            }
+            // lines of its width right before it: its own, out of their place (its first line moved)
+            text.strayFrom = text.firstLine;
+            const std::size_t width = lines_[text.firstLine].letterEnd - text.begin;
+            const std::size_t floor = texts_.empty() ? 0 : texts_.back().lastLine + 1;
+            if (text.lastLine > text.firstLine)
+                while (text.strayFrom > floor && lettersAlone(lines_[text.strayFrom - 1]) &&
+                       lines_[text.strayFrom - 1].letterEnd - lines_[text.strayFrom - 1].letterBegin == width)
+                    --text.strayFrom;
+            // and right after it (its last line moved)
+            text.strayTo = text.lastLine;
+            if (text.lastLine > text.firstLine)
+                while (text.strayTo + 1 < lines_.size() && lettersAlone(lines_[text.strayTo + 1]) &&
+                       lines_[text.strayTo + 1].letterEnd - lines_[text.strayTo + 1].letterBegin == width &&
+                       lines_[text.strayTo + 1].letterBegin >= text.end &&
+                       letters_.find(kStartLetters, lines_[text.strayTo + 1].letterBegin) != lines_[text.strayTo + 1].letterBegin)
+                    ++text.strayTo;
+            if (text.strayTo > text.lastLine) {
+                text.lastLine = text.strayTo;
+                text.end = lines_[text.lastLine].letterEnd;
+            }
+            texts_.push_back(text);
+            from = text.end;
+        }
+    }
+
+    // The letters at a line's start that are the start letters with one of them changed, put in
+    // or taken out (0: none such).
+    std::size_t changedMark(std::size_t at, std::size_t limit) const {
+        const std::size_t size = kStartLetters.size();
+        auto same = [&](std::size_t length, std::size_t skipOwn, std::size_t skipMark) {
+            // the letters [at, at + length) against the mark, skipping one of either
+            if (at + length > limit) return false;
+            std::size_t own = 0, mark = 0, differ = 0;
+            while (own < length && mark < size) {
+                if (own == skipOwn) { ++own; continue; }
+                if (mark == skipMark) { ++mark; continue; }
+                differ += letters_[at + own] != kStartLetters[mark];
+                ++own;
+                ++mark;
+            }
+            return differ <= (skipOwn == std::string::npos && skipMark == std::string::npos ? 1u : 0u);
+        };
+        if (same(size, std::string::npos, std::string::npos)) return size;
+        for (std::size_t i = 0; i <= size; ++i) {
+            if (i < size && same(size - 1, std::string::npos, i)) return size - 1;
+            if (same(size + 1, i, std::string::npos)) return size + 1;
+        }
+        return 0;
+    }
+
+    bool oneWord(const Line& line) const {
+        for (std::uint32_t at = line.begin; at < line.end; ++at)
+            if (isWhite(static_cast<unsigned char>(raw_[at]))) return false;
+        return line.end > line.begin;
+    }
+
+    bool lettersAlone(const Line& line) const {
+        for (std::uint32_t at = line.begin; at < line.end; ++at)
+            if (!isLetter(static_cast<unsigned char>(raw_[at]))) return false;
+        return line.end > line.begin;
+    }
+
+    // The letters of a text but "=" and those of lines left out, with where each stands; the
+    // start letters as the game writes them in place of a changed mark.
+    std::string textLetters(const Text& text, const std::vector<bool>* skipLine, std::vector<std::uint32_t>* at) const {
+        std::string out = kStartLetters;
+        if (at) at->assign(kStartLetters.size(), static_cast<std::uint32_t>(text.begin));
+        out.reserve(text.end - text.begin);
+        std::size_t line = lineOfLetter(text.begin);
+        for (std::size_t i = text.begin + text.markLetters; i < text.end; ++i) {
+            while (line < lines_.size() && i >= lines_[line].letterEnd) ++line;
+            if (skipLine && line < lines_.size() && (*skipLine)[line]) continue;
+            if (letters_[i] == '=') continue;
+            out.push_back(letters_[i]);
+            if (at) at->push_back(static_cast<std::uint32_t>(i));
+        }
+        // lines of it out of their place before its first line: their settings read after it
+        for (std::size_t i = lines_[text.strayFrom].letterBegin; text.strayFrom < text.firstLine && i < lines_[text.firstLine].letterBegin; ++i) {
+            if (letters_[i] == '=') continue;
+            out.push_back(letters_[i]);
+            if (at) at->push_back(static_cast<std::uint32_t>(i));
+        }
+        return out;
+    }
+
+    struct Found {
+        std::size_t letterEnd = 0;  // the file's letter after its last
+        std::string line;
+    };
+    struct Match {
+        std::size_t expected = 0;           // the settings the text's first line counts
+        std::vector<Found> found;           // in the order of their letters
+        std::vector<std::size_t> unmatched;  // the file's letters where a decoded line matched no check
+    };
+
+    // Every line decoded at any of the four groupings of the text's letters (skip: lines of the
+    // file left out of it) whose check is among those its first line holds at any grouping (so
+    // that checks after letters put in or taken out there are known too).
+    Match match(const Text& text, const std::vector<bool>& skip) const {
+        Match m;
+        std::vector<std::uint32_t> at;
+        const std::string letters = textLetters(text, &skip, &at);
+        std::vector<std::string> decoded;
+        for (std::size_t grouping = 0; grouping < 4; ++grouping) decoded.push_back(decode(letters, grouping));
+        const std::string& zero = decoded[0];
+        if (zero.compare(0, kCountAt, kStart) != 0) return m;
+        // the count: from the first line's length, else its own digits
+        const std::size_t lineFeed = zero.find('\n');
+        std::uint32_t count = 0;
+        if (readHex8(zero, kCountAt, count) && kChecksAt + std::size_t(count) * kCheckWidth <= zero.size())
+            m.expected = count;
+        else if (lineFeed != std::string::npos && lineFeed >= kChecksAt && (lineFeed - kChecksAt) % kCheckWidth <= 2)
+            m.expected = (lineFeed - kChecksAt) / kCheckWidth;
+        std::unordered_set<std::uint32_t> checks;
+        for (const std::string& bytes : decoded) {
+            for (std::size_t i = 0; i + kCheckWidth <= bytes.size(); ++i) {
+                std::uint32_t check = 0;
+                if (bytes[i] == ' ' && readHex8(bytes, i + 1, check) &&
+                    (i + kCheckWidth == bytes.size() || bytes[i + kCheckWidth] == ' ' || bytes[i + kCheckWidth] == '\n'))
+                    checks.insert(check);
+            }
+        }
+        std::unordered_set<std::uint32_t> used;
+        for (std::size_t grouping = 0; grouping < 4; ++grouping) {
+            const std::string& bytes = decoded[grouping];
+            std::size_t begin = grouping == 0 ? (lineFeed == std::string::npos ? bytes.size() : lineFeed + 1) : 0;
+            auto letterOf = [&](std::size_t byte) {
+                const std::size_t letter = grouping + (byte * 4 + 2) / 3;
+                return letter >= at.size() ? text.end : static_cast<std::size_t>(at[letter]);
+            };
+            while (begin < bytes.size()) {
+                const std::size_t end = bytes.find('\n', begin);
+                if (end == std::string::npos) break;
+                const std::uint32_t check = crc32(bytes.data() + begin, end + 1 - begin);
+                if (checks.count(check) && used.insert(check).second)
+                    m.found.push_back({letterOf(end + 1), bytes.substr(begin, end + 1 - begin)});
+                else if (grouping == 0 && !checks.count(check) && bytes.compare(begin, end + 1 - begin, kEnd) != 0)
+                    m.unmatched.push_back(letterOf(begin));
+                begin = end + 1;
+            }
+        }
+        std::sort(m.found.begin(), m.found.end(), [](const Found& a, const Found& b) { return a.letterEnd < b.letterEnd; });
+        m.expected = std::max(m.expected, m.found.size());
+        return m;
+    }
+
+    std::size_t lastLetterRead(const Text& text) const {
+        const Match m = match(text, std::vector<bool>(lines_.size(), false));
+        return m.found.empty() ? 0 : m.found.back().letterEnd;
+    }
+
+    // The text's letters but those of lines left out: the game's for the settings read.
+    std::string keptLetters(const Text& text, const std::vector<bool>& skip) const {
+        std::string kept;
+        for (std::size_t l = text.firstLine; l <= text.lastLine; ++l) {
+            if (skip[l]) continue;
+            const std::size_t from = std::max<std::size_t>(lines_[l].letterBegin, text.begin);
+            const std::size_t to = std::min<std::size_t>(lines_[l].letterEnd, text.end);
+            if (to > from) kept.append(letters_, from, to - from);
+        }
+        return kept;
+    }
+    bool readsAsWritten(const Text& text, const std::vector<bool>& skip, const Match& m) const {
+        std::string lines;
+        for (const Found& f : m.found) lines += f.line;
+        return m.found.size() == m.expected && keptLetters(text, skip) == base64Encode(checkedSettingsText(lines));
+    }
+
+    // Reads one text into settings; true when its letters are the game's, unchanged.
+    bool readText(const Text& text, std::string& settings) {
+        // Lines inside the text that may be something else: a line of another length than the
+        // text's first (a line typed between its lines) and a line the same as the one before
+        // it (a line put twice). The text is read with and without them; the way that reads
+        // the most settings holds.
+        const Line& first = lines_[text.firstLine];
+        const std::size_t width = first.letterEnd - std::max<std::size_t>(first.letterBegin, text.begin);
+        std::vector<bool> odd(lines_.size(), false), twice(lines_.size(), false);
+        for (std::size_t l = text.firstLine + 1; l < text.lastLine; ++l) {
+            const Line& line = lines_[l];
+            const std::size_t letters = line.letterEnd - line.letterBegin;
+            bool white = false;
+            for (std::uint32_t at = line.begin; at < line.end && !white; ++at)
+                white = isWhite(static_cast<unsigned char>(raw_[at]));
+            odd[l] = letters != width || white;
+            const Line& above = lines_[l - 1];  // (the first line may hold more than the text)
+            twice[l] = letters > 0 && l - 1 > text.firstLine &&
+                       letters_.compare(line.letterBegin, letters, letters_, above.letterBegin,
+                                        above.letterEnd - above.letterBegin) == 0;
+        }
+        // every line read first; then each such line left out in turn (all at once where there
+        // are many), kept out where the text reads as much without it
+        std::vector<bool> best(lines_.size(), false);
+        Match bestMatch = match(text, best);
+        std::vector<std::size_t> doubtful;
+        for (std::size_t l = text.firstLine + 1; l < text.lastLine; ++l)
+            if (odd[l] || twice[l]) doubtful.push_back(l);
+        const std::size_t kOneByOne = 16;
+        auto tryWithout = [&](const std::vector<std::size_t>& without) {
+            std::vector<bool> skip = best;
+            for (std::size_t l : without) skip[l] = true;
+            Match m = match(text, skip);
+            // (on a tie, only where the text then reads as the game wrote it)
+            if (m.found.size() > bestMatch.found.size() ||
+                (m.found.size() == bestMatch.found.size() && readsAsWritten(text, skip, m))) {
+                best = skip;
+                bestMatch = std::move(m);
+            }
+        };
+        if (doubtful.size() > kOneByOne)
+            tryWithout(doubtful);
+        else
+            for (std::size_t l : doubtful) tryWithout({l});
+        std::string lines;
+        for (const Found& f : bestMatch.found) lines += f.line;
+        settings += lines;
+        const std::size_t lost = bestMatch.expected - bestMatch.found.size();
+        const std::string saved = base64Encode(checkedSettingsText(lines));
+        const bool clean = text.ended && lost == 0 && text.markLetters == kStartLetters.size() && keptLetters(text, best) == saved;
+        for (std::size_t l = text.firstLine; l <= text.lastLine; ++l) {
+            if (best[l]) {
+                if (twice[l])
+                    leaveOut(lines_[l].number, "a line of the game's text put in twice");
+                else if (lettersAlone(lines_[l]))
+                    leaveOut(lines_[l].number, "a line of the game's text out of its place (not read)");
+                else
+                    typedLine(lines_[l]);
+                continue;
+            }
+            ++result_.linesRead;
+            // the bytes of the text's lines that are no letters: skipped, named
+            const Line& line = lines_[l];
+            std::uint32_t from = line.begin, to = line.end;
+            if (l == text.firstLine && text.markLetters == kStartLetters.size()) from = rawOfLetter(line, text.begin);
+            if (l == text.lastLine && text.ended) to = rawOfLetter(line, text.end - 1) + 1;
+            for (std::uint32_t at = from; at < to; ++at) {
+                if (!isLetter(static_cast<unsigned char>(raw_[at]))) {
+                    leaveOut(line.number, "a blank or a byte put into the game's text (skipped, nothing lost)");
+                    break;
+                }
+            }
+            if (l == text.firstLine && from > line.begin) fragment(line, line.begin, from);
+            if (l == text.lastLine && to < line.end) fragment(line, to, line.end);
+        }
+        // what a change cost: the settings not read, each named at a line where the text changed
+        for (std::size_t k = 0; k < lost; ++k) {
+            const std::size_t letter = bestMatch.unmatched.empty()
+                                           ? text.begin
+                                           : bestMatch.unmatched[std::min(k, bestMatch.unmatched.size() - 1)];
+            leaveOut(lines_[lineOfLetter(std::min(letter, text.end - 1))].number,
+                     "a setting of the game's text changed by hand (not read; the copy kept aside holds it)");
+        }
+        if (!clean && lost == 0) {
+            std::size_t differ = 0;
+            while (text.begin + differ < text.end && differ < saved.size() && letters_[text.begin + differ] == saved[differ])
+                ++differ;
+            leaveOut(lines_[lineOfLetter(std::min(text.begin + differ, text.end - 1))].number,
+                     "letters of the game's text put in, taken out or moved (every setting of it read)");
+        }
+        return clean;
+    }
+
+    // The place in the file of a letter of the line.
+    std::uint32_t rawOfLetter(const Line& line, std::size_t letter) const {
+        std::size_t count = line.letterBegin;
+        for (std::uint32_t at = line.begin; at < line.end; ++at) {
+            if (!isLetter(static_cast<unsigned char>(raw_[at]))) continue;
+            if (count++ == letter) return at;
+        }
+        return line.end;
+    }
+
+    void fragment(const Line& line, std::uint32_t begin, std::uint32_t end) {
+        Line part = line;
+        part.begin = begin;
+        part.end = end;
+        while (part.begin < part.end && isWhite(static_cast<unsigned char>(raw_[part.begin]))) ++part.begin;
+        while (part.end > part.begin && isWhite(static_cast<unsigned char>(raw_[part.end - 1]))) --part.end;
+        part.letterBegin = part.letterEnd = 0;
+        typedLine(part);
+    }
+
+    // A line outside the game's texts: a key name, white space and the value, or a key name alone.
+    void typedLine(const Line& line) {
+        if (line.begin >= line.end) return;
+        std::uint32_t keyEnd = line.begin;
+        while (keyEnd < line.end && !isWhite(static_cast<unsigned char>(raw_[keyEnd]))) ++keyEnd;
+        const std::string key = raw_.substr(line.begin, keyEnd - line.begin);
+        if (!isSettingsKeyName(key)) {
+            bool control = false;
+            for (char c : key) control = control || isControl(static_cast<unsigned char>(c));
+            leaveOut(line.number, control ? "a byte that is no text in the key" : "a line that is no setting: no key name before its value");
+            return;
+        }
+        std::uint32_t valueBegin = keyEnd;
+        while (valueBegin < line.end && isWhite(static_cast<unsigned char>(raw_[valueBegin]))) ++valueBegin;
+        if (valueBegin == line.end && isCopyOfText(key)) {
+            leaveOut(line.number, "a copy of a line of the game's text");
+            return;
+        }
+        typed_ += key + ' ' + raw_.substr(valueBegin, line.end - valueBegin) + '\n';
+        ++typedCount_;
+        ++result_.linesRead;
+    }
+
+    bool isCopyOfText(const std::string& word) {
+        if (!textLinesKnown_) {
+            textLinesKnown_ = true;
+            for (const Text& text : texts_)
+                for (std::size_t l = text.firstLine; l <= text.lastLine; ++l)
+                    textLines_.insert(letters_.substr(lines_[l].letterBegin, lines_[l].letterEnd - lines_[l].letterBegin));
+        }
+        return textLines_.count(word) != 0;
+    }
+
+    void leaveOut(std::size_t number, const char* why) {
+        ++result_.unreadCount;
+        if (result_.unread.size() < EditedSettings::kMaxNamed) result_.unread.push_back({number, why});
+    }
+
+    const std::string& raw_;
+    EditedSettings& result_;
+    std::vector<Line> lines_;
+    std::string letters_;
+    std::vector<Text> texts_;
+    std::string typed_;
+    std::size_t typedCount_ = 0;
+    std::unordered_set<std::string> textLines_;
+    bool textLinesKnown_ = false;
+};
+
+}  // namespace checked_settings
+
+std::string checkedSettingsText(const std::string& lines) {
+    using namespace checked_settings;
+    std::string head = kStart;
+    std::size_t count = 0;
+    std::string checks;
+    for (std::size_t at = 0; at < lines.size();) {
+        std::size_t lineFeed = lines.find('\n', at);
+        if (lineFeed == std::string::npos) lineFeed = lines.size() - 1;
+        checks += ' ' + hex8(crc32(lines.data() + at, lineFeed + 1 - at));
+        ++count;
+        at = lineFeed + 1;
+    }
+    head += hex8(static_cast<std::uint32_t>(count)) + checks;
+    // "#end" starts a group of three bytes, so that its letters are always the same
+    while ((head.size() + 1 + lines.size()) % 3 != 0) head += ' ';
+    return head + '\n' + lines + kEnd;
+}
+
+bool readCheckedSettings(const std::string& raw, EditedSettings& result) {
+    EditedSettings read;
+    checked_settings::Reader reader(raw, read);
+    if (!reader.read()) return false;
+    result = std::move(read);
+    return true;
+}

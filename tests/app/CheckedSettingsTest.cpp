@@ -1,0 +1,257 @@
+// The settings file of this release carries a check of each setting: an edited file is read by
+// what the checks prove, never by a guess. Generated files (tests/fuzz/driver/CheckedSettingsForms.h)
+// and the forms players met, by name.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../fuzz/driver/CheckedSettingsForms.h"
+#include "PublishedDevice.h"
+#include "TempDir.h"
+#include "app/CheckedSettings.h"
+#include "app/Config.h"
+#include "app/EditedSettings.h"
+#include "desktop/SteamDevice.h"
+#include "utils/Base64.h"
+
+namespace {
+
+using Settings = std::map<std::string, std::string>;
+
+Settings readBack(const std::string& file, EditedSettings* out = nullptr) {
+    const EditedSettings read = readEditedSettings(file);
+    if (out) *out = read;
+    Config scratch;
+    Config::parse(read.text, scratch, true);
+    return scratch.storedValues();
+}
+
+// A save of this release with the settings players have, as the store device writes it.
+struct Save {
+    Settings settings;
+    std::string file;  // Base64 on one line and a line feed
+};
+
+Save demoSave() {
+    Save save;
+    Config config;
+    const Settings values = {{"chest_bonuses", "{\"hint1\":2,\"hint2\":1,\"hint3\":1,\"mana\":30}"},
+                             {"commodity_hint1_amount", "3"},
+                             {"fortune_spin_price", "25"},
+                             {"initgame_params_mana", "4321"},
+                             {"options_language", "RU"},
+                             {"player_name", "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0 Lee"},
+                             {"price_shop_discounts", "{\"hint2\":-10}"},
+                             {"session_num", "12"},
+                             {"sound_enabled", "1"},
+                             {"tutorial_complete", "1"}};
+    for (const auto& entry : values) config.setString(entry.first, entry.second);
+    save.settings = config.storedValues();
+    save.file = base64Encode(checkedSettingsText(config.text())) + "\n";
+    return save;
+}
+
+std::string wrapped(const std::string& letters, std::size_t width) {
+    std::string out;
+    for (std::size_t at = 0; at < letters.size(); at += width) out += letters.substr(at, width) + "\n";
+    return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// Every value read is one the save holds (or the typed ones given), every other setting exact.
+::testing::AssertionResult readsNothingMadeUp(const Settings& read, const Settings& saved, const Settings& typed = {}) {
+    for (const auto& entry : read) {
+        auto t = typed.find(entry.first);
+        if (t != typed.end() && t->second == entry.second) continue;
+        auto s = saved.find(entry.first);
+        if (s == saved.end() || s->second != entry.second)
+            return ::testing::AssertionFailure() << "made up: " << entry.first.substr(0, 60) << " = " << entry.second.substr(0, 60);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::uint32_t firstSeed() {
+    const char* given = std::getenv("QZ_CHECKED_SETTINGS_SEED");
+    return given ? static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10)) : 20261218u;
+}
+
+}  // namespace
+
+TEST(CheckedSettings, TheGamesOwnTextReadsAsSaved) {
+    const Save save = demoSave();
+    EditedSettings read;
+    EXPECT_EQ(readBack(save.file, &read), save.settings);
+    EXPECT_TRUE(read.asSaved);
+    EXPECT_EQ(read.unreadCount, 0u);
+    // its letters always start and end the same, whatever the settings
+    for (const std::string& lines : {std::string("a 1\n"), std::string("ab 1\n"), std::string("abc 1\n")}) {
+        const std::string letters = base64Encode(checkedSettingsText(lines));
+        EXPECT_EQ(letters.substr(0, 12), "I2NoZWNrZWQg");
+        EXPECT_EQ(letters.substr(letters.size() - 8), "I2VuZAo=");
+    }
+}
+
+TEST(CheckedSettings, EverySettingAChangeDoesNotTouchIsReadAndNothingIsMadeUp) {
+    const std::vector<std::string> keys = editedforms::gameKeys();
+    const std::uint32_t first = firstSeed();
+    int failures = 0;
+    for (std::uint32_t seed = first; seed < first + 4000 && failures < 5; ++seed) {
+        std::mt19937 random(seed);
+        editedforms::Generator g([&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); });
+        const checkedforms::Case c = checkedforms::generate(g, keys);
+        EditedSettings read;
+        const Settings values = readBack(c.file, &read);
+        std::string why;
+        if (checkedforms::keepsThePromise(c, values, read.unreadCount, &why)) continue;
+        ++failures;
+        ADD_FAILURE() << "seed " << seed << " (QZ_CHECKED_SETTINGS_SEED=" << seed << "): " << why << "\n"
+                      << c.steps << "\n" << read.unreadCount << " named"
+                      << (read.unread.empty() ? std::string() : std::string(", first: ") + read.unread[0].why)
+                      << (std::getenv("QZ_CHECKED_SETTINGS_SEED") ? "\n" + c.file : std::string());
+    }
+}
+
+// The slips players made, each on the game's save at once on one line and wrapped at 64.
+TEST(CheckedSettings, ASlipCostsOnlyItselfAndIsNamed) {
+    const Save save = demoSave();
+    const std::string oneLine = save.file, wrapped64 = wrapped(save.file.substr(0, save.file.size() - 1), 64);
+    Settings withMana = save.settings;
+    withMana["initgame_params_mana"] = "7777";
+    Settings withTokens = save.settings;
+    withTokens["missionRewardTokens"] = "5";
+    Settings withAmount = save.settings;
+    withAmount["amount"] = "42";
+    Settings withKey = save.settings;
+    withKey["a2V5"] = "";
+    const struct {
+        const char* what;
+        std::string before, after;
+        const Settings& expected;
+        bool named;
+    } rows[] = {
+        {"a typed line before the text wins over the saved value", "initgame_params_mana 7777\n", "", withMana, false},
+        {"a typed line before the text", "amount 42\n", "", withAmount, false},
+        {"a word alone before the text is a key alone", "a2V5\n", "", withKey, false},
+        {"key=value, then a typed line", "", "soundEnabled=0\nmissionRewardTokens 5\n", withTokens, true},
+        {"an arrow key's bytes in a typed key", "", "sound_enabled\x1b[D 0\n", save.settings, true},
+        {"a note after the text", "", "#note\n", save.settings, true},
+    };
+    for (const auto& row : rows) {
+        for (const std::string& text : {oneLine, wrapped64}) {
+            SCOPED_TRACE(std::string(row.what) + (text == oneLine ? ", one line" : ", wrapped at 64"));
+            EditedSettings read;
+            EXPECT_EQ(readBack(row.before + text + row.after, &read), row.expected);
+            EXPECT_EQ(read.unreadCount > 0, row.named);
+        }
+    }
+    // a note and a typed line between the wrapped lines of the text
+    std::vector<std::string> lines = linesOf(wrapped64);
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+        for (const std::string& slip : {std::string("#note"), std::string("missionRewardTokens 5")}) {
+            std::vector<std::string> edited = lines;
+            edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(at), slip);
+            EditedSettings read;
+            SCOPED_TRACE(slip + " before line " + std::to_string(at + 1));
+            EXPECT_EQ(readBack(joined(edited), &read), slip[0] == '#' ? save.settings : withTokens);
+            EXPECT_EQ(read.unreadCount > 0, slip[0] == '#');
+        }
+    }
+}
+
+// A blank or a stray byte anywhere in the game's letters costs nothing and is named; a line put
+// twice, a letter replaced by any other byte costs at most the settings beside it, named, and
+// makes up nothing.
+TEST(CheckedSettings, AChangedLetterOrLineIsNamedAndCostsOnlyWhatItTouches) {
+    const Save save = demoSave();
+    const std::string letters = save.file.substr(0, save.file.size() - 1);
+    for (std::size_t at = 1; at < letters.size(); ++at) {
+        for (char stray : {' ', '\t', '!', '_'}) {
+            std::string file = save.file;
+            file.insert(at, 1, stray);
+            EditedSettings read;
+            ASSERT_EQ(readBack(file, &read), save.settings) << "'" << stray << "' put at " << at;
+            EXPECT_GT(read.unreadCount, 0u);
+        }
+    }
+    for (std::size_t width : {64u, 65u, 76u}) {
+        const std::vector<std::string> lines = linesOf(wrapped(letters, width));
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            std::vector<std::string> twice = lines;
+            twice.insert(twice.begin() + static_cast<std::ptrdiff_t>(k), lines[k]);
+            EditedSettings read;
+            const Settings values = readBack(joined(twice), &read);
+            EXPECT_TRUE(readsNothingMadeUp(values, save.settings)) << "line " << k + 1 << " of " << width << " put twice";
+            EXPECT_GE(values.size() + 2, save.settings.size()) << "line " << k + 1 << " of " << width << " put twice";
+            EXPECT_GT(read.unreadCount, 0u);
+        }
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            for (std::size_t at = 0; at < lines[k].size(); at += 3) {
+                for (char byte : {'A', 'z', '_', '-', '.', ' '}) {
+                    if (lines[k][at] == byte) continue;
+                    std::vector<std::string> changed = lines;
+                    changed[k][at] = byte;
+                    EditedSettings read;
+                    const Settings values = readBack(joined(changed), &read);
+                    EXPECT_TRUE(readsNothingMadeUp(values, save.settings)) << width << ": line " << k + 1 << " letter " << at << "\n" << joined(changed);
+                    EXPECT_GE(values.size() + 2, save.settings.size()) << width << ": line " << k + 1 << " letter " << at;
+                    EXPECT_GT(read.unreadCount, 0u);
+                }
+            }
+        }
+    }
+}
+
+// The game never writes a file it refuses to read: a value that would take the save past its
+// limit is refused when set and left out when read, named, and the file kept aside.
+TEST(CheckedSettings, NoSaveIsLargerThanTheReaderTakes) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    TempDir dir;
+    const std::string big(3u << 20, 'x');
+    {
+        Config config;
+        config.setWritablePath(dir.file("config.txt"));
+        config.setString("mana", "5");
+        config.setString("note", big);
+        EXPECT_EQ(config.getString("note"), "");
+        ASSERT_TRUE(config.save());
+    }
+    // typed by hand: read at the start, the value left out, the rest kept and saved readable
+    dir.write("config.txt", dir.read("config.txt") + "note " + big + "\n");
+    {
+        Config config;
+        config.setWritablePath(dir.file("config.txt"));
+        config.load();
+        EXPECT_EQ(config.getString("mana"), "5");
+        EXPECT_EQ(config.getString("note"), "");
+        EXPECT_TRUE(std::filesystem::exists(dir.file("config.txt.bad")));
+        ASSERT_TRUE(config.save());
+    }
+    Config next;
+    next.setWritablePath(dir.file("config.txt"));
+    next.load();
+    EXPECT_EQ(next.getString("mana"), "5");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad.1")));
+}
