@@ -212,7 +212,14 @@ void ProfileController::fillBoard(Widget* box) {
     for (const std::string& name : users->userNames()) {
         if (next >= slots.size()) break;
         JButton* slot = slots[next++];
-        if (Label* text = Widget::findLabel(slot, "text", true)) text->setText(false, name);
+        // the first player's folder name "default" is shown as the name the language gives
+        // it; a typed name as it is
+        if (Label* text = Widget::findLabel(slot, "text", true)) {
+            if (name == ProfileStore::kDefaultUser)
+                text->setText(true, kDefaultNameKey);
+            else
+                text->setText(false, name);
+        }
         slot->set(kUserId, name);
         const bool selected = name == selectedUser_;
         slot->setState(selected ? kDisabled : "");

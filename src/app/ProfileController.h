@@ -4,7 +4,8 @@
 // When its page is prepared and no enter-name box is open, it asks for a first name (tag 5)
 // while the store has no user or only "default". "e_users" opens the user board (tag 1) with
 // the active user selected. Board: buttons "slot_0", "slot_1", ... each with a label "text"
-// and a button "del"; every listed user ("default" too) gets a slot in list order (the selected one
+// and a button "del"; every listed user ("default" too, shown by the text kDefaultNameKey, while
+// its folder and the list keep "default") gets a slot in list order (the selected one
 // disabled with its "del" shown), the other slots show "---" and open the enter-name box
 // (tag 2). "del" asks for confirmation (tag 3, "MSGBOX_CONFIRM_DEL_USER"). The board's apply
 // button activates the selected user and saves the list. The enter-name box (child "edit", an
@@ -43,6 +44,8 @@ class ProfileController : public Widget,
 public:
     enum Tag { TagBoard = 1, TagEnterName = 2, TagConfirmDelete = 3, TagAlreadyExists = 4, TagFirstName = 5 };
     static constexpr const char* kBoardFile = "/profile/userboard.xml";
+    // The text key of the name the board shows for the user "default".
+    static constexpr const char* kDefaultNameKey = "PROFILE_DEFAULT_NAME";
     static constexpr const char* kEnterNameFile = "/profile/entername.xml";
     static constexpr const char* kUsersEvent = "e_users";
 

@@ -102,14 +102,16 @@ const uint32_t kGiftHours = 10000;
 // Whether the commodity shows a progress gift given before the mark of each gift was kept:
 // the permanent repetition blocker switched on; a frame whose time given free (not bought) runs
 // for more than half a gift, longer than anything else gives free (the wheel gives hours); or,
-// when the threshold was reached already before this page's new elements (as an earlier
-// release gave the gift then), a frame that was ever given free time, however much of it is
-// left (a gift run past half, run out, or with hours won on top of it).
-bool holdsTheGift(Commodity& commodity, bool reachedBefore) {
+// in a save from a release that kept no marks at all (`unmarkedSave`), when the threshold was
+// reached already before this page's new elements (as that release gave the gift then), a
+// frame that was ever given free time, however much of it is left (a gift run past half, run
+// out, or with hours won on top of it). A save that holds a mark is of a release that marks
+// every gift it gives: free time its frame got is no gift.
+bool holdsTheGift(Commodity& commodity, bool reachedBefore, bool unmarkedSave) {
     if (dynamic_cast<CommodityDisableRepetitions*>(&commodity)) return commodity.getAmount() != 0;
     if (auto* frame = dynamic_cast<CommodityFrame*>(&commodity)) {
         if (frame->freeSecondsLeft() > static_cast<int64_t>(kGiftHours) * 3600 / 2) return true;
-        return reachedBefore && frame->freeStampHeld();
+        return unmarkedSave && reachedBefore && frame->freeStampHeld();
     }
     return false;
 }
@@ -263,6 +265,10 @@ void LayoutReactionResult::grantProgressUnlocks() {
     Config* config = a ? a->getConfig() : nullptr;
     if (!config) return;
     const uint32_t opened = openedElements();
+    // whether the save holds none of the gifts' marks (as the page found it, before it marks
+    // one): a save of a release from before the marks
+    bool unmarkedSave = true;
+    for (const Grant& grant : kGrants) unmarkedSave = unmarkedSave && !config->getBool(grant.givenKey);
     for (const Grant& grant : kGrants) {
         const int threshold = configInt(grant.key, grant.defaultCount);
         if (threshold == 0 || opened < static_cast<uint32_t>(std::max(threshold, 0))) continue;
@@ -275,7 +281,8 @@ void LayoutReactionResult::grantProgressUnlocks() {
         // for a time, or won for a few hours before the threshold, do not: the gift comes on
         // top of them
         const uint32_t openedBefore = opened - std::min(opened, static_cast<uint32_t>(std::max(newCount_, 0)));
-        if (holdsTheGift(*commodity, openedBefore >= static_cast<uint32_t>(std::max(threshold, 0)))) continue;
+        if (holdsTheGift(*commodity, openedBefore >= static_cast<uint32_t>(std::max(threshold, 0)), unmarkedSave))
+            continue;
         commodity->add(kGiftHours, false);
         a->handleCommand("msg_box_commodity", {grant.commodity});
         // the box tells it now; the log keeps it with the other notifications

@@ -53,8 +53,9 @@ public:
     // box and a line of the log. Goods of the same kind bought for a time do not stand for the
     // gift: it comes on top of them. A save without the mark counts the gift as given when it
     // shows it: the permanent blocker on, a frame given free for more than half a gift's time,
-    // or, when the threshold was reached before this page's new elements, a frame that was
-    // ever given free time.
+    // or, in a save that holds none of the marks (of a release from before them) when the
+    // threshold was reached before this page's new elements, a frame that was ever given free
+    // time.
     void grantProgressUnlocks();
     // The share box, created by the first "share" (null before).
     MessageBoxShareReaction* getShareBox() const { return shareBox_; }

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -133,10 +134,13 @@ void MiniShop::offer(JsonDocument& data) {
     Application* app = Application::instance();
     if (!app) return;
     // a question with two "%s" names the goods (the pack's amount without a quantity) as the
-    // shop names them, and the price
+    // shop names them, and the price, in the price's form ("за 21 ману", "за 150 маны"; the form
+    // hangs on the last two digits, kept for a price past the largest int)
     std::string question = message;
-    if (Localization* strings = Localization::instance()) {
-        const std::string text = strings->getString(message);
+    if (Localization::instance()) {
+        const int priceForm = next.price > static_cast<uint32_t>(INT32_MAX) ? static_cast<int>(next.price % 100 + 100)
+                                                                            : static_cast<int>(next.price);
+        const std::string text = pluralLocalizedString(priceForm, message);
         if (text.find("%s") != std::string::npos) {
             const std::string goods = purchaseGoodsText({miniShopGoods(*commodity, next.qty)});
             question = safeFormat(text, {goods, std::to_string(next.price)});

@@ -7,7 +7,8 @@
 // price / pack amount * qty (unsigned, division first); an offer with a quantity for a
 // commodity whose pack amount is 0 has no price and is refused with a log line. With enough
 // mana the box "SHOP_SCR_BUY"/"MESSAGEBOX_CANCEL" shows the price (a question with "%s" gets
-// the goods in the shop's words, shop/PurchaseGoods.h, and the price); a sale shows what it
+// the goods in the shop's words, shop/PurchaseGoods.h, and the price, the question taken in the
+// price's form through pluralLocalizedString); a sale shows what it
 // brought in the reward box (game/RewardBox.h, "SHOP_INAPP_SUCCESS_MESSAGE"); otherwise the no-mana
 // question: "ENOUGH_MANA" (yes opens the bank, "show_bank") on devices that sell mana,
 // "SHOP_NO_MANA" with one button elsewhere. Each box keeps its own offer; on yes the mana is

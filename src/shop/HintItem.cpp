@@ -1,7 +1,9 @@
 #include "shop/HintItem.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "app/Localization.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "game/AdHintListener.h"
@@ -90,6 +92,13 @@ void HintItem::refresh() {
     const uint32_t amount = commodity_->getAmount();
     const bool has = amount != 0;
     if (Label* remain = findLabel(this, "remain", true)) remain->setText(false, std::to_string(amount));
+    // the caption under the amount in the amount's form ("1 hint", "2 hints"); its key is the
+    // one the layout gave it, kept the first time (the label shows the text from then on)
+    if (Label* caption = findLabel(this, "text", true)) {
+        if (caption->isLocalized()) captionKey_ = caption->getText();
+        const int count = static_cast<int>(std::min<uint32_t>(amount, INT32_MAX));
+        if (!captionKey_.empty()) caption->setText(false, pluralLocalizedString(count, captionKey_));
+    }
     showPlain(findChild("use", true), has);
     showPlain(findChild("use_d", true), !has);
     showPlain(findChild("use_disable", true), !has);

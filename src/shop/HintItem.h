@@ -3,8 +3,10 @@
 // commodity (attribute "commodity") the player has ("remain"), offers to use one ("use") or,
 // with none left, to buy some ("use_d", "buy"), and while the hint recharges by itself the time
 // left ("timer") and the recharge progress ("bar"). The description key (attribute "desc") is
-// shown in "desc". It can also offer a hint for watching an advertisement: the child
-// "hint_for_ad_" followed by the item's name holds the "ad_button".
+// shown in "desc"; the caption "text" under the amount, a text key in the layout, is shown in
+// the amount's form (pluralLocalizedString: "hint" for 1, "hints" for the rest). It can also
+// offer a hint for watching an advertisement: the child "hint_for_ad_" followed by the item's
+// name holds the "ad_button".
 //
 // The item announces the player's choice on the bus and uses or buys nothing itself:
 //   "event_artifact_use_hint"       sender the item, the commodity name       "use"
@@ -50,5 +52,6 @@ private:
     std::string commodityName_;
     Commodity* commodity_ = nullptr;  // not owned: the registry's
     std::string description_;
+    std::string captionKey_;  // the text key of the caption "text", shown in the amount's form
     bool adAvailable_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/Application.h"
@@ -328,8 +329,12 @@ std::string ShopItem::buildBuyMessage() const {
     Commodity* commodity = lookUpCommodity();
     if (!commodity || buyMessage_.empty()) return buyMessage_;
     const std::string format = shopItemTranslate(buyMessage_);
-    const std::string title =
-        commodity->getDefinition().title.empty() ? std::string() : shopItemTranslate(commodity->getDefinition().title);
+    // the goods named in the form of the row's quantity ("a reaction hint" for a pack of one);
+    // a row without a quantity (frames, lights) names them as they are
+    const std::string& titleKey = commodity->getDefinition().title;
+    const int count = static_cast<int>(std::min<uint32_t>(quantity_, INT32_MAX));
+    std::string title;
+    if (!titleKey.empty()) title = count != 0 ? pluralLocalizedString(count, titleKey) : shopItemTranslate(titleKey);
     if (format.empty() || title.empty()) return buyMessage_;
     // the translation is data: filled by the safe formatter, never by printf
     const std::string text = safeFormat(format, {title});

@@ -70,6 +70,10 @@ public:
     // an empty text or an unregistered commodity.
     void showItemMessage(const std::string& text, const std::string& first, int tag, const std::string& second,
                          bool withPrice);
+    // The question before a purchase: "buy_message" translated, its "%s" filled with the
+    // commodity's title in the form of the row's quantity (pluralLocalizedString: "Buy a
+    // reaction hint?" for a pack of one), the title as it is without a quantity; the key itself
+    // when there is no title or no commodity.
     std::string buildBuyMessage() const;
     void showIconInfo();
     void playBuyAnimation();

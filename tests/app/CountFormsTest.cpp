@@ -2,7 +2,8 @@
 // at the counts that tell the languages' rules apart: English has one form for exactly one and
 // another for every other count (101 elements, 21 elements); Russian takes its "one" form for
 // 1, 21, 101 (not 11, 111), its "few" form for 2 to 4 (not 12 to 14) at the end, and its "many"
-// form for the rest.
+// form for the rest. A name shown without its number (the shop's question to buy a row's pack)
+// takes its singular for exactly one in every language: for 21 no number says it is one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +52,8 @@ const Forms kEnglish[] = {
     {"RPG_GOAL_COLLECT", "Collect %d more gold.", "Collect %d more gold.", "Collect %d more gold."},
     {"RPG_GOAL_RUN", "Travel %d more league.", "Travel %d more leagues.", "Travel %d more leagues."},
     {"MENU_UNLOCK_PRICE", "for %s mana", "for %s mana", "for %s mana"},
+    {"MINI_SHOP_HINTS_OFFER", "Buy %s for %s mana?", "Buy %s for %s mana?", "Buy %s for %s mana?"},
+    {"TOOLBAR_HINTS", "hint", "hints", "hints"},
 };
 
 // The Russian forms. Under the wheel's number and in the chest's box the name stands in the
@@ -78,6 +81,21 @@ const Forms kRussian[] = {
     {"RPG_GOAL_COLLECT", "Соберите ещё золота:\xC2\xA0%d.", "Соберите ещё золота:\xC2\xA0%d.", "Соберите ещё золота:\xC2\xA0%d."},
     {"RPG_GOAL_RUN", "Пройдите ещё %d лигу.", "Пройдите ещё %d лиги.", "Пройдите ещё %d лиг."},
     {"MENU_UNLOCK_PRICE", "за %s ману", "за %s маны", "за %s маны"},
+    {"MINI_SHOP_HINTS_OFFER", "Купить %s за %s\xC2\xA0ману?", "Купить %s за %s\xC2\xA0маны?", "Купить %s за %s\xC2\xA0маны?"},
+    {"TOOLBAR_HINTS", "запас", "запас", "запас"},
+};
+
+// The names shown without their number, in each language: one for exactly one, many for the rest
+// (few unused).
+const Forms kEnglishNames[] = {
+    {"SHOP_HINT1_TITLE", "an element hint", "", "element hints"},
+    {"SHOP_HINT2_TITLE", "a groups hint", "", "groups hints"},
+    {"SHOP_HINT3_TITLE", "a reaction hint", "", "reaction hints"},
+};
+const Forms kRussianNames[] = {
+    {"SHOP_HINT1_TITLE", "подсказка «элемент»", "", "подсказки «элемент»"},
+    {"SHOP_HINT2_TITLE", "подсказка «группы»", "", "подсказки «группы»"},
+    {"SHOP_HINT3_TITLE", "подсказка «реакция»", "", "подсказки «реакция»"},
 };
 
 enum Form { One, Few, Many };
@@ -88,6 +106,8 @@ struct Language {
     std::size_t count;
     // the form each of kCounts takes
     std::vector<Form> rule;
+    const Forms* names;
+    std::size_t nameCount;
 };
 
 const int kCounts[] = {1, 2, 5, 11, 12, 21, 22, 25, 101, 111};
@@ -142,8 +162,10 @@ std::set<std::string> countedKeys() {
 
 TEST(CountForms, EveryCountedTextInEachLanguagesForms) {
     const Language languages[] = {
-        {"EN", kEnglish, std::size(kEnglish), {One, Many, Many, Many, Many, Many, Many, Many, Many, Many}},
-        {"RU", kRussian, std::size(kRussian), {One, Few, Many, Many, Many, One, Few, Many, One, Many}},
+        {"EN", kEnglish, std::size(kEnglish), {One, Many, Many, Many, Many, Many, Many, Many, Many, Many},
+         kEnglishNames, std::size(kEnglishNames)},
+        {"RU", kRussian, std::size(kRussian), {One, Few, Many, Many, Many, One, Few, Many, One, Many},
+         kRussianNames, std::size(kRussianNames)},
     };
     DemoTexts texts;
     const std::set<std::string> keys = countedKeys();
@@ -156,6 +178,13 @@ TEST(CountForms, EveryCountedTextInEachLanguagesForms) {
             for (std::size_t i = 0; i < std::size(kCounts); ++i)
                 EXPECT_EQ(pluralLocalizedString(kCounts[i], forms.key), formText(forms, language.rule[i]))
                     << language.code << " " << forms.key << " at " << kCounts[i];
+        }
+        for (std::size_t k = 0; k < language.nameCount; ++k) {
+            const Forms& forms = language.names[k];
+            checked.insert(forms.key);
+            for (int count : kCounts)
+                EXPECT_EQ(pluralLocalizedString(count, forms.key), formText(forms, count == 1 ? One : Many))
+                    << language.code << " " << forms.key << " at " << count << " (no number shown)";
         }
         // a text that takes a number's form and is missing from the table above
         for (const std::string& key : keys) EXPECT_TRUE(checked.count(key)) << language.code << ": " << key;

@@ -2,12 +2,13 @@
 // text wins otherwise depends on the order a folder is listed in), but for a file that names
 // platforms, whose texts override the general ones on purpose; and the Russian texts write
 // "OK" in Cyrillic letters, as every Russian button does; the unlock box names the mana bank
-// as its page is titled.
+// as its page is titled; the wheel names its sectors in lower case.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,5 +86,45 @@ TEST(LanguageFiles, TheUnlockBoxNamesTheManaBankAsItsPageIsTitled) {
         EXPECT_EQ(strings.getString("SHOP_MONEY_TITLE"), c.title) << c.language;
         const std::string question = strings.getString("UNLOCK_BANK_MORE_MANA");
         EXPECT_NE(question.find(c.inQuestion), std::string::npos) << c.language << ": " << question;
+    }
+}
+
+// The wheel of fortune names its sectors in lower case, as words under a number are ("element
+// hints", "a chest", "repetition blocker"): every name its sectors show, in every window shape,
+// in each language and every form of a number.
+TEST(LanguageFiles, TheWheelsSectorsAreNamedInLowerCase) {
+    // an upper-case first letter: Latin, or Cyrillic (А to Я, Ё)
+    const auto capital = [](const std::string& text) {
+        const auto c0 = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+        const auto c1 = static_cast<unsigned char>(text.size() > 1 ? text[1] : 0);
+        return std::isupper(c0) || (c0 == 0xD0 && ((c1 >= 0x90 && c1 <= 0xAF) || c1 == 0x81));
+    };
+    std::set<std::string> keys;
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        const std::filesystem::path file = std::filesystem::path(QZ_SOURCE_DIR) / "data" / "aspect" / shape / "fortune.xml";
+        TiXmlDocument page(file.string().c_str());
+        ASSERT_TRUE(page.LoadFile()) << file;
+        std::vector<const TiXmlElement*> open{page.RootElement()};
+        while (!open.empty()) {
+            const TiXmlElement* element = open.back();
+            open.pop_back();
+            for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+                open.push_back(child);
+            const char* name = element->Attribute("name");
+            const char* text = element->Attribute("text");
+            if (name && text && std::string(name) == "slot_name") keys.insert(text);
+        }
+    }
+    ASSERT_TRUE(keys.count("FORTUNE_SLOT_BLOCKER"));
+    ASSERT_TRUE(keys.count("FORTUNE_SLOT_HINT1"));
+    DemoTexts texts;
+    for (const char* language : {"EN", "RU"}) {
+        Localization& strings = texts.use(language);
+        for (const std::string& key : keys) {
+            ASSERT_NE(strings.getString(key), key) << language;
+            for (int count : {1, 2, 5, 21})
+                EXPECT_FALSE(capital(pluralLocalizedString(count, key)))
+                    << language << " " << key << " at " << count << ": \"" << pluralLocalizedString(count, key) << "\"";
+        }
     }
 }

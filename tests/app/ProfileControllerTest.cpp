@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoTexts.h"
 #include "ScopedScreen.h"
 #include "TempDir.h"
 #include "app/Application.h"
@@ -126,10 +127,11 @@ TEST_F(ProfileControllerApp, TheBoardShowsEveryUserAndMarksTheSelectedOne) {
     ASSERT_NE(controller.getCurrentBox(), nullptr);  // the board is queued
     controller.fillBoard(board.get());
     const char* names[] = {"default", "alice", "bob"};  // "carol" and "dave" have no slot left
+    const char* shown[] = {ProfileController::kDefaultNameKey, "alice", "bob"};  // "default" by its text
     for (int i = 0; i < 3; ++i) {
         JButton* slot = slotOf(*board, i);
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(Widget::findLabel(slot, "text", true)->getText(), names[i]);
+        EXPECT_EQ(Widget::findLabel(slot, "text", true)->getText(), shown[i]);
         EXPECT_EQ(slot->getOr("user_id", std::string()), names[i]);
         const bool selected = i == 2;
         EXPECT_EQ(slot->isEnabled(), !selected);
@@ -153,6 +155,44 @@ TEST_F(ProfileControllerApp, TheBoardShowsEveryUserAndMarksTheSelectedOne) {
     EXPECT_FALSE(slotOf(*board, 2)->findChild("del", true)->isVisible());
     controller.buttonClicked(slotOf(*board, 2));
     EXPECT_TRUE(controller.isEnterNameOpen());
+}
+
+// The first player, whose folder is "default", is shown on the board by the name the player's
+// language gives it; the typed names as they are typed; the list and the folders keep "default".
+TEST_F(ProfileControllerApp, TheBoardShowsTheFirstPlayerByTheDefaultNameInThePlayersLanguage) {
+    dir.write("temp/profile.json", "{\"active\":\"alice\",\"users\":[\"default\",\"alice\"]}");
+    ProfileStore& users = published();
+    ASSERT_EQ(users.activeName(), "alice");
+    const std::string stored = file();
+    ProfileController controller;
+    auto board = makeBoard(3);
+    controller.prepare();
+    EventDispatcher::instance().post(ProfileController::kUsersEvent, nullptr);
+    ASSERT_NE(controller.getCurrentBox(), nullptr);
+    const struct {
+        const char* language;
+        const char* name;
+    } cases[] = {{"EN", "Alchemist"}, {"RU", "Алхимик"}};
+    DemoTexts texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Localization& strings = texts.use(c.language);
+        controller.fillBoard(board.get());
+        // what a slot's label shows: its text, translated when it is a key
+        const auto shown = [&](int i) {
+            const Label* label = Widget::findLabel(slotOf(*board, i), "text", true);
+            return label->isLocalized() ? strings.getString(label->getText()) : label->getText();
+        };
+        EXPECT_EQ(shown(0), c.name);
+        EXPECT_EQ(shown(1), "alice");
+        EXPECT_EQ(slotOf(*board, 0)->getOr("user_id", std::string()), "default");
+        // chosen and applied, it is "default" that becomes active
+        controller.buttonClicked(slotOf(*board, 0));
+        EXPECT_EQ(controller.getSelectedUser(), "default");
+        controller.buttonClicked(slotOf(*board, 1));
+    }
+    EXPECT_EQ(file(), stored) << "the list keeps the folder's name";
+    EXPECT_NE(users.findUser("default"), nullptr);
 }
 
 TEST_F(ProfileControllerApp, DeletingTheActiveUserActivatesTheLastRemainingOne) {

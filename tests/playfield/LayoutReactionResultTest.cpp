@@ -434,7 +434,8 @@ TEST_F(LayoutReactionResultTest, ASaveFromBeforeTheMarkPastTheThresholdGetsNoSec
                                     "steam_dotted_enable_after"})
                 config.setString(key, "0");
             config.setString(thresholdKey, std::to_string(c.reachedBefore ? opened - 1 : opened));
-            config.setString(std::string("initgame_params_gift_") + frameName, std::string());  // no mark kept
+            for (const LayoutReactionResult::Grant& grant : LayoutReactionResult::kGrants)
+                config.setString(grant.givenKey, std::string());  // no mark kept, of any gift
             auto* frame = dynamic_cast<CommodityFrame*>(commodities.get(frameName));
             ASSERT_NE(frame, nullptr);
             frame->consume(1);
@@ -450,6 +451,75 @@ TEST_F(LayoutReactionResultTest, ASaveFromBeforeTheMarkPastTheThresholdGetsNoSec
             EXPECT_EQ(frame->freeSecondsLeft(), freeBefore + (c.giftComes ? 10000LL * 3600 : 0))
                 << "hours given free now";
             EXPECT_TRUE(config.getBool(std::string("initgame_params_gift_") + frameName)) << "marked given";
+        }
+    }
+}
+
+// A save of a release that marks the gifts (it holds the blocker's mark, or another frame's),
+// whose threshold was passed before the page showed (the game stopped during the reaction, or
+// the threshold lowered): hours won on the wheel before, left or run out, do not stand for the
+// gift, which comes once. Only a save without any mark takes them for an earlier release's gift.
+TEST_F(LayoutReactionResultTest, ASaveWithTheMarksGetsAFrameGiftPassedBeforeThePageOnce) {
+    struct ClockSet {
+        ClockSet() { Commodity::setClock(&giftClock); }
+        ~ClockSet() { Commodity::setClock(nullptr); }
+    } clockSet;
+    struct Step {
+        int64_t passHours;  // the clock moves on first
+        uint32_t hours;     // then the frame gets these (none when 0)
+        bool bought;
+    };
+    struct Case {
+        const char* what;
+        const char* mark;  // the gift's mark the save holds (none when null)
+        std::vector<Step> held;
+        bool giftComes;
+    };
+    const Case cases[] = {
+        {"12 h won, 4 h left", "initgame_params_gift_disable_repetitions", {{0, 12, false}, {8, 0, false}}, true},
+        {"12 h won, run out", "initgame_params_gift_disable_repetitions", {{0, 12, false}, {13, 0, false}}, true},
+        {"12 h won, then bought for a day", "initgame_params_gift_disable_repetitions", {{0, 12, false}, {1, 24, true}}, true},
+        {"nothing held", "initgame_params_gift_disable_repetitions", {}, true},
+        {"12 h won, the other frame's mark held", "other", {{0, 12, false}}, true},
+        {"12 h won, no mark at all (an earlier release's gift)", nullptr, {{0, 12, false}}, false},
+    };
+    const uint32_t opened = GameModule::of(demo.app).getGameFlow().countElementsOverGames("", true).first;
+    ASSERT_GT(opened, 1u);
+    Config& config = *demo.app.getConfig();
+    Commodities& commodities = GameModule::of(demo.app).getCommodities();
+    for (const char* frameName : {"gray", "dotted"}) {
+        const bool gray = std::string(frameName) == "gray";
+        const std::string thresholdKey = gray ? "steam_show_final_enable_after" : "steam_dotted_enable_after";
+        const std::string givenKey = std::string("initgame_params_gift_") + frameName;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(frameName) + ": " + c.what);
+            giftClockNow = 1800000000;
+            for (const LayoutReactionResult::Grant& grant : LayoutReactionResult::kGrants) {
+                config.setString(grant.key, "0");
+                config.setString(grant.givenKey, std::string());
+            }
+            // passed before this page's new element
+            config.setString(thresholdKey, std::to_string(opened - 1));
+            const std::string otherFrame = gray ? "initgame_params_gift_dotted" : "initgame_params_gift_gray";
+            if (c.mark) config.setBool(std::string(c.mark) == "other" ? otherFrame : std::string(c.mark), true);
+            auto* frame = dynamic_cast<CommodityFrame*>(commodities.get(frameName));
+            ASSERT_NE(frame, nullptr);
+            frame->consume(1);
+            for (const Step& step : c.held) {
+                giftClockNow += step.passHours * 3600;
+                if (step.hours != 0) frame->add(step.hours, step.bought);
+            }
+            const int64_t freeBefore = frame->freeSecondsLeft();
+            const std::size_t boxesBefore = demo.app.getDialogManager().waitingCount();
+            page.reset();
+            show(R"({"game":"main_game_1","results":[{"name":"steam","new":true}]})");
+            EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + (c.giftComes ? 1 : 0));
+            EXPECT_EQ(frame->freeSecondsLeft(), freeBefore + (c.giftComes ? 10000LL * 3600 : 0)) << "hours given free now";
+            EXPECT_TRUE(config.getBool(givenKey)) << "marked given";
+            // once: the next new element gives nothing more
+            page->grantProgressUnlocks();
+            EXPECT_EQ(demo.app.getDialogManager().waitingCount(), boxesBefore + (c.giftComes ? 1 : 0));
+            EXPECT_EQ(frame->freeSecondsLeft(), freeBefore + (c.giftComes ? 10000LL * 3600 : 0));
         }
     }
 }

@@ -189,7 +189,9 @@ TEST_F(MiniShopWidgetsTest, TheBuyBoxShowsThePriceAndSellsOnlyOnBuyAndTheRewardB
     RewardBox::install(nullptr);
 }
 
-// The play page's question names the goods as the shop names them, with the price it takes.
+// The play page's question names the goods as the shop names them, with the price it takes in
+// the price's form (the Russian "за 21 ману", "за 90 маны"), the price joined to its word by a
+// no-break space.
 TEST_F(MiniShopWidgetsTest, TheDemoQuestionNamesTheGoodsAsTheShopDoesAndThePrice) {
     struct Case {
         const char* language;
@@ -199,11 +201,17 @@ TEST_F(MiniShopWidgetsTest, TheDemoQuestionNamesTheGoodsAsTheShopDoesAndThePrice
     const Case cases[] = {
         {"EN", R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 3 element hints for 90 mana?"},
         {"EN", R"({"commodity":"hint1","qty":1,"msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 1 element hint for 30 mana?"},
+        {"EN", R"({"commodity":"hint3","msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 1 reaction hint for 21 mana?"},
         {"RU", R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})",
-         "Купить 3 подсказки «элемент» за 90 маны?"},
+         "Купить 3 подсказки «элемент» за 90\xC2\xA0маны?"},
         {"RU", R"({"commodity":"hint2","qty":2,"msg":"MINI_SHOP_HINTS_OFFER"})",
-         "Купить 2 подсказки «группы» за 40 маны?"},
+         "Купить 2 подсказки «группы» за 40\xC2\xA0маны?"},
+        {"RU", R"({"commodity":"hint3","msg":"MINI_SHOP_HINTS_OFFER"})",
+         "Купить 1 подсказку «реакция» за 21\xC2\xA0ману?"},
+        {"RU", R"({"commodity":"hint2","qty":1,"msg":"MINI_SHOP_HINTS_OFFER"})",
+         "Купить 1 подсказку «группы» за 20\xC2\xA0маны?"},
     };
+    app.getConfig()->setString("price_shop_hint3", "21");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offer);
         Localization strings(std::string(QZ_SOURCE_DIR) + "/data/localization", c.language);

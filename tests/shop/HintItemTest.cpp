@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoTexts.h"
 #include "GameWorld.h"
 #include "app/Localization.h"
 #include "game/AdHintListener.h"
@@ -25,11 +26,13 @@ namespace {
 int64_t gHintItemNow = 1700000000;
 int64_t hintItemClock() { return gHintItemNow; }
 
-std::string hintItemXml(const char* name, const char* commodity) {
+// (caption: the text key of the caption under the amount, none when null)
+std::string hintItemXml(const char* name, const char* commodity, const char* caption = nullptr) {
     return std::string("<HintItem name='") + name + "' commodity='" + commodity +
            "' desc='HINT_DESC' width='64' height='64'>"
            "<Button name='use'/><Button name='use_d'/><Button name='buy'/>"
-           "<Text name='desc'/><Text name='remain'/><Text name='timer' color='ffffcc00'/><Text name='text'/>"
+           "<Text name='desc'/><Text name='remain'/><Text name='timer' color='ffffcc00'/><Text name='text'" +
+           (caption ? std::string(" text='") + caption + "'" : std::string()) + "/>"
            "<Widget name='use_disable'/><Widget name='border_enable'/><Widget name='border_disable'/>"
            "<ProgressBarWidget name='bar' width='64' height='8'/>"
            "<Widget name='hint_for_ad_" + name + "'><Button name='ad_button'/></Widget>"
@@ -105,9 +108,9 @@ protected:
         AdHintListener::instance().clearSettings();
         GameWorldTest::TearDown();
     }
-    HintItem* make(const char* name, const char* commodity) {
+    HintItem* make(const char* name, const char* commodity, const char* caption = nullptr) {
         TiXmlDocument document;
-        EXPECT_TRUE(parseXmlText(hintItemXml(name, commodity), &document));
+        EXPECT_TRUE(parseXmlText(hintItemXml(name, commodity, caption), &document));
         std::unique_ptr<Widget> widget(createWidget("HintItem"));
         HintItem* item = dynamic_cast<HintItem*>(widget.get());
         if (!item) return nullptr;
@@ -188,6 +191,49 @@ TEST_F(HintItemTest, TheTimerRunsEveryFrameAndAnyCommodityChangeRefreshes) {
     config().setUInt("initgame_params_hint1", 6);
     registry.get("hint2")->add(1, false);
     EXPECT_EQ(Widget::findLabel(item, "remain", true)->getText(), "4");
+}
+
+// The caption under the amount takes the amount's form in each language ("1 hint", "2 hints"),
+// on the first showing and when the amount changes.
+TEST_F(HintItemTest, TheCaptionTakesTheFormOfTheAmount) {
+    struct Case {
+        const char* language;
+        uint32_t amount;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"EN", 1, "hint"},  {"EN", 0, "hints"},  {"EN", 2, "hints"},  {"EN", 11, "hints"},  {"EN", 21, "hints"},
+        {"RU", 1, "запас"}, {"RU", 2, "запас"}, {"RU", 5, "запас"}, {"RU", 21, "запас"},
+    };
+    DemoTexts texts;
+    // what the caption shows: its text, translated when it is a key
+    const auto shown = [](HintItem* item) {
+        const Label* caption = Widget::findLabel(item, "text", true);
+        return caption->isLocalized() ? Localization::instance()->getString(caption->getText()) : caption->getText();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.amount));
+        texts.use(c.language);
+        config().setUInt("initgame_params_hint3", c.amount);
+        HintItem* item = make("3", "hint3", "TOOLBAR_HINTS");
+        ASSERT_NE(item, nullptr);
+        item->prepare();
+        EXPECT_EQ(shown(item), c.caption);
+        item->unload();
+    }
+    // one used, one won: the caption follows the amount
+    texts.use("EN");
+    config().setUInt("initgame_params_hint3", 2);
+    HintItem* item = make("3", "hint3", "TOOLBAR_HINTS");
+    item->prepare();
+    EXPECT_EQ(shown(item), "hints");
+    registry.get("hint3")->consume(1);
+    EXPECT_EQ(Widget::findLabel(item, "remain", true)->getText(), "1");
+    EXPECT_EQ(shown(item), "hint");
+    registry.get("hint3")->add(1, false);
+    EXPECT_EQ(Widget::findLabel(item, "remain", true)->getText(), "2");
+    EXPECT_EQ(shown(item), "hints");
+    item->unload();
 }
 
 TEST_F(HintItemTest, TheButtonsPostTheirEvents) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoTexts.h"
 #include "OffersWorld.h"
 #include "app/MessageLists.h"
 #include "core/CommandHandler.h"
@@ -277,6 +278,36 @@ TEST_F(ShopItemTest, AnOwnedItemSaysSoInABoxWithOneButtonAndNothingElseHappens) 
     item()->dialogClosed(box, boxes[0].tag);
     EXPECT_EQ(amountOf("mana"), 1000u);
     EXPECT_EQ(amountOf("light1"), 100u);
+}
+
+// The question before a purchase names the goods in the form of the row's pack: the singular
+// for a pack of exactly one ("+1"), the plural for more (21 too: no number is shown), the name as
+// it is for a row without an amount; in both languages.
+TEST_F(ShopItemTest, TheBuyQuestionNamesTheGoodsInTheFormOfThePack) {
+    struct Case {
+        const char* attributes;
+        const char* english;
+        const char* russian;
+    };
+    const Case cases[] = {
+        {"commodity='hint3'", "Buy a reaction hint?", "Купить: подсказка «реакция»?"},
+        {"commodity='hint1'", "Buy element hints?", "Купить: подсказки «элемент»?"},
+        {"commodity='hint1' qty='1'", "Buy an element hint?", "Купить: подсказка «элемент»?"},
+        {"commodity='hint2' qty='1'", "Buy a groups hint?", "Купить: подсказка «группы»?"},
+        {"commodity='hint2' qty='21'", "Buy groups hints?", "Купить: подсказки «группы»?"},
+        {"commodity='gray'", "Buy gray frames?", "Купить: серые рамки?"},
+    };
+    DemoTexts texts;
+    for (const char* language : {"EN", "RU"}) {
+        texts.use(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.attributes);
+            ShopItem* shown = open(std::string(c.attributes) + " buy_message='SHOP_BUY_ITEM_Q'");
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->buildBuyMessage(), std::string(language) == "EN" ? c.english : c.russian);
+        }
+    }
+    close();
 }
 
 TEST_F(ShopItemTest, APurchaseTakesThePriceAddsTheGoodsAndReportsInOrder) {
