@@ -5,7 +5,8 @@
 // are added. Shared between fonts through a reference count.
 //
 // The process-wide current map is the one every new font takes; the application builds it
-// from the characters of the current language's texts.
+// from the characters of the current language's texts, and a font adds any other character a
+// text it draws or measures brings (ofTrueTypeFont).
 #include <atomic>
 #include <cstdint>
 #include <functional>

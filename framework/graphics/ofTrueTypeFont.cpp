@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "graphics/ofGraphics.h"
 #include "graphics/ofTexture.h"
@@ -41,6 +44,19 @@ std::unique_ptr<ofTexture> makePageTexture(const std::vector<unsigned char>& pix
 uint32_t decodeAt(const char* p, int& length) {
     return GlyphIndexMap::decodeUtf8(p, length);
 }
+
+// Names a character the font file cannot draw in the log, once per character and file.
+void reportMissingGlyph(uint32_t code, const std::string& path) {
+    static std::mutex lock;
+    static std::set<std::pair<uint32_t, std::string>>* reported = new std::set<std::pair<uint32_t, std::string>>();
+    std::lock_guard<std::mutex> guard(lock);
+    if (!reported->insert({code, path}).second) return;
+    ofLog(OF_ERROR, "font: no glyph for U+%04X in %s", static_cast<unsigned>(code), path.c_str());
+}
+
+// Control characters (the line feed among them) and broken forms (code 0) are not drawn as
+// characters.
+bool isControl(uint32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
 }  // namespace
 
@@ -120,6 +136,7 @@ void ofTrueTypeFont::loadFont(const std::string& path, float size) {
     freeTextures();
     glyphs_.clear();
     characterCount_ = 0;
+    fileCodes_.clear();
     std::string resolved = ofToDataPath(path);
     loaded_ = false;
 
@@ -142,6 +159,11 @@ void ofTrueTypeFont::loadFont(const std::string& path, float size) {
         FT_Done_FreeType(library);
         return;
     }
+    // the characters of the file (of its Unicode map) that the glyph map can hold
+    fileCodes_.assign(0x10000, false);
+    FT_UInt fileIndex = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &fileIndex); fileIndex != 0; c = FT_Get_Next_Char(face, c, &fileIndex))
+        if (c <= 0xFFFF) fileCodes_[c] = true;
     ascender_ = static_cast<int32_t>(face->size->metrics.ascender);
     descender_ = static_cast<int32_t>(face->size->metrics.descender);
     // 1.43 x the raster size, in raster pixels whatever the scale
@@ -301,6 +323,34 @@ void ofTrueTypeFont::freeTextures() {
     pageSides_.clear();
 }
 
+bool ofTrueTypeFont::fileHasGlyph(uint32_t code) const {
+    return code < fileCodes_.size() && fileCodes_[code];
+}
+
+int32_t ofTrueTypeFont::slotOf(uint32_t code) const {
+    return glyphMap_ && code <= 0xFFFF ? glyphMap_->lookup(code) : 0;
+}
+
+void ofTrueTypeFont::takeGlyphs(const char* p, const char* end) {
+    if (!loaded_ || !glyphMap_) return;
+    while (p < end) {
+        int n = 1;
+        const uint32_t c = GlyphIndexMap::decodeUtf8(p, n, end);
+        p += n;
+        if (isControl(c)) continue;
+        if (!fileHasGlyph(c))
+            reportMissingGlyph(c, path_);
+        else if (glyphMap_->lookup(c) == 0)
+            glyphMap_->addCharacter(c);
+    }
+    // this text's characters, or another font's over the same map
+    if (glyphMap_->slotCount() != characterCount_) {
+        const float height = getLineHeight();
+        loadFont(path_, size_);
+        setLineHeight(height);
+    }
+}
+
 bool ofTrueTypeFont::pagesValid() const {
     // without a current context GL knows no texture, so the check below fails as well
     if (pages_.empty()) return false;
@@ -366,11 +416,11 @@ void ofTrueTypeFont::walkString(const std::string& text, float x0, float y0, Vis
             y += lineHeight_;   // raster pixels, as the line feed has always moved
             x = startX;
         } else {
-            int32_t s = glyphMap_->lookup(c);
+            int32_t s = slotOf(c);
             if (s == 0) {
                 // drawn as one "?" per byte of its encoding
                 c = '?';
-                s = glyphMap_->lookup(c);
+                s = slotOf(c);
                 n = 1;
             }
             if (s != 0 && s < characterCount_) {
@@ -384,8 +434,8 @@ void ofTrueTypeFont::walkString(const std::string& text, float x0, float y0, Vis
     }
 }
 
-std::vector<GlyphQuad> ofTrueTypeFont::layoutString(const std::string& text, float x,
-                                                     float y) const {
+std::vector<GlyphQuad> ofTrueTypeFont::layoutString(const std::string& text, float x, float y) {
+    takeGlyphs(text.data(), text.data() + text.size());
     std::vector<GlyphQuad> out;
     walkString(text, x, y,
                [&](int32_t slot, float gx, float gy) { out.push_back(glyphQuad(slot, gx, gy)); });
@@ -393,6 +443,7 @@ std::vector<GlyphQuad> ofTrueTypeFont::layoutString(const std::string& text, flo
 }
 
 void ofTrueTypeFont::drawString(const std::string& text, float x0, float y0) {
+    takeGlyphs(text.data(), text.data() + text.size());
     if (loaded_ && !pagesValid()) reloadFont();
     if (!loaded_) {
         ofLog(OF_ERROR, "Error : font not allocated -- line %d in %s", 1642,
@@ -457,6 +508,7 @@ ofRectangle ofTrueTypeFont::stringBoundingBox(const std::string& text, float x, 
                                               bool includeBorder, int lineHeight) {
     int L = lineHeight != 0 ? lineHeight : static_cast<int>(lineHeight_);
     if (text.empty()) return ofRectangle(x, y, 0, 0);
+    takeGlyphs(text.data(), text.data() + text.size());
     const float pad = includeBorder ? 2.0f * visibleBorder_ / scale_ : 0.0f;
     float dx = 0, dy = 0;
     float minX = x, maxX = x, minY = y, maxY = y;
@@ -470,7 +522,7 @@ ofRectangle ofTrueTypeFont::stringBoundingBox(const std::string& text, float x, 
             dy += L;
             dx = 0;
         } else {
-            int32_t s = glyphMap_ ? glyphMap_->lookup(c) : 0;
+            int32_t s = slotOf(c);
             if (s != 0 && s < characterCount_) {
                 float k = std::trunc(getKerning(previous, c));
                 ofRectangle r = getGlyphRect(s);
@@ -499,8 +551,9 @@ float ofTrueTypeFont::charWidth(const char* character, const char* previous, boo
                                 bool includeBorder) {
     int n = 1;
     uint32_t c = character ? decodeAt(character, n) : 0;
+    if (character) takeGlyphs(character, character + n);
     uint32_t prev = previous ? decodeAt(previous, n) : 0;
-    int32_t s = glyphMap_ ? glyphMap_->lookup(c) : 0;
+    int32_t s = slotOf(c);
     if (c == '\n' || s == 0 || s >= characterCount_) return 1.0f;
     if (!last) return glyphs_[static_cast<std::size_t>(s)].advance / scale_ + std::trunc(getKerning(prev, c));
     ofRectangle r = getGlyphRect(s);

@@ -10,6 +10,14 @@
 //
 // Loading, reloading and drawing run on the thread that holds the drawing context. A font
 // loaded without a context keeps its metrics and recreates its pages at its first draw.
+//
+// A text drawn or measured may hold characters the glyph map lacks (a typed name, a text from
+// the network, a character the code composes): each one the font's file can draw joins the
+// map, and the font is built again before the text is walked (so is every other font over the
+// map, at its own next use). A character the file cannot draw is named once per font file in
+// the log, as an error ("font: no glyph for U+XXXX in <file>"), and drawn as before: one "?"
+// per byte of its encoding when the map lacks it. The map holds 16-bit codes only: a character
+// above U+FFFF is always one the font cannot draw.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,7 +115,9 @@ public:
 
     // The quads drawString would draw for the text, in order (a character without a glyph
     // gives one "?" per byte; the space gives none).
-    std::vector<GlyphQuad> layoutString(const std::string& text, float x, float y) const;
+    std::vector<GlyphQuad> layoutString(const std::string& text, float x, float y);
+    // Whether the font's file maps the character to a glyph (false before a load).
+    bool fileHasGlyph(uint32_t code) const;
 
     // Side of an atlas page for n characters at size s: a power of two from 32 to 1024.
     static int atlasSide(int characters, int size);
@@ -145,8 +155,15 @@ protected:
     GlyphIndexMap* glyphMap_ = nullptr;
     KerningTable kerning_;
     std::string path_;
+    std::vector<bool> fileCodes_;   // by 16-bit code: the file maps it to a glyph
 
 private:
+    // Adds the characters of the text that the map lacks and the file draws to the map (the
+    // file's missing ones logged once), then builds the font again when the map has grown
+    // since its load.
+    void takeGlyphs(const char* text, const char* end);
+    // The slot of a character, 0 when it has none (a code above U+FFFF has none).
+    int32_t slotOf(uint32_t code) const;
     void addQuad(const GlyphQuad& q);
     void flushQuads();
     // The quad of a glyph drawn with its line top at (x, y).

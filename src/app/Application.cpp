@@ -182,6 +182,12 @@ void Application::setFontManager(std::unique_ptr<FontManager> manager) {
 
 void Application::setConfig(std::unique_ptr<Config> store) { config_ = std::move(store); }
 
+void Application::setLocalization(std::unique_ptr<Localization> strings) {
+    if (localization_ && Localization::instance() == localization_.get()) Localization::setInstance(nullptr);
+    localization_ = std::move(strings);
+    if (localization_) Localization::setInstance(localization_.get());
+}
+
 void Application::setNetworking(std::unique_ptr<Networking> client) {
     if (networking_) networking_->cancelRequests();
     networking_ = std::move(client);

@@ -143,6 +143,10 @@ public:
     Config* getConfig() const { return config_.get(); }
     void setConfig(std::unique_ptr<Config> store);
 
+    // The texts of the languages; made by loading unless set before. Published as the
+    // instance while the application owns it.
+    void setLocalization(std::unique_ptr<Localization> strings);
+
     // The players of this computer and the active one; made (once) by set-up before the
     // settings, which it places in the active user's folder. Null before set-up. Owned here.
     ProfileStore* getProfileStore() const { return profileStore_.get(); }

@@ -46,9 +46,13 @@ const char* const kLaunchEvent = "event_application_launch";
 // sizes of the aspect and resolution folder names are kept to sane screens
 const unsigned long kMaxFolderSide = 100000;
 
-// The built-in characters every font set holds, before the language's own alphabet.
+// The built-in characters every font set holds, before the language's own alphabet: with the
+// characters the code itself puts into texts (the no-break space of the offer countdown).
+// Any other character a text brings joins the glyph map when a font first draws or measures
+// it (ofTrueTypeFont).
 const char* const kBuiltInCharacters =
     " 0123456789~!@#$%^&*()_+|\\/?><'-=.,:;`abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "\xC2\xA0"
     "\xC2\xA3\xC2\xA5\xE2\x82\xAC "
     "\xD0\xB1\xD1\x80\xD1\x83"
     "\xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x81\xD0\x96\xD0\x97\xD0\x98\xD0\x99\xD0\x9A"

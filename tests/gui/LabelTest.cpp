@@ -185,9 +185,12 @@ TEST_F(LabelFixture, AWordWiderThanTheBoxShrinksTheTextInsteadOfBreakingIt) {
         EXPECT_EQ(label.getWrappedText().find('\n') != std::string::npos, c.lineBreak) << label.getWrappedText();
         if (c.shrinks) {
             EXPECT_GE(label.getFitScale(), Label::kSmallestFitScale);
-            // no line of the text inside a word, and what is measured fits the box
+            // no line of the text inside a word, and what is measured fits the box: the measure
+            // of a line holds the glyph cells' clear border on both sides (the word's own
+            // width, which the label shrinks to the box, does not)
             EXPECT_EQ(label.getWrappedText().find(word + "\n"), c.lineBreak ? 0u : std::string::npos);
-            EXPECT_LE(label.getMeasuredRect().width, c.width + 1);
+            const float border = 2.0f * body()->getVisibleBorder() * label.getFitScale();
+            EXPECT_LE(label.getMeasuredRect().width - border, c.width + 1);
         }
     }
 }

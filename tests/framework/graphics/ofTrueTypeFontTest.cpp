@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "graphics/GlyphIndexMap.h"
@@ -12,7 +13,13 @@
 namespace {
 
 const std::string kSans = std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf";
+const std::string kSerifBold = std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSerif-Bold.ttf";
 const char* const kZhe = "\xD0\x96";   // Cyrillic capital Zhe
+// CJK ideographs: the DejaVu faces have none. Each test takes its own, as a character the
+// file lacks is logged once per file in the whole process.
+const char* const kMiddle = "\xE4\xB8\xAD";   // U+4E2D
+const char* const kString = "\xE4\xB8\xB2";   // U+4E32
+const char* const kGrin = "\xF0\x9F\x98\x80";   // U+1F600, above the 16-bit codes of the map
 
 // Ten Cyrillic capitals after the default set: 100 characters.
 std::string hundredCharacters() {
@@ -101,24 +108,119 @@ TEST_F(ofTrueTypeFontTest, SpaceAdvancesLikeTAndDrawsNothing) {
     EXPECT_NEAR(quads[1].x1 - quads[0].x1, l + t, 1.0f);
 }
 
-TEST_F(ofTrueTypeFontTest, MissingCharacterDrawsOneQuestionMarkPerByteButTakesNoWidth) {
+TEST_F(ofTrueTypeFontTest, CharacterTheFileLacksDrawsOneQuestionMarkPerByteButTakesNoWidth) {
     use("");
     font_->loadFont(kSans, 20);
     ASSERT_TRUE(font_->isLoaded());
-    ASSERT_EQ(slot(0x0416), 0);
-    const std::string text = std::string("H") + kZhe + "H";
+    ASSERT_FALSE(font_->fileHasGlyph(0x4E2D));
+    const std::string text = std::string("H") + kMiddle + "H";
 
     std::vector<GlyphQuad> quads = font_->layoutString(text, 0, 0);
-    ASSERT_EQ(quads.size(), 4u);
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_EQ(slot(0x4E2D), 0) << "a character the file lacks stays out of the map";
     const GlyphInfo* question = font_->getGlyphInfo(slot('?'));
-    for (int i : {1, 2}) {
+    for (int i : {1, 2, 3}) {
         EXPECT_FLOAT_EQ(quads[i].u1, question->texX);
         EXPECT_FLOAT_EQ(quads[i].v1, question->texY);
     }
     EXPECT_GT(quads[2].x1, quads[1].x1);
 
     EXPECT_FLOAT_EQ(font_->stringWidth(text), font_->stringWidth("HH"));
-    EXPECT_FLOAT_EQ(font_->stringWidth(kZhe), 0.0f);
+    EXPECT_FLOAT_EQ(font_->stringWidth(kMiddle), 0.0f);
+}
+
+// A character the map lacks but the file draws joins the map at whatever use of the font meets
+// it first, and the font is built again with its glyph: drawn as itself, not as "?", and
+// measured with its width.
+TEST_F(ofTrueTypeFontTest, CharacterTheMapLacksJoinsItWhenTheTextIsMeasuredOrLaidOut) {
+    const std::string text = std::string("H") + kZhe + "H";
+    struct Case {
+        const char* use;
+        std::function<void(ofTrueTypeFont&)> run;
+    };
+    const Case cases[] = {
+        {"layoutString", [&](ofTrueTypeFont& f) { f.layoutString(text, 0, 0); }},
+        {"stringWidth", [&](ofTrueTypeFont& f) { f.stringWidth(text); }},
+        {"stringBoundingBox", [&](ofTrueTypeFont& f) { f.stringBoundingBox(text, 3, 4, true, 30); }},
+        {"charWidth", [&](ofTrueTypeFont& f) { f.charWidth(text.c_str() + 1, text.c_str(), false, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        use("");
+        font_->loadFont(kSans, 20);
+        font_->setLineHeight(26);
+        ASSERT_TRUE(font_->isLoaded());
+        ASSERT_EQ(slot(0x0416), 0);
+        const int32_t before = font_->getCharacterCount();
+        const float lineHeight = font_->getLineHeight();
+
+        c.run(*font_);
+        ASSERT_NE(slot(0x0416), 0);
+        EXPECT_EQ(font_->getCharacterCount(), before + 1);
+        EXPECT_FLOAT_EQ(font_->getLineHeight(), lineHeight) << "the rebuilt font keeps its line height";
+        const GlyphInfo* zhe = font_->getGlyphInfo(slot(0x0416));
+        ASSERT_NE(zhe, nullptr);
+        EXPECT_EQ(zhe->code, 0x0416);
+        EXPECT_GT(zhe->width, 0);
+
+        const std::vector<GlyphQuad> quads = font_->layoutString(text, 0, 0);
+        ASSERT_EQ(quads.size(), 3u);
+        EXPECT_FLOAT_EQ(quads[1].u1, zhe->texX);
+        EXPECT_FLOAT_EQ(quads[1].v1, zhe->texY);
+        EXPECT_GT(font_->stringWidth(text), font_->stringWidth("HH") + zhe->width / 2);
+    }
+}
+
+// Another font over the same map takes the new character at its own next use.
+TEST_F(ofTrueTypeFontTest, EveryFontOverTheMapTakesACharacterAnotherOneAdded) {
+    use("");
+    ofTrueTypeFont bold;
+    bold.setGlyphMap(font_->getGlyphMap());
+    bold.loadFont(kSerifBold, 24);
+    font_->loadFont(kSans, 20);
+    ASSERT_TRUE(bold.isLoaded());
+    ASSERT_TRUE(font_->isLoaded());
+    font_->stringWidth(kZhe);
+    ASSERT_NE(slot(0x0416), 0);
+    EXPECT_EQ(bold.getCharacterCount(), font_->getCharacterCount() - 1) << "built before the character came";
+
+    const std::vector<GlyphQuad> quads = bold.layoutString(kZhe, 0, 0);
+    EXPECT_EQ(bold.getCharacterCount(), font_->getCharacterCount());
+    ASSERT_EQ(quads.size(), 1u);
+    const GlyphInfo* zhe = bold.getGlyphInfo(slot(0x0416));
+    ASSERT_NE(zhe, nullptr);
+    EXPECT_EQ(zhe->code, 0x0416);
+    EXPECT_FLOAT_EQ(quads[0].u1, zhe->texX);
+}
+
+// A character no font file can draw is named in the log (an error line, so that it reaches the
+// program's log file) once per character and file, however often it is drawn.
+TEST_F(ofTrueTypeFontTest, CharacterTheFileLacksIsLoggedOncePerFile) {
+    use("");
+    ofTrueTypeFont bold;
+    bold.setGlyphMap(font_->getGlyphMap());
+    bold.loadFont(kSerifBold, 24);
+    font_->loadFont(kSans, 20);
+    ASSERT_TRUE(font_->isLoaded());
+    const std::string text = std::string("a") + kString + "b" + kGrin + kString;
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        font_->stringWidth(text);
+        font_->layoutString(text, 0, 0);
+        bold.stringWidth(text);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("OF_ERROR: font: no glyph for U+4E32 in " + kSans + "\n"), 1u) << log;
+    EXPECT_EQ(count("OF_ERROR: font: no glyph for U+1F600 in " + kSans + "\n"), 1u) << log;
+    EXPECT_EQ(count("OF_ERROR: font: no glyph for U+4E32 in " + kSerifBold + "\n"), 1u) << log;
+    EXPECT_EQ(count("no glyph"), 4u) << log;
+    EXPECT_EQ(font_->layoutString(kGrin, 0, 0).size(), 4u) << "one \"?\" per byte";
 }
 
 TEST_F(ofTrueTypeFontTest, BoundingBoxOfEmptyTextIsItsOrigin) {
@@ -126,7 +228,7 @@ TEST_F(ofTrueTypeFontTest, BoundingBoxOfEmptyTextIsItsOrigin) {
     font_->loadFont(kSans, 20);
     EXPECT_EQ(font_->stringBoundingBox("", 12, 34), ofRectangle(12, 34, 0, 0));
     EXPECT_EQ(font_->stringBoundingBox("", 12, 34, true, 50), ofRectangle(12, 34, 0, 0));
-    EXPECT_EQ(font_->stringBoundingBox(kZhe, 5, 6), ofRectangle(5, 6, 0, 0));
+    EXPECT_EQ(font_->stringBoundingBox(kMiddle, 5, 6), ofRectangle(5, 6, 0, 0));
 }
 
 TEST_F(ofTrueTypeFontTest, BoundingBoxRunsFromTheTallestGlyphTopToTheLineBottom) {
@@ -211,7 +313,7 @@ TEST_F(ofTrueTypeFontTest, CharWidthIsTheAdvanceOrTheInkOfTheLastCharacter) {
     EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, true, false), r.x + r.width);
     EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, true, true), r.x + r.width + 4);
     EXPECT_FLOAT_EQ(font_->charWidth("\n", nullptr, false, false), 1.0f);
-    EXPECT_FLOAT_EQ(font_->charWidth(kZhe, nullptr, true, false), 1.0f);
+    EXPECT_FLOAT_EQ(font_->charWidth(kMiddle, nullptr, true, false), 1.0f);
 }
 
 TEST_F(ofTrueTypeFontTest, ScaledLoadReportsDrawingUnits) {
