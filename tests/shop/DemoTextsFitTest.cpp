@@ -896,6 +896,64 @@ TEST_F(DemoTextsFit, TheHintCardsWordsStandClearOfTheirFrameLines) {
     }
 }
 
+// A hint card's count (its amount, up to three digits) keeps a gap of a unit from the card's
+// caption above it: their lines (each a line of its font tall, centred in its box) never touch,
+// in both landscape shapes and both languages. (The Russian "Элемент" touched the count by a
+// pixel.)
+TEST_F(DemoTextsFit, TheHintCardsCountsKeepAGapFromTheirCaptions) {
+    usePageFonts();
+    const float kGap = 1;
+    // the ink of the layout's text element showing `shown`, in the card's units
+    const auto inkOf = [](const TiXmlElement* element, const std::string& shown) {
+        std::unique_ptr<Label> label(new Label());
+        label->loadXml("layout.xml", const_cast<TiXmlElement*>(element));
+        label->setText(false, shown);
+        label->relayout(0, true);
+        const ofRectangle measured = label->getMeasuredRect();
+        const float height = getXmlAttributeFloat(element, "height", 0);
+        return ofRectangle(getXmlAttributeFloat(element, "x", 0) + fitInkLeft(element, measured.width),
+                           getXmlAttributeFloat(element, "y", 0) + (height - measured.height) / 2, measured.width,
+                           measured.height);
+    };
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : {"1366x768", "1024x768"}) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/groups_landscape.xml")) << shape;
+            std::vector<const TiXmlElement*> cards;
+            std::vector<const TiXmlElement*> stack{page.RootElement()};
+            while (!stack.empty()) {
+                const TiXmlElement* e = stack.back();
+                stack.pop_back();
+                if (e->ValueStr() == "HintItem") cards.push_back(e);
+                for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+            }
+            ASSERT_EQ(cards.size(), 3u) << shape;
+            for (const TiXmlElement* card : cards) {
+                const std::string where =
+                    std::string(language) + " " + shape + " card " + getXmlAttribute(card, "name", std::string());
+                const TiXmlElement* desc = fitChild(card, "desc");
+                const TiXmlElement* remain = fitChild(card, "remain");
+                ASSERT_TRUE(desc && remain) << where;
+                const ofRectangle caption = inkOf(desc, text(getXmlAttribute(card, "desc", std::string())));
+                ASSERT_GT(caption.width * caption.height, 0.0f) << where;
+                for (const char* count : {"3", "99", "999"}) {
+                    const ofRectangle amount = inkOf(remain, count);
+                    ASSERT_GT(amount.width * amount.height, 0.0f) << where;
+                    const bool apart = amount.x >= caption.x + caption.width + kGap ||
+                                       caption.x >= amount.x + amount.width + kGap ||
+                                       amount.y >= caption.y + caption.height + kGap ||
+                                       caption.y >= amount.y + amount.height + kGap;
+                    EXPECT_TRUE(apart) << where << ": the count " << count << " at " << amount.x << "," << amount.y
+                                       << " " << amount.width << "x" << amount.height << " touches the caption at "
+                                       << caption.x << "," << caption.y << " " << caption.width << "x"
+                                       << caption.height;
+                }
+            }
+        }
+    }
+}
+
 // The tutorial's tips: every tip's text on every arrow's plate (the twelve directions of each
 // shape, and the portrait world page's own), in every shape and both languages, inside its box
 // and with room at each side of the plate. (The Russian "Нажмите, и герой отправится в путь"
