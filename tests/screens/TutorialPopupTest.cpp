@@ -7,18 +7,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "app/ChangeWidgetController.h"
+#include "app/Config.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/WidgetTreeDump.h"
 #include "gui/XmlDocumentCache.h"
+#include "playfield/ElementImage.h"
+#include "playfield/PlayfieldModule.h"
 #include "title/TitleRegistry.h"
 #include "screens/TutorialArrow.h"
 #include "utils/XmlUtils.h"
@@ -634,5 +638,46 @@ TEST_F(TutorialPopupTest, AnArrowKeepsClearOfTextsAndWhatStaysInSightPointingAtI
             w->detachFromParent();
             Widget::destroy(w);
         }
+    }
+}
+
+// Element pictures in a column, as an open group shows them, drawn smaller than their frames:
+// the arrow pointing up at the upper one from below would reach over the caption of the one
+// under it (the element's own name, drawn by the picture itself); it points at the element from
+// above instead, clear of both captions and of both elements' middles.
+TEST_F(TutorialPopupTest, AnElementsArrowKeepsClearOfTheCaptionsOfTheElementsAroundIt) {
+    demo.app.setConfig(std::unique_ptr<Config>(new Config()));
+    PlayfieldModule::of(demo.app).loadElementImages();
+    std::vector<ElementImage*> column;
+    for (int row = 0; row < 2; ++row) {
+        auto* element = new ElementImage(row == 0 ? "fire" : "water", "");
+        element->setName(row == 0 ? "fire" : "water");
+        element->setOwned(true);
+        element->setFrame(ofRectangle(600, 300 + row * 88.0f, 70, 84));
+        page->addChild(element, 10, true);
+        column.push_back(element);
+    }
+    const auto captionOf = [](ElementImage* e) {
+        const ofRectangle c = e->captionBox();
+        const ofRectangle f = e->getFrame();
+        return ofRectangle(f.x + c.x, f.y + c.y, c.width, c.height);
+    };
+    ASSERT_GT(captionOf(column[1]).height, 0.0f);
+    popup.showAtWidget("arrow_element", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kUp, column[0], ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("arrow_element");
+    const ofRectangle picture = arrowPictureOf(arrow);
+    for (ElementImage* e : column) {
+        const ofRectangle caption = captionOf(e);
+        EXPECT_FALSE(meets(picture, caption)) << e->getName() << "'s caption at " << caption.y << " to "
+                                              << caption.y + caption.height << ", the arrow " << picture.y << " to "
+                                              << picture.y + picture.height;
+        const ofRectangle f = e->getFrame();
+        EXPECT_FALSE(meets(picture, ofRectangle(f.x + f.width / 2, f.y + f.height / 2, 0.01f, 0.01f))) << e->getName();
+    }
+    const ofPoint tip = arrow->getBasePosition() + arrow->getOffset();
+    EXPECT_LE(distanceTo(column[0]->getFrame(), tip), 4.0f) << "points at the element from " << tip.x << ", " << tip.y;
+    for (ElementImage* e : column) {
+        e->detachFromParent();
+        Widget::destroy(e);
     }
 }
