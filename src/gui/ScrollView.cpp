@@ -15,6 +15,7 @@
 #include "gui/GuiServices.h"
 #include "core/EventDispatcher.h"
 #include "gui/JImage.h"
+#include "gui/Label.h"
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/ResourcePath.h"
@@ -492,12 +493,15 @@ bool ScrollView::mouseScrolled(const ofPoint& amounts) {
 
 // --- drawing ---------------------------------------------------------------------------------
 
-void ScrollView::drawItemSqueezed(Widget* item, const ofPoint& cp, float b) {
+WidgetMatrix ScrollView::squeezeOf(const Widget* item) const {
+    if (clip_ || !item || item->getParent() != content_) return WidgetMatrix();
     const ofRectangle own = item->getFrame();
+    const ofPoint cp = content_->getPosition();
     const ofRectangle bounds = getBounds();
     ofRectangle r = own;
     r.x += cp.x;
     r.y += cp.y;
+    if (!overlaps(r, bounds)) return WidgetMatrix();
     float sx = 1, sy = 1, cx = 0, cy = 0;
     if (scrollHorizontal_ && r.width > 0) {
         const float left = std::max(r.x, 0.0f), right = std::min(r.x + r.width, bounds.width);
@@ -509,8 +513,18 @@ void ScrollView::drawItemSqueezed(Widget* item, const ofPoint& cp, float b) {
         sy = std::max(0.0f, bottom - top) / r.height;
         if (r.y < 0) cy = r.height;
     }
+    // scaled about the corner it keeps: the item's top or left edge, or its bottom or right
+    // edge when it reaches past the view's top or left
+    const float ax = own.x + cx + cp.x, ay = own.y + cy + cp.y;
+    return WidgetMatrix(sx, 0, 0, sy, (1 - sx) * ax, (1 - sy) * ay);
+}
+
+void ScrollView::drawItemSqueezed(Widget* item, const ofPoint& cp, float b) {
+    const WidgetMatrix m = squeezeOf(item);
+    const float sx = m.a, sy = m.d;
+    // the squeeze of a point of the content: cp + q goes to m(cp + q) = (m.tx + sx * cp) + s * q
     ofPushMatrix();
-    ofTranslate(((1 - sx) * (own.x + cx) + cp.x) * b, ((1 - sy) * (own.y + cy) + cp.y) * b, 0);
+    ofTranslate((m.tx + sx * cp.x) * b, (m.ty + sy * cp.y) * b, 0);
     ofScale(sx, sy, 1);
     ofPushTint(255, 255, 255, static_cast<int>(std::min(sx, sy) * 255.0f));
     item->draw();
@@ -585,7 +599,67 @@ void ScrollView::drawScrollHint() {
     const double pulse = std::cos(hintTime_ / 200.0) * 0.5 + 0.5;
     ofSetColor(255, 255, 255, static_cast<int>(pulse * 255.0 * getAlpha()));
     const ofRectangle layout = getXmlRect();
-    arrowDownImage_->draw(layout.width * 0.5f - arrowDownImage_->getWidth() * 0.5f,
-                         layout.height - arrowDownImage_->getHeight() - 5.0f);
+    // off the texts of the rows at the foot (the last one squeezed into it)
+    const ofRectangle at = hintPlace(ofPoint(layout.width, layout.height, 0),
+                                     ofPoint(arrowDownImage_->getWidth(), arrowDownImage_->getHeight(), 0), drawnTexts());
+    arrowDownImage_->draw(at.x, at.y);
     ofSetColor(255, 255, 255, 255);
+}
+
+namespace {
+
+void addDrawnTexts(Widget* widget, const WidgetMatrix& toView, std::vector<ofRectangle>& out) {
+    if (!widget || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
+    const WidgetMatrix placed = toView * Widget::globalTransform(widget);
+    if (auto* label = dynamic_cast<Label*>(widget)) {
+        if (!label->getText().empty() || !label->getResolvedText().empty()) {
+            const ofRectangle ink = label->drawnTextBox();
+            out.push_back(WidgetTransform::transformRect(ink.width > 0 && ink.height > 0 ? ink : label->getBounds(), placed));
+        }
+    }
+    for (Widget* child : widget->children()) addDrawnTexts(child, toView, out);
+}
+
+}  // namespace
+
+std::vector<ofRectangle> ScrollView::drawnTexts() const {
+    std::vector<ofRectangle> out;
+    const ofRectangle bounds = getBounds();
+    const ofPoint cp = content_->getPosition();
+    // the view's own units from the global space
+    const WidgetMatrix fromGlobal = WidgetTransform::inverse(Widget::globalTransform(const_cast<ScrollView*>(this)));
+    for (Widget* item : content_->children()) {
+        ofRectangle r = item->getFrame();
+        r.x += cp.x;
+        r.y += cp.y;
+        if (item->isHiddenByCondition() || !overlaps(r, bounds)) continue;
+        addDrawnTexts(item, squeezeOf(item) * fromGlobal, out);
+    }
+    return out;
+}
+
+ofRectangle ScrollView::hintPlace(const ofPoint& viewSize, const ofPoint& arrowSize,
+                                  const std::vector<ofRectangle>& texts) {
+    const float w = arrowSize.x, h = arrowSize.y, gap = 3;
+    const float y = viewSize.y - h - 5.0f;
+    const float middle = viewSize.x * 0.5f - w * 0.5f;
+    const auto isFree = [&](float x) {
+        const ofRectangle place(x, y, w, h);
+        for (const ofRectangle& t : texts)
+            if (t.width > 0 && t.height > 0 && overlaps(place, t)) return false;
+        return true;
+    };
+    if (isFree(middle)) return ofRectangle(middle, y, w, h);
+    // a free place slid towards the middle until it meets a text stays free: the places worth
+    // trying lie a gap off a text's sides
+    std::vector<float> xs;
+    for (const ofRectangle& t : texts) {
+        xs.push_back(t.x + t.width + gap);
+        xs.push_back(t.x - gap - w);
+    }
+    std::stable_sort(xs.begin(), xs.end(),
+                     [middle](float a, float b) { return std::fabs(a - middle) < std::fabs(b - middle); });
+    for (float x : xs)
+        if (x >= 0 && x + w <= viewSize.x && isFree(x)) return ofRectangle(x, y, w, h);
+    return ofRectangle(middle, y, w, h);
 }

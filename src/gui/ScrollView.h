@@ -3,7 +3,8 @@
 // through the view's rectangle and moved by dragging, by a fling that goes on with
 // exponential inertia, by the mouse wheel and by requests to bring an item into view. Items
 // can be laid out in a row or a column by the view itself. A vertical slider image fades out
-// after scrolling, a pulsing arrow hints at more content below, and content pulled past
+// after scrolling, a pulsing arrow hints at more content below (off the texts of the items at
+// the view's foot), and content pulled past
 // either end eases back by half each frame. Items only partly inside the view are drawn
 // squeezed and faded into the visible part, or with clip="1" drawn whole when they overlap
 // the view and skipped otherwise.
@@ -30,9 +31,11 @@
 //
 // Time is given to update() in milliseconds; main thread only.
 #include <string>
+#include <vector>
 
 #include "core/EventListener.h"
 #include "gui/Widget.h"
+#include "gui/WidgetTransform.h"
 
 class ScalingImage;
 
@@ -139,6 +142,21 @@ public:
     const std::string& getArrowUpPath() const { return arrowUpPath_; }
     ScalingImage* getSliderImage() const { return sliderImage_; }
     Widget* getLastItem() const { return lastItem_; }
+    // How an item of the content is drawn, in the view's own units: a point where the item
+    // would stand unsqueezed goes to the matrix's image (an item only partly inside the view is
+    // squeezed into the part inside, towards the edge it keeps). The identity for an item
+    // inside the view, one wholly outside it (not drawn), any other widget, and in a view that
+    // clips.
+    WidgetMatrix squeezeOf(const Widget* item) const;
+    // The boxes the shown texts of the items drawn cover, in the view's units as drawn
+    // (squeezed): a text's drawn lines once it has drawn them, else its box.
+    std::vector<ofRectangle> drawnTexts() const;
+    // Where the arrow hinting at more below, of that size, is drawn in a view of that size: at
+    // the middle of its foot (5 units above it), or where that covers a text (boxes in the
+    // view's units), at the place along the foot nearest to the middle that covers none, a
+    // few units off them; the middle when no place along the foot is free.
+    static ofRectangle hintPlace(const ofPoint& viewSize, const ofPoint& arrowSize,
+                                 const std::vector<ofRectangle>& texts);
     double getHintTime() const { return hintTime_; }
 
 protected:

@@ -11,6 +11,7 @@
 #include "gui/JButton.h"
 #include "gui/JImage.h"
 #include "gui/Label.h"
+#include "gui/ScrollView.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTransform.h"
 
@@ -102,7 +103,17 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     }
     out += '\n';
     if (!shown) return;
-    for (Widget* child : widget->children()) appendWidgetLines(out, child, depth + 1, alpha, outer, screen);
+    // the items of a scrolled list as drawn: one only partly inside the list squeezed into it
+    auto* view = dynamic_cast<ScrollView*>(widget);
+    for (Widget* child : widget->children()) {
+        if (!view) {
+            appendWidgetLines(out, child, depth + 1, alpha, outer, screen);
+            continue;
+        }
+        const WidgetMatrix global = outer * Widget::globalTransform(widget);
+        const WidgetMatrix squeezed = global * view->squeezeOf(child) * WidgetTransform::inverse(global) * outer;
+        appendWidgetLines(out, child, depth + 1, alpha, squeezed, screen);
+    }
     if (auto* source = dynamic_cast<DrawnWidgetSource*>(widget)) {
         std::vector<Widget*> drawn;
         Widget* space = nullptr;

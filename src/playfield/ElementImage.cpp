@@ -10,6 +10,7 @@
 #include "graphics/ScalingImage.h"
 #include "graphics/ofGraphics.h"
 #include "playfield/GroupImagesManager.h"
+#include "utils/ScalingTextFont.h"
 #include "utils/TextLayout.h"
 #include "playfield/PlayfieldModule.h"
 
@@ -196,6 +197,26 @@ void ElementImage::drawSelf() {
         drawLayer(layers_[LayerExtra], 0, 0);
     }
     ofPopMatrix();
+}
+
+ofRectangle ElementImage::captionBox() const {
+    if (!labelShown_ || labelText_.empty()) return ofRectangle();
+    ScalingFont* font = font_;
+    if (labelLevel_ == 2 && smallestFont_)
+        font = smallestFont_;
+    else if (labelLevel_ > 0 && smallerFont_)
+        font = smallerFont_;
+    ofRectangle box = labelRect_;
+    if (font) {
+        ScalingTextFont adapter(*font);
+        const float line = static_cast<float>(adapter.lineHeightUnits());
+        if (line > box.height) {
+            box.y -= (line - box.height) / 2;
+            box.height = line;
+        }
+    }
+    const float s = drawScale();
+    return ofRectangle(box.x * s, box.y * s, (box.width + 1) * s, (box.height + 1) * s);
 }
 
 void ElementImage::drawLabel() {

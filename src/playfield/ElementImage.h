@@ -56,6 +56,11 @@ public:
     const ImageRect& getLayer(int index) const { return layers_[index < 0 || index >= LayerCount ? 0 : index]; }
     const ofPoint& getPictureOffset() const { return pictureOffset_; }
     const ofRectangle& getLabelRect() const { return labelRect_; }
+    // The box the name and its shadow may cover, in the widget's units (the layers' scale
+    // applied): the label rectangle, as tall as a line of the name's font at least about its
+    // middle (the name is centred in it), and a unit wider and taller for the shadow. Empty
+    // while no name is shown.
+    ofRectangle captionBox() const;
     uint32_t getLabelColor() const { return labelColor_; }
     // The colour of the shadow one unit below and right of the name.
     static constexpr uint32_t kLabelShadowColor = 0xD0000000u;

@@ -208,8 +208,20 @@ void RPGShopItem::setState(int state) {
 }
 
 void RPGShopItem::setCurrencyIcon() {
+    const bool priced = state_ == Sale || state_ == Disabled;
+    // the text beside the coin as laid out; without the coin ("Put on") across the whole button
+    if (buttonText_) {
+        const ofRectangle laid = buttonText_->getXmlRect();
+        Widget* holder = buttonText_->getParent();
+        const bool across = !priced && currencyIcon_ && holder;
+        const ofRectangle frame = across ? ofRectangle(0, laid.y, holder->getFrame().width, laid.height) : laid;
+        if (frame != buttonText_->getFrame()) {
+            buttonText_->setFrame(frame);
+            buttonText_->relayout(0, true);
+        }
+    }
     if (!currencyIcon_) return;
-    currencyIcon_->setVisible(state_ == Sale || state_ == Disabled);
+    currencyIcon_->setVisible(priced);
     const std::string property = "currency_" + (currency_ == "mana" ? std::string("stone") : currency_);
     setPicture(currencyIcon_, getOr(property, property));
 }

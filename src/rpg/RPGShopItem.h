@@ -11,6 +11,9 @@
 // "icon_attack", "icon_defence"; and the text keys of the parameters' names: "name_power",
 // "name_health", "name_attack", "name_defence" (a parameter without one shows no name).
 //
+// The button's text stands beside the currency as laid out while the currency shows (a
+// price), and across the whole button without it ("RPG_EQUIP"), in its middle.
+//
 // States: 1 for sale, 2 bought, 3 worn, 4 above the hero's level. Buying asks first (the
 // confirmation "RPG_SHOP_ARE_YOU_SURE", a translated text filled through the safe formatter,
 // with the price), pays at the answer when the money still suffices, marks the item bought,

@@ -1,5 +1,7 @@
 #include "screens/TutorialPopup.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <utility>
 #include <cmath>
@@ -12,12 +14,17 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/PressedWidget.h"
+#include "gui/GuiServices.h"
+#include "gui/Label.h"
 #include "gui/TipRegion.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTreeDump.h"
+#include "gui/XmlDocumentCache.h"
 #include "ofLog.h"
 #include "playfield/BaseElementImage.h"
+#include "playfield/ElementImage.h"
 #include "screens/TutorialArrow.h"
+#include "utils/ResourcePath.h"
 #include "utils/XmlUtils.h"
 
 namespace {
@@ -92,6 +99,80 @@ void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& targe
         source->listDrawnWidgets(drawn, space);
         const WidgetMatrix placed = outer * Widget::globalTransform(space ? space : widget);
         for (Widget* picture : drawn) collectPressables(picture, arrow, target, placed, out);
+    }
+}
+
+// The screen rectangles an arrow's picture keeps clear of: shown texts (a text widget's drawn
+// lines once it has drawn them, else its box; an element picture's caption) and widgets
+// carrying "tut_keep_clear", outside the arrow, other than those that hold the target's centre
+// (a text on the target itself); and the centres of what is pressed (the arrow may reach over
+// the edge of a button, never over its middle), as single points.
+void collectArrowObstacles(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
+                           std::vector<ofRectangle>& boxes, std::vector<ofPoint>& middles) {
+    if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
+    const WidgetMatrix placed = outer * Widget::globalTransform(widget);
+    const auto keep = [&](const ofRectangle& local) {
+        const ofRectangle r = WidgetTransform::transformRect(local, placed);
+        if (r.width > 0 && r.height > 0 && !contains(r, target)) boxes.push_back(r);
+    };
+    if (widget->has(kKeepClear)) {
+        keep(widget->getBounds());
+    } else if (auto* label = dynamic_cast<Label*>(widget)) {
+        const bool shows = !label->getText().empty() || !label->getResolvedText().empty();
+        const ofRectangle ink = label->drawnTextBox();
+        if (shows) keep(ink.width > 0 && ink.height > 0 ? ink : label->getBounds());
+    }
+    if (auto* element = dynamic_cast<ElementImage*>(widget)) {
+        const ofRectangle caption = element->captionBox();
+        if (caption.width > 0 && caption.height > 0) keep(caption);
+    }
+    if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
+        dynamic_cast<PressedWidget*>(widget)) {
+        const ofRectangle r = WidgetTransform::transformRect(widget->getBounds(), placed);
+        if (r.width > 0 && r.height > 0 && !contains(r, target)) middles.push_back(centreOf(r));
+    }
+    for (Widget* child : widget->children()) collectArrowObstacles(child, arrow, target, outer, boxes, middles);
+    if (auto* source = dynamic_cast<DrawnWidgetSource*>(widget)) {
+        std::vector<Widget*> drawn;
+        Widget* space = nullptr;
+        source->listDrawnWidgets(drawn, space);
+        const WidgetMatrix inner = outer * Widget::globalTransform(space ? space : widget);
+        for (Widget* picture : drawn) collectArrowObstacles(picture, arrow, target, inner, boxes, middles);
+    }
+}
+
+// The box of the child "arrow" (the pointing picture) of an arrow layout file, in the arrow's
+// own units (its tip at the origin); empty when the file or the child cannot be read.
+ofRectangle arrowPictureOf(const std::string& file) {
+    std::string canonical;
+    if (file.empty() || !normalizeResourcePath(file, canonical)) return ofRectangle();
+    TiXmlDocument* document = cachedXmlDocument(GuiServices::get().aspectPath(canonical));
+    const TiXmlElement* root = document ? document->FirstChildElement() : nullptr;
+    for (const TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+        if (getXmlAttribute(e, "name", std::string()) != "arrow") continue;
+        return ofRectangle(getXmlAttributeFloat(e, "x", 0), getXmlAttributeFloat(e, "y", 0),
+                           getXmlAttributeFloat(e, "width", 0), getXmlAttributeFloat(e, "height", 0));
+    }
+    return ofRectangle();
+}
+
+// The family of a direction: the plain direction whose side of the target the arrow stands on.
+int familyOf(int direction) {
+    switch (direction) {
+        case TutorialPopup::kLeft:
+        case TutorialPopup::kLeftUp:
+        case TutorialPopup::kLeftDown:
+            return TutorialPopup::kLeft;
+        case TutorialPopup::kRight:
+        case TutorialPopup::kRightUp:
+        case TutorialPopup::kRightDown:
+            return TutorialPopup::kRight;
+        case TutorialPopup::kDown:
+        case TutorialPopup::kDownLeft:
+        case TutorialPopup::kDownRight:
+            return TutorialPopup::kDown;
+        default:
+            return TutorialPopup::kUp;
     }
 }
 
@@ -247,14 +328,83 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
         return;
     }
     const ofPoint shift = shiftFor(direction, rect);
-    const Watch alive = a->watch();
-    chooseFile(a, direction, propertyWidget);
-    if (!alive) return;
     const ofPoint extra = extraOffset(propertyWidget);
-    a->setText(true, textKey);
-    a->setOffset(offset + extra);
-
+    // where the layout's direction and the offsets put it, unless its picture would lie over a
+    // text, over what the page keeps in sight or over the middle of something pressed, or
+    // leave the window: then backed off to the edge of the target's picture, else on the
+    // opposite side of it or beside it (pointing at it), the first place free; else as laid out
     Layout* page = currentPage();
+    int turned = direction;
+    ofPoint restAt = centreOf(rect) + offset + extra + shift;
+    ofPoint ownOffset = offset + extra;
+    if (page) {
+        const ofPoint tip = restAt + ownOffset;
+        const bool ownFile = propertyWidget && !propertyWidget->getOr(kFileProperty, std::string()).empty();
+        const float gap = 3;
+        const float left = plateTarget.x, right = plateTarget.x + plateTarget.width;
+        const float top = plateTarget.y, bottom = plateTarget.y + plateTarget.height;
+        const ofPoint middle = centreOf(plateTarget);
+        // the tip just off the middle of the target's side an arrow of that family stands on
+        const auto atSide = [&](int family) {
+            switch (family) {
+                case kDown: return ofPoint(middle.x, top - gap, 0);
+                case kLeft: return ofPoint(right + gap, middle.y, 0);
+                case kRight: return ofPoint(left - gap, middle.y, 0);
+                default: return ofPoint(middle.x, bottom + gap, 0);
+            }
+        };
+        const int family = familyOf(direction);
+        ofPoint backed = tip;
+        if (family == kUp) backed.y = std::max(tip.y, bottom + gap);
+        if (family == kDown) backed.y = std::min(tip.y, top - gap);
+        if (family == kLeft) backed.x = std::max(tip.x, right + gap);
+        if (family == kRight) backed.x = std::min(tip.x, left - gap);
+        std::vector<std::pair<int, ofPoint>> places{{direction, tip}, {direction, backed}};
+        if (!ownFile) {
+            const bool upright = family == kUp || family == kDown;
+            const int others[] = {family == kUp ? kDown : family == kDown ? kUp : family == kLeft ? kRight : kLeft,
+                                  upright ? kLeft : kUp, upright ? kRight : kDown};
+            for (int other : others) places.emplace_back(other, atSide(other));
+        }
+        Widget* root = page;
+        while (root->getParent()) root = root->getParent();
+        std::vector<ofRectangle> boxes;
+        std::vector<ofPoint> middles;
+        collectArrowObstacles(root, a, centreOf(rect), WidgetMatrix(), boxes, middles);
+        const ScreenScale& screen = ScreenScale::instance();
+        const float width = static_cast<float>(screen.logicalWidth), height = static_cast<float>(screen.logicalHeight);
+        const float swing = std::fabs(a->getAmplitude());
+        const auto isFree = [&](int towards, const ofPoint& at) {
+            const std::string file = ownFile ? propertyWidget->getOr(kFileProperty, std::string()) : arrowFileFor(towards);
+            const ofRectangle picture = arrowPictureOf(file);
+            if (picture.width <= 0 || picture.height <= 0) return true;
+            const ofRectangle drawn(at.x + picture.x - swing, at.y + picture.y - swing, picture.width + 2 * swing,
+                                    picture.height + 2 * swing);
+            if (width > 0 && height > 0 &&
+                (drawn.x < 0 || drawn.y < 0 || drawn.x + drawn.width > width || drawn.y + drawn.height > height))
+                return false;
+            for (const ofRectangle& box : boxes)
+                if (meets(drawn, box)) return false;
+            for (const ofPoint& p : middles)
+                if (contains(drawn, p)) return false;
+            return true;
+        };
+        for (size_t i = 0; i < places.size(); ++i) {
+            if (!isFree(places[i].first, places[i].second)) continue;
+            if (i > 0) {
+                turned = places[i].first;
+                restAt = places[i].second;
+                ownOffset = ofPoint(0, 0, 0);
+            }
+            break;
+        }
+    }
+    const Watch alive = a->watch();
+    chooseFile(a, turned, propertyWidget);
+    if (!alive) return;
+    a->setText(true, textKey);
+    a->setOffset(ownOffset);
+
     if (!page) return;
     Widget* container = page->findChild("animated_area", true);
     if (container) {
@@ -274,7 +424,7 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
     }
     a->prepare();
     if (!alive) return;
-    a->setPosition(centreOf(rect) + a->getOffset() + shift);
+    a->setPosition(restAt);
     // the plate beyond the arrow's tail, unless it would cover the target or what else a player
     // presses on the page, or leave the window: then below, above or beside the arrow and its
     // target, the first place free of them, else the free place nearest (else where it was);

@@ -12,8 +12,8 @@
 //   "tutorial_direction"   a direction name (showByProperty; attachToWidget prefers it)
 //   "tut_offset"           an extra offset, three numbers separated by blanks or commas
 // and of any shown widget of the page:
-//   "tut_keep_clear"       present: a tip's plate keeps clear of it as of a pressable (what
-//                          the player must see while a tip shows, such as a health bar)
+//   "tut_keep_clear"       present: a tip's plate and arrow keep clear of it (what the
+//                          player must see while a tip shows, such as a health bar)
 //
 // The popup does not own its arrows: a placed arrow belongs to the widget it was added to. It
 // holds them through their liveness tokens, so an arrow whose page was deleted meanwhile is
@@ -76,6 +76,13 @@ public:
     // Puts the arrow at the rectangle (hidden for the rectangle (0, 0, 0, 0) or a property
     // widget carrying "tut_no_show"). Its own offset becomes offset + "tut_offset"; it rests
     // at the centre + its offset + the direction's shift (so it is drawn at twice the offset).
+    // Where its picture ("arrow", swinging) would lie over a shown text of the page (a text
+    // widget's drawn lines, else its box; an element picture's caption), over a widget carrying
+    // "tut_keep_clear", over the middle of something pressed, or outside the window (texts and
+    // widgets holding the target's centre left out), it points at the target's picture from a
+    // few units off it instead, without an offset: backed off to the picture's edge on its own
+    // side, else from the opposite side, else from either side across (a "tutorial_file" of the
+    // property widget keeps its own side); the first place free, else as laid out.
     // Its text's plate is then placed by placePlate, clear of what the page's player presses.
     virtual void showAtRect(const std::string& name, const std::string& textKey, int direction,
                             const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget = nullptr);

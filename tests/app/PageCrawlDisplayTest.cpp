@@ -25,8 +25,8 @@
 //   its place, or, in Russian, the English text of a name the Russian files translate;
 // - a shown, enabled control covered at its centre by another control drawn above it;
 // - a control, a group's or an element's picture, a text's drawn lines or a bar (a fight's
-//   timing bar, a health bar) under any part of a tutorial tip's plate, or under the middle of
-//   its arrow;
+//   timing bar, a health bar) under any part of a tutorial tip's plate; a text's drawn lines
+//   under any part of its arrow, the others under the middle of its arrow;
 // - a shown control that does nothing visible: no page change, no box, no change of the
 //   listing, no log line, no web address opened;
 // - a page of the shape's list of pages (data/aspect/<shape>/layouts.xml) that the crawl never
@@ -1311,8 +1311,8 @@ private:
         // a tutorial tip's plate (its text) over any part of a control, of a group's or an
         // element's picture (which a player presses too, and reads by its caption), of a text's
         // drawn lines or of a bar (a fight's timing bar, a health bar): the tip hides what it
-        // may be asking for, or what the player needs to follow it; and its arrow over the
-        // middle of any of those, the one it points at among them
+        // may be asking for, or what the player needs to follow it; and its arrow over any part
+        // of a text's lines, or over the middle of any of the others, the one it points at among them
         for (size_t p = 0; p < last_.nodes.size(); ++p) {
             const TreeNode& tip = last_.nodes[p];
             const bool plate = tip.name == "plate", arrow = tip.name == "arrow";
@@ -1331,7 +1331,9 @@ private:
                 const bool text = n.hasInk && !shownText(n).empty();
                 if (!pressed && !bar && !text) continue;
                 const Rect under = shownPart(last_, node, text && !pressed && !bar ? inkOf(n) : boxOf(n));
-                const bool over = plate ? boxOf(tip).meets(under) : boxOf(tip).holds(under.x + under.w / 2, under.y + under.h / 2);
+                // (an arrow's whole picture over a text's lines, its middle over the rest)
+                const bool wholly = plate || (text && !pressed && !bar);
+                const bool over = wholly ? boxOf(tip).meets(under) : boxOf(tip).holds(under.x + under.w / 2, under.y + under.h / 2);
                 if (under.empty() || !over) continue;
                 // (a bar's own parts are judged with it)
                 if (bar && last_.ancestorOfClass(node, "ProgressBarWidget") >= 0) continue;

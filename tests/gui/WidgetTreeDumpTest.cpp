@@ -1,6 +1,7 @@
 #include "gui/WidgetTreeDump.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cxxabi.h>
 
@@ -13,8 +14,11 @@
 #include "graphics/ScreenScale.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
+#include "gui/ScrollView.h"
 #include "gui/Widget.h"
 #include "WidgetTree.h"
+#include "title/TitleRegistry.h"
+#include "utils/XmlUtils.h"
 
 namespace {
 
@@ -190,3 +194,59 @@ TEST(WidgetTreeDump, AWidgetDrawnTurnedIsMarked) {
 }
 
 }  // namespace
+
+// The shop's list of each window shape (data/aspect/<shape>/shop.xml, its rows as plain widgets)
+// scrolled so that a row stands half below the list's foot: the list draws that row squeezed
+// into its part inside the list, and the listing gives every widget of it as drawn, inside the
+// list (its description was listed below the list, below the window at 1024x768); a row wholly
+// inside is listed as laid out.
+TEST(WidgetTreeDump, AScrolledListsRowCutByItsFootIsListedSqueezedAsDrawn) {
+    registerAllClasses();
+    ScreenScale screen;
+    screen.fitScale = 1.0f;
+    screen.baseFactor = 1.0f;
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape + "/shop.xml"));
+        TiXmlElement* list = nullptr;
+        for (TiXmlElement* e = page.RootElement()->FirstChildElement(); e && !list; e = e->NextSiblingElement())
+            if (getXmlAttribute(e, "name", std::string()) == "scroll_field") list = e;
+        ASSERT_NE(list, nullptr);
+        for (TiXmlElement* row = list->FirstChildElement(); row; row = row->NextSiblingElement()) row->SetValue("Widget");
+        ScrollView view;
+        view.loadXml("shop.xml", list);
+        view.prepare();
+        const ofRectangle box = view.getFrame();
+        // the first row reaching past the foot, moved to stand half below it
+        Widget* cut = nullptr;
+        for (Widget* row : view.getContent()->children())
+            if (!cut && row->getFrame().y + row->getFrame().height > box.height) cut = row;
+        ASSERT_NE(cut, nullptr);
+        const ofRectangle r = cut->getFrame();
+        view.getContent()->setPosition(ofPoint(0, box.height - r.y - r.height / 2, 0));
+
+        std::string out;
+        appendWidgetLines(out, &view, 0, 1.0f, WidgetMatrix(), screen);
+        const WidgetTree tree = WidgetTree::parse("page\tShop\n" + out);
+        int cutRows = 0, checked = 0;
+        for (size_t i = 0; i < tree.nodes.size(); ++i) {
+            const TreeNode& n = tree.nodes[i];
+            if (n.depth != 1) continue;
+            const bool isCut = n.name == cut->getName();
+            cutRows += isCut ? 1 : 0;
+            if (isCut) EXPECT_NEAR(n.h, r.height / 2, 1) << "the cut row is drawn half its height";
+            if (n.y >= box.y + box.height || n.y + n.h <= box.y) continue;  // not drawn
+            for (size_t j = i + 1; j < tree.nodes.size() && tree.nodes[j].depth > 1; ++j) {
+                const TreeNode& part = tree.nodes[j];
+                if (part.w <= 0 || part.h <= 0) continue;
+                ++checked;
+                EXPECT_TRUE(part.y >= box.y - 1 && part.y + part.h <= box.y + box.height + 1)
+                    << n.name << "/" << part.name << " listed at " << part.y << ", " << part.h << " high, the list "
+                    << box.y << " to " << box.y + box.height;
+            }
+        }
+        EXPECT_EQ(cutRows, 1);
+        EXPECT_GT(checked, 20);
+    }
+}

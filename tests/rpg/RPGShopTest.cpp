@@ -288,6 +288,47 @@ TEST_F(RPGShopFixture, CardsShowTheirStateFromTheInventoryAndTheHerosLevel) {
     EXPECT_EQ(text(card("helmet", "cap"), "right_value"), "");
 }
 
+// The button's text of a bought card ("Put on") stands in the middle of its button, the coin
+// being hidden; a price stands beside its coin, as laid out; in every window shape's card, and
+// back beside the coin when the card is priced again. ("Надеть" sat 20 units right of the
+// middle, where the layout leaves room for the coin.)
+TEST_F(RPGShopFixture, TheButtonsTextIsInTheMiddleWithoutTheCoinAndBesideItWithIt) {
+    game().inventory.markBought("blade");
+    for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
+        SCOPED_TRACE(shape);
+        dir.write("aspect/1366x768/rpg/shop_item.xml",
+                  shopTestFile(std::string(QZ_SOURCE_DIR) + "/data/aspect/" + shape + "/rpg/shop_item.xml"));
+        clearXmlDocumentCache();
+        openShop();
+        shop_->showGroup("sword");
+        const auto parts = [](RPGShopItem* item, Widget*& button, Widget*& text, Widget*& coin) {
+            button = item->findChild("button", true);
+            text = item->findChild("button_text", true);
+            coin = item->findChild("currency", true);
+            return button && text && coin;
+        };
+        Widget *button = nullptr, *text = nullptr, *coin = nullptr;
+        RPGShopItem* bought = card("sword", "blade");
+        ASSERT_NE(bought, nullptr);
+        ASSERT_TRUE(parts(bought, button, text, coin));
+        ASSERT_EQ(bought->getState(), RPGShopItem::Purchased);
+        EXPECT_FALSE(coin->isVisible());
+        const ofRectangle t = text->getFrame(), b = button->getFrame();
+        EXPECT_NEAR(t.x + t.width / 2, b.width / 2, 1.0f) << "the text from " << t.x << ", " << t.width << " wide";
+
+        // sold again (for sale): beside the coin, as laid out
+        game().inventory.unmarkBought("blade");
+        bought->refreshState();
+        ASSERT_EQ(bought->getState(), RPGShopItem::Sale);
+        EXPECT_TRUE(coin->isVisible());
+        EXPECT_GE(text->getFrame().x, coin->getFrame().x + coin->getFrame().width) << "the price over the coin";
+        EXPECT_EQ(text->getFrame(), text->getXmlRect());
+        game().inventory.markBought("blade");
+        bought->refreshState();
+        shop_.reset();
+    }
+}
+
 // Every bonus says which parameter it raises: the parameter's own picture and its name under
 // it (the demo card's texts, shown here as their keys), and nothing for a missing bonus.
 TEST_F(RPGShopFixture, EachBonusShowsItsParametersPictureAndName) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,8 +196,10 @@ TEST(RPGTutorialTips, NoTipLeavesTheWindowOrCoversAShownControl) {
 // shown on demand) at their places, the tip's plate, swinging with the arrow, covers neither
 // the chest's picture, nor a button, nor what stays in sight, and stays inside the window. (The
 // plate, kept clear only of the chest's empty box, went above the arrow onto the chest at
-// 1024x768 and onto the goal's text at 1366x768.) The plate is the arrow layout's, whatever
-// the language of its text.
+// 1024x768 and onto the goal's text at 1366x768.) The arrow's picture too keeps clear of what
+// stays in sight and of the buttons' middles, inside the window, pointing at the chest's picture
+// from a few units off it (its shaft lay over the goal's text, and at the window's left edge it
+// reached past the window). The plate is the arrow layout's, whatever the language of its text.
 class RPGChestTip : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -292,8 +295,8 @@ TEST_F(RPGChestTip, ThePlateCoversNeitherTheChestNorTheQuestsGoalNorAButton) {
         const float middle = static_cast<float>(shape.width) / 2;
         for (float x = 0; x <= middle + 20; x += 4) {
             chest->setPosition(x, roadY);
-            const ofRectangle picture = WidgetTransform::transformRect(body->getBounds(), Widget::globalTransform(body));
-            ASSERT_GT(picture.width * picture.height, 0.0f);
+            const ofRectangle chestBox = WidgetTransform::transformRect(body->getBounds(), Widget::globalTransform(body));
+            ASSERT_GT(chestBox.width * chestBox.height, 0.0f);
             popup.showAtWidget(name, "RPG_TUT_CHEST", TutorialPopup::kUp, chest, ofPoint(0, 0, 0));
             TutorialArrow* arrow = popup.arrow(name);
             double elapsed = 100;
@@ -310,13 +313,39 @@ TEST_F(RPGChestTip, ThePlateCoversNeitherTheChestNorTheQuestsGoalNorAButton) {
                         at.y + at.h <= static_cast<float>(shape.height))
                 << where << " leaves the window";
             const auto box = [](const ofRectangle& b) { return TipBox{b.x, b.y, b.width, b.height}; };
-            EXPECT_FALSE(at.meets(box(picture))) << where << " covers the chest (" << tipBoxText(box(picture)) << ")";
+            EXPECT_FALSE(at.meets(box(chestBox))) << where << " covers the chest (" << tipBoxText(box(chestBox)) << ")";
             for (const Widget* w : buttons)
                 EXPECT_FALSE(at.meets(box(w->getFrame())))
                     << where << " covers \"" << w->getName() << "\" (" << tipBoxText(box(w->getFrame())) << ")";
             for (const Widget* w : kept)
                 EXPECT_FALSE(at.meets(box(w->getFrame())))
                     << where << " covers \"" << w->getName() << "\" (" << tipBoxText(box(w->getFrame())) << ")";
+            // the arrow's picture, swinging, likewise: in the window, off the chest and what stays in
+            // sight, off the buttons' middles, its tip a few units off the chest's whole picture
+            const Widget* picture = arrow->findChild("arrow", false);
+            ASSERT_NE(picture, nullptr);
+            const ofRectangle p = picture->getFrame();
+            const TipBox shaft{p.x + origin.x - swing, p.y + origin.y - swing, p.width + 2 * swing, p.height + 2 * swing};
+            const std::string arrowAt = "the chest at " + std::to_string(static_cast<int>(x)) + ": the arrow (" +
+                                        tipBoxText(shaft) + ")";
+            EXPECT_TRUE(shaft.x >= 0 && shaft.y >= 0 && shaft.x + shaft.w <= static_cast<float>(shape.width) &&
+                        shaft.y + shaft.h <= static_cast<float>(shape.height))
+                << arrowAt << " leaves the window";
+            EXPECT_FALSE(shaft.meets(box(ofRectangle(chestBox.x + 4, chestBox.y + 4, chestBox.width - 8, chestBox.height - 8))))
+                << arrowAt << " covers the chest (" << tipBoxText(box(chestBox)) << ")";
+            for (const Widget* w : kept)
+                EXPECT_FALSE(shaft.meets(box(w->getFrame())))
+                    << arrowAt << " covers \"" << w->getName() << "\" (" << tipBoxText(box(w->getFrame())) << ")";
+            for (const Widget* w : buttons) {
+                const ofRectangle b = w->getFrame();
+                EXPECT_FALSE(shaft.meets(TipBox{b.x + b.width / 2, b.y + b.height / 2, 0.01f, 0.01f}))
+                    << arrowAt << " covers the middle of \"" << w->getName() << "\"";
+            }
+            const ofRectangle whole = TutorialPopup::pictureRectOf(chest);
+            const float dx = std::max({whole.x - origin.x, 0.0f, origin.x - (whole.x + whole.width)});
+            const float dy = std::max({whole.y - origin.y, 0.0f, origin.y - (whole.y + whole.height)});
+            EXPECT_LE(dx * dx + dy * dy, 16.0f) << arrowAt << " points past the chest from " << origin.x << ", "
+                                                << origin.y << " (the chest's picture " << tipBoxText(box(whole)) << ")";
             if (::testing::Test::HasFailure()) break;
         }
         popup.arrow(name)->setVisible(false);

@@ -5,19 +5,24 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoImages.h"
 #include "ScopedScreen.h"
 #include "app/ChangeWidgetController.h"
+#include "app/Config.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/WidgetTreeDump.h"
 #include "gui/XmlDocumentCache.h"
+#include "playfield/ElementImage.h"
+#include "playfield/PlayfieldModule.h"
 #include "title/TitleRegistry.h"
 #include "screens/TutorialArrow.h"
 #include "utils/XmlUtils.h"
@@ -506,4 +511,173 @@ TEST_F(TutorialPopupTest, APlateStaysInsideThePaneOfItsTargetWhereThereIsRoom) {
     EXPECT_FALSE(meets(out, other->getFrame()));
     EXPECT_FALSE(meets(out, group));
     EXPECT_TRUE(out.x < 200 || out.x + out.width > 324 || out.y < 320 || out.y + out.height > 448);
+}
+
+namespace {
+
+// The arrow's pointing picture in the page's units, widened by its swing.
+ofRectangle arrowPictureOf(TutorialArrow* arrow) {
+    const Widget* picture = arrow->findChild("arrow", false);
+    const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+    const float swing = std::fabs(arrow->getAmplitude());
+    const ofRectangle r = picture->getFrame();
+    return ofRectangle(r.x + origin.x - swing, r.y + origin.y - swing, r.width + 2 * swing, r.height + 2 * swing);
+}
+
+// How far a point lies from a rectangle (0 inside it).
+float distanceTo(const ofRectangle& r, const ofPoint& p) {
+    const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.width)});
+    const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.height)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+// An arrow's picture keeps clear of the texts of the page (another widget's, or a caption the
+// target carries itself) and of what the page keeps in sight ("tut_keep_clear", such as the
+// running quest's goal), as its plate does: laid out as its direction says where that is free,
+// else backed off to the edge of the target's picture, else on the opposite side of the target
+// or beside it, pointing at it (its tip a few units off the target's picture), inside the
+// window. (The chest's arrow lay over the quest's goal text, the element's arrow over a letter of
+// the element's caption.) Nothing free: as laid out.
+TEST_F(TutorialPopupTest, AnArrowKeepsClearOfTextsAndWhatStaysInSightPointingAtItsTarget) {
+    const ofRectangle target(600, 300, 80, 80);
+    const ofPoint centre(640, 340, 0);
+    struct Obstacle {
+        const char* kind;  // "text", "caption" (a text of the target), "kept", "button"
+        ofRectangle box;   // on the page; a caption's in the target's units
+    };
+    struct Case {
+        const char* what;
+        int direction;
+        std::vector<Obstacle> obstacles;
+        int pointing;      // the direction it is shown in
+        bool laidOut;      // at the centre, the offset twice and the direction's shift
+    } cases[] = {
+        {"nothing in the way", TutorialPopup::kUp, {}, TutorialPopup::kUp, true},
+        {"a text far off", TutorialPopup::kUp, {{"text", ofRectangle(100, 600, 200, 30)}}, TutorialPopup::kUp, true},
+        {"the target's caption at its foot", TutorialPopup::kUp, {{"caption", ofRectangle(0, 62, 80, 18)}},
+         TutorialPopup::kUp, false},
+        {"a text just below the target", TutorialPopup::kUp, {{"text", ofRectangle(560, 385, 160, 30)}},
+         TutorialPopup::kDown, false},
+        {"a kept widget below (a goal's text)", TutorialPopup::kUp, {{"kept", ofRectangle(420, 400, 420, 72)}},
+         TutorialPopup::kDown, false},
+        {"texts above and below", TutorialPopup::kUp,
+         {{"text", ofRectangle(560, 385, 160, 30)}, {"text", ofRectangle(560, 240, 160, 50)}}, TutorialPopup::kLeft,
+         false},
+        {"a text right of a left arrow's target", TutorialPopup::kLeft, {{"text", ofRectangle(700, 320, 200, 40)}},
+         TutorialPopup::kRight, false},
+        {"a button's middle under the laid-out arrow", TutorialPopup::kUp,
+         {{"button", ofRectangle(610, 400, 60, 40)}}, TutorialPopup::kDown, false},
+        {"walled in: as laid out", TutorialPopup::kUp,
+         {{"kept", ofRectangle(0, 0, 1366, 290)}, {"kept", ofRectangle(0, 390, 1366, 378)},
+          {"kept", ofRectangle(0, 290, 590, 100)}, {"kept", ofRectangle(690, 290, 676, 100)}},
+         TutorialPopup::kUp, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Widget*> added;
+        auto* aim = new JButton("aim");
+        aim->setOwned(true);
+        aim->setFrame(target);
+        page->addChild(aim, 10, true);
+        added.push_back(aim);
+        std::vector<ofRectangle> clear;  // on the page
+        std::vector<ofPoint> middles;
+        for (const Obstacle& o : c.obstacles) {
+            const std::string kind = o.kind;
+            Widget* w = nullptr;
+            if (kind == "text" || kind == "caption") {
+                auto* label = new Label(kind);
+                label->setText(false, "Caption");
+                w = label;
+            } else if (kind == "button") {
+                w = new JButton(kind);
+            } else {
+                w = new Widget(kind);
+                w->set("tut_keep_clear", "");
+            }
+            w->setOwned(true);
+            w->setFrame(o.box);
+            if (kind == "caption") {
+                aim->addChild(w, 1, true);
+                clear.push_back(ofRectangle(o.box.x + target.x, o.box.y + target.y, o.box.width, o.box.height));
+            } else {
+                page->addChild(w, 10, true);
+                added.push_back(w);
+                if (kind == "button")
+                    middles.push_back(ofPoint(o.box.x + o.box.width / 2, o.box.y + o.box.height / 2, 0));
+                else
+                    clear.push_back(o.box);
+            }
+        }
+        popup.showAtWidget("arrow", "TUTORIAL_CLICK_ELEMENT", c.direction, aim, ofPoint(0, 0, 0));
+        TutorialArrow* arrow = popup.arrow("arrow");
+        ASSERT_TRUE(arrow->isVisible());
+        EXPECT_EQ(arrow->getXmlFile(), popup.arrowFileFor(c.pointing));
+        const ofPoint tip = arrow->getBasePosition() + arrow->getOffset();
+        const ofRectangle picture = arrowPictureOf(arrow);
+        if (c.laidOut) {
+            const ofPoint want = centre + TutorialPopup::shiftFor(c.direction, target);
+            EXPECT_TRUE(near(tip.x, want.x) && near(tip.y, want.y)) << tip.x << ", " << tip.y;
+        } else {
+            for (const ofRectangle& r : clear)
+                EXPECT_FALSE(meets(picture, r)) << "the arrow (" << picture.x << ", " << picture.y << ") over ("
+                                                << r.x << ", " << r.y << ")";
+            for (const ofPoint& p : middles)
+                EXPECT_FALSE(distanceTo(picture, p) == 0) << "the arrow over a button's middle";
+            EXPECT_LE(distanceTo(target, tip), 4.0f) << "points at the target from " << tip.x << ", " << tip.y;
+            EXPECT_FALSE(meets(picture, ofRectangle(target.x + 4, target.y + 4, target.width - 8, target.height - 8)))
+                << "beside the target, not over it";
+            EXPECT_TRUE(picture.x >= 0 && picture.y >= 0 && picture.x + picture.width <= 1366 &&
+                        picture.y + picture.height <= 768);
+        }
+        popup.removeAll();
+        frame(page, 10);
+        for (Widget* w : added) {
+            w->detachFromParent();
+            Widget::destroy(w);
+        }
+    }
+}
+
+// Element pictures in a column, as an open group shows them, drawn smaller than their frames:
+// the arrow pointing up at the upper one from below would reach over the caption of the one
+// under it (the element's own name, drawn by the picture itself); it points at the element from
+// above instead, clear of both captions and of both elements' middles.
+TEST_F(TutorialPopupTest, AnElementsArrowKeepsClearOfTheCaptionsOfTheElementsAroundIt) {
+    demo.app.setConfig(std::unique_ptr<Config>(new Config()));
+    PlayfieldModule::of(demo.app).loadElementImages();
+    std::vector<ElementImage*> column;
+    for (int row = 0; row < 2; ++row) {
+        auto* element = new ElementImage(row == 0 ? "fire" : "water", "");
+        element->setName(row == 0 ? "fire" : "water");
+        element->setOwned(true);
+        element->setFrame(ofRectangle(600, 300 + row * 88.0f, 70, 84));
+        page->addChild(element, 10, true);
+        column.push_back(element);
+    }
+    const auto captionOf = [](ElementImage* e) {
+        const ofRectangle c = e->captionBox();
+        const ofRectangle f = e->getFrame();
+        return ofRectangle(f.x + c.x, f.y + c.y, c.width, c.height);
+    };
+    ASSERT_GT(captionOf(column[1]).height, 0.0f);
+    popup.showAtWidget("arrow_element", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kUp, column[0], ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("arrow_element");
+    const ofRectangle picture = arrowPictureOf(arrow);
+    for (ElementImage* e : column) {
+        const ofRectangle caption = captionOf(e);
+        EXPECT_FALSE(meets(picture, caption)) << e->getName() << "'s caption at " << caption.y << " to "
+                                              << caption.y + caption.height << ", the arrow " << picture.y << " to "
+                                              << picture.y + picture.height;
+        const ofRectangle f = e->getFrame();
+        EXPECT_FALSE(meets(picture, ofRectangle(f.x + f.width / 2, f.y + f.height / 2, 0.01f, 0.01f))) << e->getName();
+    }
+    const ofPoint tip = arrow->getBasePosition() + arrow->getOffset();
+    EXPECT_LE(distanceTo(column[0]->getFrame(), tip), 4.0f) << "points at the element from " << tip.x << ", " << tip.y;
+    for (ElementImage* e : column) {
+        e->detachFromParent();
+        Widget::destroy(e);
+    }
 }

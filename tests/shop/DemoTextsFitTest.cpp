@@ -22,6 +22,7 @@
 #include "graphics/ScreenScale.h"
 #include "gui/FontManager.h"
 #include "gui/Label.h"
+#include "gui/ScrollView.h"
 #include "playfield/StatusBarWidgets.h"
 #include "rpg/Experience.h"
 #include "utils/SafeFormat.h"
@@ -890,6 +891,159 @@ TEST_F(DemoTextsFit, TheHintCardsWordsStandClearOfTheirFrameLines) {
                     const std::string key = std::string(word.name) == "desc" ? getXmlAttribute(card, "desc", std::string())
                                                                                : std::string(word.shown);
                     expectFits(box, key.empty() ? std::string("23:59") : text(key), where);
+                }
+            }
+        }
+    }
+}
+
+// A hint card's count (its amount, up to three digits) keeps a gap of a unit from the card's
+// caption above it: their lines (each a line of its font tall, centred in its box) never touch,
+// in both landscape shapes and both languages. (The Russian "Элемент" touched the count by a
+// pixel.)
+TEST_F(DemoTextsFit, TheHintCardsCountsKeepAGapFromTheirCaptions) {
+    usePageFonts();
+    const float kGap = 1;
+    // the ink of the layout's text element showing `shown`, in the card's units
+    const auto inkOf = [](const TiXmlElement* element, const std::string& shown) {
+        std::unique_ptr<Label> label(new Label());
+        label->loadXml("layout.xml", const_cast<TiXmlElement*>(element));
+        label->setText(false, shown);
+        label->relayout(0, true);
+        const ofRectangle measured = label->getMeasuredRect();
+        const float height = getXmlAttributeFloat(element, "height", 0);
+        return ofRectangle(getXmlAttributeFloat(element, "x", 0) + fitInkLeft(element, measured.width),
+                           getXmlAttributeFloat(element, "y", 0) + (height - measured.height) / 2, measured.width,
+                           measured.height);
+    };
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : {"1366x768", "1024x768"}) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/groups_landscape.xml")) << shape;
+            std::vector<const TiXmlElement*> cards;
+            std::vector<const TiXmlElement*> stack{page.RootElement()};
+            while (!stack.empty()) {
+                const TiXmlElement* e = stack.back();
+                stack.pop_back();
+                if (e->ValueStr() == "HintItem") cards.push_back(e);
+                for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
+            }
+            ASSERT_EQ(cards.size(), 3u) << shape;
+            for (const TiXmlElement* card : cards) {
+                const std::string where =
+                    std::string(language) + " " + shape + " card " + getXmlAttribute(card, "name", std::string());
+                const TiXmlElement* desc = fitChild(card, "desc");
+                const TiXmlElement* remain = fitChild(card, "remain");
+                ASSERT_TRUE(desc && remain) << where;
+                const ofRectangle caption = inkOf(desc, text(getXmlAttribute(card, "desc", std::string())));
+                ASSERT_GT(caption.width * caption.height, 0.0f) << where;
+                for (const char* count : {"3", "99", "999"}) {
+                    const ofRectangle amount = inkOf(remain, count);
+                    ASSERT_GT(amount.width * amount.height, 0.0f) << where;
+                    const bool apart = amount.x >= caption.x + caption.width + kGap ||
+                                       caption.x >= amount.x + amount.width + kGap ||
+                                       amount.y >= caption.y + caption.height + kGap ||
+                                       caption.y >= amount.y + amount.height + kGap;
+                    EXPECT_TRUE(apart) << where << ": the count " << count << " at " << amount.x << "," << amount.y
+                                       << " " << amount.width << "x" << amount.height << " touches the caption at "
+                                       << caption.x << "," << caption.y << " " << caption.width << "x"
+                                       << caption.height;
+                }
+            }
+        }
+    }
+}
+
+// The shop list's arrow hinting at more rows below stays off the texts of the rows at the
+// list's foot: the last row shown squeezed into the list (a third to the whole of it inside)
+// and the row above it, in every shape and both languages, their texts' lines measured with
+// the page fonts (a price of four digits, every button's word). (At 1024x768 and in portrait
+// the arrow lay over the description of the squeezed row.)
+TEST_F(DemoTextsFit, TheShopListsScrollArrowStaysOffTheTextsAtItsFoot) {
+    usePageFonts();
+    // the arrow's picture (a PNG's size, in its header)
+    std::FILE* png = std::fopen((kFitData + "/resolution/1366x768/interface/arrow_shop_down.png").c_str(), "rb");
+    ASSERT_NE(png, nullptr);
+    unsigned char header[24] = {};
+    const size_t got = std::fread(header, 1, sizeof header, png);
+    std::fclose(png);
+    ASSERT_EQ(got, sizeof header);
+    const auto word = [&header](int at) {
+        return static_cast<float>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+    };
+    const ofPoint arrow(word(16), word(20), 0);
+    ASSERT_GT(arrow.x * arrow.y, 0.0f);
+    // the lines of a row's shown texts in the row's units
+    const auto rowTexts = [this](const TiXmlElement* row) {
+        std::vector<ofRectangle> out;
+        std::vector<std::pair<const TiXmlElement*, ofPoint>> stack{{row, ofPoint(0, 0, 0)}};
+        while (!stack.empty()) {
+            const TiXmlElement* parent = stack.back().first;
+            const ofPoint at = stack.back().second;
+            stack.pop_back();
+            for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                if (getXmlAttributeInt(e, "visible", 1) == 0) continue;
+                const ofPoint inner(at.x + getXmlAttributeFloat(e, "x", 0), at.y + getXmlAttributeFloat(e, "y", 0), 0);
+                if (e->ValueStr() != "Text") {
+                    stack.emplace_back(e, inner);
+                    continue;
+                }
+                const std::string name = getXmlAttribute(e, "name", std::string());
+                const std::string key = getXmlAttribute(e, "text", std::string());
+                const std::string shown = name == "price" ? "9999" : name == "qty" ? "99" : key.empty() ? "" : text(key);
+                if (shown.empty()) continue;
+                TiXmlElement measured(*e);
+                measured.RemoveAttribute("no_format");
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("layout.xml", &measured);
+                label->setText(false, shown);
+                label->relayout(0, true);
+                const ofRectangle ink = label->getMeasuredRect();
+                const float width = std::min(ink.width, getXmlAttributeFloat(e, "width", 0));
+                const float boxHeight = getXmlAttributeFloat(e, "height", 0);
+                const float height = std::min(ink.height, boxHeight);
+                const std::string align = getXmlAttribute(e, "align", std::string());
+                const float top = align.find('N') != std::string::npos   ? 0
+                                  : align.find('S') != std::string::npos ? boxHeight - height
+                                                                         : (boxHeight - height) / 2;
+                out.emplace_back(inner.x + fitInkLeft(e, width), inner.y + top, width, height);
+            }
+        }
+        return out;
+    };
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        for (const char* shape : kFitShapes) {
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
+            const TiXmlElement* list = fitChildElement(page.RootElement(), "ScrollView");
+            ASSERT_NE(list, nullptr) << shape;
+            const ofPoint view(getXmlAttributeFloat(list, "width", 0), getXmlAttributeFloat(list, "height", 0), 0);
+            const TiXmlElement* above = nullptr;
+            for (const TiXmlElement* row = list->FirstChildElement(); row; above = row, row = row->NextSiblingElement()) {
+                const float rowHeight = getXmlAttributeFloat(row, "height", 0);
+                for (float inside : {0.34f, 0.5f, 0.75f, 1.0f}) {
+                    // the row squeezed into its part inside the list, from its top; the one above whole
+                    const float top = view.y - inside * rowHeight;
+                    std::vector<ofRectangle> texts;
+                    for (const ofRectangle& t : rowTexts(row))
+                        texts.emplace_back(getXmlAttributeFloat(row, "x", 0) + t.x, top + inside * t.y, t.width,
+                                           inside * t.height);
+                    if (above)
+                        for (const ofRectangle& t : rowTexts(above))
+                            texts.emplace_back(getXmlAttributeFloat(above, "x", 0) + t.x,
+                                               top - getXmlAttributeFloat(above, "height", 0) + t.y, t.width, t.height);
+                    const ofRectangle at = ScrollView::hintPlace(view, arrow, texts);
+                    const std::string where = std::string(language) + " " + shape + " row " +
+                                              getXmlAttribute(row, "name", std::string()) + " " +
+                                              std::to_string(static_cast<int>(inside * 100)) + "% inside";
+                    EXPECT_TRUE(at.x >= 0 && at.x + at.width <= view.x) << where;
+                    for (const ofRectangle& t : texts)
+                        EXPECT_FALSE(at.x < t.x + t.width && t.x < at.x + at.width && at.y < t.y + t.height &&
+                                     t.y < at.y + at.height)
+                            << where << ": the arrow at " << at.x << "," << at.y << " over a text's lines at " << t.x
+                            << "," << t.y << " " << t.width << "x" << t.height;
                 }
             }
         }
