@@ -15,7 +15,8 @@
 // given size instead of the chosen mode. A window taller than wide (for example 432x768) plays on
 // the portrait pages, the aspect folder nearest the window's shape being chosen at start.
 // --widget-tree writes the visible widget tree of the current page (gui/WidgetTreeDump.h) to
-// the file ("-": standard output) each time F12 is released and at exit.
+// the file ("-": standard output) each time F12 is released, at a held frame whose hold file asks
+// for it (desktop/TestClockControl.h), and at exit.
 // The environment variable QZ_FRAME_RATE (frames per second, 1 to 1000) caps the frame rate,
 // which is otherwise as fast as drawing allows; the test command sets it to spend less CPU time
 // on the test runs of the program. Another value is ignored.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "ofLog.h"
@@ -38,17 +39,25 @@ bool parseInteger(const char* text, int64_t low, int64_t high, int64_t& out) {
     return true;
 }
 
-// The frame number the hold file names (decimal digits, a line end may follow); false when the
-// file is missing or holds none.
-bool readHoldFrame(const std::string& path, int64_t& frame) {
+// What the hold file names: a frame number, and after it, optionally, " tree " and the number of
+// a widget listing asked for at that frame (decimal digits; a line end may follow); false when
+// the file is missing or holds neither form (no listing asked: 0).
+bool readHold(const std::string& path, int64_t& frame, int64_t& listing) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char text[32];
+    char text[64];
     ssize_t n = ::read(fd, text, sizeof text - 1);
     ::close(fd);
     while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
     if (n <= 0) return false;
     text[n] = '\0';
+    listing = 0;
+    static const char kTree[] = " tree ";
+    char* tree = std::strstr(text, kTree);
+    if (tree) {
+        *tree = '\0';
+        if (!parseInteger(tree + sizeof kTree - 1, 1, INT64_MAX, listing)) return false;
+    }
     return parseInteger(text, 0, INT64_MAX, frame);
 }
 
@@ -155,7 +164,7 @@ void TestClockControl::apply(const Settings& settings) {
     }
 }
 
-void TestClockControl::onFrame(const volatile std::sig_atomic_t* stopFlag) {
+void TestClockControl::onFrame(const volatile std::sig_atomic_t* stopFlag, const std::function<void(int64_t)>& listing) {
     if (!ofTestClockEnabled()) return;
     for (int steps = g_pendingDateSteps.exchange(0); steps > 0; --steps) {
         const int64_t room = kLastSteppedDate - ofGetUnixTime();
@@ -173,11 +182,13 @@ void TestClockControl::onFrame(const volatile std::sig_atomic_t* stopFlag) {
             g_clockFd = -1;
         }
     }
-    // the frame stays here while the hold file names it (or an earlier one)
+    // the frame stays here while the hold file names it (or an earlier one), and writes the
+    // listing the file asks for while it waits
     const uint64_t frames = ofTestClockFrames();
     while (!g_holdFile.empty() && !(stopFlag && *stopFlag)) {
-        int64_t hold = 0;
-        if (!readHoldFrame(g_holdFile, hold) || static_cast<uint64_t>(hold) > frames) break;
+        int64_t hold = 0, wanted = 0;
+        if (!readHold(g_holdFile, hold, wanted) || static_cast<uint64_t>(hold) > frames) break;
+        if (wanted > 0 && listing) listing(wanted);
         const struct timespec pause = {0, 2 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }

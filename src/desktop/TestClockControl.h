@@ -18,9 +18,14 @@
 // the program waits (looking at the file every 2 ms; a stop signal ends the wait). A file
 // that is missing or holds no number lets it run. A driver that writes N there, waits until
 // the clock file shows frame N and then sends its input has that input handled before frame
-// N + 1 on any machine, however loaded (scripts/screenshots).
+// N + 1 on any machine, however loaded (scripts/screenshots). The file may name after the frame
+// number the number of a widget listing wanted there, "N tree L": at frame N, before it waits,
+// the program writes its listing (the one F12 writes) if L is above the number of the last one
+// it wrote, so a test has the listing of a known frame without a key that the X server may hand
+// over late.
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TestClockControl {
@@ -50,6 +55,9 @@ public:
     // output and to the log file (ofLogFile.h).
     static void apply(const Settings& settings);
     // At the end of each frame's update: the date steps asked for, the clock file, then the wait
-    // at the hold file's frame, which the flag (set by a stop signal) ends.
-    static void onFrame(const volatile std::sig_atomic_t* stopFlag = nullptr);
+    // at the hold file's frame, which the flag (set by a stop signal) ends. While it waits, a
+    // listing number the file names is handed to `listing` (at each look at the file: the
+    // program writes one when the number is above that of its last).
+    static void onFrame(const volatile std::sig_atomic_t* stopFlag = nullptr,
+                        const std::function<void(int64_t)>& listing = {});
 };

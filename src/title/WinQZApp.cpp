@@ -219,7 +219,12 @@ void WinQZApp::update() {
     }
     lastUpdateTime_ = now;
     ofSoundUpdate();
-    TestClockControl::onFrame(stopFlag_);
+    // a listing the hold file asks for is written once, however often the wait reads the file
+    TestClockControl::onFrame(stopFlag_, [this](int64_t wanted) {
+        if (wanted <= widgetTreeWrites_ || wanted <= listingAsked_) return;
+        listingAsked_ = wanted;
+        writeWidgetTree();
+    });
     quitAfterFrames();
     stopOnSignal();
 }

@@ -22,12 +22,15 @@
 // frame as a PNG file first. The log says "splash shown" and "splash done".
 //
 // Widget tree (developer option): with a target set, the visible widget trees of the current
-// page and the overlay (gui/WidgetTreeDump.h) are written there each time F12 is released and
-// once at exit; the log says "widget tree N" after the Nth write.
+// page and the overlay (gui/WidgetTreeDump.h) are written there each time F12 is released, when
+// the test clock's hold file asks for listing N at a held frame and fewer than N were written
+// (desktop/TestClockControl.h), and once at exit; the log says "widget tree N" after the Nth
+// write.
 //
 // Exit: the destructor stops the worker threads, deletes the Application, then the device,
 // then shuts the sound system down.
 #include <csignal>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -142,4 +145,5 @@ private:
     bool stopping_ = false;
     std::string widgetTreeTarget_;
     int widgetTreeWrites_ = 0;
+    int64_t listingAsked_ = 0;  // the last listing number the test clock's hold file asked for
 };

@@ -710,8 +710,7 @@ public:
         std::ofstream out(file);
         out << "shape " << shape_ << "\nstates " << paths_.size() << "\ntransitions " << transitions_.size()
             << "\npresses " << presses_ << "\nstarts " << starts_ << "\ngame time " << gameMs() / 1000 << " s\nlistings settled "
-            << settles_ << " (" << listings_ << " listings, " << settleFrames_ << " frames, " << lateListings_
-            << " frames of listings that came late)\nviews judged in the walk " << viewOrder_.size() << "\n";
+            << settles_ << " (" << listings_ << " listings, " << settleFrames_ << " frames)\nviews judged in the walk " << viewOrder_.size() << "\n";
         if (!tourLine_.empty()) out << "tour " << tourLine_ << "\n";
         for (const auto& r : restless_) out << "  not settled within the limit " << r.second << "x: " << r.first << "\n";
         for (const std::string& w : restlessWidgets_) out << "  restless widget " << w << "\n";
@@ -993,12 +992,7 @@ private:
     }
 
     // The listing of the frame the program is held at; the program then stands at the next.
-    WidgetTree listing() {
-        int late = 0;
-        WidgetTree t = session_->heldFrameTree(hold_, late);
-        lateListings_ += late;
-        return t;
-    }
+    WidgetTree listing() { return session_->heldFrameTree(hold_); }
 
     // A click on the node, pressed two frames after the pointer's move (the program stepped).
     void click(const TreeNode& node) { session_->heldClick(hold_, node); }
@@ -1767,7 +1761,7 @@ private:
     std::set<std::string> waitedInVain_;  // "state | control" waited for in a replay and not shown
     std::map<std::string, int> restless_;  // settles cut short by the time limit, by state
     std::set<std::string> restlessWidgets_;  // left out of the comparison of listings
-    int settles_ = 0, listings_ = 0, lateListings_ = 0;
+    int settles_ = 0, listings_ = 0;
     std::string replayFailure_;  // why the last replay did not lead where it should
     uint64_t settleFrames_ = 0;
     std::map<std::string, std::set<std::string>> controls_;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -163,8 +164,27 @@ TEST(TestClockControl, AFrameWaitsWhileTheHoldFileNamesIt) {
         c.release(dir, stop);
         EXPECT_EQ(frame.wait_for(std::chrono::minutes(1)), std::future_status::ready) << "the frame still waits";
     }
-    // a file that names a later frame, or none at all, holds nothing
-    for (const char* text : {"3", "", "-1"}) {
+    // a listing asked for at the frame it waits at is handed over while it waits; one asked
+    // for at a later frame is not, and the frame goes on
+    std::vector<int64_t> asked;
+    std::mutex askedLock;
+    const auto listing = [&](int64_t wanted) {
+        std::lock_guard<std::mutex> lock(askedLock);
+        asked.push_back(wanted);
+    };
+    stop = 0;
+    dir.write("hold.txt", "2 tree 5\n");
+    {
+        std::future<void> frame = std::async(std::launch::async, [&] { TestClockControl::onFrame(&stop, listing); });
+        EXPECT_EQ(frame.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "the frame did not wait";
+        dir.write("hold.txt", "3 tree 6");
+        EXPECT_EQ(frame.wait_for(std::chrono::minutes(1)), std::future_status::ready) << "the frame still waits";
+    }
+    ASSERT_FALSE(asked.empty()) << "no listing asked for";
+    for (int64_t wanted : asked) EXPECT_EQ(wanted, 5);
+    // a file that names a later frame, or none at all, holds nothing (a listing's number
+    // without its word, or the word without a number, is no frame)
+    for (const char* text : {"3", "", "-1", "2 tree", "2 tree x", "2 5", "2 tree 0"}) {
         dir.write("hold.txt", text);
         std::future<void> frame = std::async(std::launch::async, [&stop] { TestClockControl::onFrame(&stop); });
         EXPECT_EQ(frame.wait_for(std::chrono::minutes(1)), std::future_status::ready) << text;

@@ -54,17 +54,39 @@ bool ReagentSession::lookAtEachFrame(int frames, const std::function<bool()>& lo
 }
 
 bool ReagentSession::holdAt(const std::string& hold, uint64_t frame) {
-    if (!child_ || !child_->started()) return false;
-    {
-        // written whole: a file read half-written would let the program run
-        const std::string part = hold + ".part";
-        std::ofstream out(part, std::ios::trunc);
-        out << frame << "\n";
-        out.close();
-        if (!out || std::rename(part.c_str(), hold.c_str()) != 0) return false;
-    }
+    if (!child_ || !child_->started() || !writeHold(hold, std::to_string(frame))) return false;
     uint64_t reached = 0;
     return reachFrame(frame, reached);
+}
+
+bool ReagentSession::writeHold(const std::string& hold, const std::string& text) {
+    // written whole: a file read half-written would let the program run
+    const std::string part = hold + ".part";
+    std::ofstream out(part, std::ios::trunc);
+    out << text << "\n";
+    out.close();
+    return out && std::rename(part.c_str(), hold.c_str()) == 0;
+}
+
+WidgetTree ReagentSession::heldListing(const std::string& hold, uint64_t frame) {
+    const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
+    uint64_t reached = 0;
+    if (!child_ || !child_->started() || !writeHold(hold, std::to_string(frame) + " tree " + std::to_string(trees_)) ||
+        !reachFrame(frame, reached)) {
+        if (running()) ADD_FAILURE() << "the program is not held at frame " << frame;
+        return WidgetTree();
+    }
+    // the program writes it as it waits at that frame (a ceiling far above what a loaded
+    // machine needs)
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!logHolds(mark)) {
+        if (!running() || std::chrono::steady_clock::now() >= ceiling) {
+            if (running()) ADD_FAILURE() << "no widget tree " << trees_ << " at the held frame " << frame;
+            return WidgetTree();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WidgetTree::parse(readWholeFile(treeFile_));
 }
 
 bool ReagentSession::reachFrame(uint64_t frame, uint64_t& reached) {
@@ -82,21 +104,15 @@ bool ReagentSession::reachFrame(uint64_t frame, uint64_t& reached) {
 void ReagentSession::release(const std::string& hold) { std::remove(hold.c_str()); }
 
 WidgetTree ReagentSession::heldTree(const std::string& hold) {
-    gameclock::Reading r;
-    if (!gameclock::read(r) || !holdAt(hold, r.frames + 1)) {
+    const uint64_t frame = heldFrame();
+    if (!running()) {
         ADD_FAILURE() << "the program is not held at its next frame";
         return WidgetTree();
     }
-    const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-    // the key is with the program before it goes on (the driver waits for the server): the
-    // listing is written at the next frame; two more are let run in case it came late
-    xdriver::key(id_, "F12");
-    for (uint64_t step = 2; step <= 4; ++step) {
-        if (!holdAt(hold, r.frames + step)) break;
-        if (logHolds(mark)) return WidgetTree::parse(readWholeFile(treeFile_));
-    }
-    ADD_FAILURE() << "no widget tree " << trees_ << " in the held frames";
-    return WidgetTree();
+    // the listing of the next frame, then one frame more, as the key F12 sent there gave it
+    WidgetTree t = heldListing(hold, frame + 1);
+    if (!holdAt(hold, frame + 2) && running()) ADD_FAILURE() << "the program is not held after its listing";
+    return t;
 }
 
 ::testing::AssertionResult ReagentSession::openHeld(const std::string& hold) {
@@ -119,21 +135,11 @@ uint64_t ReagentSession::heldFrame() const {
     return gameclock::read(r) ? r.frames : 0;
 }
 
-WidgetTree ReagentSession::heldFrameTree(const std::string& hold, int& late) {
-    late = 0;
+WidgetTree ReagentSession::heldFrameTree(const std::string& hold) {
     const uint64_t frame = heldFrame();
-    const std::string mark = "reagent: widget tree " + std::to_string(++trees_) + "\n";
-    // the key is with the X server before the program goes on: it answers at its next frame
-    xdriver::key(id_, "F12");
-    for (uint64_t step = 1; step <= 3; ++step) {
-        if (!holdAt(hold, frame + step)) break;
-        if (logHolds(mark)) {
-            late = static_cast<int>(step) - 1;
-            return WidgetTree::parse(readWholeFile(treeFile_));
-        }
-    }
-    if (running()) ADD_FAILURE() << "no widget tree " << trees_ << " in the held frames";
-    return WidgetTree();
+    WidgetTree t = heldListing(hold, frame);
+    if (!t.nodes.empty() || !t.page.empty()) holdAt(hold, frame + 1);
+    return t;
 }
 
 bool ReagentSession::heldClick(const std::string& hold, const TreeNode& node) {

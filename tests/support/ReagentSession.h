@@ -50,10 +50,17 @@ public:
     // program run by itself again.
     bool holdAt(const std::string& hold, uint64_t frame);
     void release(const std::string& hold);
-    // The program held at its next frame (holdAt), the listing of the frame after that one, at
-    // which it is then held: a click sent on it lands one frame after the listing (a thing that
-    // moves has moved by one step). An empty listing (and a test failure) when it does not come.
+    // The listing of the program's next frame, asked for through the hold file (heldListing),
+    // then the program held at the frame after that one: a click sent on it lands one frame
+    // after the listing (a thing that moves has moved by one step). An empty listing (and a
+    // test failure) when it does not come.
     WidgetTree heldTree(const std::string& hold);
+    // For a held program: the hold file set to `frame` with the next listing asked for there
+    // ("frame tree N"), the frame waited for, then the listing the program writes as it waits
+    // there; the program stays held at that frame. The listing is of that frame on any
+    // machine: no key goes through the X server. An empty listing (and a test failure) when
+    // it does not come or the program ended.
+    WidgetTree heldListing(const std::string& hold, uint64_t frame);
     // A program started held at its first frame (the hold file naming frame 0 before the start),
     // stepped a frame at a time until the end of the splash, then its window found and raised:
     // it stays held at the frame whose update ended the splash. The frames the splash takes and
@@ -61,11 +68,10 @@ public:
     ::testing::AssertionResult openHeld(const std::string& hold);
     // The frame the held program stands at (the clock file's), 0 when it reports none.
     uint64_t heldFrame() const;
-    // For a program held at a frame: the listing of that frame (F12 sent while it is held), written
-    // as it goes on to the next frame, where it is then held; `late` counts the frames more it took
-    // (0 but when the key reached the program late). An empty listing (and a test failure) when it
-    // does not come within three frames, or the program ends.
-    WidgetTree heldFrameTree(const std::string& hold, int& late);
+    // For a program held at a frame: the listing of that frame (heldListing), then the program
+    // held at the next frame. An empty listing (and a test failure while the program runs) when
+    // it does not come.
+    WidgetTree heldFrameTree(const std::string& hold);
     // For a program held at a frame: the pointer moved onto the node, two frames stepped, then
     // the button pressed and let go, handled at the next frame; the program is held at the
     // second frame after the move. False when the program ended.
@@ -132,6 +138,8 @@ private:
     // Waits until the program's clock shows the frame (or a later one, `reached`); false when it
     // ended or two minutes of the machine's time went by first.
     bool reachFrame(uint64_t frame, uint64_t& reached);
+    // The hold file replaced whole by the text and a line end.
+    static bool writeHold(const std::string& hold, const std::string& text);
     // Whether the log holds the text after the end of the last look (logSeen_, moved on).
     bool logHolds(const std::string& text);
     std::size_t logSeen_ = 0;
