@@ -60,23 +60,6 @@ bool isWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c =
 bool isLetter(unsigned char c) { return c == '=' || base64Value(static_cast<char>(c)) >= 0; }
 bool isControl(unsigned char c) { return (c < 0x20 && !isWhite(c)) || c == 0x7f; }
 
-struct Line {
-    std::uint32_t number = 0;  // from 1
-    std::uint32_t begin = 0, end = 0;  // in the file, white space at the ends and a leading mark dropped
-    std::uint32_t letterBegin = 0, letterEnd = 0;  // its Base64 letters in the file's letters
-};
-
-// One text of the game: its letters, [begin, end) of the file's letters, and its lines.
-struct Text {
-    std::size_t begin = 0, end = 0;
-    std::size_t markLetters = 0;  // the letters of its start mark (one more or less where changed)
-    std::size_t firstLine = 0, lastLine = 0;
-    std::size_t strayFrom = 0;  // lines of its letters out of their place before its first line
-    std::size_t strayTo = 0;    // and after its last
-    bool ended = false;         // its end letters found
-    bool headless = false;      // its line of checks unreadable: nothing of it is read
-};
-
 // The bytes of letters (no "=") from the given one on, in groups of four; a last group of two
 // or three letters gives one or two bytes.
 std::string decode(const std::string& letters, std::size_t from) {
@@ -102,6 +85,25 @@ std::string decode(const std::string& letters, std::size_t from) {
     return out;
 }
 
+struct Line {
+    std::uint32_t number = 0;  // from 1
+    std::uint32_t begin = 0, end = 0;  // in the file, white space at the ends and a leading mark dropped
+    std::uint32_t letterBegin = 0, letterEnd = 0;  // its Base64 letters in the file's letters
+};
+
+// One text of the game: its letters, [begin, end) of the file's letters, from its start mark to
+// its end letters (or, where those were changed, the end of its last line).
+struct Text {
+    std::size_t begin = 0, end = 0;
+    std::size_t markLetters = 12;  // the letters of its start mark (one more or less where changed)
+    std::size_t firstLine = 0, lastLine = 0;
+    // lines of letters alone as long as its lines right before and after it: its own lines out
+    // of their place (moved), or lines typed beside it; the reading tells which
+    std::size_t strayFrom = 0, strayTo = 0;
+    bool ended = false;     // its end letters found
+    bool headless = false;  // no start mark: nothing of it is read
+};
+
 class Reader {
 public:
     Reader(const std::string& raw, EditedSettings& result) : raw_(raw), result_(result) {}
@@ -115,8 +117,6 @@ public:
         std::size_t lineIndex = 0;
         for (const Text& text : texts_) {
             for (; lineIndex < text.strayFrom; ++lineIndex) typedLine(lines_[lineIndex]);
-            for (; lineIndex < text.firstLine; ++lineIndex)
-                leaveOut(lines_[lineIndex].number, "a line of the game's text out of its place");
             if (text.headless) {
                 clean = false;
                 for (; lineIndex <= text.lastLine; ++lineIndex)
@@ -125,7 +125,7 @@ public:
             } else {
                 clean = readText(text, settings) && clean;
             }
-            lineIndex = text.lastLine + 1;
+            lineIndex = text.strayTo + 1;
         }
         for (; lineIndex < lines_.size(); ++lineIndex) typedLine(lines_[lineIndex]);
         // typed lines after the game's texts: a typed setting wins wherever it stands
@@ -175,11 +175,20 @@ private:
                                    [](std::size_t at, const Line& line) { return at < line.letterEnd; });
         return it == lines_.end() ? lines_.size() - 1 : static_cast<std::size_t>(it - lines_.begin());
     }
+    std::size_t lettersOf(std::size_t line) const { return lines_[line].letterEnd - lines_[line].letterBegin; }
 
-    // The texts: each from the start letters whose line of checks reads, to the end letters
-    // after them (or, where those were changed, the line of its last setting read and the lines
-    // of its width after it). Start letters with one letter changed, put in or taken out are
-    // taken at the start of a line, where the game's text starts.
+    bool lettersAlone(const Line& line) const {
+        for (std::uint32_t at = line.begin; at < line.end; ++at)
+            if (!isLetter(static_cast<unsigned char>(raw_[at]))) return false;
+        return line.end > line.begin;
+    }
+
+    // The texts: each from the first start mark (or the last of the lines the same as its line:
+    // its first line put twice) to the end letters after it, or, where those were changed (no end
+    // letters before the next start), to the line of its last setting read and the lines of its
+    // width after that. A mark with one letter changed, put in or taken out is taken at the start
+    // of a line, where the game's text starts. End letters without a start: the text's line of
+    // checks was changed or deleted.
     void findTexts() {
         std::size_t from = 0;
         while (from < letters_.size()) {
@@ -196,39 +205,15 @@ private:
                     if (marked > 0) starts.emplace_back(lines_[l].letterBegin, marked);
                 }
             }
-            // the first start, or the last of the lines the same as its line (its first line put
-            // twice); a start after that is another text's, this one's end letters were changed
-            auto lineLetters = [&](std::size_t at) {
-                const Line& line = lines_[lineOfLetter(at)];
-                return letters_.substr(line.letterBegin, line.letterEnd - line.letterBegin);
-            };
-            std::size_t chosen = 0;
-            while (chosen + 1 < starts.size() && lineLetters(starts[chosen].first) == lineLetters(starts[chosen + 1].first))
-                ++chosen;
-            Text text;
-            const bool found = !starts.empty();
-            std::size_t stop = endAt == std::string::npos ? letters_.size() : endAt + kEndLetters.size();
-            bool ended = endAt != std::string::npos;
-            if (found) {
-                text.begin = starts[chosen].first;
-                text.markLetters = starts[chosen].second;
-                if (chosen + 1 < starts.size()) {
-                    stop = lines_[lineOfLetter(starts[chosen + 1].first)].letterBegin;
-                    ended = false;
-                }
-                text.end = stop;
-            }
-            if (!found) {
+            const std::size_t floor = texts_.empty() ? 0 : texts_.back().strayTo + 1;
+            if (starts.empty()) {
                 if (endAt == std::string::npos) break;
-                // the end letters without a start: the lines of letters alone up to them are the
-                // game's text, its line of checks changed or deleted
                 Text headless;
                 headless.headless = headless.ended = true;
                 headless.begin = endAt;
                 headless.end = endAt + kEndLetters.size();
                 headless.lastLine = lineOfLetter(headless.end - 1);
                 headless.firstLine = headless.lastLine;
-                const std::size_t floor = texts_.empty() ? 0 : texts_.back().lastLine + 1;
                 std::size_t width = 0;
                 while (headless.firstLine > floor && lines_[headless.firstLine - 1].letterBegin >= from) {
                     const Line& above = lines_[headless.firstLine - 1];
@@ -236,8 +221,8 @@ private:
                         --headless.firstLine;
                         continue;
                     }
-                    if (!lettersAlone(above) || (width != 0 && above.letterEnd - above.letterBegin != width)) break;
-                    width = above.letterEnd - above.letterBegin;
+                    if (!lettersAlone(above) || (width != 0 && lettersOf(headless.firstLine - 1) != width)) break;
+                    width = lettersOf(headless.firstLine - 1);
                     --headless.firstLine;
                 }
                 headless.strayFrom = headless.firstLine;
@@ -246,55 +231,67 @@ private:
                 from = headless.end;
                 continue;
             }
-            text.ended = ended;
+            auto lineLetters = [&](std::size_t at) {
+                const Line& line = lines_[lineOfLetter(at)];
+                return letters_.substr(line.letterBegin, line.letterEnd - line.letterBegin);
+            };
+            std::size_t chosen = 0;
+            while (chosen + 1 < starts.size() && lineLetters(starts[chosen].first) == lineLetters(starts[chosen + 1].first))
+                ++chosen;
+            Text text;
+            text.begin = starts[chosen].first;
+            text.markLetters = starts[chosen].second;
             text.firstLine = lineOfLetter(text.begin);
-            if (!text.ended) {
+            std::size_t stop = endAt == std::string::npos ? letters_.size() : endAt + kEndLetters.size();
+            text.ended = endAt != std::string::npos;
+            if (chosen + 1 < starts.size()) {
+                stop = starts[chosen + 1].first;
+                text.ended = false;
+            }
+            text.end = stop;
+            const std::size_t width = lines_[text.firstLine].letterEnd - text.begin;
+            if (text.ended) {
+                text.lastLine = lineOfLetter(text.end - 1);
+            } else {
                 const std::size_t last = lastLetterRead(text);
                 text.lastLine = lineOfLetter(last == 0 ? text.begin : last - 1);
-                // a wrapped text goes on in lines of its width, and one shorter last line
-                const Line& first = lines_[text.firstLine];
-                const std::size_t width = first.letterEnd - text.begin;
+                // the end letters are 8: the line of its last setting read may leave some of them
+                // to the next line; a wrapped text goes on in lines of its width, and a shorter one
+                const std::size_t left = last == 0 ? 0 : lines_[text.lastLine].letterEnd - last;
                 bool wrapped = text.lastLine > text.firstLine;
-                while (text.lastLine + 1 < lines_.size() && lines_[text.lastLine + 1].letterEnd <= stop &&
-                       oneWord(lines_[text.lastLine + 1])) {
+                while (text.lastLine + 1 < lines_.size() && lines_[text.lastLine + 1].letterEnd <= stop) {
                     const Line& next = lines_[text.lastLine + 1];
-                    const std::size_t letters = next.letterEnd - next.letterBegin;
-                    if (letters > width || (letters < width && !wrapped)) break;
+                    if (next.begin == next.end) {  // a blank line between its lines
+                        ++text.lastLine;
+                        continue;
+                    }
+                    const std::size_t letters = lettersOf(text.lastLine + 1);
+                    const bool rest = !wrapped && left < kEndLetters.size() + 1 && letters <= kEndLetters.size() + 1 - left;
+                    if (letters > width || (letters < width && !wrapped && !rest)) break;
                     ++text.lastLine;
                     wrapped = true;
                     if (letters < width) break;
                 }
-                text.end = lines_[text.lastLine].letterEnd;
-            } else {
-                text.lastLine = lineOfLetter(text.end - 1);
+                text.lastLine = std::max(text.lastLine, text.firstLine);
+                text.end = std::min<std::size_t>(lines_[text.lastLine].letterEnd, stop);
             }
-            // lines of its width right before it: its own, out of their place (its first line moved)
             text.strayFrom = text.firstLine;
-            const std::size_t width = lines_[text.firstLine].letterEnd - text.begin;
-            const std::size_t floor = texts_.empty() ? 0 : texts_.back().lastLine + 1;
-            if (text.lastLine > text.firstLine)
-                while (text.strayFrom > floor && lettersAlone(lines_[text.strayFrom - 1]) &&
-                       lines_[text.strayFrom - 1].letterEnd - lines_[text.strayFrom - 1].letterBegin == width)
-                    --text.strayFrom;
-            // and right after it (its last line moved)
             text.strayTo = text.lastLine;
-            if (text.lastLine > text.firstLine)
+            if (text.lastLine > text.firstLine) {
+                while (text.strayFrom > floor && lettersAlone(lines_[text.strayFrom - 1]) &&
+                       lettersOf(text.strayFrom - 1) == width)
+                    --text.strayFrom;
                 while (text.strayTo + 1 < lines_.size() && lettersAlone(lines_[text.strayTo + 1]) &&
-                       lines_[text.strayTo + 1].letterEnd - lines_[text.strayTo + 1].letterBegin == width &&
-                       lines_[text.strayTo + 1].letterBegin >= text.end &&
-                       letters_.find(kStartLetters, lines_[text.strayTo + 1].letterBegin) != lines_[text.strayTo + 1].letterBegin)
+                       lettersOf(text.strayTo + 1) == width && lines_[text.strayTo + 1].letterBegin >= text.end &&
+                       lines_[text.strayTo + 1].letterEnd <= limit + kEndLetters.size() &&
+                       letters_.compare(lines_[text.strayTo + 1].letterBegin, kStartLetters.size(), kStartLetters) != 0)
                     ++text.strayTo;
-            if (text.strayTo > text.lastLine) {
-                text.lastLine = text.strayTo;
-                text.end = lines_[text.lastLine].letterEnd;
             }
             texts_.push_back(text);
-            from = text.end;
+            from = std::max(std::max<std::size_t>(text.end, lines_[text.strayTo].letterEnd), from + 1);
         }
     }
 
-    // The letters at a line's start that are the start letters with one of them changed, put in
-    // or taken out (0: none such).
     std::size_t changedMark(std::size_t at, std::size_t limit) const {
         const std::size_t size = kStartLetters.size();
         auto same = [&](std::size_t length, std::size_t skipOwn, std::size_t skipMark) {
@@ -318,39 +315,40 @@ private:
         return 0;
     }
 
-    bool oneWord(const Line& line) const {
-        for (std::uint32_t at = line.begin; at < line.end; ++at)
-            if (isWhite(static_cast<unsigned char>(raw_[at]))) return false;
-        return line.end > line.begin;
-    }
-
-    bool lettersAlone(const Line& line) const {
-        for (std::uint32_t at = line.begin; at < line.end; ++at)
-            if (!isLetter(static_cast<unsigned char>(raw_[at]))) return false;
-        return line.end > line.begin;
-    }
-
-    // The letters of a text but "=" and those of lines left out, with where each stands; the
-    // start letters as the game writes them in place of a changed mark.
-    std::string textLetters(const Text& text, const std::vector<bool>* skipLine, std::vector<std::uint32_t>* at) const {
+    // The letters a reading of the text takes: its own, then those of the lines beside it, but
+    // those of lines left out; without "=" and with the start mark as the game writes it (to
+    // decode, with where each stands), or as they stand (to compare with the game's).
+    std::string textLetters(const Text& text, const std::vector<bool>& skip, std::vector<std::uint32_t>* at) const {
         std::string out = kStartLetters;
         if (at) at->assign(kStartLetters.size(), static_cast<std::uint32_t>(text.begin));
-        out.reserve(text.end - text.begin);
-        std::size_t line = lineOfLetter(text.begin);
-        for (std::size_t i = text.begin + text.markLetters; i < text.end; ++i) {
-            while (line < lines_.size() && i >= lines_[line].letterEnd) ++line;
-            if (skipLine && line < lines_.size() && (*skipLine)[line]) continue;
-            if (letters_[i] == '=') continue;
-            out.push_back(letters_[i]);
-            if (at) at->push_back(static_cast<std::uint32_t>(i));
-        }
-        // lines of it out of their place before its first line: their settings read after it
-        for (std::size_t i = lines_[text.strayFrom].letterBegin; text.strayFrom < text.firstLine && i < lines_[text.firstLine].letterBegin; ++i) {
-            if (letters_[i] == '=') continue;
-            out.push_back(letters_[i]);
-            if (at) at->push_back(static_cast<std::uint32_t>(i));
-        }
+        auto add = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                if (letters_[i] == '=') continue;
+                out.push_back(letters_[i]);
+                if (at) at->push_back(static_cast<std::uint32_t>(i));
+            }
+        };
+        for (std::size_t l = text.firstLine; l <= text.lastLine; ++l)
+            if (!skip[l])
+                add(std::max<std::size_t>(lines_[l].letterBegin, text.begin + text.markLetters),
+                    std::min<std::size_t>(lines_[l].letterEnd, text.end));
+        // lines of it out of their place: their settings read after it
+        for (std::size_t l = text.lastLine + 1; l <= text.strayTo; ++l)
+            if (!skip[l]) add(lines_[l].letterBegin, lines_[l].letterEnd);
+        for (std::size_t l = text.strayFrom; l < text.firstLine; ++l)
+            if (!skip[l]) add(lines_[l].letterBegin, lines_[l].letterEnd);
         return out;
+    }
+    std::string keptLetters(const Text& text, const std::vector<bool>& skip) const {
+        std::string kept;
+        for (std::size_t l = text.strayFrom; l <= text.strayTo; ++l) {
+            if (skip[l]) continue;
+            const std::size_t from = std::max<std::size_t>(lines_[l].letterBegin, text.begin);
+            const std::size_t to = l > text.lastLine ? lines_[l].letterEnd : std::min<std::size_t>(lines_[l].letterEnd, text.end);
+            if (l < text.firstLine) return std::string();  // a line before it: not as written
+            if (to > from) kept.append(letters_, from, to - from);
+        }
+        return kept;
     }
 
     struct Found {
@@ -358,23 +356,22 @@ private:
         std::string line;
     };
     struct Match {
-        std::size_t expected = 0;           // the settings the text's first line counts
-        std::vector<Found> found;           // in the order of their letters
+        std::size_t expected = 0;            // the settings the text's first line counts
+        std::vector<Found> found;            // in the order of their letters
         std::vector<std::size_t> unmatched;  // the file's letters where a decoded line matched no check
     };
 
-    // Every line decoded at any of the four groupings of the text's letters (skip: lines of the
-    // file left out of it) whose check is among those its first line holds at any grouping (so
-    // that checks after letters put in or taken out there are known too).
+    // Every line decoded at any of the four groupings of the text's letters whose check is among
+    // those its first line holds at any grouping (so that checks after letters put in or taken
+    // out there are known too).
     Match match(const Text& text, const std::vector<bool>& skip) const {
         Match m;
         std::vector<std::uint32_t> at;
-        const std::string letters = textLetters(text, &skip, &at);
+        const std::string letters = textLetters(text, skip, &at);
         std::vector<std::string> decoded;
         for (std::size_t grouping = 0; grouping < 4; ++grouping) decoded.push_back(decode(letters, grouping));
         const std::string& zero = decoded[0];
-        if (zero.compare(0, kCountAt, kStart) != 0) return m;
-        // the count: from the first line's length, else its own digits
+        // the count: its own digits, else from the first line's length
         const std::size_t lineFeed = zero.find('\n');
         std::uint32_t count = 0;
         if (readHex8(zero, kCountAt, count) && kChecksAt + std::size_t(count) * kCheckWidth <= zero.size())
@@ -415,90 +412,100 @@ private:
     }
 
     std::size_t lastLetterRead(const Text& text) const {
-        const Match m = match(text, std::vector<bool>(lines_.size(), false));
+        Text alone = text;
+        alone.lastLine = lineOfLetter(text.end - 1);
+        alone.strayFrom = alone.firstLine;
+        alone.strayTo = alone.lastLine;
+        const Match m = match(alone, std::vector<bool>(lines_.size(), false));
         return m.found.empty() ? 0 : m.found.back().letterEnd;
     }
 
-    // The text's letters but those of lines left out: the game's for the settings read.
-    std::string keptLetters(const Text& text, const std::vector<bool>& skip) const {
-        std::string kept;
-        for (std::size_t l = text.firstLine; l <= text.lastLine; ++l) {
-            if (skip[l]) continue;
-            const std::size_t from = std::max<std::size_t>(lines_[l].letterBegin, text.begin);
-            const std::size_t to = std::min<std::size_t>(lines_[l].letterEnd, text.end);
-            if (to > from) kept.append(letters_, from, to - from);
-        }
-        return kept;
-    }
-    bool readsAsWritten(const Text& text, const std::vector<bool>& skip, const Match& m) const {
+    static std::string linesOf(const Match& m) {
         std::string lines;
         for (const Found& f : m.found) lines += f.line;
-        return m.found.size() == m.expected && keptLetters(text, skip) == base64Encode(checkedSettingsText(lines));
+        return lines;
+    }
+
+    // Whether the text, lines left out aside, holds the letters the game writes for what it read.
+    bool readsAsWritten(const Text& text, const std::vector<bool>& skip, const Match& m) const {
+        return text.ended && text.markLetters == kStartLetters.size() && m.found.size() == m.expected &&
+               keptLetters(text, skip) == base64Encode(checkedSettingsText(linesOf(m)));
     }
 
     // Reads one text into settings; true when its letters are the game's, unchanged.
+    //
+    // Lines of it that may be something else are read with and without them: a line inside it of
+    // another length than its first or with white space inside (a line typed between its lines)
+    // or the same as the one before (put twice) is left out where the text reads more settings
+    // without it, or as many and then as the game wrote it (then it is typed); lines beside it of
+    // its width are its own where it reads more with them, typed where it reads as the game wrote
+    // it without them, else named.
     bool readText(const Text& text, std::string& settings) {
-        // Lines inside the text that may be something else: a line of another length than the
-        // text's first (a line typed between its lines) and a line the same as the one before
-        // it (a line put twice). The text is read with and without them; the way that reads
-        // the most settings holds.
-        const Line& first = lines_[text.firstLine];
-        const std::size_t width = first.letterEnd - std::max<std::size_t>(first.letterBegin, text.begin);
-        std::vector<bool> odd(lines_.size(), false), twice(lines_.size(), false);
+        const std::size_t width = lines_[text.firstLine].letterEnd - text.begin;
+        enum : char { kIn, kTyped, kNotOurs, kOutOfPlace };
+        std::vector<bool> skip(lines_.size(), false);
+        std::vector<char> kind(lines_.size(), kIn);
+        for (std::size_t l = text.strayFrom; l <= text.strayTo; ++l) skip[l] = l < text.firstLine || l > text.lastLine;
+        Match best = match(text, skip);
+        std::vector<std::size_t> doubtful;
+        std::vector<bool> twice(lines_.size(), false);
         for (std::size_t l = text.firstLine + 1; l < text.lastLine; ++l) {
             const Line& line = lines_[l];
-            const std::size_t letters = line.letterEnd - line.letterBegin;
-            bool white = false;
-            for (std::uint32_t at = line.begin; at < line.end && !white; ++at)
-                white = isWhite(static_cast<unsigned char>(raw_[at]));
-            odd[l] = letters != width || white;
-            const Line& above = lines_[l - 1];  // (the first line may hold more than the text)
-            twice[l] = letters > 0 && l - 1 > text.firstLine &&
-                       letters_.compare(line.letterBegin, letters, letters_, above.letterBegin,
-                                        above.letterEnd - above.letterBegin) == 0;
+            twice[l] = lettersOf(l) > 0 && l - 1 > text.firstLine &&
+                       letters_.compare(line.letterBegin, lettersOf(l), letters_, lines_[l - 1].letterBegin, lettersOf(l - 1)) == 0;
+            if (lettersOf(l) != width || !lettersAlone(line) || twice[l]) doubtful.push_back(l);
         }
-        // every line read first; then each such line left out in turn (all at once where there
-        // are many), kept out where the text reads as much without it
-        std::vector<bool> best(lines_.size(), false);
-        Match bestMatch = match(text, best);
-        std::vector<std::size_t> doubtful;
-        for (std::size_t l = text.firstLine + 1; l < text.lastLine; ++l)
-            if (odd[l] || twice[l]) doubtful.push_back(l);
         const std::size_t kOneByOne = 16;
-        auto tryWithout = [&](const std::vector<std::size_t>& without) {
-            std::vector<bool> skip = best;
-            for (std::size_t l : without) skip[l] = true;
-            Match m = match(text, skip);
-            // (on a tie, only where the text then reads as the game wrote it)
-            if (m.found.size() > bestMatch.found.size() ||
-                (m.found.size() == bestMatch.found.size() && readsAsWritten(text, skip, m))) {
-                best = skip;
-                bestMatch = std::move(m);
-            }
+        auto without = [&](const std::vector<std::size_t>& lines) {
+            std::vector<bool> trial = skip;
+            for (std::size_t l : lines) trial[l] = true;
+            Match m = match(text, trial);
+            const bool more = m.found.size() > best.found.size();
+            if (!more && !(m.found.size() == best.found.size() && readsAsWritten(text, trial, m))) return;
+            for (std::size_t l : lines) kind[l] = more ? kNotOurs : kTyped;
+            skip = trial;
+            best = std::move(m);
         };
         if (doubtful.size() > kOneByOne)
-            tryWithout(doubtful);
+            without(doubtful);
         else
-            for (std::size_t l : doubtful) tryWithout({l});
-        std::string lines;
-        for (const Found& f : bestMatch.found) lines += f.line;
+            for (std::size_t l : doubtful) without({l});
+        const bool asWritten = readsAsWritten(text, skip, best);
+        for (std::size_t l = text.strayFrom; l <= text.strayTo; ++l) {
+            if (l >= text.firstLine && l <= text.lastLine) continue;
+            if (asWritten) {
+                kind[l] = kTyped;
+                continue;
+            }
+            std::vector<bool> trial = skip;
+            trial[l] = false;
+            Match m = match(text, trial);
+            if (m.found.size() > best.found.size()) {
+                skip = trial;
+                best = std::move(m);
+            } else {
+                kind[l] = kOutOfPlace;
+            }
+        }
+        const std::string lines = linesOf(best);
         settings += lines;
-        const std::size_t lost = bestMatch.expected - bestMatch.found.size();
-        const std::string saved = base64Encode(checkedSettingsText(lines));
-        const bool clean = text.ended && lost == 0 && text.markLetters == kStartLetters.size() && keptLetters(text, best) == saved;
-        for (std::size_t l = text.firstLine; l <= text.lastLine; ++l) {
-            if (best[l]) {
-                if (twice[l])
-                    leaveOut(lines_[l].number, "a line of the game's text put in twice");
-                else if (lettersAlone(lines_[l]))
-                    leaveOut(lines_[l].number, "a line of the game's text out of its place (not read)");
+        const std::size_t lost = best.expected - best.found.size();
+        const bool clean = readsAsWritten(text, skip, best);
+        for (std::size_t l = text.strayFrom; l <= text.strayTo; ++l) {
+            const Line& line = lines_[l];
+            if (skip[l]) {
+                if (kind[l] == kTyped || (kind[l] == kNotOurs && !twice[l] && !lettersAlone(line)))
+                    typedLine(line);
                 else
-                    typedLine(lines_[l]);
+                    leaveOut(line.number, twice[l] ? "a line of the game's text put in twice" : "a line of the game's text out of its place");
                 continue;
             }
             ++result_.linesRead;
+            if (l < text.firstLine || l > text.lastLine) {
+                leaveOut(line.number, "a line of the game's text out of its place");
+                continue;
+            }
             // the bytes of the text's lines that are no letters: skipped, named
-            const Line& line = lines_[l];
             std::uint32_t from = line.begin, to = line.end;
             if (l == text.firstLine && text.markLetters == kStartLetters.size()) from = rawOfLetter(line, text.begin);
             if (l == text.lastLine && text.ended) to = rawOfLetter(line, text.end - 1) + 1;
@@ -513,13 +520,12 @@ private:
         }
         // what a change cost: the settings not read, each named at a line where the text changed
         for (std::size_t k = 0; k < lost; ++k) {
-            const std::size_t letter = bestMatch.unmatched.empty()
-                                           ? text.begin
-                                           : bestMatch.unmatched[std::min(k, bestMatch.unmatched.size() - 1)];
+            const std::size_t letter = best.unmatched.empty() ? text.begin : best.unmatched[std::min(k, best.unmatched.size() - 1)];
             leaveOut(lines_[lineOfLetter(std::min(letter, text.end - 1))].number,
                      "a setting of the game's text changed by hand (not read; the copy kept aside holds it)");
         }
         if (!clean && lost == 0) {
+            const std::string saved = base64Encode(checkedSettingsText(lines));
             std::size_t differ = 0;
             while (text.begin + differ < text.end && differ < saved.size() && letters_[text.begin + differ] == saved[differ])
                 ++differ;
@@ -545,7 +551,6 @@ private:
         part.end = end;
         while (part.begin < part.end && isWhite(static_cast<unsigned char>(raw_[part.begin]))) ++part.begin;
         while (part.end > part.begin && isWhite(static_cast<unsigned char>(raw_[part.end - 1]))) --part.end;
-        part.letterBegin = part.letterEnd = 0;
         typedLine(part);
     }
 
@@ -577,7 +582,7 @@ private:
             textLinesKnown_ = true;
             for (const Text& text : texts_)
                 for (std::size_t l = text.firstLine; l <= text.lastLine; ++l)
-                    textLines_.insert(letters_.substr(lines_[l].letterBegin, lines_[l].letterEnd - lines_[l].letterBegin));
+                    if (lettersAlone(lines_[l])) textLines_.insert(letters_.substr(lines_[l].letterBegin, lettersOf(l)));
         }
         return textLines_.count(word) != 0;
     }

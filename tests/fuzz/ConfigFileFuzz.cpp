@@ -12,6 +12,10 @@
 //   (driver/EditedSettingsForms.h): settings of the game's keys with values of any bytes, saved
 //   as the game saves them and put through what a player or a tool may do. It loads to exactly
 //   those settings and the typed lines, with no line left out.
+// - checked: the same with the generator of this release's saves (driver/CheckedSettingsForms.h):
+//   the game's text with its checks, re-wrapped, with typed lines and slips around it and at most
+//   one change of its letters; every setting the change does not touch read exactly, nothing
+//   made up, every change named.
 // Whatever the form: a file of which a line is not read is kept aside whole as
 // "config.txt.bad", which a save then leaves as it is; and what was read, with one value more,
 // is saved and read back the same.
@@ -27,6 +31,7 @@
 #include "app/Config.h"
 #include "app/Device.h"
 #include "desktop/SteamDevice.h"
+#include "driver/CheckedSettingsForms.h"
 #include "driver/EditedSettingsForms.h"
 #include "driver/FuzzFiles.h"
 #include "ofLog.h"
@@ -89,6 +94,11 @@ bool isKeyName(const std::string& word) {
 // Settings text as a player types it, which the load cannot take for Base64 anywhere.
 bool isPlainTypedSettings(const std::string& text) {
     if (!holdsTextBytesOnly(text) || isWholeBase64(text)) return false;
+    // letters that start or end a text the game wrote with its checks
+    std::string letters;
+    for (char c : text)
+        if (c == '=' || base64Value(c) >= 0) letters.push_back(c);
+    if (letters.find("I2VuZAo=") != std::string::npos || letters.find("I2NoZWNrZWQg") != std::string::npos) return false;
     if (text.find(kByteOrderMark) != std::string::npos) return false;
     for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1))
         if (at + 1 == text.size() || text[at + 1] != '\n') return false;  // CR alone ends a line
@@ -122,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzzfiles::folder() + "/config.txt";
     static const std::string bad = path + ".bad";
     if (size == 0) return 0;
-    const unsigned form = data[0] % 8;
+    const unsigned form = data[0] % 8;  // 0-1 typed, 2-4 edited, 5-7 checked
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // the file and the settings it must load to (none: not known)
@@ -130,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool known = false;
     Values expected;
     editedforms::Case generated;
+    checkedforms::Case checked;
+    const bool isChecked = form >= 5;
     if (form < 2) {
         file = form == 0 ? text : kByteOrderMark + text;
         // the load skips one mark at the start
@@ -145,10 +157,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return value;
         });
         static const std::vector<std::string> keys = editedforms::gameKeys();
-        const editedforms::Case c = editedforms::generate(generator, keys);
-        file = c.file;
-        expected = c.expected;
-        generated = c;
+        if (isChecked) {
+            checked = checkedforms::generate(generator, keys);
+            file = checked.file;
+        } else {
+            const editedforms::Case c = editedforms::generate(generator, keys);
+            file = c.file;
+            expected = c.expected;
+            generated = c;
+        }
         known = true;
     }
 
@@ -169,9 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (known && form < 2 && (aside || loaded != expected)) std::abort();
     // a generated file: its settings kept, slips and changes named (the file kept aside)
-    if (known && form >= 2 &&
+    if (known && form >= 2 && !isChecked &&
         (!editedforms::keepsThePromise(generated, loaded, aside ? generated.mustName : 0) || (aside && generated.clean)))
         std::abort();
+    std::string why;
+    if (isChecked && !checkedforms::keepsThePromise(checked, loaded, aside ? 1 : 0, &why)) std::abort();
 
     // saved with one value more, read back the same, and a copy kept aside left as it was
     config.setString("fuzz_saved", "1");

@@ -72,6 +72,8 @@ inline Saved save(Generator& g, const std::vector<std::string>& keys) {
     Config config;
     const std::size_t count = 1 + g.below(g.chance(10) ? 60 : 16);
     for (std::size_t i = 0; i < count; ++i) config.setString(g.key(keys), g.storedValue());
+    // (the store device writes no text for no settings)
+    if (config.storedValues().empty()) config.setString("mana", "1");
     Saved saved;
     saved.settings = config.storedValues();
     const std::string lines = config.text();
@@ -122,6 +124,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
         std::vector<std::string> lines;  // the file's lines, without their ends
         bool text = false;
         bool mayBeTaken = false;  // typed right after a text whose end letters were changed
+        bool changed = false;     // a text whose letters were changed
         std::string key, value;   // a typed line's setting (key empty: a slip)
     };
     std::vector<Part> parts;
@@ -225,14 +228,22 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
                     else window = {std::min(from, place), std::max(to, place)};
                     steps += "line " + std::to_string(k + 1) + " moved before line " + std::to_string(j + 1) + "; ";
                 }
+                // a line of the start mark (its first 12 letters) put twice, deleted or moved: the
+                // text is not found by its start, and nothing of it is read
+                if (from < 12)
+                    for (const auto& entry : s.settings) lost[t].insert(entry.first);
             }
         }
         for (const auto& l : lines) p.lines.push_back(l.first);
+        p.changed = t == changed;
         // a typed line between two lines of the text (with its value: a line of letters alone as
         // long as the text's lines would read as one of them)
-        if (lines.size() >= 3 && t != changed && g.chance(10)) {
+        // (not inside its last eight letters, which the end is known by: docs/settings.md)
+        if (lines.size() >= 3 && t != changed && lines.back().first.size() > 8 && g.chance(10)) {
             Part between = typed(true);
-            const std::size_t k = 1 + g.below(lines.size() - 1);
+            // (not inside its first 12 letters, which the start is known by)
+            std::size_t k = 1 + g.below(lines.size() - 1);
+            while (lines[k].second < 12 && k + 1 < lines.size()) ++k;
             p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(k), between.lines[0]);
             // (beside a change of the text's letters it may be taken for a line of them)
             between.mayBeTaken = t == changed;
@@ -261,6 +272,18 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
         if (p.text) textLines.insert(p.lines.begin(), p.lines.end());
     for (Part& p : parts)
         if (!p.text && !p.key.empty() && p.value.empty() && textLines.count(p.key)) p.mayBeTaken = true;
+    // a key typed alone right before or after a changed wrapped text, as long as its lines, may
+    // be taken for one of them moved there
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i].text || parts[i].lines.size() < 2 || !parts[i].changed) continue;
+        const std::size_t width = parts[i].lines[0].size();
+        auto alone = [&](const Part& p) {
+            return !p.text && !p.key.empty() && p.value.empty() && p.key.size() == width &&
+                   p.key.find_first_of("_-.") == std::string::npos;
+        };
+        for (std::size_t j = i; j-- > 0 && alone(parts[j]);) parts[j].mayBeTaken = true;
+        for (std::size_t j = i + 1; j < parts.size() && alone(parts[j]); ++j) parts[j].mayBeTaken = true;
+    }
     // what must be read: the texts in order, a setting a change touched read as saved or not at
     // all (or as an earlier text saved it), then every typed line
     std::multimap<std::string, std::string>& optional = c.optional;
