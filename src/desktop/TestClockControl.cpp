@@ -164,7 +164,8 @@ void TestClockControl::apply(const Settings& settings) {
     }
 }
 
-void TestClockControl::onFrame(const volatile std::sig_atomic_t* stopFlag, const std::function<void(int64_t)>& listing) {
+void TestClockControl::onFrame(const volatile std::sig_atomic_t* stopFlag,
+                               const std::function<void(int64_t)>& listing) {
     if (!ofTestClockEnabled()) return;
     for (int steps = g_pendingDateSteps.exchange(0); steps > 0; --steps) {
         const int64_t room = kLastSteppedDate - ofGetUnixTime();

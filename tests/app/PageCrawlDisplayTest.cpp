@@ -120,6 +120,7 @@ const OpenFinding kOpenFindings[] = {
     // the wheel's wedge captions are drawn turned: the listing gives the upright box around the
     // turned lines, which leaves the wedge's own box where the lines do not
     {"432x768", "Fortune", "Fortune/wheel_table/slot_7/gray/slot_name", "drawn outside its box"},
+    {"432x768", "Fortune", "Fortune/wheel_table/slot_5/gray/slot_name", "drawn outside its box"},
 };
 
 // Pages of a shape's list of pages that the crawl does not reach, with the reason ("*" for every
@@ -547,16 +548,6 @@ public:
     }
 
     void run() {
-        ScopedEnvironment browser("QZ_BROWSER", browserDir_.file("browser.sh"));
-        // The crawl's program runs on a coarser step (a fifth of a second a frame: an
-        // animation takes half the frames, and a drawn frame is the crawl's main cost), held at
-        // each frame until the crawl lets it go on (the test clock's hold file): every listing
-        // is of a known frame and every press is handled at a known frame, so the walk is the
-        // same however fast or loaded the machine. No frame cap of its own: the crawl's steps
-        // set the pace.
-        ScopedEnvironment step("QZ_TEST_CLOCK", "200");
-        ScopedEnvironment rate("QZ_FRAME_RATE", "1000");
-        ScopedEnvironment held("QZ_TEST_CLOCK_HOLD", hold_);
         if (!restart()) {
             finding("-", "start", "the program did not reach the main menu");
             return;
@@ -622,6 +613,7 @@ public:
     void tour(const std::string& language) {
         language_ = language;
         checked_.clear();
+        judgedTexts_.clear();
         const std::set<std::string> walkPages = checkedPages_;
         checkedPages_.clear();
         tourStartMs_ = gameMs();
@@ -641,7 +633,7 @@ public:
                 return x.control != y.control ? x.control < y.control : x.expected < y.expected;
             });
         });
-        int judged = 0, asFound = 0, missed = 0;
+        int judged = 0, asFound = 0, missed = 0, alike = 0;
         for (const std::string& view : views) {
             if (gameMs() - tourStartMs_ >= kMaxGameMs) {
                 note(language_ + ": the tour's bound reached (" + std::to_string((gameMs() - tourStartMs_) / 1000) + " s of game time)");
@@ -650,6 +642,12 @@ public:
             if (checked_.count(view)) {
                 ++judged;
                 ++asFound;
+                continue;
+            }
+            // a view whose page showed the same texts in this language already (judged on the way
+            // to another, or the same texts beside other controls) is not reached again
+            if (judgedTexts_.count(viewTexts_[view])) {
+                ++alike;
                 continue;
             }
             const std::vector<Step>& path = viewPaths_[view];
@@ -673,16 +671,18 @@ public:
             asFound += viewKey(last_) == view ? 1 : 0;
         }
         tourLine_ = language_ + ": " + std::to_string(views.size()) + " views of the walk toured, " + std::to_string(judged) +
-                    " reached (" + std::to_string(asFound) + " showing what the walk saw), " + std::to_string(missed) +
-                    " not reached; " + std::to_string(checked_.size()) + " views judged, " +
+                    " reached (" + std::to_string(asFound) + " showing what the walk saw), " + std::to_string(alike) +
+                    " left out (their page's texts judged already), " + std::to_string(missed) + " not reached; " + std::to_string(checked_.size()) + " views judged, " +
                     std::to_string(starts_ - startsBefore) + " starts, " + std::to_string((gameMs() - tourStartMs_) / 1000) +
                     " s of game time";
         // (a page the tour misses is named in the test's output and the report: one that shows
         // for a moment on its way to the next, as the reaction page, may have passed before the
         // listings settle, as the program runs a little differently in each language)
         std::string missedPages;
+        tourPages_.clear();
         for (const std::string& page : walkPages)
             if (!checkedPages_.count(page)) missedPages += " " + page;
+        for (const std::string& page : checkedPages_) tourPages_ += " " + page;
         if (!missedPages.empty()) {
             tourLine_ += "; pages of the walk NOT REACHED in " + language_ + ":" + missedPages;
             note(language_ + ": pages of the walk not reached:" + missedPages);
@@ -712,6 +712,7 @@ public:
             << "\npresses " << presses_ << "\nstarts " << starts_ << "\ngame time " << gameMs() / 1000 << " s\nlistings settled "
             << settles_ << " (" << listings_ << " listings, " << settleFrames_ << " frames)\nviews judged in the walk " << viewOrder_.size() << "\n";
         if (!tourLine_.empty()) out << "tour " << tourLine_ << "\n";
+        if (!tourPages_.empty()) out << "pages judged in " << language_ << ":" << tourPages_ << "\n";
         for (const auto& r : restless_) out << "  not settled within the limit " << r.second << "x: " << r.first << "\n";
         for (const std::string& w : restlessWidgets_) out << "  restless widget " << w << "\n";
         for (const std::string& w : slow_) out << "  slow step " << w << "\n";
@@ -944,6 +945,16 @@ private:
             std::filesystem::create_directories(player);
             std::ofstream(player + "/config.txt") << "options_language " << language << "\n";
         };
+        // Every start, the walk's and the tours': the crawl's program runs on a coarser step (a
+        // fifth of a second a frame: an animation takes half the frames, and a drawn frame is
+        // the crawl's main cost), held at each frame until the crawl lets it go on (the test
+        // clock's hold file): every listing is of a known frame and every press is handled at a
+        // known frame, so the walk and the tours are the same however fast or loaded the
+        // machine. No frame cap of its own: the crawl's steps set the pace.
+        ScopedEnvironment browser("QZ_BROWSER", browserDir_.file("browser.sh"));
+        ScopedEnvironment step("QZ_TEST_CLOCK", "200");
+        ScopedEnvironment rate("QZ_FRAME_RATE", "1000");
+        ScopedEnvironment held("QZ_TEST_CLOCK_HOLD", hold_);
         session_.reset(new OwnedReagentSession("1", "run" + std::to_string(starts_), width_, height_, prepare));
         if (!session_->openHeld(hold_)) return false;
         logFrom_ = 0;
@@ -1115,7 +1126,9 @@ private:
         if (language_ == kWalkLanguage && !viewPaths_.count(view)) {
             viewPaths_[view] = trail_;
             viewOrder_.push_back(view);
+            viewTexts_[view] = textsKey(last_);
         }
+        if (language_ != kWalkLanguage) judgedTexts_.insert(textsKey(last_));
         checkTexts();
         // image widgets that should show a picture and show none
         for (size_t i = 0; i < last_.nodes.size(); ++i) {
@@ -1125,6 +1138,17 @@ private:
         }
         checkCovers();
         checkOverlaps();
+    }
+
+    // The page and the paths of the texts it shows (in a box too): what a language is judged on.
+    static std::string textsKey(const WidgetTree& t) {
+        std::string key = t.page;
+        for (size_t i = 0; i < t.nodes.size(); ++i) {
+            const TreeNode& n = t.nodes[i];
+            if (n.text.empty() || n.alpha < 0.5f || !reallySeen(t, static_cast<int>(i))) continue;
+            key += "\n" + nodePath(t, static_cast<int>(i));
+        }
+        return key;
     }
 
     // A view: the state, and the paths of its shown texts and controls.
@@ -1772,6 +1796,9 @@ private:
     // the views of the walk, in the order found, and the way to each from the main menu
     std::vector<std::string> viewOrder_;
     std::map<std::string, std::vector<Step>> viewPaths_;
+    std::map<std::string, std::string> viewTexts_;  // each view's page and texts (textsKey)
+    std::set<std::string> judgedTexts_;  // those judged in the tour's language
+    std::string tourPages_;  // the pages the tour judged, blank-separated
     std::string language_ = kWalkLanguage;  // the language the program was started in
     std::string shownLanguage_ = kWalkLanguage;  // the one the view judged now shows
     std::unique_ptr<LanguageCheck> languageCheck_;

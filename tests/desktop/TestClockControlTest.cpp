@@ -175,7 +175,8 @@ TEST(TestClockControl, AFrameWaitsWhileTheHoldFileNamesIt) {
     stop = 0;
     dir.write("hold.txt", "2 tree 5\n");
     {
-        std::future<void> frame = std::async(std::launch::async, [&] { TestClockControl::onFrame(&stop, listing); });
+        std::future<void> frame =
+            std::async(std::launch::async, [&] { TestClockControl::onFrame(&stop, listing); });
         EXPECT_EQ(frame.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "the frame did not wait";
         dir.write("hold.txt", "3 tree 6");
         EXPECT_EQ(frame.wait_for(std::chrono::minutes(1)), std::future_status::ready) << "the frame still waits";

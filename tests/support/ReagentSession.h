@@ -1,8 +1,9 @@
 #pragma once
 // The game's program started for an end-to-end test in a working folder (ReagentFolder), in a
-// window of a given size, with its widget listing written on F12 (--widget-tree), and the ways
-// the tests drive it: the listing, clicks and drags on its nodes, keys, and the pages its log
-// names ("reagent: page X").
+// window of a given size, with its widget listing written on F12 (--widget-tree), or, for a
+// program stepped through the test clock's hold file, at the held frame that file names; and
+// the ways the tests drive it: the listing, clicks and drags on its nodes, keys, and the pages
+// its log names ("reagent: page X").
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -9,8 +9,9 @@ Each shot runs the program in a fresh folder of its own (the demo's data linked 
 entry, its own settings file, its own temp/), inside a virtual X server of its own
 (scripts/own-display), on the test clock: 100 ms a frame, seed 1, the date 1 January 2027.
 The way to a page is a list of presses (and drags) at fixed frames of the game: the script
-lists the widgets (F12 with --widget-tree), finds the named one and clicks its middle with
-xdotool, and the program saves its frame N (--frames N --screenshot FILE). The script steps
+lists the widgets (--widget-tree, the listing of a frame asked for through the hold file
+below), finds the named one and clicks its middle with xdotool, and the program saves its
+frame N (--frames N --screenshot FILE). The script steps
 the program's frames itself (the test clock's hold file, QZ_TEST_CLOCK_HOLD): the program waits
 at the end of the frame the script names, the script sends that frame's input, makes sure the
 X server has taken it, and only then lets the program go on, so every key, move and click is
@@ -220,11 +221,12 @@ class Run:
             self.fail("no picture after %d s (the program at frame %d)" % (SHOT_LIMIT_S, clock_frames(self.clock)))
         time.sleep(0.005)
 
-    def set_hold(self, frame):
-        """The frame the program is to wait at (written whole: a half-written file would let it run)."""
+    def set_hold(self, frame, tree=None):
+        """The frame the program is to wait at, and the number of the widget listing wanted there
+        (written whole: a half-written file would let it run)."""
         part = self.hold + ".part"
         with open(part, "w", encoding="utf-8") as out:
-            out.write("%d\n" % frame)
+            out.write("%d\n" % frame if tree is None else "%d tree %d\n" % (frame, tree))
         os.replace(part, self.hold)
 
     def hold_at(self, frame):
@@ -271,15 +273,16 @@ class Run:
             self.poll()
 
     def list_widgets(self, frame):
-        """The program's widget listing, asked for with an F12 (pointer over its window) at that
-        frame; the program writes it before the next one."""
+        """The program's widget listing of that frame, asked for through the hold file ("N tree
+        L"): the program writes it as it waits there, with no key through the X server; then it
+        is held at the next frame."""
         self.trees += 1
-        self.game_frame(frame)
-        self.xdotool("mousemove", "--window", self.window, "1", "1", "key", "F12")
+        held = self.splash_end + frame
+        self.set_hold(held, self.trees)
         line = "reagent: widget tree %d\n" % self.trees
+        while clock_frames(self.clock) < held or line not in read_text(self.log):
+            self.poll()
         self.game_frame(frame + 1)
-        if line not in read_text(self.log):
-            self.fail("the widget listing asked for at frame %d is not written at the next" % frame)
         return parse_tree(read_text(self.tree))
 
     def point(self, frame, name, under=None, element=False):
