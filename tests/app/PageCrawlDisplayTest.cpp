@@ -13,6 +13,7 @@
 //   page's back or close control) leads to the main menu;
 // - a control that ends the program (other than the quit box's yes), a crash, an error line
 //   in the log;
+// - a character drawn without its glyph (the log names it, at any time of the run);
 // - a shown text whose box lies outside the window, or whose drawn lines leave its own box
 //   (two pixels of slack) or the window (for a text in a scrolled list, the part the list
 //   shows), or break inside a word;
@@ -916,6 +917,14 @@ private:
         open_.push_back(open);
     }
     void note(const std::string& text) { notes_.push_back(text); }
+    // A character drawn without its glyph: the fonts name each one in the log, once per font.
+    void checkGlyphs() {
+        std::istringstream in(session_ ? session_->log() : std::string());
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("no glyph for U+") != std::string::npos)
+                finding("(any page)", "-", "draws a character its font lacks: " + line.substr(line.find(": OF_") + 2));
+    }
     void slowStep(uint64_t startMs, const std::string& what) {
         const uint64_t took = gameMs() - startMs;
         if (took >= 10000) slow_.push_back(std::to_string(took / 1000) + " s: " + what);
@@ -1069,6 +1078,7 @@ private:
     // controls: a sub-page, a row of buttons shown, a card turned); in the walk's language each
     // view's way from the main menu is kept for the walks in other languages.
     void checkListing() {
+        checkGlyphs();
         const std::string state = stateKey(last_);
         // a page of the list shown as a panel of the current one (the landscape play menu shows
         // its sub-menus in its right-hand panel, the landscape play page the hint screen in its
