@@ -923,7 +923,7 @@ private:
         std::string line;
         while (std::getline(in, line))
             if (line.find("no glyph for U+") != std::string::npos)
-                finding("(any page)", "-", "draws a character its font lacks: " + line.substr(line.find("font: ")));
+                finding("(any page)", "-", "draws a character its font lacks: " + line.substr(line.find(": OF_") + 2));
     }
     void slowStep(uint64_t startMs, const std::string& what) {
         const uint64_t took = gameMs() - startMs;
