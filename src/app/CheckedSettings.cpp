@@ -519,12 +519,18 @@ private:
             if (l == text.lastLine && to < line.end) fragment(line, to, line.end);
         }
         // what a change cost: the settings not read, each named at a line where the text changed
+        // (a text decoded, changed and encoded again with the game's checks in it says how to)
+        std::string whole;
+        const bool encodedAgain = lost > 0 && decodeWholeBase64(keptLetters(text, skip), whole) &&
+                                  whole.compare(0, kCountAt, kStart) == 0;
         for (std::size_t k = 0; k < lost; ++k) {
             const std::size_t letter = best.unmatched.empty() ? text.begin : best.unmatched[std::min(k, best.unmatched.size() - 1)];
             leaveOut(lines_[lineOfLetter(std::min(letter, text.end - 1))].number,
-                     "a setting of the game's text changed by hand (not read; the copy kept aside holds it)");
+                     encodedAgain ? "a setting of the game's text changed (not read): take off its first and last lines "
+                                    "(#checked, #end) to change a setting in the decoded text"
+                                  : "a setting of the game's text changed by hand (not read; the copy kept aside holds it)");
         }
-        if (!clean && lost == 0) {
+        if (!clean && lost == 0 && !readAddedLines(text, skip, best)) {
             const std::string saved = base64Encode(checkedSettingsText(lines));
             std::size_t differ = 0;
             while (text.begin + differ < text.end && differ < saved.size() && letters_[text.begin + differ] == saved[differ])
@@ -556,25 +562,50 @@ private:
 
     // A line outside the game's texts: a key name, white space and the value, or a key name alone.
     void typedLine(const Line& line) {
-        if (line.begin >= line.end) return;
-        std::uint32_t keyEnd = line.begin;
-        while (keyEnd < line.end && !isWhite(static_cast<unsigned char>(raw_[keyEnd]))) ++keyEnd;
-        const std::string key = raw_.substr(line.begin, keyEnd - line.begin);
+        if (line.begin < line.end) typedContent(line.number, raw_.substr(line.begin, line.end - line.begin));
+    }
+    void typedContent(std::size_t number, const std::string& line) {
+        std::size_t keyEnd = 0;
+        while (keyEnd < line.size() && !isWhite(static_cast<unsigned char>(line[keyEnd]))) ++keyEnd;
+        const std::string key = line.substr(0, keyEnd);
         if (!isSettingsKeyName(key)) {
             bool control = false;
             for (char c : key) control = control || isControl(static_cast<unsigned char>(c));
-            leaveOut(line.number, control ? "a byte that is no text in the key" : "a line that is no setting: no key name before its value");
+            leaveOut(number, control ? "a byte that is no text in the key" : "a line that is no setting: no key name before its value");
             return;
         }
-        std::uint32_t valueBegin = keyEnd;
-        while (valueBegin < line.end && isWhite(static_cast<unsigned char>(raw_[valueBegin]))) ++valueBegin;
-        if (valueBegin == line.end && isCopyOfText(key)) {
-            leaveOut(line.number, "a copy of a line of the game's text");
+        std::size_t valueBegin = keyEnd;
+        while (valueBegin < line.size() && isWhite(static_cast<unsigned char>(line[valueBegin]))) ++valueBegin;
+        if (valueBegin == line.size() && isCopyOfText(key)) {
+            leaveOut(number, "a copy of a line of the game's text");
             return;
         }
-        typed_ += key + ' ' + raw_.substr(valueBegin, line.end - valueBegin) + '\n';
+        typed_ += key + ' ' + line.substr(valueBegin) + '\n';
         ++typedCount_;
         ++result_.linesRead;
+    }
+
+    // A decoded text with lines added after its end line and encoded again (base64 -d, lines
+    // added, base64): every setting of the game's read, the added lines read as typed.
+    bool readAddedLines(const Text& text, const std::vector<bool>& skip, const Match& m) {
+        if (text.ended || text.markLetters != kStartLetters.size() || m.found.size() != m.expected) return false;
+        const std::string game = checkedSettingsText(linesOf(m));
+        std::string whole;
+        // (lines end with a line feed: a letter of the end changed gives a byte or two, never a line)
+        if (!decodeWholeBase64(keptLetters(text, skip), whole) || whole.compare(0, game.size(), game) != 0 ||
+            whole.size() < game.size() + 2 || whole.back() != '\n')
+            return false;
+        const std::size_t number = lines_[text.lastLine].number;
+        for (std::size_t at = game.size(); at < whole.size();) {
+            std::size_t end = whole.find('\n', at);
+            if (end == std::string::npos) end = whole.size();
+            std::size_t begin = at, stop = end;
+            while (begin < stop && isWhite(static_cast<unsigned char>(whole[begin]))) ++begin;
+            while (stop > begin && isWhite(static_cast<unsigned char>(whole[stop - 1]))) --stop;
+            if (stop > begin) typedContent(number, whole.substr(begin, stop - begin));
+            at = end + 1;
+        }
+        return true;
     }
 
     bool isCopyOfText(const std::string& word) {

@@ -223,6 +223,43 @@ TEST(CheckedSettings, AChangedLetterOrLineIsNamedAndCostsOnlyWhatItTouches) {
     }
 }
 
+// The decoded text edited as the docs say: lines added after its end line and encoded again are
+// read with it; a value changed in place is read once the game's two lines are taken off, and
+// otherwise named, not read, never read as a guess.
+TEST(CheckedSettings, ADecodedTextEditedAndEncodedAgainIsReadAsTheDocsSay) {
+    const Save save = demoSave();
+    const std::string decoded = base64Decode(save.file.substr(0, save.file.size() - 1));
+    const std::string added = decoded + "\ntime_level_change_delay 0\nmana 12\n";
+    Settings withAdded = save.settings;
+    withAdded["time_level_change_delay"] = "0";
+    withAdded["mana"] = "12";
+    std::string changed = decoded;
+    changed.replace(changed.find("4321"), 4, "5000");
+    std::string bare = changed.substr(changed.find('\n') + 1);
+    bare = bare.substr(0, bare.size() - std::string("#end\n").size());
+    Settings withChanged = save.settings;
+    withChanged["initgame_params_mana"] = "5000";
+    Settings withoutChanged = save.settings;
+    withoutChanged.erase("initgame_params_mana");
+    const struct {
+        const char* what;
+        std::string file;
+        const Settings& expected;
+        bool named;
+    } rows[] = {
+        {"lines added after the end, one line", base64Encode(added), withAdded, false},
+        {"lines added after the end, wrapped at 76", wrapped(base64Encode(added), 76), withAdded, false},
+        {"a value changed, the game's two lines taken off", base64Encode(bare), withChanged, false},
+        {"a value changed, the game's two lines kept", base64Encode(changed), withoutChanged, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EditedSettings read;
+        EXPECT_EQ(readBack(row.file, &read), row.expected);
+        EXPECT_EQ(read.unreadCount > 0, row.named);
+    }
+}
+
 // The game never writes a file it refuses to read: a value that would take the save past its
 // limit is refused when set and left out when read, named, and the file kept aside.
 TEST(CheckedSettings, NoSaveIsLargerThanTheReaderTakes) {

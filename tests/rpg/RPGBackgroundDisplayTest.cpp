@@ -155,8 +155,10 @@ int rpgAwayWalkAndClose(ReagentFolder& folder) {
         return -1;
     }
     const long long end = std::atoll(m[1].str().c_str());
+    // edited as docs/settings.md says: the game's first and last lines (its checks) off
+    const std::string lines = std::regex_replace(text, std::regex("(^|\n)#(checked|end)[^\n]*\n"), "$1");
     std::ofstream(config + ".plain", std::ios::binary)
-        << std::regex_replace(text, std::regex("social_net_session_end [0-9]+"),
+        << std::regex_replace(lines, std::regex("social_net_session_end [0-9]+"),
                               "social_net_session_end " + std::to_string(end - 3600));
     runCommand("base64 -w0 '" + config + ".plain' > '" + config + "' && rm '" + config + ".plain'");
     // and the save, current up to the close, as well

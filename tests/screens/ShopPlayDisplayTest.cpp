@@ -135,6 +135,8 @@ void setPlayerSettings(const std::string& path, const std::map<std::string, std:
     std::map<std::string, std::string> left = values;
     while (std::getline(in, line)) {
         const std::string key = line.substr(0, line.find(' '));
+        // the game's first and last lines (its checks) come off, as docs/settings.md says
+        if (key == "#checked" || key == "#end") continue;
         std::map<std::string, std::string>::iterator it = left.find(key);
         if (it != left.end()) {
             line = key + " " + it->second;

@@ -20,7 +20,7 @@ namespace {
 const int kW = 800, kH = 400;
 const std::string kSans = std::string(QZ_SOURCE_DIR) + "/data/fonts/DejaVuSans.ttf";
 const std::string kCyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";   // Privet
-const std::string kZhe = "\xD0\x96";                                                 // not in the map
+const std::string kMiddle = "\xE4\xB8\xAD";  // U+4E2D: no glyph in the font file
 
 struct Ink {
     int count = 0;
@@ -94,11 +94,11 @@ TEST_F(ofTrueTypeFontDisplay, Utf8LineHasInkInsideItsBoxInBothScripts) {
     EXPECT_GT(cyr.right, split + font_->stringWidth(kCyrillic) * 0.8f);
 }
 
-TEST_F(ofTrueTypeFontDisplay, MissingCharacterInksLikeTwoQuestionMarks) {
-    font_->drawString(kZhe, 100, 100);
+TEST_F(ofTrueTypeFontDisplay, ACharacterTheFontLacksInksLikeAQuestionMarkAByte) {
+    font_->drawString(kMiddle, 100, 100);
     Ink missing = inkEverywhere();
     clear();
-    font_->drawString("??", 100, 100);
+    font_->drawString("???", 100, 100);
     Ink questions = inkEverywhere();
     ASSERT_GT(questions.count, 20);
     EXPECT_EQ(missing.count, questions.count);
@@ -184,7 +184,7 @@ TEST_F(ofTrueTypeFontDisplay, TextTakesTheCurrentDrawingColour) {
 TEST_F(ofTrueTypeFontDisplay, ShotForInspection) {
     const char* out = std::getenv("QZ_FONT_SHOT");
     if (!out) GTEST_SKIP() << "set QZ_FONT_SHOT to a file name to save a picture";
-    font_->drawString("Hello " + kCyrillic + "\nAV To " + kZhe, 20, 40);
+    font_->drawString("Hello " + kCyrillic + "\nAV To " + kMiddle, 20, 40);
     std::vector<unsigned char> px(static_cast<std::size_t>(kW) * kH * 4);
     glFinish();
     glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
