@@ -103,28 +103,28 @@ void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& targe
 }
 
 // The screen rectangles an arrow's picture keeps clear of: shown texts (a text widget's drawn
-// lines once it has drawn them, else its box; an element picture's caption) and widgets
-// carrying "tut_keep_clear", outside the arrow, other than those that hold the target's centre
-// (a text on the target itself); and the centres of what is pressed (the arrow may reach over
-// the edge of a button, never over its middle), as single points.
+// lines once it has drawn them, else its box; an element picture's caption), the target's own
+// among them, and widgets carrying "tut_keep_clear" other than those that hold the target's
+// centre, outside the arrow; and the centres of what is pressed, the target left out (the
+// arrow may reach over the edge of a button, never over its middle), as single points.
 void collectArrowObstacles(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                            std::vector<ofRectangle>& boxes, std::vector<ofPoint>& middles) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
     const WidgetMatrix placed = outer * Widget::globalTransform(widget);
-    const auto keep = [&](const ofRectangle& local) {
+    const auto keep = [&](const ofRectangle& local, bool evenAtTarget) {
         const ofRectangle r = WidgetTransform::transformRect(local, placed);
-        if (r.width > 0 && r.height > 0 && !contains(r, target)) boxes.push_back(r);
+        if (r.width > 0 && r.height > 0 && (evenAtTarget || !contains(r, target))) boxes.push_back(r);
     };
     if (widget->has(kKeepClear)) {
-        keep(widget->getBounds());
+        keep(widget->getBounds(), false);
     } else if (auto* label = dynamic_cast<Label*>(widget)) {
         const bool shows = !label->getText().empty() || !label->getResolvedText().empty();
         const ofRectangle ink = label->drawnTextBox();
-        if (shows) keep(ink.width > 0 && ink.height > 0 ? ink : label->getBounds());
+        if (shows) keep(ink.width > 0 && ink.height > 0 ? ink : label->getBounds(), true);
     }
     if (auto* element = dynamic_cast<ElementImage*>(widget)) {
         const ofRectangle caption = element->captionBox();
-        if (caption.width > 0 && caption.height > 0) keep(caption);
+        if (caption.width > 0 && caption.height > 0) keep(caption, true);
     }
     if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
         dynamic_cast<PressedWidget*>(widget)) {

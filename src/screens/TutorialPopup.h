@@ -78,8 +78,8 @@ public:
     // at the centre + its offset + the direction's shift (so it is drawn at twice the offset).
     // Where its picture ("arrow", swinging) would lie over a shown text of the page (a text
     // widget's drawn lines, else its box; an element picture's caption), over a widget carrying
-    // "tut_keep_clear", over the middle of something pressed, or outside the window (texts and
-    // widgets holding the target's centre left out), it points at the target's picture from a
+    // "tut_keep_clear", over the middle of something pressed, or outside the window (the
+    // target's own texts count, widgets holding the target's centre do not), it points at the target's picture from a
     // few units off it instead, without an offset: backed off to the picture's edge on its own
     // side, else from the opposite side, else from either side across (a "tutorial_file" of the
     // property widget keeps its own side); the first place free, else as laid out.

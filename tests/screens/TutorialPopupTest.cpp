@@ -558,6 +558,8 @@ TEST_F(TutorialPopupTest, AnArrowKeepsClearOfTextsAndWhatStaysInSightPointingAtI
         {"a text far off", TutorialPopup::kUp, {{"text", ofRectangle(100, 600, 200, 30)}}, TutorialPopup::kUp, true},
         {"the target's caption at its foot", TutorialPopup::kUp, {{"caption", ofRectangle(0, 62, 80, 18)}},
          TutorialPopup::kUp, false},
+        {"the target's own text about its middle (a counter's)", TutorialPopup::kUp,
+         {{"caption", ofRectangle(0, 0, 80, 80)}}, TutorialPopup::kUp, false},
         {"a text just below the target", TutorialPopup::kUp, {{"text", ofRectangle(560, 385, 160, 30)}},
          TutorialPopup::kDown, false},
         {"a kept widget below (a goal's text)", TutorialPopup::kUp, {{"kept", ofRectangle(420, 400, 420, 72)}},
