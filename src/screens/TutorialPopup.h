@@ -116,6 +116,10 @@ public:
     // innermost region (TipRegion, a pane) that holds the target's centre, a few units inside
     // its sides, when a place there is free, else in the window of the screen's logical size.
     static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);
+    // At each frame: an arrow whose picture has come to lie over a text (one that changed, or
+    // came) or another of what show keeps it clear of rests at its own place when that is free
+    // again, else at the place backed off its target when that is free (else it stays).
+    static void keepArrowClear(TutorialArrow* arrow);
 
     // Every arrow leaves the list: placed ones are marked for removal by their parent, unplaced
     // ones are deleted, those already gone are skipped.

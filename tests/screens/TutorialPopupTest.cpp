@@ -683,3 +683,31 @@ TEST_F(TutorialPopupTest, AnElementsArrowKeepsClearOfTheCaptionsOfTheElementsAro
         Widget::destroy(e);
     }
 }
+
+// A text that comes (or grows, as in another language) under an arrow already shown: at its
+// next frame the arrow backs off its target, pointing the same way, and goes back to its own
+// place when the text goes.
+TEST_F(TutorialPopupTest, AnArrowBacksOffATextThatCameUnderItAndReturnsWhenItGoes) {
+    auto* aim = new JButton("aim");
+    aim->setOwned(true);
+    aim->setFrame(ofRectangle(600, 300, 80, 80));
+    page->addChild(aim, 10, true);
+    popup.showAtWidget("arrow", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kUp, aim, ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("arrow");
+    const ofPoint own = arrow->getBasePosition() + arrow->getOffset();
+    auto* caption = new Label("caption");
+    caption->setOwned(true);
+    caption->setText(false, "Caption");
+    caption->setFrame(ofRectangle(0, 62, 80, 18));
+    aim->addChild(caption, 1, true);
+    ASSERT_TRUE(meets(arrowPictureOf(arrow), ofRectangle(600, 362, 80, 18)));
+    frame(arrow, 100);
+    EXPECT_FALSE(meets(arrowPictureOf(arrow), ofRectangle(600, 362, 80, 18)));
+    EXPECT_EQ(arrow->getXmlFile(), popup.arrowFileFor(TutorialPopup::kUp));
+    const ofPoint backed = arrow->getBasePosition() + arrow->getOffset();
+    EXPECT_TRUE(near(backed.x, own.x) && backed.y > own.y && backed.y <= 384) << backed.y;
+    caption->setVisible(false);
+    frame(arrow, 100);
+    const ofPoint back = arrow->getBasePosition() + arrow->getOffset();
+    EXPECT_TRUE(near(back.x, own.x) && near(back.y, own.y)) << back.y;
+}
