@@ -71,6 +71,7 @@ void TutorialArrow::update(double& elapsed) {
     Widget::setPosition(ofPoint(basePosition_.x + offset_.x + dx, basePosition_.y + offset_.y + dy, 0));
     covered_ = coveredByADialog();
     Widget::setVisible(wanted_ && !covered_);
+    if (hasPlaces_ && isVisible()) TutorialPopup::keepArrowClear(this);
     if (hasPlateTarget_ && isVisible()) TutorialPopup::keepPlateClear(this, plateTarget_);
 }
 

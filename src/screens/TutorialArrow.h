@@ -30,7 +30,8 @@ public:
     virtual void setText(bool localize, const std::string& text);
     // The children, then the clock and the wobble; an arrow stays out of sight while a dialog
     // stands over its page (a box of the dialog queue, or the play page's hint dialog) that it
-    // is no part of; a shown arrow with a plate's target then keeps its plate clear
+    // is no part of; a shown arrow with places keeps its picture clear among them
+    // (TutorialPopup::keepArrowClear), and one with a plate's target then keeps its plate clear
     // (TutorialPopup::keepPlateClear).
     void update(double& elapsed) override;
     // Whether the arrow is to be shown; it shows once no dialog covers it.
@@ -40,6 +41,19 @@ public:
         plateTarget_ = target;
         hasPlateTarget_ = true;
     }
+
+    // The places the arrow may rest at, pointing the way it does, for its picture's place at
+    // each frame: its own (rest position and offset), and the one backed off its target
+    // (without an offset); `target` is the centre of what it points at.
+    struct Places {
+        ofPoint rest, offset, backed, target;
+    };
+    void setPlaces(const Places& places) {
+        places_ = places;
+        hasPlaces_ = true;
+    }
+    bool hasPlaces() const { return hasPlaces_; }
+    const Places& getPlaces() const { return places_; }
 
     const ofPoint& getBasePosition() const { return basePosition_; }
     const ofPoint& getSpeed() const { return speed_; }
@@ -61,6 +75,8 @@ private:
 
     ofRectangle plateTarget_;
     bool hasPlateTarget_ = false;
+    Places places_;
+    bool hasPlaces_ = false;
     bool wanted_ = true;    // shown as the tutorial asks
     bool covered_ = false;  // a dialog stands over it
 };

@@ -103,28 +103,28 @@ void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& targe
 }
 
 // The screen rectangles an arrow's picture keeps clear of: shown texts (a text widget's drawn
-// lines once it has drawn them, else its box; an element picture's caption) and widgets
-// carrying "tut_keep_clear", outside the arrow, other than those that hold the target's centre
-// (a text on the target itself); and the centres of what is pressed (the arrow may reach over
-// the edge of a button, never over its middle), as single points.
+// lines once it has drawn them, else its box; an element picture's caption), the target's own
+// among them, and widgets carrying "tut_keep_clear" other than those that hold the target's
+// centre, outside the arrow; and the centres of what is pressed, the target left out (the
+// arrow may reach over the edge of a button, never over its middle), as single points.
 void collectArrowObstacles(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                            std::vector<ofRectangle>& boxes, std::vector<ofPoint>& middles) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
     const WidgetMatrix placed = outer * Widget::globalTransform(widget);
-    const auto keep = [&](const ofRectangle& local) {
+    const auto keep = [&](const ofRectangle& local, bool evenAtTarget) {
         const ofRectangle r = WidgetTransform::transformRect(local, placed);
-        if (r.width > 0 && r.height > 0 && !contains(r, target)) boxes.push_back(r);
+        if (r.width > 0 && r.height > 0 && (evenAtTarget || !contains(r, target))) boxes.push_back(r);
     };
     if (widget->has(kKeepClear)) {
-        keep(widget->getBounds());
+        keep(widget->getBounds(), false);
     } else if (auto* label = dynamic_cast<Label*>(widget)) {
         const bool shows = !label->getText().empty() || !label->getResolvedText().empty();
         const ofRectangle ink = label->drawnTextBox();
-        if (shows) keep(ink.width > 0 && ink.height > 0 ? ink : label->getBounds());
+        if (shows) keep(ink.width > 0 && ink.height > 0 ? ink : label->getBounds(), true);
     }
     if (auto* element = dynamic_cast<ElementImage*>(widget)) {
         const ofRectangle caption = element->captionBox();
-        if (caption.width > 0 && caption.height > 0) keep(caption);
+        if (caption.width > 0 && caption.height > 0) keep(caption, true);
     }
     if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
         dynamic_cast<PressedWidget*>(widget)) {
@@ -139,6 +139,26 @@ void collectArrowObstacles(Widget* widget, const Widget* arrow, const ofPoint& t
         const WidgetMatrix inner = outer * Widget::globalTransform(space ? space : widget);
         for (Widget* picture : drawn) collectArrowObstacles(picture, arrow, target, inner, boxes, middles);
     }
+}
+
+// Whether the arrow's picture (`picture`, in the arrow's units) with the tip at `at`, swept by
+// its swing, keeps clear of the boxes and the middles and inside the window (an empty one: no
+// bound); a picture of no size is always free.
+bool arrowFree(const ofRectangle& picture, const ofPoint& at, float swing, const std::vector<ofRectangle>& boxes,
+               const std::vector<ofPoint>& middles) {
+    if (picture.width <= 0 || picture.height <= 0) return true;
+    const ofRectangle drawn(at.x + picture.x - swing, at.y + picture.y - swing, picture.width + 2 * swing,
+                            picture.height + 2 * swing);
+    const ScreenScale& screen = ScreenScale::instance();
+    const float width = static_cast<float>(screen.logicalWidth), height = static_cast<float>(screen.logicalHeight);
+    if (width > 0 && height > 0 &&
+        (drawn.x < 0 || drawn.y < 0 || drawn.x + drawn.width > width || drawn.y + drawn.height > height))
+        return false;
+    for (const ofRectangle& box : boxes)
+        if (meets(drawn, box)) return false;
+    for (const ofPoint& p : middles)
+        if (contains(drawn, p)) return false;
+    return true;
 }
 
 // The box of the child "arrow" (the pointing picture) of an arrow layout file, in the arrow's
@@ -371,23 +391,10 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
         std::vector<ofRectangle> boxes;
         std::vector<ofPoint> middles;
         collectArrowObstacles(root, a, centreOf(rect), WidgetMatrix(), boxes, middles);
-        const ScreenScale& screen = ScreenScale::instance();
-        const float width = static_cast<float>(screen.logicalWidth), height = static_cast<float>(screen.logicalHeight);
         const float swing = std::fabs(a->getAmplitude());
         const auto isFree = [&](int towards, const ofPoint& at) {
             const std::string file = ownFile ? propertyWidget->getOr(kFileProperty, std::string()) : arrowFileFor(towards);
-            const ofRectangle picture = arrowPictureOf(file);
-            if (picture.width <= 0 || picture.height <= 0) return true;
-            const ofRectangle drawn(at.x + picture.x - swing, at.y + picture.y - swing, picture.width + 2 * swing,
-                                    picture.height + 2 * swing);
-            if (width > 0 && height > 0 &&
-                (drawn.x < 0 || drawn.y < 0 || drawn.x + drawn.width > width || drawn.y + drawn.height > height))
-                return false;
-            for (const ofRectangle& box : boxes)
-                if (meets(drawn, box)) return false;
-            for (const ofPoint& p : middles)
-                if (contains(drawn, p)) return false;
-            return true;
+            return arrowFree(arrowPictureOf(file), at, swing, boxes, middles);
         };
         for (size_t i = 0; i < places.size(); ++i) {
             if (!isFree(places[i].first, places[i].second)) continue;
@@ -398,6 +405,14 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
             }
             break;
         }
+        // at each frame the arrow keeps to its own place, or backs off its target, as the
+        // page's texts change (the direction it points in stays)
+        TutorialArrow::Places kept;
+        kept.rest = restAt;
+        kept.offset = ownOffset;
+        kept.backed = turned == direction ? backed : restAt;
+        kept.target = centreOf(rect);
+        a->setPlaces(kept);
     }
     const Watch alive = a->watch();
     chooseFile(a, turned, propertyWidget);
@@ -432,6 +447,31 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
     a->setPlateTarget(plateTarget);
     keepPlateClear(a, plateTarget);
     a->setVisible(true);
+}
+
+void TutorialPopup::keepArrowClear(TutorialArrow* arrow) {
+    if (!arrow || !arrow->hasPlaces()) return;
+    Widget* picture = arrow->findChild("arrow", false);
+    if (!picture) return;
+    const TutorialArrow::Places& places = arrow->getPlaces();
+    const ofRectangle shape = picture->getXmlRect();
+    const float swing = std::fabs(arrow->getAmplitude());
+    const ofPoint now = arrow->getBasePosition() + arrow->getOffset();
+    const ofPoint own = places.rest + places.offset;
+    Widget* root = arrow;
+    while (root->getParent()) root = root->getParent();
+    std::vector<ofRectangle> boxes;
+    std::vector<ofPoint> middles;
+    collectArrowObstacles(root, arrow, places.target, WidgetMatrix(), boxes, middles);
+    const bool atOwn = std::fabs(now.x - own.x) < 0.01f && std::fabs(now.y - own.y) < 0.01f;
+    if (arrowFree(shape, own, swing, boxes, middles)) {
+        if (atOwn) return;
+        arrow->setOffset(places.offset);
+        arrow->setPosition(places.rest);
+    } else if (arrowFree(shape, places.backed, swing, boxes, middles)) {
+        arrow->setOffset(ofPoint(0, 0, 0));
+        arrow->setPosition(places.backed);
+    }
 }
 
 void TutorialPopup::keepPlateClear(TutorialArrow* arrow, const ofRectangle& target) {

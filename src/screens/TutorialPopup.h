@@ -78,8 +78,8 @@ public:
     // at the centre + its offset + the direction's shift (so it is drawn at twice the offset).
     // Where its picture ("arrow", swinging) would lie over a shown text of the page (a text
     // widget's drawn lines, else its box; an element picture's caption), over a widget carrying
-    // "tut_keep_clear", over the middle of something pressed, or outside the window (texts and
-    // widgets holding the target's centre left out), it points at the target's picture from a
+    // "tut_keep_clear", over the middle of something pressed, or outside the window (the
+    // target's own texts count, widgets holding the target's centre do not), it points at the target's picture from a
     // few units off it instead, without an offset: backed off to the picture's edge on its own
     // side, else from the opposite side, else from either side across (a "tutorial_file" of the
     // property widget keeps its own side); the first place free, else as laid out.
@@ -116,6 +116,10 @@ public:
     // innermost region (TipRegion, a pane) that holds the target's centre, a few units inside
     // its sides, when a place there is free, else in the window of the screen's logical size.
     static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);
+    // At each frame: an arrow whose picture has come to lie over a text (one that changed, or
+    // came) or another of what show keeps it clear of rests at its own place when that is free
+    // again, else at the place backed off its target when that is free (else it stays).
+    static void keepArrowClear(TutorialArrow* arrow);
 
     // Every arrow leaves the list: placed ones are marked for removal by their parent, unplaced
     // ones are deleted, those already gone are skipped.

@@ -398,7 +398,9 @@ TEST_F(TutorialConditionsTest, TheLandscapeFormWaitsOneFrameAfterAResetBeforeThe
     ASSERT_NE(goal, nullptr);
     const ofRectangle r = TutorialPopup::screenRectOf(goal);
     const TutorialArrow* arrow = lava.popup().arrows().front();
-    EXPECT_NEAR(arrow->getBasePosition().x, r.x + r.width / 2 + 50, 0.01);
+    // drawn at twice its offset (50 units) right of the goal's middle, where it rests at the
+    // offset or, moved off the goal's own text, without it
+    EXPECT_NEAR(arrow->getBasePosition().x + arrow->getOffset().x, r.x + r.width / 2 + 100, 0.01);
 }
 
 TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsTheNewElementsGroup) {

@@ -558,6 +558,8 @@ TEST_F(TutorialPopupTest, AnArrowKeepsClearOfTextsAndWhatStaysInSightPointingAtI
         {"a text far off", TutorialPopup::kUp, {{"text", ofRectangle(100, 600, 200, 30)}}, TutorialPopup::kUp, true},
         {"the target's caption at its foot", TutorialPopup::kUp, {{"caption", ofRectangle(0, 62, 80, 18)}},
          TutorialPopup::kUp, false},
+        {"the target's own text about its middle (a counter's)", TutorialPopup::kUp,
+         {{"caption", ofRectangle(0, 0, 80, 80)}}, TutorialPopup::kUp, false},
         {"a text just below the target", TutorialPopup::kUp, {{"text", ofRectangle(560, 385, 160, 30)}},
          TutorialPopup::kDown, false},
         {"a kept widget below (a goal's text)", TutorialPopup::kUp, {{"kept", ofRectangle(420, 400, 420, 72)}},
@@ -680,4 +682,32 @@ TEST_F(TutorialPopupTest, AnElementsArrowKeepsClearOfTheCaptionsOfTheElementsAro
         e->detachFromParent();
         Widget::destroy(e);
     }
+}
+
+// A text that comes (or grows, as in another language) under an arrow already shown: at its
+// next frame the arrow backs off its target, pointing the same way, and goes back to its own
+// place when the text goes.
+TEST_F(TutorialPopupTest, AnArrowBacksOffATextThatCameUnderItAndReturnsWhenItGoes) {
+    auto* aim = new JButton("aim");
+    aim->setOwned(true);
+    aim->setFrame(ofRectangle(600, 300, 80, 80));
+    page->addChild(aim, 10, true);
+    popup.showAtWidget("arrow", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kUp, aim, ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("arrow");
+    const ofPoint own = arrow->getBasePosition() + arrow->getOffset();
+    auto* caption = new Label("caption");
+    caption->setOwned(true);
+    caption->setText(false, "Caption");
+    caption->setFrame(ofRectangle(0, 62, 80, 18));
+    aim->addChild(caption, 1, true);
+    ASSERT_TRUE(meets(arrowPictureOf(arrow), ofRectangle(600, 362, 80, 18)));
+    frame(arrow, 100);
+    EXPECT_FALSE(meets(arrowPictureOf(arrow), ofRectangle(600, 362, 80, 18)));
+    EXPECT_EQ(arrow->getXmlFile(), popup.arrowFileFor(TutorialPopup::kUp));
+    const ofPoint backed = arrow->getBasePosition() + arrow->getOffset();
+    EXPECT_TRUE(near(backed.x, own.x) && backed.y > own.y && backed.y <= 384) << backed.y;
+    caption->setVisible(false);
+    frame(arrow, 100);
+    const ofPoint back = arrow->getBasePosition() + arrow->getOffset();
+    EXPECT_TRUE(near(back.x, own.x) && near(back.y, own.y)) << back.y;
 }
