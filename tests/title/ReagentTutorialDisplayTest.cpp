@@ -98,6 +98,12 @@ int picture(const WidgetTree& t, const std::string& element, const std::string& 
         ok = std::abs(a.x + a.w - g.x) <= g.w / 2 && a.centreY() >= g.y && a.centreY() <= g.y + g.h;
     if (std::string(side) == "below")  // an arrow pointing up, below the target
         ok = std::abs(a.y - (g.y + g.h)) <= g.h / 2 + slack && a.centreX() >= g.x && a.centreX() <= g.x + g.w;
+    if (std::string(side) == "above")  // an arrow pointing down, above the target
+        ok = std::abs(a.y + a.h - g.y) <= g.h / 2 + slack && a.centreX() >= g.x && a.centreX() <= g.x + g.w;
+    // an element's arrow keeps clear of the caption under the element: below it or above it
+    if (std::string(side) == "below or above")
+        return pointsAt(t, arrowPicture, target, "below") ? pointsAt(t, arrowPicture, target, "below")
+                                                          : pointsAt(t, arrowPicture, target, "above");
     if (ok) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "arrow at " << a.x << "," << a.y << " " << a.w << "x" << a.h << "; target "
                                          << g.name << " at " << g.x << "," << g.y << " " << g.w << "x" << g.h;
@@ -157,14 +163,14 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
 
         // both open: fire on the left, then, once it is selected, earth on the right
         t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_element") >= 0; });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "fire", "left"), "below"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "fire", "left"), "below or above"));
         EXPECT_TRUE(coversNoElement(t));
         run.click(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))]);
         t = run.treeWhen([](const WidgetTree& w) {
             const int a = arrow(w, "arrow_element");
             return a >= 0 && w.nodes[static_cast<size_t>(a)].x > 683;
         });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "earth", "right"), "below"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_element"), picture(t, "earth", "right"), "below or above"));
         EXPECT_TRUE(coversNoElement(t));
         mark = run.logSize();
         run.drag(t.nodes[static_cast<size_t>(picture(t, "fire", "left"))],
