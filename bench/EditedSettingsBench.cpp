@@ -11,12 +11,18 @@
 //                          name ("QUFB", "AAA"), so that a text may start at every one and
 //                          none ends (each left out as encoded text), then a typed line
 //   BM_ReadEditedOneLine   the encoded text of N settings on one line, a key appended to it
+//   BM_ReadCheckedWrapped  the game's text of N settings with its checks, wrapped in lines of
+//                          76, a blank put into a line of it, a line typed between two of its
+//                          lines and one after it (each doubtful line read with and without it)
+//   BM_ReadCheckedChanged  the same on one line, a letter of it put in (its settings read at
+//                          each grouping of the letters)
 //   BM_ParseSavedText      parse of the N settings as save writes them
 // Each reports its complexity in N (expected: linear).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "app/CheckedSettings.h"
 #include "app/Config.h"
 #include "app/EditedSettings.h"
 #include "utils/Base64.h"
@@ -84,6 +90,30 @@ void BM_ReadEditedOneLine(benchmark::State& state) {
     readEach(state, file, 2);
 }
 
+void BM_ReadCheckedWrapped(benchmark::State& state) {
+    const std::string encoded = base64Encode(checkedSettingsText(settingsText(state.range(0))));
+    std::string file;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) {
+        file += encoded.substr(at, 76) + "\n";
+        if (at == 76 * 3) file.insert(file.size() - 40, " ");
+        if (at == 76 * 5) file += "amount 42\n";
+    }
+    file += "stamp 5\n";
+    readEach(state, file, 0, 1);
+}
+
+void BM_ReadCheckedChanged(benchmark::State& state) {
+    std::string file = base64Encode(checkedSettingsText(settingsText(state.range(0)))) + "\n";
+    file.insert(file.size() / 2, "A");
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+        if (read.unreadCount == 0 || read.unreadCount > 3) state.SkipWithError("not read as the change allows");
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 void BM_ParseSavedText(benchmark::State& state) {
     const std::string text = settingsText(state.range(0));
     for (auto _ : state) {
@@ -102,6 +132,8 @@ BENCHMARK(BM_ReadEditedWrapped)->RangeMultiplier(8)->Range(64, 32768)->Complexit
 BENCHMARK(BM_ReadEditedSaved)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ReadEditedLetters)->RangeMultiplier(8)->Range(64, 262144)->Complexity();
 BENCHMARK(BM_ReadEditedOneLine)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
+BENCHMARK(BM_ReadCheckedWrapped)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
+BENCHMARK(BM_ReadCheckedChanged)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ParseSavedText)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 
 BENCHMARK_MAIN();
