@@ -453,7 +453,11 @@ private:
             const Line& line = lines_[l];
             twice[l] = lettersOf(l) > 0 && l - 1 > text.firstLine &&
                        letters_.compare(line.letterBegin, lettersOf(l), letters_, lines_[l - 1].letterBegin, lettersOf(l - 1)) == 0;
-            if (lettersOf(l) != width || !lettersAlone(line) || twice[l]) doubtful.push_back(l);
+            // ("=" pads only the text's end: one before other letters is no line of it)
+            const auto lineBegin = letters_.begin() + line.letterBegin, lineEnd = letters_.begin() + line.letterEnd;
+            const auto padding = std::find(lineBegin, lineEnd, '=');
+            const bool padded = std::find_if(padding, lineEnd, [](char c) { return c != '='; }) != lineEnd;
+            if (lettersOf(l) != width || !lettersAlone(line) || twice[l] || padded) doubtful.push_back(l);
         }
         const std::size_t kOneByOne = 16;
         auto without = [&](const std::vector<std::size_t>& lines) {
