@@ -274,6 +274,9 @@ private:
                 }
                 text.lastLine = std::max(text.lastLine, text.firstLine);
                 text.end = std::min<std::size_t>(lines_[text.lastLine].letterEnd, stop);
+                text.strayFrom = text.firstLine;
+                text.strayTo = text.lastLine;
+                endEncodedAgain(text, stop);
             }
             text.strayFrom = text.firstLine;
             text.strayTo = text.lastLine;
@@ -591,16 +594,48 @@ private:
 
     // A decoded text with lines added after its end line and encoded again (base64 -d, lines
     // added, base64): every setting of the game's read, the added lines read as typed.
-    bool readAddedLines(const Text& text, const std::vector<bool>& skip, const Match& m) {
+    // The lines added after the end line of a decoded text encoded again: the decoded text is
+    // the game's for the settings read, then lines ending with a line feed (a letter of the end
+    // changed gives a byte or two, never a line).
+    bool addedLines(const Text& text, const std::vector<bool>& skip, const Match& m, std::string& added) const {
         if (text.ended || text.markLetters != kStartLetters.size() || m.found.size() != m.expected) return false;
         const std::string game = checkedSettingsText(linesOf(m));
         std::string whole;
-        // (lines end with a line feed: a letter of the end changed gives a byte or two, never a line)
         if (!decodeWholeBase64(keptLetters(text, skip), whole) || whole.compare(0, game.size(), game) != 0 ||
             whole.size() < game.size() + 2 || whole.back() != '\n')
             return false;
+        added = whole.substr(game.size());
+        return true;
+    }
+
+    // A text without its end letters that ends as a decoded text encoded again: its last line
+    // the last whose letters decode whole so (a line typed right after it is none of it).
+    void endEncodedAgain(Text& text, std::size_t stop) const {
+        const std::size_t last = lastLetterRead(text);
+        if (last == 0) return;
+        // (a few lines of letters alone after it: Base64 wrapped at any width)
+        std::size_t longest = text.lastLine;
+        while (longest + 1 < lines_.size() && longest < text.lastLine + 8 && lines_[longest + 1].letterEnd <= stop &&
+               lettersAlone(lines_[longest + 1]))
+            ++longest;
+        for (std::size_t l = longest + 1; l-- > lineOfLetter(last - 1);) {
+            Text shorter = text;
+            shorter.lastLine = shorter.strayTo = l;
+            shorter.end = std::min<std::size_t>(lines_[l].letterEnd, stop);
+            std::vector<bool> none(lines_.size(), false);
+            std::string added;
+            if (addedLines(shorter, none, match(shorter, none), added)) {
+                text = shorter;
+                return;
+            }
+        }
+    }
+
+    bool readAddedLines(const Text& text, const std::vector<bool>& skip, const Match& m) {
+        std::string whole;
+        if (!addedLines(text, skip, m, whole)) return false;
         const std::size_t number = lines_[text.lastLine].number;
-        for (std::size_t at = game.size(); at < whole.size();) {
+        for (std::size_t at = 0; at < whole.size();) {
             std::size_t end = whole.find('\n', at);
             if (end == std::string::npos) end = whole.size();
             std::size_t begin = at, stop = end;

@@ -152,10 +152,25 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
         const Saved& s = saved.back();
         Part p;
         p.text = true;
-        const std::size_t width = g.chance(45) ? s.letters.size() : 4 + g.below(197);
+        // decoded, lines added after its end line, encoded again (base64 -d, echo >>, base64)
+        std::string letters = s.letters;
+        std::vector<Part> added;
+        if (texts == 1 && t != changed && g.chance(8)) {
+            std::string decoded = base64Decode(letters);
+            for (std::size_t i = 1 + g.below(3); i > 0; --i) {
+                Part a;
+                a.key = g.key(keys);
+                a.value = g.typedValue();
+                decoded += a.key + " " + a.value + "\n";
+                added.push_back(a);
+            }
+            letters = base64Encode(decoded);
+            steps += "decoded, lines added and encoded again; ";
+        }
+        const std::size_t width = g.chance(45) ? letters.size() : 4 + g.below(197);
         steps += "text of " + std::to_string(s.settings.size()) + " at width " + std::to_string(width) + "; ";
         std::vector<std::pair<std::string, std::size_t>> lines;  // letters and where they start
-        for (std::size_t at = 0; at < s.letters.size(); at += width) lines.push_back({s.letters.substr(at, width), at});
+        for (std::size_t at = 0; at < letters.size(); at += width) lines.push_back({letters.substr(at, width), at});
         if (t == changed) {
             c.mustName = true;
             int kind = static_cast<int>(g.below(lines.size() >= 3 ? 7 : 4));
@@ -239,7 +254,8 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
         // a typed line between two lines of the text (with its value: a line of letters alone as
         // long as the text's lines would read as one of them)
         // (not inside its last eight letters, which the end is known by: docs/settings.md)
-        if (lines.size() >= 3 && t != changed && lines.back().first.size() > 8 && g.chance(10)) {
+        // (nor between the lines of a text encoded again: docs/settings.md)
+        if (lines.size() >= 3 && t != changed && added.empty() && lines.back().first.size() > 8 && g.chance(10)) {
             Part between = typed(true);
             // (not inside its first 12 letters, which the start is known by)
             std::size_t k = 1 + g.below(lines.size() - 1);
@@ -259,6 +275,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             steps += "(between lines " + std::to_string(k) + " and " + std::to_string(k + 1) + "); ";
         }
         if (!p.lines.empty() || p.text) parts.push_back(p);
+        parts.insert(parts.end(), added.begin(), added.end());
         // a change at the text's last letters: the lines typed right after it may be taken as its rest
         const bool atEnd = t == changed && window.second + 12 >= s.letters.size() && window.first <= s.letters.size();
         for (std::size_t i = g.below(3); i > 0; --i) {
