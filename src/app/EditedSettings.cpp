@@ -565,6 +565,75 @@ bool isSettingsKeyName(const std::string& word) {
     return true;
 }
 
+namespace edited_settings {
+
+// Whether bytes [0, end) are settings lines as the game saves them (a key name, a blank, a value
+// without a line feed, a line feed), at least one.
+bool areSettingsLines(const std::string& bytes, std::size_t end) {
+    std::size_t at = 0;
+    while (at < end) {
+        std::size_t key = at;
+        while (key < end && isKeyNameByte(static_cast<unsigned char>(bytes[key]))) ++key;
+        if (key == at || key >= end || bytes[key] != ' ') return false;
+        const std::size_t lineFeed = bytes.find('\n', key);
+        if (lineFeed == std::string::npos || lineFeed >= end) return false;
+        at = lineFeed + 1;
+    }
+    return end > 0;
+}
+
+// A save of an earlier release (Base64 on one line, no final line break) with something typed
+// right after its last letter (cat >> or echo -n: a key=value, a key with an arrow key's bytes):
+// the longest start of the line that is whole Base64 of settings lines, where other bytes follow,
+// is parted from them by a byte order mark (which parts a line and keeps its number), so that
+// what was typed costs only itself.
+std::string partGluedSaves(const std::string& raw) {
+    std::string out;
+    std::size_t done = 0;
+    bool afterLetters = false;  // the line before is Base64 letters alone: this one goes on a text
+    for (std::size_t begin = 0; begin < raw.size();) {
+        std::size_t end = raw.find_first_of("\r\n", begin);
+        if (end == std::string::npos) end = raw.size();
+        std::size_t start = begin;
+        while (start < end && isWhite(static_cast<unsigned char>(raw[start]))) ++start;
+        if (raw.compare(start, 3, kByteOrderMark) == 0) start += 3;
+        std::size_t letters = start;
+        while (letters < end && base64Value(raw[letters]) >= 0) ++letters;
+        std::size_t padded = letters;
+        while (padded < end && padded - letters < 2 && raw[padded] == '=') ++padded;
+        std::size_t last = end;
+        while (last > start && isWhite(static_cast<unsigned char>(raw[last - 1]))) --last;
+        const bool wasAfterLetters = afterLetters;
+        if (last > start) afterLetters = padded == last;
+        if (!wasAfterLetters && padded > start && padded < end && !isWhite(static_cast<unsigned char>(raw[padded]))) {
+            const std::string text = raw.substr(start, letters - start);
+            const std::string bytes = base64Decode(text.substr(0, text.size() / 4 * 4)) +
+                                      (padded > letters || text.size() % 4 == 0 ? base64Decode(raw.substr(start + text.size() / 4 * 4, padded - start - text.size() / 4 * 4)) : std::string());
+            // the longest whole groups (or the padded end) that end with a whole settings line
+            std::size_t cut = std::string::npos;
+            if (padded > letters && (padded - start) % 4 == 0 && areSettingsLines(bytes, bytes.size()))
+                cut = padded;
+            for (std::size_t b = bytes.size() / 3 * 3; cut == std::string::npos && b >= 3; b -= 3)
+                if (bytes[b - 1] == '\n' && b / 3 * 4 <= letters - start) {
+                    if (areSettingsLines(bytes, b)) cut = start + b / 3 * 4;
+                    break;
+                }
+            if (cut != std::string::npos && cut < end && cut > start) {
+                out.append(raw, done, cut - done);
+                out += kByteOrderMark;
+                done = cut;
+            }
+        }
+        begin = end;
+        while (begin < raw.size() && (raw[begin] == '\r' || raw[begin] == '\n')) ++begin;
+    }
+    if (done == 0) return raw;
+    out.append(raw, done, std::string::npos);
+    return out;
+}
+
+}  // namespace edited_settings
+
 EditedSettings readEditedSettings(const std::string& raw) {
     EditedSettings result;
     // (offsets are 30 bits: the settings store reads files of a few MiB at most)
@@ -574,7 +643,7 @@ EditedSettings readEditedSettings(const std::string& raw) {
         return result;
     }
     if (readCheckedSettings(raw, result)) return result;
-    const std::string& file = raw;
+    const std::string file = edited_settings::partGluedSaves(raw);
     edited_settings::Reader reader(file, result);
     // LF, CR LF and CR each end a line. A byte order mark before a line's first white space
     // starts a new part there (files put together; it keeps the number of the line it stands

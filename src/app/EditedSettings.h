@@ -6,7 +6,9 @@
 //
 // 1. LF, CR LF and CR end a line. A byte order mark before a line's first white space parts the
 //    line there (files put together); in a value it is a byte like any other. White space at a
-//    line's ends is dropped; blank lines are skipped and join or part nothing.
+//    line's ends is dropped; blank lines are skipped and join or part nothing. A line that starts
+//    a text (no line of Base64 letters alone above it) with whole Base64 of settings lines and goes
+//    on with other bytes (typed right after a save's last letter) is parted where they start.
 // 2. A line with white space inside is a typed setting: a key, white space and the value. Its
 //    key must be a key name (at most 64 letters, digits, "_", "-" or "."), else it is left out.
 // 3. Lines of one word are read from the first. A word starts a text where the words from it

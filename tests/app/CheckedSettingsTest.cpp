@@ -292,3 +292,29 @@ TEST(CheckedSettings, NoSaveIsLargerThanTheReaderTakes) {
     EXPECT_EQ(next.getString("mana"), "5");
     EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad.1")));
 }
+
+// A save of an earlier release (no checks, no final line feed) with slips appended by cat >> or
+// echo: each costs only itself, a typed line after it is read. (A key=value whose key is Base64
+// letters alone reads there as letters of the text: the earlier rule, docs/settings.md.)
+TEST(CheckedSettings, SlipsAppendedToAnEarlierReleasesSaveCostOnlyThemselves) {
+    const Settings saved = {{"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"player_name", "Ann Lee"}};
+    const std::string save = base64Encode(std::string("hint_count 3\nmana 240\noptions_language RU\nplayer_name Ann Lee\n"));
+    Settings withTokens = saved;
+    withTokens["missionRewardTokens"] = "5";
+    const struct {
+        const char* what;
+        std::string tail;
+        const Settings& expected;
+    } rows[] = {
+        {"an arrow key's bytes in a typed key", "sound_enabled\x1b[D 0\n", saved},
+        {"an arrow key's bytes, then a typed line", "sound_enabled\x1b[D 0\nmissionRewardTokens 5\n", withTokens},
+        {"key=value, then a typed line", "sound_enabled=0\nmissionRewardTokens 5\n", withTokens},
+        {"a note, then a typed line", "#note\nmissionRewardTokens 5\n", withTokens},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EditedSettings read;
+        EXPECT_EQ(readBack(save + row.tail, &read), row.expected);
+        EXPECT_GT(read.unreadCount, 0u);
+    }
+}
