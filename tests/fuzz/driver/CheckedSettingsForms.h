@@ -35,29 +35,15 @@ struct Case {
     std::string steps;
 };
 
+// The promise of the earlier files' generator: every expected setting exactly, no key but
+// those, a change named where one must be and nothing named in a clean file.
 inline bool keepsThePromise(const Case& c, const Settings& read, std::size_t named, std::string* why) {
-    for (const auto& entry : c.expected) {
-        auto found = read.find(entry.first);
-        if (found == read.end() || found->second != entry.second) {
-            *why = "setting " + entry.first + (found == read.end() ? " not read" : " read wrong");
-            return false;
-        }
-    }
-    for (const auto& entry : read) {
-        if (c.expected.count(entry.first)) continue;
-        bool allowed = false;
-        for (auto range = c.optional.equal_range(entry.first); range.first != range.second; ++range.first)
-            allowed = allowed || range.first->second == entry.second;
-        if (!allowed) {
-            *why = "a key or value neither saved nor typed: " + entry.first.substr(0, 80);
-            return false;
-        }
-    }
-    if ((c.mustName && named == 0) || (c.clean && named > 0)) {
-        *why = std::to_string(named) + " lines named, " + (c.clean ? "none" : "some") + " expected";
-        return false;
-    }
-    return true;
+    editedforms::Case same;
+    same.expected = c.expected;
+    same.optional = c.optional;
+    same.mustName = c.mustName ? 1 : 0;
+    same.clean = c.clean;
+    return editedforms::keepsThePromise(same, read, named, why);
 }
 
 // One text of the game: its settings, letters, and for each setting the letters that hold it
