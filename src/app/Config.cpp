@@ -90,11 +90,14 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 std::size_t lineBytes(const std::string& key, const std::string& value) {
     return key.size() + value.size() + 2 + 9;  // "key value\n" and its check " xxxxxxxx"
 }
-std::size_t savedFileBytes(const std::map<std::string, std::string>& values, std::size_t less = 0, std::size_t more = 0) {
+std::size_t decodedBytes(const std::map<std::string, std::string>& values) {
     std::size_t decoded = 9 + 8 + 2 + 1 + 5;  // "#checked ", the count, padding, line feed, "#end\n"
     for (const auto& entry : values) decoded += lineBytes(entry.first, entry.second);
-    decoded = decoded - less + more;
-    return (decoded + 2) / 3 * 4 + 1;
+    return decoded;
+}
+std::size_t fileBytes(std::size_t decoded) { return (decoded + 2) / 3 * 4 + 1; }
+std::size_t savedFileBytes(const std::map<std::string, std::string>& values, std::size_t less = 0, std::size_t more = 0) {
+    return fileBytes(decodedBytes(values) - less + more);
 }
 
 // The mark some text editors write at the start of a UTF-8 file: no part of any setting.
@@ -393,13 +396,21 @@ void Config::load() {
     }
     // values the file can no longer hold (typed by hand, or data/config.txt's with them) are left
     // out, the largest first, so that the next save writes a file the next start reads
-    while (savedFileBytes(values_) > kMaxWritableBytes) {
-        auto largest = values_.begin();
-        for (auto it = values_.begin(); it != values_.end(); ++it)
-            if (it->second.size() > largest->second.size()) largest = it;
-        ofLog(OF_ERROR, "Config: the setting \"%s\" of %zu bytes is left out: the settings file would pass its limit of %zu bytes",
-              largest->first.size() <= 64 ? largest->first.c_str() : "(long key)", largest->second.size(), kMaxWritableBytes);
-        values_.erase(largest);
+    if (savedFileBytes(values_) > kMaxWritableBytes) {
+        // the largest first, each sum kept (a file of many small values takes one sort)
+        std::vector<std::map<std::string, std::string>::iterator> bySize;
+        for (auto it = values_.begin(); it != values_.end(); ++it) bySize.push_back(it);
+        std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a->second.size() > b->second.size(); });
+        std::size_t decoded = decodedBytes(values_), leftOut = 0;
+        for (auto it : bySize) {
+            if (fileBytes(decoded) <= kMaxWritableBytes) break;
+            decoded -= lineBytes(it->first, it->second);
+            if (++leftOut <= 10)
+                ofLog(OF_ERROR, "Config: the setting \"%s\" of %zu bytes is left out: the settings file would pass its limit of %zu bytes",
+                      it->first.size() <= 64 ? it->first.c_str() : "(long key)", it->second.size(), kMaxWritableBytes);
+            values_.erase(it);
+        }
+        if (leftOut > 10) ofLog(OF_ERROR, "Config: %zu more settings left out", leftOut - 10);
         if (!keptAside && !path.empty() && unsavablePath_.empty()) {
             keptAside = true;
             const std::string aside = keepBadFileAside(path, BadFileKeeping::Copy);

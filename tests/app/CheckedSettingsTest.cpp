@@ -318,3 +318,28 @@ TEST(CheckedSettings, SlipsAppendedToAnEarlierReleasesSaveCostOnlyThemselves) {
         EXPECT_GT(read.unreadCount, 0u);
     }
 }
+
+// A typed file of many small settings that the saved form (their checks and Base64) cannot hold:
+// the largest are left out in one pass, and what is saved is read back whole.
+TEST(CheckedSettings, ManySmallTypedSettingsPastTheLimitAreCutOnceAndSavedReadable) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    TempDir dir;
+    std::string file;
+    for (int i = 0; i < 300000; ++i) file += "k" + std::to_string(1000000 + i) + " v" + std::to_string(i % 10) + "\n";
+    ASSERT_LT(file.size(), 4u << 20);
+    dir.write("config.txt", file);
+    Config config;
+    config.setWritablePath(dir.file("config.txt"));
+    config.load();
+    const std::size_t kept = config.storedValues().size();
+    EXPECT_GT(kept, 100000u);
+    EXPECT_LT(kept, 300000u);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("config.txt.bad")));
+    ASSERT_TRUE(config.save());
+    EXPECT_LE(dir.read("config.txt").size(), 4u << 20);
+    Config next;
+    next.setWritablePath(dir.file("config.txt"));
+    next.load();
+    EXPECT_EQ(next.storedValues().size(), kept);
+}
